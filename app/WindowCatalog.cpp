@@ -1,0 +1,9 @@
+#include "app/WindowCatalog.h"
+
+namespace app {
+
+void registerWindows()
+{
+}
+
+} // namespace app
