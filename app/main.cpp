@@ -1,9 +1,10 @@
 #include "app/AppTitle.h"
+#include "app/Inicio.h"
+#include "app/WindowCatalog.h"
 #include "platform/Prompts.h"
 #include "platform/QtPromptService.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 #include <memory>
 
@@ -12,10 +13,10 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(app::appTitle());
     platform::setPrompts(std::make_shared<platform::QtPromptService>());
-
-    QMainWindow window;
-    window.setWindowTitle(app::appTitle());
-    window.resize(1024, 720);
-    window.show();
+    app::registerWindows();
+    // Start-up signs the user in and shows the main window; the program ends
+    // when that window closes.
+    if (!app::Inicio::Main())
+        return 0;
     return QApplication::exec();
 }

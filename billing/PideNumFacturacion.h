@@ -26,8 +26,9 @@ struct PeticionNumeracion {
 
 // Shows the dialog of the numbering kind and answers (year, run number,
 // first invoice number, users' base number, document text); a first invoice
-// number of "-1" is Cancel. A kind outside 1 to 4 shows nothing and answers
-// empty numbers.
+// number of "-1" is Cancel (also when the dialog is closed by its frame, or
+// closes itself for an undefined per-user kind). A kind outside 1 to 4 shows
+// nothing and answers empty numbers.
 RegistroNumeracion PideNumFacturacion(QString& numFacturacion, std::int16_t& tipoNumFact, QString& codContrato,
                                       QString& anyo, QString& tipoDocumento, std::int32_t& tipoNumFactUsuarios,
                                       QString& titulo, QString& numFactura, QString& numFacturaUsuario,

@@ -7,6 +7,7 @@
 
 #include <zip.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +91,30 @@ bool addEntries(zip_t* archive, const QStringList& files, QString* error)
     }
     return true;
 }
+
+// CRC-32 (the ZIP polynomial, reflected), fed in pieces.
+class Crc32 {
+public:
+    void add(const char* data, qint64 size)
+    {
+        static const auto table = [] {
+            std::array<quint32, 256> t{};
+            for (quint32 i = 0; i < 256; ++i) {
+                quint32 c = i;
+                for (int k = 0; k < 8; ++k)
+                    c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+                t[i] = c;
+            }
+            return t;
+        }();
+        for (qint64 i = 0; i < size; ++i)
+            value_ = table[(value_ ^ static_cast<quint8>(data[i])) & 0xFFu] ^ (value_ >> 8);
+    }
+    quint32 value() const { return value_ ^ 0xFFFFFFFFu; }
+
+private:
+    quint32 value_ = 0xFFFFFFFFu;
+};
 
 zip_t* openForReading(const QString& archivePath)
 {
@@ -189,6 +214,81 @@ QByteArray readZipEntry(const QString& archivePath, const QString& name)
     }
     zip_discard(archive);
     return contents;
+}
+
+std::optional<std::vector<ZipEntryInfo>> checkedZipEntries(const QString& archivePath, QString* errorText)
+{
+    const auto failed = [&](const QString& text) -> std::optional<std::vector<ZipEntryInfo>> {
+        if (errorText)
+            *errorText = text;
+        return std::nullopt;
+    };
+    if (errorText)
+        errorText->clear();
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!archive)
+        return failed(QStringLiteral("No se puede abrir el fichero comprimido ") + quoted(archivePath)
+                      + QStringLiteral(": ") + zipErrorText(code));
+
+    std::vector<ZipEntryInfo> entries;
+    QString problem;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count && problem.isEmpty(); ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)
+            || !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_CRC)) {
+            problem = QString::fromLocal8Bit(zip_strerror(archive));
+            break;
+        }
+        ZipEntryInfo info;
+        info.name = QString::fromUtf8(stat.name);
+        info.size = static_cast<qint64>(stat.size);
+        info.crc32 = stat.crc;
+
+        zip_file_t* entry = zip_fopen_index(archive, index, 0);
+        if (!entry) {
+            problem = QString::fromLocal8Bit(zip_strerror(archive));
+            break;
+        }
+        Crc32 crc;
+        qint64 size = 0;
+        char buffer[65536];
+        zip_int64_t read;
+        while ((read = zip_fread(entry, buffer, sizeof buffer)) > 0) {
+            crc.add(buffer, read);
+            size += read;
+        }
+        if (read < 0)
+            problem = QString::fromLocal8Bit(zip_file_strerror(entry));
+        else if (size != info.size || crc.value() != info.crc32)
+            problem = QStringLiteral("los datos de ") + quoted(info.name)
+                + QStringLiteral(" no coinciden con su CRC-32");
+        zip_fclose(entry);
+        entries.push_back(info);
+    }
+    zip_discard(archive);
+    if (!problem.isEmpty())
+        return failed(QStringLiteral("El fichero comprimido ") + quoted(archivePath)
+                      + QStringLiteral(" está dañado: ") + problem);
+    return entries;
+}
+
+std::optional<quint32> fileCrc32(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    Crc32 crc;
+    char buffer[65536];
+    qint64 read;
+    while ((read = file.read(buffer, sizeof buffer)) > 0)
+        crc.add(buffer, read);
+    if (read < 0)
+        return std::nullopt;
+    return crc.value();
 }
 
 } // namespace platform

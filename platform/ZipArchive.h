@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 namespace platform {
 
 // Packs `files` into a new archive at `archivePath`: one deflated entry per
@@ -29,5 +32,24 @@ QStringList zipEntryNames(const QString& archivePath);
 // The uncompressed contents of the entry `name` (exact, case-sensitive); a
 // null QByteArray when the archive or the entry cannot be read.
 QByteArray readZipEntry(const QString& archivePath, const QString& name);
+
+// One entry as the archive's directory records it.
+struct ZipEntryInfo {
+    QString name;
+    qint64 size = 0;   // uncompressed
+    quint32 crc32 = 0;
+};
+
+// Opens the archive with libzip's consistency check (ZIP_CHECKCONS) and reads
+// every entry through to its end, checking that the data yields the size and
+// CRC-32 the directory records. The entries in archive order; nullopt, with a
+// Spanish text in *errorText (when given), when the archive cannot be opened,
+// fails the check, or an entry cannot be read or does not match.
+std::optional<std::vector<ZipEntryInfo>> checkedZipEntries(const QString& archivePath,
+                                                           QString* errorText = nullptr);
+
+// The CRC-32 of a file's contents, as ZIP records it; nullopt when the file
+// cannot be read.
+std::optional<quint32> fileCrc32(const QString& path);
 
 } // namespace platform

@@ -79,6 +79,21 @@ QString hashPassword(const QString& password)
     return QString::fromLatin1(out);
 }
 
+bool verifyPassword(const QString& hash, const QString& password)
+{
+    if (sodium_init() < 0 || hash.isEmpty())
+        return false;
+    const QByteArray stored = hash.toLatin1();
+    if (stored.size() >= crypto_pwhash_STRBYTES)
+        return false;
+    QByteArray bytes = password.toUtf8();
+    const bool ok = crypto_pwhash_str_verify(stored.constData(), bytes.constData(),
+                                             static_cast<unsigned long long>(bytes.size()))
+        == 0;
+    sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
+    return ok;
+}
+
 void addApplicationUser(platform::db::SqliteDatabase& db, const QString& name, const QString& password,
                         const QString& group, const QString& controlValue)
 {

@@ -47,6 +47,9 @@ QString sqlFile(const QString& name);
 
 // A crypto_pwhash_str hash of password (interactive limits).
 QString hashPassword(const QString& password);
+// True when password matches a hash made by hashPassword; false for any
+// other text (empty, not a hash, cut short).
+bool verifyPassword(const QString& hash, const QString& password);
 
 // Adds the application user name to USUS_APLI with a hash of password.
 void addApplicationUser(platform::db::SqliteDatabase& db, const QString& name, const QString& password,

@@ -44,7 +44,12 @@ int ControlEvents::keyAsciiOf(const QString& text)
 
 bool ControlEvents::inside(const QWidget* widget) const
 {
-    return widget && (widget == control_ || control_->isAncestorOf(widget));
+    // Across window boundaries too: a combo's drop-down list is a window of
+    // its own whose parent is the combo.
+    for (const QWidget* part = widget; part; part = part->parentWidget())
+        if (part == control_)
+            return true;
+    return false;
 }
 
 bool ControlEvents::validateNow()

@@ -1,0 +1,29 @@
+#pragma once
+// What the sign-in window does below its controls: the connection string and
+// the check of a user name and password against USUS_APLI.
+
+#include <QString>
+
+namespace platform::db {
+class Connection;
+}
+
+namespace app::SignIn {
+
+// The connection string of the database file pathBd (blanks around it
+// removed), with the program's database password.
+QString CadenaConexionDe(const QString& pathBd);
+
+enum class Resultado {
+    SinUsuarios, // no row carries the control value: nobody can sign in
+    Correcto,
+    Incorrecto,
+};
+
+// Reads only the rows that carry the control value and whose Usuario is the
+// typed name (a bound parameter); the name must match exactly (case and
+// blanks count) and the password must verify against the stored hash. A
+// Null name or hash never matches. Errors of the connection reach the caller.
+Resultado ComprobarUsuario(platform::db::Connection& connection, const QString& usuario, const QString& clave);
+
+} // namespace app::SignIn

@@ -1,0 +1,368 @@
+#include "app/frmUsuariosApliLista.h"
+
+#include "app/AppTitle.h"
+#include "app/DataEnv.h"
+#include "app/FBDatos.h"
+#include "app/Globales.h"
+#include "app/UsuariosApli.h"
+#include "app/frmUsuariosApli.h"
+#include "platform/Conversions.h"
+#include "platform/ErrorReport.h"
+#include "platform/Prompts.h"
+#include "platform/VbError.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "shell/FForm.h"
+#include "shell/GridMenu.h"
+#include "tarvolib/clsFGen.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace app {
+
+namespace {
+
+using platform::Variant;
+namespace mb = platform::mb;
+namespace db = platform::db;
+
+const QString kWindow = QStringLiteral("frmUsuariosApliLista");
+
+// ") en procedimiento X del Formulario frmUsuariosApliLista."
+QString closingDel(const QString& procedure)
+{
+    return platform::procedureClosing(procedure, platform::OwnerKind::Form, kWindow, platform::Article::Del);
+}
+
+// ") en procedimiento X de Formulario frmUsuariosApliLista"
+QString closingDe(const QString& procedure)
+{
+    return platform::procedureClosing(procedure, platform::OwnerKind::Form, kWindow, platform::Article::De, false);
+}
+
+template <class F>
+void quietly(F&& body)
+{
+    try {
+        body();
+    } catch (const std::exception&) {
+    }
+}
+
+QString textOf(const Variant& value)
+{
+    return platform::CStr(tarvolib::clsFGen().Nz(value, Variant(QString())));
+}
+
+QPushButton* button(const QString& name, const QString& caption, const QString& tip, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    return b;
+}
+
+} // namespace
+
+frmUsuariosApliLista::frmUsuariosApliLista(QWidget* parent)
+    : QWidget(parent), link_(this, nullptr)
+{
+    setObjectName(kWindow);
+    setWindowTitle(QStringLiteral("Usuarios de la Aplicación"));
+
+    grid_ = new platform::controls::DataGrid(this);
+    grid_->setObjectName(QStringLiteral("grdDataGrid"));
+    grid_->Columns().Add(QStringLiteral("Usuario"), QStringLiteral("Usuario"), 2400);
+    grid_->Columns().Add(QStringLiteral("Grupo"), QStringLiteral("Grupo"), 1800);
+
+    txtUsuario_ = new platform::controls::BoundTextBox(this);
+    txtUsuario_->setObjectName(QStringLiteral("txtUsuario"));
+    txtUsuario_->setVisible(false);
+
+    position_ = new QLabel(this);
+    position_->setObjectName(QStringLiteral("datPrimaryRS"));
+    position_->setFrameShape(QFrame::StyledPanel);
+    position_->setAlignment(Qt::AlignCenter);
+    position_->setMinimumWidth(90);
+
+    cmdNueva_ = button(QStringLiteral("cmdNueva"), QStringLiteral(" &Nuevo"), QStringLiteral("Añade un nuevo Usuario"),
+                       this);
+    cmdEditar_ = button(QStringLiteral("cmdEditar"), QStringLiteral(" &Modificar"),
+                        QStringLiteral("Modificar el Usuario seleccionado"), this);
+    cmdEliminar_ = button(QStringLiteral("cmdEliminar"), QStringLiteral(" &Eliminar"),
+                          QStringLiteral("Elimina el Usuario seleccionado"), this);
+    cmdClose_ = button(QStringLiteral("cmdClose"), QString(), QStringLiteral("Cerrar"), this);
+    cmdClose_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(position_);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdNueva_);
+    buttons->addWidget(cmdEditar_);
+    buttons->addWidget(cmdEliminar_);
+    buttons->addSpacing(12);
+    buttons->addWidget(cmdClose_);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(grid_, 1);
+    outer->addLayout(buttons);
+    resize(520, 380);
+
+    grid_->setDataSource(&dat_);
+    txtUsuario_->setDataSource(&dat_);
+    txtUsuario_->setDataField(QStringLiteral("Usuario"));
+    link_.setDataControl(&dat_);
+
+    dat_.addErrorHandler([](int, const QString& description, bool&) {
+        platform::MsgBox(QStringLiteral("Error de datos:") + description, mb::OKOnly);
+    });
+
+    connect(cmdNueva_, &QPushButton::clicked, this, [this] { cmdNueva_Click(); });
+    connect(cmdEditar_, &QPushButton::clicked, this, [this] { cmdEditar_Click(); });
+    connect(cmdEliminar_, &QPushButton::clicked, this, [this] { cmdEliminar_Click(); });
+    connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+
+    using platform::controls::DataGrid;
+    connect(grid_, &DataGrid::DblClick, this, [this] {
+        platform::guarded(closingDe(QStringLiteral("grdDataGrid_DblClick")), appTitle(), [this] { cmdEditar_Click(); });
+    });
+    connect(grid_, &DataGrid::HeadClick, this, [this](int colIndex) {
+        platform::guarded(closingDel(QStringLiteral("grdDataGrid_HeadClick")), appTitle(), [&] {
+            shell::FForm::OrdenaDataGrid(colIndex, *grid_, dat_.Recordset(), 0);
+        });
+    });
+    connect(grid_, &DataGrid::MouseMove, this,
+            [this](int, int, double x, double y) { shell::FForm::GridToolTipTextdeCelda(*grid_, x, y); });
+    connect(grid_, &DataGrid::MouseDown, this, [this](int button, int, double, double) {
+        if (button == 2)
+            grid_->SetFocus();
+    });
+    connect(grid_, &DataGrid::MouseUp, this, [this](int button, int shift, double x, double y) {
+        platform::guarded(closingDe(QStringLiteral("grdDataGrid_MouseUp")), appTitle(),
+                          [&] { shell::FForm::MenuConfiguracionGrid(button, shift, x, y, grid_); });
+    });
+    connect(grid_, &DataGrid::RowColChange, this, [this](const Variant&, int) {
+        if (refreshing_)
+            return;
+        refreshing_ = true;
+        quietly([&] { grid_->Refresh(); });
+        refreshing_ = false;
+    });
+    connect(grid_, &DataGrid::BeforeColEdit, this,
+            [this](int colIndex, int, bool& cancel) { gridBeforeColEdit(colIndex, cancel); });
+    connect(grid_, &DataGrid::Error, this, [this](int dataError, int& response) { gridError(dataError, response); });
+}
+
+frmUsuariosApliLista::~frmUsuariosApliLista()
+{
+    // The controls go before the data control they are bound to.
+    delete grid_;
+    delete txtUsuario_;
+}
+
+void frmUsuariosApliLista::formLoad()
+{
+    const bool ok = platform::guarded(closingDel(QStringLiteral("Form_Load")), appTitle(), [this] {
+        shell::FForm::CargaPosicionesIniciales(*this, 2);
+        shell::FForm::CargarConfiguracionGrid(*this, *grid_, true, false);
+        setWindowTitle(QStringLiteral("Usuarios de la Aplicación ") + appTitle());
+        if (DataEnv::TARVO().State() != db::adStateOpen)
+            FBDatos::AbreTARVODataEnv(false);
+        dat_.setConnectionString(Globales::CadenaConexion);
+        dat_.setBOFAction(db::adDoMoveFirst);
+        dat_.setEOFAction(db::adDoMoveLast);
+        dat_.setCommandType(db::adCmdText);
+        dat_.setCursorLocation(db::adUseClient);
+        dat_.setCursorType(db::adOpenStatic);
+        dat_.setLockType(db::adLockOptimistic);
+        dat_.setRecordSource(UsuariosApli::listSource());
+        dat_.Refresh();
+        grid_->setAllowAddNew(false);
+        grid_->setAllowUpdate(false);
+        grid_->setAllowRowResizing(false);
+    });
+    if (ok)
+        currentRowChanged();
+    loaded_ = true;
+}
+
+bool frmUsuariosApliLista::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && loaded_)
+        ActualizaLista();
+    return QWidget::event(event);
+}
+
+void frmUsuariosApliLista::ActualizaLista()
+{
+    platform::guarded(closingDe(QStringLiteral("ActualizaLista")), appTitle(), [this] {
+        auto rs = dat_.Recordset();
+        if (!rs || rs->State() != db::adStateOpen)
+            return;
+        bool rows = false;
+        Variant bookmark;
+        quietly([&] {
+            rows = rs->RecordCount() > 0;
+            if (rows)
+                bookmark = rs->Bookmark();
+        });
+        rs->Requery();
+        grid_->Refresh();
+        if (rows)
+            quietly([&] { rs->setBookmark(bookmark); });
+    });
+}
+
+void frmUsuariosApliLista::MoveComplete(db::EventReasonEnum, const platform::VbError*, db::EventStatusEnum&,
+                                        db::Recordset&)
+{
+    currentRowChanged();
+}
+
+void frmUsuariosApliLista::currentRowChanged()
+{
+    platform::guarded(closingDe(QStringLiteral("datPrimaryRS_MoveComplete")), appTitle(), [this] {
+        auto rs = dat_.Recordset();
+        if (!rs || rs->State() != db::adStateOpen)
+            return;
+        dat_.setCaption(UsuariosApli::positionCaption(*rs));
+        position_->setText(dat_.Caption());
+        quietly([&] {
+            cmdEliminar_->setEnabled(!UsuariosApli::isAdministrator(textOf(rs->value(QStringLiteral("Usuario")))));
+        });
+    });
+}
+
+void frmUsuariosApliLista::WillChangeRecord(db::EventReasonEnum adReason, int, db::EventStatusEnum& adStatus,
+                                            db::Recordset& pRecordset)
+{
+    platform::guarded(closingDel(QStringLiteral("datPrimaryRS_WillChangeRecord")), appTitle(), [&] {
+        switch (adReason) {
+        case db::adRsnDelete:
+            if (textOf(pRecordset.value(0)).toUpper() == QLatin1String("ADMIN")) {
+                adStatus = db::adStatusCancel;
+                platform::MsgBox(UsuariosApli::adminChangeRefusal(), mb::Critical, appTitle());
+            }
+            break;
+        case db::adRsnFirstChange:
+            adStatus = db::adStatusCancel;
+            break;
+        case db::adRsnUndoAddNew:
+            grid_->setAllowAddNew(false);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void frmUsuariosApliLista::gridBeforeColEdit(int colIndex, bool& cancel)
+{
+    platform::guarded(closingDel(QStringLiteral("grdDataGrid_BeforeColEdit")), appTitle(), [&] {
+        if (grid_->Columns(colIndex).DataField().compare(QLatin1String("Usuario"), Qt::CaseInsensitive) != 0)
+            return;
+        if (textOf(grid_->Columns(colIndex).Value()).toUpper() == QLatin1String("ADMIN")) {
+            cancel = true;
+            platform::MsgBox(UsuariosApli::adminRenameRefusal(), mb::Critical, appTitle());
+        }
+    });
+}
+
+void frmUsuariosApliLista::gridError(int dataError, int& response)
+{
+    platform::guarded(closingDel(QStringLiteral("grdDataGrid_Error")), appTitle(), [&] {
+        if (dataError == platform::controls::dbgerr::MoveFailed
+            || dataError == platform::controls::dbgerr::RowUnavailable)
+            response = 0;
+    });
+}
+
+QWidget* frmUsuariosApliLista::recordWindowOwner()
+{
+    QWidget* main = platform::findForm(QStringLiteral("frmMain"));
+    return main ? main : this;
+}
+
+void frmUsuariosApliLista::cmdNueva_Click()
+{
+    platform::guarded(closingDe(QStringLiteral("cmdNueva_Click")), appTitle(), [this] {
+        frmUsuariosApli& record = platform::form<frmUsuariosApli>();
+        record.NuevoRegistro = true;
+        platform::showModal(record, recordWindowOwner());
+        ActualizaLista();
+    });
+}
+
+void frmUsuariosApliLista::cmdEditar_Click()
+{
+    platform::guarded(closingDe(QStringLiteral("cmdEditar_Click")), appTitle(), [this] {
+        auto rs = dat_.Recordset();
+        if (!rs || rs->RecordCount() == 0 || rs->AbsolutePosition() < 0)
+            return;
+        EditaUsuario(textOf(rs->value(QStringLiteral("Usuario"))), true);
+    });
+}
+
+void frmUsuariosApliLista::EditaUsuario(const QString& usuario, bool verTodos)
+{
+    platform::guarded(closingDe(QStringLiteral("EditaUsuario")), appTitle(), [&] {
+        frmUsuariosApli& record = platform::form<frmUsuariosApli>();
+        record.VerTodos = verTodos;
+        record.UsuarioApli = usuario;
+        const QString sort = dat_.Recordset() ? dat_.Recordset()->Sort() : QString();
+        if (!sort.isEmpty() && sort != QLatin1String("0"))
+            record.OrdenUsuarios = sort;
+        platform::showModal(record, recordWindowOwner());
+        ActualizaLista();
+    });
+}
+
+void frmUsuariosApliLista::cmdEliminar_Click()
+{
+    platform::guarded(closingDe(QStringLiteral("cmdEliminar_Click")), appTitle(), [this] {
+        auto rs = dat_.Recordset();
+        if (!rs || rs->AbsolutePosition() < 1)
+            return;
+        const QString name = textOf(rs->value(QStringLiteral("Usuario")));
+        if (platform::MsgBox(UsuariosApli::deleteQuestion(name), mb::YesNo + mb::Question + mb::DefaultButton2,
+                             appTitle())
+            == mb::No)
+            return;
+        if (txtUsuario_->Text().toUpper() != QLatin1String("ADMIN")) {
+            rs->Delete(db::adAffectCurrent);
+            currentRowChanged();
+        } else {
+            platform::MsgBox(UsuariosApli::adminDeleteRefusal(), mb::Critical, appTitle());
+        }
+    });
+}
+
+void frmUsuariosApliLista::cmdClose_Click()
+{
+    platform::guarded(closingDe(QStringLiteral("cmdClose_Click")), appTitle(), [this] { close(); });
+}
+
+void frmUsuariosApliLista::closeEvent(QCloseEvent* event)
+{
+    platform::guarded(closingDe(QStringLiteral("Form_Unload")), appTitle(), [this] {
+        quietly([&] {
+            auto rs = dat_.Recordset();
+            if (rs && rs->State() == db::adStateOpen) {
+                quietly([&] { rs->CancelUpdate(); });
+                rs->Close();
+            }
+        });
+        shell::FForm::GuardaPosicionesIniciales(*this);
+    });
+    loaded_ = false;
+    event->accept();
+}
+
+} // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+// Numbering dialog of numbering kind 1: four-digit numbers, each row read as
+// the printed number (contract code and document text, year, number). See
+// NumeracionDialogo.h.
+
+#include "billing/NumeracionDialogo.h"
+
+namespace billing {
+
+class frmNumFact : public NumeracionDialogo {
+    Q_OBJECT
+public:
+    static QString formName() { return QStringLiteral("frmNumFact"); }
+    explicit frmNumFact(QWidget* parent = nullptr);
+    ~frmNumFact() override;
+};
+
+} // namespace billing

@@ -1,0 +1,9 @@
+#include "billing/frmNumFact2.h"
+
+namespace billing {
+
+frmNumFact2::frmNumFact2(QWidget* parent) : NumeracionDialogo(formName(), 5, parent) {}
+
+frmNumFact2::~frmNumFact2() = default;
+
+} // namespace billing

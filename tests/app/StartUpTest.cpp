@@ -1,0 +1,487 @@
+// Start-up and sign-in, scripted and offscreen: a temporary program folder
+// with its ini file, a database made from the schema with the program's own
+// password and control value, and stand-ins for the main and options windows.
+
+#include "app/AppTitle.h"
+#include "app/DataEnv.h"
+#include "app/Globales.h"
+#include "app/Inicio.h"
+#include "app/LibraryObjects.h"
+#include "app/SecuritySettings.h"
+#include "app/SignIn.h"
+#include "app/frmLogin.h"
+#include "app/frmSplash.h"
+#include "schema/DatabaseBuilder.h"
+
+#include "platform/Clock.h"
+#include "platform/FormFactory.h"
+#include "platform/Forms.h"
+#include "platform/IniFile.h"
+#include "platform/VbError.h"
+#include "platform/db/Connection.h"
+#include "tests/support/DatabaseFixture.h"
+#include "tests/support/ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace G = app::Globales;
+namespace mb = platform::mb;
+using testsupport::DatabaseFixture;
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+const QString kWrongPassword = QStringLiteral("La contraseña no es válida") + CR + CR + QStringLiteral("¡Vuelva a intentarlo!");
+
+// A clock that moves a quarter of a second each time it is read, so waits end.
+class SteppingClock final : public platform::Clock {
+public:
+    platform::DateValue now() const override
+    {
+        ticks_ += 250;
+        return platform::DateValue(QDateTime(QDate(2026, 3, 2), QTime(9, 0)).addMSecs(ticks_));
+    }
+
+private:
+    mutable qint64 ticks_ = 0;
+};
+
+// Records what start-up asks of the main window.
+class StandInMain : public QMainWindow, public platform::FormBase {
+    Q_OBJECT
+public:
+    static inline int loads = 0;
+    static inline QStringList calls;
+
+    Q_INVOKABLE void BarraEstadoActualizaEmprActual() { calls << QStringLiteral("empresa"); }
+    Q_INVOKABLE void BarraEstadoActualizaCtoActual() { calls << QStringLiteral("contrato"); }
+
+protected:
+    void formLoad() override { ++loads; }
+};
+
+// The options window answered at once.
+class StandInOptions : public QDialog {
+    Q_OBJECT
+public:
+    static inline int shown = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        ++shown;
+        QTimer::singleShot(0, this, [this] { accept(); });
+    }
+};
+
+// Plays the sign-in window: each step runs once the window is up.
+class LoginDriver : public QObject {
+public:
+    struct Step {
+        QString user;
+        QString password;
+        bool cancel = false;
+    };
+    explicit LoginDriver(std::deque<Step> steps) : steps_(std::move(steps))
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+        timer_.start(5);
+    }
+    // Focus and offered name, as the window showed them the first time.
+    QString offeredUser;
+    QString focused;
+
+private:
+    void tick()
+    {
+        auto* login = qobject_cast<app::frmLogin*>(platform::findForm(QStringLiteral("frmLogin")));
+        if (!login || !login->isVisible() || steps_.empty())
+            return;
+        if (!seen_) {
+            // Let the activation put the focus first.
+            QApplication::processEvents();
+            seen_ = true;
+            offeredUser = login->txtUserName()->text();
+            QWidget* focus = QApplication::focusWidget();
+            focused = focus ? focus->objectName() : QString();
+        }
+        const Step step = steps_.front();
+        steps_.pop_front();
+        if (step.cancel) {
+            login->cmdCancel_Click();
+            return;
+        }
+        login->txtUserName()->setText(step.user);
+        login->txtPassword()->setText(step.password);
+        login->cmdOK_Click();
+    }
+
+    std::deque<Step> steps_;
+    QTimer timer_;
+    bool seen_ = false;
+};
+
+std::deque<LoginDriver::Step> cancelOnly()
+{
+    LoginDriver::Step cancel;
+    cancel.cancel = true;
+    return {cancel};
+}
+
+DatabaseFixture::Options programDatabase()
+{
+    DatabaseFixture::Options options;
+    options.databasePassword = app::defaultDatabasePassword();
+    options.controlValue = app::controlValue();
+    return options;
+}
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home_.isValid());
+        previousHome_ = qgetenv("TARVO_HOME");
+        qputenv("TARVO_HOME", home_.path().toUtf8());
+        G::ResetWorkingState();
+        app::DataEnv::Reset();
+        previousClock_ = platform::setClock(std::make_shared<SteppingClock>());
+        platform::registerFormMakerAs<StandInMain>(QStringLiteral("frmMain"));
+        platform::registerFormMakerAs<StandInOptions>(QStringLiteral("frmOptions"));
+        StandInMain::loads = 0;
+        StandInMain::calls.clear();
+        StandInOptions::shown = 0;
+        app::Inicio::setVersionCheck([this] {
+            versionChecks_ << (platform::findForm(QStringLiteral("frmMain")) ? "main loaded" : "no main");
+        });
+        db_.addApplicationUser(QStringLiteral("admin"), QStringLiteral("s3creta"), QStringLiteral("ADMIN"));
+        db_.addContract({});
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* window : platform::loadedForms())
+            platform::unloadForm(window);
+        QApplication::processEvents();
+        app::Inicio::setVersionCheck({});
+        app::Inicio::setLibraryCheck({});
+        platform::unregisterFormMaker(QStringLiteral("frmMain"));
+        platform::unregisterFormMaker(QStringLiteral("frmOptions"));
+        platform::setClock(previousClock_);
+        app::DataEnv::Reset();
+        G::ResetWorkingState();
+        app::Objetos::LiberaObjetosLibreria();
+        qputenv("TARVO_HOME", previousHome_);
+    }
+
+    QString ini() const { return home_.filePath(QStringLiteral("tarvo.ini")); }
+    QString iniValue(const QString& section, const QString& key) const
+    {
+        return platform::readIniValue(ini(), section, key, QStringLiteral("<none>"));
+    }
+    // An ini naming the database and a complete working context.
+    void writeCompleteIni(bool checkVersion = false)
+    {
+        const auto put = [this](const char* section, const char* key, const QString& value) {
+            ASSERT_TRUE(platform::writeIniValue(ini(), QString::fromLatin1(section), QString::fromLatin1(key), value));
+        };
+        put("General", "PATHBD", db_.path());
+        put("General", "EMPRESA", testsupport::kCompany);
+        put("General", "CLIENTE", testsupport::kClient);
+        put("General", "CONTRATO", testsupport::kContract);
+        put("General", "PATHRECIBOS", home_.path() + QStringLiteral("/RECIBOS/"));
+        put("Seguridad", "PATHBACKUP", home_.path() + QStringLiteral("/BACKUP/"));
+        put("Seguridad", "COMPROBAR_VERSION", checkVersion ? QStringLiteral("-1") : QStringLiteral("0"));
+        put("Seguridad", "CSAUTOMATICA", QStringLiteral("0"));
+    }
+
+    QTemporaryDir home_;
+    QByteArray previousHome_;
+    std::shared_ptr<platform::Clock> previousClock_;
+    DatabaseFixture db_{programDatabase()};
+    QStringList versionChecks_;
+};
+
+TEST_F(StartUp, FirstRunMakesAnEmptyIniAndProposesTheDataFolder)
+{
+    ASSERT_TRUE(QDir(home_.path()).mkdir(QStringLiteral("data")));
+    ScriptedPrompts prompts;
+    prompts->answerOpenFile(QString()); // cancelled
+    prompts->expect(QStringLiteral("Operación cancelada por el usuario."), mb::Exclamation, app::appTitle(), mb::OK);
+    LoginDriver driver(cancelOnly());
+
+    EXPECT_FALSE(app::Inicio::Main());
+
+    EXPECT_TRUE(QFileInfo::exists(ini()));
+    EXPECT_EQ(QFileInfo(ini()).size(), 0);
+    const auto& shown = prompts->shown();
+    ASSERT_FALSE(shown.empty());
+    const platform::FileDialogRequest& dialog = shown.front().file;
+    EXPECT_EQ(dialog.title, QStringLiteral("Abrir base de datos de Microsoft Access"));
+    EXPECT_EQ(dialog.filter, QStringLiteral("MDB de Microsoft Access (*.mdb)|*.mdb|Todos los archivos (*.*)|*.*"));
+    EXPECT_EQ(dialog.fileName, home_.filePath(QStringLiteral("data/tarvo33.mdb")));
+    EXPECT_EQ(StandInMain::loads, 0) << "cancelling ends before the main window";
+    EXPECT_TRUE(G::PATHBD.isEmpty()) << "nor are the settings loaded";
+}
+
+TEST_F(StartUp, ThreeWrongPasswordsEndTheProgramAfterTwoMessages)
+{
+    writeCompleteIni();
+    ScriptedPrompts prompts;
+    prompts->expect(kWrongPassword, mb::Critical, QStringLiteral("Inicio de sesión"), mb::OK);
+    prompts->expect(kWrongPassword, mb::Critical, QStringLiteral("Inicio de sesión"), mb::OK);
+    LoginDriver driver({{QStringLiteral("admin"), QStringLiteral("uno")},
+                        {QStringLiteral("admin"), QStringLiteral("dos")},
+                        {QStringLiteral("admin"), QStringLiteral("tres")}});
+
+    EXPECT_FALSE(app::Inicio::Main());
+
+    EXPECT_EQ(prompts->messageBoxes().size(), 2u);
+    EXPECT_EQ(StandInMain::loads, 0);
+    EXPECT_EQ(iniValue(QStringLiteral("General"), QStringLiteral("USER")), QStringLiteral("<none>"));
+    EXPECT_EQ(app::DataEnv::TARVO().State(), platform::db::adStateClosed);
+}
+
+TEST_F(StartUp, ASuccessfulSignInShowsTheMainWindowAndIsOfferedNextTime)
+{
+    writeCompleteIni(true);
+    {
+        ScriptedPrompts prompts;
+        LoginDriver driver({{QStringLiteral("admin"), QStringLiteral("s3creta")}});
+        EXPECT_TRUE(app::Inicio::Main());
+        EXPECT_EQ(prompts->messageBoxes().size(), 0u) << "a complete context shows nothing";
+        EXPECT_EQ(driver.focused, QStringLiteral("txtUserName")) << "no user offered the first time";
+    }
+    EXPECT_EQ(iniValue(QStringLiteral("General"), QStringLiteral("USER")), QStringLiteral("admin"));
+    EXPECT_EQ(G::USER, QStringLiteral("admin"));
+    EXPECT_EQ(G::PATHBD, db_.path()) << "settings loaded";
+    EXPECT_EQ(StandInMain::loads, 1);
+    QWidget* main = platform::findForm(QStringLiteral("frmMain"));
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmLogin")));
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmSplash")));
+    EXPECT_EQ(versionChecks_, QStringList{QStringLiteral("main loaded")}) << "checked with the main window loaded";
+
+    // The next start offers the user and puts the focus on the password.
+    platform::unloadForm(main);
+    QApplication::processEvents();
+    G::ResetWorkingState();
+    ScriptedPrompts prompts;
+    LoginDriver driver(cancelOnly());
+    EXPECT_FALSE(app::Inicio::Main());
+    EXPECT_EQ(driver.offeredUser, QStringLiteral("admin"));
+    EXPECT_EQ(driver.focused, QStringLiteral("txtPassword"));
+}
+
+TEST_F(StartUp, VersionCheckRunsOnlyWhenSwitchedOn)
+{
+    writeCompleteIni(false);
+    ScriptedPrompts prompts;
+    LoginDriver driver({{QStringLiteral("admin"), QStringLiteral("s3creta")}});
+    EXPECT_TRUE(app::Inicio::Main());
+    EXPECT_TRUE(versionChecks_.isEmpty());
+}
+
+TEST_F(StartUp, ALibraryThatDoesNotAnswerAsksAndNoEndsBeforeAnyWindow)
+{
+    app::Inicio::setLibraryCheck([] { throw platform::VbError(429, QStringLiteral("El componente ActiveX no puede crear el objeto")); });
+    ScriptedPrompts prompts;
+    prompts->expect(QStringLiteral("Error al acceder a la librería tarvolib.dll") + CR + CR
+                        + QStringLiteral("Nº error 429: El componente ActiveX no puede crear el objeto (en procedimiento "
+                                         "Main del Módulo Inicio).")
+                        + CR + QStringLiteral("¡Consulte con el proveedor de la aplicación!"),
+                    mb::Critical, app::appTitle(), mb::OK);
+    prompts->expect(QStringLiteral("El error anterior puede hacer que la aplicación funcione incorrectamente.") + CR
+                        + QStringLiteral("¿Desea continuar con la ejecución de la aplicación bajo su responsabilidad?"),
+                    mb::YesNo + mb::Question + mb::DefaultButton2, app::appTitle(), mb::No);
+
+    EXPECT_FALSE(app::Inicio::Main());
+    EXPECT_TRUE(platform::loadedForms().isEmpty());
+}
+
+TEST_F(StartUp, YesAfterALibraryErrorGoesOnWithUntitledObjects)
+{
+    writeCompleteIni();
+    app::Inicio::setLibraryCheck([] { throw platform::VbError(429, QStringLiteral("No")); });
+    ScriptedPrompts prompts;
+    prompts->answer(mb::OK);
+    prompts->answer(mb::Yes);
+    LoginDriver driver(cancelOnly());
+    EXPECT_FALSE(app::Inicio::Main());
+    EXPECT_TRUE(app::Objetos::clsMensajes().AppOrigen().isEmpty());
+}
+
+// The sign-in window on its own.
+class SignInWindow : public StartUp {
+protected:
+    void SetUp() override
+    {
+        StartUp::SetUp();
+        app::Objetos::clsMensajes().setAppOrigen(app::appTitle());
+    }
+};
+
+TEST_F(SignInWindow, NamesMatchExactlyAndOnlyMarkedRowsSignIn)
+{
+    db_.execute(QStringLiteral("INSERT INTO USUS_APLI (Usuario, Clave, Grupo, Cv2) VALUES ('ana', ?1, 'USUARIO', "
+                               "'0000-0000-000000-000000-0')"),
+                {platform::Variant(schema::hashPassword(QStringLiteral("clave-ana")))});
+    G::CadenaConexion = app::SignIn::CadenaConexionDe(QStringLiteral("  ") + db_.path() + QStringLiteral(" "));
+    app::DataEnv::TARVO().setConnectionString(G::CadenaConexion);
+    app::DataEnv::TARVO().Open(QString());
+    auto& cn = app::DataEnv::TARVO();
+    using R = app::SignIn::Resultado;
+    struct Case {
+        const char* user;
+        const char* password;
+        R expected;
+    };
+    const Case cases[] = {
+        {"admin", "s3creta", R::Correcto},
+        {"Admin", "s3creta", R::Incorrecto},
+        {"admin ", "s3creta", R::Incorrecto},
+        {"admin", "S3creta", R::Incorrecto},
+        {"admin", "", R::Incorrecto},
+        {"ana", "clave-ana", R::Incorrecto}, // right password, no marker
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + "/" + c.password);
+        EXPECT_EQ(app::SignIn::ComprobarUsuario(cn, QString::fromUtf8(c.user), QString::fromUtf8(c.password)),
+                  c.expected);
+    }
+    EXPECT_FALSE(db_.scalar(QStringLiteral("SELECT Clave FROM USUS_APLI WHERE Usuario='admin'"))
+                     .stringValue()
+                     .contains(QStringLiteral("s3creta")));
+
+    db_.execute(QStringLiteral("DELETE FROM USUS_APLI WHERE Cv2 = ?1"), {platform::Variant(app::controlValue())});
+    EXPECT_EQ(app::SignIn::ComprobarUsuario(cn, QStringLiteral("admin"), QStringLiteral("s3creta")), R::SinUsuarios);
+}
+
+TEST_F(SignInWindow, NobodyMarkedCountsNoAttempt)
+{
+    db_.execute(QStringLiteral("DELETE FROM USUS_APLI"));
+    writeCompleteIni();
+    ScriptedPrompts prompts;
+    app::frmLogin& login = platform::form<app::frmLogin>();
+    ASSERT_TRUE(platform::loadForm(login));
+    for (int i = 0; i < 4; ++i) {
+        login.txtUserName()->setText(QStringLiteral("admin"));
+        login.txtPassword()->setText(QStringLiteral("s3creta"));
+        login.cmdOK_Click();
+    }
+    EXPECT_EQ(login.intentosFallidos(), 0);
+    EXPECT_FALSE(login.LoginCorrecto);
+}
+
+TEST_F(SignInWindow, CancellingTheConfirmationKeepsThePreviousDatabase)
+{
+    writeCompleteIni();
+    ScriptedPrompts prompts;
+    app::frmLogin& login = platform::form<app::frmLogin>();
+    ASSERT_TRUE(platform::loadForm(login));
+    const QString before = G::CadenaConexion;
+    ASSERT_TRUE(before.contains(db_.path()));
+
+    prompts->answerOpenFile(home_.filePath(QStringLiteral("otra.mdb")));
+    prompts->expect(QStringLiteral("Se va a enlazar esta Base de Datos: ") + CR + CR + home_.filePath(QStringLiteral("otra.mdb"))
+                        + CR + CR + QStringLiteral("¿Desea continuar?"),
+                    mb::OKCancel + mb::Question, QStringLiteral("CONFORMIDAD"), mb::Cancel);
+    prompts->expect(QStringLiteral("Operación cancelada por el usuario."), mb::Exclamation, app::appTitle(), mb::OK);
+    login.cmd_config_Click();
+
+    EXPECT_EQ(G::PATHBD, db_.path());
+    EXPECT_EQ(G::CadenaConexion, before);
+    EXPECT_EQ(iniValue(QStringLiteral("General"), QStringLiteral("PATHBD")), db_.path());
+}
+
+TEST_F(SignInWindow, AConfirmedDatabaseIsWrittenAndConnected)
+{
+    writeCompleteIni();
+    ScriptedPrompts prompts;
+    app::frmLogin& login = platform::form<app::frmLogin>();
+    ASSERT_TRUE(platform::loadForm(login));
+    DatabaseFixture other(programDatabase());
+    prompts->answerOpenFile(QStringLiteral(" ") + other.path());
+    prompts->answer(mb::OK);
+    prompts->expect(QStringLiteral("¡Base de Datos conectada con éxito!") + CR + CR
+                        + QStringLiteral("Escriba su nombre de usuario y contraseña..."),
+                    mb::Information, app::appTitle(), mb::OK);
+    login.cmd_config_Click();
+
+    EXPECT_EQ(G::PATHBD, other.path());
+    EXPECT_EQ(iniValue(QStringLiteral("General"), QStringLiteral("PATHBD")), other.path());
+    EXPECT_EQ(app::DataEnv::TARVO().State(), platform::db::adStateOpen);
+    app::DataEnv::TARVO().Close();
+}
+
+TEST_F(SignInWindow, AMissingOrRefusedDatabaseLeadsToTheDatabaseDialog)
+{
+    struct Case {
+        const char* name;
+        QString connection;
+    };
+    const QString wrongPassword = QStringLiteral("Provider=MSDataShape.1;Extended Properties=Jet OLEDB:Database "
+                                                 "Password=otra;Persist Security Info=False;Data Source=")
+        + db_.path();
+    const Case cases[] = {
+        {"missing file", app::SignIn::CadenaConexionDe(home_.filePath(QStringLiteral("no-existe.mdb")))},
+        {"wrong database password", wrongPassword},
+    };
+    writeCompleteIni();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        app::frmLogin& login = platform::form<app::frmLogin>();
+        ASSERT_TRUE(platform::loadForm(login));
+        G::CadenaConexion = c.connection;
+        prompts->expect(QStringLiteral("No se encuetra la base de datos. ") + CR
+                            + QStringLiteral("Por favor seleccione la base de datos pulsando el botón de "
+                                             "configuración..."),
+                        mb::Exclamation, app::appTitle(), mb::OK);
+        prompts->answerOpenFile(QString());
+        prompts->answer(mb::OK); // "Operación cancelada por el usuario."
+        login.txtUserName()->setText(QStringLiteral("admin"));
+        login.txtPassword()->setText(QStringLiteral("s3creta"));
+        login.cmdOK_Click();
+        EXPECT_EQ(login.intentosFallidos(), 0);
+        platform::unloadForm(&login);
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(SignInWindow, PicturesOfTheSplashAndTheSignInWindow)
+{
+    writeCompleteIni();
+    ScriptedPrompts prompts;
+    const QString folder = QDir::temp().filePath(QStringLiteral("tarvo-screens"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    app::frmSplash& splash = platform::form<app::frmSplash>();
+    platform::showModeless(splash);
+    EXPECT_TRUE(splash.grab().save(QDir(folder).filePath(QStringLiteral("frmSplash.png"))));
+    EXPECT_EQ(splash.lblVersion()->text(), QStringLiteral("Versión 3.3.1"));
+    app::frmLogin& login = platform::form<app::frmLogin>();
+    platform::showModeless(login);
+    login.txtUserName()->setText(QStringLiteral("admin"));
+    login.txtPassword()->setText(QStringLiteral("s3creta"));
+    EXPECT_TRUE(login.grab().save(QDir(folder).filePath(QStringLiteral("frmLogin.png"))));
+    std::printf("pictures in %s\n", qPrintable(folder));
+}
+
+} // namespace
+
+#include "StartUpTest.moc"
