@@ -20,7 +20,8 @@ if [ ! -e "$database" ]; then
     fi
     unset repeated
   fi
-  mkdir -p "$TARVO_HOME/data"
+  # The folders the default settings name, next to the database.
+  mkdir -p "$TARVO_HOME/data/RECIBOS" "$TARVO_HOME/data/EXPORT" "$TARVO_HOME/data/BACKUP"
   TARVO_MAKEDB_ADMIN_PASSWORD="$admin_password" "$BUILD_DIR/bin/tarvo-makedb" \
     --database "$database" --admin-user ADMIN --admin-password-env TARVO_MAKEDB_ADMIN_PASSWORD --demo
   unset admin_password
