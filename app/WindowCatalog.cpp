@@ -1,6 +1,7 @@
 #include "app/WindowCatalog.h"
 
 #include "app/ApplicationUserWindows.h"
+#include "billing/BillingWindows.h"
 #include "shell/MainWindows.h"
 #include "shell/OptionsWindow.h"
 
@@ -11,6 +12,7 @@ void registerWindows()
     registerApplicationUserWindows();
     shell::registerMainWindows();
     shell::registerOptionsWindow();
+    billing::registerBillingWindows();
 }
 
 } // namespace app

@@ -34,6 +34,7 @@
 
 #include "platform/Variant.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -252,6 +253,10 @@ private:
     QString appOrigen_;
     std::shared_ptr<clsMensajes> mensajes_;
     QPointer<frmBarraProgreso> progress_;
+    // When the progress window was last painted at once.
+    QElapsedTimer lastProgressPaint_;
+    // The percentage last drawn into the progress window's bar.
+    std::int32_t lastProgressPercent_ = -1;
 };
 
 } // namespace tarvolib

@@ -53,6 +53,8 @@ void clsFGen::BarraProgresoInicia(const QString& strCaption, const QString& strM
         if (progress_)
             progress_->close();
         progress_ = new frmBarraProgreso;
+        lastProgressPaint_.invalidate();
+        lastProgressPercent_ = -1;
         frmBarraProgreso& window = *progress_;
         window.Caption = strCaption;
         window.Mensaje = strMensaje;
@@ -91,8 +93,19 @@ void clsFGen::BarraProgresoActualiza(std::int32_t Porcentaje, const QString& str
         frmBarraProgreso& window = *progress_;
         window.activateWindow();
         window.lbl_mensaje()->setText(strMensaje);
-        BarraProgreso(*window.PictureBarra(), Porcentaje);
-        window.repaint();
+        // Only this class draws into the bar: the same percentage is there.
+        if (Porcentaje != lastProgressPercent_) {
+            BarraProgreso(*window.PictureBarra(), Porcentaje);
+            lastProgressPercent_ = Porcentaje;
+        }
+        // Painted at once, so a step shows before the work it announces; in
+        // a tight loop at most every 40 ms, the rest when events run.
+        if (!lastProgressPaint_.isValid() || lastProgressPaint_.elapsed() >= 40) {
+            window.repaint();
+            lastProgressPaint_.start();
+        } else {
+            window.update();
+        }
     });
 }
 

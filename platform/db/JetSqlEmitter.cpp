@@ -146,17 +146,7 @@ bool isNumericLiteral(const Expr* expr)
 // The text of a text literal with its doubled quotes made single.
 QString literalText(const Expr& expr)
 {
-    const QChar quote(expr.quote);
-    if (!expr.text.contains(quote))
-        return expr.text.toString();
-    QString text;
-    text.reserve(expr.text.size());
-    for (qsizetype i = 0; i < expr.text.size(); ++i) {
-        text += expr.text[i];
-        if (expr.text[i] == quote)
-            ++i; // the second of a doubled quote
-    }
-    return text;
+    return boundText(expr.text, expr.quote);
 }
 
 void appendPadded(QString& out, int value, int width)
@@ -247,8 +237,9 @@ struct AliasContext {
 
 class Emitter {
 public:
-    Emitter(QStringView sql, const Statement& statement, QString& out, std::vector<Variant>* literals)
-        : sql_(sql), statement_(statement), out_(out), literals_(literals)
+    Emitter(QStringView sql, const Statement& statement, QString& out, std::vector<Variant>* literals,
+            std::vector<int>* literalPositions)
+        : sql_(sql), statement_(statement), out_(out), literals_(literals), literalPositions_(literalPositions)
     {
     }
 
@@ -282,6 +273,7 @@ private:
     const Scope* scope_ = nullptr;
     AliasContext* aliases_ = nullptr;
     std::vector<Variant>* literals_ = nullptr;
+    std::vector<int>* literalPositions_ = nullptr;
     bool binding_ = false; // literals are written as parameters here
 };
 
@@ -944,17 +936,14 @@ void Emitter::emitText(const Expr& expr)
 bool Emitter::bindLiteral(const Expr& expr)
 {
     Variant value;
+    int position = expr.position;
     switch (expr.kind) {
     case ExprKind::Text:
         value = Variant(literalText(expr));
         break;
-    case ExprKind::Date: {
-        QString text;
-        text.reserve(19);
-        appendIsoDate(text, expr.date);
-        value = Variant(text);
+    case ExprKind::Date:
+        value = Variant(boundDate(expr.date));
         break;
-    }
     case ExprKind::True:
         value = Variant(-1);
         break;
@@ -971,41 +960,18 @@ bool Emitter::bindLiteral(const Expr& expr)
             negative = expr.op == Op::Negate;
             number = expr.left;
         }
-        // Numbers are ASCII: digits, '.', 'E', a sign after it.
-        const QStringView digits = number->text;
-        std::array<char, 64> ascii{};
-        if (digits.size() >= qsizetype(ascii.size()))
+        value = boundNumber(number->text, negative);
+        if (value.isEmpty())
             return false; // written as it is
-        bool whole = true;
-        long long integer = 0;
-        for (qsizetype i = 0; i < digits.size(); ++i) {
-            const char c = char(digits[i].unicode());
-            ascii[std::size_t(i)] = c;
-            if (c >= '0' && c <= '9') {
-                if (integer <= 2147483647LL)
-                    integer = integer * 10 + (c - '0');
-            } else {
-                whole = false;
-            }
-        }
-        if (whole) {
-            if (integer > 2147483647LL)
-                return false; // written as it is
-            value = Variant(int(negative ? -integer : integer));
-        } else {
-            double real = 0;
-            const char* end = ascii.data() + digits.size();
-            const auto [stop, error] = std::from_chars(ascii.data(), end, real);
-            if (error != std::errc() || stop != end)
-                return false;
-            value = Variant(negative ? -real : real);
-        }
+        position = number->position;
         break;
     }
     default:
         return false;
     }
     literals_->push_back(std::move(value));
+    if (literalPositions_)
+        literalPositions_->push_back(position);
     out_ += u'?';
     appendPadded(out_, statement_.parameters.size() + int(literals_->size()), 1);
     return true;
@@ -1051,11 +1017,66 @@ void Emitter::quoteName(QStringView name)
 
 } // namespace
 
-void emitSqlite(QStringView sql, const Statement& statement, QString& out, std::vector<Variant>* literals)
+void emitSqlite(QStringView sql, const Statement& statement, QString& out, std::vector<Variant>* literals,
+                std::vector<int>* literalPositions)
 {
     if (literals)
         literals->reserve(literals->size() + std::size_t(statement.values.size() + statement.assignments.size()) + 4);
-    Emitter(sql, statement, out, literals).emitStatement();
+    Emitter(sql, statement, out, literals, literalPositions).emitStatement();
+}
+
+QString boundText(QStringView text, char16_t quoteChar)
+{
+    const QChar quote(quoteChar);
+    if (!text.contains(quote))
+        return text.toString();
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        result += text[i];
+        if (text[i] == quote)
+            ++i; // the second of a doubled quote
+    }
+    return result;
+}
+
+QString boundDate(const DateLiteral& date)
+{
+    QString text;
+    text.reserve(19);
+    appendIsoDate(text, date);
+    return text;
+}
+
+Variant boundNumber(QStringView digits, bool negative)
+{
+    // Numbers are ASCII: digits, '.', 'E', a sign after it.
+    std::array<char, 64> ascii{};
+    if (digits.size() >= qsizetype(ascii.size()))
+        return {};
+    bool whole = true;
+    long long integer = 0;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        const char c = char(digits[i].unicode());
+        ascii[std::size_t(i)] = c;
+        if (c >= '0' && c <= '9') {
+            if (integer <= 2147483647LL)
+                integer = integer * 10 + (c - '0');
+        } else {
+            whole = false;
+        }
+    }
+    if (whole) {
+        if (integer > 2147483647LL)
+            return {};
+        return Variant(int(negative ? -integer : integer));
+    }
+    double real = 0;
+    const char* end = ascii.data() + digits.size();
+    const auto [stop, error] = std::from_chars(ascii.data(), end, real);
+    if (error != std::errc() || stop != end)
+        return {};
+    return Variant(negative ? -real : real);
 }
 
 } // namespace platform::db::jetsql

@@ -46,7 +46,17 @@ namespace platform::db::jetsql {
 // as parameters numbered after the PARAMETERS names, and their values are
 // appended to `literals` in that order: texts, dates as their ISO texts,
 // numbers, True/False as -1/0. Null and integers beyond 32 bits stay written.
+// With `literalPositions` as well, the source offset of each bound literal
+// (of the number itself for a signed number) is appended in the same order.
 void emitSqlite(QStringView sql, const Statement& statement, QString& out,
-                std::vector<Variant>* literals = nullptr);
+                std::vector<Variant>* literals = nullptr, std::vector<int>* literalPositions = nullptr);
+
+// How a literal is bound, shared with the translator's cache of statement
+// shapes: a text literal's text (doubled quotes made single), a date's ISO
+// text, and a number's value (Empty when it stays written: beyond 32 bits for
+// a whole number, or not readable).
+QString boundText(QStringView text, char16_t quote);
+QString boundDate(const DateLiteral& date);
+Variant boundNumber(QStringView digits, bool negative);
 
 } // namespace platform::db::jetsql

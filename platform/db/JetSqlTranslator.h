@@ -51,7 +51,9 @@ struct BoundTranslation {
 // `literals` (texts; dates as ISO texts; numbers; True/False as -1/0; Null
 // and integers beyond 32 bits stay in the text). Statements that differ only
 // in those values thus share one SQL text, and one prepared statement.
-// SELECT and TRANSFORM come out as from translateJetSql. Not cached.
+// SELECT and TRANSFORM come out as from translateJetSql. An INSERT, UPDATE or
+// DELETE whose literals are all bound is kept by its shape (its text with the
+// literal values left out): the next one of that shape is only tokenized.
 BoundTranslation translateJetSqlBindingLiterals(const QString& jetSql);
 
 } // namespace platform::db

@@ -152,7 +152,9 @@ void bindVariant(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& valu
     }
     case VarType::String: {
         const QString& text = value.stringValue();
-        rc = sqlite3_bind_text16(stmt, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+        // Static: the values outlive the statement's use, whose end clears
+        // the bindings.
+        rc = sqlite3_bind_text16(stmt, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
         break;
     }
     case VarType::Binary: {

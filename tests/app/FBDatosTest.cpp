@@ -6,6 +6,7 @@
 #include "platform/Prompts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/ProgramConnection.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
 
@@ -24,17 +25,13 @@ class FBDatosTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app::Globales::ResetWorkingState();
-        app::DataEnv::Reset();
-        app::Globales::CadenaConexion = db.connectionString();
-        app::DataEnv::TARVO().setConnectionString(db.connectionString());
+        testsupport::connectProgram(db);
         db.addUser({.code = 10001, .name = QStringLiteral("ANA")});
         db.addUser({.code = 10002, .name = QStringLiteral("LUIS")});
     }
     void TearDown() override
     {
-        app::DataEnv::Reset();
-        app::Globales::ResetWorkingState();
+        testsupport::disconnectProgram();
     }
     bool tarvoOpen() const { return app::DataEnv::TARVO().State() == platform::db::adStateOpen; }
 

@@ -23,6 +23,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/report/Printing.h"
 #include "regista/RegistaReg.h"
+#include "tests/support/ProgramConnection.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
 
@@ -61,10 +62,7 @@ protected:
     void SetUp() override
     {
         platform::setUserSettingsFolder(settings.path());
-        app::Globales::ResetWorkingState();
-        app::DataEnv::Reset();
-        app::Globales::CadenaConexion = db.connectionString();
-        app::DataEnv::TARVO().setConnectionString(db.connectionString());
+        testsupport::connectProgram(db);
         db.addApplicationUser("Admin", "Clave-Admin", "ADMIN");
         db.addApplicationUser("ANA", "Clave-Ana", "USUARIO");
         db.addApplicationUser("LUIS", "Clave-Luis", "ADMIN");
@@ -79,8 +77,7 @@ protected:
             }
         }
         QApplication::processEvents();
-        app::DataEnv::Reset();
-        app::Globales::ResetWorkingState();
+        testsupport::disconnectProgram();
         platform::setUserSettingsFolder(QString());
     }
 

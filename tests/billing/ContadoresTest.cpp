@@ -5,6 +5,7 @@
 
 #include "platform/Conversions.h"
 #include "platform/Prompts.h"
+#include "tests/support/ProgramConnection.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
 
@@ -25,16 +26,12 @@ class ContadoresTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        app::Globales::ResetWorkingState();
-        app::DataEnv::Reset();
-        app::Globales::CadenaConexion = db.connectionString();
-        app::DataEnv::TARVO().setConnectionString(db.connectionString());
+        testsupport::connectProgram(db);
         db.addContract({});
     }
     void TearDown() override
     {
-        app::DataEnv::Reset();
-        app::Globales::ResetWorkingState();
+        testsupport::disconnectProgram();
     }
     void storeCounters(int invoice, int user)
     {

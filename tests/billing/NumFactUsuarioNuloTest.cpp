@@ -9,6 +9,7 @@
 #include "app/Globales.h"
 
 #include "platform/Conversions.h"
+#include "tests/support/ProgramConnection.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
 
@@ -27,10 +28,7 @@ class NumFactUsuarioNuloTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        app::Globales::ResetWorkingState();
-        app::DataEnv::Reset();
-        app::Globales::CadenaConexion = db.connectionString();
-        app::DataEnv::TARVO().setConnectionString(db.connectionString());
+        testsupport::connectProgram(db);
         db.addContract({});
         db.addRun({.number = "0001"});
 
@@ -43,8 +41,7 @@ public:
     }
     void TearDown() override
     {
-        app::DataEnv::Reset();
-        app::Globales::ResetWorkingState();
+        testsupport::disconnectProgram();
     }
     void addInvoice(const QString& number, const QString& userNumber)
     {

@@ -4,6 +4,7 @@
 #include "app/Globales.h"
 
 #include "platform/Prompts.h"
+#include "tests/support/ProgramConnection.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
 
@@ -39,15 +40,11 @@ class SiguientesNumerosTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app::Globales::ResetWorkingState();
-        app::DataEnv::Reset();
-        app::Globales::CadenaConexion = db.connectionString();
-        app::DataEnv::TARVO().setConnectionString(db.connectionString());
+        testsupport::connectProgram(db);
     }
     void TearDown() override
     {
-        app::DataEnv::Reset();
-        app::Globales::ResetWorkingState();
+        testsupport::disconnectProgram();
     }
     // Run 0001 (kind 2) with invoices 00001..00125 in steps; run 0002 with
     // 00126 and 00310.

@@ -3,6 +3,7 @@
 #include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "platform/controls/FormsComboBox.h"
+#include "tests/support/ProgramConnection.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
 
@@ -15,15 +16,11 @@ class ComboFromSqlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app::Globales::ResetWorkingState();
-        app::DataEnv::Reset();
-        app::Globales::CadenaConexion = db.connectionString();
-        app::DataEnv::TARVO().setConnectionString(db.connectionString());
+        testsupport::connectProgram(db);
     }
     void TearDown() override
     {
-        app::DataEnv::Reset();
-        app::Globales::ResetWorkingState();
+        testsupport::disconnectProgram();
     }
     testsupport::DatabaseFixture db;
     ScriptedPrompts prompts;

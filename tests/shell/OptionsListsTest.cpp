@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/ProgramConnection.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
 
@@ -22,10 +23,7 @@ class OptionsListsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app::Globales::ResetWorkingState();
-        app::DataEnv::Reset();
-        app::Globales::CadenaConexion = db.connectionString();
-        app::DataEnv::TARVO().setConnectionString(db.connectionString());
+        testsupport::connectProgram(db);
 
         db.addCompany(QStringLiteral("E01"), QStringLiteral("NORTE"));
         db.addCompany(QStringLiteral("E02"), QStringLiteral("ESTE"));
@@ -38,8 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        app::DataEnv::Reset();
-        app::Globales::ResetWorkingState();
+        testsupport::disconnectProgram();
     }
 
     static std::vector<QString> column(const op::Filas& filas, size_t c)

@@ -1,0 +1,517 @@
+#include "billing/GeneraFacturasPagador.h"
+
+#include "app/AppTitle.h"
+#include "app/DataEnv.h"
+#include "app/FBDatos.h"
+#include "app/FGenerales.h"
+#include "app/LibraryObjects.h"
+
+#include "platform/Conversions.h"
+#include "platform/ErrorReport.h"
+#include "platform/Format.h"
+#include "platform/Prompts.h"
+#include "platform/Rounding.h"
+#include "platform/VbError.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/JetCollation.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHash>
+#include <QSet>
+
+#include <vector>
+
+namespace billing {
+
+namespace {
+
+using platform::Variant;
+using platform::db::ResultTable;
+
+const QString kUserColumns = QStringLiteral(
+    "USUARIOS.COD_EMPRESA, USUARIOS.COD_CTO, USUARIOS.NIF_PAG, USUARIOS.COD_USU, USUARIOS.APELLIDO1_USU, "
+    "USUARIOS.APELLIDO2_USU, USUARIOS.NOMBRE_USU, USUARIOS.NIF_USU, USUARIOS.FALTA_USU, USUARIOS.EST_USU, "
+    "USUARIOS.FBAJA_USU, USUARIOS.CODUSUCLI_USU, USUARIOS.PERFIL_USU, USUARIOS.FORPAGO_USU, "
+    "USUARIOS.ACUENTAIMP_USU, USUARIOS.ACUENTADESC_USU, USUARIOS.ACUENTAFORPAGO_USU");
+// What the writer reads of a billed user, and the positions.
+const QString kUserValues = QStringLiteral(
+    "USUARIOS.NIF_PAG, USUARIOS.COD_USU, USUARIOS.FORPAGO_USU, USUARIOS.ACUENTAIMP_USU, USUARIOS.ACUENTADESC_USU, "
+    "USUARIOS.ACUENTAFORPAGO_USU");
+enum UserColumn { uNifPag, uCodUsu, uForPago, uACuentaImp, uACuentaDesc, uACuentaForPago };
+
+const QString kUsersAndConcepts = QStringLiteral(
+    " FROM CONCEPTOS INNER JOIN (USUARIOS INNER JOIN USUARIOS_CONCEPTOS ON (USUARIOS.COD_USU = "
+    "USUARIOS_CONCEPTOS.COD_USU) AND (USUARIOS.COD_CTO = USUARIOS_CONCEPTOS.COD_CTO) AND (USUARIOS.COD_EMPRESA = "
+    "USUARIOS_CONCEPTOS.COD_EMPRESA)) ON (CONCEPTOS.COD_CONCEPTO = USUARIOS_CONCEPTOS.COD_CONCEPTO) AND "
+    "(CONCEPTOS.COD_CTO = USUARIOS_CONCEPTOS.COD_CTO) AND (CONCEPTOS.COD_EMPRESA = USUARIOS_CONCEPTOS.COD_EMPRESA)");
+
+const QString kConceptSelect = QStringLiteral(
+    "SELECT USUARIOS_CONCEPTOS.COD_EMPRESA, USUARIOS_CONCEPTOS.COD_CTO, USUARIOS_CONCEPTOS.COD_USU, "
+    "USUARIOS_CONCEPTOS.COD_CONCEPTO, CONCEPTOS.NOMBRE_CONCEPTO, CONCEPTOS.DESCRIPCION_CONCEPTO, "
+    "USUARIOS_CONCEPTOS.NUNID_CONCEPTOUSU, IIf([ESPREUSU_CONCEPTOUSU]=True,[PRECIO_CONCEPTOUSU],[PRECIO_CONCEPTO]) "
+    "AS PRECIO, CONCEPTOS.TIVA_CONCEPTO");
+const QString kConceptRows = QStringLiteral(
+    " FROM CONCEPTOS INNER JOIN USUARIOS_CONCEPTOS ON (CONCEPTOS.COD_CONCEPTO = USUARIOS_CONCEPTOS.COD_CONCEPTO) AND "
+    "(CONCEPTOS.COD_CTO = USUARIOS_CONCEPTOS.COD_CTO) AND (CONCEPTOS.COD_EMPRESA = USUARIOS_CONCEPTOS.COD_EMPRESA)");
+// What the writer reads of a concept row, and the positions.
+const QString kConceptValues = QStringLiteral(
+    "SELECT USUARIOS_CONCEPTOS.COD_USU, USUARIOS_CONCEPTOS.COD_CONCEPTO, CONCEPTOS.NOMBRE_CONCEPTO, "
+    "USUARIOS_CONCEPTOS.NUNID_CONCEPTOUSU, IIf([ESPREUSU_CONCEPTOUSU]=True,[PRECIO_CONCEPTOUSU],[PRECIO_CONCEPTO]) "
+    "AS PRECIO, CONCEPTOS.TIVA_CONCEPTO");
+enum ConceptColumn { cCodUsu, cCodConcepto, cNombre, cUnidades, cPrecio, cTipoIva };
+
+const QString kGroupAndOrderUsers =
+    QStringLiteral(" GROUP BY ") + kUserColumns +
+    QStringLiteral(" ORDER BY USUARIOS.APELLIDO1_USU, USUARIOS.APELLIDO2_USU, USUARIOS.NOMBRE_USU;");
+
+// The literal Conv_Double4 writes for a number: four decimals, halves away
+// from zero, a point.
+QString literal4(double value) { return platform::roundedDigits(value, 4); }
+
+// The per-invoice price: a currency value of four decimals.
+double currency(double value) { return platform::roundHalfEven(value * 10000.0) / 10000.0; }
+
+QString closing()
+{
+    return platform::procedureClosing(QStringLiteral("GeneraFacturasPagador"), platform::OwnerKind::Module,
+                                      QStringLiteral("Facturacion"));
+}
+
+const tarvolib::clsCSQL& sql() { return app::Objetos::clsCSQL(); }
+
+tarvolib::clsMensajes& mensajes()
+{
+    tarvolib::clsMensajes& m = app::Objetos::clsMensajes();
+    m.setAppOrigen(app::appTitle());
+    return m;
+}
+
+// Text of a nullable text value.
+QString textOrEmpty(const Variant& value)
+{
+    return value.isNull() || value.isEmpty() ? QString() : platform::CStr(value);
+}
+
+// A text of exactly n characters.
+QString fixed(const QString& text, int n) { return text.left(n).leftJustified(n, QLatin1Char(' ')); }
+
+bool knownMethod(std::int16_t metodo) { return metodo >= 0 && metodo <= 4; }
+
+// The conditions of a billed user, split in two: the user's own (company,
+// contract, registered by the period's end, the payer's when a NIF is given,
+// active or left on or after the period's start), and the concept row's
+// (the method's date window; a non-zero amount unless zero amounts are
+// billed).
+QString ownUserConditions(const RegistroFacturacion& r, const QString* nifPagador)
+{
+    QString text = QStringLiteral(" WHERE USUARIOS.COD_EMPRESA= ") + sql().Conv_String(r.COD_EMPRESA) +
+                   QStringLiteral(" AND USUARIOS.COD_CTO=") + sql().Conv_String(r.COD_CTO);
+    if (nifPagador)
+        text += QStringLiteral(" AND USUARIOS.NIF_PAG=") + sql().Conv_String(*nifPagador);
+    return text + QStringLiteral(" AND USUARIOS.FALTA_USU <= ") + sql().Conv_Date_Date(r.FECFIN_FACT) +
+           QStringLiteral(" AND (USUARIOS.EST_USU = 'A' OR USUARIOS.FBAJA_USU >= ") +
+           sql().Conv_Date_Date(r.FECINI_FACT) + QStringLiteral(")");
+}
+
+QString dateWindow(const RegistroFacturacion& r)
+{
+    if (r.METODOFACTURA_FACT < 2 || r.METODOFACTURA_FACT > 4)
+        return QString();
+    return QStringLiteral(" AND USUARIOS_CONCEPTOS.FECHAINI_CONCEPTOUSU <= ") + sql().Conv_Date_Date(r.FECFIN_FACT) +
+           QStringLiteral(" AND (USUARIOS_CONCEPTOS.FECHAFIN_CONCEPTOUSU is null OR "
+                          "USUARIOS_CONCEPTOS.FECHAFIN_CONCEPTOUSU >= ") +
+           sql().Conv_Date_Date(r.FECINI_FACT) + QStringLiteral(")");
+}
+
+QString nonZeroAmount(const RegistroFacturacion& r)
+{
+    if (r.GENFACTCERO_FACT)
+        return QString();
+    return QStringLiteral(
+        " AND USUARIOS_CONCEPTOS.NUNID_CONCEPTOUSU<>0 AND ((USUARIOS_CONCEPTOS.ESPREUSU_CONCEPTOUSU <> 0 AND "
+        "USUARIOS_CONCEPTOS.PRECIO_CONCEPTOUSU<>0) OR (USUARIOS_CONCEPTOS.ESPREUSU_CONCEPTOUSU = 0 AND "
+        "CONCEPTOS.PRECIO_CONCEPTO<>0))");
+}
+
+// The concept rows of the run's contract; the user's only when a code is given.
+QString conceptConditions(const RegistroFacturacion& r, const std::int32_t* codUsuario)
+{
+    QString text = QStringLiteral(" WHERE USUARIOS_CONCEPTOS.COD_EMPRESA= ") + sql().Conv_String(r.COD_EMPRESA) +
+                   QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_CTO=") + sql().Conv_String(r.COD_CTO);
+    if (codUsuario)
+        text += QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_USU=") + QString::number(*codUsuario);
+    return text + dateWindow(r);
+}
+
+// The progress window, closed on every way out.
+class Progress {
+public:
+    void open()
+    {
+        // Dark green text: RGB(0, 90, 0).
+        app::Objetos::clsFGen().BarraProgresoInicia(QStringLiteral("Generando Facturas..."),
+                                                    QStringLiteral("Generando Facturas de Pagador..."), false, 400,
+                                                    -1, -1, -1, 90 * 256);
+        open_ = true;
+    }
+    void update(std::int32_t percent, const QString& message)
+    {
+        app::Objetos::clsFGen().BarraProgresoActualiza(percent, message);
+    }
+    void close()
+    {
+        if (!open_)
+            return;
+        open_ = false;
+        app::Objetos::clsFGen().BarraProgresoFinaliza();
+    }
+    ~Progress()
+    {
+        try {
+            close();
+        } catch (...) {
+        }
+    }
+
+private:
+    bool open_ = false;
+};
+
+// Rows of one result grouped by a key, in the result's order.
+using Groups = QHash<QString, std::vector<int>>;
+using UserGroups = QHash<std::int32_t, std::vector<int>>;
+
+class Writer {
+public:
+    Writer(platform::db::Connection& cn, const RegistroFacturacion& r, const RegistroNumeracion& n,
+           ResumenGeneracion& summary, Progress& progress)
+        : cn_(cn), r_(r), n_(n), summary_(summary), progress_(progress)
+    {
+    }
+
+    // The count, or -1 after a refused row (reported).
+    std::int16_t run()
+    {
+        const ResultTable payers = cn_.query(
+            QStringLiteral("SELECT * FROM PAGADORES WHERE ") +
+            app::FBDatos::CriterioEmpresaContrato(r_.COD_EMPRESA, r_.COD_CTO) +
+            QStringLiteral(" ORDER BY APELLIDO1_PAG, APELLIDO2_PAG, NOMBRE_PAG"));
+        if (payers.rowCount() == 0) {
+            platform::MsgBox(QStringLiteral("No existen ningún Pagador de alta en el periodo a facturar."),
+                             platform::mb::OKOnly + platform::mb::Exclamation, app::appTitle());
+            return 0;
+        }
+        firstNumbers();
+        if (!knownMethod(r_.METODOFACTURA_FACT))
+            throw platform::db::syntaxError();
+        fetchUsersAndConcepts();
+
+        ivaFactura_ = sql().Conv_Double(Variant(static_cast<double>(r_.TIVA_FACT)));
+        fixedPrefix_ = sql().Conv_String(r_.COD_EMPRESA) + QLatin1Char(',') + sql().Conv_String(r_.COD_CTO) +
+                       QLatin1Char(',') + sql().Conv_String(n_.TipoDocumento) + QLatin1Char(',') +
+                       sql().Conv_String(r_.ANYO_FACT) + QLatin1Char(',');
+        fechaEmision_ = sql().Conv_Date_Date(r_.FECEMI_FACT);
+
+        const int nifCol = payers.columnIndex(QStringLiteral("NIF_PAG"));
+        const int codContCol = payers.columnIndex(QStringLiteral("CODCONT_PAG"));
+        const int surname1Col = payers.columnIndex(QStringLiteral("APELLIDO1_PAG"));
+        const int surname2Col = payers.columnIndex(QStringLiteral("APELLIDO2_PAG"));
+        const int nameCol = payers.columnIndex(QStringLiteral("NOMBRE_PAG"));
+
+        progress_.open();
+        const int payerCount = payers.rowCount();
+        for (int p = 0; p < payerCount; ++p) {
+            const int position = p + 1;
+            if (position % 50 == 0)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            const QString nif = fixed(platform::CStr(payers.value(p, nifCol)), 9);
+            const Variant codCont = payers.value(p, codContCol);
+            const QString accounting = codCont.isNull() ? nif : platform::CStr(codCont);
+            const auto users = users_.constFind(platform::db::jetTextFoldKey(nif));
+            if (users != users_.cend()) {
+                for (int row : *users) {
+                    if (!writeUser(row, nif, accounting))
+                        return -1;
+                }
+            }
+            const std::int32_t percent =
+                static_cast<std::int32_t>(platform::roundHalfEven(position * 100.0 / payerCount));
+            progress_.update(percent, QStringLiteral("Pagador: ") + textOrEmpty(payers.value(p, surname1Col)) +
+                                          QStringLiteral(" ") + textOrEmpty(payers.value(p, surname2Col)) +
+                                          QStringLiteral(", ") + textOrEmpty(payers.value(p, nameCol)));
+        }
+        progress_.close();
+        summary_.completa = true;
+        return summary_.facturas;
+    }
+
+private:
+    void firstNumbers()
+    {
+        std::int16_t year2 = platform::CInt(Variant(r_.ANYO_FACT.text()));
+        const std::int16_t year4 =
+            platform::CInt(Variant(app::Objetos::clsFFechas().ConvierteAñoA4(year2)));
+        kind_ = r_.TIPONUMFACTUSUS_FACT;
+        switch (kind_) {
+        case 1: {
+            const Variant first(n_.NumFacturaCli);
+            const std::int32_t value = platform::IsNumeric(first) ? platform::CLng(first) : 0;
+            invoiceNumber_ = value == 0 ? UltimoNumFactCli(r_.COD_EMPRESA, r_.COD_CTO, year4) + 1 : value;
+            numFactura_ = platform::Format(Variant(static_cast<int>(invoiceNumber_)), QStringLiteral("00000"));
+            numFacturaUsuario_ = QStringLiteral("0000");
+            break;
+        }
+        case 2:
+            numFactura_ = n_.NumFacturaUsu;
+            userNumber_ = UltimoNumFactUsu(r_.COD_EMPRESA, r_.COD_CTO, year4) + 1;
+            numFacturaUsuario_ = platform::Format(Variant(static_cast<int>(userNumber_)), QStringLiteral("0000"));
+            break;
+        case 3:
+            numFactura_ = n_.NumFacturaUsu;
+            userNumber_ = 1;
+            numFacturaUsuario_ = QStringLiteral("0001");
+            break;
+        default:
+            break;
+        }
+    }
+
+    void advanceNumber()
+    {
+        if (kind_ == 1) {
+            ++invoiceNumber_;
+            numFactura_ = platform::Format(Variant(static_cast<int>(invoiceNumber_)), QStringLiteral("00000"));
+        } else if (kind_ == 2 || kind_ == 3) {
+            ++userNumber_;
+            numFacturaUsuario_ = platform::Format(Variant(static_cast<int>(userNumber_)), QStringLiteral("0000"));
+        }
+    }
+
+    // Every billed user of the contract, by payer, surnames and name, and
+    // every concept row of the contract's users in line order: the rows the
+    // per-payer and per-user selections give, fetched at once.
+    void fetchUsersAndConcepts()
+    {
+        const ResultTable billable =
+            cn_.query(QStringLiteral("SELECT DISTINCT USUARIOS_CONCEPTOS.COD_USU") + kConceptRows +
+                      conceptConditions(r_, nullptr) + nonZeroAmount(r_));
+        QSet<std::int32_t> billableUsers;
+        for (int row = 0; row < billable.rowCount(); ++row)
+            billableUsers.insert(platform::CLng(billable.value(row, 0)));
+        usersRows_ = cn_.query(QStringLiteral("SELECT ") + kUserValues + QStringLiteral(" FROM USUARIOS") +
+                               ownUserConditions(r_, nullptr) +
+                               QStringLiteral(" ORDER BY USUARIOS.NIF_PAG, USUARIOS.APELLIDO1_USU, "
+                                              "USUARIOS.APELLIDO2_USU, USUARIOS.NOMBRE_USU, USUARIOS.COD_USU"));
+        for (int row = 0; row < usersRows_.rowCount(); ++row) {
+            if (billableUsers.contains(platform::CLng(usersRows_.value(row, uCodUsu))))
+                users_[platform::db::jetTextFoldKey(textOrEmpty(usersRows_.value(row, uNifPag)))].push_back(row);
+        }
+
+        conceptRows_ = cn_.query(kConceptValues + kConceptRows + conceptConditions(r_, nullptr) +
+                                 QStringLiteral(" ORDER BY USUARIOS_CONCEPTOS.COD_USU, CONCEPTOS.ORDEN_CONCEPTO, "
+                                                "USUARIOS_CONCEPTOS.COD_CONCEPTO, "
+                                                "USUARIOS_CONCEPTOS.FECHAINI_CONCEPTOUSU"));
+        for (int row = 0; row < conceptRows_.rowCount(); ++row)
+            concepts_[platform::CLng(conceptRows_.value(row, cCodUsu))].push_back(row);
+    }
+
+    // Runs one insert with errors ignored; false when the connection then
+    // holds errors.
+    bool execute(const QString& statement)
+    {
+        cn_.Errors().Clear();
+        try {
+            cn_.executeAction(statement);
+        } catch (const platform::VbError&) {
+        }
+        return cn_.Errors().Count() == 0;
+    }
+
+    // One user's invoice and lines; false after a refused row.
+    bool writeUser(int row, const QString& nif, const QString& accounting)
+    {
+        const std::int32_t codUsu = platform::CLng(usersRows_.value(row, uCodUsu));
+        const double aCuentaImp = platform::CDbl(usersRows_.value(row, uACuentaImp));
+        const QString aCuentaDesc = textOrEmpty(usersRows_.value(row, uACuentaDesc));
+        const QString aCuentaForPago = textOrEmpty(usersRows_.value(row, uACuentaForPago));
+        const QString forPago = platform::CStr(usersRows_.value(row, uForPago));
+        const bool directDebit = forPago == QLatin1String("AC");
+
+        const auto lines = concepts_.constFind(codUsu);
+        if (lines == concepts_.cend() || lines->empty())
+            return true; // nothing to bill: no invoice, no number used
+        double lineSum = 0;
+
+        const tarvolib::clsCSQL& s = sql();
+        const QLatin1Char c(',');
+        const QString invoiceKey = fixedPrefix_ + s.Conv_String(numFactura_) + QStringLiteral(",'U',") +
+                                   s.Conv_String(numFacturaUsuario_);
+        QString invoice;
+        invoice.reserve(320);
+        invoice.append(QLatin1String("INSERT INTO FACTURAS_PAGADORES VALUES (")).append(invoiceKey).append(c);
+        invoice.append(s.Conv_String(r_.NUM_FACT)).append(c).append(s.Conv_String(nif)).append(c);
+        invoice.append(s.Conv_String(accounting)).append(QLatin1String(",'EM',")).append(fechaEmision_);
+        invoice.append(QLatin1String(",NULL,NULL,NULL,")).append(s.Conv_String(forPago)).append(c);
+        invoice.append(ivaFactura_).append(c);
+        invoice.append(directDebit ? QLatin1String("'PE',-1") : QLatin1String("'NR',0"));
+        invoice.append(QLatin1String(",0,NULL,")).append(QString::number(codUsu)).append(c);
+        invoice.append(literal4(aCuentaImp)).append(c).append(s.Conv_String(aCuentaDesc)).append(c);
+        invoice.append(s.Conv_String(aCuentaForPago)).append(QLatin1Char(')'));
+        if (!execute(invoice)) {
+            mensajes().MensajeErroresADO(QStringLiteral("Error al insetar un registro en la tabla FACTURAS_PAGADORES"),
+                                         cn_.Errors());
+            return false;
+        }
+
+        int order = 0;
+        for (int line : *lines) {
+            ++order;
+            const QString conceptCode = fixed(platform::CStr(conceptRows_.value(line, cCodConcepto)), 5);
+            const std::int32_t lineUser = platform::CLng(conceptRows_.value(line, cCodUsu));
+            const QString name = platform::CStr(conceptRows_.value(line, cNombre));
+            const double price = currency(platform::CDbl(conceptRows_.value(line, cPrecio)));
+            const float units = static_cast<float>(platform::CDbl(conceptRows_.value(line, cUnidades)));
+            const float rate = static_cast<float>(platform::CDbl(conceptRows_.value(line, cTipoIva)));
+            QString statement;
+            statement.reserve(240);
+            statement.append(QLatin1String("INSERT INTO FACTURAS_PAGADORES_DETALLES VALUES ("));
+            statement.append(invoiceKey).append(c).append(s.Conv_String(conceptCode)).append(c);
+            statement.append(QString::number(lineUser)).append(c).append(s.Conv_String(name)).append(c);
+            statement.append(literal4(price)).append(c).append(literal4(static_cast<double>(units)));
+            statement.append(QLatin1String(",0,NULL,0,")).append(QString::number(order)).append(c);
+            statement.append(QString::number(static_cast<double>(rate), 'g', 7)).append(QLatin1Char(')'));
+            if (!execute(statement)) {
+                mensajes().MensajeErroresADO(
+                    QStringLiteral("Error al insertar un registro en la tabla \"FACTURAS_PAGADORES_DETALLES\"\r"
+                                   "NIF Pagador: ") +
+                        nif,
+                    cn_.Errors());
+                return false;
+            }
+            lineSum += price * static_cast<double>(units);
+        }
+
+        double base = 0;
+        double iva = 0;
+        double total = 0;
+        if (!AcumulaTotalesFactura(lineSum, r_.EXENTOIVA_FACT, r_.TIVA_FACT, r_.PRECIOIVAINC_FACT, base, iva, total))
+            return false; // reported there
+        if (summary_.facturas == INT16_MAX)
+            throw platform::VbError(platform::vberr::Overflow);
+        ++summary_.facturas;
+        summary_.base += base;
+        summary_.iva += iva;
+        summary_.total += total;
+        advanceNumber();
+        return true;
+    }
+
+    platform::db::Connection& cn_;
+    const RegistroFacturacion& r_;
+    const RegistroNumeracion& n_;
+    ResumenGeneracion& summary_;
+    Progress& progress_;
+
+    int kind_ = 0;
+    std::int32_t invoiceNumber_ = 0;
+    std::int32_t userNumber_ = 0;
+    QString numFactura_;
+    QString numFacturaUsuario_;
+    QString fixedPrefix_;
+    QString fechaEmision_;
+    QString ivaFactura_;
+
+    ResultTable usersRows_;
+    ResultTable conceptRows_;
+    Groups users_;
+    UserGroups concepts_;
+};
+
+} // namespace
+
+QString SQLUsuariosAFacturarPagador(const RegistroFacturacion& registro, const QString& nifPagador)
+{
+    if (!knownMethod(registro.METODOFACTURA_FACT))
+        return QString();
+    return QStringLiteral("SELECT DISTINCT ") + kUserColumns + kUsersAndConcepts +
+           ownUserConditions(registro, &nifPagador) + dateWindow(registro) + nonZeroAmount(registro) +
+           kGroupAndOrderUsers;
+}
+
+QString SQLConceptosUsuario(const RegistroFacturacion& registro, std::int32_t codUsuario)
+{
+    return kConceptSelect + kConceptRows + conceptConditions(registro, &codUsuario) +
+           QStringLiteral(" ORDER BY CONCEPTOS.ORDEN_CONCEPTO, USUARIOS_CONCEPTOS.COD_CONCEPTO");
+}
+
+std::int16_t GeneraFacturasPagador(const RegistroFacturacion& registro, const RegistroNumeracion& numeracion,
+                                   ResumenGeneracion* resumen)
+{
+    ResumenGeneracion local;
+    ResumenGeneracion& summary = resumen ? *resumen : local;
+    summary = ResumenGeneracion{};
+    std::int16_t result = -1;
+    Progress progress;
+    const bool clean = platform::guarded(closing(), app::appTitle(), [&] {
+        platform::db::Connection& cn = app::DataEnv::TARVO();
+        if (cn.State() == platform::db::adStateClosed)
+            cn.Open();
+        platform::db::TransactionGuard transaction(cn);
+        Writer writer(cn, registro, numeracion, summary, progress);
+        const std::int16_t count = writer.run();
+        if (count < 0) {
+            progress.close();
+            return; // the guard rolls back
+        }
+        transaction.commit();
+        result = count;
+    });
+    progress.close();
+    if (!clean || result < 0) {
+        summary.completa = false;
+        return -1;
+    }
+    return result;
+}
+
+QString TextoResumenGeneracion(const ResumenGeneracion& resumen)
+{
+    const QString pattern = QStringLiteral("#,##0.00");
+    const QString base = platform::Format(Variant(resumen.base), pattern);
+    const QString iva = platform::Format(Variant(resumen.iva), pattern);
+    const QString total = platform::Format(Variant(resumen.total), pattern);
+    const int width = static_cast<int>(total.size());
+    const auto filler = [](int count) {
+        if (count < 0)
+            throw platform::VbError(platform::vberr::InvalidProcedureCall);
+        return QString(count, QLatin1Char(' '));
+    };
+    const QString count = QString::number(resumen.facturas);
+    const int countFiller = std::max(0, width - 2 - static_cast<int>(count.size()));
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("FACTURACIÓN GENERADA:") + crlf + QStringLiteral("=====================") + crlf + crlf +
+           QStringLiteral("   · Nº Facturas Generadas: ") + QString(countFiller, QLatin1Char(' ')) + count + crlf +
+           QStringLiteral("   · Subtotal Facturas ...: ") + filler(width + 1 - static_cast<int>(base.size())) + base +
+           QStringLiteral(" Euros") + crlf + QStringLiteral("   · Importe IVA .........: ") +
+           filler(width + 1 - static_cast<int>(iva.size())) + iva + QStringLiteral(" Euros") + crlf +
+           QStringLiteral("   · TOTAL ...............: ") + filler(1) + total + QStringLiteral(" Euros");
+}
+
+void OfreceResumenGeneracion(const ResumenGeneracion& resumen)
+{
+    if (!resumen.completa)
+        return;
+    platform::guarded(closing(), app::appTitle(), [&] {
+        const int answer = platform::MsgBox(
+            QStringLiteral("Facturas de Pagadores generadas correctamente\r\r¿Desea ver el resumen?"),
+            platform::mb::YesNo + platform::mb::Question + platform::mb::DefaultButton2, app::appTitle());
+        if (answer != platform::mb::Yes)
+            return;
+        const QString text = TextoResumenGeneracion(resumen);
+        app::FGenerales::MsgForm(QStringLiteral("Resumen Generación \"Facturas Pagadores\""), text, false);
+    });
+}
+
+} // namespace billing

@@ -1,0 +1,137 @@
+#include "billing/PagadoresAFacturar.h"
+
+#include "app/AppTitle.h"
+#include "app/DataEnv.h"
+#include "app/LibraryObjects.h"
+
+#include "platform/Conversions.h"
+#include "platform/ErrorReport.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/JetCollation.h"
+
+#include <QSet>
+
+namespace billing {
+
+namespace {
+
+const QString kUserColumns = QStringLiteral(
+    "USUARIOS.COD_EMPRESA, USUARIOS.COD_CTO, USUARIOS.NIF_PAG, USUARIOS.COD_USU, USUARIOS.APELLIDO1_USU, "
+    "USUARIOS.APELLIDO2_USU, USUARIOS.NOMBRE_USU, USUARIOS.NIF_USU, USUARIOS.FALTA_USU, USUARIOS.EST_USU, "
+    "USUARIOS.FBAJA_USU, USUARIOS.CODUSUCLI_USU, USUARIOS.PERFIL_USU");
+
+const QString kUsersAndConcepts = QStringLiteral(
+    "CONCEPTOS INNER JOIN (USUARIOS INNER JOIN USUARIOS_CONCEPTOS ON (USUARIOS.COD_USU = USUARIOS_CONCEPTOS.COD_USU) "
+    "AND (USUARIOS.COD_CTO = USUARIOS_CONCEPTOS.COD_CTO) AND (USUARIOS.COD_EMPRESA = USUARIOS_CONCEPTOS.COD_EMPRESA)) "
+    "ON (CONCEPTOS.COD_CONCEPTO = USUARIOS_CONCEPTOS.COD_CONCEPTO) AND (CONCEPTOS.COD_CTO = USUARIOS_CONCEPTOS.COD_CTO) "
+    "AND (CONCEPTOS.COD_EMPRESA = USUARIOS_CONCEPTOS.COD_EMPRESA)");
+
+const QString kConceptRows = QStringLiteral(
+    "CONCEPTOS INNER JOIN USUARIOS_CONCEPTOS ON (CONCEPTOS.COD_CONCEPTO = USUARIOS_CONCEPTOS.COD_CONCEPTO) AND "
+    "(CONCEPTOS.COD_CTO = USUARIOS_CONCEPTOS.COD_CTO) AND (CONCEPTOS.COD_EMPRESA = USUARIOS_CONCEPTOS.COD_EMPRESA)");
+
+bool knownMethod(std::int16_t metodo) { return metodo >= 0 && metodo <= 4; }
+
+struct Conditions {
+    QString companyContract; // the user's company and contract
+    QString registered;      // registered by the period's end
+    QString active;          // active, or left on or after the period's start
+    QString conceptRows;     // the concept row's date window and amount
+};
+
+Conditions conditions(const QString& empresa, const QString& contrato, platform::DateValue inicio,
+                      platform::DateValue fin, bool generaCero, std::int16_t metodo)
+{
+    const tarvolib::clsCSQL& sql = app::Objetos::clsCSQL();
+    const QString start = sql.Conv_Date_Date(inicio);
+    const QString end = sql.Conv_Date_Date(fin);
+    Conditions c;
+    c.companyContract = QStringLiteral(" WHERE USUARIOS.COD_EMPRESA = ") + sql.Conv_String(empresa) +
+                        QStringLiteral(" AND USUARIOS.COD_CTO = ") + sql.Conv_String(contrato);
+    c.registered = QStringLiteral(" AND USUARIOS.FALTA_USU <= ") + end;
+    c.active = QStringLiteral(" AND (USUARIOS.EST_USU = 'A' OR USUARIOS.FBAJA_USU >= ") + start + QStringLiteral(")");
+    if (metodo >= 2 && metodo <= 4)
+        c.conceptRows += QStringLiteral(" AND (USUARIOS_CONCEPTOS.FECHAINI_CONCEPTOUSU is null OR "
+                                        "USUARIOS_CONCEPTOS.FECHAINI_CONCEPTOUSU <= ") +
+                         end +
+                         QStringLiteral(") AND (USUARIOS_CONCEPTOS.FECHAFIN_CONCEPTOUSU is null OR "
+                                        "USUARIOS_CONCEPTOS.FECHAFIN_CONCEPTOUSU >= ") +
+                         start + QStringLiteral(")");
+    if (!generaCero)
+        c.conceptRows += QStringLiteral(
+            " AND USUARIOS_CONCEPTOS.NUNID_CONCEPTOUSU<>0 AND ((USUARIOS_CONCEPTOS.ESPREUSU_CONCEPTOUSU <> 0 AND "
+            "USUARIOS_CONCEPTOS.PRECIO_CONCEPTOUSU<>0) OR (USUARIOS_CONCEPTOS.ESPREUSU_CONCEPTOUSU = 0 AND "
+            "CONCEPTOS.PRECIO_CONCEPTO<>0))");
+    return c;
+}
+
+} // namespace
+
+QString SQLUsuariosCandidatosPagador(const QString& empresa, const QString& contrato, platform::DateValue inicio,
+                                     platform::DateValue fin, const QString& nifPagador, bool generaCero,
+                                     std::int16_t metodo)
+{
+    if (!knownMethod(metodo))
+        return QString();
+    const Conditions c = conditions(empresa, contrato, inicio, fin, generaCero, metodo);
+    return QStringLiteral("SELECT DISTINCT ") + kUserColumns + QStringLiteral(" FROM ") + kUsersAndConcepts +
+           c.companyContract + c.registered + QStringLiteral(" AND USUARIOS.NIF_PAG = ") +
+           app::Objetos::clsCSQL().Conv_String(nifPagador) + c.active + c.conceptRows + QStringLiteral(" GROUP BY ") +
+           kUserColumns +
+           QStringLiteral(" ORDER BY USUARIOS.APELLIDO1_USU, USUARIOS.APELLIDO2_USU, USUARIOS.NOMBRE_USU;");
+}
+
+PagadoresYUsuarios NumPagadoresYUsuariosAFacturar(const QString& empresa, const QString& contrato,
+                                                  platform::DateValue inicio, platform::DateValue fin,
+                                                  bool generaCero, std::int16_t metodo)
+{
+    PagadoresYUsuarios counts;
+    const QString closing = platform::procedureClosing(QStringLiteral("NumPagadoresYUsuariosAFacturar"),
+                                                       platform::OwnerKind::Module, QStringLiteral("Facturacion"));
+    platform::guarded(closing, app::appTitle(), [&] {
+        platform::db::Connection& cn = app::DataEnv::TARVO();
+        if (cn.State() == platform::db::adStateClosed)
+            cn.Open();
+        const tarvolib::clsCSQL& sql = app::Objetos::clsCSQL();
+        // The selection in three plain queries: the payers, the users by their
+        // own conditions, and the users with a concept row that passes; a
+        // candidate is in all three.
+        const platform::db::ResultTable payers =
+            cn.query(QStringLiteral("SELECT NIF_PAG FROM PAGADORES WHERE COD_EMPRESA = ") + sql.Conv_String(empresa) +
+                     QStringLiteral(" AND COD_CTO = ") + sql.Conv_String(contrato));
+        if (payers.rowCount() == 0)
+            return;
+        if (!knownMethod(metodo))
+            throw platform::db::syntaxError(); // no user query can be built
+        QSet<QString> payerKeys;
+        for (int row = 0; row < payers.rowCount(); ++row)
+            payerKeys.insert(platform::db::jetTextFoldKey(platform::CStr(payers.value(row, 0))));
+        const Conditions c = conditions(empresa, contrato, inicio, fin, generaCero, metodo);
+        const platform::db::ResultTable users =
+            cn.query(QStringLiteral("SELECT USUARIOS.NIF_PAG, USUARIOS.COD_USU FROM USUARIOS") + c.companyContract +
+                     c.registered + c.active);
+        const platform::db::ResultTable billable = cn.query(
+            QStringLiteral("SELECT DISTINCT USUARIOS_CONCEPTOS.COD_USU FROM ") + kConceptRows +
+            QStringLiteral(" WHERE USUARIOS_CONCEPTOS.COD_EMPRESA = ") + sql.Conv_String(empresa) +
+            QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_CTO = ") + sql.Conv_String(contrato) + c.conceptRows);
+        QSet<std::int32_t> billableUsers;
+        for (int row = 0; row < billable.rowCount(); ++row)
+            billableUsers.insert(platform::CLng(billable.value(row, 0)));
+        QSet<QString> countedPayers;
+        for (int row = 0; row < users.rowCount(); ++row) {
+            const platform::Variant nif = users.value(row, 0);
+            if (nif.isNull() || !billableUsers.contains(platform::CLng(users.value(row, 1))))
+                continue;
+            const QString key = platform::db::jetTextFoldKey(platform::CStr(nif));
+            if (!payerKeys.contains(key))
+                continue;
+            countedPayers.insert(key);
+            ++counts.usuarios;
+        }
+        counts.pagadores = static_cast<std::int32_t>(countedPayers.size());
+    });
+    return counts;
+}
+
+} // namespace billing

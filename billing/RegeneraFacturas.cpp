@@ -1,0 +1,153 @@
+#include "billing/RegeneraFacturas.h"
+
+#include "billing/GeneraFacturasPagador.h"
+#include "billing/PideNumFacturacion.h"
+
+#include "app/AppTitle.h"
+#include "app/DataEnv.h"
+#include "app/FBDatos.h"
+#include "app/LibraryObjects.h"
+
+#include "tarvolib/clsCSQL.h"
+#include "tarvolib/clsMensajes.h"
+
+#include "platform/Conversions.h"
+#include "platform/ErrorReport.h"
+#include "platform/Prompts.h"
+#include "platform/VbError.h"
+#include "platform/WaitCursor.h"
+#include "platform/db/Connection.h"
+
+namespace billing {
+
+namespace {
+
+using platform::Variant;
+
+const QString kCR = QStringLiteral("\r");
+
+QString closing(const QString& procedure)
+{
+    return platform::procedureClosing(procedure, platform::OwnerKind::Module, QStringLiteral("Facturacion"));
+}
+
+QString literal(const QString& text)
+{
+    return tarvolib::clsCSQL().Conv_String(text);
+}
+
+tarvolib::clsMensajes& mensajes()
+{
+    static tarvolib::clsMensajes instance;
+    instance.setAppOrigen(app::appTitle());
+    return instance;
+}
+
+} // namespace
+
+std::int16_t EliminaFacturasPag(const QString& empresa, const QString& contrato, const QString& anyo,
+                                const QString& numFacturacion, platform::db::Connection& cn, bool preguntar)
+{
+    return platform::guarded(
+        std::int16_t(0), closing(QStringLiteral("EliminaFacturasPag")), app::appTitle(), [&](std::int16_t& result) {
+            const QString criterio = QStringLiteral("COD_EMPRESA=") + literal(empresa) + QStringLiteral(" AND COD_CTO=") +
+                                     literal(contrato) + QStringLiteral(" AND ANYO_FACTPAG=") + literal(anyo) +
+                                     QStringLiteral(" AND NUM_FACT=") + literal(numFacturacion);
+            const std::int16_t facturas = platform::CInt(Variant(app::FBDatos::DCount(
+                QStringLiteral("COD_EMPRESA"), QStringLiteral("FACTURAS_PAGADORES"), criterio)));
+            result = facturas;
+
+            if (preguntar) {
+                platform::Beep();
+                const QString pregunta = QStringLiteral("Se van a eliminar definitivamente ") +
+                                         QString::number(facturas) +
+                                         QStringLiteral(" Facturas de Pagador de la base de datos.") + kCR + kCR +
+                                         QStringLiteral("¿Desea continuar?");
+                if (platform::MsgBox(pregunta,
+                                     platform::mb::YesNo | platform::mb::Question | platform::mb::DefaultButton2,
+                                     app::appTitle()) == platform::mb::No) {
+                    result = 0;
+                    mensajes().MsjProcesoCancelado();
+                    return;
+                }
+            }
+
+            // The statement runs with errors ignored; what went wrong is read
+            // from the connection afterwards. A closed connection is no
+            // database refusal: that error is reported as it is.
+            const QString sql = QStringLiteral("DELETE * FROM FACTURAS_PAGADORES WHERE ") + criterio;
+            if (cn.State() == platform::db::adStateClosed)
+                cn.Execute(sql);
+            cn.Errors().Clear();
+            try {
+                cn.Execute(sql);
+            } catch (const platform::VbError&) {
+            }
+            if (cn.Errors().Count() > 0) {
+                const platform::db::ConnectionError error = cn.Errors().Item(0);
+                result = 0;
+                mensajes().MsjFact_ErrorAlEliminarFacturasPag();
+                platform::MsgBox(QString::number(error.number) + QStringLiteral(" - ") + error.description,
+                                 platform::mb::OKOnly | platform::mb::Critical, app::appTitle());
+            }
+
+            app::Objetos::clsFGen().Espera(1);
+            ActualizaNumerosFactura(empresa, contrato, anyo, false);
+        });
+}
+
+std::int16_t GeneraFacturasPagadorDeFacturacion(RegistroFacturacion& registro, RegistroNumeracion& numeracion)
+{
+    return platform::guarded(
+        std::int16_t(0), closing(QStringLiteral("GeneraFacturasPagadorDeFacturacion")), app::appTitle(),
+        [&](std::int16_t& result) {
+            QString numFactura = numeracion.NumFacturaCli;
+            QString numFacturaUsuario = numeracion.NumFacturaUsu;
+            const QString empresa = registro.COD_EMPRESA;
+            const QString contrato = registro.COD_CTO;
+
+            ActualizaNumerosFactura(empresa, contrato, numeracion.Anyo, true);
+
+            QString numFacturacion = numeracion.NumFacturacion;
+            std::int16_t tipoNumFact = registro.TIPONUMFACT_FACT;
+            QString codContrato = registro.COD_CTO;
+            QString anyo = registro.ANYO_FACT;
+            QString tipoDocumento = numeracion.TipoDocumento;
+            std::int32_t tipoNumFactUsuarios = registro.TIPONUMFACTUSUS_FACT;
+            QString titulo = QStringLiteral("Numeración de Facturas");
+            bool ocultar = true;
+            const RegistroNumeracion respuesta =
+                PideNumFacturacion(numFacturacion, tipoNumFact, codContrato, anyo, tipoDocumento, tipoNumFactUsuarios,
+                                   titulo, numFactura, numFacturaUsuario, ocultar);
+            // A dialog that closed itself while opening answers nothing: the
+            // same as Cancel.
+            if (respuesta.Anyo == QLatin1String("-1") || respuesta.Anyo.isEmpty()) {
+                mensajes().MsjOperacionCanceladaUsuario();
+                return;
+            }
+            numeracion.Anyo = respuesta.Anyo;
+            numeracion.NumFacturaCli = respuesta.NumFacturaCli;
+            numeracion.NumFacturaUsu = respuesta.NumFacturaUsu;
+
+            platform::WaitCursor espera;
+            platform::db::Connection& tarvo = app::DataEnv::TARVO();
+            if (tarvo.State() == platform::db::adStateClosed)
+                tarvo.Open();
+            ResumenGeneracion resumen;
+            {
+                // The invoices, their lines and the counters go in together.
+                platform::db::TransactionGuard transaccion(tarvo);
+                const std::int16_t escritas = GeneraFacturasPagador(registro, numeracion, &resumen);
+                if (escritas < 0)
+                    return; // reported by the writer; the guard rolls back
+                if (!ActualizaNumerosFactura(empresa, contrato, numeracion.Anyo, false))
+                    return;
+                transaccion.commit();
+                result = escritas;
+            }
+            espera.restore();
+            OfreceResumenGeneracion(resumen);
+        });
+}
+
+} // namespace billing

@@ -1,0 +1,505 @@
+// The run driver: the checks before a run, the billed period, the numbering,
+// the all-or-nothing run and the duplicate guard, the run window afterwards.
+
+#include "billing/GeneraFacturacion.h"
+
+#include "billing/Facturacion.h"
+#include "billing/PideNumFacturacion.h"
+#include "billing/RegistroFacturacion.h"
+
+#include "app/DataEnv.h"
+#include "app/Globales.h"
+
+#include "platform/Clock.h"
+#include "platform/Conversions.h"
+#include "platform/DateFunctions.h"
+#include "platform/FormFactory.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/db/Connection.h"
+#include "tests/support/ProgramConnection.h"
+#include "tests/support/DatabaseFixture.h"
+#include "tests/support/ScriptedPrompts.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace B = billing;
+using platform::DateSerial;
+using platform::Variant;
+using testsupport::DatabaseFixture;
+using testsupport::kCompany;
+using testsupport::kContract;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+const QString kRunExists =
+    QStringLiteral("Ya existe una \"facturación\" para este contrato correspondiente al mismo periodo.\r\r"
+                   "Si desea volver a generar esta facturación debe eliminarla antes de realizar esta operación");
+const QString kSummaryQuestion =
+    QStringLiteral("Facturas de Pagadores generadas correctamente\r\r¿Desea ver el resumen?");
+const int kSummaryFlags = platform::mb::YesNo + platform::mb::Question + platform::mb::DefaultButton2;
+const QString kEditQuestion = QStringLiteral("¿Desea editar la facturación generada?");
+
+// Stand-in for the billing-run window; refuses to close while `refuse`.
+class RunWindow : public QWidget {
+public:
+    static inline bool refuse = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (refuse)
+            event->ignore();
+        else
+            QWidget::closeEvent(event);
+    }
+};
+
+class GeneraFacturacionTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        testsupport::connectProgram(db);
+        db.addContract({});
+        db.addConcept({});
+        platform::setMdiArea(&area);
+        area.show();
+        platform::registerFormMakerAs<RunWindow>("frmFACTURACION");
+        RunWindow::refuse = false;
+        answerDialog();
+    }
+    void TearDown() override
+    {
+        B::setDialogoNumeracion({});
+        RunWindow::refuse = false;
+        if (QWidget* w = platform::findForm("frmFACTURACION"))
+            platform::unloadForm(w);
+        platform::unregisterFormMaker("frmFACTURACION");
+        platform::setMdiArea(nullptr);
+        testsupport::disconnectProgram();
+    }
+
+    // The numbering dialog answers with its proposals, changed by `change`.
+    void answerDialog(std::function<void(B::PeticionNumeracion&)> change = {})
+    {
+        B::setDialogoNumeracion([this, change](const B::PeticionNumeracion& request) {
+            asked = request;
+            B::PeticionNumeracion answer = request;
+            if (change)
+                change(answer);
+            app::Globales::AnyoFacturaSeleccionado = answer.anyo;
+            app::Globales::NumFacturaSeleccionado = answer.numFactura;
+            app::Globales::NumFacturaUsuarioSeleccionado =
+                request.tipoNumFactUsuarios == 1 ? QStringLiteral("-1") : answer.numFacturaUsuario;
+        });
+    }
+    void threeUsers()
+    {
+        db.addUser({.code = 1, .surname1 = "CANO"});
+        db.addUser({.code = 2, .surname1 = "ABAD"});
+        db.addPayer({.nif = "00000001R", .surname1 = "ZAPATA"});
+        db.addUser({.code = 3, .payer = "00000001R", .surname1 = "BRAVO"});
+        for (int user : {1, 2, 3})
+            db.addUserConcept({.user = user});
+    }
+    // Every row of the billing tables and the counters, as text.
+    QStringList snapshot()
+    {
+        QStringList rows;
+        for (const char* table : {"FACTURACION", "FACTURAS_PAGADORES", "FACTURAS_PAGADORES_DETALLES", "NUMFACT"}) {
+            const auto result = db.connection().query(QString("SELECT * FROM %1 ORDER BY 1, 2, 3, 4, 5").arg(table));
+            for (int r = 0; r < result.rowCount(); ++r) {
+                QString line = table;
+                for (int c = 0; c < result.columnCount(); ++c)
+                    line += "|" + (result.value(r, c).isNull() ? QString("NULL") : platform::CStr(result.value(r, c)));
+                rows << line;
+            }
+        }
+        return rows;
+    }
+    Variant runValue(const char* column, const QString& number = "0001")
+    {
+        return db.scalar(QString("SELECT %1 FROM FACTURACION WHERE NUM_FACT = ?1").arg(column), {Variant(number)});
+    }
+    bool generate(std::int16_t year = 2012, std::uint8_t month = 1, const QString& period = "MENSUAL")
+    {
+        return B::GeneraFacturacion(kCompany, kContract, period, year, month);
+    }
+
+    platform::ScopedClock clock{platform::DateValue(QDate(2012, 2, 5), QTime(10, 30))};
+    DatabaseFixture db;
+    QMdiArea area;
+    std::optional<B::PeticionNumeracion> asked;
+};
+
+TEST_F(GeneraFacturacionTest, GeneratesTheRunAndOpensIt)
+{
+    threeUsers();
+    ScriptedPrompts prompts;
+    prompts->expect(kSummaryQuestion, kSummaryFlags, kTitle, platform::mb::No);
+    prompts->expect(kEditQuestion, platform::mb::YesNo + platform::mb::Question, kTitle, platform::mb::Yes);
+    EXPECT_TRUE(generate());
+
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(asked->titulo, "Numeración de la Facturación");
+    EXPECT_EQ(asked->anyo, "12");
+    EXPECT_EQ(asked->tipoDocumento, "FACT");
+    EXPECT_EQ(asked->numFactura, "0001");
+    EXPECT_EQ(asked->numFacturaUsuario, "2"); // a client document: one above the first number
+    EXPECT_FALSE(asked->ocultarNumFactura);
+
+    EXPECT_EQ(db.count("FACTURACION"), 1);
+    EXPECT_EQ(platform::CStr(runValue("ANYO_FACT")), "12");
+    EXPECT_EQ(platform::CLng(runValue("AÑOP_FACT")), 2012);
+    EXPECT_EQ(platform::CLng(runValue("MES_FACT")), 1);
+    EXPECT_EQ(platform::CLng(runValue("TPERFACT_FACT")), 1);
+    EXPECT_EQ(platform::CDate(runValue("FECINI_FACT")), DateSerial(2012, 1, 1));
+    EXPECT_EQ(platform::CDate(runValue("FECFIN_FACT")), DateSerial(2012, 1, 31));
+    EXPECT_EQ(platform::CDate(runValue("FECEMI_FACT")), DateSerial(2012, 2, 5));
+    EXPECT_EQ(platform::CStr(runValue("DESCRIPCION_FACT")), "C0001 - COMEDOR ESCOLAR");
+    EXPECT_EQ(platform::CStr(runValue("ESTADO_FACT")), "Pendiente");
+    EXPECT_TRUE(platform::CBool(runValue("GENFACTUSUS_FACT")));
+    EXPECT_EQ(platform::CStr(runValue("NUMFACTCLI_FACT")), "0001");
+    EXPECT_EQ(platform::CStr(runValue("NUMFACTPAG_FACT")), "-1"); // per-user kind 1 asks no base number
+    EXPECT_DOUBLE_EQ(platform::CDbl(runValue("TIVA_FACT")), 7.0);
+    EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 3);
+    EXPECT_EQ(db.count("FACTURAS_PAGADORES_DETALLES"), 3);
+    // Payer PÉREZ (users ABAD, CANO) before ZAPATA (BRAVO).
+    EXPECT_EQ(platform::CStr(db.scalar("SELECT NUMFACT_FACTPAG FROM FACTURAS_PAGADORES WHERE COD_USU = 3")), "00003");
+    EXPECT_EQ(platform::CLng(db.scalar("SELECT ULTNUMFACT_NUMFACT FROM NUMFACT WHERE ANYOFACT_NUMFACT = 2012")), 3);
+
+    QWidget* window = platform::findForm("frmFACTURACION");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->property("CodEmpresa").toString(), kCompany);
+    EXPECT_EQ(window->property("CodContrato").toString(), kContract);
+    EXPECT_EQ(window->property("AnyoFacturacion").toString(), "12");
+    EXPECT_EQ(window->property("NumFacturacion").toString(), "0001");
+    EXPECT_EQ(area.subWindowList().size(), 1);
+}
+
+TEST_F(GeneraFacturacionTest, BilledPeriod)
+{
+    struct Case {
+        const char* name;
+        std::int16_t year;
+        std::uint8_t month;
+        const char* period;
+        platform::DateValue contractStart;
+        bool notActive;
+        platform::DateValue contractEnd;
+        platform::DateValue start;
+        platform::DateValue end;
+    };
+    const auto d = [](int y, int m, int day) { return DateSerial(y, m, day); };
+    const std::vector<Case> cases = {
+        {"a month", 2012, 1, "MENSUAL", d(2011, 5, 1), false, d(1900, 1, 1), d(2012, 1, 1), d(2012, 1, 31)},
+        {"February of a leap year", 2012, 2, "MENSUAL", d(2011, 5, 1), false, d(1900, 1, 1), d(2012, 2, 1),
+         d(2012, 2, 29)},
+        {"a contract starting on the 10th", 2012, 1, "MENSUAL", d(2012, 1, 10), false, d(1900, 1, 1),
+         d(2012, 1, 10), d(2012, 1, 31)},
+        {"an ended contract ending on the 20th", 2012, 1, "MENSUAL", d(2011, 5, 1), true, d(2012, 1, 20),
+         d(2012, 1, 1), d(2012, 1, 20)},
+        {"a year", 2012, 0, "ANUAL", d(2011, 5, 1), false, d(1900, 1, 1), d(2012, 1, 1), d(2012, 12, 31)},
+        {"a year of a contract starting in March", 2012, 0, "ANUAL", d(2012, 3, 1), false, d(1900, 1, 1),
+         d(2012, 3, 1), d(2012, 12, 31)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        const auto [start, end] =
+            B::FechasIniFinFact(c.year, c.month, c.period, c.contractStart, c.notActive, c.contractEnd);
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, c.end);
+    }
+    // A period that is neither yearly nor monthly (month 0) cannot be built.
+    ScriptedPrompts prompts;
+    prompts->answer(platform::mb::OK);
+    const auto [start, end] = B::FechasIniFinFact(2012, 0, "", d(2011, 5, 1), false, d(1900, 1, 1));
+    EXPECT_EQ(start, platform::DateValue());
+    ASSERT_EQ(prompts->messageBoxes().size(), 1u);
+    EXPECT_TRUE(prompts->messageBoxes()[0].text.endsWith(") en procedimiento FechasIniFinFact del Módulo Facturacion."));
+}
+
+TEST_F(GeneraFacturacionTest, RunsThatAreRefusedWriteNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void(GeneraFacturacionTest&)> arrange;
+        std::uint8_t month;
+        const char* period;
+        QString message;
+        int icon;
+        bool dialogAsked;
+    };
+    const QString badPeriod = "No es posible facturar este periodo. Revise las fechas de Alta y Baja del Contrato o "
+                              "seleccione un periodo activo para la facturación.";
+    const std::vector<Case> cases = {
+        {"the same period billed before", [](GeneraFacturacionTest& t) { t.db.addRun({.number = "0004"}); }, 1,
+         "MENSUAL", kRunExists, platform::mb::Critical, false},
+        {"the same period under another numbering year",
+         [](GeneraFacturacionTest& t) { t.db.addRun({.year = "13", .number = "0001"}); }, 1, "MENSUAL", kRunExists,
+         platform::mb::Critical, false},
+        {"a second yearly run", [](GeneraFacturacionTest& t) { t.db.addRun({.month = 0}); }, 5, "ANUAL", kRunExists,
+         platform::mb::Critical, false},
+        {"a contract starting after the month",
+         [](GeneraFacturacionTest& t) { t.db.execute("UPDATE CONTRATOS SET FECINI_CTO = '2012-02-01'"); }, 1,
+         "MENSUAL", badPeriod, platform::mb::Critical, false},
+        {"a contract ended before the month",
+         [](GeneraFacturacionTest& t) {
+             t.db.execute("UPDATE CONTRATOS SET ESTADO_CTO = 'B', FECFIN_CTO = '2011-12-31'");
+         },
+         1, "MENSUAL", badPeriod, platform::mb::Critical, false},
+        {"nobody to bill", [](GeneraFacturacionTest& t) { t.db.execute("DELETE FROM USUARIOS_CONCEPTOS"); }, 1,
+         "MENSUAL", "No existen Pagadores candidatos para generar esta facturación.", platform::mb::Critical,
+         false},
+        {"the dialog cancelled",
+         [](GeneraFacturacionTest& t) {
+             t.answerDialog([](B::PeticionNumeracion& a) {
+                 a.anyo = "-1";
+                 a.numFactura = "-1";
+             });
+         },
+         1, "MENSUAL", "Proceso de facturación cancelado por el usuario.", platform::mb::Exclamation, true},
+        {"no fiscal year",
+         [](GeneraFacturacionTest& t) { t.db.execute("UPDATE CONTRATOS SET COD_CEJER = NULL"); }, 1, "MENSUAL",
+         "¡Proceso cancelado!\r\rEl Contrato no tiene asignado un \"Ejercicio Actual\".\r"
+         "Corrija esta situación e intente generar de nuevo la facturación.",
+         platform::mb::Critical, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM FACTURACION");
+        db.execute("DELETE FROM USUARIOS_CONCEPTOS");
+        db.execute("DELETE FROM USUARIOS");
+        db.execute("DELETE FROM PAGADORES");
+        db.execute("UPDATE CONTRATOS SET FECINI_CTO = '2012-01-01', ESTADO_CTO = 'A', COD_CEJER = 1");
+        threeUsers();
+        answerDialog();
+        asked.reset();
+        c.arrange(*this);
+        const QStringList before = snapshot();
+        ScriptedPrompts prompts;
+        prompts->expect(c.message, platform::mb::OKOnly + c.icon, kTitle, platform::mb::OK);
+        std::int16_t year = 2012;
+        std::uint8_t month = c.month;
+        EXPECT_FALSE(B::GeneraFacturacion(kCompany, kContract, c.period, year, month));
+        EXPECT_EQ(asked.has_value(), c.dialogAsked);
+        EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 0);
+        if (!c.dialogAsked) {
+            EXPECT_EQ(snapshot(), before);
+        }
+        EXPECT_EQ(db.count("FACTURACION"), before.filter("FACTURACION|").size());
+    }
+}
+
+TEST_F(GeneraFacturacionTest, MonthIsZeroUnlessMonthly)
+{
+    threeUsers();
+    db.execute("UPDATE CONTRATOS SET PERFACT_CTO = 0");
+    db.addRun({.month = 3}); // a monthly run does not block the year
+    ScriptedPrompts prompts;
+    prompts->expect(kSummaryQuestion, kSummaryFlags, kTitle, platform::mb::No);
+    prompts->expect(kEditQuestion, platform::mb::YesNo + platform::mb::Question, kTitle, platform::mb::No);
+    std::int16_t year = 2012;
+    std::uint8_t month = 7;
+    EXPECT_TRUE(B::GeneraFacturacion(kCompany, kContract, "ANUAL", year, month));
+    EXPECT_EQ(month, 0);
+    EXPECT_EQ(platform::CLng(runValue("MES_FACT", "0002")), 0);
+    EXPECT_EQ(platform::CLng(runValue("TPERFACT_FACT", "0002")), 0);
+    EXPECT_EQ(platform::CDate(runValue("FECFIN_FACT", "0002")), DateSerial(2012, 12, 31));
+    EXPECT_EQ(platform::findForm("frmFACTURACION"), nullptr);
+}
+
+TEST_F(GeneraFacturacionTest, UsersBaseProposalFollowsTheClientDocument)
+{
+    struct Case {
+        int clientDocument;
+        const char* base;
+        bool hidden;
+    };
+    threeUsers();
+    for (const Case& c : std::vector<Case>{{0, "1", true}, {1, "2", false}, {2, "2", false}}) {
+        SCOPED_TRACE(c.clientDocument);
+        db.execute("UPDATE CONTRATOS SET TIPODOCUMENTOCLI_CTO = ?1", {Variant(c.clientDocument)});
+        answerDialog([](B::PeticionNumeracion& a) { a.numFactura = "-1"; });
+        ScriptedPrompts prompts;
+        prompts->answer(platform::mb::OK);
+        EXPECT_FALSE(generate());
+        ASSERT_TRUE(asked.has_value());
+        EXPECT_EQ(asked->numFacturaUsuario, c.base);
+        EXPECT_EQ(asked->ocultarNumFactura, c.hidden);
+    }
+}
+
+// A refused line and an unexpected error in the middle of the loop leave
+// the run, its invoices and lines and the counters as they were.
+TEST_F(GeneraFacturacionTest, AnErrorRollsTheWholeRunBack)
+{
+    struct Case {
+        const char* name;
+        const char* sql;
+        QString reportStart;
+    };
+    const std::vector<Case> cases = {
+        {"a refused line",
+         "CREATE TRIGGER refuse BEFORE INSERT ON FACTURAS_PAGADORES_DETALLES WHEN NEW.COD_USU = 3 BEGIN "
+         "SELECT RAISE(ABORT, 'refused'); END",
+         "Error al insertar un registro en la tabla \"FACTURAS_PAGADORES_DETALLES\"\rNIF Pagador: 00000001R"},
+        {"an unexpected error", "UPDATE USUARIOS SET FORPAGO_USU = NULL WHERE COD_USU = 3", "Error 94\r"},
+    };
+    // Counters that agree with the year's earlier run.
+    db.addRun({.number = "0001", .month = 12, .start = "2012-12-01", .end = "2012-12-31"});
+    db.addInvoice({.number = "00005"});
+    db.execute("INSERT INTO NUMFACT VALUES ('E01', 'C0001', 2012, 5, 0)");
+    threeUsers();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DROP TRIGGER IF EXISTS refuse");
+        db.execute("UPDATE USUARIOS SET FORPAGO_USU = 'AC'");
+        db.execute(c.sql);
+        const QStringList before = snapshot();
+        ScriptedPrompts prompts;
+        prompts->answer(platform::mb::OK); // the error, and nothing after it
+        EXPECT_FALSE(generate());
+        EXPECT_EQ(snapshot(), before);
+        ASSERT_EQ(prompts->messageBoxes().size(), 1u);
+        EXPECT_TRUE(prompts->messageBoxes()[0].text.startsWith(c.reportStart))
+            << prompts->messageBoxes()[0].text.toStdString();
+        EXPECT_EQ(app::DataEnv::TARVO().transactionLevel(), 0);
+    }
+}
+
+TEST_F(GeneraFacturacionTest, ARunOfNobodyCommitsItsRow)
+{
+    // Counted as a candidate (zero amounts billed), but the writer's own
+    // selection under method 2 needs a concept start date.
+    db.execute("UPDATE CONTRATOS SET METODOFACTURA_CTO = 2");
+    db.addUser({});
+    db.addUserConcept({});
+    ScriptedPrompts prompts;
+    prompts->expect(kSummaryQuestion, kSummaryFlags, kTitle, platform::mb::No);
+    EXPECT_TRUE(generate());
+    EXPECT_EQ(db.count("FACTURACION"), 1);
+    EXPECT_FALSE(platform::CBool(runValue("GENFACTUSUS_FACT")));
+    EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 0);
+}
+
+TEST_F(GeneraFacturacionTest, AFailedCheckStopsTheDriver)
+{
+    threeUsers();
+    // The check reads the billed period's year; the run row itself is
+    // written by position and would still go in.
+    db.execute("PRAGMA legacy_alter_table = ON");
+    db.execute("ALTER TABLE FACTURACION RENAME COLUMN AÑOP_FACT TO ANYOP_OTRO");
+    ScriptedPrompts prompts;
+    prompts->answer(platform::mb::OK);
+    EXPECT_FALSE(generate());
+    EXPECT_FALSE(asked.has_value());
+    EXPECT_EQ(db.count("FACTURACION"), 0);
+    EXPECT_EQ(db.count("NUMFACT"), 0);
+    ASSERT_EQ(prompts->messageBoxes().size(), 1u);
+    EXPECT_TRUE(
+        prompts->messageBoxes()[0].text.endsWith(") en procedimiento ExisteFacturacionAñoMes del Módulo Facturacion."));
+}
+
+// Two generations of one period on two connections: the one that commits
+// first wins; the other sees it inside its own transaction and leaves nothing.
+TEST_F(GeneraFacturacionTest, TwoConnectionsCommitOneRun)
+{
+    threeUsers();
+    answerDialog([this](B::PeticionNumeracion&) {
+        // Meanwhile, another program writes the same period as run 0009.
+        platform::db::Connection other(db.connectionString());
+        other.Open();
+        platform::db::TransactionGuard transaction(other);
+        B::RegistroFacturacion run;
+        run.COD_EMPRESA = kCompany;
+        run.COD_CTO = kContract;
+        run.ANYO_FACT = "12";
+        run.NUM_FACT = "0009";
+        run.AÑOP_FACT = 2012;
+        run.MES_FACT = 1;
+        run.TPERFACT_FACT = 1;
+        run.FECINI_FACT = DateSerial(2012, 1, 1);
+        run.FECFIN_FACT = DateSerial(2012, 1, 31);
+        run.ESTADO_FACT = "Pendiente";
+        other.executeAction(B::SQLGrabaFacturacion(run));
+        transaction.commit();
+    });
+    ScriptedPrompts prompts;
+    prompts->expect(kRunExists, platform::mb::OKOnly + platform::mb::Critical, kTitle, platform::mb::OK);
+    EXPECT_FALSE(generate());
+    EXPECT_EQ(db.count("FACTURACION"), 1);
+    EXPECT_EQ(platform::CStr(db.scalar("SELECT NUM_FACT FROM FACTURACION")), "0009");
+    EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 0);
+}
+
+TEST_F(GeneraFacturacionTest, OpenRunWindowIsReplacedUnlessItRefuses)
+{
+    threeUsers();
+    for (bool refusing : {false, true}) {
+        SCOPED_TRACE(refusing ? "refusing" : "closing");
+        db.execute("DELETE FROM FACTURACION");
+        QWidget* earlier = platform::formByName("frmFACTURACION");
+        ASSERT_NE(earlier, nullptr);
+        earlier->setProperty("NumFacturacion", "0077");
+        platform::showMdiChild(*earlier);
+        QPointer<QWidget> watch(earlier);
+        RunWindow::refuse = refusing;
+        ScriptedPrompts prompts;
+        prompts->expect(kSummaryQuestion, kSummaryFlags, kTitle, platform::mb::No);
+        prompts->expect(kEditQuestion, platform::mb::YesNo + platform::mb::Question, kTitle, platform::mb::Yes);
+        EXPECT_TRUE(generate());
+        QWidget* now = platform::findForm("frmFACTURACION");
+        ASSERT_NE(now, nullptr);
+        if (refusing) {
+            EXPECT_EQ(now, earlier);
+            EXPECT_EQ(now->property("NumFacturacion").toString(), "0077");
+        } else {
+            EXPECT_NE(now, earlier);
+            EXPECT_EQ(now->property("NumFacturacion").toString(), "0001");
+        }
+        RunWindow::refuse = false;
+        platform::unloadForm(now);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Counters that cannot be brought up to date: the question before the
+// numbering; going on, the raise inside the run fails too and nothing stays.
+TEST_F(GeneraFacturacionTest, CountersThatCannotBeStored)
+{
+    threeUsers();
+    db.execute("CREATE TRIGGER refuse BEFORE INSERT ON NUMFACT BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const QString storeFailed = "Error al actualizar la tabla NUMFACT.";
+    const int critical = platform::mb::OKOnly + platform::mb::Critical;
+    for (int answer : {platform::mb::No, platform::mb::Yes}) {
+        SCOPED_TRACE(answer == platform::mb::Yes ? "going on" : "stopping");
+        asked.reset();
+        ScriptedPrompts prompts;
+        prompts->expect(storeFailed, critical, kTitle, platform::mb::OK);
+        prompts->expect("No ha sido posible actualizar los números de facturas en la tabla \"CONTRATOS\".", critical,
+                        kTitle, platform::mb::OK);
+        prompts->expect("Se ha producido un error previo al actualizar los Números de Facturas.\r\r"
+                        "¿Desea continuar con el proceso de todas maneras?",
+                        platform::mb::YesNo + platform::mb::Question + platform::mb::DefaultButton2, kTitle, answer);
+        if (answer == platform::mb::Yes)
+            prompts->expect(storeFailed, critical, kTitle, platform::mb::OK);
+        EXPECT_FALSE(generate());
+        EXPECT_EQ(asked.has_value(), answer == platform::mb::Yes);
+        EXPECT_EQ(db.count("FACTURACION"), 0);
+        EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 0);
+        EXPECT_EQ(db.count("NUMFACT"), 0);
+    }
+}
+
+} // namespace

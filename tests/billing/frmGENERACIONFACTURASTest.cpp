@@ -1,0 +1,301 @@
+// The billing menu and the generation window, and the road of one run from
+// the menu to the billing-run window.
+
+#include "billing/BillingWindows.h"
+#include "billing/PideNumFacturacion.h"
+#include "billing/frmGENERACIONFACTURAS.h"
+#include "billing/frmMENU_FACTURACION.h"
+
+#include "app/DataEnv.h"
+#include "app/Globales.h"
+
+#include "platform/Clock.h"
+#include "platform/Conversions.h"
+#include "platform/FormFactory.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/UserSettings.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DataCombo.h"
+#include "platform/controls/FormsComboBox.h"
+#include "shell/frmMain.h"
+#include "tarvolib/frmDialogo.h"
+#include "tests/support/ProgramConnection.h"
+#include "tests/support/DatabaseFixture.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/tarvolib/ModalScript.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace B = billing;
+using platform::Variant;
+using testsupport::DatabaseFixture;
+using testsupport::kCompany;
+using testsupport::kContract;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+
+class ListDialog : public QDialog {};
+
+QString screenshot(QWidget& window, const QString& name)
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("tarvo-screens"));
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    window.grab().save(path);
+    std::cout << "Screenshot: " << path.toStdString() << std::endl;
+    return path;
+}
+
+class frmGENERACIONFACTURASTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        platform::setUserSettingsFolder(settings.path());
+        testsupport::connectProgram(db);
+        app::Globales::EMPRESA = kCompany;
+        app::Globales::CONTRATO = kContract;
+        db.addContract({});
+        db.addContract({.code = "C0002", .object = "AYUDA A DOMICILIO", .period = 0});
+        db.addConcept({});
+        B::registerBillingWindows();
+        platform::registerFormMakerAs<QWidget>("frmFACTURACION");
+        platform::registerFormMakerAs<ListDialog>("frmFACTURACION_LISTA");
+        platform::setMdiArea(&area);
+        area.show();
+        B::setDialogoNumeracion([this](const B::PeticionNumeracion& request) {
+            ++dialogs;
+            app::Globales::AnyoFacturaSeleccionado = request.anyo;
+            app::Globales::NumFacturaSeleccionado = request.numFactura;
+            app::Globales::NumFacturaUsuarioSeleccionado = QStringLiteral("-1");
+        });
+    }
+    void TearDown() override
+    {
+        B::setDialogoNumeracion({});
+        for (const char* name : {"frmFACTURACION", "frmGENERACIONFACTURAS", "frmMENU_FACTURACION"})
+            if (QWidget* w = platform::findForm(name))
+                platform::unloadForm(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const char* name :
+             {"frmFACTURACION", "frmFACTURACION_LISTA", "frmGENERACIONFACTURAS", "frmMENU_FACTURACION"})
+            platform::unregisterFormMaker(name);
+        platform::setMdiArea(nullptr);
+        testsupport::disconnectProgram();
+        platform::setUserSettingsFolder(QString());
+    }
+    B::frmGENERACIONFACTURAS& loaded()
+    {
+        auto& window = dynamic_cast<B::frmGENERACIONFACTURAS&>(*platform::formByName("frmGENERACIONFACTURAS"));
+        platform::loadForm(window);
+        return window;
+    }
+
+    QTemporaryDir settings;
+    platform::ScopedClock clock{platform::DateValue(QDate(2026, 12, 13), QTime(9, 0))};
+    DatabaseFixture db;
+    QMdiArea area;
+    int dialogs = 0;
+};
+
+TEST_F(frmGENERACIONFACTURASTest, ShowsTheContractPeriodAndTheCurrentYearAndMonth)
+{
+    ScriptedPrompts prompts;
+    B::frmGENERACIONFACTURAS& window = loaded();
+    EXPECT_EQ(window.windowTitle(), " Generar Facturación");
+    EXPECT_EQ(window.txtCOD_EMPRESA()->Text(), kCompany);
+    EXPECT_EQ(window.txtNombreEmpresa()->Text(), "SERVICIOS DEL NORTE, S.L.");
+    EXPECT_EQ(window.DCmCOD_CTO()->Text(), kContract);
+    EXPECT_EQ(window.DCmCOD_CTO()->ListCount(), 2);
+    EXPECT_EQ(window.txtOBJ_CTO()->Text(), "COMEDOR ESCOLAR");
+    EXPECT_EQ(window.txtPeriodo()->Text(), "MENSUAL");
+    // 2000 to the year after the current one, the current one chosen.
+    ASSERT_EQ(window.CmbAño()->ListCount(), 28);
+    EXPECT_EQ(platform::CStr(window.CmbAño()->List(0, 0)), "2000");
+    EXPECT_EQ(platform::CStr(window.CmbAño()->List(27, 0)), "2027");
+    EXPECT_EQ(window.CmbAño()->Text(), "2026");
+    EXPECT_EQ(window.DCmMes()->BoundText(), "12");
+    EXPECT_EQ(window.DCmMes()->Text(), "DICIEMBRE");
+
+    window.show();
+    EXPECT_TRUE(window.DCmMes()->isVisible());
+    screenshot(window, "frmGENERACIONFACTURAS.png");
+
+    // A yearly contract hides the month; a monthly one shows it again.
+    window.DCmCOD_CTO()->setBoundText("C0002");
+    EXPECT_EQ(window.txtOBJ_CTO()->Text(), "AYUDA A DOMICILIO");
+    EXPECT_EQ(window.txtPeriodo()->Text(), "ANUAL");
+    EXPECT_FALSE(window.DCmMes()->isVisible());
+    EXPECT_FALSE(window.lblMes()->isVisible());
+    window.DCmCOD_CTO()->setBoundText(kContract);
+    EXPECT_TRUE(window.DCmMes()->isVisible());
+}
+
+TEST_F(frmGENERACIONFACTURASTest, WithoutCurrentCompanyNoContracts)
+{
+    app::Globales::EMPRESA.clear();
+    app::Globales::CONTRATO.clear();
+    ScriptedPrompts prompts;
+    B::frmGENERACIONFACTURAS& window = loaded();
+    EXPECT_EQ(window.DCmCOD_CTO()->ListCount(), 0);
+    EXPECT_TRUE(window.txtPeriodo()->Text().isEmpty());
+    EXPECT_TRUE(window.DCmMes()->isVisibleTo(&window)); // no period: the month shows
+}
+
+TEST_F(frmGENERACIONFACTURASTest, GenerateRequiresTheYearAndTheMonthOfAMonthlyContract)
+{
+    struct Case {
+        const char* name;
+        std::function<void(B::frmGENERACIONFACTURAS&)> arrange;
+        const char* missing;
+    };
+    const std::vector<Case> cases = {
+        {"no year", [](B::frmGENERACIONFACTURAS& w) { w.CmbAño()->setListIndex(-1); }, "Año"},
+        {"no month of a monthly contract", [](B::frmGENERACIONFACTURAS& w) { w.DCmMes()->setBoundText(""); },
+         "Mes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        B::frmGENERACIONFACTURAS& window = loaded();
+        window.show();
+        c.arrange(window);
+        prompts->expect(QString("El dato  \"%1\" no puede quedar vacío.").arg(c.missing),
+                        platform::mb::OKOnly + platform::mb::Exclamation, kTitle, platform::mb::OK);
+        window.CmdGenerar()->click();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(platform::isFormLoaded("frmGENERACIONFACTURAS"));
+        EXPECT_EQ(dialogs, 0);
+        platform::unloadForm(&window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A yearly contract needs no month: the driver runs (and finds nobody).
+    ScriptedPrompts prompts;
+    B::frmGENERACIONFACTURAS& window = loaded();
+    window.show();
+    window.DCmCOD_CTO()->setBoundText("C0002");
+    window.DCmMes()->setBoundText("");
+    prompts->expect("No existen Pagadores candidatos para generar esta facturación.",
+                    platform::mb::OKOnly + platform::mb::Critical, kTitle, platform::mb::OK);
+    window.CmdGenerar()->click();
+    EXPECT_FALSE(platform::isFormLoaded("frmGENERACIONFACTURAS"));
+}
+
+TEST_F(frmGENERACIONFACTURASTest, MenuOpensTheListOfRuns)
+{
+    ScriptedPrompts prompts;
+    QWidget* menu = platform::formByName("frmMENU_FACTURACION");
+    ASSERT_NE(menu, nullptr);
+    bool listShown = false;
+    QTimer::singleShot(0, [&] {
+        static_cast<B::frmMENU_FACTURACION*>(menu)->cmdEditar()->click();
+    });
+    QTimer::singleShot(20, [&] {
+        QWidget* list = platform::findForm("frmFACTURACION_LISTA");
+        listShown = list && list->isVisible() && !menu->isVisible();
+        if (list)
+            list->close();
+    });
+    platform::showModal(*menu);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(listShown);
+    EXPECT_FALSE(platform::isFormLoaded("frmMENU_FACTURACION"));
+}
+
+// The main window's "Facturación" button, the menu, the generation window
+// (this year and month), numbering, progress, summary, and the run opened
+// in the billing-run window inside the main window.
+TEST_F(frmGENERACIONFACTURASTest, FromTheMainWindowToTheRunWindow)
+{
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("TARVO_HOME");
+    qputenv("TARVO_HOME", home.path().toUtf8());
+    app::Globales::USER = QStringLiteral("ANA");
+    app::Globales::CLIENTE = testsupport::kClient;
+    QPointer<shell::frmMain> main = &platform::form<shell::frmMain>();
+    main->copiaSeguridad = [](std::int16_t, bool) {};
+    platform::loadForm(*main);
+    main->show();
+    QCoreApplication::processEvents();
+
+    clock.set(platform::DateValue(QDate(2012, 1, 20), QTime(9, 0)));
+    db.addUser({.code = 1, .surname1 = "CANO"});
+    db.addUser({.code = 2, .surname1 = "ABAD"});
+    for (int user : {1, 2})
+        db.addUserConcept({.user = user});
+
+    ScriptedPrompts prompts;
+    prompts->expect("Facturas de Pagadores generadas correctamente\r\r¿Desea ver el resumen?",
+                    platform::mb::YesNo + platform::mb::Question + platform::mb::DefaultButton2, kTitle,
+                    platform::mb::Yes);
+    prompts->expect("¿Desea editar la facturación generada?", platform::mb::YesNo + platform::mb::Question, kTitle,
+                    platform::mb::Yes);
+    QString year;
+    QString month;
+    QString summary;
+    QString summaryCaption;
+    whenShown<B::frmMENU_FACTURACION>([&](B::frmMENU_FACTURACION& menu) {
+        EXPECT_EQ(menu.windowTitle(), " Menú de Facturación");
+        whenShown<B::frmGENERACIONFACTURAS>([&](B::frmGENERACIONFACTURAS& generation) {
+            year = generation.CmbAño()->Text();
+            month = generation.DCmMes()->BoundText();
+            whenShown<tarvolib::frmDialogo>([&](tarvolib::frmDialogo& text) {
+                summaryCaption = text.windowTitle();
+                if (auto* box = text.findChild<QPlainTextEdit*>())
+                    summary = box->toPlainText();
+                screenshot(text, "ResumenGeneracionFacturas.png");
+                text.OKButton()->click();
+            });
+            generation.CmdGenerar()->click();
+        });
+        menu.CmdGenerar()->click();
+    });
+    main->Toolbar1_ButtonClick(QStringLiteral("Facturación"));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(year, "2012");
+    EXPECT_EQ(month, "1");
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(summaryCaption, "Resumen Generación \"Facturas Pagadores\"");
+    EXPECT_TRUE(summary.startsWith("FACTURACIÓN GENERADA:\n")) << summary.toStdString();
+    EXPECT_TRUE(summary.contains("   · Nº Facturas Generadas: ")) << summary.toStdString();
+    EXPECT_FALSE(platform::isFormLoaded("frmGENERACIONFACTURAS"));
+    EXPECT_FALSE(platform::isFormLoaded("frmMENU_FACTURACION"));
+
+    QWidget* run = platform::findForm("frmFACTURACION");
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(run->isVisible());
+    EXPECT_EQ(run->property("CodEmpresa").toString(), kCompany);
+    EXPECT_EQ(run->property("CodContrato").toString(), kContract);
+    EXPECT_EQ(run->property("AnyoFacturacion").toString(), "12");
+    EXPECT_EQ(run->property("NumFacturacion").toString(), "0001");
+
+    EXPECT_EQ(db.count("FACTURACION", "GENFACTUSUS_FACT <> 0 AND MES_FACT = 1 AND AÑOP_FACT = 2012"), 1);
+    EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 2);
+    EXPECT_EQ(db.count("FACTURAS_PAGADORES_DETALLES"), 2);
+    EXPECT_EQ(db.count("NUMFACT", "ANYOFACT_NUMFACT = 2012 AND ULTNUMFACT_NUMFACT = 2"), 1);
+    EXPECT_EQ(run->parentWidget() ? run->parentWidget()->parentWidget() : nullptr,
+              static_cast<QWidget*>(platform::mdiArea() ? platform::mdiArea()->viewport() : nullptr));
+
+    platform::unloadForm(run);
+    delete main.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qputenv("TARVO_HOME", previousHome);
+}
+
+} // namespace
