@@ -567,6 +567,13 @@ void Recordset::sync() const
 
 int Recordset::indexOfSlot(int slot) const
 {
+    // A slot is at most once in the order. Unsorted and unfiltered, slot i is
+    // at i; the current row is the next most likely.
+    const auto size = static_cast<int>(order_.size());
+    if (slot >= 0 && slot < size && order_[static_cast<size_t>(slot)] == slot)
+        return slot;
+    if (pos_ >= 0 && pos_ < size && order_[static_cast<size_t>(pos_)] == slot)
+        return pos_;
     const auto it = std::find(order_.begin(), order_.end(), slot);
     return it == order_.end() ? -1 : static_cast<int>(it - order_.begin());
 }
