@@ -9,11 +9,9 @@
 #include "regista/HostContract.h"
 #include "regista/NavigatorPictures.h"
 
-#include <QColor>
 #include <QDebug>
 #include <QEvent>
 #include <QMouseEvent>
-#include <QPalette>
 
 namespace regista {
 
@@ -141,23 +139,9 @@ NavigatorPolicy makeRegPolicy()
     return p;
 }
 
-// Persisted keys.
-const QString kAppOrigen = QStringLiteral("AppOrigen");
-const QString kCaption = QStringLiteral("Caption");
-const QString kRecordSource = QStringLiteral("RecordSource");
-const QString kBOFAction = QStringLiteral("BOFAction");
-const QString kEOFAction = QStringLiteral("EOFAction");
-const QString kConnectionString = QStringLiteral("ConnectionString");
+// Persisted keys (the shared ones are NavigatorProperties').
 const QString kAllowBuscar = QStringLiteral("AllowBuscar");
-const QString kAllowAnadir = QStringLiteral("AllowAñadir");
-const QString kAllowDelete = QStringLiteral("AllowDelete");
 const QString kAllowPrint = QStringLiteral("AllowPrint");
-const QString kActualizar = QStringLiteral("ActualizarEnRegistroNuevo");
-const QString kCompartidoRs = QStringLiteral("CompartidoRs");
-const QString kTipoForm = QStringLiteral("TipoForm");
-const QString kDirty = QStringLiteral("Dirty");
-const QString kRecordset = QStringLiteral("Recordset");
-const QString kFrmParentEnlazado = QStringLiteral("FrmParentEnlazado");
 const QString kFrmBusquedaEnlazado = QStringLiteral("FrmBusquedaEnlazado");
 
 } // namespace
@@ -178,9 +162,10 @@ const NavigatorPolicy& registaRegPolicy()
 // Creation and ending
 
 RecordNavigator::RecordNavigator(const NavigatorPolicy& policy, QWidget* parent, Creation creation)
-    : QWidget(parent), HostedControl(static_cast<QObject&>(*this)), policy_(policy)
+    : QWidget(parent),
+      NavigatorProperties(static_cast<QObject&>(*this), *this, kNavButtonCount, policy.initialAppOrigen, true),
+      policy_(policy)
 {
-    appOrigen_ = policy_.initialAppOrigen;
     buildStrip();
     if (creation == Creation::Loaded)
         ReadProperties(platform::PropertyBag());
@@ -234,18 +219,11 @@ void RecordNavigator::buildStrip()
     // enabled and shown.
     button(NavButton::Undo)->setShortcut(QKeySequence(Qt::Key_Escape));
 
-    label_ = new QLabel(QStringLiteral("0/0"), picture_);
+    label_ = new QLabel(kInitialCaption, picture_);
     label_->setObjectName(policy_.labelName);
     label_->setGeometry(twipsToPixelsX(g.labelLeft), twipsToPixelsY(g.labelTop), twipsToPixelsX(g.labelWidth),
                         twipsToPixelsY(g.labelHeight));
-    label_->setAlignment(Qt::AlignCenter);
-    QPalette palette = label_->palette();
-    palette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00)); // &H00000080&
-    palette.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xFF));     // &H00FFFFC0&
-    label_->setPalette(palette);
-    label_->setAutoFillBackground(true);
-    label_->setMouseTracking(true);
-    label_->installEventFilter(this);
+    dressCaptionLabel(label_, this);
 
     // As placed on a layout: the moves, undo and save start disabled.
     for (NavButton which : {NavButton::First, NavButton::Prev, NavButton::Next, NavButton::Last, NavButton::Undo,
@@ -292,137 +270,25 @@ void RecordNavigator::Terminate()
         quietly([&] { keeper->Close(); });
 }
 
-void RecordNavigator::attach(RecordsetPtr recordset)
-{
-    detach();
-    rs_ = std::move(recordset);
-    if (rs_) {
-        rs_->addListener(this);
-        listening_ = true;
-    }
-}
-
-void RecordNavigator::detach()
-{
-    if (rs_ && listening_)
-        rs_->removeListener(this);
-    listening_ = false;
-}
-
 // ---------------------------------------------------------------------------
 // Properties
 
-void RecordNavigator::requireRunTime() const
-{
-    if (!ambientUserMode())
-        throw VbError(platform::vberr::ReadOnlyAtDesignTime,
-                      QStringLiteral("No se puede asignar la propiedad en tiempo de diseño"));
-}
-
-QWidget* RecordNavigator::toWindow(QObject* object) const
-{
-    if (!object)
-        return nullptr;
-    auto* window = qobject_cast<QWidget*>(object);
-    if (!window)
-        throw VbError(platform::vberr::TypeMismatch);
-    return window;
-}
-
-void RecordNavigator::setAppOrigen(const QString& title)
-{
-    appOrigen_ = title;
-    PropertyChanged(kAppOrigen);
-}
-
 void RecordNavigator::setAllowBuscar(bool allow)
 {
-    allowBuscar_ = allow;
-    button(NavButton::Busq)->setVisible(allow);
-    PropertyChanged(kAllowBuscar);
-}
-
-void RecordNavigator::setAllowAnadir(bool allow)
-{
-    allowAnadir_ = allow;
-    button(NavButton::New)->setVisible(allow);
-    PropertyChanged(kAllowAnadir);
-}
-
-void RecordNavigator::setAllowDelete(bool allow)
-{
-    allowDelete_ = allow;
-    button(NavButton::Del)->setVisible(allow);
-    PropertyChanged(kAllowDelete);
+    setAllowed(allowBuscar_, NavButton::Busq, allow, kAllowBuscar);
 }
 
 void RecordNavigator::setAllowPrint(bool allow)
 {
-    allowPrint_ = allow;
-    button(NavButton::Print)->setVisible(allow);
-    PropertyChanged(kAllowPrint);
+    setAllowed(allowPrint_, NavButton::Print, allow, kAllowPrint);
 }
 
-void RecordNavigator::setActualizarEnRegistroNuevo(bool value)
+void RecordNavigator::recordsetTaken(const RecordsetPtr& recordset)
 {
-    actualizarEnRegistroNuevo_ = value;
-    PropertyChanged(kActualizar);
-}
-
-QObjectList RecordNavigator::Controls() const
-{
-    QObjectList list;
-    list.append(picture_);
-    for (QToolButton* b : buttons_)
-        list.append(b);
-    list.append(label_);
-    return list;
-}
-
-QString RecordNavigator::Caption() const
-{
-    return label_->text();
-}
-
-void RecordNavigator::setCaption(const QString& caption)
-{
-    label_->setText(caption);
-    PropertyChanged(kCaption);
-}
-
-void RecordNavigator::setRecordSource(const QString& source)
-{
-    recordSource_ = source;
-    PropertyChanged(kRecordSource);
-}
-
-void RecordNavigator::setBOFAction(BOFActionType action)
-{
-    bofAction_ = action;
-    PropertyChanged(kBOFAction);
-}
-
-void RecordNavigator::setEOFAction(EOFActionType action)
-{
-    eofAction_ = action;
-    PropertyChanged(kEOFAction);
-}
-
-void RecordNavigator::setConnectionString(const QString& text)
-{
-    connectionString_ = text;
-    PropertyChanged(kConnectionString);
-}
-
-void RecordNavigator::setRecordset(RecordsetPtr recordset)
-{
-    requireRunTime();
-    attach(recordset);
     if (policy_.takesRecordsetConnection && !cn_ && recordset && recordset->ActiveConnection()) {
         // Not owned: the recordset's connection outlives it (Recordset.h).
         assignConnection(ConnectionPtr(recordset->ActiveConnection(), [](db::Connection*) {}));
     }
-    PropertyChanged(kRecordset);
 }
 
 void RecordNavigator::assignConnection(ConnectionPtr connection)
@@ -430,38 +296,6 @@ void RecordNavigator::assignConnection(ConnectionPtr connection)
     requireRunTime();
     cn_ = std::move(connection);
     PropertyChanged(QStringLiteral("Connection"));
-}
-
-void RecordNavigator::setCompartidoRs(bool shared)
-{
-    compartidoRs_ = shared;
-    PropertyChanged(kCompartidoRs);
-}
-
-void RecordNavigator::setTipoFormulario(TipoForm kind)
-{
-    tipoFormulario_ = kind;
-    PropertyChanged(QStringLiteral("TipoFormulario"));
-}
-
-void RecordNavigator::setFrmParent(QObject* window)
-{
-    requireRunTime();
-    frmParent_ = toWindow(window);
-    frmParentEnlazado_ = !frmParent_.isNull();
-    PropertyChanged(QStringLiteral("FrmParent"));
-}
-
-bool RecordNavigator::FrmParentEnlazado()
-{
-    frmParentEnlazado_ = !frmParent_.isNull();
-    return frmParentEnlazado_;
-}
-
-void RecordNavigator::setFrmParentEnlazado(bool linked)
-{
-    frmParentEnlazado_ = linked;
-    PropertyChanged(kFrmParentEnlazado);
 }
 
 void RecordNavigator::setFrmBusqueda(QObject* window)
@@ -489,12 +323,7 @@ void RecordNavigator::setFrmBusquedaEnlazado(bool linked)
 
 void RecordNavigator::InitProperties()
 {
-    appOrigen_ = policy_.className;
-    recordSource_.clear();
-    connectionString_.clear();
-    bofAction_ = adDoMoveFirst;
-    eofAction_ = adDoMoveLast;
-    label_->setText(QStringLiteral("0/0"));
+    initSharedProperties(policy_.className);
     allowBuscar_ = false;
     allowAnadir_ = true;
     allowDelete_ = true;
@@ -510,13 +339,7 @@ void RecordNavigator::ReadProperties(const platform::PropertyBag& bag)
 {
     using platform::CBool;
     using platform::CLng;
-    using platform::CStr;
-    appOrigen_ = CStr(bag.ReadProperty(kAppOrigen, policy_.className));
-    label_->setText(CStr(bag.ReadProperty(kCaption, QStringLiteral("0/0"))));
-    recordSource_ = CStr(bag.ReadProperty(kRecordSource, QString()));
-    bofAction_ = static_cast<BOFActionType>(CLng(bag.ReadProperty(kBOFAction, 0)));
-    eofAction_ = static_cast<EOFActionType>(CLng(bag.ReadProperty(kEOFAction, 0)));
-    connectionString_ = CStr(bag.ReadProperty(kConnectionString, QString()));
+    readSharedProperties(bag, policy_.className);
     allowBuscar_ = CBool(bag.ReadProperty(kAllowBuscar, false));
     allowAnadir_ = CBool(bag.ReadProperty(kAllowAnadir, true));
     allowDelete_ = CBool(bag.ReadProperty(kAllowDelete, true));
@@ -535,12 +358,7 @@ void RecordNavigator::ReadProperties(const platform::PropertyBag& bag)
 
 void RecordNavigator::WriteProperties(platform::PropertyBag& bag)
 {
-    bag.WriteProperty(kAppOrigen, appOrigen_, policy_.className);
-    bag.WriteProperty(kCaption, label_->text(), QStringLiteral("0/0"));
-    bag.WriteProperty(kRecordSource, recordSource_, QString());
-    bag.WriteProperty(kBOFAction, static_cast<int>(bofAction_), 0);
-    bag.WriteProperty(kEOFAction, static_cast<int>(eofAction_), 0);
-    bag.WriteProperty(kConnectionString, connectionString_, QString());
+    writeSharedProperties(bag, policy_.className);
     bag.WriteProperty(kAllowBuscar, allowBuscar_, false);
     bag.WriteProperty(kAllowAnadir, allowAnadir_, true);
     bag.WriteProperty(kAllowDelete, allowDelete_, true);
@@ -596,16 +414,6 @@ std::shared_ptr<db::Recordset> RecordNavigator::GetDataMember(const QString& /*d
 
 // ---------------------------------------------------------------------------
 // Editing state
-
-void RecordNavigator::enableButton(NavButton which, bool enabled)
-{
-    button(which)->setEnabled(enabled);
-}
-
-bool RecordNavigator::buttonEnabled(NavButton which) const
-{
-    return button(which)->isEnabled();
-}
 
 void RecordNavigator::Deshacer(bool BoDeshacer)
 {
@@ -814,18 +622,6 @@ void RecordNavigator::ControlesNav()
         enableButton(NavButton::New, false);
 }
 
-void RecordNavigator::updateCaptionToolTip()
-{
-    const QString caption = label_->text();
-    if (caption.isEmpty()) {
-        label_->setToolTip(QString());
-        return;
-    }
-    const QString tip = QStringLiteral("Registro: ") + caption;
-    if (label_->toolTip() != tip)
-        label_->setToolTip(tip);
-}
-
 bool RecordNavigator::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == label_ && (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)) {
@@ -861,12 +657,6 @@ QString RecordNavigator::reportText(const VbError& error, const QString& procedu
                                      platform::procedureClosing(procedure, platform::OwnerKind::UserControl,
                                                                 policy_.className,
                                                                 del ? platform::Article::Del : platform::Article::De));
-}
-
-void RecordNavigator::numberBox(const VbError& error, const QString& title) const
-{
-    MsgBox(QStringLiteral("Nº ") + QString::number(error.number()) + QLatin1Char('\r') + error.description(),
-           mb::Critical + mb::OKOnly, title);
 }
 
 // ---------------------------------------------------------------------------

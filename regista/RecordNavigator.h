@@ -40,6 +40,7 @@
 #include "platform/ControlHost.h"
 #include "platform/VbError.h"
 #include "platform/db/RecordsetEvents.h"
+#include "regista/NavigatorProperties.h"
 #include "regista/NavigatorTypes.h"
 
 #include <QLabel>
@@ -60,10 +61,6 @@ namespace regista {
 // Allow… flags: what a window made in code wants), or bare, before anything
 // is read (a designer then calls InitProperties or ReadProperties).
 enum class Creation { Loaded, Bare };
-
-// The ten buttons, in tab order.
-enum class NavButton { First, Prev, Next, Last, New, Undo, Save, Del, Busq, Print };
-inline constexpr int kNavButtonCount = 10;
 
 // Geometry of the strip, in twips.
 struct StripGeometry {
@@ -110,9 +107,9 @@ const NavigatorPolicy& registaReg1Policy();
 const NavigatorPolicy& registaRegPolicy();
 
 class RecordNavigator : public QWidget,
-                        public platform::HostedControl,
                         public platform::DataSourceControl,
-                        public platform::db::RecordsetListener {
+                        public platform::db::RecordsetListener,
+                        public NavigatorProperties {
     Q_OBJECT
     Q_PROPERTY(bool RegModif READ RegModif WRITE setRegModif)
     Q_PROPERTY(bool RegNuevo READ RegNuevo WRITE setRegNuevo)
@@ -144,55 +141,18 @@ public:
     const NavigatorPolicy& policy() const { return policy_; }
 
     // --- Automation interface ----------------------------------------------
-    bool RegModif() const { return regModif_; }
-    void setRegModif(bool value) { regModif_ = value; }
-    bool RegNuevo() const { return regNuevo_; }
-    void setRegNuevo(bool value) { regNuevo_ = value; }
-    // The public connection variable: set without checks or notice.
-    ConnectionPtr Cn() const { return cn_; }
-    void setCn(ConnectionPtr connection) { cn_ = std::move(connection); }
-    QString AppOrigen() const { return appOrigen_; }
-    void setAppOrigen(const QString& title);
-    // The four Allow… setters also show or hide their buttons.
+    // The properties both navigators have are NavigatorProperties' (here
+    // setRecordset also gives RegistaReg1 the recordset's connection when Cn
+    // is empty). AllowBuscar and AllowPrint also show or hide their buttons.
     bool AllowBuscar() const { return allowBuscar_; }
     void setAllowBuscar(bool allow);
-    bool AllowAnadir() const { return allowAnadir_; }
-    void setAllowAnadir(bool allow);
-    bool AllowDelete() const { return allowDelete_; }
-    void setAllowDelete(bool allow);
     bool AllowPrint() const { return allowPrint_; }
     void setAllowPrint(bool allow);
-    bool ActualizarEnRegistroNuevo() const { return actualizarEnRegistroNuevo_; }
-    void setActualizarEnRegistroNuevo(bool value);
-    // The constituent controls: Picture1, the ten buttons and the label.
-    QObjectList Controls() const;
     // Re-reads the edit state into RegModif and the undo, save, search and
     // print buttons; whether the record has pending changes.
     bool Dirty();
-    QString Caption() const;
-    void setCaption(const QString& caption);
-    QString RecordSource() const { return recordSource_; }
-    void setRecordSource(const QString& source);
-    BOFActionType BOFAction() const { return bofAction_; }
-    void setBOFAction(BOFActionType action);
-    EOFActionType EOFAction() const { return eofAction_; }
-    void setEOFAction(EOFActionType action);
-    QString ConnectionString() const { return connectionString_; }
-    void setConnectionString(const QString& text);
-    RecordsetPtr Recordset() const { return rs_; }
-    // 383 at design time. Hooks the recordset's events (an earlier one's
-    // stop); RegistaReg1 takes its connection into an empty Cn.
-    void setRecordset(RecordsetPtr recordset);
-    bool CompartidoRs() const { return compartidoRs_; }
-    void setCompartidoRs(bool shared);
-    TipoForm TipoFormulario() const { return tipoFormulario_; }
-    void setTipoFormulario(TipoForm kind);
-    // 383 at design time; 13 for an object that is not a window.
-    QObject* FrmParent() const { return frmParent_; }
-    void setFrmParent(QObject* window);
-    // The getters recompute the flags from whether the window is set.
-    bool FrmParentEnlazado();
-    void setFrmParentEnlazado(bool linked);
+    // 383 at design time; 13 for an object that is not a window. The getter
+    // recomputes the flag from whether the window is set.
     QObject* FrmBusqueda() const { return frmBusqueda_; }
     void setFrmBusqueda(QObject* window);
     bool FrmBusquedaEnlazado();
@@ -224,12 +184,7 @@ public:
     // Ends the control (see the header note); later calls do nothing more.
     void Terminate();
 
-    // --- Constituent controls ------------------------------------------------
-    QToolButton* button(NavButton which) const { return buttons_[static_cast<std::size_t>(which)]; }
-    QLabel* captionLabel() const { return label_; }
-    QWidget* picture() const { return picture_; }
-    // What moving the mouse over the label does: "Registro: " + caption.
-    void updateCaptionToolTip();
+    // --- Constituent controls (button, captionLabel, picture: NavigatorProperties)
     // Runs a button's action as a click does.
     void clickButton(NavButton which);
 
@@ -295,6 +250,8 @@ protected:
     void assignConnection(ConnectionPtr connection);
 
 private:
+    void recordsetTaken(const RecordsetPtr& recordset) override;
+
     // --- Recordset events ------------------------------------------------------
     void EndOfRecordset(bool& fMoreData, platform::db::EventStatusEnum& adStatus,
                         platform::db::Recordset& pRecordset) override;
@@ -355,45 +312,17 @@ private:
     // "Error " + n + CR + " (" + description + ") en procedimiento " + name +
     // " de[l] Control de usuario " + class.
     QString reportText(const platform::VbError& error, const QString& procedure, bool del = false) const;
-    void numberBox(const platform::VbError& error, const QString& title) const;
 
     void buildStrip();
-    void attach(RecordsetPtr recordset);
-    void detach();
-    QWidget* toWindow(QObject* object) const;
-    void requireRunTime() const;
-    void enableButton(NavButton which, bool enabled);
-    bool buttonEnabled(NavButton which) const;
 
     const NavigatorPolicy& policy_;
 
-    QWidget* picture_ = nullptr;
-    std::array<QToolButton*, kNavButtonCount> buttons_{};
-    QLabel* label_ = nullptr;
-
-    bool regModif_ = false;
-    bool regNuevo_ = false;
-    QString appOrigen_;
-    QString recordSource_;
-    BOFActionType bofAction_ = adDoMoveFirst;
-    EOFActionType eofAction_ = adDoMoveLast;
-    QString connectionString_;
     bool allowBuscar_ = false;
-    bool allowAnadir_ = true;
-    bool allowDelete_ = true;
     bool allowPrint_ = false;
-    bool compartidoRs_ = false;
-    TipoForm tipoFormulario_ = FrmRegistro;
-    QPointer<QWidget> frmParent_;
-    bool frmParentEnlazado_ = false;
     QPointer<QWidget> frmBusqueda_;
     bool frmBusquedaEnlazado_ = false;
-    bool actualizarEnRegistroNuevo_ = true;
     bool boContinuar_ = true;
     bool mostrar_ = true;
-    ConnectionPtr cn_;
-    RecordsetPtr rs_;
-    bool listening_ = false;
     bool terminated_ = false;
 };
 

@@ -10,13 +10,11 @@
 #include "regista/HostContract.h"
 #include "regista/NavigatorPictures.h"
 
-#include <QColor>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPalette>
 
 namespace regista {
 
@@ -33,7 +31,6 @@ namespace {
 struct ActionEnded {};
 
 const QString kClassName = QStringLiteral("RegistaReg2");
-const QString kInitialCaption = QStringLiteral("0/0");
 
 template <class F>
 void quietly(F&& f)
@@ -68,23 +65,9 @@ const ButtonText& textOf(NavButton which)
     return kButtons[static_cast<std::size_t>(which)];
 }
 
-// Persisted keys.
-const QString kAppOrigen = QStringLiteral("AppOrigen");
-const QString kCaption = QStringLiteral("Caption");
-const QString kRecordSource = QStringLiteral("RecordSource");
-const QString kBOFAction = QStringLiteral("BOFAction");
-const QString kEOFAction = QStringLiteral("EOFAction");
-const QString kConnectionString = QStringLiteral("ConnectionString");
-const QString kAllowAnadir = QStringLiteral("AllowAñadir");
-const QString kAllowDelete = QStringLiteral("AllowDelete");
-const QString kActualizar = QStringLiteral("ActualizarEnRegistroNuevo");
-const QString kCompartidoRs = QStringLiteral("CompartidoRs");
+// Persisted keys (the shared ones are NavigatorProperties').
 const QString kDataGridEnlazado = QStringLiteral("DataGridEnlazado");
 const QString kDataControlADOEnlazado = QStringLiteral("DataControlADOEnlazado");
-const QString kTipoForm = QStringLiteral("TipoForm");
-const QString kDirty = QStringLiteral("Dirty");
-const QString kFrmParentEnlazado = QStringLiteral("FrmParentEnlazado");
-const QString kRecordset = QStringLiteral("Recordset");
 const QString kFrmParent = QStringLiteral("FrmParent");
 
 VbError noObject()
@@ -104,7 +87,7 @@ bool silentGridError(int code)
 // Creation and ending
 
 RegistaReg2::RegistaReg2(QWidget* parent, Creation creation)
-    : QWidget(parent), HostedControl(static_cast<QObject&>(*this))
+    : QWidget(parent), NavigatorProperties(static_cast<QObject&>(*this), *this, kButtonCount, kClassName, false)
 {
     setObjectName(kClassName);
     buildStrip();
@@ -197,14 +180,7 @@ void RegistaReg2::buildStrip()
     label_ = new QLabel(kInitialCaption, picture_);
     label_->setObjectName(QStringLiteral("lblCaption"));
     label_->setGeometry(twipsToPixelsX(645), twipsToPixelsY(45), twipsToPixelsX(780), twipsToPixelsY(240));
-    label_->setAlignment(Qt::AlignCenter);
-    QPalette palette = label_->palette();
-    palette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
-    palette.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xFF));
-    label_->setPalette(palette);
-    label_->setAutoFillBackground(true);
-    label_->setMouseTracking(true);
-    label_->installEventFilter(this);
+    dressCaptionLabel(label_, this);
 
     // The moves start disabled, the other four enabled.
     for (NavButton which : {NavButton::First, NavButton::Prev, NavButton::Next, NavButton::Last})
@@ -243,23 +219,6 @@ void RegistaReg2::Terminate()
     }
 }
 
-void RegistaReg2::attach(RecordsetPtr recordset)
-{
-    detach();
-    rs_ = std::move(recordset);
-    if (rs_) {
-        rs_->addListener(this);
-        listening_ = true;
-    }
-}
-
-void RegistaReg2::detach()
-{
-    if (rs_ && listening_)
-        rs_->removeListener(this);
-    listening_ = false;
-}
-
 void RegistaReg2::connectGrid()
 {
     Grid* g = grid_;
@@ -290,96 +249,11 @@ void RegistaReg2::disconnectGrid()
 // ---------------------------------------------------------------------------
 // Properties
 
-void RegistaReg2::requireRunTime() const
-{
-    if (!ambientUserMode())
-        throw VbError(platform::vberr::ReadOnlyAtDesignTime,
-                      QStringLiteral("No se puede asignar la propiedad en tiempo de diseño"));
-}
-
 Grid& RegistaReg2::grid() const
 {
     if (!grid_)
         throw noObject();
     return *grid_;
-}
-
-void RegistaReg2::setAppOrigen(const QString& title)
-{
-    appOrigen_ = title;
-    PropertyChanged(kAppOrigen);
-}
-
-void RegistaReg2::setAllowAnadir(bool allow)
-{
-    allowAnadir_ = allow;
-    button(NavButton::New)->setVisible(allow);
-    PropertyChanged(kAllowAnadir);
-}
-
-void RegistaReg2::setAllowDelete(bool allow)
-{
-    allowDelete_ = allow;
-    button(NavButton::Del)->setVisible(allow);
-    PropertyChanged(kAllowDelete);
-}
-
-void RegistaReg2::setActualizarEnRegistroNuevo(bool value)
-{
-    actualizarEnRegistroNuevo_ = value;
-    PropertyChanged(kActualizar);
-}
-
-QObjectList RegistaReg2::Controls() const
-{
-    QObjectList list;
-    list.append(picture_);
-    for (QToolButton* b : buttons_)
-        list.append(b);
-    list.append(label_);
-    return list;
-}
-
-QString RegistaReg2::Caption() const
-{
-    return label_->text();
-}
-
-void RegistaReg2::setCaption(const QString& caption)
-{
-    label_->setText(caption);
-    PropertyChanged(kCaption);
-}
-
-void RegistaReg2::setRecordSource(const QString& source)
-{
-    recordSource_ = source;
-    PropertyChanged(kRecordSource);
-}
-
-void RegistaReg2::setBOFAction(BOFActionType action)
-{
-    bofAction_ = action;
-    PropertyChanged(kBOFAction);
-}
-
-void RegistaReg2::setEOFAction(EOFActionType action)
-{
-    eofAction_ = action;
-    PropertyChanged(kEOFAction);
-}
-
-void RegistaReg2::setConnectionString(const QString& text)
-{
-    connectionString_ = text;
-    PropertyChanged(kConnectionString);
-}
-
-void RegistaReg2::setRecordset(RecordsetPtr recordset)
-{
-    requireRunTime();
-    attach(std::move(recordset));
-    PropertyChanged(kRecordset);
 }
 
 QObject* RegistaReg2::DataGridObject() const
@@ -435,56 +309,13 @@ void RegistaReg2::setDataControlADOEnlazado(bool linked)
     PropertyChanged(kDataControlADOEnlazado);
 }
 
-void RegistaReg2::setFrmParent(QObject* window)
-{
-    requireRunTime();
-    QWidget* w = nullptr;
-    if (window) {
-        w = qobject_cast<QWidget*>(window);
-        if (!w)
-            throw VbError(platform::vberr::TypeMismatch);
-    }
-    frmParent_ = w;
-    frmParentEnlazado_ = w != nullptr;
-    PropertyChanged(kFrmParent);
-}
-
-bool RegistaReg2::FrmParentEnlazado()
-{
-    frmParentEnlazado_ = !frmParent_.isNull();
-    return frmParentEnlazado_;
-}
-
-void RegistaReg2::setFrmParentEnlazado(bool linked)
-{
-    frmParentEnlazado_ = linked;
-    PropertyChanged(kFrmParentEnlazado);
-}
-
-void RegistaReg2::setCompartidoRs(bool shared)
-{
-    compartidoRs_ = shared;
-    PropertyChanged(kCompartidoRs);
-}
-
-void RegistaReg2::setTipoFormulario(TipoForm kind)
-{
-    tipoFormulario_ = kind;
-    PropertyChanged(QStringLiteral("TipoFormulario"));
-}
-
 // ---------------------------------------------------------------------------
 // Persistence
 
 void RegistaReg2::InitProperties()
 {
     try {
-        appOrigen_ = kClassName;
-        label_->setText(kInitialCaption);
-        recordSource_.clear();
-        connectionString_.clear();
-        bofAction_ = adDoMoveFirst;
-        eofAction_ = adDoMoveLast;
+        initSharedProperties(kClassName);
         if (parentWidget())
             setFont(parentWidget()->font());
         allowAnadir_ = true;
@@ -508,13 +339,7 @@ void RegistaReg2::ReadProperties(const platform::PropertyBag& bag)
 {
     using platform::CBool;
     using platform::CLng;
-    using platform::CStr;
-    appOrigen_ = CStr(bag.ReadProperty(kAppOrigen, kClassName));
-    label_->setText(CStr(bag.ReadProperty(kCaption, kInitialCaption)));
-    recordSource_ = CStr(bag.ReadProperty(kRecordSource, QString()));
-    bofAction_ = static_cast<BOFActionType>(CLng(bag.ReadProperty(kBOFAction, 0)));
-    eofAction_ = static_cast<EOFActionType>(CLng(bag.ReadProperty(kEOFAction, 0)));
-    connectionString_ = CStr(bag.ReadProperty(kConnectionString, QString()));
+    readSharedProperties(bag, kClassName);
     allowAnadir_ = CBool(bag.ReadProperty(kAllowAnadir, true));
     allowDelete_ = CBool(bag.ReadProperty(kAllowDelete, true));
     actualizarEnRegistroNuevo_ = CBool(bag.ReadProperty(kActualizar, false));
@@ -535,12 +360,7 @@ void RegistaReg2::ReadProperties(const platform::PropertyBag& bag)
 
 void RegistaReg2::WriteProperties(platform::PropertyBag& bag)
 {
-    bag.WriteProperty(kAppOrigen, appOrigen_, kClassName);
-    bag.WriteProperty(kCaption, label_->text(), kInitialCaption);
-    bag.WriteProperty(kRecordSource, recordSource_, QString());
-    bag.WriteProperty(kBOFAction, static_cast<int>(bofAction_), 0);
-    bag.WriteProperty(kEOFAction, static_cast<int>(eofAction_), 0);
-    bag.WriteProperty(kConnectionString, connectionString_, QString());
+    writeSharedProperties(bag, kClassName);
     bag.WriteProperty(kAllowAnadir, allowAnadir_, true);
     bag.WriteProperty(kAllowDelete, allowDelete_, true);
     bag.WriteProperty(kActualizar, actualizarEnRegistroNuevo_, false);
@@ -594,16 +414,6 @@ std::shared_ptr<db::Recordset> RegistaReg2::GetDataMember(const QString& /*dataM
 
 // ---------------------------------------------------------------------------
 // Editing state
-
-void RegistaReg2::enableButton(NavButton which, bool enabled)
-{
-    button(which)->setEnabled(enabled);
-}
-
-bool RegistaReg2::buttonEnabled(NavButton which) const
-{
-    return button(which)->isEnabled();
-}
 
 void RegistaReg2::Deshacer(bool BoDeshacer)
 {
@@ -807,18 +617,6 @@ void RegistaReg2::ControlesNav()
     }
 }
 
-void RegistaReg2::updateCaptionToolTip()
-{
-    const QString caption = label_->text();
-    if (caption.isEmpty()) {
-        label_->setToolTip(QString());
-        return;
-    }
-    const QString tip = QStringLiteral("Registro: ") + caption;
-    if (label_->toolTip() != tip)
-        label_->setToolTip(tip);
-}
-
 bool RegistaReg2::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == label_ && (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)) {
@@ -852,12 +650,6 @@ QString RegistaReg2::closingOf(const QString& procedure, bool del, bool finalPoi
 {
     return platform::procedureClosing(procedure, platform::OwnerKind::UserControl, kClassName,
                                       del ? platform::Article::Del : platform::Article::De, finalPoint);
-}
-
-void RegistaReg2::numberBox(const VbError& error, const QString& title, int flags) const
-{
-    MsgBox(QStringLiteral("Nº ") + QString::number(error.number()) + QLatin1Char('\r') + error.description(), flags,
-           title);
 }
 
 // ---------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "platform/VbError.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/db/RecordsetEvents.h"
+#include "regista/NavigatorProperties.h"
 #include "regista/NavigatorTypes.h"
 #include "regista/RecordNavigator.h"
 
@@ -46,9 +47,9 @@ class DataControl;
 namespace regista {
 
 class RegistaReg2 : public QWidget,
-                    public platform::HostedControl,
                     public platform::DataSourceControl,
-                    public platform::db::RecordsetListener {
+                    public platform::db::RecordsetListener,
+                    public NavigatorProperties {
     Q_OBJECT
     Q_PROPERTY(bool RegModif READ RegModif WRITE setRegModif)
     Q_PROPERTY(bool RegNuevo READ RegNuevo WRITE setRegNuevo)
@@ -85,43 +86,13 @@ public:
     // The members of the automation interface in slot order.
     static QStringList interfaceMembers();
 
-    // --- Automation interface ----------------------------------------------
-    bool RegModif() const { return regModif_; }
-    void setRegModif(bool value) { regModif_ = value; }
-    bool RegNuevo() const { return regNuevo_; }
-    void setRegNuevo(bool value) { regNuevo_ = value; }
+    // --- Automation interface (the shared properties: NavigatorProperties) ---
     bool BoRequeryRs() const { return boRequeryRs_; }
     void setBoRequeryRs(bool value) { boRequeryRs_ = value; }
     bool BoRsyncRs() const { return boRsyncRs_; }
     void setBoRsyncRs(bool value) { boRsyncRs_ = value; }
-    ConnectionPtr Cn() const { return cn_; }
-    void setCn(ConnectionPtr connection) { cn_ = std::move(connection); }
-    QString AppOrigen() const { return appOrigen_; }
-    void setAppOrigen(const QString& title);
-    // Also show or hide the add and delete buttons.
-    bool AllowAnadir() const { return allowAnadir_; }
-    void setAllowAnadir(bool allow);
-    bool AllowDelete() const { return allowDelete_; }
-    void setAllowDelete(bool allow);
-    bool ActualizarEnRegistroNuevo() const { return actualizarEnRegistroNuevo_; }
-    void setActualizarEnRegistroNuevo(bool value);
-    // Picture1, the eight buttons and the label.
-    QObjectList Controls() const;
     // RegModif from the recordset's edit mode; whether it has pending changes.
     bool Dirty();
-    QString Caption() const;
-    void setCaption(const QString& caption);
-    QString RecordSource() const { return recordSource_; }
-    void setRecordSource(const QString& source);
-    BOFActionType BOFAction() const { return bofAction_; }
-    void setBOFAction(BOFActionType action);
-    EOFActionType EOFAction() const { return eofAction_; }
-    void setEOFAction(EOFActionType action);
-    QString ConnectionString() const { return connectionString_; }
-    void setConnectionString(const QString& text);
-    RecordsetPtr Recordset() const { return rs_; }
-    // 383 at design time; hooks the recordset's events.
-    void setRecordset(RecordsetPtr recordset);
     // 383 at design time; 13 for an object that is not a data grid.
     platform::controls::DataGrid* DataGrid() const { return grid_; }
     QObject* DataGridObject() const;
@@ -134,15 +105,6 @@ public:
     void setDataControlADO(platform::db::DataControl* dataControl);
     bool DataControlADOEnlazado();
     void setDataControlADOEnlazado(bool linked);
-    // 383 at design time; 13 for an object that is not a window.
-    QObject* FrmParent() const { return frmParent_; }
-    void setFrmParent(QObject* window);
-    bool FrmParentEnlazado();
-    void setFrmParentEnlazado(bool linked);
-    bool CompartidoRs() const { return compartidoRs_; }
-    void setCompartidoRs(bool shared);
-    TipoForm TipoFormulario() const { return tipoFormulario_; }
-    void setTipoFormulario(TipoForm kind);
 
     // RegModif := BoDeshacer; undo and save enabled with it.
     Q_INVOKABLE void Deshacer(bool BoDeshacer = false);
@@ -165,11 +127,7 @@ public:
     // Ends the control; later calls do nothing more.
     void Terminate();
 
-    // --- Constituent controls ------------------------------------------------
-    QToolButton* button(NavButton which) const { return buttons_[static_cast<std::size_t>(which)]; }
-    QLabel* captionLabel() const { return label_; }
-    QWidget* picture() const { return picture_; }
-    void updateCaptionToolTip();
+    // --- Constituent controls (button, captionLabel, picture: NavigatorProperties)
     // Runs a button's action as a click does (first eight buttons only).
     void clickButton(NavButton which);
     // True only while the undo action cancels pending changes.
@@ -282,50 +240,23 @@ private:
     void runButton(NavButton which);
 
     bool report(const platform::VbError& error, const QString& procedure);
-    void numberBox(const platform::VbError& error, const QString& title, int flags) const;
 
     void buildStrip();
-    void attach(RecordsetPtr recordset);
-    void detach();
     void connectGrid();
     void disconnectGrid();
-    void requireRunTime() const;
     platform::controls::DataGrid& grid() const; // 91 when none is set
-    void enableButton(NavButton which, bool enabled);
-    bool buttonEnabled(NavButton which) const;
 
-    QWidget* picture_ = nullptr;
-    std::array<QToolButton*, kButtonCount> buttons_{};
-    QLabel* label_ = nullptr;
-
-    bool regModif_ = false;
-    bool regNuevo_ = false;
     bool boRequeryRs_ = false;
     bool boRsyncRs_ = false;
-    QString appOrigen_ = QStringLiteral("RegistaReg2");
-    QString recordSource_;
-    BOFActionType bofAction_ = adDoMoveFirst;
-    EOFActionType eofAction_ = adDoMoveLast;
-    QString connectionString_;
-    bool allowAnadir_ = true;
-    bool allowDelete_ = true;
-    bool actualizarEnRegistroNuevo_ = false;
-    bool compartidoRs_ = false;
     bool dataGridEnlazado_ = false;
     bool dataControlADOEnlazado_ = false;
-    bool frmParentEnlazado_ = false;
-    TipoForm tipoFormulario_ = FrmRegistro;
     QPointer<platform::controls::DataGrid> grid_;
     QList<QMetaObject::Connection> gridConnections_;
     platform::db::DataControl* dataControl_ = nullptr;
-    QPointer<QWidget> frmParent_;
     bool boContinuar_ = true;
     bool mostrar_ = true;
     bool boDeshaciendo_ = false;
     bool inRowColChange_ = false; // the grid's Refresh raises RowColChange again
-    ConnectionPtr cn_;
-    RecordsetPtr rs_;
-    bool listening_ = false;
     bool terminated_ = false;
 };
 
