@@ -6,18 +6,11 @@
 #include "schema/DatabaseBuilder.h"
 #include "tarvolib/clsCSQL.h"
 
-#include <sodium.h>
 
 namespace app::UsuariosApli {
 
 namespace {
 const QChar CR(u'\r');
-
-bool sodiumReady()
-{
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
 } // namespace
 
 QString listSource()
@@ -104,15 +97,7 @@ QString hashPassword(const QString& password)
 
 bool verifyPassword(const platform::Variant& clave, const QString& password)
 {
-    if (!isPasswordHash(clave) || !sodiumReady())
-        return false;
-    const QByteArray hash = platform::CStr(clave).toLatin1();
-    QByteArray typed = password.toUtf8();
-    const bool ok = crypto_pwhash_str_verify(hash.constData(), typed.constData(),
-                                             static_cast<unsigned long long>(typed.size()))
-                    == 0;
-    sodium_memzero(typed.data(), static_cast<size_t>(typed.size()));
-    return ok;
+    return isPasswordHash(clave) && schema::verifyPassword(platform::CStr(clave), password);
 }
 
 void writePasswordHash(platform::db::Recordset& recordset, const QString& password)
