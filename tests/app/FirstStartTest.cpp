@@ -16,6 +16,7 @@
 #include "platform/Forms.h"
 #include "schema/DatabaseBuilder.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/SteppingClock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,25 +31,14 @@ namespace mb = platform::mb;
 
 namespace {
 
-class SteppingClock final : public platform::Clock {
-public:
-    platform::DateValue now() const override
-    {
-        ticks_ += 250;
-        return platform::DateValue(QDateTime(QDate(2026, 12, 13), QTime(9, 0)).addMSecs(ticks_));
-    }
-
-private:
-    mutable qint64 ticks_ = 0;
-};
-
 TEST(FirstStart, AdminConfirmsTheProposedDatabaseSignsInAndReachesTheMainWindow)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QByteArray previousHome = qgetenv("TARVO_HOME");
     qputenv("TARVO_HOME", home.path().toUtf8());
-    auto previousClock = platform::setClock(std::make_shared<SteppingClock>());
+    auto previousClock = platform::setClock(
+            std::make_shared<testsupport::SteppingClock>(QDateTime(QDate(2026, 12, 13), QTime(9, 0))));
     app::Globales::ResetWorkingState();
     app::DataEnv::Reset();
     app::registerWindows();

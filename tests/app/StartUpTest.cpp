@@ -21,6 +21,7 @@
 #include "platform/db/Connection.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/SteppingClock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,19 +46,6 @@ namespace {
 
 const QString CR = QStringLiteral("\r");
 const QString kWrongPassword = QStringLiteral("La contraseña no es válida") + CR + CR + QStringLiteral("¡Vuelva a intentarlo!");
-
-// A clock that moves a quarter of a second each time it is read, so waits end.
-class SteppingClock final : public platform::Clock {
-public:
-    platform::DateValue now() const override
-    {
-        ticks_ += 250;
-        return platform::DateValue(QDateTime(QDate(2026, 3, 2), QTime(9, 0)).addMSecs(ticks_));
-    }
-
-private:
-    mutable qint64 ticks_ = 0;
-};
 
 // Records what start-up asks of the main window.
 class StandInMain : public QMainWindow, public platform::FormBase {
@@ -159,7 +147,8 @@ protected:
         qputenv("TARVO_HOME", home_.path().toUtf8());
         G::ResetWorkingState();
         app::DataEnv::Reset();
-        previousClock_ = platform::setClock(std::make_shared<SteppingClock>());
+        previousClock_ = platform::setClock(
+            std::make_shared<testsupport::SteppingClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 0))));
         platform::registerFormMakerAs<StandInMain>(QStringLiteral("frmMain"));
         platform::registerFormMakerAs<StandInOptions>(QStringLiteral("frmOptions"));
         StandInMain::loads = 0;
