@@ -51,7 +51,10 @@ Resultado ComprobarUsuario(platform::db::Connection& connection, const QString& 
     for (int row = 0; row < rows.rowCount(); ++row) {
         const Variant& name = rows.value(row, 0);
         const Variant& hash = rows.value(row, 1);
-        if (name.isNull() || hash.isNull() || platform::CStr(name) != usuario)
+        // A Clave that is no hash (an older clear password) never signs in:
+        // it counts as an unknown name.
+        if (name.isNull() || hash.isNull() || platform::CStr(name) != usuario
+            || !platform::CStr(hash).startsWith(QLatin1String("$argon2")))
             continue;
         verified = true;
         if (verifier()(platform::CStr(hash), clave)) {

@@ -25,7 +25,7 @@ enum class Resultado {
 // Reads only the rows that carry the control value and whose Usuario is the
 // typed name (a bound parameter); the name must match exactly (case and
 // blanks count) and the password must verify against the stored hash. A
-// Null name or hash never matches. On Correcto *grupo (when given) receives
+// Null name or hash, or a Clave that is no hash, never matches. On Correcto *grupo (when given) receives
 // the row's Grupo ("" when Null). Every attempt on a table with users runs
 // one password verification: an unknown name is verified against a fixed
 // dummy hash, so it takes as long as a wrong password. Errors of the

@@ -464,6 +464,9 @@ TEST_F(SignInWindow, AMissingOrRefusedDatabaseLeadsToTheDatabaseDialog)
 TEST_F(SignInWindow, AnUnknownNameCostsOnePasswordVerificationAsAWrongPasswordDoes)
 {
     db_.addApplicationUser(QStringLiteral("pepe"), QStringLiteral("clave-pepe"), QStringLiteral("USUARIO"));
+    db_.execute(QStringLiteral("INSERT INTO USUS_APLI (Usuario, Clave, Grupo, Cv2) VALUES ('pepa', 'clara', "
+                               "'ADMIN', ?1)"),
+                {platform::Variant(app::controlValue())});
     G::CadenaConexion = app::SignIn::CadenaConexionDe(db_.path());
     app::DataEnv::TARVO().setConnectionString(G::CadenaConexion);
     app::DataEnv::TARVO().Open(QString());
@@ -490,6 +493,7 @@ TEST_F(SignInWindow, AnUnknownNameCostsOnePasswordVerificationAsAWrongPasswordDo
         {"nadie", "mala", R::Incorrecto, "", false},
         {"Admin", "s3creta", R::Incorrecto, "", false}, // another name: case counts
         {"", "", R::Incorrecto, "", false},
+        {"pepa", "clara", R::Incorrecto, "", false}, // a password kept in the clear is no hash
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.user) + "/" + c.password);
