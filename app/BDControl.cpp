@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <optional>
 #include <vector>
@@ -151,6 +152,34 @@ void rotaCopiasAutomaticas(const QString& carpeta, const QString& nueva, std::in
         if (!QFile::remove(masAntiguo->absoluteFilePath()))
             throw platform::VbError(75, QStringLiteral("No se puede eliminar el archivo ")
                                             + masAntiguo->absoluteFilePath());
+    }
+}
+
+// What an interrupted backup leaves in the backup folder, with the journal
+// files beside each: the partial compaction target "~tmp" + stamp + ".mdb"
+// and the loose copy prefix + stamp + sequence + ".mdb".
+const QRegularExpression& restoCompactacion()
+{
+    static const QRegularExpression re(QStringLiteral("^~tmp\\d{14}\\.mdb(-journal|-wal|-shm)?$"));
+    return re;
+}
+
+const QRegularExpression& copiaSuelta()
+{
+    static const QRegularExpression re(QStringLiteral("^(") + QRegularExpression::escape(kPrefijoAutomatica)
+                                       + QLatin1Char('|') + QRegularExpression::escape(kPrefijoManual)
+                                       + QStringLiteral(")\\d{17,}\\.mdb(-journal|-wal|-shm)?$"));
+    return re;
+}
+
+// Deletes the files of carpeta whose names match patron. One that cannot be
+// deleted stays: it is tried again by the next backup.
+void borraRestos(const QString& carpeta, const QRegularExpression& patron)
+{
+    const QDir dir(platform::nativePath(carpeta));
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (patron.match(info.fileName()).hasMatch())
+            QFile::remove(info.absoluteFilePath());
     }
 }
 
@@ -284,6 +313,9 @@ QString CopiaDeSeguridadBD(const QString& rutaBD, QString& carpeta, const QStrin
                                    kColorBarra);
         relojArena.emplace();
 
+        // A compaction target left by an interrupted backup is never of use.
+        borraRestos(carpeta, restoCompactacion());
+
         fgen().BarraProgresoActualiza(25, QStringLiteral(" Copiando..."));
         const QString nombre = nombreLibre(carpeta, prefijo);
         const QString copia = carpeta + nombre;
@@ -315,6 +347,8 @@ QString CopiaDeSeguridadBD(const QString& rutaBD, QString& carpeta, const QStrin
                 if (!QFile::remove(platform::nativePath(copia)))
                     throw platform::VbError(75, QStringLiteral("No se puede eliminar el archivo ") + copia);
                 resultado = archivo;
+                // Loose copies of interrupted backups: this archive is newer.
+                borraRestos(carpeta, copiaSuelta());
             }
         } else {
             resultado = copia;

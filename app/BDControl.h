@@ -40,6 +40,11 @@ void GestionCopiaSeguridad(std::int16_t momento, bool automatica);
 // way out. Returns the archive (comprimir) or the copy, or "" when nothing
 // usable was produced: a failed or unverified packing leaves the copy in the
 // folder and answers "". Errors are reported here.
+//
+// What interrupted backups left in carpeta goes: "~tmp" + stamp + ".mdb"
+// compaction targets (and their -journal, -wal, -shm files) before the copy
+// is made; loose copies (either prefix + stamp + sequence + ".mdb", and their
+// journal files) once a new archive has been verified.
 QString CopiaDeSeguridadBD(const QString& rutaBD, QString& carpeta, const QString& prefijo, bool compactar,
                            bool comprimir);
 

@@ -3,6 +3,7 @@
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 #include "app/Globales.h"
+#include "app/Sesion.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/Format.h"
@@ -385,8 +386,7 @@ QString NOMBRE_EMPRESAdeCOD_EMPRESA(const QString& company)
 
 QString GrupoDeUsuario()
 {
-    return platform::CStr(DLookup(QStringLiteral("Grupo"), QStringLiteral("USUS_APLI"),
-                                  QStringLiteral("Usuario=") + sqlText(Globales::USER)));
+    return Sesion::Grupo();
 }
 
 QString BancoNombreDeCódigo(const QString& bank)

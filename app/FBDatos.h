@@ -69,7 +69,8 @@ QString OBJ_CTOdeContrato(const QString& company, const QString& contract);
 QString NIF_CLIENTEdeCOD_CTO(const QString& company, const QString& contract);
 std::int16_t TIPONUMFACT_FACTdeContrato(const QString& company, const QString& contract);
 QString NOMBRE_EMPRESAdeCOD_EMPRESA(const QString& company);
-// The group of Globales::USER; a missing user or a Null group raises (94).
+// The group of the signed-in user (Sesion), as sign-in read it; raises 94
+// when nobody is signed in. Never follows Globales::USER.
 QString GrupoDeUsuario();
 QString BancoNombreDeCódigo(const QString& bank);
 QString BancoNombreCortoDeCódigo(const QString& bank);

@@ -1,6 +1,7 @@
 #include "app/Globales.h"
 
 #include "app/AppTitle.h"
+#include "app/Sesion.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/IniFile.h"
@@ -31,6 +32,9 @@ struct KeyDef {
     const char* section;
     Kind kind;
     void* variable;
+    // The key's default as stored text, taken when the stored value does not
+    // convert (kinds other than Text; the date's is the zero date).
+    const char* fallback = "";
 };
 
 const std::vector<KeyDef>& keyTable()
@@ -40,31 +44,31 @@ const std::vector<KeyDef>& keyTable()
         {"PATHBD", "General", Kind::Text, &PATHBD},
         {"PATHRECIBOS", "General", Kind::Text, &PATHRECIBOS},
         {"PATHEXPORT", "General", Kind::Text, &PATHEXPORT},
-        {"COMPRIMIR_REMESA", "General", Kind::Boolean, &COMPRIMIR_REMESA},
+        {"COMPRIMIR_REMESA", "General", Kind::Boolean, &COMPRIMIR_REMESA, "False"},
         {"USER", "General", Kind::Text, &USER},
         {"EMPRESA", "General", Kind::Text, &EMPRESA},
         {"CLIENTE", "General", Kind::Text, &CLIENTE},
         {"CONTRATO", "General", Kind::Text, &CONTRATO},
-        {"MAY_APE", "General", Kind::Boolean, &MAY_APE},
-        {"MAY_NOM", "General", Kind::Boolean, &MAY_NOM},
-        {"MAY_DOM", "General", Kind::Boolean, &MAY_DOM},
-        {"PROVINCIA", "General", Kind::Byte, &PROVINCIA},
+        {"MAY_APE", "General", Kind::Boolean, &MAY_APE, "True"},
+        {"MAY_NOM", "General", Kind::Boolean, &MAY_NOM, "True"},
+        {"MAY_DOM", "General", Kind::Boolean, &MAY_DOM, "True"},
+        {"PROVINCIA", "General", Kind::Byte, &PROVINCIA, "1"},
         {"MUNICIPIO", "General", Kind::Text, &MUNICIPIO},
-        {"COMPROBAR_VERSION", "Seguridad", Kind::Boolean, &COMPROBAR_VERSION},
+        {"COMPROBAR_VERSION", "Seguridad", Kind::Boolean, &COMPROBAR_VERSION, "True"},
         {"PATHBACKUP", "Seguridad", Kind::Text, &PATHBACKUP},
-        {"CSAUTOMATICA", "Seguridad", Kind::Boolean, &CSAUTOMATICA},
-        {"CSMOMENTO", "Seguridad", Kind::Integer, &CSMOMENTO},
-        {"CSNUMMAX", "Seguridad", Kind::Integer, &CSNUMMAX},
+        {"CSAUTOMATICA", "Seguridad", Kind::Boolean, &CSAUTOMATICA, "True"},
+        {"CSMOMENTO", "Seguridad", Kind::Integer, &CSMOMENTO, "2"},
+        {"CSNUMMAX", "Seguridad", Kind::Integer, &CSNUMMAX, "5"},
         {"CSULTIMAFECHA", "Seguridad", Kind::Date, &CSULTIMAFECHA},
         {"PAGADORESFORMDEFECTO", "Formularios", Kind::Text, &PAGADORESFORMDEFECTO},
         {"USUARIOSFORMDEFECTO", "Formularios", Kind::Text, &USUARIOSFORMDEFECTO},
         {"USUARIOSFILTROESTADO", "Formularios", Kind::Text, &USUARIOSFILTROESTADO},
-        {"COLORFONDOGRIDBLOQ", "Formularios", Kind::Long, &COLORFONDOGRIDBLOQ},
-        {"COLORFONDOCONTROLBLOQ", "Formularios", Kind::Long, &COLORFONDOCONTROLBLOQ},
+        {"COLORFONDOGRIDBLOQ", "Formularios", Kind::Long, &COLORFONDOGRIDBLOQ, "16777152"},
+        {"COLORFONDOCONTROLBLOQ", "Formularios", Kind::Long, &COLORFONDOCONTROLBLOQ, "16777152"},
         {"ARCHIVO_PREFIJO", "Remesa", Kind::Text, &ARCHIVO_PREFIJO},
         {"ARCHIVO_SUFIJO", "Remesa", Kind::Text, &ARCHIVO_SUFIJO},
         {"ARCHIVO_EXTENSION", "Remesa", Kind::Text, &ARCHIVO_EXTENSION},
-        {"PLAZO_FECHA_CARGO", "Remesa", Kind::Whole, &PLAZO_FECHA_CARGO},
+        {"PLAZO_FECHA_CARGO", "Remesa", Kind::Whole, &PLAZO_FECHA_CARGO, "5"},
     };
     return table;
 }
@@ -127,6 +131,22 @@ void assignFromText(const KeyDef& def, const QString& text)
     }
 }
 
+// A stored value that does not convert (13, 6) gives the key its default,
+// so one bad line does not keep the keys after it from loading.
+void assignOrFallBack(const KeyDef& def, const QString& text)
+{
+    try {
+        assignFromText(def, text);
+    } catch (const platform::VbError& error) {
+        if (error.number() != platform::vberr::TypeMismatch && error.number() != platform::vberr::Overflow)
+            throw;
+        if (def.kind == Kind::Date)
+            *static_cast<platform::DateValue*>(def.variable) = platform::DateValue();
+        else
+            assignFromText(def, QString::fromLatin1(def.fallback));
+    }
+}
+
 tarvolib::clsProfile& profile()
 {
     static tarvolib::clsProfile instance;
@@ -184,6 +204,7 @@ void ResetWorkingState()
     AnyoFacturaSeleccionado.clear();
     NumFacturaSeleccionado.clear();
     NumFacturaUsuarioSeleccionado.clear();
+    Sesion::Termina();
 }
 
 QString IniFilePath()
@@ -206,7 +227,7 @@ void LeerIniClave(const QString& key)
 {
     const KeyDef& def = findKey(key);
     const QString text = profile().LeerIni(IniFilePath(), QString::fromLatin1(def.section), key, Variant(textOf(def)));
-    assignFromText(def, text);
+    assignOrFallBack(def, text);
 }
 
 void GuardarIniClave(const QString& key)
@@ -261,7 +282,9 @@ void CargarValoresIniciales(const QString& origen)
             LeerIniClave(QString::fromLatin1(key));
         if (origen != kConfig) {
             LeerIniPATHBD();
-            LeerIniUSER();
+            // While someone is signed in USER stays that user's name.
+            if (!Sesion::Iniciada())
+                LeerIniUSER();
         }
     });
 }

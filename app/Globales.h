@@ -3,8 +3,12 @@
 // "tarvo.ini" in the program folder, the connection string and the values
 // the picker windows hand over. One reader (LeerIni<KEY>) and one writer
 // (GuardarIni<KEY>) per key; a missing key, or one stored empty, keeps the
-// variable's value, and a stored value that does not convert raises the
-// conversion error (VbError 13 or 6) to the caller.
+// variable's value, and a stored value that does not convert gives the
+// variable the key's default (CargarValoresIniDefecto's; the zero date for
+// CSULTIMAFECHA).
+//
+// USER is the last signed-in name, which the sign-in box proposes; rights
+// follow the signed-in user (Sesion), never this variable or the ini file.
 
 #include "platform/DateValue.h"
 
@@ -64,7 +68,7 @@ inline QString NumFacturaSeleccionado;
 inline QString NumFacturaUsuarioSeleccionado;
 
 // Every variable above back to its initial value (empty, 0, false, zero
-// date), as at process start.
+// date), as at process start; nobody signed in.
 void ResetWorkingState();
 
 // program folder + separator + "tarvo.ini".
@@ -122,7 +126,8 @@ TARVO_INI_KEY(PLAZO_FECHA_CARGO)
 // the database's folder) are derived only when PATHBD is known.
 void CargarValoresIniDefecto();
 // The migration, then every key from the file; PATHBD and USER too unless
-// origen is "Config". Errors end it with the standard report.
+// origen is "Config", USER only while nobody is signed in. Errors end it
+// with the standard report.
 void CargarValoresIniciales(const QString& origen);
 // Every key but VERSIONINI to the file; PATHBD and USER too unless origen is
 // "Config".

@@ -5,6 +5,7 @@
 #include "app/CompruebaDatosIni.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
+#include "app/Sesion.h"
 #include "app/frmLogin.h"
 #include "app/frmSplash.h"
 
@@ -104,12 +105,14 @@ bool Main()
         platform::showModeless(splash);
         splash.repaint();
 
+        Sesion::Termina();
         frmLogin& login = platform::form<frmLogin>();
         platform::showModal(login);
         if (!login.LoginCorrecto)
             return false;
         platform::unloadForm(&login);
 
+        // USER stays the signed-in name: the ini's is not read back.
         Globales::CargarValoresIniDefecto();
         Globales::CargarValoresIniciales(QString());
         Objetos::clsFGen().Espera(1);

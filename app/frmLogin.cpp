@@ -4,6 +4,7 @@
 #include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
+#include "app/Sesion.h"
 #include "app/SignIn.h"
 
 #include "platform/ErrorReport.h"
@@ -244,13 +245,16 @@ void frmLogin::cmdOK_Click()
         if (tarvo.State() == platform::db::adStateClosed && !Globales::CadenaConexion.isEmpty())
             DataEnv::openTARVO();
         line = 2;
-        const SignIn::Resultado result = SignIn::ComprobarUsuario(tarvo, user_->text(), password_->text());
+        QString grupo;
+        const SignIn::Resultado result = SignIn::ComprobarUsuario(tarvo, user_->text(), password_->text(), &grupo);
         line = 3;
         if (result == SignIn::Resultado::SinUsuarios)
             return;
         line = 5;
         if (result == SignIn::Resultado::Correcto) {
             LoginCorrecto = true;
+            // Rights follow this, whatever the ini file says later on.
+            Sesion::Inicia(user_->text(), grupo);
             Globales::USER = user_->text();
             Globales::GuardarIniUSER();
             tarvo.Close();

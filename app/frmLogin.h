@@ -9,7 +9,9 @@
 //   system user's login name), the settings are read and CadenaConexion is
 //   built from PATHBD; no PATHBD → a notice and the database dialog.
 // - OK: opens TARVO when closed; no user carries the control value → nothing
-//   happens; a match → USER written as typed, TARVO closed, window hidden;
+//   happens; a match → the session (Sesion) holds the name as typed and its
+//   group, USER is written as typed (only what the box proposes next time),
+//   TARVO closed, window hidden;
 //   otherwise "La contraseña no es válida" after the first two failures and,
 //   silently, the end (LoginCorrecto false, window hidden) on the third.
 // - Database errors &H80004005 and &H80040E4D lead to the database dialog.

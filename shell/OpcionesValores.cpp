@@ -6,6 +6,8 @@
 #include "platform/Prompts.h"
 #include "tarvolib/clsMensajes.h"
 
+#include <utility>
+
 namespace shell::opciones {
 
 namespace G = app::Globales;
@@ -23,6 +25,10 @@ bool sinFila(const QString& texto, const Variant& celda)
 {
     return texto.isEmpty() || platform::IsNull(celda) || platform::IsEmpty(celda);
 }
+
+const QString kNombreArchivoConSeparador = QStringLiteral(
+    "El prefijo, el sufijo y la extensión del archivo de remesa no pueden contener los caracteres \"/\" ni "
+    "\"\\\": el archivo se graba siempre en la carpeta de recibos.");
 
 void aviso(const QString& texto)
 {
@@ -195,6 +201,17 @@ ResultadoOpciones compruebaOpciones(const EntradaOpciones& e, const Opciones& ac
         return rechaza(CampoOpciones::Export);
     if (!e.pathRecibos.isEmpty() && !compruebaCarpeta(e.pathRecibos))
         return rechaza(CampoOpciones::Recibos);
+    const auto conSeparador = [](const QString& parte) {
+        return parte.contains(QLatin1Char('/')) || parte.contains(QLatin1Char('\\'));
+    };
+    for (const auto& [parte, campo] : {std::pair{&e.prefijo, CampoOpciones::Prefijo},
+                                       std::pair{&e.sufijo, CampoOpciones::Sufijo},
+                                       std::pair{&e.extension, CampoOpciones::Extension}}) {
+        if (conSeparador(*parte)) {
+            aviso(kNombreArchivoConSeparador);
+            return rechaza(campo);
+        }
+    }
     const std::optional<std::int16_t> numMax = numeroMaximoDeTexto(e.numMaxCS);
     if (!numMax) {
         tarvolib::clsMensajes mensajes;

@@ -104,7 +104,7 @@ struct EntradaOpciones {
 };
 
 // The control a refusal sends the user back to.
-enum class CampoOpciones { Ninguno, Empresa, Cliente, Contrato, Provincia, Export, Recibos, NumMaxCS };
+enum class CampoOpciones { Ninguno, Empresa, Cliente, Contrato, Provincia, Export, Recibos, Prefijo, Sufijo, Extension, NumMaxCS };
 
 struct ResultadoOpciones {
     CampoOpciones rechazo = CampoOpciones::Ninguno;
@@ -120,7 +120,9 @@ using CompruebaCarpeta = std::function<bool(const QString& carpeta)>;
 // or one that chose no row: "Seleccione una Empresa Actual...", "… un
 // Cliente …", "… un Contrato …", "… una Provincia …", system-modal
 // warnings titled with the application title); the export folder, then the
-// receipts folder, each when not empty (compruebaCarpeta); the backup count
+// receipts folder, each when not empty (compruebaCarpeta); the prefix,
+// suffix and extension of the remittance file, none of which may hold "/" or
+// "\" (the file stays in the receipts folder); the backup count
 // (a number, else "Escriba el dato "Nº máximo de Copias en carpeta"
 // correctamente."). Then converts every value. `actuales` fills the option
 // groups that have no option on. A value that does not convert raises

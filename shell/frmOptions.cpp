@@ -754,6 +754,9 @@ bool frmOptions::GuardaValoresGlobales()
             case op::CampoOpciones::Provincia: muestraControl(cmbProvincia_); cmbProvincia_->DropDown(); break;
             case op::CampoOpciones::Export: muestraControl(txtExport_); break;
             case op::CampoOpciones::Recibos: muestraControl(txtRecibos_); break;
+            case op::CampoOpciones::Prefijo: muestraControl(txtPrefijo_); break;
+            case op::CampoOpciones::Sufijo: muestraControl(txtSufijo_); break;
+            case op::CampoOpciones::Extension: muestraControl(txtExtension_); break;
             case op::CampoOpciones::NumMaxCS: muestraControl(cmbNumMaxCS_); cmbNumMaxCS_->DropDown(); break;
             case op::CampoOpciones::Ninguno: break;
             }

@@ -39,6 +39,10 @@ constexpr std::int32_t kColorCabecera = 0xFF0000;
 constexpr std::int32_t kErrNombreArchivo = 52;
 constexpr std::int32_t kErrAccesoRuta = 75;
 
+const QString kNombreFueraDeCarpeta = QStringLiteral(
+    "El nombre del fichero no puede contener los caracteres \"/\" ni \"\\\" ni ser \"..\": el fichero se "
+    "graba siempre en la carpeta de exportación.");
+
 const QString kModulo = QStringLiteral("modExport");
 
 QString cierre(const char* procedimiento)
@@ -108,16 +112,25 @@ std::optional<QString> carpetaExportacion(QString& strExtension, const char* pro
     }
 }
 
-// A file (not a folder, not hidden) at the path. A name a file cannot have
-// raises 52.
-bool existeFichero(const QString& ruta, QString& nombreEncontrado)
+// A name that stays inside the export folder: no folder separator and not
+// "." or "..".
+bool nombreDentroDeLaCarpeta(const QString& nombre)
 {
-    const QString nombre = QFileInfo(ruta).fileName();
+    if (nombre.contains(QLatin1Char('/')) || nombre.contains(QLatin1Char('\\')))
+        return false;
+    return nombre != QLatin1String(".") && nombre != QLatin1String("..");
+}
+
+// A file (not a folder, not hidden) named nombre in carpeta. A name a file
+// cannot have, or one that would leave the folder, raises 52.
+bool existeFichero(const QString& carpeta, const QString& nombre, QString& nombreEncontrado)
+{
     static const QString prohibidos = QStringLiteral("\\/:*?\"<>|");
     for (const QChar ch : nombre) {
         if (ch.unicode() < 32 || prohibidos.contains(ch))
             throw VbError(kErrNombreArchivo, QStringLiteral("Nombre o número de archivo incorrecto"));
     }
+    const QString ruta = carpeta + nombre;
     const QFileInfo info(ruta);
     if (!info.isFile() || info.isHidden())
         return false;
@@ -131,31 +144,42 @@ QString dialogoNombre(const QString& strCarpeta, const QString& strNombre, const
                       bool conErrores)
 {
     const QString titulo = app::appTitle();
-    QString ruta = strCarpeta + strNombre;
+    QString nombre = strNombre;
     QString nombreCorto;
 
     const auto pideNombre = [&] {
         if (nombreCorto.isEmpty())
             nombreCorto = platform::Left(strNombre, std::max(0, static_cast<int>(strNombre.size())
                                                                     - static_cast<int>(strExtension.size()) - 1));
-        do {
+        for (;;) {
             nombreCorto = platform::Trim(platform::InputBox(
                 QStringLiteral("Escriba un nombre correcto de fichero sin la extensión (ej.: \"nombre_fichero\")"),
                 QStringLiteral("Nombre del Fichero"), nombreCorto));
-            ruta = strCarpeta + nombreCorto + QLatin1Char('.') + strExtension;
-        } while (nombreCorto.isEmpty());
+            if (nombreCorto.isEmpty())
+                continue;
+            if (!nombreDentroDeLaCarpeta(nombreCorto)) {
+                MsgBox(kNombreFueraDeCarpeta, mb::Exclamation + mb::OKOnly, titulo);
+                continue;
+            }
+            nombre = nombreCorto + QLatin1Char('.') + strExtension;
+            break;
+        }
     };
+    const auto ruta = [&] { return strCarpeta + nombre; };
 
     const QString pregunta = QStringLiteral("El fichero de exportación a Excel será grabado con el siguiente nombre: ")
-        + QStringLiteral("\r\r") + ruta + QStringLiteral("\r\r") + QStringLiteral("¿Desea modificar el nombre del fichero?");
+        + QStringLiteral("\r\r") + ruta() + QStringLiteral("\r\r") + QStringLiteral("¿Desea modificar el nombre del fichero?");
     if (MsgBox(pregunta, mb::YesNo + mb::Question + mb::DefaultButton2, titulo) == mb::Yes)
         pideNombre();
 
     bool existe = false;
     QString encontrado;
     for (;;) {
+        // Never a file outside the folder, whatever the mode.
+        if (!nombreDentroDeLaCarpeta(nombre))
+            throw VbError(kErrNombreArchivo, QStringLiteral("Nombre o número de archivo incorrecto"));
         try {
-            existe = existeFichero(ruta, encontrado);
+            existe = existeFichero(strCarpeta, nombre, encontrado);
         } catch (const std::exception&) {
             if (conErrores)
                 throw;
@@ -168,7 +192,7 @@ QString dialogoNombre(const QString& strCarpeta, const QString& strNombre, const
             break;
         pideNombre();
     }
-    return ruta;
+    return ruta();
 }
 
 // Absolute index of the grid's current row; -1 without one.

@@ -93,9 +93,11 @@ QString CreaNombreFicheroFacturacionExcel(const QString& strEmpresa, const QStri
 // extension): asks whether to change the name; on Yes asks for the name
 // without extension (proposing strNombre without it, again while the answer
 // is empty); when a file of that name exists asks whether to replace it,
-// and No asks for the name again proposing the last one typed. The full
-// path, or "" after a reported error (a name with characters a file name
-// cannot hold: \ / : * ? " < > | or control characters).
+// and No asks for the name again proposing the last one typed. A typed name
+// with "/" or "\", or "." or "..", is refused with a notice and asked for
+// again: the file is always written in strCarpeta. The full path, or "" after
+// a reported error (a name with characters a file name cannot hold:
+// \ / : * ? " < > | or control characters).
 QString CreaNombreFicheroBase(const QString& strCarpeta, const QString& strNombre, const QString& strExtension);
 
 } // namespace shell::modExport

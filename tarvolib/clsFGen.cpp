@@ -304,11 +304,8 @@ QString clsFGen::Verifica_NIF(const QString& Nif, bool Mensajes) const
         }
 
         if (first == u'X' || first == u'Y' || first == u'Z') {
-            if (text.size() > 9) {
-                if (Mensajes)
-                    attention(QStringLiteral("N.I.E. incorrecto, máximo 9 caracteres."));
-                return;
-            }
+            // The number is read from the last eight characters, whatever
+            // the length.
             const QString prefix = first == u'X' ? QStringLiteral("0") : first == u'Y' ? QStringLiteral("1")
                                                                                       : QStringLiteral("2");
             const QString number = prefix + platform::Right(text, 8);

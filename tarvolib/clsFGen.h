@@ -177,8 +177,9 @@ public:
     int Convierte_May(int& pulsa) const;
 
     // A NIF, NIE or CIF checked and, for a NIF or NIE, its control letter
-    // corrected (with a notice when Mensajes is true). "" when a CIF is
-    // rejected or the identifier is longer than nine characters.
+    // corrected (with a notice when Mensajes is true). A NIE's number is
+    // read from its last eight characters, whatever its length. "" when a
+    // CIF is rejected, or a NIF or CIF is longer than nine characters.
     QString Verifica_NIF(const QString& Nif, bool Mensajes = true) const;
     // The DNI control letter of a number (negative numbers too).
     QString LetraNIF(std::int32_t DNI) const;

@@ -382,11 +382,17 @@ TEST_F(BDControlBackup, CopyNamesNeverReuseAnExistingCopyOrArchive)
 
         BD::GestionCopiaSeguridad(2, true);
 
-        QStringList expected = c.present;
+        // Archives stay untouched; a loose copy goes once the new archive is made.
+        QStringList expected;
+        for (const QString& name : c.present)
+            if (name.endsWith(QStringLiteral(".zip")))
+                expected << name;
         expected << c.made;
         expected.sort();
         EXPECT_EQ(line(entries(folder.path())), line(expected));
-        for (const QString& name : c.present) {
+        for (const QString& name : expected) {
+            if (name == c.made)
+                continue;
             QFile old(QDir(folder.path()).filePath(name));
             ASSERT_TRUE(old.open(QIODevice::ReadOnly));
             EXPECT_EQ(old.readAll(), QByteArray("antiguo"));
@@ -568,4 +574,56 @@ TEST_F(BDControlBackup, CompactionInPlaceLeavesNoTemporaryFile)
     EXPECT_EQ(platform::CStr(copy.query(QStringLiteral("SELECT VALOR FROM VERSION_TARVO WHERE TITULO='VERSION'"))
                                  .value(0, 0)),
               QStringLiteral("3.3.1"));
+}
+
+TEST_F(BDControlBackup, WhatAnInterruptedBackupLeftIsGoneAfterTheNextOne)
+{
+    db_.addCompany(QStringLiteral("E77"), QStringLiteral("COPIA VIVA"));
+    const QDateTime earlier(QDate(2026, 3, 1), QTime(10, 10, 10));
+    // Killed while compacting: the loose copy, the partial target, their journals.
+    const QStringList leftovers = {
+        QStringLiteral("CSATARVO_20260301101010001.mdb"),         QStringLiteral("CSATARVO_20260301101010001.mdb-journal"),
+        QStringLiteral("CSMTARVO_20260228090000012.mdb"),         QStringLiteral("~tmp20260301101011.mdb"),
+        QStringLiteral("~tmp20260301101011.mdb-journal"),         QStringLiteral("~tmp20260301101011.mdb-wal"),
+        QStringLiteral("~tmp20260301101011.mdb-shm"),
+    };
+    // Not made by an interrupted backup: these stay.
+    const QStringList others = {
+        QStringLiteral("CSATARVO_20260201000000001.mdb.zip"), QStringLiteral("CSMTARVO_20260202000000001.mdb.zip"),
+        QStringLiteral("CSATARVO_copia.mdb"), QStringLiteral("~tmpmio.mdb"), QStringLiteral("notas.txt"),
+    };
+    const QString newName = QStringLiteral("CSATARVO_") + kStamp + QStringLiteral("001.mdb");
+    const auto fill = [&](const QString& folder) {
+        for (const QString& name : leftovers + others)
+            makeFile(folder, name, earlier);
+    };
+
+    {
+        SCOPED_TRACE("the next backup succeeds");
+        fill(backups_.path());
+        prompts_->answer(mb::OK);
+        BD::GestionCopiaSeguridad(2, true);
+        QStringList expected = others;
+        expected << newName + QStringLiteral(".zip");
+        expected.sort();
+        EXPECT_EQ(line(entries()), line(expected));
+        expectCompactedCopyInside(archivePath(backups_.path(), newName + QStringLiteral(".zip")), newName);
+    }
+    {
+        // Without a new archive the loose copies are still the newest backups.
+        SCOPED_TRACE("the next backup makes no archive");
+        QTemporaryDir folder;
+        fill(folder.path());
+        G::PATHBACKUP = folder.path();
+        clock_->set(start());
+        BD::setArchivePacker([](const QString&, const QString&) { return QString(); });
+        BD::GestionCopiaSeguridad(2, true);
+        QStringList expected = others;
+        expected << newName;
+        for (const QString& name : leftovers)
+            if (!name.startsWith(QLatin1Char('~')))
+                expected << name;
+        expected.sort();
+        EXPECT_EQ(line(entries(folder.path())), line(expected));
+    }
 }

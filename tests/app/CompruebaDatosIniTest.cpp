@@ -5,6 +5,7 @@
 #include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
+#include "app/Sesion.h"
 
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
@@ -74,6 +75,7 @@ protected:
         G::PATHRECIBOS = QStringLiteral("/datos/RECIBOS/");
         G::PATHBACKUP = QStringLiteral("/datos/BACKUP/");
         G::USER = QStringLiteral("pepe");
+        app::Sesion::Inicia(QStringLiteral("pepe"), QStringLiteral("USUARIO"));
         platform::registerFormMakerAs<RecordingMain>(QStringLiteral("frmMain"));
         platform::registerFormMakerAs<ClosingOptions>(QStringLiteral("frmOptions"));
         RecordingMain::calls.clear();
@@ -145,7 +147,8 @@ TEST_F(ContextCheck, ReportsWhatIsMissingInOrder)
 
 TEST_F(ContextCheck, AnAdministratorOfAnyCaseMayOpenTheOptionsWindow)
 {
-    G::USER = QStringLiteral("jefa"); // group "admin"
+    G::USER = QStringLiteral("jefa");
+    app::Sesion::Inicia(QStringLiteral("jefa"), QStringLiteral("admin"));
     G::PATHBACKUP.clear();
     QWidget* main = platform::formByName(QStringLiteral("frmMain"));
     ASSERT_NE(main, nullptr);

@@ -1,5 +1,6 @@
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
+#include "app/Sesion.h"
 #include "app/Globales.h"
 
 #include "platform/Conversions.h"
@@ -281,11 +282,18 @@ TEST_F(FBDatosTest, SingleValueLookupsAndTheirSubstitutes)
 
 TEST_F(FBDatosTest, GroupOfTheSignedInUser)
 {
-    db.addApplicationUser(QStringLiteral("ana"), QStringLiteral("x"), QStringLiteral("OPERADOR"));
-    app::Globales::USER = QStringLiteral("ana");
+    // The group sign-in read, not the one of the name in USER.
+    db.addApplicationUser(QStringLiteral("ADMIN"), QStringLiteral("x"), QStringLiteral("ADMIN"));
+    app::Sesion::Inicia(QStringLiteral("ana"), QStringLiteral("OPERADOR"));
+    app::Globales::USER = QStringLiteral("ADMIN");
     EXPECT_EQ(F::GrupoDeUsuario(), QStringLiteral("OPERADOR"));
-    app::Globales::USER = QStringLiteral("nadie");
-    EXPECT_THROW(F::GrupoDeUsuario(), platform::VbError);
+    app::Sesion::Termina();
+    try {
+        (void)F::GrupoDeUsuario();
+        ADD_FAILURE() << "nobody signed in";
+    } catch (const platform::VbError& error) {
+        EXPECT_EQ(error.number(), platform::vberr::InvalidUseOfNull);
+    }
 }
 
 TEST_F(FBDatosTest, NextServiceUserCode)

@@ -1,4 +1,5 @@
 #include "app/Globales.h"
+#include "app/Sesion.h"
 
 #include "platform/Conversions.h"
 #include "platform/IniFile.h"
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <map>
 
 namespace G = app::Globales;
 
@@ -201,25 +205,101 @@ TEST_F(GlobalesTest, MigratedFileIsNotMigratedAgain)
     EXPECT_EQ(read("Seguridad", "PATHBACKUP"), QStringLiteral("<none>"));
 }
 
-TEST_F(GlobalesTest, UnconvertibleValueStopsTheLoad)
+// Every loaded variable as text, by key.
+std::map<QString, QString> loadedValues()
+{
+    const auto b = [](bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); };
+    const auto n = [](auto v) { return QString::number(v); };
+    return {
+        {"PATHBD", G::PATHBD}, {"PATHRECIBOS", G::PATHRECIBOS}, {"PATHEXPORT", G::PATHEXPORT},
+        {"COMPRIMIR_REMESA", b(G::COMPRIMIR_REMESA)}, {"USER", G::USER}, {"EMPRESA", G::EMPRESA},
+        {"CLIENTE", G::CLIENTE}, {"CONTRATO", G::CONTRATO}, {"MAY_APE", b(G::MAY_APE)},
+        {"MAY_NOM", b(G::MAY_NOM)}, {"MAY_DOM", b(G::MAY_DOM)}, {"PROVINCIA", n(G::PROVINCIA)},
+        {"MUNICIPIO", G::MUNICIPIO}, {"COMPROBAR_VERSION", b(G::COMPROBAR_VERSION)},
+        {"PATHBACKUP", G::PATHBACKUP}, {"CSAUTOMATICA", b(G::CSAUTOMATICA)}, {"CSMOMENTO", n(G::CSMOMENTO)},
+        {"CSNUMMAX", n(G::CSNUMMAX)}, {"CSULTIMAFECHA", platform::dateText(G::CSULTIMAFECHA)},
+        {"PAGADORESFORMDEFECTO", G::PAGADORESFORMDEFECTO}, {"USUARIOSFORMDEFECTO", G::USUARIOSFORMDEFECTO},
+        {"USUARIOSFILTROESTADO", G::USUARIOSFILTROESTADO}, {"COLORFONDOGRIDBLOQ", n(G::COLORFONDOGRIDBLOQ)},
+        {"COLORFONDOCONTROLBLOQ", n(G::COLORFONDOCONTROLBLOQ)}, {"ARCHIVO_PREFIJO", G::ARCHIVO_PREFIJO},
+        {"ARCHIVO_SUFIJO", G::ARCHIVO_SUFIJO}, {"ARCHIVO_EXTENSION", G::ARCHIVO_EXTENSION},
+        {"PLAZO_FECHA_CARGO", n(G::PLAZO_FECHA_CARGO)},
+    };
+}
+
+TEST_F(GlobalesTest, ABadValueFallsBackToItsDefaultAndTheRestLoads)
+{
+    // A value other than the default for every key.
+    const std::vector<std::array<const char*, 3>> good = {
+        {"General", "VERSIONINI", "2.0.03"},         {"General", "PATHBD", "/d/x.mdb"},
+        {"General", "PATHRECIBOS", "/d/R/"},         {"General", "PATHEXPORT", "/d/E/"},
+        {"General", "COMPRIMIR_REMESA", "True"},     {"General", "USER", "luis"},
+        {"General", "EMPRESA", "E01"},               {"General", "CLIENTE", "B12345674"},
+        {"General", "CONTRATO", "C0001"},            {"General", "MAY_APE", "False"},
+        {"General", "MAY_NOM", "False"},             {"General", "MAY_DOM", "False"},
+        {"General", "PROVINCIA", "46"},              {"General", "MUNICIPIO", "250"},
+        {"Seguridad", "COMPROBAR_VERSION", "False"}, {"Seguridad", "PATHBACKUP", "/d/B/"},
+        {"Seguridad", "CSAUTOMATICA", "False"},      {"Seguridad", "CSMOMENTO", "1"},
+        {"Seguridad", "CSNUMMAX", "9"},              {"Seguridad", "CSULTIMAFECHA", "03/02/2012"},
+        {"Formularios", "PAGADORESFORMDEFECTO", "frmPAGADORES"},
+        {"Formularios", "USUARIOSFORMDEFECTO", "frmUSUARIOS"},
+        {"Formularios", "USUARIOSFILTROESTADO", "TODOS"},
+        {"Formularios", "COLORFONDOGRIDBLOQ", "255"}, {"Formularios", "COLORFONDOCONTROLBLOQ", "65280"},
+        {"Remesa", "ARCHIVO_PREFIJO", "XYZ"},        {"Remesa", "ARCHIVO_SUFIJO", "B"},
+        {"Remesa", "ARCHIVO_EXTENSION", "TXT"},      {"Remesa", "PLAZO_FECHA_CARGO", "8"},
+    };
+    const auto load = [this](const std::vector<std::array<const char*, 3>>& lines) {
+        QFile::remove(iniFile());
+        for (const auto& [section, key, value] : lines)
+            write(section, key, QString::fromUtf8(value));
+        G::ResetWorkingState();
+        G::CargarValoresIniDefecto();
+        G::CargarValoresIniciales(QString());
+        return loadedValues();
+    };
+    const std::map<QString, QString> defaults = load({{"General", "VERSIONINI", "2.0.03"}});
+    const std::map<QString, QString> loaded = load(good);
+
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* bad;
+    };
+    const Case cases[] = {
+        {"General", "COMPRIMIR_REMESA", "abc"},   {"General", "MAY_APE", "quizá"},
+        {"General", "MAY_NOM", "2x"},             {"General", "MAY_DOM", "sí"},
+        {"General", "PROVINCIA", "abc"},          {"General", "PROVINCIA", "300"}, // beyond a byte
+        {"Seguridad", "COMPROBAR_VERSION", "abc"}, {"Seguridad", "CSAUTOMATICA", "abc"},
+        {"Seguridad", "CSMOMENTO", "abc"},        {"Seguridad", "CSNUMMAX", "99999"}, // beyond 16 bits
+        {"Seguridad", "CSULTIMAFECHA", "abc"},    {"Formularios", "COLORFONDOGRIDBLOQ", "abc"},
+        {"Formularios", "COLORFONDOCONTROLBLOQ", "9999999999"}, {"Remesa", "PLAZO_FECHA_CARGO", "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.bad);
+        const QString key = QString::fromLatin1(c.key);
+        ASSERT_NE(loaded.at(key), defaults.at(key)) << "the good value must differ from the default";
+        std::vector<std::array<const char*, 3>> lines = good;
+        lines.push_back({c.section, c.key, c.bad}); // written over the good value
+        ScriptedPrompts prompts;
+        std::map<QString, QString> expected = loaded;
+        expected[key] = defaults.at(key);
+        EXPECT_EQ(load(lines), expected);
+        EXPECT_TRUE(prompts->shown().empty());
+    }
+}
+
+TEST_F(GlobalesTest, UserIsNotReadBackWhileSomeoneIsSignedIn)
 {
     write("General", "VERSIONINI", "2.0.03");
-    write("General", "EMPRESA", "E01");
-    write("General", "MAY_NOM", "quizá");
-    write("General", "PROVINCIA", "7");
-    write("Remesa", "ARCHIVO_PREFIJO", "XYZ");
-    G::CargarValoresIniDefecto();
-
-    ScriptedPrompts prompts;
-    prompts->expect(QStringLiteral("Error 13\r (No coinciden los tipos) en procedimiento CargarValoresIniciales del "
-                                   "Módulo Globales."),
-                    platform::mb::Critical, QStringLiteral("Gestión de Facturación"), platform::mb::OK);
+    write("General", "USER", "ADMIN");
+    G::USER = QStringLiteral("pepe");
+    app::Sesion::Inicia(QStringLiteral("pepe"), QStringLiteral("USUARIO"));
     G::CargarValoresIniciales(QString());
+    EXPECT_EQ(G::USER, QStringLiteral("pepe"));
 
-    EXPECT_EQ(G::EMPRESA, QStringLiteral("E01"));         // before the bad key
-    EXPECT_TRUE(G::MAY_NOM);                              // the bad key keeps its value
-    EXPECT_EQ(G::PROVINCIA, 1);                           // later keys too
-    EXPECT_EQ(G::ARCHIVO_PREFIJO, QStringLiteral("REC"));
+    G::ResetWorkingState(); // nobody signed in: the name the sign-in box proposes
+    EXPECT_FALSE(app::Sesion::Iniciada());
+    G::CargarValoresIniciales(QString());
+    EXPECT_EQ(G::USER, QStringLiteral("ADMIN"));
 }
 
 TEST_F(GlobalesTest, WholeNumberPartOfTheChargeDelay)

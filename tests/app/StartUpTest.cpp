@@ -5,9 +5,11 @@
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 #include "app/Globales.h"
+#include "app/FBDatos.h"
 #include "app/Inicio.h"
 #include "app/LibraryObjects.h"
 #include "app/SecuritySettings.h"
+#include "app/Sesion.h"
 #include "app/SignIn.h"
 #include "app/frmLogin.h"
 #include "app/frmSplash.h"
@@ -37,6 +39,12 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace G = app::Globales;
 namespace mb = platform::mb;
@@ -451,6 +459,175 @@ TEST_F(SignInWindow, AMissingOrRefusedDatabaseLeadsToTheDatabaseDialog)
         platform::unloadForm(&login);
         QApplication::processEvents();
     }
+}
+
+TEST_F(SignInWindow, AnUnknownNameCostsOnePasswordVerificationAsAWrongPasswordDoes)
+{
+    db_.addApplicationUser(QStringLiteral("pepe"), QStringLiteral("clave-pepe"), QStringLiteral("USUARIO"));
+    db_.execute(QStringLiteral("INSERT INTO USUS_APLI (Usuario, Clave, Grupo, Cv2) VALUES ('pepa', 'clara', "
+                               "'ADMIN', ?1)"),
+                {platform::Variant(app::controlValue())});
+    G::CadenaConexion = app::SignIn::CadenaConexionDe(db_.path());
+    app::DataEnv::TARVO().setConnectionString(G::CadenaConexion);
+    app::DataEnv::TARVO().Open(QString());
+    auto& cn = app::DataEnv::TARVO();
+    const QString stored = db_.scalar(QStringLiteral("SELECT Clave FROM USUS_APLI WHERE Usuario='admin'")).stringValue();
+
+    QStringList verified;
+    const auto previous = app::SignIn::setPasswordVerifier([&](const QString& hash, const QString& clave) {
+        verified << hash;
+        return schema::verifyPassword(hash, clave);
+    });
+    using R = app::SignIn::Resultado;
+    struct Case {
+        const char* user;
+        const char* password;
+        R expected;
+        const char* group;
+        bool knownName;
+    };
+    const Case cases[] = {
+        {"admin", "s3creta", R::Correcto, "ADMIN", true},
+        {"pepe", "clave-pepe", R::Correcto, "USUARIO", true},
+        {"admin", "mala", R::Incorrecto, "", true},
+        {"nadie", "mala", R::Incorrecto, "", false},
+        {"Admin", "s3creta", R::Incorrecto, "", false}, // another name: case counts
+        {"", "", R::Incorrecto, "", false},
+        {"pepa", "clara", R::Incorrecto, "", false}, // a password kept in the clear is no hash
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + "/" + c.password);
+        verified.clear();
+        QString group;
+        EXPECT_EQ(app::SignIn::ComprobarUsuario(cn, QString::fromUtf8(c.user), QString::fromUtf8(c.password), &group),
+                  c.expected);
+        EXPECT_EQ(group, QString::fromUtf8(c.group));
+        ASSERT_EQ(verified.size(), 1) << "exactly one verification, known name or not";
+        if (c.knownName)
+            continue;
+        // The stand-in hash costs what a stored one costs: same algorithm and limits.
+        EXPECT_NE(verified.front(), stored);
+        EXPECT_EQ(verified.front().section(QLatin1Char('$'), 0, 3), stored.section(QLatin1Char('$'), 0, 3));
+    }
+    app::SignIn::setPasswordVerifier(previous);
+}
+
+// Makes a file unwritable, for root too where the file system allows it
+// (the immutable flag); undone when it goes.
+class UnwritableFile {
+public:
+    explicit UnwritableFile(const QString& path) : path_(path), folder_(QFileInfo(path).absolutePath())
+    {
+        folderPermissions_ = QFile::permissions(folder_);
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::ReadUser);
+        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+        setImmutable(true);
+    }
+    ~UnwritableFile()
+    {
+        setImmutable(false);
+        QFile::setPermissions(folder_, folderPermissions_);
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+private:
+    void setImmutable(bool on)
+    {
+        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY);
+        if (fd < 0)
+            return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            (void)::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+
+    QString path_;
+    QString folder_;
+    QFile::Permissions folderPermissions_;
+};
+
+// A user of group USUARIO signed in; what the ini file says afterwards,
+// and how the name reads back from it, never gives ADMIN rights.
+TEST_F(StartUp, RightsFollowTheSignedInUserWhateverTheIniSays)
+{
+    const auto setIniUser = [this](const QString& user) {
+        ASSERT_TRUE(platform::writeIniValue(ini(), QStringLiteral("General"), QStringLiteral("USER"), user));
+    };
+    const auto editIniLine = [this](const QString& from, const QString& to) {
+        QFile file(ini());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        ASSERT_TRUE(text.contains(from));
+        text.replace(from, to);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    };
+    struct Case {
+        const char* name;
+        QString user;
+        std::function<void()> after; // what happens to the ini once signed in
+    };
+    const std::vector<Case> cases = {
+        {"another session signs in as ADMIN", QStringLiteral("pepe"), [&] { setIniUser(QStringLiteral("ADMIN")); }},
+        {"the ini line is edited", QStringLiteral("pepe"),
+         [&] { editIniLine(QStringLiteral("USER=pepe"), QStringLiteral("USER = ADMIN")); }},
+        {"name in single quotes", QStringLiteral("'ADMIN'"), {}},
+        {"name in double quotes", QStringLiteral("\"ADMIN\""), {}},
+        {"name with a leading blank", QStringLiteral(" ADMIN"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db_.addApplicationUser(c.user, QStringLiteral("clave"), QStringLiteral("USUARIO"));
+        writeCompleteIni();
+        {
+            ScriptedPrompts prompts;
+            LoginDriver driver({{c.user, QStringLiteral("clave")}});
+            ASSERT_TRUE(app::Inicio::Main());
+        }
+        if (c.after)
+            c.after();
+        // What the "Usuarios" and "Pagadores" buttons do before they open.
+        G::CargarValoresIniciales(QString());
+
+        EXPECT_EQ(app::Sesion::Usuario(), c.user);
+        EXPECT_FALSE(app::Sesion::EsAdministrador());
+        EXPECT_EQ(app::FBDatos::GrupoDeUsuario(), QStringLiteral("USUARIO"));
+        EXPECT_EQ(G::USER, c.user) << "the panel shows who signed in";
+
+        for (QWidget* window : platform::loadedForms())
+            platform::unloadForm(window);
+        QApplication::processEvents();
+        G::ResetWorkingState();
+        app::DataEnv::Reset();
+        QFile::remove(ini());
+        db_.execute(QStringLiteral("DELETE FROM USUS_APLI WHERE Usuario = ?1"), {platform::Variant(c.user)});
+    }
+}
+
+TEST_F(StartUp, AnUnwritableIniSayingAdminGivesNoRights)
+{
+    db_.addApplicationUser(QStringLiteral("pepe"), QStringLiteral("clave"), QStringLiteral("USUARIO"));
+    writeCompleteIni();
+    ASSERT_TRUE(platform::writeIniValue(ini(), QStringLiteral("General"), QStringLiteral("USER"), QStringLiteral("ADMIN")));
+    ASSERT_TRUE(platform::writeIniValue(ini(), QStringLiteral("General"), QStringLiteral("VERSIONINI"), QStringLiteral("2.0.03")));
+    UnwritableFile readOnly(ini());
+    if (platform::writeIniValue(ini(), QStringLiteral("General"), QStringLiteral("PRUEBA"), QStringLiteral("1")))
+        GTEST_SKIP() << "the ini file cannot be made unwritable here";
+    {
+        ScriptedPrompts prompts;
+        LoginDriver driver({{QStringLiteral("pepe"), QStringLiteral("clave")}});
+        ASSERT_TRUE(app::Inicio::Main());
+        EXPECT_EQ(driver.offeredUser, QStringLiteral("ADMIN"));
+    }
+    EXPECT_EQ(iniValue(QStringLiteral("General"), QStringLiteral("USER")), QStringLiteral("ADMIN")) << "not written";
+    G::CargarValoresIniciales(QString());
+    EXPECT_EQ(G::USER, QStringLiteral("pepe"));
+    EXPECT_FALSE(app::Sesion::EsAdministrador());
+    EXPECT_EQ(app::FBDatos::GrupoDeUsuario(), QStringLiteral("USUARIO"));
 }
 
 TEST_F(SignInWindow, PicturesOfTheSplashAndTheSignInWindow)

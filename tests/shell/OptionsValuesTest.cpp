@@ -70,6 +70,9 @@ protected:
 };
 
 const int kWarning = mb::Exclamation + mb::OKOnly + mb::SystemModal;
+const QString kFileNamePartRefusal = QStringLiteral(
+    "El prefijo, el sufijo y la extensión del archivo de remesa no pueden contener los caracteres \"/\" ni \"\\\": "
+    "el archivo se graba siempre en la carpeta de recibos.");
 
 TEST_F(OptionsValuesTest, RefusesInOrderWithTheMessageOfTheFirstFault)
 {
@@ -101,6 +104,13 @@ TEST_F(OptionsValuesTest, RefusesInOrderWithTheMessageOfTheFirstFault)
          op::CampoOpciones::Provincia, QStringLiteral("Seleccione una Provincia Actual..."), kWarning},
         {"empty province", [](op::EntradaOpciones& e) { e.provinciaTexto.clear(); e.provinciaCodigo.clear(); },
          op::CampoOpciones::Provincia, QStringLiteral("Seleccione una Provincia Actual..."), kWarning},
+        // The remittance file is always written in the receipts folder.
+        {"prefix with a folder", [](op::EntradaOpciones& e) { e.prefijo = QStringLiteral("../REC"); },
+         op::CampoOpciones::Prefijo, kFileNamePartRefusal, kWarning},
+        {"suffix with a back-slash", [](op::EntradaOpciones& e) { e.sufijo = QStringLiteral("a\\b"); },
+         op::CampoOpciones::Sufijo, kFileNamePartRefusal, kWarning},
+        {"extension with a slash", [](op::EntradaOpciones& e) { e.extension = QStringLiteral("/x"); },
+         op::CampoOpciones::Extension, kFileNamePartRefusal, kWarning},
         {"empty backup count", [](op::EntradaOpciones& e) { e.numMaxCS.clear(); }, op::CampoOpciones::NumMaxCS,
          QStringLiteral("Escriba el dato \"Nº máximo de Copias en carpeta\" correctamente."),
          mb::Exclamation + mb::OKOnly},

@@ -4,6 +4,7 @@
 #include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
+#include "app/Sesion.h"
 #include "platform/Clock.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
@@ -201,6 +202,7 @@ protected:
         db_.addApplicationUser(QStringLiteral("ANA"), QStringLiteral("clave"), QStringLiteral("admin"));
         db_.addApplicationUser(QStringLiteral("PEPE"), QStringLiteral("clave"), QStringLiteral("USUARIO"));
         G::USER = QStringLiteral("ANA");
+        app::Sesion::Inicia(QStringLiteral("ANA"), QStringLiteral("admin"));
         G::EMPRESA = testsupport::kCompany;
         G::CLIENTE = testsupport::kClient;
         G::CONTRATO = testsupport::kContract;
@@ -551,11 +553,42 @@ TEST_F(frmMainTest, LoadPlacesTheWindowBacksUpAndFillsThePanelsBeforeOpeningTheC
     }
 }
 
-TEST_F(frmMainTest, LoadRereadsTheSettingsFile)
+TEST_F(frmMainTest, LoadRereadsTheSettingsFileButNotWhoIsSignedIn)
 {
+    ASSERT_TRUE(platform::writeIniValue(G::IniFilePath(), QStringLiteral("General"), QStringLiteral("EMPRESA"),
+                                        QStringLiteral("E99")));
     ASSERT_TRUE(platform::writeIniValue(G::IniFilePath(), QStringLiteral("General"), QStringLiteral("USER"),
                                         QStringLiteral("PEPE")));
     openMain();
+    EXPECT_EQ(panelText("Empresa"), QStringLiteral("Empresa: "));
+    EXPECT_EQ(panelText("Usuario"), QStringLiteral("Usuario apli.: ANA"));
+}
+
+// Signed in as a user of group USUARIO while the ini names ADMIN (another
+// session, an edited line): the buttons that reload the settings first do
+// not change whose rights count.
+TEST_F(frmMainTest, TheIniNamingAdminNeverOpensTheConfigurationItems)
+{
+    app::Sesion::Inicia(QStringLiteral("PEPE"), QStringLiteral("USUARIO"));
+    G::USER = QStringLiteral("PEPE");
+    openMain();
+    ASSERT_TRUE(platform::writeIniValue(G::IniFilePath(), QStringLiteral("General"), QStringLiteral("USER"),
+                                        QStringLiteral("ANA")));
+    for (const char* button : {"Usuarios", "Pagadores"}) {
+        SCOPED_TRACE(button);
+        openChild(QString::fromLatin1(button));
+        EXPECT_EQ(G::USER, QStringLiteral("PEPE"));
+        for (const char* gated :
+             {"mnuMotBajaPagadores", "mnuMotBajaUsuarios", "mnuTiposIVa", "mnuUsuariosApli", "mnuViewOptions"}) {
+            SCOPED_TRACE(gated);
+            events().clear();
+            prompts_->expect(QStringLiteral("No tiene permiso para acceder a estos datos.\rConsulte con el "
+                                            "Administrador de la aplicación."),
+                             mb::Critical, kTitle, mb::OK);
+            item(gated)->trigger();
+            EXPECT_TRUE(events().empty());
+        }
+    }
     EXPECT_EQ(panelText("Usuario"), QStringLiteral("Usuario apli.: PEPE"));
 }
 
@@ -799,7 +832,7 @@ TEST_F(frmMainTest, ConfigurationItemsAreForAdministratorsOnly)
     openMain();
 
     // "USUARIO": the permission box for each, nothing opens.
-    G::USER = QStringLiteral("PEPE");
+    app::Sesion::Inicia(QStringLiteral("PEPE"), QStringLiteral("USUARIO"));
     for (const Item& i : items) {
         SCOPED_TRACE(i.name);
         events().clear();
@@ -815,7 +848,7 @@ TEST_F(frmMainTest, ConfigurationItemsAreForAdministratorsOnly)
     EXPECT_EQ(events(), std::vector<QString>{QStringLiteral("copia 0 manual, TARVO abierta")});
 
     // "admin" in any letter case passes.
-    G::USER = QStringLiteral("ANA");
+    app::Sesion::Inicia(QStringLiteral("ANA"), QStringLiteral("admin"));
     for (const Item& i : items) {
         SCOPED_TRACE(i.name);
         events().clear();
@@ -823,8 +856,8 @@ TEST_F(frmMainTest, ConfigurationItemsAreForAdministratorsOnly)
         EXPECT_EQ(events(), i.opened);
     }
 
-    // A user without a row: the item's error box, nothing opens.
-    G::USER = QStringLiteral("NADIE");
+    // Nobody signed in: the item's error box, nothing opens.
+    app::Sesion::Termina();
     events().clear();
     prompts_->expect(QStringLiteral("Error 94\r (Uso no válido de Null) en procedimiento mnuTiposIVa_Click del Formulario "
                                     "frmMain."),

@@ -559,6 +559,74 @@ TEST_F(ModExportTest, NameAFileCannotHaveIsReportedByTheBaseDialogueOnly)
     }
 }
 
+TEST_F(ModExportTest, TypedNamesThatWouldLeaveTheFolderAreRefusedAndAskedAgain)
+{
+    const QString refusal = QStringLiteral(
+        "El nombre del fichero no puede contener los caracteres \"/\" ni \"\\\" ni ser \"..\": el fichero se graba "
+        "siempre en la carpeta de exportación.");
+    const QString folder = exportFolder + QLatin1Char('/');
+    for (const char* bad : {"../x", "a/b", "a\\b", "..", ".", "../../escape1", " /tmp/abs "}) {
+        SCOPED_TRACE(bad);
+        for (const bool billing : {false, true}) {
+            SCOPED_TRACE(billing ? "billing dialogue" : "base dialogue");
+            ScriptedPrompts prompts;
+            prompts->answer(mb::Yes);
+            prompts->answerInput(QString::fromLatin1(bad));
+            prompts->expect(refusal, mb::Exclamation + mb::OKOnly, kTitle, mb::OK);
+            prompts->answerInput(QStringLiteral("bueno"));
+            QString extension = QStringLiteral("xlsx");
+            const QString path =
+                billing ? X::CreaNombreFicheroFacturacionExcel("E01", "C0001", "12", "0000", 1, X::kPrefijoFacturas,
+                                                               extension)
+                        : X::CreaNombreFicheroBase(folder, QStringLiteral("LISTA.xlsx"), QStringLiteral("xlsx"));
+            EXPECT_EQ(path, folder + "bueno.xlsx");
+            QStringList proposals;
+            for (const auto& shown : prompts->shown())
+                if (shown.kind == platform::ShownPrompt::Kind::InputBox)
+                    proposals << shown.input.defaultText;
+            ASSERT_EQ(proposals.size(), 2);
+            EXPECT_EQ(proposals[1], QString::fromLatin1(bad).trimmed()) << "the refused name, to be corrected";
+        }
+    }
+}
+
+TEST_F(ModExportTest, AGridExportNamedOutsideTheFolderWritesInsideIt)
+{
+    auto grid = makeGrid(1);
+    ScriptedPrompts prompts;
+    prompts->answer(mb::Yes);
+    prompts->answerInput(QStringLiteral("../../escape1"));
+    prompts->answer(mb::OK);
+    prompts->answerInput(QStringLiteral("escape1"));
+    EXPECT_EQ(X::ExportaGridAExcel(*grid, "E01", "C0001", X::kPrefijoPagadores, {}, true),
+              inExport(QStringLiteral("escape1.xlsx")));
+    EXPECT_EQ(exportFiles(), QStringList{QStringLiteral("escape1.xlsx")});
+    EXPECT_FALSE(QFileInfo::exists(QDir(exportFolder).absoluteFilePath(QStringLiteral("../../escape1.xlsx"))));
+}
+
+TEST_F(ModExportTest, AProposedNameWithAFolderInItIsNeverUsed)
+{
+    // Codes end up in the proposed name; one holding "/" gives no name.
+    {
+        ScriptedPrompts prompts;
+        prompts->answer(mb::No);
+        prompts->expect(errorBox(52, QStringLiteral("Nombre o número de archivo incorrecto"), "CreaNombreFicheroBase"),
+                        mb::Critical, kTitle, mb::OK);
+        QString extension = QStringLiteral("xlsx");
+        EXPECT_EQ(X::CreaNombreFicheroGeneralExcel("E01", "../C1", X::kPrefijoPagadores, extension), QString());
+    }
+    {
+        // The billing dialogue reports nothing, but gives no name either.
+        ScriptedPrompts prompts;
+        prompts->answer(mb::No);
+        QString extension = QStringLiteral("xlsx");
+        EXPECT_EQ(X::CreaNombreFicheroFacturacionExcel("E01", "../C1", "12", "0000", 1, X::kPrefijoFacturas,
+                                                       extension),
+                  QString());
+        EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+    }
+}
+
 // --- The export folder -----------------------------------------------------------------------
 
 TEST_F(ModExportTest, FolderComesFromTheIniAfreshAndStaysInTheWorkingState)

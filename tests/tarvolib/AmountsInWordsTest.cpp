@@ -69,6 +69,9 @@ TEST(AmountsInWords, NumbersWithoutCurrency)
         {1000001, "un millón uno"},
         {2500000, "dos millones quinientos mil"},
         {21000000, "veintiun millones"},
+        // 10^9 and up: deliberately proper Spanish ("mil millones", "un
+        // billón quinientos mil millones") rather than what the plain
+        // three-digit grouping with its scale words would give.
         {1000000000, "mil millones"},
         {3000000000.0, "tres mil millones"},
         {3002000000.0, "tres mil dos millones"},

@@ -44,7 +44,7 @@ TEST(SqlLiterals, NumbersGetTwoOrFourDecimalsAndAPoint)
         {true, "-1.00"},
         {Variant(), "0.00"},
         {1e9 + 0.005, "1000000000.01"},
-        {-0.001, "0.00"},
+        {-0.001, "0.00"}, // deliberately no "-0.00": a negative that rounds to zero is zero
     };
     for (const LiteralCase& c : two) {
         SCOPED_TRACE(c.expected.toStdString());

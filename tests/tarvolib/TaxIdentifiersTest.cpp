@@ -61,6 +61,9 @@ TEST(TaxIdentifiers, VerificaNIF)
         {"Y1234567A", true, "Y1234567X", {nieLetterBox("A", "X")}},
         {"Y1234567A", false, "Y1234567X", {}},
         {"Z1234567R", true, "Z1234567R", {}},
+        // A longer NIE: the number comes from the last eight characters.
+        {"X12345678Z", true, "X12345678T", {nieLetterBox("Z", "T")}},
+        {"X12345678T", false, "X12345678T", {}},
         // CIF: control letter or digit, whatever the entity type.
         {"A12345674", true, "A12345674", {}},
         {"A1234567D", true, "A1234567D", {}},
@@ -74,10 +77,11 @@ TEST(TaxIdentifiers, VerificaNIF)
         {"B123", false, "", {}},
         {"", true, "", {attentionBox("CIF incompleto, mínimo 8 carácteres.")}},
         {"I12345678", true, "", {attentionBox("La Primera letra no corresponde a un CIF.")}},
-        // More than nine characters hold no identifier.
+        // A NIF of more than nine characters holds no number to check.
         {"1234567890", true, "", {attentionBox("N.I.F. incorrecto, máximo 9 caracteres.")}},
         {"0012345678Z", false, "", {}},
-        {"X12345678Z", true, "", {attentionBox("N.I.E. incorrecto, máximo 9 caracteres.")}},
+        // Deliberately stricter than comparing the last character with the
+        // control computed from characters 2 to 8: a CIF has nine at most.
         {"A123456789", true, "", {attentionBox("CIF incorrecto, máximo 9 caracteres.")}},
     };
     clsFGen gen;
@@ -218,6 +222,8 @@ TEST(BankAccounts, VerificaCC)
         {"21000418550200051332", false, false, false, {wrong(first)}},
         {"21000418560200051332", false, false, false, {wrong(both)}},
         {"21000418560200051332", false, true, false, {wrong("          D.C. Correcto.......: 45")}},
+        // Deliberately stricter than comparing the check digits alone: a
+        // code that is not twenty digits is refused.
         // Not twenty digits: the part that is not made of digits is wrong
         // whatever the check digits say.
         {"AAAAAAAA00AAAAAAAAAA", false, false, false, {wrong(both)}},
