@@ -20,16 +20,6 @@ using platform::VbError;
 
 namespace {
 
-// Runs f; any failure is ignored.
-template <class F>
-void quietly(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
 struct ButtonText {
     const char* name;
     const char* toolTip;
@@ -211,6 +201,38 @@ std::shared_ptr<db::Recordset> NavigatorControl::GetDataMember(const QString& /*
         }
         return {};
     }
+}
+
+// ---------------------------------------------------------------------------
+// Button states
+
+void NavigatorControl::enableForCount(int count, const std::function<int()>& position)
+{
+    auto moves = [&](bool back, bool forward) {
+        enableButton(NavButton::First, back);
+        enableButton(NavButton::Prev, back);
+        enableButton(NavButton::Next, forward);
+        enableButton(NavButton::Last, forward);
+    };
+    if (count <= 0) {
+        moves(false, false);
+        enableButton(NavButton::New, allowAnadir_);
+        enableButton(NavButton::Del, false);
+        return;
+    }
+    enableButton(NavButton::New, true);
+    enableButton(NavButton::Del, true);
+    if (count == 1) {
+        moves(false, false);
+        return;
+    }
+    const int p = position();
+    if (p == 1)
+        moves(false, true);
+    else if (p < count)
+        moves(true, true);
+    else
+        moves(true, false);
 }
 
 // ---------------------------------------------------------------------------

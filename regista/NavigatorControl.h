@@ -161,6 +161,21 @@ protected:
     // the position label named labelName.
     void buildStrip(const StripGeometry& geometry, const QString& labelName);
 
+    // Runs f; any failure is ignored.
+    template <class F>
+    static void quietly(F&& f)
+    {
+        try {
+            f();
+        } catch (const std::exception&) {
+        }
+    }
+
+    // The moves, add and delete for count records, the current one at
+    // position (read only for two records or more): none back from the
+    // first, none forward from the last.
+    void enableForCount(int count, const std::function<int()>& position);
+
     // Releases the windows the navigator holds besides FrmParent.
     virtual void releaseWindows() {}
 

@@ -20,16 +20,6 @@ namespace {
 
 const QString kUndone = QStringLiteral("¡Cambios deshechos por el usuario!");
 
-// Runs f; any failure is ignored.
-template <class F>
-void quietly(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
 NavigatorPolicy makeReg1Policy()
 {
     NavigatorPolicy p;
@@ -369,30 +359,7 @@ void RecordNavigator::ControlesNav()
 
     // 5. Moves, add and delete by count and position.
     const int p = position();
-    auto moves = [&](bool back, bool forward) {
-        enableButton(NavButton::First, back);
-        enableButton(NavButton::Prev, back);
-        enableButton(NavButton::Next, forward);
-        enableButton(NavButton::Last, forward);
-    };
-    if (n < 1) {
-        moves(false, false);
-        enableButton(NavButton::New, allowAnadir_);
-        enableButton(NavButton::Del, false);
-    } else if (n == 1) {
-        moves(false, false);
-        enableButton(NavButton::New, true);
-        enableButton(NavButton::Del, true);
-    } else {
-        enableButton(NavButton::Del, true);
-        enableButton(NavButton::New, true);
-        if (p == 1)
-            moves(false, true);
-        else if (p < n)
-            moves(true, true);
-        else
-            moves(true, false);
-    }
+    enableForCount(n, [p] { return p; });
 
     // 6. No position known.
     if (position() == db::adPosUnknown) {

@@ -24,15 +24,6 @@ namespace {
 
 const QString kClassName = QStringLiteral("RegistaReg2");
 
-template <class F>
-void quietly(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
 StripGeometry stripGeometry()
 {
     StripGeometry g;
@@ -376,31 +367,7 @@ void RegistaReg2::ControlesNav()
         }
 
         // 5.
-        auto moves = [&](bool back, bool forward) {
-            enableButton(NavButton::First, back);
-            enableButton(NavButton::Prev, back);
-            enableButton(NavButton::Next, forward);
-            enableButton(NavButton::Last, forward);
-        };
-        if (n <= 0) {
-            moves(false, false);
-            enableButton(NavButton::New, allowAnadir_);
-            enableButton(NavButton::Del, false);
-        } else {
-            enableButton(NavButton::New, true);
-            enableButton(NavButton::Del, true);
-            if (n == 1) {
-                moves(false, false);
-            } else {
-                const int p = rs->AbsolutePosition();
-                if (p == 1)
-                    moves(false, true);
-                else if (p < n)
-                    moves(true, true);
-                else
-                    moves(true, false);
-            }
-        }
+        enableForCount(n, [&] { return rs->AbsolutePosition(); });
 
         // 6. No position known.
         if (!deleted() && rs->AbsolutePosition() == db::adPosUnknown) {
