@@ -7,7 +7,8 @@
 // its recordset on to the host.
 //
 // RegistaReg1 and RegistaReg are this class with their own NavigatorPolicy:
-// what differs between the two is held there and nowhere else.
+// what differs between the two is held there and nowhere else. What it
+// shares with the grid navigator (RegistaReg2.h) is NavigatorControl's.
 //
 // Properties and methods are Qt properties and invokable methods in the
 // order of the automation interface, so the property pages and the search

@@ -12,7 +12,8 @@
 // is AllowAnadir); events are signals, delivered synchronously, whose
 // by-reference arguments (boContinuar, Mostrar, adStatus, fMoreData) are
 // read back. Failures go through OnError and the navigator's box only while
-// the handlers leave Mostrar True.
+// the handlers leave Mostrar True. What it shares with the record navigator
+// is NavigatorControl's (NavigatorControl.h).
 //
 // The grid and data control are the host's: the navigator never owns them.
 // Ending it (Terminate, also run by the destructor) releases them and,
