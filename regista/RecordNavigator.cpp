@@ -4,14 +4,9 @@
 #include "platform/ErrorReport.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
-#include "platform/StringFunctions.h"
-#include "platform/Twips.h"
 #include "regista/HostContract.h"
-#include "regista/NavigatorPictures.h"
 
-#include <QDebug>
-#include <QEvent>
-#include <QMouseEvent>
+#include <QKeySequence>
 
 namespace regista {
 
@@ -23,57 +18,7 @@ using platform::VbError;
 
 namespace {
 
-// Thrown by a step whose failure ended the action (its error handling ran).
-struct ActionEnded {};
-
 const QString kUndone = QStringLiteral("¡Cambios deshechos por el usuario!");
-
-// Errors that the move-complete handler passes over without a box.
-bool harmlessOnMove(std::int32_t number)
-{
-    switch (number) {
-    case 2448:
-    case 2455:
-    case 2478:
-    case platform::vberr::NoCurrentRecord:
-    case 7951:
-    case platform::vberr::ProviderDeletedRow:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Runs f; any failure is ignored.
-template <class F>
-void quietly(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
-const std::array<const char*, kNavButtonCount> kButtonNames = {
-    "cmdFirst", "cmdPrev", "cmdNext", "cmdLast", "CmdNew", "CmdUndo", "CmdSave", "CmdDel", "CmdBusq", "CmdPrint",
-};
-
-const std::array<QString, kNavButtonCount>& toolTips()
-{
-    static const std::array<QString, kNavButtonCount> tips = {
-        QStringLiteral("Ir al primer registro"),
-        QStringLiteral("Ir al registro anterior"),
-        QStringLiteral("Ir al registro siguiente"),
-        QStringLiteral("Ir al último registro"),
-        QStringLiteral("Agregar registro"),
-        QStringLiteral("Deshacer cambios en el registro"),
-        QStringLiteral("Guardar cambios"),
-        QStringLiteral("Eliminar el registro"),
-        QStringLiteral("Buscar registro"),
-        QStringLiteral("Imprimir registro"),
-    };
-    return tips;
-}
 
 NavigatorPolicy makeReg1Policy()
 {
@@ -162,11 +107,21 @@ const NavigatorPolicy& registaRegPolicy()
 // Creation and ending
 
 RecordNavigator::RecordNavigator(const NavigatorPolicy& policy, QWidget* parent, Creation creation)
-    : QWidget(parent),
-      NavigatorProperties(static_cast<QObject&>(*this), *this, kNavButtonCount, policy.initialAppOrigen, true),
+    : NavigatorControl({.className = policy.className,
+                        .methodBoxSaysDel = false,
+                        .connectionBeforeOpen = false,
+                        .endKeepsRowsUntilClosed = true},
+                       parent, kNavButtonCount, policy.initialAppOrigen, true),
       policy_(policy)
 {
-    buildStrip();
+    buildStrip(policy_.geometry, policy_.labelName);
+    // The undo button is the cancel button: Escape clicks it while it is
+    // enabled and shown.
+    button(NavButton::Undo)->setShortcut(QKeySequence(Qt::Key_Escape));
+    // As placed on a layout: the moves, undo and save start disabled.
+    for (NavButton which : {NavButton::First, NavButton::Prev, NavButton::Next, NavButton::Last, NavButton::Undo,
+                            NavButton::Save})
+        enableButton(which, false);
     if (creation == Creation::Loaded)
         ReadProperties(platform::PropertyBag());
 }
@@ -176,98 +131,9 @@ RecordNavigator::~RecordNavigator()
     Terminate();
 }
 
-void RecordNavigator::buildStrip()
+void RecordNavigator::releaseWindows()
 {
-    using platform::twipsToPixelsX;
-    using platform::twipsToPixelsY;
-    const StripGeometry& g = policy_.geometry;
-
-    setFixedSize(twipsToPixelsX(g.width), twipsToPixelsY(g.height));
-    picture_ = new QWidget(this);
-    picture_->setObjectName(QStringLiteral("Picture1"));
-    picture_->setGeometry(0, 0, twipsToPixelsX(g.width), twipsToPixelsY(g.pictureHeight));
-    picture_->setFocusPolicy(Qt::StrongFocus);
-    picture_->installEventFilter(this);
-    installEventFilter(this);
-
-    const int side = twipsToPixelsX(g.buttonSize);
-    for (int i = 0; i < kNavButtonCount; ++i) {
-        const auto which = static_cast<NavButton>(i);
-        auto* b = new QToolButton(picture_);
-        b->setObjectName(QString::fromLatin1(kButtonNames[static_cast<std::size_t>(i)]));
-        b->setGeometry(twipsToPixelsX(g.buttonLeft[static_cast<std::size_t>(i)]), twipsToPixelsY(g.buttonTop), side,
-                       twipsToPixelsY(g.buttonSize));
-        b->setIcon(navigatorPicture(which));
-        b->setIconSize(QSize(side - 6, side - 6));
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        b->setToolTip(toolTips()[static_cast<std::size_t>(i)]);
-        b->setCursor(navigatorCursor());
-        b->setFocusPolicy(Qt::StrongFocus);
-        connect(b, &QToolButton::clicked, this, [this, which] {
-            try {
-                runButton(which);
-            } catch (const std::exception& error) {
-                // A host handler failed while the action reported an error.
-                qWarning() << policy_.className << kButtonNames[static_cast<std::size_t>(which)] << error.what();
-            }
-        });
-        buttons_[static_cast<std::size_t>(i)] = b;
-    }
-    for (int i = 0; i + 1 < kNavButtonCount; ++i)
-        QWidget::setTabOrder(buttons_[static_cast<std::size_t>(i)], buttons_[static_cast<std::size_t>(i + 1)]);
-    // The undo button is the cancel button: Escape clicks it while it is
-    // enabled and shown.
-    button(NavButton::Undo)->setShortcut(QKeySequence(Qt::Key_Escape));
-
-    label_ = new QLabel(kInitialCaption, picture_);
-    label_->setObjectName(policy_.labelName);
-    label_->setGeometry(twipsToPixelsX(g.labelLeft), twipsToPixelsY(g.labelTop), twipsToPixelsX(g.labelWidth),
-                        twipsToPixelsY(g.labelHeight));
-    dressCaptionLabel(label_, this);
-
-    // As placed on a layout: the moves, undo and save start disabled.
-    for (NavButton which : {NavButton::First, NavButton::Prev, NavButton::Next, NavButton::Last, NavButton::Undo,
-                            NavButton::Save})
-        enableButton(which, false);
-}
-
-void RecordNavigator::Terminate()
-{
-    if (terminated_)
-        return;
-    terminated_ = true;
-    frmParent_ = nullptr;
     frmBusqueda_ = nullptr;
-    RecordsetPtr rs = rs_;
-    detach();
-    if (compartidoRs_) {
-        rs_.reset();
-        cn_.reset();
-        return;
-    }
-    // A clone keeps the rows' store, and with it a connection the recordset
-    // holds, alive until the connection is closed.
-    RecordsetPtr keeper;
-    if (rs) {
-        quietly([&] {
-            if (rs->State() != db::adStateClosed)
-                keeper = rs->Clone();
-        });
-        quietly([&] {
-            if (rs->State() != db::adStateClosed)
-                rs->Close();
-        });
-        rs_.reset();
-    }
-    if (cn_) {
-        quietly([&] {
-            if (cn_->State() != db::adStateClosed)
-                cn_->Close();
-        });
-        cn_.reset();
-    }
-    if (keeper)
-        quietly([&] { keeper->Close(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -375,44 +241,6 @@ void RecordNavigator::WriteProperties(platform::PropertyBag& bag)
 }
 
 // ---------------------------------------------------------------------------
-// Data source
-
-std::shared_ptr<db::Recordset> RecordNavigator::GetDataMember(const QString& /*dataMember*/)
-{
-    try {
-        if (!rs_ || !cn_) {
-            if (platform::Trim(connectionString_).isEmpty()) {
-                MsgBox(QStringLiteral("¡No se especificó ConnectionString!"), mb::Information, ambientDisplayName());
-                return {};
-            }
-            if (platform::Trim(recordSource_).isEmpty()) {
-                MsgBox(QStringLiteral("No se especificó RecordSource!"), mb::Information, ambientDisplayName());
-                return {};
-            }
-            auto connection = std::make_shared<db::Connection>();
-            connection->setConnectionString(connectionString_);
-            connection->Open(QString(), QString(), QString(), -1);
-            cn_ = connection;
-            auto recordset = std::make_shared<db::Recordset>();
-            attach(recordset);
-            recordset->Open(recordSource_, *connection, db::adOpenKeyset, db::adLockPessimistic,
-                            db::adCmdUnspecified);
-            recordset->holdConnection(connection);
-            recordset->MoveFirst();
-        }
-        return rs_;
-    } catch (const std::exception& failure) {
-        const VbError error = platform::asVbError(failure);
-        if (report(error, QStringLiteral("UserControl_GetDataMember"))) {
-            MsgBox(QStringLiteral("Error: ") + QString::number(error.number()) + QStringLiteral("\r\n\r\n")
-                       + error.description(),
-                   mb::OKOnly, ambientDisplayName());
-        }
-        return {};
-    }
-}
-
-// ---------------------------------------------------------------------------
 // Editing state
 
 void RecordNavigator::Deshacer(bool BoDeshacer)
@@ -453,59 +281,6 @@ bool RecordNavigator::Dirty()
         }
         return false;
     }
-}
-
-bool RecordNavigator::GuardarCambios()
-{
-    bool result = true;
-    try {
-        if (Dirty()) {
-            const int answer =
-                MsgBox(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
-                       mb::YesNoCancel + mb::Question + mb::DefaultButton1, QStringLiteral("Guardar cambios..."));
-            if (answer == mb::Yes) {
-                actionSave();
-                if (Dirty())
-                    result = false;
-            } else if (answer == mb::No) {
-                actionUndo();
-            } else {
-                result = false;
-            }
-        }
-    } catch (const std::exception& failure) {
-        const VbError error = platform::asVbError(failure);
-        if (report(error, QStringLiteral("GuardarCambios")))
-            MsgBox(reportText(error, QStringLiteral("GuardarCambios")), mb::Critical, kLibraryTitle);
-    }
-    return result;
-}
-
-void RecordNavigator::Renovar()
-{
-    if (!rs_)
-        throw VbError(91, QStringLiteral("Variable de objeto o de bloque With no establecida"));
-    rs_->Resync(db::adAffectAll, db::adResyncAllValues);
-}
-
-void RecordNavigator::RecordUndo()
-{
-    actionUndo();
-}
-
-void RecordNavigator::RecordSave()
-{
-    actionSave();
-}
-
-void RecordNavigator::RecordNew()
-{
-    actionNew();
-}
-
-void RecordNavigator::SetFocus()
-{
-    picture_->setFocus();
 }
 
 void RecordNavigator::ControlesNav()
@@ -584,30 +359,7 @@ void RecordNavigator::ControlesNav()
 
     // 5. Moves, add and delete by count and position.
     const int p = position();
-    auto moves = [&](bool back, bool forward) {
-        enableButton(NavButton::First, back);
-        enableButton(NavButton::Prev, back);
-        enableButton(NavButton::Next, forward);
-        enableButton(NavButton::Last, forward);
-    };
-    if (n < 1) {
-        moves(false, false);
-        enableButton(NavButton::New, allowAnadir_);
-        enableButton(NavButton::Del, false);
-    } else if (n == 1) {
-        moves(false, false);
-        enableButton(NavButton::New, true);
-        enableButton(NavButton::Del, true);
-    } else {
-        enableButton(NavButton::Del, true);
-        enableButton(NavButton::New, true);
-        if (p == 1)
-            moves(false, true);
-        else if (p < n)
-            moves(true, true);
-        else
-            moves(true, false);
-    }
+    enableForCount(n, [p] { return p; });
 
     // 6. No position known.
     if (position() == db::adPosUnknown) {
@@ -622,354 +374,79 @@ void RecordNavigator::ControlesNav()
         enableButton(NavButton::New, false);
 }
 
-bool RecordNavigator::eventFilter(QObject* watched, QEvent* event)
+void RecordNavigator::showMoveError(const VbError& error)
 {
-    if (watched == label_ && (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)) {
-        updateCaptionToolTip();
-    } else if ((watched == picture_ || watched == this) && event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        auto* widget = static_cast<QWidget*>(watched);
-        if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint())) {
-            emit Click();
-            return true; // not again from the parent
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------------------
-// Error report
-
-bool RecordNavigator::report(const VbError& error, const QString& procedure)
-{
-    mostrar_ = true;
-    try {
-        emit OnError(error.number(), error.description(), error.source(), policy_.className, procedure, mostrar_);
-    } catch (const std::exception& failure) {
-        qWarning() << policy_.className << "OnError handler failed:" << failure.what();
-    }
-    return mostrar_;
-}
-
-QString RecordNavigator::reportText(const VbError& error, const QString& procedure, bool del) const
-{
-    return platform::errorReportText(error.number(), error.description(),
-                                     platform::procedureClosing(procedure, platform::OwnerKind::UserControl,
-                                                                policy_.className,
-                                                                del ? platform::Article::Del : platform::Article::De));
-}
-
-// ---------------------------------------------------------------------------
-// Recordset events
-
-void RecordNavigator::eventHandler(const QString& procedure, const QString& boxName, bool boxSaysDel,
-                                   const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const std::exception& failure) {
-        const VbError error = platform::asVbError(failure);
-        if (report(error, procedure))
-            MsgBox(reportText(error, boxName, boxSaysDel), mb::Critical, kLibraryTitle);
-    }
-}
-
-void RecordNavigator::EndOfRecordset(bool& fMoreData, db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
-{
-    const QString name = QStringLiteral("rs_EndOfRecordset");
-    eventHandler(name, name, true, [&] { emit rsEndOfRecordset(fMoreData, adStatus, pRecordset); });
-}
-
-void RecordNavigator::FetchComplete(const VbError* pError, db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
-{
-    const QString name = QStringLiteral("rs_FetchComplete");
-    eventHandler(name, name, true, [&] { emit rsFetchComplete(pError, adStatus, pRecordset); });
-}
-
-void RecordNavigator::FetchProgress(long progress, long maxProgress, db::EventStatusEnum& adStatus,
-                                    db::Recordset& pRecordset)
-{
-    const QString name = QStringLiteral("rs_FetchProgress");
-    eventHandler(name, name, true, [&] { emit rsFetchProgress(progress, maxProgress, adStatus, pRecordset); });
-}
-
-void RecordNavigator::FieldChangeComplete(int cFields, const std::vector<db::Field>& fields, const VbError* pError,
-                                          db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
-{
-    const QString name = QStringLiteral("rs_FieldChangeComplete");
-    eventHandler(name, name, true,
-                 [&] { emit rsFieldChangeComplete(cFields, fields, pError, adStatus, pRecordset); });
-}
-
-void RecordNavigator::RecordChangeComplete(db::EventReasonEnum adReason, int cRecords, const VbError* pError,
-                                           db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
-{
-    const QString name = QStringLiteral("rs_RecordChangeComplete");
-    eventHandler(name, name, false, [&] {
-        switch (adReason) {
-        case db::adRsnAddNew:
-            regNuevo_ = true;
-            Deshacer(true);
-            break;
-        case db::adRsnDelete:
-            if (!pError)
-                Deshacer(false);
-            break;
-        case db::adRsnUndoUpdate: Deshacer(true); break;
-        case db::adRsnUndoAddNew: Deshacer(false); break;
-        case db::adRsnMove: Deshacer(false); break;
-        case db::adRsnFirstChange: Deshacer(true); break;
-        default: break;
-        }
-        emit rsRecordChangeComplete(adReason, cRecords, pError, adStatus, pRecordset);
-    });
-}
-
-void RecordNavigator::RecordsetChangeComplete(db::EventReasonEnum adReason, const VbError* pError,
-                                              db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
-{
-    eventHandler(QStringLiteral("Rs_RecordsetChangeComplete"), QStringLiteral("rs_RecordsetChangeComplete"), true,
-                 [&] { emit rsRecordsetChangeComplete(adReason, pError, adStatus, pRecordset); });
-}
-
-void RecordNavigator::WillChangeField(int cFields, const std::vector<db::Field>& fields,
-                                      db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
-{
-    const QString name = QStringLiteral("rs_WillChangeField");
-    eventHandler(name, name, true, [&] { emit rsWillChangeField(cFields, fields, adStatus, pRecordset); });
-}
-
-void RecordNavigator::WillChangeRecord(db::EventReasonEnum adReason, int cRecords, db::EventStatusEnum& adStatus,
-                                       db::Recordset& pRecordset)
-{
-    const QString name = QStringLiteral("rs_WillChangeRecord");
-    eventHandler(name, name, true, [&] {
-        if (adReason == db::adRsnFirstChange)
-            Deshacer(true);
-        emit rsWillChangeRecord(adReason, cRecords, adStatus, pRecordset);
-    });
-}
-
-void RecordNavigator::WillChangeRecordset(db::EventReasonEnum adReason, db::EventStatusEnum& adStatus,
-                                          db::Recordset& pRecordset)
-{
-    const QString name = QStringLiteral("rs_WillChangeRecordset");
-    eventHandler(name, name, true, [&] { emit rsWillChangeRecordset(adReason, adStatus, pRecordset); });
-}
-
-void RecordNavigator::WillMove(db::EventReasonEnum adReason, db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
-{
-    const QString name = QStringLiteral("rs_WillMove");
-    eventHandler(name, name, true, [&] { emit rsWillMove(adReason, adStatus, pRecordset); });
-}
-
-bool RecordNavigator::moveCompleteFailed(const VbError& error)
-{
-    const QString name = QStringLiteral("rs_MoveComplete");
-    const bool show = report(error, name);
-    if (harmlessOnMove(error.number()))
-        return false;
-    if (show) {
-        if (policy_.moveCompleteErrorAsReport)
-            MsgBox(reportText(error, name), mb::Critical, kLibraryTitle);
-        else
-            MsgBox(QStringLiteral("Nº ") + QString::number(error.number()) + QLatin1Char('\r') + error.description(),
-                   mb::OKOnly, kLibraryTitle);
-    }
-    return true;
-}
-
-void RecordNavigator::MoveComplete(db::EventReasonEnum adReason, const VbError* pError, db::EventStatusEnum& adStatus,
-                                   db::Recordset& pRecordset)
-{
-    if (adStatus != db::adStatusOK)
-        return;
-    bool ended = false;
-    // Each statement: a failure is reported and the handler either ends or
-    // goes on with the next statement.
-    auto s = [&](const std::function<void()>& statement) {
-        if (ended)
-            return;
-        try {
-            statement();
-        } catch (const std::exception& failure) {
-            ended = !moveCompleteFailed(platform::asVbError(failure));
-        }
-    };
-
-    s([&] { ControlesNav(); });
-    bool onRecord = false;
-    int mode = db::adEditNone;
-    s([&] {
-        onRecord = !pRecordset.isEOF() && !pRecordset.isBOF();
-        if (onRecord)
-            mode = pRecordset.EditMode();
-    });
-    if (onRecord) {
-        if (mode != db::adEditNone) {
-            s([&] {
-                if (mode == db::adEditAdd && buttonEnabled(NavButton::New))
-                    enableButton(NavButton::New, false);
-            });
-        } else {
-            s([&] {
-                if (!buttonEnabled(NavButton::Del))
-                    enableButton(NavButton::Del, true);
-            });
-            s([&] {
-                if (adReason == db::adRsnMove && buttonEnabled(NavButton::Undo))
-                    enableButton(NavButton::Undo, false);
-            });
-        }
-    }
-    s([&] {
-        switch (adReason) {
-        case db::adRsnAddNew:
-            Deshacer(true);
-            regNuevo_ = true;
-            enableButton(NavButton::New, false);
-            break;
-        case db::adRsnDelete:
-            regNuevo_ = false;
-            Deshacer(false);
-            break;
-        case db::adRsnUpdate:
-            regNuevo_ = false;
-            Deshacer(false);
-            MsgBox(QStringLiteral("¡Registro guardado correctamente!"), mb::Information, appOrigen_);
-            break;
-        case db::adRsnUndoUpdate:
-            MsgBox(kUndone, mb::Information, appOrigen_);
-            Deshacer(true);
-            break;
-        case db::adRsnUndoAddNew:
-            regNuevo_ = false;
-            Deshacer(false);
-            break;
-        case db::adRsnUndoDelete:
-        case db::adRsnRequery:
-        case db::adRsnMove:
-        case db::adRsnMoveFirst:
-        case db::adRsnMoveNext:
-        case db::adRsnMovePrevious:
-        case db::adRsnMoveLast:
-            Deshacer(false);
-            break;
-        default: break;
-        }
-    });
-    s([&] { emit rsMoveComplete(adReason, pError, adStatus, pRecordset); });
+    if (policy_.moveCompleteErrorAsReport)
+        MsgBox(reportText(error, QStringLiteral("rs_MoveComplete")), mb::Critical, kLibraryTitle);
+    else
+        NavigatorControl::showMoveError(error);
 }
 
 // ---------------------------------------------------------------------------
 // Button actions
 
-namespace {
-
-struct ActionText {
-    const char* procedure;
-    const char* title; // of the number box
-};
-
-ActionText actionText(int index)
-{
-    static const ActionText texts[] = {
-        {"cmdFirst_Click", "Error al mover al primer registro"},
-        {"cmdPrev_Click", "Error al mover al registro anterior"},
-        {"cmdNext_Click", "Error al mover al registro siguiente"},
-        {"cmdLast_Click", "Error al mover al último registro"},
-        {"CmdNew_Click", "Error al intentar añadir un registro nuevo"},
-        {"CmdUndo_Click", "Error al Guardar"},
-        {"CmdSave_Click", "Error al Guardar"},
-        {"CmdDel_Click", nullptr},
-        {"CmdBusq_Click", nullptr},
-        {"CmdPrint_Click", nullptr},
-    };
-    return texts[index];
-}
-
-} // namespace
-
-void RecordNavigator::raiseBefore(Action action)
+void RecordNavigator::raiseBefore(NavButton which)
 {
     boContinuar_ = true;
-    switch (action) {
-    case Action::First: emit ClickFirstBefore(boContinuar_); break;
-    case Action::Prev: emit ClickPrevBefore(boContinuar_); break;
-    case Action::Next: emit ClickNextBefore(boContinuar_); break;
-    case Action::Last: emit ClickLastBefore(boContinuar_); break;
-    case Action::New: emit ClickNewBefore(boContinuar_); break;
-    case Action::Undo: emit ClickUndoBefore(boContinuar_); break;
-    case Action::Save: emit ClickSaveBefore(boContinuar_); break;
-    case Action::Del: emit ClickDelBefore(boContinuar_); break;
-    case Action::Busq: emit ClickBusqBefore(boContinuar_); break;
-    case Action::Print: emit ClickPrintBefore(boContinuar_); break;
+    switch (which) {
+    case NavButton::Busq: emit ClickBusqBefore(boContinuar_); break;
+    case NavButton::Print: emit ClickPrintBefore(boContinuar_); break;
+    default: NavigatorControl::raiseBefore(which); break;
     }
 }
 
-void RecordNavigator::raiseAfter(Action action, bool ok)
+void RecordNavigator::raiseAfter(NavButton which, bool ok)
 {
-    switch (action) {
-    case Action::First: emit ClickFirstAfter(ok); break;
-    case Action::Prev: emit ClickPrevAfter(ok); break;
-    case Action::Next: emit ClickNextAfter(ok); break;
-    case Action::Last: emit ClickLastAfter(ok); break;
-    case Action::New: emit ClickNewAfter(ok); break;
-    case Action::Undo: emit ClickUndoAfter(ok); break;
-    case Action::Save: emit ClickSaveAfter(ok); break;
-    case Action::Del: emit ClickDelAfter(ok); break;
-    case Action::Busq: emit ClickBusqAfter(ok); break;
-    case Action::Print: emit ClickPrintAfter(ok); break;
+    switch (which) {
+    case NavButton::Busq: emit ClickBusqAfter(ok); break;
+    case NavButton::Print: emit ClickPrintAfter(ok); break;
+    default: NavigatorControl::raiseAfter(which, ok); break;
     }
 }
 
-void RecordNavigator::runAction(Action action, const std::function<void()>& body)
+QString RecordNavigator::errorTitleOf(NavButton which) const
+{
+    switch (which) {
+    case NavButton::Undo: return QStringLiteral("Error al Guardar");
+    case NavButton::Del: return policy_.deleteErrorTitle;
+    default: return NavigatorControl::errorTitleOf(which);
+    }
+}
+
+void RecordNavigator::runAction(NavButton which, const std::function<void()>& body)
 {
     try {
-        step(action, [&] { raiseBefore(action); });
+        step(which, [&] { raiseBefore(which); });
         if (!boContinuar_)
             return;
         body();
     } catch (const ActionEnded&) {
     } catch (const std::exception& failure) {
         // Outside the resumable steps there is nothing to go on with.
-        actionFailed(action, platform::asVbError(failure));
+        actionFailed(which, platform::asVbError(failure));
     }
 }
 
-void RecordNavigator::step(Action action, const std::function<void()>& body)
+bool RecordNavigator::actionFailed(NavButton which, const VbError& error)
 {
-    try {
-        body();
-    } catch (const ActionEnded&) {
-        throw;
-    } catch (const std::exception& failure) {
-        if (!actionFailed(action, platform::asVbError(failure)))
-            throw ActionEnded{};
-    }
-}
-
-bool RecordNavigator::actionFailed(Action action, const VbError& error)
-{
-    const ActionText text = actionText(static_cast<int>(action));
-    const QString procedure = QString::fromLatin1(text.procedure);
-    const QString title = text.title ? QString::fromUtf8(text.title) : QString();
+    const QString procedure = procedureOf(which);
+    const QString title = errorTitleOf(which);
     const std::int32_t n = error.number();
     const bool show = report(error, procedure);
 
-    switch (action) {
-    case Action::First:
-    case Action::Prev:
-    case Action::Last:
-    case Action::New:
+    switch (which) {
+    case NavButton::First:
+    case NavButton::Prev:
+    case NavButton::Last:
+    case NavButton::New:
         if (show)
             numberBox(error, title);
         break;
-    case Action::Next:
+    case NavButton::Next:
         if (show && !(policy_.nextCancelledSilent && n == platform::vberr::ProviderCancelled))
             numberBox(error, title);
         break;
-    case Action::Undo:
+    case NavButton::Undo:
         if (n == platform::vberr::ProviderUnspecified || n == platform::vberr::NoCurrentRecord
             || n == platform::vberr::ProviderCancelled) {
             quietly([&] {
@@ -981,60 +458,42 @@ bool RecordNavigator::actionFailed(Action action, const VbError& error)
         if (show)
             numberBox(error, title);
         break;
-    case Action::Save:
-        if (n == platform::vberr::ProviderBadBookmark)
-            return true;
-        if (n == platform::vberr::ProviderMultipleStep)
-            break;
-        if (n == platform::vberr::ProviderRowChanged) {
-            if (show)
-                MsgBox(QStringLiteral("Error al guardar el registro.\rNº ") + QString::number(n) + QLatin1Char('\r')
-                           + error.description(),
-                       mb::Critical, title);
-            Deshacer(true);
-            break;
-        }
-        if (show)
-            numberBox(error, title);
-        break;
-    case Action::Del:
+    case NavButton::Save: return saveFailed(error, show);
+    case NavButton::Del:
         if (n == platform::vberr::ProviderCancelled)
             break;
         if (show)
-            numberBox(error, policy_.deleteErrorTitle);
+            numberBox(error, title);
         if (n == platform::vberr::ProviderUnspecified && rs_) {
             quietly([&] { rs_->CancelUpdate(); });
             quietly([&] { rs_->CancelBatch(db::adAffectAll); });
         }
         break;
-    case Action::Busq:
-        if (show) {
-            QString message = reportText(error, procedure);
-            if (policy_.searchErrorFinalPoint)
-                message += QLatin1Char('.');
-            MsgBox(message, policy_.searchErrorFlags, kLibraryTitle);
-        }
-        quietly([&] { raiseAfter(action, false); });
+    case NavButton::Busq:
+        if (show)
+            MsgBox(reportText(error, procedure, false, policy_.searchErrorFinalPoint), policy_.searchErrorFlags,
+                   kLibraryTitle);
+        quietly([&] { raiseAfter(which, false); });
         return false;
-    case Action::Print:
+    case NavButton::Print:
         if (n == platform::vberr::PrinterError)
             MsgBox(QStringLiteral("Impresión cancelada por el usuario"), mb::Critical, appOrigen_);
         else if (show)
             MsgBox(reportText(error, procedure), mb::Critical, kLibraryTitle);
-        quietly([&] { raiseAfter(action, false); });
+        quietly([&] { raiseAfter(which, false); });
         return false;
     }
-    raiseAfter(action, false);
+    raiseAfter(which, false);
     return false;
 }
 
 void RecordNavigator::runButton(NavButton which)
 {
     switch (which) {
-    case NavButton::First: actionFirst(); break;
-    case NavButton::Prev: actionPrev(); break;
-    case NavButton::Next: actionNext(); break;
-    case NavButton::Last: actionLast(); break;
+    case NavButton::First:
+    case NavButton::Prev:
+    case NavButton::Next:
+    case NavButton::Last: actionMove(which); break;
     case NavButton::New: actionNew(); break;
     case NavButton::Undo: actionUndo(); break;
     case NavButton::Save: actionSave(); break;
@@ -1044,91 +503,14 @@ void RecordNavigator::runButton(NavButton which)
     }
 }
 
-void RecordNavigator::clickButton(NavButton which)
+void RecordNavigator::actionMove(NavButton which)
 {
-    runButton(which);
-}
-
-void RecordNavigator::actionFirst()
-{
-    runAction(Action::First, [this] {
-        RecordsetPtr rs = rs_;
-        if (rs && GuardarCambios()) {
-            rs->MoveFirst();
-            Deshacer(false);
-            ControlesNav();
-            raiseAfter(Action::First, true);
-        } else {
-            raiseAfter(Action::First, false);
-        }
-    });
-}
-
-void RecordNavigator::actionLast()
-{
-    runAction(Action::Last, [this] {
-        RecordsetPtr rs = rs_;
-        if (rs && GuardarCambios()) {
-            rs->MoveLast();
-            Deshacer(false);
-            ControlesNav();
-            raiseAfter(Action::Last, true);
-        } else {
-            raiseAfter(Action::Last, false);
-        }
-    });
-}
-
-void RecordNavigator::actionPrev()
-{
-    runAction(Action::Prev, [this] {
-        RecordsetPtr rs = rs_;
-        if (!rs || !GuardarCambios()) {
-            raiseAfter(Action::Prev, false);
-            return;
-        }
-        if (!rs->isBOF()) {
-            rs->MovePrevious();
-            Deshacer(false);
-            ControlesNav();
-            raiseAfter(Action::Prev, true);
-        } else if (bofAction_ == adDoMoveFirst) {
-            rs->MoveFirst();
-            raiseAfter(Action::Prev, true);
-        } else {
-            raiseAfter(Action::Prev, false);
-        }
-    });
-}
-
-void RecordNavigator::actionNext()
-{
-    runAction(Action::Next, [this] {
-        RecordsetPtr rs = rs_;
-        if (!rs || !GuardarCambios()) {
-            raiseAfter(Action::Next, false);
-            return;
-        }
-        if (!rs->isEOF()) {
-            rs->MoveNext();
-            Deshacer(false);
-            ControlesNav();
-            raiseAfter(Action::Next, true);
-        } else if (eofAction_ == adDoMoveLast) {
-            rs->MoveLast();
-            raiseAfter(Action::Next, true);
-        } else if (eofAction_ == adDoAddNew) {
-            rs->AddNew();
-            raiseAfter(Action::Next, true);
-        } else {
-            raiseAfter(Action::Next, false);
-        }
-    });
+    runAction(which, [this, which] { raiseAfter(which, moveRecord(which)); });
 }
 
 void RecordNavigator::actionNew()
 {
-    runAction(Action::New, [this] {
+    runAction(NavButton::New, [this] {
         RecordsetPtr rs = rs_;
         if (rs && GuardarCambios()) {
             rs->AddNew();
@@ -1136,16 +518,16 @@ void RecordNavigator::actionNew()
             ControlesNav();
             if (frmParentEnlazado_ && frmParent_)
                 callHostProcedure(frmParent_, QStringLiteral("ValoresPorDefecto"));
-            raiseAfter(Action::New, true);
+            raiseAfter(NavButton::New, true);
         } else {
-            raiseAfter(Action::New, false);
+            raiseAfter(NavButton::New, false);
         }
     });
 }
 
 void RecordNavigator::actionUndo()
 {
-    const Action a = Action::Undo;
+    const NavButton a = NavButton::Undo;
     runAction(a, [this, a] {
         auto s = [&](const std::function<void()>& statement) { step(a, statement); };
         RecordsetPtr rs = rs_;
@@ -1212,7 +594,7 @@ void RecordNavigator::actionUndo()
 
 void RecordNavigator::actionSave()
 {
-    const Action a = Action::Save;
+    const NavButton a = NavButton::Save;
     runAction(a, [this, a] {
         auto s = [&](const std::function<void()>& statement) { step(a, statement); };
         RecordsetPtr rs = rs_;
@@ -1271,17 +653,17 @@ void RecordNavigator::actionSave()
 
 void RecordNavigator::actionDel()
 {
-    runAction(Action::Del, [this] {
+    runAction(NavButton::Del, [this] {
         RecordsetPtr rs = rs_;
         if (!rs) {
             enableButton(NavButton::Del, false);
-            raiseAfter(Action::Del, false);
+            raiseAfter(NavButton::Del, false);
             return;
         }
         if (MsgBox(QStringLiteral("¿Desea eliminar el registro actual?"),
                    mb::YesNo + mb::Question + mb::DefaultButton2, appOrigen_)
             != mb::Yes) {
-            raiseAfter(Action::Del, false);
+            raiseAfter(NavButton::Del, false);
             return;
         }
         rs->Delete(db::adAffectCurrent);
@@ -1312,16 +694,16 @@ void RecordNavigator::actionDel()
         quietly([&] { ControlesNav(); });
         quietly([&] { Deshacer(false); });
         quietly([&] { MsgBox(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, appOrigen_); });
-        quietly([&] { raiseAfter(Action::Del, true); });
+        quietly([&] { raiseAfter(NavButton::Del, true); });
     });
 }
 
 void RecordNavigator::actionBusq()
 {
-    runAction(Action::Busq, [this] {
+    runAction(NavButton::Busq, [this] {
         const bool linked = !policy_.searchChecksLinkedFlags || (frmBusquedaEnlazado_ && frmParentEnlazado_);
         if (!(linked && frmBusqueda_ && frmParent_)) {
-            quietly([&] { raiseAfter(Action::Busq, false); });
+            quietly([&] { raiseAfter(NavButton::Busq, false); });
             return;
         }
         QPointer<QWidget> search = frmBusqueda_;
@@ -1329,20 +711,20 @@ void RecordNavigator::actionBusq()
         quietly([&] { setWindowMember(search, QStringLiteral("strFormProcedencia"), frmParent_->objectName()); });
         platform::showModal(*search);
         Deshacer(false);
-        raiseAfter(Action::Busq, true);
+        raiseAfter(NavButton::Busq, true);
     });
 }
 
 void RecordNavigator::actionPrint()
 {
-    runAction(Action::Print, [this] {
+    runAction(NavButton::Print, [this] {
         if (!policy_.printCallsHost) {
-            quietly([&] { raiseAfter(Action::Print, false); });
+            quietly([&] { raiseAfter(NavButton::Print, false); });
             return;
         }
         if (allowPrint_)
             callHostProcedure(frmParent_, QStringLiteral("ImprimeForm"));
-        raiseAfter(Action::Print, true);
+        raiseAfter(NavButton::Print, true);
     });
 }
 

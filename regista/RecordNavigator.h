@@ -7,7 +7,8 @@
 // its recordset on to the host.
 //
 // RegistaReg1 and RegistaReg are this class with their own NavigatorPolicy:
-// what differs between the two is held there and nowhere else.
+// what differs between the two is held there and nowhere else. What it
+// shares with the grid navigator (RegistaReg2.h) is NavigatorControl's.
 //
 // Properties and methods are Qt properties and invokable methods in the
 // order of the automation interface, so the property pages and the search
@@ -37,44 +38,16 @@
 // that connection must outlive the navigator, or CompartidoRs be True.
 // User-interface thread only.
 
-#include "platform/ControlHost.h"
-#include "platform/VbError.h"
-#include "platform/db/RecordsetEvents.h"
-#include "regista/NavigatorProperties.h"
+#include "regista/NavigatorControl.h"
 #include "regista/NavigatorTypes.h"
 
-#include <QLabel>
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QToolButton>
 #include <QWidget>
-#include <array>
 #include <functional>
-#include <vector>
 
 namespace regista {
-
-// How a navigator starts: as a control loaded from a stored layout that
-// holds no values (the persisted defaults, buttons shown or hidden by the
-// Allow… flags: what a window made in code wants), or bare, before anything
-// is read (a designer then calls InitProperties or ReadProperties).
-enum class Creation { Loaded, Bare };
-
-// Geometry of the strip, in twips.
-struct StripGeometry {
-    int width = 0;
-    int height = 0;
-    int pictureHeight = 0;
-    int buttonTop = 15;
-    int buttonSize = 0;
-    std::array<int, kNavButtonCount> buttonLeft{};
-    int labelLeft = 0;
-    int labelTop = 0;
-    int labelWidth = 0;
-    int labelHeight = 210;
-};
 
 // Everything in which RegistaReg differs from RegistaReg1.
 struct NavigatorPolicy {
@@ -106,10 +79,7 @@ struct NavigatorPolicy {
 const NavigatorPolicy& registaReg1Policy();
 const NavigatorPolicy& registaRegPolicy();
 
-class RecordNavigator : public QWidget,
-                        public platform::DataSourceControl,
-                        public platform::db::RecordsetListener,
-                        public NavigatorProperties {
+class RecordNavigator : public NavigatorControl {
     Q_OBJECT
     Q_PROPERTY(bool RegModif READ RegModif WRITE setRegModif)
     Q_PROPERTY(bool RegNuevo READ RegNuevo WRITE setRegNuevo)
@@ -143,14 +113,15 @@ public:
     // --- Automation interface ----------------------------------------------
     // The properties both navigators have are NavigatorProperties' (here
     // setRecordset also gives RegistaReg1 the recordset's connection when Cn
-    // is empty). AllowBuscar and AllowPrint also show or hide their buttons.
+    // is empty), the methods NavigatorControl's. AllowBuscar and AllowPrint
+    // also show or hide their buttons.
     bool AllowBuscar() const { return allowBuscar_; }
     void setAllowBuscar(bool allow);
     bool AllowPrint() const { return allowPrint_; }
     void setAllowPrint(bool allow);
     // Re-reads the edit state into RegModif and the undo, save, search and
     // print buttons; whether the record has pending changes.
-    bool Dirty();
+    bool Dirty() override;
     // 383 at design time; 13 for an object that is not a window. The getter
     // recomputes the flag from whether the window is set.
     QObject* FrmBusqueda() const { return frmBusqueda_; }
@@ -160,90 +131,22 @@ public:
 
     // Sets RegModif and enables undo and save with it, search and print
     // against it.
-    Q_INVOKABLE void Deshacer(bool BoDeshacer = false);
-    // Asks whether to save pending changes (Yes saves, No undoes, Cancel
-    // stays); True when the caller may go on.
-    Q_INVOKABLE bool GuardarCambios();
-    // Resynchronises the whole recordset; failures go to the caller.
-    Q_INVOKABLE void Renovar();
-    // The undo, save and add button actions, events included.
-    Q_INVOKABLE void RecordUndo();
-    Q_INVOKABLE void RecordSave();
-    Q_INVOKABLE void RecordNew();
-    // Writes the position label and enables the buttons for the position.
-    Q_INVOKABLE void ControlesNav();
-    Q_INVOKABLE void SetFocus();
+    void Deshacer(bool BoDeshacer = false) override;
+    void ControlesNav() override;
 
     // --- Hosting -----------------------------------------------------------
     void InitProperties() override;
     void ReadProperties(const platform::PropertyBag& bag) override;
     void WriteProperties(platform::PropertyBag& bag) override;
-    // Hands the recordset to a bound control, opening its own from
-    // ConnectionString and RecordSource when Rs or Cn is empty.
-    std::shared_ptr<platform::db::Recordset> GetDataMember(const QString& dataMember) override;
-    // Ends the control (see the header note); later calls do nothing more.
-    void Terminate();
-
-    // --- Constituent controls (button, captionLabel, picture: NavigatorProperties)
-    // Runs a button's action as a click does.
-    void clickButton(NavButton which);
 
 signals:
-    void rsEndOfRecordset(bool& fMoreData, platform::db::EventStatusEnum& adStatus,
-                          platform::db::Recordset& pRecordset);
-    void rsFetchComplete(const platform::VbError* pError, platform::db::EventStatusEnum& adStatus,
-                         platform::db::Recordset& pRecordset);
-    void rsFetchProgress(long Progress, long MaxProgress, platform::db::EventStatusEnum& adStatus,
-                         platform::db::Recordset& pRecordset);
-    void rsFieldChangeComplete(int cFields, const std::vector<platform::db::Field>& Fields,
-                               const platform::VbError* pError, platform::db::EventStatusEnum& adStatus,
-                               platform::db::Recordset& pRecordset);
-    void rsMoveComplete(platform::db::EventReasonEnum adReason, const platform::VbError* pError,
-                        platform::db::EventStatusEnum& adStatus, platform::db::Recordset& pRecordset);
-    void rsRecordChangeComplete(platform::db::EventReasonEnum adReason, int cRecords,
-                                const platform::VbError* pError, platform::db::EventStatusEnum& adStatus,
-                                platform::db::Recordset& pRecordset);
-    void rsRecordsetChangeComplete(platform::db::EventReasonEnum adReason, const platform::VbError* pError,
-                                   platform::db::EventStatusEnum& adStatus, platform::db::Recordset& pRecordset);
-    void rsWillChangeField(int cFields, const std::vector<platform::db::Field>& Fields,
-                           platform::db::EventStatusEnum& adStatus, platform::db::Recordset& pRecordset);
-    void rsWillChangeRecord(platform::db::EventReasonEnum adReason, int cRecords,
-                            platform::db::EventStatusEnum& adStatus, platform::db::Recordset& pRecordset);
-    void rsWillChangeRecordset(platform::db::EventReasonEnum adReason, platform::db::EventStatusEnum& adStatus,
-                               platform::db::Recordset& pRecordset);
-    void rsWillMove(platform::db::EventReasonEnum adReason, platform::db::EventStatusEnum& adStatus,
-                    platform::db::Recordset& pRecordset);
-
-    void ClickFirstBefore(bool& boContinuar);
-    void ClickFirstAfter(bool boActionOk);
-    void ClickPrevBefore(bool& boContinuar);
-    void ClickPrevAfter(bool boActionOk);
-    void ClickNextBefore(bool& boContinuar);
-    void ClickNextAfter(bool boActionOk);
-    void ClickLastBefore(bool& boContinuar);
-    void ClickLastAfter(bool boActionOk);
-    void ClickNewBefore(bool& boContinuar);
-    void ClickNewAfter(bool boActionOk);
-    void ClickUndoBefore(bool& boContinuar);
-    void ClickUndoAfter(bool boActionOk);
-    void ClickSaveBefore(bool& boContinuar);
-    void ClickSaveAfter(bool boActionOk);
-    void ClickDelBefore(bool& boContinuar);
-    void ClickDelAfter(bool boActionOk);
     void ClickBusqBefore(bool& boContinuar);
     void ClickBusqAfter(bool boActionOk);
     void ClickPrintBefore(bool& boContinuar);
     void ClickPrintAfter(bool boActionOk);
 
-    void OnError(int ErrNumber, const QString& ErrDescription, const QString& ErrSource,
-                 const QString& NombreControl, const QString& Procedimiento, bool& Mostrar);
-    // A click on the control's own surface.
-    void Click();
-
 protected:
     RecordNavigator(const NavigatorPolicy& policy, QWidget* parent, Creation creation);
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Stores the connection and tells the container (RegistaReg1's
     // Connection property); 383 at design time.
@@ -251,69 +154,24 @@ protected:
 
 private:
     void recordsetTaken(const RecordsetPtr& recordset) override;
-
-    // --- Recordset events ------------------------------------------------------
-    void EndOfRecordset(bool& fMoreData, platform::db::EventStatusEnum& adStatus,
-                        platform::db::Recordset& pRecordset) override;
-    void FetchComplete(const platform::VbError* pError, platform::db::EventStatusEnum& adStatus,
-                       platform::db::Recordset& pRecordset) override;
-    void FetchProgress(long progress, long maxProgress, platform::db::EventStatusEnum& adStatus,
-                       platform::db::Recordset& pRecordset) override;
-    void FieldChangeComplete(int cFields, const std::vector<platform::db::Field>& fields,
-                             const platform::VbError* pError, platform::db::EventStatusEnum& adStatus,
-                             platform::db::Recordset& pRecordset) override;
-    void MoveComplete(platform::db::EventReasonEnum adReason, const platform::VbError* pError,
-                      platform::db::EventStatusEnum& adStatus, platform::db::Recordset& pRecordset) override;
-    void RecordChangeComplete(platform::db::EventReasonEnum adReason, int cRecords, const platform::VbError* pError,
-                              platform::db::EventStatusEnum& adStatus, platform::db::Recordset& pRecordset) override;
-    void RecordsetChangeComplete(platform::db::EventReasonEnum adReason, const platform::VbError* pError,
-                                 platform::db::EventStatusEnum& adStatus, platform::db::Recordset& pRecordset) override;
-    void WillChangeField(int cFields, const std::vector<platform::db::Field>& fields,
-                         platform::db::EventStatusEnum& adStatus, platform::db::Recordset& pRecordset) override;
-    void WillChangeRecord(platform::db::EventReasonEnum adReason, int cRecords,
-                          platform::db::EventStatusEnum& adStatus, platform::db::Recordset& pRecordset) override;
-    void WillChangeRecordset(platform::db::EventReasonEnum adReason, platform::db::EventStatusEnum& adStatus,
-                             platform::db::Recordset& pRecordset) override;
-    void WillMove(platform::db::EventReasonEnum adReason, platform::db::EventStatusEnum& adStatus,
-                  platform::db::Recordset& pRecordset) override;
-
-    // A recordset-event handler's frame: failures reported under procedure,
-    // the box naming boxName.
-    void eventHandler(const QString& procedure, const QString& boxName, bool boxSaysDel,
-                      const std::function<void()>& body);
-    bool moveCompleteFailed(const platform::VbError& error);
+    void releaseWindows() override;
+    void showMoveError(const platform::VbError& error) override;
 
     // --- Button actions ------------------------------------------------------
-    enum class Action { First, Prev, Next, Last, New, Undo, Save, Del, Busq, Print };
-    void runAction(Action action, const std::function<void()>& body);
-    // One step of an action: a failure goes to the action's error handling,
-    // which either goes on with the next step or ends the action.
-    void step(Action action, const std::function<void()>& body);
-    // The action's error handling; true when the action goes on.
-    bool actionFailed(Action action, const platform::VbError& error);
-    void raiseBefore(Action action);
-    void raiseAfter(Action action, bool ok);
+    void runAction(NavButton which, const std::function<void()>& body);
+    bool actionFailed(NavButton which, const platform::VbError& error) override;
+    void raiseBefore(NavButton which) override;
+    void raiseAfter(NavButton which, bool ok) override;
+    QString errorTitleOf(NavButton which) const override;
 
-    void actionFirst();
-    void actionPrev();
-    void actionNext();
-    void actionLast();
+    void actionMove(NavButton which);
     void actionNew();
     void actionUndo();
     void actionSave();
     void actionDel();
     void actionBusq();
     void actionPrint();
-    void runButton(NavButton which);
-
-    // --- Error report ----------------------------------------------------------
-    // Mostrar := True, OnError; true when the box is still wanted.
-    bool report(const platform::VbError& error, const QString& procedure);
-    // "Error " + n + CR + " (" + description + ") en procedimiento " + name +
-    // " de[l] Control de usuario " + class.
-    QString reportText(const platform::VbError& error, const QString& procedure, bool del = false) const;
-
-    void buildStrip();
+    void runButton(NavButton which) override;
 
     const NavigatorPolicy& policy_;
 
@@ -321,9 +179,6 @@ private:
     bool allowPrint_ = false;
     QPointer<QWidget> frmBusqueda_;
     bool frmBusquedaEnlazado_ = false;
-    bool boContinuar_ = true;
-    bool mostrar_ = true;
-    bool terminated_ = false;
 };
 
 } // namespace regista

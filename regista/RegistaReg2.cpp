@@ -3,18 +3,13 @@
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/Prompts.h"
-#include "platform/StringFunctions.h"
-#include "platform/Twips.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/db/DataControl.h"
 #include "regista/HostContract.h"
-#include "regista/NavigatorPictures.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 namespace regista {
 
@@ -27,42 +22,21 @@ using Grid = platform::controls::DataGrid;
 
 namespace {
 
-// Thrown by a step whose failure ended the action (its error handling ran).
-struct ActionEnded {};
-
 const QString kClassName = QStringLiteral("RegistaReg2");
 
-template <class F>
-void quietly(F&& f)
+StripGeometry stripGeometry()
 {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
-
-struct ButtonText {
-    const char* name;
-    int left;
-    const char* toolTip;
-    const char* procedure;
-    const char* errorTitle;
-};
-
-const std::array<ButtonText, RegistaReg2::kButtonCount> kButtons = {{
-    {"cmdFirst", 30, "Ir al primer registro", "cmdFirst_Click", "Error al mover al primer registro"},
-    {"cmdPrev", 330, "Ir al registro anterior", "cmdPrev_Click", "Error al mover al registro anterior"},
-    {"cmdNext", 1440, "Ir al registro siguiente", "cmdNext_Click", "Error al mover al registro siguiente"},
-    {"cmdLast", 1740, "Ir al último registro", "cmdLast_Click", "Error al mover al último registro"},
-    {"CmdNew", 2070, "Agregar registro", "CmdNew_Click", "Error al intentar añadir un registro nuevo"},
-    {"CmdUndo", 2380, "Deshacer cambios en el registro", "CmdUndo_Click", "Error al deshacer los cambios"},
-    {"CmdSave", 2690, "Guardar cambios", "CmdSave_Click", "Error al Guardar"},
-    {"CmdDel", 3000, "Eliminar el registro", "CmdDel_Click", "Error al Eliminar"},
-}};
-
-const ButtonText& textOf(NavButton which)
-{
-    return kButtons[static_cast<std::size_t>(which)];
+    StripGeometry g;
+    g.width = 3360;
+    g.height = 405;
+    g.pictureHeight = 390;
+    g.buttonSize = 300;
+    g.buttonLeft = {30, 330, 1440, 1740, 2070, 2380, 2690, 3000};
+    g.labelLeft = 645;
+    g.labelTop = 45;
+    g.labelWidth = 780;
+    g.labelHeight = 240;
+    return g;
 }
 
 // Persisted keys (the shared ones are NavigatorProperties').
@@ -87,10 +61,17 @@ bool silentGridError(int code)
 // Creation and ending
 
 RegistaReg2::RegistaReg2(QWidget* parent, Creation creation)
-    : QWidget(parent), NavigatorProperties(static_cast<QObject&>(*this), *this, kButtonCount, kClassName, false)
+    : NavigatorControl({.className = kClassName,
+                        .methodBoxSaysDel = true,
+                        .connectionBeforeOpen = true,
+                        .endKeepsRowsUntilClosed = false},
+                       parent, kButtonCount, kClassName, false)
 {
     setObjectName(kClassName);
-    buildStrip();
+    buildStrip(stripGeometry(), QStringLiteral("lblCaption"));
+    // The moves start disabled, the other four enabled.
+    for (NavButton which : {NavButton::First, NavButton::Prev, NavButton::Next, NavButton::Last})
+        enableButton(which, false);
     if (creation == Creation::Loaded)
         ReadProperties(platform::PropertyBag());
 }
@@ -139,84 +120,11 @@ QStringList RegistaReg2::interfaceMembers()
     };
 }
 
-void RegistaReg2::buildStrip()
+void RegistaReg2::releaseWindows()
 {
-    using platform::twipsToPixelsX;
-    using platform::twipsToPixelsY;
-
-    setFixedSize(twipsToPixelsX(3360), twipsToPixelsY(405));
-    picture_ = new QWidget(this);
-    picture_->setObjectName(QStringLiteral("Picture1"));
-    picture_->setGeometry(0, 0, twipsToPixelsX(3360), twipsToPixelsY(390));
-    picture_->setFocusPolicy(Qt::StrongFocus);
-    picture_->installEventFilter(this);
-    installEventFilter(this);
-
-    const int side = twipsToPixelsX(300);
-    for (int i = 0; i < kButtonCount; ++i) {
-        const auto which = static_cast<NavButton>(i);
-        const ButtonText& t = textOf(which);
-        auto* b = new QToolButton(picture_);
-        b->setObjectName(QString::fromLatin1(t.name));
-        b->setGeometry(twipsToPixelsX(t.left), twipsToPixelsY(15), side, twipsToPixelsY(300));
-        b->setIcon(navigatorPicture(which));
-        b->setIconSize(QSize(side - 6, side - 6));
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        b->setToolTip(QString::fromUtf8(t.toolTip));
-        b->setCursor(navigatorCursor());
-        b->setFocusPolicy(Qt::StrongFocus);
-        connect(b, &QToolButton::clicked, this, [this, which] {
-            try {
-                runButton(which);
-            } catch (const std::exception& error) {
-                qWarning() << kClassName << textOf(which).name << error.what();
-            }
-        });
-        buttons_[static_cast<std::size_t>(i)] = b;
-    }
-    for (int i = 0; i + 1 < kButtonCount; ++i)
-        QWidget::setTabOrder(buttons_[static_cast<std::size_t>(i)], buttons_[static_cast<std::size_t>(i + 1)]);
-
-    label_ = new QLabel(kInitialCaption, picture_);
-    label_->setObjectName(QStringLiteral("lblCaption"));
-    label_->setGeometry(twipsToPixelsX(645), twipsToPixelsY(45), twipsToPixelsX(780), twipsToPixelsY(240));
-    dressCaptionLabel(label_, this);
-
-    // The moves start disabled, the other four enabled.
-    for (NavButton which : {NavButton::First, NavButton::Prev, NavButton::Next, NavButton::Last})
-        enableButton(which, false);
-}
-
-void RegistaReg2::Terminate()
-{
-    if (terminated_)
-        return;
-    terminated_ = true;
     disconnectGrid();
     grid_ = nullptr;
     dataControl_ = nullptr;
-    frmParent_ = nullptr;
-    RecordsetPtr rs = rs_;
-    detach();
-    if (compartidoRs_) {
-        rs_.reset();
-        cn_.reset();
-        return;
-    }
-    if (rs) {
-        quietly([&] {
-            if (rs->State() != db::adStateClosed)
-                rs->Close();
-        });
-        rs_.reset();
-    }
-    if (cn_) {
-        quietly([&] {
-            if (cn_->State() != db::adStateClosed)
-                cn_->Close();
-        });
-        cn_.reset();
-    }
 }
 
 void RegistaReg2::connectGrid()
@@ -376,43 +284,6 @@ void RegistaReg2::WriteProperties(platform::PropertyBag& bag)
 }
 
 // ---------------------------------------------------------------------------
-// Data source
-
-std::shared_ptr<db::Recordset> RegistaReg2::GetDataMember(const QString& /*dataMember*/)
-{
-    try {
-        if (!rs_ || !cn_) {
-            if (platform::Trim(connectionString_).isEmpty()) {
-                MsgBox(QStringLiteral("¡No se especificó ConnectionString!"), mb::Information, ambientDisplayName());
-                return {};
-            }
-            if (platform::Trim(recordSource_).isEmpty()) {
-                MsgBox(QStringLiteral("No se especificó RecordSource!"), mb::Information, ambientDisplayName());
-                return {};
-            }
-            auto connection = std::make_shared<db::Connection>();
-            cn_ = connection;
-            connection->setConnectionString(connectionString_);
-            connection->Open(QString(), QString(), QString(), -1);
-            auto recordset = std::make_shared<db::Recordset>();
-            attach(recordset);
-            recordset->Open(recordSource_, *connection, db::adOpenKeyset, db::adLockPessimistic,
-                            db::adCmdUnspecified);
-            recordset->holdConnection(connection);
-            recordset->MoveFirst();
-        }
-        return rs_;
-    } catch (const std::exception& failure) {
-        const VbError error = platform::asVbError(failure);
-        if (report(error, QStringLiteral("UserControl_GetDataMember")))
-            MsgBox(QStringLiteral("Error: ") + QString::number(error.number()) + QStringLiteral("\r\n\r\n")
-                       + error.description(),
-                   mb::OKOnly, ambientDisplayName());
-        return {};
-    }
-}
-
-// ---------------------------------------------------------------------------
 // Editing state
 
 void RegistaReg2::Deshacer(bool BoDeshacer)
@@ -445,61 +316,6 @@ bool RegistaReg2::Dirty()
             numberBox(error, kLibraryTitle, mb::Critical);
         return false;
     }
-}
-
-bool RegistaReg2::GuardarCambios()
-{
-    bool result = true;
-    try {
-        if (Dirty()) {
-            const int answer =
-                MsgBox(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
-                       mb::YesNoCancel + mb::Question + mb::DefaultButton1, QStringLiteral("Guardar cambios..."));
-            if (answer == mb::Yes) {
-                runButton(NavButton::Save);
-                if (Dirty())
-                    result = false;
-            } else if (answer == mb::No) {
-                runButton(NavButton::Undo);
-            } else {
-                result = false;
-            }
-        }
-    } catch (const std::exception& failure) {
-        const VbError error = platform::asVbError(failure);
-        const QString name = QStringLiteral("GuardarCambios");
-        if (report(error, name))
-            MsgBox(platform::errorReportText(error.number(), error.description(), closingOf(name, true, true)),
-                   mb::Critical, kLibraryTitle);
-    }
-    return result;
-}
-
-void RegistaReg2::Renovar()
-{
-    if (!rs_)
-        throw noObject();
-    rs_->Resync(db::adAffectAll, db::adResyncAllValues);
-}
-
-void RegistaReg2::RecordUndo()
-{
-    runButton(NavButton::Undo);
-}
-
-void RegistaReg2::RecordSave()
-{
-    runButton(NavButton::Save);
-}
-
-void RegistaReg2::RecordNew()
-{
-    runButton(NavButton::New);
-}
-
-void RegistaReg2::SetFocus()
-{
-    picture_->setFocus();
 }
 
 void RegistaReg2::ControlesNav()
@@ -551,31 +367,7 @@ void RegistaReg2::ControlesNav()
         }
 
         // 5.
-        auto moves = [&](bool back, bool forward) {
-            enableButton(NavButton::First, back);
-            enableButton(NavButton::Prev, back);
-            enableButton(NavButton::Next, forward);
-            enableButton(NavButton::Last, forward);
-        };
-        if (n <= 0) {
-            moves(false, false);
-            enableButton(NavButton::New, allowAnadir_);
-            enableButton(NavButton::Del, false);
-        } else {
-            enableButton(NavButton::New, true);
-            enableButton(NavButton::Del, true);
-            if (n == 1) {
-                moves(false, false);
-            } else {
-                const int p = rs->AbsolutePosition();
-                if (p == 1)
-                    moves(false, true);
-                else if (p < n)
-                    moves(true, true);
-                else
-                    moves(true, false);
-            }
-        }
+        enableForCount(n, [&] { return rs->AbsolutePosition(); });
 
         // 6. No position known.
         if (!deleted() && rs->AbsolutePosition() == db::adPosUnknown) {
@@ -617,270 +409,59 @@ void RegistaReg2::ControlesNav()
     }
 }
 
-bool RegistaReg2::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == label_ && (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)) {
-        quietly([&] { updateCaptionToolTip(); });
-    } else if ((watched == picture_ || watched == this) && event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        auto* widget = static_cast<QWidget*>(watched);
-        if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint())) {
-            emit Click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------------------
-// Error report
-
-bool RegistaReg2::report(const VbError& error, const QString& procedure)
-{
-    mostrar_ = true;
-    try {
-        emit OnError(error.number(), error.description(), error.source(), kClassName, procedure, mostrar_);
-    } catch (const std::exception& failure) {
-        qWarning() << kClassName << "OnError handler failed:" << failure.what();
-    }
-    return mostrar_;
-}
-
-QString RegistaReg2::closingOf(const QString& procedure, bool del, bool finalPoint) const
-{
-    return platform::procedureClosing(procedure, platform::OwnerKind::UserControl, kClassName,
-                                      del ? platform::Article::Del : platform::Article::De, finalPoint);
-}
-
 // ---------------------------------------------------------------------------
 // Recordset events
 
-void RegistaReg2::handler(const QString& procedure, const QString& closing, const std::function<void()>& body)
+void RegistaReg2::willChangeRecord(db::EventReasonEnum adReason)
 {
-    try {
-        body();
-    } catch (const std::exception& failure) {
-        const VbError error = platform::asVbError(failure);
-        if (report(error, procedure))
-            MsgBox(platform::errorReportText(error.number(), error.description(), closing), mb::Critical,
-                   kLibraryTitle);
-    }
-}
-
-void RegistaReg2::EndOfRecordset(bool& fMoreData, db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
-{
-    const QString name = QStringLiteral("rs_EndOfRecordset");
-    handler(name, closingOf(name, true, false), [&] { emit rsEndOfRecordset(fMoreData, adStatus, pRecordset); });
-}
-
-void RegistaReg2::FetchComplete(const VbError* pError, db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
-{
-    const QString name = QStringLiteral("rs_FetchComplete");
-    handler(name, closingOf(name, true, false), [&] { emit rsFetchComplete(pError, adStatus, pRecordset); });
-}
-
-void RegistaReg2::FetchProgress(long progress, long maxProgress, db::EventStatusEnum& adStatus,
-                                db::Recordset& pRecordset)
-{
-    const QString name = QStringLiteral("rs_FetchProgress");
-    handler(name, closingOf(name, true, false),
-            [&] { emit rsFetchProgress(progress, maxProgress, adStatus, pRecordset); });
-}
-
-void RegistaReg2::FieldChangeComplete(int cFields, const std::vector<db::Field>& fields, const VbError* pError,
-                                      db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
-{
-    const QString name = QStringLiteral("rs_FieldChangeComplete");
-    handler(name, closingOf(name, true, false),
-            [&] { emit rsFieldChangeComplete(cFields, fields, pError, adStatus, pRecordset); });
-}
-
-void RegistaReg2::RecordsetChangeComplete(db::EventReasonEnum adReason, const VbError* pError,
-                                          db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
-{
-    handler(QStringLiteral("Rs_RecordsetChangeComplete"),
-            closingOf(QStringLiteral("rs_RecordsetChangeComplete"), true, false),
-            [&] { emit rsRecordsetChangeComplete(adReason, pError, adStatus, pRecordset); });
-}
-
-void RegistaReg2::WillChangeField(int cFields, const std::vector<db::Field>& fields, db::EventStatusEnum& adStatus,
-                                  db::Recordset& pRecordset)
-{
-    const QString name = QStringLiteral("rs_WillChangeField");
-    handler(name, closingOf(name, true, false),
-            [&] { emit rsWillChangeField(cFields, fields, adStatus, pRecordset); });
-}
-
-void RegistaReg2::WillChangeRecordset(db::EventReasonEnum adReason, db::EventStatusEnum& adStatus,
-                                      db::Recordset& pRecordset)
-{
-    const QString name = QStringLiteral("rs_WillChangeRecordset");
-    handler(name, closingOf(name, true, false), [&] { emit rsWillChangeRecordset(adReason, adStatus, pRecordset); });
-}
-
-void RegistaReg2::WillMove(db::EventReasonEnum adReason, db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
-{
-    const QString name = QStringLiteral("rs_WillMove");
-    handler(name, closingOf(name, true, false), [&] { emit rsWillMove(adReason, adStatus, pRecordset); });
-}
-
-void RegistaReg2::WillChangeRecord(db::EventReasonEnum adReason, int cRecords, db::EventStatusEnum& adStatus,
-                                   db::Recordset& pRecordset)
-{
-    const QString name = QStringLiteral("rs_WillChangeRecord");
-    handler(name, closingOf(name, true, false), [&] {
-        if (adReason == db::adRsnUndoAddNew) {
-            if (rs_ && !rs_->isBOF() && !rs_->isEOF() && rs_->EditMode() == db::adEditAdd)
-                enableButton(NavButton::New, allowAnadir_);
-        } else if (adReason == db::adRsnFirstChange) {
-            Deshacer(true);
-        }
-        emit rsWillChangeRecord(adReason, cRecords, adStatus, pRecordset);
-    });
-}
-
-void RegistaReg2::RecordChangeComplete(db::EventReasonEnum adReason, int cRecords, const VbError* pError,
-                                       db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
-{
-    handler(QStringLiteral("rs_RecordChangeComplete"),
-            closingOf(QStringLiteral("rs_RecordChangeComplete"), false, false), [&] {
-                switch (adReason) {
-                case db::adRsnAddNew:
-                    regNuevo_ = true;
-                    Deshacer(true);
-                    break;
-                case db::adRsnDelete:
-                    if (!pError)
-                        Deshacer(false);
-                    break;
-                case db::adRsnUpdate:
-                    if (adStatus == db::adStatusErrorsOccurred) {
-                        const std::int32_t n = pError ? pError->number() : 0;
-                        const QString description = pError ? pError->description() : QString();
-                        if (n == platform::vberr::ProviderUnspecified) {
-                            if (!boDeshaciendo_)
-                                MsgBox(description, mb::Critical, appOrigen_);
-                        } else if (n != platform::vberr::ProviderCancelled) {
-                            MsgBox(platform::errorReportText(
-                                       n, description,
-                                       closingOf(QStringLiteral("rs_RecordChangeComplete"), false, false)),
-                                   mb::Critical, kLibraryTitle);
-                        }
-                        adStatus = db::adStatusCancel;
-                        return;
-                    }
-                    break;
-                case db::adRsnUndoUpdate: Deshacer(true); break;
-                case db::adRsnUndoAddNew: {
-                    // No current row after the undo: its status counts as not deleted.
-                    bool deleted = false;
-                    quietly([&] { deleted = rs_ && rs_->Status() == db::adRecDBDeleted; });
-                    if (DataGridEnlazado() && DataControlADOEnlazado() && deleted && rs_->RecordCount() == 1) {
-                        rs_->Resync(db::adAffectAll, db::adResyncAllValues);
-                        grid().Refresh();
-                    }
-                    Deshacer(false);
-                    break;
-                }
-                case db::adRsnMove: Deshacer(false); break;
-                case db::adRsnFirstChange: Deshacer(true); break;
-                default: break;
-                }
-                emit rsRecordChangeComplete(adReason, cRecords, pError, adStatus, pRecordset);
-            });
-}
-
-void RegistaReg2::MoveComplete(db::EventReasonEnum adReason, const VbError* pError, db::EventStatusEnum& adStatus,
-                               db::Recordset& pRecordset)
-{
-    if (adStatus != db::adStatusOK)
+    if (adReason == db::adRsnUndoAddNew) {
+        if (rs_ && !rs_->isBOF() && !rs_->isEOF() && rs_->EditMode() == db::adEditAdd)
+            enableButton(NavButton::New, allowAnadir_);
         return;
-    bool ended = false;
-    // Each statement: a failure is reported, then the handler either ends
-    // (the harmless numbers) or goes on with the next statement.
-    auto s = [&](const std::function<void()>& statement) {
-        if (ended)
-            return;
-        try {
-            statement();
-        } catch (const std::exception& failure) {
-            const VbError error = platform::asVbError(failure);
-            const bool show = report(error, QStringLiteral("rs_MoveComplete"));
-            switch (error.number()) {
-            case 2448:
-            case 2455:
-            case 2478:
-            case platform::vberr::NoCurrentRecord:
-            case 7951:
-            case platform::vberr::ProviderDeletedRow: ended = true; return;
-            default: break;
-            }
-            if (show)
-                numberBox(error, kLibraryTitle, mb::OKOnly);
-        }
-    };
-
-    s([&] { ControlesNav(); });
-    bool onRecord = false;
-    int mode = db::adEditNone;
-    s([&] {
-        onRecord = !pRecordset.isEOF() && !pRecordset.isBOF();
-        if (onRecord)
-            mode = pRecordset.EditMode();
-    });
-    if (onRecord) {
-        if (mode == db::adEditNone) {
-            s([&] {
-                if (!buttonEnabled(NavButton::Del))
-                    enableButton(NavButton::Del, true);
-            });
-            s([&] {
-                if (adReason == db::adRsnMove && buttonEnabled(NavButton::Undo))
-                    enableButton(NavButton::Undo, false);
-            });
-        } else if (mode == db::adEditAdd) {
-            s([&] {
-                if (buttonEnabled(NavButton::New))
-                    enableButton(NavButton::New, false);
-            });
-        }
     }
-    s([&] {
-        switch (adReason) {
-        case db::adRsnAddNew:
-            Deshacer(true);
-            regNuevo_ = true;
-            enableButton(NavButton::New, false);
-            break;
-        case db::adRsnDelete:
-        case db::adRsnUndoAddNew:
-            regNuevo_ = false;
-            Deshacer(false);
-            break;
-        case db::adRsnUpdate:
-            regNuevo_ = false;
-            Deshacer(false);
-            MsgBox(QStringLiteral("¡Registro guardado correctamente!"), mb::Information, appOrigen_);
-            break;
-        case db::adRsnUndoUpdate:
-            MsgBox(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, appOrigen_);
-            Deshacer(true);
-            break;
-        case db::adRsnMove:
-            Deshacer(false);
-            if (rs_ && !rs_->isBOF() && !rs_->isEOF() && rs_->EditMode() == db::adEditAdd)
-                Deshacer(true);
-            break;
-        case db::adRsnUndoDelete:
-        case db::adRsnRequery:
-        case db::adRsnMoveFirst:
-        case db::adRsnMoveNext:
-        case db::adRsnMovePrevious:
-        case db::adRsnMoveLast: Deshacer(false); break;
-        default: break;
+    NavigatorControl::willChangeRecord(adReason);
+}
+
+bool RegistaReg2::recordChanged(db::EventReasonEnum adReason, const VbError* pError, db::EventStatusEnum& adStatus)
+{
+    switch (adReason) {
+    case db::adRsnUpdate:
+        if (adStatus == db::adStatusErrorsOccurred) {
+            const std::int32_t n = pError ? pError->number() : 0;
+            const QString description = pError ? pError->description() : QString();
+            if (n == platform::vberr::ProviderUnspecified) {
+                if (!boDeshaciendo_)
+                    MsgBox(description, mb::Critical, appOrigen_);
+            } else if (n != platform::vberr::ProviderCancelled) {
+                MsgBox(platform::errorReportText(n, description,
+                                                 closingOf(QStringLiteral("rs_RecordChangeComplete"), false, false)),
+                       mb::Critical, kLibraryTitle);
+            }
+            adStatus = db::adStatusCancel;
+            return false;
         }
-    });
-    s([&] { emit rsMoveComplete(adReason, pError, adStatus, pRecordset); });
+        return true;
+    case db::adRsnUndoAddNew: {
+        // No current row after the undo: its status counts as not deleted.
+        bool deleted = false;
+        quietly([&] { deleted = rs_ && rs_->Status() == db::adRecDBDeleted; });
+        if (DataGridEnlazado() && DataControlADOEnlazado() && deleted && rs_->RecordCount() == 1) {
+            rs_->Resync(db::adAffectAll, db::adResyncAllValues);
+            grid().Refresh();
+        }
+        Deshacer(false);
+        return true;
+    }
+    default: return NavigatorControl::recordChanged(adReason, pError, adStatus);
+    }
+}
+
+void RegistaReg2::recordMoved(db::EventReasonEnum adReason)
+{
+    NavigatorControl::recordMoved(adReason);
+    // Moved onto a record being added: its changes are pending.
+    if (adReason == db::adRsnMove && rs_ && !rs_->isBOF() && !rs_->isEOF() && rs_->EditMode() == db::adEditAdd)
+        Deshacer(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -979,55 +560,19 @@ void RegistaReg2::gridRowColChange()
 // ---------------------------------------------------------------------------
 // Button actions
 
-void RegistaReg2::raiseBefore(NavButton which)
-{
-    boContinuar_ = true;
-    switch (which) {
-    case NavButton::First: emit ClickFirstBefore(boContinuar_); break;
-    case NavButton::Prev: emit ClickPrevBefore(boContinuar_); break;
-    case NavButton::Next: emit ClickNextBefore(boContinuar_); break;
-    case NavButton::Last: emit ClickLastBefore(boContinuar_); break;
-    case NavButton::New: emit ClickNewBefore(boContinuar_); break;
-    case NavButton::Undo: emit ClickUndoBefore(boContinuar_); break;
-    case NavButton::Save: emit ClickSaveBefore(boContinuar_); break;
-    case NavButton::Del: emit ClickDelBefore(boContinuar_); break;
-    default: break;
-    }
-}
-
-void RegistaReg2::raiseAfter(NavButton which, bool ok)
-{
-    switch (which) {
-    case NavButton::First: emit ClickFirstAfter(ok); break;
-    case NavButton::Prev: emit ClickPrevAfter(ok); break;
-    case NavButton::Next: emit ClickNextAfter(ok); break;
-    case NavButton::Last: emit ClickLastAfter(ok); break;
-    case NavButton::New: emit ClickNewAfter(ok); break;
-    case NavButton::Undo: emit ClickUndoAfter(ok); break;
-    case NavButton::Save: emit ClickSaveAfter(ok); break;
-    case NavButton::Del: emit ClickDelAfter(ok); break;
-    default: break;
-    }
-}
-
 void RegistaReg2::runButton(NavButton which)
 {
     switch (which) {
     case NavButton::First:
     case NavButton::Prev:
     case NavButton::Next:
-    case NavButton::Last: runAction(which, [this, which] { return actionMove(which); }); break;
+    case NavButton::Last: runAction(which, [this, which] { return moveRecord(which); }); break;
     case NavButton::New: runAction(which, [this] { return actionNew(); }); break;
     case NavButton::Undo: runAction(which, [this] { return actionUndo(); }); break;
     case NavButton::Save: runAction(which, [this] { return actionSave(); }); break;
     case NavButton::Del: runAction(which, [this] { return actionDel(); }); break;
     default: break;
     }
-}
-
-void RegistaReg2::clickButton(NavButton which)
-{
-    runButton(which);
 }
 
 void RegistaReg2::runAction(NavButton which, const std::function<bool()>& body)
@@ -1050,46 +595,21 @@ void RegistaReg2::runAction(NavButton which, const std::function<bool()>& body)
     raiseAfter(which, ok);
 }
 
-void RegistaReg2::step(NavButton which, const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const ActionEnded&) {
-        throw;
-    } catch (const std::exception& failure) {
-        if (!actionFailed(which, platform::asVbError(failure)))
-            throw ActionEnded{};
-    }
-}
-
 bool RegistaReg2::actionFailed(NavButton which, const VbError& error)
 {
-    const ButtonText& t = textOf(which);
-    const QString title = QString::fromUtf8(t.errorTitle);
+    const QString title = errorTitleOf(which);
     const std::int32_t n = error.number();
-    const bool show = report(error, QString::fromLatin1(t.procedure));
+    const bool show = report(error, procedureOf(which));
     switch (which) {
     case NavButton::Undo:
         if (show && n != platform::vberr::ProviderUnspecified && n != platform::vberr::NoCurrentRecord)
-            numberBox(error, title, mb::Critical);
+            numberBox(error, title);
         undoExit();
         break;
     case NavButton::Save:
-        if (n == platform::vberr::ProviderBadBookmark)
-            return true;
-        if (n == platform::vberr::ProviderUnspecified || n == platform::vberr::ProviderMultipleStep)
+        if (n == platform::vberr::ProviderUnspecified)
             break;
-        if (n == platform::vberr::ProviderRowChanged) {
-            if (show)
-                MsgBox(QStringLiteral("Error al guardar el registro.\rNº ") + QString::number(n) + QLatin1Char('\r')
-                           + error.description(),
-                       mb::Critical, title);
-            Deshacer(true);
-            break;
-        }
-        if (show)
-            numberBox(error, title, mb::Critical);
-        break;
+        return saveFailed(error, show);
     case NavButton::Del:
         if (n == platform::vberr::ProviderCancelled)
             break;
@@ -1105,51 +625,15 @@ bool RegistaReg2::actionFailed(NavButton which, const VbError& error)
             break;
         }
         if (show)
-            numberBox(error, title, mb::Critical);
+            numberBox(error, title);
         break;
     default:
         if (show)
-            numberBox(error, title, mb::Critical);
+            numberBox(error, title);
         break;
     }
     raiseAfter(which, false);
     return false;
-}
-
-bool RegistaReg2::actionMove(NavButton which)
-{
-    RecordsetPtr rs = rs_;
-    if (!rs || !GuardarCambios())
-        return false;
-    switch (which) {
-    case NavButton::First: rs->MoveFirst(); break;
-    case NavButton::Last: rs->MoveLast(); break;
-    case NavButton::Prev:
-        if (rs->isBOF()) {
-            if (bofAction_ != adDoMoveFirst)
-                return false;
-            rs->MoveFirst();
-            return true;
-        }
-        rs->MovePrevious();
-        break;
-    case NavButton::Next:
-        if (rs->isEOF()) {
-            if (eofAction_ == adDoMoveLast)
-                rs->MoveLast();
-            else if (eofAction_ == adDoAddNew)
-                rs->AddNew();
-            else
-                return false;
-            return true;
-        }
-        rs->MoveNext();
-        break;
-    default: return false;
-    }
-    Deshacer(false);
-    ControlesNav();
-    return true;
 }
 
 bool RegistaReg2::actionNew()

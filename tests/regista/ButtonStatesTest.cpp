@@ -22,9 +22,17 @@ struct Strip {
 Strip stripOf(regista::RecordNavigator& nav)
 {
     auto on = [&](NavButton b) { return nav.button(b)->isEnabled(); };
-    return {on(NavButton::First), on(NavButton::Prev), on(NavButton::Next), on(NavButton::Last),
-            on(NavButton::New),   on(NavButton::Del),  on(NavButton::Undo), on(NavButton::Save),
-            on(NavButton::Busq),  on(NavButton::Print), nav.Caption()};
+    return {.first = on(NavButton::First),
+            .prev = on(NavButton::Prev),
+            .next = on(NavButton::Next),
+            .last = on(NavButton::Last),
+            .add = on(NavButton::New),
+            .del = on(NavButton::Del),
+            .undo = on(NavButton::Undo),
+            .save = on(NavButton::Save),
+            .search = on(NavButton::Busq),
+            .print = on(NavButton::Print),
+            .label = nav.Caption()};
 }
 
 QStringList people(int count)
@@ -44,8 +52,8 @@ struct Situation {
     bool back, forward, add, del;
     // Undo and save: nullopt = as Deshacer left them; RegistaReg's own
     // value where it differs.
-    std::optional<bool> undoSave;
-    std::optional<bool> undoSaveReg;
+    std::optional<bool> undoSave = std::nullopt;
+    std::optional<bool> undoSaveReg = std::nullopt;
     bool searchPrint;
     QString label;
 };
@@ -57,35 +65,54 @@ class ButtonStates : public ::testing::TestWithParam<Kind> {};
 TEST_P(ButtonStates, FollowTheTableOfResultingStates)
 {
     const Kind kind = GetParam();
+    auto stay = [](db::Recordset&) {};
+    auto first = [](db::Recordset& rs) { rs.MoveFirst(); };
     const std::vector<Situation> table = {
-        {"empty recordset", 0, [](db::Recordset&) {}, true, false, false, true, false, false, true, false,
-         QStringLiteral("0/0")},
-        {"empty recordset, adding not allowed", 0, [](db::Recordset&) {}, false, false, false, false, false, false,
-         true, false, QStringLiteral("0/0")},
-        {"only one record, at it", 1, [](db::Recordset& rs) { rs.MoveFirst(); }, true, false, false, true, true,
-         std::nullopt, std::nullopt, true, QStringLiteral("1/1")},
-        {"only one record, adding not allowed", 1, [](db::Recordset& rs) { rs.MoveFirst(); }, false, false, false,
-         true, true, std::nullopt, std::nullopt, true, QStringLiteral("1/1")},
-        {"several, at the first", 5, [](db::Recordset& rs) { rs.MoveFirst(); }, true, false, true, true, true,
-         std::nullopt, std::nullopt, true, QStringLiteral("1/5")},
-        {"several, in the middle", 5, [](db::Recordset& rs) { rs.setAbsolutePosition(3); }, true, true, true, true,
-         true, std::nullopt, std::nullopt, true, QStringLiteral("3/5")},
-        {"several, at the last", 5, [](db::Recordset& rs) { rs.MoveLast(); }, true, true, false, true, true,
-         std::nullopt, std::nullopt, true, QStringLiteral("5/5")},
-        {"adding a record", 5, [](db::Recordset& rs) { rs.AddNew(); }, true, false, false, false, false, true, true,
-         false, QStringLiteral("*/6")},
-        {"past the end", 5,
-         [](db::Recordset& rs) {
-             rs.MoveLast();
-             rs.MoveNext();
-         },
-         true, true, true, true, true, std::nullopt, std::nullopt, true, QStringLiteral("*/5")},
-        {"before the start", 5,
-         [](db::Recordset& rs) {
-             rs.MoveFirst();
-             rs.MovePrevious();
-         },
-         true, true, true, true, true, std::nullopt, std::nullopt, true, QStringLiteral("*/5")},
+        {.name = "empty recordset", .records = 0, .position = stay, .allowAnadir = true,
+         .back = false, .forward = false, .add = true, .del = false,
+         .undoSave = false, .undoSaveReg = true, .searchPrint = false, .label = QStringLiteral("0/0")},
+        {.name = "empty recordset, adding not allowed", .records = 0, .position = stay, .allowAnadir = false,
+         .back = false, .forward = false, .add = false, .del = false,
+         .undoSave = false, .undoSaveReg = true, .searchPrint = false, .label = QStringLiteral("0/0")},
+        {.name = "only one record, at it", .records = 1, .position = first, .allowAnadir = true,
+         .back = false, .forward = false, .add = true, .del = true,
+         .searchPrint = true, .label = QStringLiteral("1/1")},
+        {.name = "only one record, adding not allowed", .records = 1, .position = first, .allowAnadir = false,
+         .back = false, .forward = false, .add = true, .del = true,
+         .searchPrint = true, .label = QStringLiteral("1/1")},
+        {.name = "several, at the first", .records = 5, .position = first, .allowAnadir = true,
+         .back = false, .forward = true, .add = true, .del = true,
+         .searchPrint = true, .label = QStringLiteral("1/5")},
+        {.name = "several, in the middle", .records = 5,
+         .position = [](db::Recordset& rs) { rs.setAbsolutePosition(3); }, .allowAnadir = true,
+         .back = true, .forward = true, .add = true, .del = true,
+         .searchPrint = true, .label = QStringLiteral("3/5")},
+        {.name = "several, at the last", .records = 5, .position = [](db::Recordset& rs) { rs.MoveLast(); },
+         .allowAnadir = true,
+         .back = true, .forward = false, .add = true, .del = true,
+         .searchPrint = true, .label = QStringLiteral("5/5")},
+        {.name = "adding a record", .records = 5, .position = [](db::Recordset& rs) { rs.AddNew(); },
+         .allowAnadir = true,
+         .back = false, .forward = false, .add = false, .del = false,
+         .undoSave = true, .undoSaveReg = true, .searchPrint = false, .label = QStringLiteral("*/6")},
+        {.name = "past the end", .records = 5,
+         .position =
+             [](db::Recordset& rs) {
+                 rs.MoveLast();
+                 rs.MoveNext();
+             },
+         .allowAnadir = true,
+         .back = true, .forward = true, .add = true, .del = true,
+         .searchPrint = true, .label = QStringLiteral("*/5")},
+        {.name = "before the start", .records = 5,
+         .position =
+             [](db::Recordset& rs) {
+                 rs.MoveFirst();
+                 rs.MovePrevious();
+             },
+         .allowAnadir = true,
+         .back = true, .forward = true, .add = true, .del = true,
+         .searchPrint = true, .label = QStringLiteral("*/5")},
     };
 
     for (const Situation& row : table) {

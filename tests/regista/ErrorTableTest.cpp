@@ -4,23 +4,21 @@
 
 #include "tests/regista/NavigatorTestSupport.h"
 
+#include "platform/db/DbErrors.h"
+
 #include <gtest/gtest.h>
 
 using namespace navtest;
 using regista::NavButton;
 namespace db = platform::db;
 namespace mb = platform::mb;
+namespace vberr = platform::vberr;
 
 namespace {
 
 const QString kTitle = QStringLiteral("Personas");
 const QString kRegista = QStringLiteral("Regista");
 const QString kFails = QStringLiteral("Falla el formulario");
-constexpr int kCancelled = -2147217842;   // &H80040E4E
-constexpr int kUnspecified = -2147467259; // &H80004005
-constexpr int kMultipleStep = -2147217887; // &H80040E21
-constexpr int kRowChanged = -2147217864;  // &H80040E38
-constexpr int kBadBookmark = -2147217906; // &H80040E0E
 
 struct Window {
     explicit Window(Kind kind) : rs(people.open(*cn)), window(kind, rs), log(window.nav()) {}
@@ -76,34 +74,34 @@ TEST_P(ErrorTable, EachActionReportsAFailureOfItsBeforeEvent)
          false, {}},
         {NavButton::Next, "ClickNext", "cmdNext_Click", 5, numberBox(5, "Error al mover al registro siguiente"),
          false, {}},
-        {NavButton::Next, "ClickNext", "cmdNext_Click", kCancelled,
-         reg ? numberBox(kCancelled, "Error al mover al registro siguiente") : std::nullopt, false, {}},
+        {NavButton::Next, "ClickNext", "cmdNext_Click", vberr::ProviderCancelled,
+         reg ? numberBox(vberr::ProviderCancelled, "Error al mover al registro siguiente") : std::nullopt, false, {}},
         {NavButton::Last, "ClickLast", "cmdLast_Click", 5, numberBox(5, "Error al mover al último registro"),
          false, {}},
         {NavButton::New, "ClickNew", "CmdNew_Click", 5, numberBox(5, "Error al intentar añadir un registro nuevo"),
          false, {}},
         {NavButton::Undo, "ClickUndo", "CmdUndo_Click", 5, numberBox(5, "Error al Guardar"), false, {}},
-        {NavButton::Undo, "ClickUndo", "CmdUndo_Click", 3021, std::nullopt, true, {}},
-        {NavButton::Undo, "ClickUndo", "CmdUndo_Click", kUnspecified, std::nullopt, true, {}},
-        {NavButton::Undo, "ClickUndo", "CmdUndo_Click", kCancelled, std::nullopt, true, {}},
+        {NavButton::Undo, "ClickUndo", "CmdUndo_Click", vberr::NoCurrentRecord, std::nullopt, true, {}},
+        {NavButton::Undo, "ClickUndo", "CmdUndo_Click", vberr::ProviderUnspecified, std::nullopt, true, {}},
+        {NavButton::Undo, "ClickUndo", "CmdUndo_Click", vberr::ProviderCancelled, std::nullopt, true, {}},
         {NavButton::Save, "ClickSave", "CmdSave_Click", 5, numberBox(5, "Error al Guardar"), false, {}},
-        {NavButton::Save, "ClickSave", "CmdSave_Click", kMultipleStep, std::nullopt, false, {}},
-        {NavButton::Save, "ClickSave", "CmdSave_Click", kRowChanged,
+        {NavButton::Save, "ClickSave", "CmdSave_Click", vberr::ProviderMultipleStep, std::nullopt, false, {}},
+        {NavButton::Save, "ClickSave", "CmdSave_Click", vberr::ProviderRowChanged,
          Box{QStringLiteral("Error al guardar el registro.\rNº -2147217864\r") + kFails, mb::Critical,
              QStringLiteral("Error al Guardar")},
          false, {}},
-        {NavButton::Save, "ClickSave", "CmdSave_Click", kBadBookmark, std::nullopt, true,
+        {NavButton::Save, "ClickSave", "CmdSave_Click", vberr::ProviderBadBookmark, std::nullopt, true,
          Box{QStringLiteral("Registro guardado."), mb::Information, kTitle}},
         {NavButton::Del, "ClickDel", "CmdDel_Click", 5,
          numberBox(5, reg ? "Error al Eliminar un registro" : "Error al Eliminar"), false, {}},
-        {NavButton::Del, "ClickDel", "CmdDel_Click", kCancelled, std::nullopt, false, {}},
-        {NavButton::Del, "ClickDel", "CmdDel_Click", kUnspecified,
-         numberBox(kUnspecified, reg ? "Error al Eliminar un registro" : "Error al Eliminar"), false, {}},
+        {NavButton::Del, "ClickDel", "CmdDel_Click", vberr::ProviderCancelled, std::nullopt, false, {}},
+        {NavButton::Del, "ClickDel", "CmdDel_Click", vberr::ProviderUnspecified,
+         numberBox(vberr::ProviderUnspecified, reg ? "Error al Eliminar un registro" : "Error al Eliminar"), false, {}},
         {NavButton::Busq, "ClickBusq", "CmdBusq_Click", 5,
          Box{searchBox(k, 5), reg ? mb::Critical : mb::OKOnly, kRegista}, false, {}},
         {NavButton::Print, "ClickPrint", "CmdPrint_Click", 5,
          Box{reportBoxText(5, kFails, QStringLiteral("CmdPrint_Click"), k), mb::Critical, kRegista}, false, {}},
-        {NavButton::Print, "ClickPrint", "CmdPrint_Click", 482,
+        {NavButton::Print, "ClickPrint", "CmdPrint_Click", vberr::PrinterError,
          Box{QStringLiteral("Impresión cancelada por el usuario"), mb::Critical, kTitle}, false, {}},
     };
     for (const Row& row : table) {
@@ -120,7 +118,7 @@ TEST_P(ErrorTable, EachActionReportsAFailureOfItsBeforeEvent)
             };
             ScriptedPrompts prompts;
             // The printer error's box shows whatever Mostrar says.
-            if (row.box && (mostrar || row.number == 482))
+            if (row.box && (mostrar || row.number == vberr::PrinterError))
                 prompts->expect(row.box->text, row.box->flags, row.box->title, mb::OK);
             if (row.extra)
                 prompts->expect(row.extra->text, row.extra->flags, row.extra->title, mb::OK);
@@ -131,7 +129,7 @@ TEST_P(ErrorTable, EachActionReportsAFailureOfItsBeforeEvent)
             EXPECT_EQ(w.log.starting("Click"), (std::vector<std::string>{before, after}));
             EXPECT_TRUE(w.log.has("OnError(" + std::to_string(row.number) + "," + row.procedure + ","
                                   + kindName(k) + ")"));
-            if (row.number == kRowChanged) {
+            if (row.number == vberr::ProviderRowChanged) {
                 EXPECT_TRUE(w.nav().RegModif()) << "Deshacer True after the box";
             }
         }
@@ -165,7 +163,7 @@ TEST_P(ErrorTable, HostValidationFailures)
     const std::vector<Row> table = {
         {"any error shows the number box", 5, true, true},
         {"a handler that sets Mostrar False suppresses it", 5, false, false},
-        {"&H80040E21 is silent", kMultipleStep, true, false},
+        {"&H80040E21 is silent", vberr::ProviderMultipleStep, true, false},
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
@@ -193,10 +191,12 @@ TEST_P(ErrorTable, AHostWithoutValidadoRegistroFailsTheSave)
     w.nav().setFrmParent(&bareHost);
     w.window.nameBox().setText(QStringLiteral("Anabel"));
     ScriptedPrompts prompts;
-    prompts->expect(numberBoxText(438, QStringLiteral("El objeto no admite esta propiedad o método")), mb::Critical,
-                    QStringLiteral("Error al Guardar"), mb::OK);
+    prompts->expect(numberBoxText(vberr::ObjectDoesNotSupportMember,
+                                  QStringLiteral("El objeto no admite esta propiedad o método")),
+                    mb::Critical, QStringLiteral("Error al Guardar"), mb::OK);
     w.nav().RecordSave();
-    EXPECT_TRUE(w.log.has("OnError(438,CmdSave_Click," + kindName(kind()) + ")"));
+    EXPECT_TRUE(w.log.has("OnError(" + std::to_string(vberr::ObjectDoesNotSupportMember) + ",CmdSave_Click,"
+                          + kindName(kind()) + ")"));
     EXPECT_EQ(w.log.starting("ClickSaveAfter"), std::vector<std::string>{"ClickSaveAfter(0)"});
     EXPECT_EQ(w.people.names().at(0), QStringLiteral("Ana"));
 }
@@ -209,10 +209,11 @@ TEST_P(ErrorTable, ARowChangedMeanwhileIsNotSavedAndStaysChanged)
     w.people.execute(QStringLiteral("UPDATE PERSONAS SET NOMBRE = 'Carmen' WHERE ID = 2"));
     ScriptedPrompts prompts;
     prompts->expect(QStringLiteral("Error al guardar el registro.\rNº -2147217864\r")
-                        + platform::db::recordsetError(kRowChanged).description(),
+                        + platform::db::recordsetError(vberr::ProviderRowChanged).description(),
                     mb::Critical, QStringLiteral("Error al Guardar"), mb::OK);
     w.nav().RecordSave();
-    EXPECT_TRUE(w.log.has("OnError(-2147217864,CmdSave_Click," + kindName(kind()) + ")"));
+    EXPECT_TRUE(w.log.has("OnError(" + std::to_string(vberr::ProviderRowChanged) + ",CmdSave_Click,"
+                          + kindName(kind()) + ")"));
     EXPECT_EQ(w.people.names().at(1), QStringLiteral("Carmen"));
     EXPECT_EQ(w.rs->EditMode(), db::adEditInProgress);
     EXPECT_TRUE(w.nav().RegModif());
@@ -229,9 +230,10 @@ TEST(RegistaRegErrors, PrintThroughTheHost)
         bool mostrar;
         std::optional<Box> box;
     };
+    const QString printCancelled = QStringLiteral("Impresión cancelada por el usuario");
     const std::vector<Row> table = {
-        {482, false, Box{QStringLiteral("Impresión cancelada por el usuario"), mb::Critical, kTitle}},
-        {482, true, Box{QStringLiteral("Impresión cancelada por el usuario"), mb::Critical, kTitle}},
+        {vberr::PrinterError, false, Box{printCancelled, mb::Critical, kTitle}},
+        {vberr::PrinterError, true, Box{printCancelled, mb::Critical, kTitle}},
         {5, true,
          Box{reportBoxText(5, platform::vbErrorDescription(5), QStringLiteral("CmdPrint_Click"), Kind::Reg),
              mb::Critical, kRegista}},
@@ -263,19 +265,22 @@ TEST_P(ErrorTable, ControlesNavOnADeletedRow)
     w.nav().setCaption(QStringLiteral("?"));
     w.nav().ControlesNav();
     EXPECT_EQ(w.nav().Caption(), QStringLiteral("?"));
-    EXPECT_EQ(w.log.has("OnError(-2147217885,ControlesNav," + kindName(kind()) + ")"), kind() == Kind::Reg);
+    EXPECT_EQ(w.log.has("OnError(" + std::to_string(vberr::ProviderDeletedRow) + ",ControlesNav,"
+                        + kindName(kind()) + ")"),
+              kind() == Kind::Reg);
 }
 
 TEST_P(ErrorTable, ControlesNavOnAClosedRecordsetReportsWithItsBox)
 {
     Window w(kind());
     w.rs->Close();
-    const QString description = platform::db::recordsetError(3704).description();
+    const QString description = platform::db::recordsetError(db::dberr::ObjectClosed).description();
     ScriptedPrompts prompts;
-    prompts->expect(reportBoxText(3704, description, QStringLiteral("ControlesNav"), kind()), mb::Critical, kRegista,
-                    mb::OK);
+    prompts->expect(reportBoxText(db::dberr::ObjectClosed, description, QStringLiteral("ControlesNav"), kind()),
+                    mb::Critical, kRegista, mb::OK);
     w.nav().ControlesNav();
-    EXPECT_TRUE(w.log.has("OnError(3704,ControlesNav," + kindName(kind()) + ")"));
+    EXPECT_TRUE(w.log.has("OnError(" + std::to_string(db::dberr::ObjectClosed) + ",ControlesNav,"
+                          + kindName(kind()) + ")"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Navigators, ErrorTable, ::testing::Values(Kind::Reg1, Kind::Reg),

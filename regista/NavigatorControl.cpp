@@ -1,0 +1,661 @@
+#include "regista/NavigatorControl.h"
+
+#include "platform/Conversions.h"
+#include "platform/ErrorReport.h"
+#include "platform/Prompts.h"
+#include "platform/StringFunctions.h"
+#include "platform/Twips.h"
+#include "regista/NavigatorPictures.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QMouseEvent>
+
+namespace regista {
+
+namespace db = platform::db;
+namespace mb = platform::mb;
+using platform::MsgBox;
+using platform::VbError;
+
+namespace {
+
+struct ButtonText {
+    const char* name;
+    const char* toolTip;
+    const char* errorTitle; // of the action's number box
+};
+
+const std::array<ButtonText, kNavButtonCount> kButtons = {{
+    {"cmdFirst", "Ir al primer registro", "Error al mover al primer registro"},
+    {"cmdPrev", "Ir al registro anterior", "Error al mover al registro anterior"},
+    {"cmdNext", "Ir al registro siguiente", "Error al mover al registro siguiente"},
+    {"cmdLast", "Ir al último registro", "Error al mover al último registro"},
+    {"CmdNew", "Agregar registro", "Error al intentar añadir un registro nuevo"},
+    {"CmdUndo", "Deshacer cambios en el registro", "Error al deshacer los cambios"},
+    {"CmdSave", "Guardar cambios", "Error al Guardar"},
+    {"CmdDel", "Eliminar el registro", "Error al Eliminar"},
+    {"CmdBusq", "Buscar registro", nullptr},
+    {"CmdPrint", "Imprimir registro", nullptr},
+}};
+
+const ButtonText& textOf(NavButton which)
+{
+    return kButtons[static_cast<std::size_t>(which)];
+}
+
+// Errors after which the move-complete handler ends without a box.
+bool harmlessOnMove(std::int32_t number)
+{
+    switch (number) {
+    case 2448:
+    case 2455:
+    case 2478:
+    case platform::vberr::NoCurrentRecord:
+    case 7951:
+    case platform::vberr::ProviderDeletedRow:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Creation and ending
+
+NavigatorControl::NavigatorControl(NavigatorTraits traits, QWidget* parent, int buttonCount, QString appOrigen,
+                                   bool actualizarEnRegistroNuevo)
+    : QWidget(parent),
+      NavigatorProperties(static_cast<QObject&>(*this), *this, buttonCount, std::move(appOrigen),
+                          actualizarEnRegistroNuevo),
+      traits_(std::move(traits))
+{
+}
+
+NavigatorControl::~NavigatorControl() = default;
+
+void NavigatorControl::buildStrip(const StripGeometry& g, const QString& labelName)
+{
+    using platform::twipsToPixelsX;
+    using platform::twipsToPixelsY;
+
+    setFixedSize(twipsToPixelsX(g.width), twipsToPixelsY(g.height));
+    picture_ = new QWidget(this);
+    picture_->setObjectName(QStringLiteral("Picture1"));
+    picture_->setGeometry(0, 0, twipsToPixelsX(g.width), twipsToPixelsY(g.pictureHeight));
+    picture_->setFocusPolicy(Qt::StrongFocus);
+    picture_->installEventFilter(this);
+    installEventFilter(this);
+
+    const int side = twipsToPixelsX(g.buttonSize);
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        const auto which = static_cast<NavButton>(i);
+        auto* b = new QToolButton(picture_);
+        b->setObjectName(QString::fromLatin1(kButtons[i].name));
+        b->setGeometry(twipsToPixelsX(g.buttonLeft[i]), twipsToPixelsY(g.buttonTop), side,
+                       twipsToPixelsY(g.buttonSize));
+        b->setIcon(navigatorPicture(which));
+        b->setIconSize(QSize(side - 6, side - 6));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setToolTip(QString::fromUtf8(kButtons[i].toolTip));
+        b->setCursor(navigatorCursor());
+        b->setFocusPolicy(Qt::StrongFocus);
+        connect(b, &QToolButton::clicked, this, [this, which] {
+            try {
+                runButton(which);
+            } catch (const std::exception& error) {
+                // A host handler failed while the action reported an error.
+                qWarning() << className() << textOf(which).name << error.what();
+            }
+        });
+        buttons_[i] = b;
+    }
+    for (std::size_t i = 0; i + 1 < buttons_.size(); ++i)
+        QWidget::setTabOrder(buttons_[i], buttons_[i + 1]);
+
+    label_ = new QLabel(kInitialCaption, picture_);
+    label_->setObjectName(labelName);
+    label_->setGeometry(twipsToPixelsX(g.labelLeft), twipsToPixelsY(g.labelTop), twipsToPixelsX(g.labelWidth),
+                        twipsToPixelsY(g.labelHeight));
+    dressCaptionLabel(label_, this);
+}
+
+void NavigatorControl::Terminate()
+{
+    if (terminated_)
+        return;
+    terminated_ = true;
+    releaseWindows();
+    frmParent_ = nullptr;
+    RecordsetPtr rs = rs_;
+    detach();
+    if (compartidoRs_) {
+        rs_.reset();
+        cn_.reset();
+        return;
+    }
+    // A clone keeps the rows' store, and with it a connection the recordset
+    // holds, alive until the connection is closed.
+    RecordsetPtr keeper;
+    if (rs) {
+        if (traits_.endKeepsRowsUntilClosed) {
+            quietly([&] {
+                if (rs->State() != db::adStateClosed)
+                    keeper = rs->Clone();
+            });
+        }
+        quietly([&] {
+            if (rs->State() != db::adStateClosed)
+                rs->Close();
+        });
+        rs_.reset();
+    }
+    if (cn_) {
+        quietly([&] {
+            if (cn_->State() != db::adStateClosed)
+                cn_->Close();
+        });
+        cn_.reset();
+    }
+    if (keeper)
+        quietly([&] { keeper->Close(); });
+}
+
+// ---------------------------------------------------------------------------
+// Data source
+
+std::shared_ptr<db::Recordset> NavigatorControl::GetDataMember(const QString& /*dataMember*/)
+{
+    try {
+        if (!rs_ || !cn_) {
+            if (platform::Trim(connectionString_).isEmpty()) {
+                MsgBox(QStringLiteral("¡No se especificó ConnectionString!"), mb::Information, ambientDisplayName());
+                return {};
+            }
+            if (platform::Trim(recordSource_).isEmpty()) {
+                MsgBox(QStringLiteral("No se especificó RecordSource!"), mb::Information, ambientDisplayName());
+                return {};
+            }
+            auto connection = std::make_shared<db::Connection>();
+            if (traits_.connectionBeforeOpen)
+                cn_ = connection;
+            connection->setConnectionString(connectionString_);
+            connection->Open(QString(), QString(), QString(), -1);
+            cn_ = connection;
+            auto recordset = std::make_shared<db::Recordset>();
+            attach(recordset);
+            recordset->Open(recordSource_, *connection, db::adOpenKeyset, db::adLockPessimistic,
+                            db::adCmdUnspecified);
+            recordset->holdConnection(connection);
+            recordset->MoveFirst();
+        }
+        return rs_;
+    } catch (const std::exception& failure) {
+        const VbError error = platform::asVbError(failure);
+        if (report(error, QStringLiteral("UserControl_GetDataMember"))) {
+            MsgBox(QStringLiteral("Error: ") + QString::number(error.number()) + QStringLiteral("\r\n\r\n")
+                       + error.description(),
+                   mb::OKOnly, ambientDisplayName());
+        }
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Button states
+
+void NavigatorControl::enableForCount(int count, const std::function<int()>& position)
+{
+    auto moves = [&](bool back, bool forward) {
+        enableButton(NavButton::First, back);
+        enableButton(NavButton::Prev, back);
+        enableButton(NavButton::Next, forward);
+        enableButton(NavButton::Last, forward);
+    };
+    if (count <= 0) {
+        moves(false, false);
+        enableButton(NavButton::New, allowAnadir_);
+        enableButton(NavButton::Del, false);
+        return;
+    }
+    enableButton(NavButton::New, true);
+    enableButton(NavButton::Del, true);
+    if (count == 1) {
+        moves(false, false);
+        return;
+    }
+    const int p = position();
+    if (p == 1)
+        moves(false, true);
+    else if (p < count)
+        moves(true, true);
+    else
+        moves(true, false);
+}
+
+// ---------------------------------------------------------------------------
+// Methods
+
+bool NavigatorControl::GuardarCambios()
+{
+    bool result = true;
+    try {
+        if (Dirty()) {
+            const int answer =
+                MsgBox(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
+                       mb::YesNoCancel + mb::Question + mb::DefaultButton1, QStringLiteral("Guardar cambios..."));
+            if (answer == mb::Yes) {
+                runButton(NavButton::Save);
+                if (Dirty())
+                    result = false;
+            } else if (answer == mb::No) {
+                runButton(NavButton::Undo);
+            } else {
+                result = false;
+            }
+        }
+    } catch (const std::exception& failure) {
+        const VbError error = platform::asVbError(failure);
+        const QString name = QStringLiteral("GuardarCambios");
+        const bool del = traits_.methodBoxSaysDel;
+        if (report(error, name))
+            MsgBox(reportText(error, name, del, del), mb::Critical, kLibraryTitle);
+    }
+    return result;
+}
+
+void NavigatorControl::Renovar()
+{
+    if (!rs_)
+        throw VbError(91, QStringLiteral("Variable de objeto o de bloque With no establecida"));
+    rs_->Resync(db::adAffectAll, db::adResyncAllValues);
+}
+
+void NavigatorControl::RecordUndo()
+{
+    runButton(NavButton::Undo);
+}
+
+void NavigatorControl::RecordSave()
+{
+    runButton(NavButton::Save);
+}
+
+void NavigatorControl::RecordNew()
+{
+    runButton(NavButton::New);
+}
+
+void NavigatorControl::SetFocus()
+{
+    picture_->setFocus();
+}
+
+void NavigatorControl::clickButton(NavButton which)
+{
+    runButton(which);
+}
+
+bool NavigatorControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == label_ && (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)) {
+        quietly([&] { updateCaptionToolTip(); });
+    } else if ((watched == picture_ || watched == this) && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* widget = static_cast<QWidget*>(watched);
+        if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint())) {
+            emit Click();
+            return true; // not again from the parent
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Error report
+
+bool NavigatorControl::report(const VbError& error, const QString& procedure)
+{
+    mostrar_ = true;
+    try {
+        emit OnError(error.number(), error.description(), error.source(), className(), procedure, mostrar_);
+    } catch (const std::exception& failure) {
+        qWarning() << className() << "OnError handler failed:" << failure.what();
+    }
+    return mostrar_;
+}
+
+QString NavigatorControl::closingOf(const QString& procedure, bool del, bool finalPoint) const
+{
+    return platform::procedureClosing(procedure, platform::OwnerKind::UserControl, className(),
+                                      del ? platform::Article::Del : platform::Article::De, finalPoint);
+}
+
+QString NavigatorControl::reportText(const VbError& error, const QString& procedure, bool del, bool finalPoint) const
+{
+    return platform::errorReportText(error.number(), error.description(), closingOf(procedure, del, finalPoint));
+}
+
+void NavigatorControl::handler(const QString& procedure, const QString& closing, const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const std::exception& failure) {
+        const VbError error = platform::asVbError(failure);
+        if (report(error, procedure))
+            MsgBox(platform::errorReportText(error.number(), error.description(), closing), mb::Critical,
+                   kLibraryTitle);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Recordset events
+
+void NavigatorControl::forward(const QString& name, const std::function<void()>& body)
+{
+    handler(name, closingOf(name, true, false), body);
+}
+
+void NavigatorControl::EndOfRecordset(bool& fMoreData, db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
+{
+    forward(QStringLiteral("rs_EndOfRecordset"), [&] { emit rsEndOfRecordset(fMoreData, adStatus, pRecordset); });
+}
+
+void NavigatorControl::FetchComplete(const VbError* pError, db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
+{
+    forward(QStringLiteral("rs_FetchComplete"), [&] { emit rsFetchComplete(pError, adStatus, pRecordset); });
+}
+
+void NavigatorControl::FetchProgress(long progress, long maxProgress, db::EventStatusEnum& adStatus,
+                                     db::Recordset& pRecordset)
+{
+    forward(QStringLiteral("rs_FetchProgress"),
+            [&] { emit rsFetchProgress(progress, maxProgress, adStatus, pRecordset); });
+}
+
+void NavigatorControl::FieldChangeComplete(int cFields, const std::vector<db::Field>& fields, const VbError* pError,
+                                           db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
+{
+    forward(QStringLiteral("rs_FieldChangeComplete"),
+            [&] { emit rsFieldChangeComplete(cFields, fields, pError, adStatus, pRecordset); });
+}
+
+void NavigatorControl::RecordsetChangeComplete(db::EventReasonEnum adReason, const VbError* pError,
+                                               db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
+{
+    handler(QStringLiteral("Rs_RecordsetChangeComplete"),
+            closingOf(QStringLiteral("rs_RecordsetChangeComplete"), true, false),
+            [&] { emit rsRecordsetChangeComplete(adReason, pError, adStatus, pRecordset); });
+}
+
+void NavigatorControl::WillChangeField(int cFields, const std::vector<db::Field>& fields,
+                                       db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
+{
+    forward(QStringLiteral("rs_WillChangeField"),
+            [&] { emit rsWillChangeField(cFields, fields, adStatus, pRecordset); });
+}
+
+void NavigatorControl::WillChangeRecordset(db::EventReasonEnum adReason, db::EventStatusEnum& adStatus,
+                                           db::Recordset& pRecordset)
+{
+    forward(QStringLiteral("rs_WillChangeRecordset"),
+            [&] { emit rsWillChangeRecordset(adReason, adStatus, pRecordset); });
+}
+
+void NavigatorControl::WillMove(db::EventReasonEnum adReason, db::EventStatusEnum& adStatus,
+                                db::Recordset& pRecordset)
+{
+    forward(QStringLiteral("rs_WillMove"), [&] { emit rsWillMove(adReason, adStatus, pRecordset); });
+}
+
+void NavigatorControl::WillChangeRecord(db::EventReasonEnum adReason, int cRecords, db::EventStatusEnum& adStatus,
+                                        db::Recordset& pRecordset)
+{
+    forward(QStringLiteral("rs_WillChangeRecord"), [&] {
+        willChangeRecord(adReason);
+        emit rsWillChangeRecord(adReason, cRecords, adStatus, pRecordset);
+    });
+}
+
+void NavigatorControl::willChangeRecord(db::EventReasonEnum adReason)
+{
+    if (adReason == db::adRsnFirstChange)
+        Deshacer(true);
+}
+
+void NavigatorControl::RecordChangeComplete(db::EventReasonEnum adReason, int cRecords, const VbError* pError,
+                                            db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
+{
+    const QString name = QStringLiteral("rs_RecordChangeComplete");
+    handler(name, closingOf(name, false, false), [&] {
+        if (recordChanged(adReason, pError, adStatus))
+            emit rsRecordChangeComplete(adReason, cRecords, pError, adStatus, pRecordset);
+    });
+}
+
+bool NavigatorControl::recordChanged(db::EventReasonEnum adReason, const VbError* pError,
+                                     db::EventStatusEnum& /*adStatus*/)
+{
+    switch (adReason) {
+    case db::adRsnAddNew:
+        regNuevo_ = true;
+        Deshacer(true);
+        break;
+    case db::adRsnDelete:
+        if (!pError)
+            Deshacer(false);
+        break;
+    case db::adRsnUndoUpdate: Deshacer(true); break;
+    case db::adRsnUndoAddNew: Deshacer(false); break;
+    case db::adRsnMove: Deshacer(false); break;
+    case db::adRsnFirstChange: Deshacer(true); break;
+    default: break;
+    }
+    return true;
+}
+
+void NavigatorControl::MoveComplete(db::EventReasonEnum adReason, const VbError* pError,
+                                    db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
+{
+    if (adStatus != db::adStatusOK)
+        return;
+    bool ended = false;
+    // Each statement: a failure is reported, then the handler either ends
+    // (the harmless numbers) or goes on with the next statement.
+    auto s = [&](const std::function<void()>& statement) {
+        if (ended)
+            return;
+        try {
+            statement();
+        } catch (const std::exception& failure) {
+            const VbError error = platform::asVbError(failure);
+            const bool show = report(error, QStringLiteral("rs_MoveComplete"));
+            if (harmlessOnMove(error.number()))
+                ended = true;
+            else if (show)
+                showMoveError(error);
+        }
+    };
+
+    s([&] { ControlesNav(); });
+    bool onRecord = false;
+    int mode = db::adEditNone;
+    s([&] {
+        onRecord = !pRecordset.isEOF() && !pRecordset.isBOF();
+        if (onRecord)
+            mode = pRecordset.EditMode();
+    });
+    if (onRecord) {
+        if (mode == db::adEditNone) {
+            s([&] {
+                if (!buttonEnabled(NavButton::Del))
+                    enableButton(NavButton::Del, true);
+            });
+            s([&] {
+                if (adReason == db::adRsnMove && buttonEnabled(NavButton::Undo))
+                    enableButton(NavButton::Undo, false);
+            });
+        } else if (mode == db::adEditAdd) {
+            s([&] {
+                if (buttonEnabled(NavButton::New))
+                    enableButton(NavButton::New, false);
+            });
+        }
+    }
+    s([&] { recordMoved(adReason); });
+    s([&] { emit rsMoveComplete(adReason, pError, adStatus, pRecordset); });
+}
+
+void NavigatorControl::showMoveError(const VbError& error)
+{
+    numberBox(error, kLibraryTitle, mb::OKOnly);
+}
+
+void NavigatorControl::recordMoved(db::EventReasonEnum adReason)
+{
+    switch (adReason) {
+    case db::adRsnAddNew:
+        Deshacer(true);
+        regNuevo_ = true;
+        enableButton(NavButton::New, false);
+        break;
+    case db::adRsnDelete:
+    case db::adRsnUndoAddNew:
+        regNuevo_ = false;
+        Deshacer(false);
+        break;
+    case db::adRsnUpdate:
+        regNuevo_ = false;
+        Deshacer(false);
+        MsgBox(QStringLiteral("¡Registro guardado correctamente!"), mb::Information, appOrigen_);
+        break;
+    case db::adRsnUndoUpdate:
+        MsgBox(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, appOrigen_);
+        Deshacer(true);
+        break;
+    case db::adRsnUndoDelete:
+    case db::adRsnRequery:
+    case db::adRsnMove:
+    case db::adRsnMoveFirst:
+    case db::adRsnMoveNext:
+    case db::adRsnMovePrevious:
+    case db::adRsnMoveLast: Deshacer(false); break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Button actions
+
+void NavigatorControl::raiseBefore(NavButton which)
+{
+    boContinuar_ = true;
+    switch (which) {
+    case NavButton::First: emit ClickFirstBefore(boContinuar_); break;
+    case NavButton::Prev: emit ClickPrevBefore(boContinuar_); break;
+    case NavButton::Next: emit ClickNextBefore(boContinuar_); break;
+    case NavButton::Last: emit ClickLastBefore(boContinuar_); break;
+    case NavButton::New: emit ClickNewBefore(boContinuar_); break;
+    case NavButton::Undo: emit ClickUndoBefore(boContinuar_); break;
+    case NavButton::Save: emit ClickSaveBefore(boContinuar_); break;
+    case NavButton::Del: emit ClickDelBefore(boContinuar_); break;
+    default: break;
+    }
+}
+
+void NavigatorControl::raiseAfter(NavButton which, bool ok)
+{
+    switch (which) {
+    case NavButton::First: emit ClickFirstAfter(ok); break;
+    case NavButton::Prev: emit ClickPrevAfter(ok); break;
+    case NavButton::Next: emit ClickNextAfter(ok); break;
+    case NavButton::Last: emit ClickLastAfter(ok); break;
+    case NavButton::New: emit ClickNewAfter(ok); break;
+    case NavButton::Undo: emit ClickUndoAfter(ok); break;
+    case NavButton::Save: emit ClickSaveAfter(ok); break;
+    case NavButton::Del: emit ClickDelAfter(ok); break;
+    default: break;
+    }
+}
+
+void NavigatorControl::step(NavButton which, const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const ActionEnded&) {
+        throw;
+    } catch (const std::exception& failure) {
+        if (!actionFailed(which, platform::asVbError(failure)))
+            throw ActionEnded{};
+    }
+}
+
+QString NavigatorControl::procedureOf(NavButton which)
+{
+    return QString::fromLatin1(textOf(which).name) + QStringLiteral("_Click");
+}
+
+QString NavigatorControl::errorTitleOf(NavButton which) const
+{
+    const char* title = textOf(which).errorTitle;
+    return title ? QString::fromUtf8(title) : QString();
+}
+
+bool NavigatorControl::saveFailed(const VbError& error, bool show)
+{
+    const std::int32_t n = error.number();
+    if (n == platform::vberr::ProviderBadBookmark)
+        return true;
+    const QString title = errorTitleOf(NavButton::Save);
+    if (n == platform::vberr::ProviderRowChanged) {
+        if (show)
+            MsgBox(QStringLiteral("Error al guardar el registro.\rNº ") + QString::number(n) + QLatin1Char('\r')
+                       + error.description(),
+                   mb::Critical, title);
+        Deshacer(true);
+    } else if (n != platform::vberr::ProviderMultipleStep && show) {
+        numberBox(error, title);
+    }
+    raiseAfter(NavButton::Save, false);
+    return false;
+}
+
+bool NavigatorControl::moveRecord(NavButton which)
+{
+    RecordsetPtr rs = rs_;
+    if (!rs || !GuardarCambios())
+        return false;
+    switch (which) {
+    case NavButton::First: rs->MoveFirst(); break;
+    case NavButton::Last: rs->MoveLast(); break;
+    case NavButton::Prev:
+        if (rs->isBOF()) {
+            if (bofAction_ != adDoMoveFirst)
+                return false;
+            rs->MoveFirst();
+            return true;
+        }
+        rs->MovePrevious();
+        break;
+    case NavButton::Next:
+        if (rs->isEOF()) {
+            if (eofAction_ == adDoMoveLast)
+                rs->MoveLast();
+            else if (eofAction_ == adDoAddNew)
+                rs->AddNew();
+            else
+                return false;
+            return true;
+        }
+        rs->MoveNext();
+        break;
+    default: return false;
+    }
+    Deshacer(false);
+    ControlesNav();
+    return true;
+}
+
+} // namespace regista
