@@ -1,4 +1,4 @@
-#include "app/Inicio.h"
+#include "program/Inicio.h"
 
 #include "app/AppTitle.h"
 #include "app/BDControl.h"
@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QPointer>
 
-namespace app::Inicio {
+namespace program::Inicio {
+
+using namespace app;
 
 namespace mb = platform::mb;
 using platform::VbError;
@@ -138,4 +140,4 @@ bool Main()
     return anyWindowVisible();
 }
 
-} // namespace app::Inicio
+} // namespace program::Inicio
