@@ -13,8 +13,8 @@
 //       void initialize() override { setOrientation(Orientation::Portrait); }
 //   };
 //   auto& r = platform::form<DRListado>();
-//   r.setDataSource([] { return dataEnv().hierarchy("CONS_LISTADO"); });
-//   r.section("PageFooter").control("lblPie").caption = "…";
+//   r.setDataSource([] { return listadoRows(); });  // any db::HierarchicalResult
+//   r.control("PageFooter", "lblPie").caption = "…";
 //   r.refresh();
 //   r.showModal();
 //

@@ -3,7 +3,7 @@
 
 #include "platform/Forms.h"
 #include "tarvolib/frmDialogo.h"
-#include "tests/tarvolib/ModalScript.h"
+#include "tests/support/ModalScript.h"
 
 #include <QDialog>
 #include <QPlainTextEdit>

@@ -16,7 +16,7 @@
 #include "tests/support/ProgramConnection.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
-#include "tests/tarvolib/ModalScript.h"
+#include "tests/support/ModalScript.h"
 
 #include <QApplication>
 #include <QLabel>

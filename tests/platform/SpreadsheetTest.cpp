@@ -1,7 +1,7 @@
 #include "platform/Spreadsheet.h"
 
 #include "platform/VbError.h"
-#include "tests/platform/SpreadsheetReadBack.h"
+#include "tests/support/SpreadsheetReadBack.h"
 
 #include <QDate>
 #include <QDir>

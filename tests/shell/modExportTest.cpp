@@ -10,7 +10,7 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ResultTable.h"
-#include "tests/platform/SpreadsheetReadBack.h"
+#include "tests/support/SpreadsheetReadBack.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
 

@@ -7,7 +7,7 @@
 #include "platform/controls/MaskedEdit.h"
 
 #include "tests/tarvolib/ExpectedBoxes.h"
-#include "tests/tarvolib/ModalScript.h"
+#include "tests/support/ModalScript.h"
 
 #include <QApplication>
 #include <QClipboard>

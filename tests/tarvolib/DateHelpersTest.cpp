@@ -8,7 +8,7 @@
 #include "platform/controls/DatePicker.h"
 
 #include "tests/tarvolib/ExpectedBoxes.h"
-#include "tests/tarvolib/ModalScript.h"
+#include "tests/support/ModalScript.h"
 
 #include <QLabel>
 #include <QPushButton>

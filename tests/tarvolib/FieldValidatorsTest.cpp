@@ -13,7 +13,7 @@
 #include "platform/db/ResultTable.h"
 
 #include "tests/tarvolib/ExpectedBoxes.h"
-#include "tests/tarvolib/ModalScript.h"
+#include "tests/support/ModalScript.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "tarvolib/clsMensajes.h"
 #include "tarvolib/frmDialogo.h"
 
-#include "tests/tarvolib/ModalScript.h"
+#include "tests/support/ModalScript.h"
 
 #include <QFontInfo>
 #include <QPointer>

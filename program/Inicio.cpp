@@ -1,4 +1,4 @@
-#include "app/Inicio.h"
+#include "program/Inicio.h"
 
 #include "app/AppTitle.h"
 #include "app/BDControl.h"
@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QPointer>
 
-namespace app::Inicio {
+namespace program::Inicio {
+
+using namespace app;
 
 namespace mb = platform::mb;
 using platform::VbError;
@@ -141,4 +143,4 @@ bool Main()
     return anyWindowVisible();
 }
 
-} // namespace app::Inicio
+} // namespace program::Inicio

@@ -1,6 +1,6 @@
 #include "app/AppTitle.h"
-#include "app/Inicio.h"
-#include "app/WindowCatalog.h"
+#include "program/Inicio.h"
+#include "program/WindowCatalog.h"
 #include "platform/Prompts.h"
 #include "platform/QtPromptService.h"
 
@@ -13,10 +13,10 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(app::appTitle());
     platform::setPrompts(std::make_shared<platform::QtPromptService>());
-    app::registerWindows();
+    program::registerWindows();
     // Start-up signs the user in and shows the main window; the program ends
     // when that window closes.
-    if (!app::Inicio::Main())
+    if (!program::Inicio::Main())
         return 0;
     return QApplication::exec();
 }

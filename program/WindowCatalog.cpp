@@ -1,18 +1,18 @@
-#include "app/WindowCatalog.h"
+#include "program/WindowCatalog.h"
 
 #include "app/ApplicationUserWindows.h"
 #include "billing/BillingWindows.h"
 #include "shell/MainWindows.h"
 #include "shell/OptionsWindow.h"
 
-namespace app {
+namespace program {
 
 void registerWindows()
 {
-    registerApplicationUserWindows();
+    app::registerApplicationUserWindows();
     shell::registerMainWindows();
     shell::registerOptionsWindow();
     billing::registerBillingWindows();
 }
 
-} // namespace app
+} // namespace program

@@ -6,7 +6,7 @@
 #include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "app/FBDatos.h"
-#include "app/Inicio.h"
+#include "program/Inicio.h"
 #include "app/LibraryObjects.h"
 #include "app/SecuritySettings.h"
 #include "app/Sesion.h"
@@ -162,7 +162,7 @@ protected:
         StandInMain::loads = 0;
         StandInMain::calls.clear();
         StandInOptions::shown = 0;
-        app::Inicio::setVersionCheck([this] {
+        program::Inicio::setVersionCheck([this] {
             versionChecks_ << (platform::findForm(QStringLiteral("frmMain")) ? "main loaded" : "no main");
         });
         db_.addApplicationUser(QStringLiteral("admin"), QStringLiteral("s3creta"), QStringLiteral("ADMIN"));
@@ -174,8 +174,8 @@ protected:
         for (QWidget* window : platform::loadedForms())
             platform::unloadForm(window);
         QApplication::processEvents();
-        app::Inicio::setVersionCheck({});
-        app::Inicio::setLibraryCheck({});
+        program::Inicio::setVersionCheck({});
+        program::Inicio::setLibraryCheck({});
         platform::unregisterFormMaker(QStringLiteral("frmMain"));
         platform::unregisterFormMaker(QStringLiteral("frmOptions"));
         platform::setClock(previousClock_);
@@ -221,7 +221,7 @@ TEST_F(StartUp, FirstRunMakesAnEmptyIniAndProposesTheDataFolder)
     prompts->expect(QStringLiteral("Operación cancelada por el usuario."), mb::Exclamation, app::appTitle(), mb::OK);
     LoginDriver driver(cancelOnly());
 
-    EXPECT_FALSE(app::Inicio::Main());
+    EXPECT_FALSE(program::Inicio::Main());
 
     EXPECT_TRUE(QFileInfo::exists(ini()));
     EXPECT_EQ(QFileInfo(ini()).size(), 0);
@@ -245,7 +245,7 @@ TEST_F(StartUp, ThreeWrongPasswordsEndTheProgramAfterTwoMessages)
                         {QStringLiteral("admin"), QStringLiteral("dos")},
                         {QStringLiteral("admin"), QStringLiteral("tres")}});
 
-    EXPECT_FALSE(app::Inicio::Main());
+    EXPECT_FALSE(program::Inicio::Main());
 
     EXPECT_EQ(prompts->messageBoxes().size(), 2u);
     EXPECT_EQ(StandInMain::loads, 0);
@@ -259,7 +259,7 @@ TEST_F(StartUp, ASuccessfulSignInShowsTheMainWindowAndIsOfferedNextTime)
     {
         ScriptedPrompts prompts;
         LoginDriver driver({{QStringLiteral("admin"), QStringLiteral("s3creta")}});
-        EXPECT_TRUE(app::Inicio::Main());
+        EXPECT_TRUE(program::Inicio::Main());
         EXPECT_EQ(prompts->messageBoxes().size(), 0u) << "a complete context shows nothing";
         EXPECT_EQ(driver.focused, QStringLiteral("txtUserName")) << "no user offered the first time";
     }
@@ -280,7 +280,7 @@ TEST_F(StartUp, ASuccessfulSignInShowsTheMainWindowAndIsOfferedNextTime)
     G::ResetWorkingState();
     ScriptedPrompts prompts;
     LoginDriver driver(cancelOnly());
-    EXPECT_FALSE(app::Inicio::Main());
+    EXPECT_FALSE(program::Inicio::Main());
     EXPECT_EQ(driver.offeredUser, QStringLiteral("admin"));
     EXPECT_EQ(driver.focused, QStringLiteral("txtPassword"));
 }
@@ -290,13 +290,13 @@ TEST_F(StartUp, VersionCheckRunsOnlyWhenSwitchedOn)
     writeCompleteIni(false);
     ScriptedPrompts prompts;
     LoginDriver driver({{QStringLiteral("admin"), QStringLiteral("s3creta")}});
-    EXPECT_TRUE(app::Inicio::Main());
+    EXPECT_TRUE(program::Inicio::Main());
     EXPECT_TRUE(versionChecks_.isEmpty());
 }
 
 TEST_F(StartUp, ALibraryThatDoesNotAnswerAsksAndNoEndsBeforeAnyWindow)
 {
-    app::Inicio::setLibraryCheck([] { throw platform::VbError(429, QStringLiteral("El componente ActiveX no puede crear el objeto")); });
+    program::Inicio::setLibraryCheck([] { throw platform::VbError(429, QStringLiteral("El componente ActiveX no puede crear el objeto")); });
     ScriptedPrompts prompts;
     prompts->expect(QStringLiteral("Error al acceder a la librería tarvolib.dll") + CR + CR
                         + QStringLiteral("Nº error 429: El componente ActiveX no puede crear el objeto (en procedimiento "
@@ -307,19 +307,19 @@ TEST_F(StartUp, ALibraryThatDoesNotAnswerAsksAndNoEndsBeforeAnyWindow)
                         + QStringLiteral("¿Desea continuar con la ejecución de la aplicación bajo su responsabilidad?"),
                     mb::YesNo + mb::Question + mb::DefaultButton2, app::appTitle(), mb::No);
 
-    EXPECT_FALSE(app::Inicio::Main());
+    EXPECT_FALSE(program::Inicio::Main());
     EXPECT_TRUE(platform::loadedForms().isEmpty());
 }
 
 TEST_F(StartUp, YesAfterALibraryErrorGoesOnWithUntitledObjects)
 {
     writeCompleteIni();
-    app::Inicio::setLibraryCheck([] { throw platform::VbError(429, QStringLiteral("No")); });
+    program::Inicio::setLibraryCheck([] { throw platform::VbError(429, QStringLiteral("No")); });
     ScriptedPrompts prompts;
     prompts->answer(mb::OK);
     prompts->answer(mb::Yes);
     LoginDriver driver(cancelOnly());
-    EXPECT_FALSE(app::Inicio::Main());
+    EXPECT_FALSE(program::Inicio::Main());
     EXPECT_TRUE(app::Objetos::clsMensajes().AppOrigen().isEmpty());
 }
 
@@ -586,7 +586,7 @@ TEST_F(StartUp, RightsFollowTheSignedInUserWhateverTheIniSays)
         {
             ScriptedPrompts prompts;
             LoginDriver driver({{c.user, QStringLiteral("clave")}});
-            ASSERT_TRUE(app::Inicio::Main());
+            ASSERT_TRUE(program::Inicio::Main());
         }
         if (c.after)
             c.after();
@@ -620,7 +620,7 @@ TEST_F(StartUp, AnUnwritableIniSayingAdminGivesNoRights)
     {
         ScriptedPrompts prompts;
         LoginDriver driver({{QStringLiteral("pepe"), QStringLiteral("clave")}});
-        ASSERT_TRUE(app::Inicio::Main());
+        ASSERT_TRUE(program::Inicio::Main());
         EXPECT_EQ(driver.offeredUser, QStringLiteral("ADMIN"));
     }
     EXPECT_EQ(iniValue(QStringLiteral("General"), QStringLiteral("USER")), QStringLiteral("ADMIN")) << "not written";

@@ -6,10 +6,10 @@
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 #include "app/Globales.h"
-#include "app/Inicio.h"
+#include "program/Inicio.h"
 #include "app/LibraryObjects.h"
 #include "app/SecuritySettings.h"
-#include "app/WindowCatalog.h"
+#include "program/WindowCatalog.h"
 #include "app/frmLogin.h"
 
 #include "platform/Clock.h"
@@ -41,7 +41,7 @@ TEST(FirstStart, AdminConfirmsTheProposedDatabaseSignsInAndReachesTheMainWindow)
             std::make_shared<testsupport::SteppingClock>(QDateTime(QDate(2026, 12, 13), QTime(9, 0))));
     app::Globales::ResetWorkingState();
     app::DataEnv::Reset();
-    app::registerWindows();
+    program::registerWindows();
 
     // The set-up command makes the folders the default settings name.
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("data/BACKUP")));
@@ -73,7 +73,7 @@ TEST(FirstStart, AdminConfirmsTheProposedDatabaseSignsInAndReachesTheMainWindow)
         });
         typist.start(5);
 
-        EXPECT_TRUE(app::Inicio::Main());
+        EXPECT_TRUE(program::Inicio::Main());
 
         const auto boxes = prompts->messageBoxes();
         ASSERT_EQ(boxes.size(), 3u);

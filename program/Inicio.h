@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace app::Inicio {
+namespace program::Inicio {
 
 // Runs start-up. True when windows are up and the program goes on in the
 // event loop; false when it ends here (library refused, sign-in failed or
@@ -18,4 +18,4 @@ bool Main();
 void setLibraryCheck(std::function<void()> check);
 void setVersionCheck(std::function<void()> check);
 
-} // namespace app::Inicio
+} // namespace program::Inicio

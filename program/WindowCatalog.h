@@ -1,10 +1,10 @@
 #pragma once
 // The windows the program opens by name, registered with their makers.
 
-namespace app {
+namespace program {
 
 // Registers the maker of every window of the program that is opened by name.
 // Called once at start-up (and by tests that want the real windows).
 void registerWindows();
 
-} // namespace app
+} // namespace program

@@ -1,0 +1,45 @@
+#pragma once
+// Checks the project's #include "…" lines against the libraries' declared
+// layers (the include_layers.txt the build writes):
+// - a source of library L may include the headers of L and of every library
+//   L builds on, directly or through others;
+// - a test under tests/F may include what the libraries F tests may, plus
+//   tests/support and tests/F;
+// - tests/support may include any library but the composition root;
+// - a bare name resolves next to the including file, or to a generated
+//   header; moc output is skipped;
+// - a header that belongs to no library is a violation too.
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace layers {
+
+struct Layers {
+    QHash<QString, QStringList> depends;  // layer → the layers it declares
+    QHash<QString, QString> fileLayer;    // source path → its layer
+    QHash<QString, QStringList> tests;    // tests folder → the layers it tests
+    QHash<QString, QString> generated;    // bare header → its layer
+};
+
+// Reads the layers file's text; unknown lines are ignored.
+Layers parseLayers(const QString& text);
+
+// The layer and every layer it builds on.
+QSet<QString> closure(const Layers& layers, const QString& layer);
+
+// One include against the layers: "path:line: …".
+struct Violation {
+    QString file;
+    int line = 0;
+    QString message;
+    QString text() const;
+};
+
+// Checks the files (paths relative to sourceRoot): every library source the
+// layers name and every .cpp/.h under tests/.
+QList<Violation> checkIncludes(const Layers& layers, const QString& sourceRoot);
+
+} // namespace layers

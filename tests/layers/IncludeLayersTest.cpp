@@ -1,0 +1,116 @@
+#include "tests/layers/IncludeLayers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString describe(const QList<layers::Violation>& violations)
+{
+    QStringList lines;
+    for (const auto& violation : violations)
+        lines << violation.text();
+    return lines.join(QLatin1Char('\n'));
+}
+
+TEST(IncludeLayersTest, EveryIncludeFollowsTheDeclaredLayers)
+{
+    const QString text = readText(QStringLiteral(TARVO_LAYERS_FILE));
+    ASSERT_FALSE(text.isEmpty()) << TARVO_LAYERS_FILE;
+    const auto layers = layers::parseLayers(text);
+    ASSERT_TRUE(layers.depends.contains(QStringLiteral("tarvo_program")));
+    const auto violations = layers::checkIncludes(layers, QStringLiteral(TARVO_SOURCE_DIR));
+    EXPECT_TRUE(violations.isEmpty()) << describe(violations).toStdString();
+}
+
+// A small tree: core ← shell ← billing, with tests of billing.
+class IncludeLayersFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        layers = layers::parseLayers(QStringLiteral("layer core: \n"
+                                                    "layer shell: core\n"
+                                                    "layer billing: shell\n"
+                                                    "layer root: billing\n"
+                                                    "file core/Db.h core\n"
+                                                    "file shell/Main.h shell\n"
+                                                    "file billing/Run.h billing\n"
+                                                    "file billing/Run.cpp billing\n"
+                                                    "file program/Root.h root\n"
+                                                    "tests billing: billing\n"
+                                                    "generated Versions.h core\n"));
+        for (const char* path : {"core/Db.h", "shell/Main.h", "billing/Run.h", "program/Root.h",
+                                 "tests/support/Fixture.h", "tests/shell/Helper.h", "tests/billing/Helper.h"})
+            write(QString::fromLatin1(path), {});
+    }
+
+    void write(const QString& path, const QString& text)
+    {
+        QDir(dir.path()).mkpath(QFileInfo(path).path());
+        QFile file(dir.filePath(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    }
+
+    QStringList check() { return describe(layers::checkIncludes(layers, dir.path())).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+    QTemporaryDir dir;
+    layers::Layers layers;
+};
+
+TEST_F(IncludeLayersFixture, ClosureFollowsDependenciesThroughOthers)
+{
+    EXPECT_EQ(layers::closure(layers, QStringLiteral("billing")),
+              (QSet<QString>{QStringLiteral("billing"), QStringLiteral("shell"), QStringLiteral("core")}));
+}
+
+TEST_F(IncludeLayersFixture, IncludesAgainstTheLayersAreNamedByFileAndLine)
+{
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* expected; // empty: no violation
+    };
+    const Case cases[] = {
+        {"billing/Run.cpp", "#include \"billing/Run.h\"\n#include \"core/Db.h\"\n#include \"Versions.h\"\n", ""},
+        {"billing/Run.cpp", "// x\n#include \"program/Root.h\"\n",
+         "billing/Run.cpp:2: includes \"program/Root.h\" of root, which billing does not build on"},
+        {"billing/Run.cpp", "#  include \"Run.h\"\n#include \"Run.moc\"\n", ""},
+        {"billing/Run.cpp", "#include \"shell/Missing.h\"\n",
+         "billing/Run.cpp:1: includes \"shell/Missing.h\", which belongs to no library"},
+        {"billing/Run.cpp", "#include \"Nowhere.h\"\n",
+         "billing/Run.cpp:1: includes \"Nowhere.h\", which is no file of the project"},
+        {"billing/Run.cpp", "#include \"tests/support/Fixture.h\"\n",
+         "billing/Run.cpp:1: includes \"tests/support/Fixture.h\", test code of another folder"},
+        {"core/Db.h", "#include \"shell/Main.h\"\n",
+         "core/Db.h:1: includes \"shell/Main.h\" of shell, which core does not build on"},
+        {"tests/billing/RunTest.cpp",
+         "#include \"billing/Run.h\"\n#include \"core/Db.h\"\n#include \"tests/support/Fixture.h\"\n"
+         "#include \"tests/billing/Helper.h\"\n", ""},
+        {"tests/billing/RunTest.cpp", "#include \"tests/shell/Helper.h\"\n",
+         "tests/billing/RunTest.cpp:1: includes \"tests/shell/Helper.h\", test code of another folder"},
+        {"tests/billing/RunTest.cpp", "#include \"program/Root.h\"\n",
+         "tests/billing/RunTest.cpp:1: includes \"program/Root.h\" of root, which tests/billing does not build on"},
+        {"tests/support/Fixture.h", "#include \"billing/Run.h\"\n", ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        write(QString::fromLatin1(c.file), QString::fromUtf8(c.text));
+        const QStringList found = check();
+        const QStringList expected = QString::fromUtf8(c.expected).isEmpty() ? QStringList() : QStringList{QString::fromUtf8(c.expected)};
+        EXPECT_EQ(found, expected) << c.file << ": " << c.text;
+        write(QString::fromLatin1(c.file), {});
+    }
+}
+
+} // namespace
