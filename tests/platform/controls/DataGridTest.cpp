@@ -2,6 +2,8 @@
 // BeforeUpdate, data errors, Esc, the position kept in step with the
 // recordset, columns, hit testing, AddNewMode and the order of events.
 
+#include "ModelChecker.h"
+
 #include "platform/Format.h"
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
@@ -84,7 +86,9 @@ protected:
     // A grid of NOMBRE and PRECIO over rs, shown and focused.
     DataGrid& grid(std::shared_ptr<Recordset> rs)
     {
+        checker_.reset();
         grid_ = std::make_unique<DataGrid>();
+        checker_ = std::make_unique<controls_test::ModelChecker>(grid_->gridModel());
         grid_->resize(480, 240);
         grid_->Columns().Add(QStringLiteral("NOMBRE"), QStringLiteral("Nombre"));
         grid_->Columns().Add(QStringLiteral("PRECIO"), QStringLiteral("Precio"));
@@ -145,6 +149,8 @@ protected:
     QString path_;
     Connection connection_;
     std::unique_ptr<DataGrid> grid_;
+    // Qt's model tester on the grid's model while the grid lives.
+    std::unique_ptr<controls_test::ModelChecker> checker_;
 };
 
 // Writes the grid's events and the recordset's into one list.
@@ -330,6 +336,7 @@ TEST_F(DataGridTest, GridAndRecordsetFollowEachOther)
     dc.setRecordSource(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
     dc.Refresh();
     grid_ = std::make_unique<DataGrid>();
+    checker_ = std::make_unique<controls_test::ModelChecker>(grid_->gridModel());
     grid_->resize(480, 240);
     grid_->setDataSource(&dc);
     showFocused(*grid_);
