@@ -3,7 +3,7 @@
 // (moves, additions, deletions, sort, filter, requery, close), with Qt's
 // model tester watching every change.
 
-#include "ModelChecker.h"
+#include "tests/platform/controls/ModelChecker.h"
 
 #include "platform/controls/DataGridColumn.h"
 #include "platform/controls/DataGridModel.h"
