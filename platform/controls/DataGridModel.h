@@ -22,6 +22,9 @@
 // Filter, Sort, Close). Every event then goes to the event sink (the grid),
 // after the model has changed. reconcile() catches up with changes made
 // without events (rows added or deleted through another clone).
+// Rows read the same until their insertion or removal is announced: a row
+// deleted through the recordset keeps its place (and its values) until the
+// Delete completes, a dropped new row reads empty until it is taken out.
 
 #include "platform/Variant.h"
 #include "platform/db/RecordsetEvents.h"
