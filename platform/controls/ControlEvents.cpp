@@ -1,5 +1,7 @@
 #include "platform/controls/ControlEvents.h"
 
+#include "platform/controls/KeyAscii.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -30,18 +32,6 @@ void ControlEvents::watch(QWidget* widget)
     watched_.emplace_back(widget);
 }
 
-int ControlEvents::keyAsciiOf(const QString& text)
-{
-    if (text.size() != 1)
-        return -1;
-    const ushort code = text.at(0).unicode();
-    if (code == 8 || code == 13 || code == 27)
-        return code;
-    if (code < 32 || code == 127)
-        return -1;
-    return code;
-}
-
 bool ControlEvents::inside(const QWidget* widget) const
 {
     // Across window boundaries too: a combo's drop-down list is a window of
@@ -67,8 +57,8 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event)
         if (replaying_ || !keyPress_)
             break;
         auto* key = static_cast<QKeyEvent*>(event);
-        const int typed = keyAsciiOf(key->text());
-        if (typed < 0)
+        const int typed = keyAsciiOf(*key);
+        if (typed == 0)
             break;
         int keyAscii = typed;
         keyPress_(keyAscii);

@@ -2,8 +2,8 @@
 // The key and focus events every input control raises, taken from the Qt
 // widgets it is made of.
 //
-// KeyPress(keyAscii): for each typed character (and Backspace 8, Enter 13,
-// Escape 27; not Tab). The handler may change the code (the typed character
+// KeyPress(keyAscii): for the keys KeyAscii.h names (typed characters,
+// Backspace 8, Enter 13, Escape 27; not Tab, nor Ctrl+key). The handler may change the code (the typed character
 // is replaced: upper-casing) or set it to 0 (the key is dropped).
 //
 // GotFocus / LostFocus: when the focus enters or leaves the control as a
@@ -44,9 +44,6 @@ public:
     void setValidateHandler(ValidateHandler handler) { validate_ = std::move(handler); }
 
     bool validateNow();
-
-    // The KeyPress code of a key event's text; -1 when it raises none.
-    static int keyAsciiOf(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,7 @@
 #include "platform/Twips.h"
 #include "platform/VbError.h"
 #include "platform/controls/DataGridModel.h"
+#include "platform/controls/KeyAscii.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
@@ -91,29 +92,6 @@ int vbKeyCode(int key)
     case Qt::Key_Delete: return 46;
     default: return 0;
     }
-}
-
-// The character KeyPress reports: printable characters, control
-// characters, Enter 13, Esc 27, Backspace 8; 0 for other keys.
-int asciiOf(const QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete: return 0;
-    default: break;
-    }
-    const QString text = event->text();
-    if (text.size() != 1)
-        return 0;
-    const char16_t c = text.at(0).unicode();
-    if (c == 127)
-        return 0;
-    return c;
 }
 
 int vbButton(Qt::MouseButton button)
@@ -1079,7 +1057,7 @@ bool DataGrid::editorKeyPress(QKeyEvent* event)
         return true;
     default: break;
     }
-    int ascii = asciiOf(event);
+    int ascii = keyAsciiOf(*event);
     if (ascii != 0) {
         const int typed = ascii;
         emit KeyPress(ascii);
@@ -1197,8 +1175,19 @@ void DataGrid::raiseDataError(int dataError, const QString& detail)
 // ---------------------------------------------------------------------------
 // Keyboard and mouse
 
+bool DataGrid::passedOnByEditor(QKeyEvent* event)
+{
+    const bool passedOn = event == editorKeyGoingUp_;
+    editorKeyGoingUp_ = nullptr;
+    if (passedOn)
+        event->ignore();
+    return passedOn;
+}
+
 void DataGrid::keyPressEvent(QKeyEvent* event)
 {
+    if (passedOnByEditor(event))
+        return;
     event->accept();
     int keyCode = vbKeyCode(event->key());
     if (keyCode != 0) {
@@ -1206,7 +1195,7 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
         if (keyCode == 0)
             return;
     }
-    int ascii = asciiOf(event);
+    int ascii = keyAsciiOf(*event);
     if (ascii != 0) {
         emit KeyPress(ascii);
         if (ascii == 0)
@@ -1289,6 +1278,8 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
 
 void DataGrid::keyReleaseEvent(QKeyEvent* event)
 {
+    if (passedOnByEditor(event))
+        return;
     int keyCode = vbKeyCode(event->key());
     if (keyCode != 0)
         emit KeyUp(keyCode, shiftState(event->modifiers()));
@@ -1379,6 +1370,11 @@ void DataGrid::focusOutEvent(QFocusEvent* event)
 
 bool DataGrid::viewportEvent(QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        // Only keys the cell editor did not take come through the viewport.
+        editorKeyGoingUp_ = event;
+        return false;
+    }
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         if (toolTipText_.isEmpty())

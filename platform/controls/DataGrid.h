@@ -44,11 +44,12 @@
 // Left/Right/Home/End between columns, Enter and Tab to the next cell
 // (wrapping to the next row; Tab past the last cell leaves the grid).
 // Key events come first: KeyDown(KeyCode, Shift) with the run time's key
-// codes (Shift 1, Ctrl 2, Alt 4), then KeyPress(KeyAscii) for characters,
-// Enter (13), Esc (27) and Backspace (8); a handler that sets the code to 0
-// swallows the key, one that changes KeyAscii changes the character typed.
-// KeyUp follows on release. They fire also while the cell editor has the
-// keyboard.
+// codes (Shift 1, Ctrl 2, Alt 4), then KeyPress(KeyAscii) for the keys
+// KeyAscii.h names (characters, Enter 13, Esc 27, Backspace 8; not Ctrl+key);
+// a handler that sets the code to 0 swallows the key, one that changes
+// KeyAscii changes the character typed. KeyUp follows on release. They fire
+// also while the cell editor has the keyboard, once per key (a key the
+// editor leaves goes on to the window without raising them again).
 //
 // Focus: when the focus leaves the grid (not for its own editor, popups or
 // another window) the changed cell is committed as above, then
@@ -355,6 +356,9 @@ private:
     void editorReleased(QWidget* editor);
     bool editorKeyPress(QKeyEvent* event);
     bool editorKeyRelease(QKeyEvent* event);
+    // A key the editor left on its way up to the grid: its events were
+    // raised already.
+    bool passedOnByEditor(QKeyEvent* event);
     void editorFocusOut(Qt::FocusReason reason);
     void focusLeaving(Qt::FocusReason reason);
     bool cellButtonHit(const QPoint& pos) const;
@@ -395,6 +399,8 @@ private:
     int editRow_ = -1;
     int editColumn_ = -1;
     bool cellModified_ = false;
+    // The key event going up from the editor through the viewport.
+    const QEvent* editorKeyGoingUp_ = nullptr;
     bool columnEditRaised_ = false;
     // Something was assigned to the row being added.
     bool addAssigned_ = false;

@@ -47,6 +47,7 @@ void DataGridModel::setRecordset(std::shared_ptr<db::Recordset> recordset)
     closing_ = false;
     closedByEvent_ = false;
     deletingRow_ = -1;
+    deletingSlot_ = -1;
     updatingAdd_ = false;
     rebuildMirror();
     dataRows_ = liveDataRows();
@@ -158,6 +159,23 @@ int DataGridModel::liveRecordsetRow() const
     }
 }
 
+bool DataGridModel::deletionUnannounced() const
+{
+    // The mirror has let the deleted row go; the view still has it.
+    return deletingSlot_ >= 0 && deletingRow_ >= 0 && deletingRow_ < dataRows_ && liveDataRows() == dataRows_ - 1;
+}
+
+int DataGridModel::mirrorRowOf(int row) const
+{
+    if (deletionUnannounced()) {
+        if (row == deletingRow_)
+            return -1;
+        if (row > deletingRow_)
+            --row;
+    }
+    return row;
+}
+
 int DataGridModel::slotOfRow(int row) const
 {
     if (!mirror_ || row < 0 || row >= dataRows_)
@@ -166,12 +184,15 @@ int DataGridModel::slotOfRow(int row) const
         return cachedSlot_;
     int slot = -1;
     try {
+        const int at = mirrorRowOf(row);
         const int shown = mirror_->RecordCount();
-        if (row < shown) {
-            mirror_->Move(row, Variant(static_cast<int>(db::adBookmarkFirst)));
+        if (at < 0) {
+            slot = deletingSlot_;
+        } else if (at < shown) {
+            mirror_->Move(at, Variant(static_cast<int>(db::adBookmarkFirst)));
             slot = mirror_->currentSlot();
-        } else if (row - shown < static_cast<int>(extraSlots_.size())) {
-            slot = extraSlots_[static_cast<size_t>(row - shown)];
+        } else if (at - shown < static_cast<int>(extraSlots_.size())) {
+            slot = extraSlots_[static_cast<size_t>(at - shown)];
         }
     } catch (const VbError&) {
         slot = -1;
@@ -219,13 +240,16 @@ Variant DataGridModel::value(int row, int column) const
     if (field < 0 || !isOpen() || row < 0)
         return {};
     try {
-        if (row == pendingRow() ||
-            (row == recordsetRow_ && row < dataRows_ && recordset_->EditMode() != db::adEditNone)) {
-            return recordset_->value(field);
-        }
+        // The row being added and the row being edited show the edit
+        // buffer; a dropped addition not yet taken out shows nothing.
+        const int editMode = recordset_->EditMode();
+        if (row == pendingRow())
+            return editMode == db::adEditAdd ? recordset_->value(field) : Variant();
         const int slot = slotOfRow(row);
         if (slot < 0)
             return {};
+        if (editMode == db::adEditInProgress && slot == recordset_->currentSlot())
+            return recordset_->value(field);
         return mirror_->storeRows().value(slot, field);
     } catch (const VbError&) {
         return {};
@@ -267,9 +291,11 @@ Variant DataGridModel::bookmarkOfRow(int row) const
     if (!isDataRow(row) || !mirror_)
         return Variant::null();
     try {
-        const int shown = mirror_->RecordCount();
-        if (row < shown) {
-            mirror_->Move(row, Variant(static_cast<int>(db::adBookmarkFirst)));
+        const int at = mirrorRowOf(row);
+        if (at < 0)
+            return Variant::null();
+        if (at < mirror_->RecordCount()) {
+            mirror_->Move(at, Variant(static_cast<int>(db::adBookmarkFirst)));
             cachedRow_ = row;
             cachedSlot_ = mirror_->currentSlot();
             return mirror_->Bookmark();
@@ -341,13 +367,6 @@ void DataGridModel::reconcile(bool repaint)
         --appended;
         rowChanged(dataRows_ - 1);
     }
-    // A row deleted through the recordset.
-    if (deletingRow_ >= 0 && deletingRow_ < dataRows_ && liveRows == dataRows_ - 1) {
-        beginRemoveRows(QModelIndex(), deletingRow_, deletingRow_);
-        --dataRows_;
-        endRemoveRows();
-        deletingRow_ = -1;
-    }
     if (liveRows > dataRows_ && liveRows - dataRows_ == appended) {
         // Rows added at the end (through another view of the same rows).
         beginInsertRows(QModelIndex(), dataRows_, liveRows - 1);
@@ -365,9 +384,9 @@ void DataGridModel::reconcile(bool repaint)
         return;
     }
     if (pending_ && !livePending) {
-        // The new row was dropped. With an add-new row below it, that row is
-        // the one removed, so a cursor on the dropped row is on the add-new
-        // row afterwards.
+        // The new row was dropped (it shows empty by now). With an add-new
+        // row below it, that row is the one removed, so a cursor on the
+        // dropped row is on the add-new row afterwards.
         const int row = addRow_ ? dataRows_ + 1 : dataRows_;
         beginRemoveRows(QModelIndex(), row, row);
         pending_ = false;
@@ -375,13 +394,20 @@ void DataGridModel::reconcile(bool repaint)
         if (addRow_)
             rowChanged(dataRows_);
     } else if (!pending_ && livePending) {
-        // A new row: it takes the place of the add-new row, which moves down.
-        const int row = addRow_ ? dataRows_ + 1 : dataRows_;
-        beginInsertRows(QModelIndex(), row, row);
-        pending_ = true;
-        endInsertRows();
-        if (addRow_)
+        // A new row: the add-new row turns into it, and a new add-new row
+        // comes in below.
+        if (addRow_) {
+            addRow_ = false;
+            pending_ = true;
             rowChanged(dataRows_);
+            beginInsertRows(QModelIndex(), dataRows_ + 1, dataRows_ + 1);
+            addRow_ = true;
+            endInsertRows();
+        } else {
+            beginInsertRows(QModelIndex(), dataRows_, dataRows_);
+            pending_ = true;
+            endInsertRows();
+        }
     }
     if (addRow_ != liveAddRow) {
         const int row = dataRows_ + (pending_ ? 1 : 0);
@@ -405,6 +431,27 @@ void DataGridModel::reconcile(bool repaint)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
     }
+}
+
+void DataGridModel::finishDeletion(bool deleted)
+{
+    // The row keeps its place in the view until it is announced as removed.
+    if (deleted && resetDepth_ == 0 && deletingSlot_ >= 0 && deletingRow_ >= 0 && deletingRow_ < dataRows_) {
+        const auto extra = std::find(extraSlots_.begin(), extraSlots_.end(), deletingSlot_);
+        if (extra != extraSlots_.end() || deletionUnannounced()) {
+            beginRemoveRows(QModelIndex(), deletingRow_, deletingRow_);
+            if (extra != extraSlots_.end())
+                extraSlots_.erase(extra);
+            --dataRows_;
+            deletingRow_ = -1;
+            deletingSlot_ = -1;
+            invalidateCache();
+            endRemoveRows();
+        }
+    }
+    deletingRow_ = -1;
+    deletingSlot_ = -1;
+    invalidateCache();
 }
 
 void DataGridModel::columnsChanged()
@@ -565,8 +612,15 @@ void DataGridModel::MoveComplete(db::EventReasonEnum adReason, const VbError* pE
 void DataGridModel::WillChangeRecord(db::EventReasonEnum adReason, int cRecords, db::EventStatusEnum& adStatus,
                                      db::Recordset& pRecordset)
 {
-    if (adReason == db::adRsnDelete)
+    if (adReason == db::adRsnDelete) {
+        invalidateCache();
         deletingRow_ = liveRecordsetRow();
+        try {
+            deletingSlot_ = isOpen() ? recordset_->currentSlot() : -1;
+        } catch (const VbError&) {
+            deletingSlot_ = -1;
+        }
+    }
     if (adReason == db::adRsnUpdate)
         updatingAdd_ = liveAdding();
     if (sink_)
@@ -581,9 +635,9 @@ void DataGridModel::RecordChangeComplete(db::EventReasonEnum adReason, int cReco
             noteAddedRow();
         updatingAdd_ = false;
     }
-    reconcile();
     if (adReason == db::adRsnDelete)
-        deletingRow_ = -1;
+        finishDeletion(pError == nullptr);
+    reconcile();
     rowChanged(recordsetRow_);
     if (sink_)
         sink_->RecordChangeComplete(adReason, cRecords, pError, adStatus, pRecordset);
@@ -637,6 +691,7 @@ void DataGridModel::RecordsetChangeComplete(db::EventReasonEnum adReason, const 
         }
         closing_ = false;
         deletingRow_ = -1;
+        deletingSlot_ = -1;
         endResetModel();
     }
     if (sink_)

@@ -22,6 +22,9 @@
 // Filter, Sort, Close). Every event then goes to the event sink (the grid),
 // after the model has changed. reconcile() catches up with changes made
 // without events (rows added or deleted through another clone).
+// Rows read the same until their insertion or removal is announced: a row
+// deleted through the recordset keeps its place (and its values) until the
+// Delete completes, a dropped new row reads empty until it is taken out.
 
 #include "platform/Variant.h"
 #include "platform/db/RecordsetEvents.h"
@@ -151,6 +154,15 @@ private:
     int slotOfRow(int row) const;
     void invalidateCache() const;
     void noteAddedRow();
+    // A row deleted through the recordset is gone from the mirror but not
+    // yet from the view.
+    bool deletionUnannounced() const;
+    // The row's place among the mirror's rows and the extra slots; -1 for
+    // the deleted row not yet announced.
+    int mirrorRowOf(int row) const;
+    // Takes the deleted row out of the view (deleted: the recordset's
+    // Delete succeeded).
+    void finishDeletion(bool deleted);
 
     const DataGridColumns* columns_;
     std::shared_ptr<db::Recordset> recordset_;
@@ -167,8 +179,10 @@ private:
     // Rows the recordset added that its filter hides from the mirror: they
     // follow the mirror's rows (store slots).
     std::vector<int> extraSlots_;
-    // Row of a deletion in progress (from WillChangeRecord).
+    // Row and store slot of a deletion in progress (from WillChangeRecord):
+    // shown at its place until the view is told it is gone.
     int deletingRow_ = -1;
+    int deletingSlot_ = -1;
     bool updatingAdd_ = false;
     // Nesting of WillChangeRecordset/RecordsetChangeComplete: the model is
     // being reset while above 0.

@@ -1,7 +1,9 @@
 // The grid's model without a view: rows read on demand through a clone, the
 // row being added and the add-new row, and keeping up with the recordset
-// (moves, additions, deletions, sort, filter, requery, close), with every
-// row insertion and removal checked against the row count.
+// (moves, additions, deletions, sort, filter, requery, close), with Qt's
+// model tester watching every change.
+
+#include "tests/platform/controls/ModelChecker.h"
 
 #include "platform/controls/DataGridColumn.h"
 #include "platform/controls/DataGridModel.h"
@@ -19,34 +21,6 @@ using namespace platform::controls;
 using namespace platform::db;
 
 namespace {
-
-// Checks that rows announced as inserted or removed match the row count
-// before and after, as views rely on.
-class RowCountChecker {
-public:
-    explicit RowCountChecker(QAbstractItemModel& model) : model_(model)
-    {
-        QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, [this](const QModelIndex&, int, int) {
-            before_ = model_.rowCount();
-        });
-        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [this](const QModelIndex&, int first, int last) {
-            EXPECT_EQ(model_.rowCount(), before_ + last - first + 1) << "rows inserted " << first << "-" << last;
-            EXPECT_LE(first, before_);
-        });
-        QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved,
-                         [this](const QModelIndex&, int, int last) {
-                             before_ = model_.rowCount();
-                             EXPECT_LT(last, before_);
-                         });
-        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex&, int first, int last) {
-            EXPECT_EQ(model_.rowCount(), before_ - (last - first + 1)) << "rows removed " << first << "-" << last;
-        });
-    }
-
-private:
-    QAbstractItemModel& model_;
-    int before_ = 0;
-};
 
 class DataGridModelTest : public ::testing::Test {
 protected:
@@ -87,7 +61,7 @@ CREATE TABLE ARTICULOS (
         model_ = std::make_unique<DataGridModel>(&columns_);
         model_->setAllowAddNew(allowAddNew);
         model_->setRecordset(rs_);
-        checker_ = std::make_unique<RowCountChecker>(*model_);
+        checker_ = std::make_unique<controls_test::ModelChecker>(model_.get());
         return *model_;
     }
 
@@ -99,7 +73,7 @@ CREATE TABLE ARTICULOS (
     // Columns without a grid: the model only reads them.
     DataGridColumns columns_{nullptr};
     std::unique_ptr<DataGridModel> model_;
-    std::unique_ptr<RowCountChecker> checker_;
+    std::unique_ptr<controls_test::ModelChecker> checker_;
 };
 
 } // namespace
@@ -295,4 +269,90 @@ TEST_F(DataGridModelTest, FormatsAlignsAndMarks)
     m.setSelectedColumns(1, 1);
     EXPECT_TRUE(m.data(m.index(5, 1), Qt::BackgroundRole).isValid());
     EXPECT_FALSE(m.data(m.index(5, 0), Qt::BackgroundRole).isValid());
+}
+
+TEST_F(DataGridModelTest, RowsKeepTheirPlaceUntilAnnounced)
+{
+    // A listener that hears of each change before the model does: the
+    // model still shows the rows as the view knows them.
+    struct Reader : RecordsetListener {
+        DataGridModel* model = nullptr;
+        std::vector<QString> seen;
+        void RecordChangeComplete(EventReasonEnum reason, int, const VbError*, EventStatusEnum&, Recordset&) override
+        {
+            if (reason == adRsnDelete || reason == adRsnUndoAddNew)
+                seen = {model->text(3, 0), model->text(4, 0), model->text(5, 0), model->text(model->rowCount() - 1, 0)};
+        }
+        void WillChangeRecord(EventReasonEnum reason, int, EventStatusEnum& status, Recordset&) override
+        {
+            if (reason == adRsnDelete && refuse)
+                status = adStatusCancel;
+        }
+        bool refuse = false;
+    } reader;
+    rs_->addListener(&reader);
+    DataGridModel& m = model();
+    reader.model = &m;
+    int removed = 0;
+    QObject::connect(&m, &QAbstractItemModel::rowsRemoved, [&] { ++removed; });
+
+    rs_->Move(4);
+    rs_->Delete();
+    EXPECT_EQ(reader.seen, (std::vector<QString>{"Art 0004", "Art 0005", "Art 0006", "Art 1000"}));
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(name(4), QStringLiteral("Art 0006"));
+
+    // Refused: nothing leaves.
+    rs_->MoveNext();
+    reader.refuse = true;
+    EXPECT_THROW(rs_->Delete(), VbError);
+    reader.refuse = false;
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(m.rowCount(), 999);
+    EXPECT_EQ(name(4), QStringLiteral("Art 0006"));
+
+    // The last row.
+    rs_->MoveLast();
+    rs_->Delete();
+    EXPECT_EQ(m.rowCount(), 998);
+    EXPECT_EQ(name(997), QStringLiteral("Art 0999"));
+
+    // Additions one after another without an add-new row: the written row
+    // keeps its values, the new one below it shows its edit buffer.
+    rs_->AddNew();
+    rs_->setValue(QStringLiteral("NOMBRE"), Variant(QStringLiteral("Uno")));
+    rs_->AddNew();
+    EXPECT_EQ(m.rowCount(), 1000);
+    EXPECT_EQ(name(998), QStringLiteral("Uno"));
+    EXPECT_EQ(name(999), QString());
+    rs_->setValue(QStringLiteral("NOMBRE"), Variant(QStringLiteral("Dos")));
+    rs_->CancelUpdate();
+    EXPECT_EQ(m.rowCount(), 999);
+    EXPECT_EQ(reader.seen.back(), QString()); // the dropped row, already empty
+    EXPECT_EQ(name(998), QStringLiteral("Uno"));
+
+    // An edit undone.
+    rs_->MoveFirst();
+    rs_->setValue(QStringLiteral("NOMBRE"), Variant(QStringLiteral("Cambio")));
+    EXPECT_EQ(name(0), QStringLiteral("Cambio"));
+    rs_->CancelUpdate();
+    EXPECT_EQ(name(0), QStringLiteral("Art 0001"));
+
+    // A row added under a filter that hides it, then deleted.
+    rs_->setFilter(Variant(QStringLiteral("PRECIO < 5")));
+    EXPECT_EQ(m.dataRowCount(), 3);
+    rs_->AddNew();
+    rs_->setValue(QStringLiteral("NOMBRE"), Variant(QStringLiteral("Oculto")));
+    rs_->setValue(QStringLiteral("PRECIO"), Variant(50.0));
+    rs_->Update();
+    EXPECT_EQ(m.dataRowCount(), 4);
+    EXPECT_EQ(name(3), QStringLiteral("Oculto"));
+    rs_->Delete();
+    EXPECT_EQ(m.dataRowCount(), 3);
+    EXPECT_EQ(removed, 4);
+    rs_->MoveFirst();
+    EXPECT_EQ(m.recordsetRow(), 0);
+    rs_->setSort(QStringLiteral("PRECIO DESC"));
+    EXPECT_EQ(name(0), QStringLiteral("Art 0003"));
+    rs_->removeListener(&reader);
 }

@@ -2,6 +2,8 @@
 // BeforeUpdate, data errors, Esc, the position kept in step with the
 // recordset, columns, hit testing, AddNewMode and the order of events.
 
+#include "tests/platform/controls/ModelChecker.h"
+
 #include "platform/Format.h"
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
@@ -84,7 +86,9 @@ protected:
     // A grid of NOMBRE and PRECIO over rs, shown and focused.
     DataGrid& grid(std::shared_ptr<Recordset> rs)
     {
+        checker_.reset();
         grid_ = std::make_unique<DataGrid>();
+        checker_ = std::make_unique<controls_test::ModelChecker>(grid_->gridModel());
         grid_->resize(480, 240);
         grid_->Columns().Add(QStringLiteral("NOMBRE"), QStringLiteral("Nombre"));
         grid_->Columns().Add(QStringLiteral("PRECIO"), QStringLiteral("Precio"));
@@ -145,6 +149,8 @@ protected:
     QString path_;
     Connection connection_;
     std::unique_ptr<DataGrid> grid_;
+    // Qt's model tester on the grid's model while the grid lives.
+    std::unique_ptr<controls_test::ModelChecker> checker_;
 };
 
 // Writes the grid's events and the recordset's into one list.
@@ -297,7 +303,7 @@ TEST_F(DataGridTest, TextInANumericColumnRaisesDataError13)
         type(QStringLiteral("abc"));
         key(Qt::Key_Down);
 
-        EXPECT_EQ(errors, std::vector<int>({13}));
+        EXPECT_EQ(errors, std::vector<int>({dbgerr::TypeMismatch}));
         EXPECT_EQ(g.ErrorText(), QStringLiteral("El valor no es válido para el tipo de datos de la columna."));
         // The cell keeps what was typed, the row its edit, the cursor its place.
         ASSERT_NE(g.cellEditor(), nullptr);
@@ -330,6 +336,7 @@ TEST_F(DataGridTest, GridAndRecordsetFollowEachOther)
     dc.setRecordSource(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
     dc.Refresh();
     grid_ = std::make_unique<DataGrid>();
+    checker_ = std::make_unique<controls_test::ModelChecker>(grid_->gridModel());
     grid_->resize(480, 240);
     grid_->setDataSource(&dc);
     showFocused(*grid_);
@@ -478,7 +485,7 @@ TEST_F(DataGridTest, ColumnProperties)
         g.Columns(7);
         ADD_FAILURE() << "no error for column 7";
     } catch (const VbError& e) {
-        EXPECT_EQ(e.number(), 6148);
+        EXPECT_EQ(e.number(), dbgerr::InvalidColumn);
     }
     EXPECT_EQ(g.Splits().Count(), 1);
     EXPECT_EQ(&g.Splits(0).Columns(), &g.Columns());
@@ -681,7 +688,7 @@ TEST_F(DataGridTest, HandlersCancelAndChangeKeys)
     EXPECT_EQ(currentRow(), 4);
     swallowUp = false;
 
-    // A recordset listener that cancels the update: error 6154, the row
+    // A recordset listener that cancels the update: Cancelled, the row
     // keeps its edit.
     refuseInsert = false;
     struct Refuser : RecordsetListener {
@@ -699,7 +706,7 @@ TEST_F(DataGridTest, HandlersCancelAndChangeKeys)
     });
     type(QStringLiteral("miel"));
     key(Qt::Key_Up);
-    EXPECT_EQ(errors, std::vector<int>({6154}));
+    EXPECT_EQ(errors, std::vector<int>({dbgerr::Cancelled}));
     EXPECT_EQ(rs->EditMode(), adEditAdd);
     EXPECT_EQ(g.AddNewMode(), dbgAddNewPending);
     rs->removeListener(&refuser);
