@@ -1,9 +1,11 @@
 #include "platform/WindowFrame.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -13,17 +15,18 @@ namespace {
 
 constexpr char PlacementName[] = "platform_framePlacement";
 
-bool isFramed(const QWidget& window)
-{
-    return window.isWindow() && window.isVisible() && window.frameGeometry() != window.geometry();
-}
-
+// The frame the window manager declares for the window (none yet: empty).
+// Read from the native window, not from frameGeometry(), whose corner may
+// lag behind while the window manager is still placing the window.
 QMargins realMargins(const QWidget& window)
 {
-    const QRect outer = window.frameGeometry();
-    const QRect inner = window.geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+bool isFramed(const QWidget& window)
+{
+    return window.isWindow() && window.isVisible() && !realMargins(window).isNull();
 }
 
 QMargins guessedMargins(const QWidget& except)
@@ -49,18 +52,24 @@ struct Wanted {
 void apply(QWidget& window, const Wanted& wanted)
 {
     const QMargins frame = frameMarginsOf(window);
-    if (wanted.corner) {
-        // A window that has a native one takes move() for its inner corner
-        // until it is framed.
-        const bool asInner = window.testAttribute(Qt::WA_WState_Created) && !isFramed(window);
-        window.move(asInner ? *wanted.corner + QPoint(frame.left(), frame.top()) : *wanted.corner);
+    QRect inner = window.geometry();
+    if (wanted.width)
+        inner.setWidth(std::max(0, *wanted.width - frame.left() - frame.right()));
+    if (wanted.height)
+        inner.setHeight(std::max(0, *wanted.height - frame.top() - frame.bottom()));
+    if (!window.testAttribute(Qt::WA_WState_Created)) {
+        // No native window yet: Qt takes move() for the frame's corner.
+        if (wanted.corner)
+            window.move(*wanted.corner);
+        if (inner.size() != window.size())
+            window.resize(inner.size());
+        return;
     }
-    if (wanted.width || wanted.height) {
-        const int w = wanted.width ? std::max(0, *wanted.width - frame.left() - frame.right()) : window.width();
-        const int h = wanted.height ? std::max(0, *wanted.height - frame.top() - frame.bottom()) : window.height();
-        if (QSize(w, h) != window.size())
-            window.resize(w, h);
-    }
+    // A native window is placed by its inner rectangle.
+    if (wanted.corner)
+        inner.moveTopLeft(*wanted.corner + QPoint(frame.left(), frame.top()));
+    if (inner != window.geometry())
+        window.setGeometry(inner);
 }
 
 // What was asked of a window not framed yet: asked again once its frame is
@@ -71,15 +80,14 @@ public:
     {
         setObjectName(QString::fromLatin1(PlacementName));
         window.installEventFilter(this);
-        // The frame may come without a move or resize of the window itself.
+        // The frame may come without a move or resize of the window itself,
+        // and the window manager may still place the window by the request
+        // it had when mapping it: look again until the window is where it
+        // was asked to be.
         poll_.setInterval(20);
-        connect(&poll_, &QTimer::timeout, this, [this] {
-            if (++ticks_ > 250)
-                poll_.stop();
-            check();
-        });
+        connect(&poll_, &QTimer::timeout, this, [this] { check(); });
         if (window.isVisible())
-            poll_.start();
+            startPolling();
     }
 
     Wanted wanted;
@@ -91,10 +99,7 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::Show:
-            if (!poll_.isActive()) {
-                ticks_ = 0;
-                poll_.start();
-            }
+            startPolling();
             [[fallthrough]];
         case QEvent::Move:
         case QEvent::Resize:
@@ -108,17 +113,41 @@ protected:
     }
 
 private:
+    void startPolling()
+    {
+        if (poll_.isActive())
+            return;
+        shown_.start();
+        poll_.start();
+    }
+
+    bool inPlace() const
+    {
+        const QRect outer = window_->geometry().marginsAdded(realMargins(*window_));
+        return (!wanted.corner || outer.topLeft() == *wanted.corner) && (!wanted.width || outer.width() == *wanted.width)
+            && (!wanted.height || outer.height() == *wanted.height);
+    }
+
     void check()
     {
         if (!window_ || objectName().isEmpty())
             return;
         if (!inPlainState(*window_)) {
             done();
-        } else if (isFramed(*window_)) {
-            const Wanted last = wanted;
-            done();
-            apply(*window_, last);
+            return;
         }
+        if (!isFramed(*window_))
+            return;
+        // A frame read while the window manager is still reparenting the
+        // window may come out negative: look again later.
+        const QMargins frame = realMargins(*window_);
+        if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+            return;
+        if (inPlace() || (shown_.isValid() && shown_.elapsed() > 5000)) {
+            done();
+            return;
+        }
+        apply(*window_, wanted);
     }
 
     void done()
@@ -131,7 +160,7 @@ private:
 
     QPointer<QWidget> window_;
     QTimer poll_;
-    int ticks_ = 0;
+    QElapsedTimer shown_;
 };
 
 // The placement still waiting for the window's frame, if any.
@@ -169,20 +198,30 @@ QMargins frameMarginsOf(const QWidget& window)
     return guessedMargins(window);
 }
 
+bool framePlacementPending(const QWidget& window)
+{
+    return pendingOf(window) != nullptr;
+}
+
 QSize outerSizeOf(const QWidget& window)
 {
-    QSize outer = window.frameGeometry().size();
     if (const Placement* pending = pendingOf(window)) {
-        outer.setWidth(pending->wanted.width.value_or(outer.width()));
-        outer.setHeight(pending->wanted.height.value_or(outer.height()));
+        const QSize outer = window.size().grownBy(frameMarginsOf(window));
+        return {pending->wanted.width.value_or(outer.width()), pending->wanted.height.value_or(outer.height())};
     }
-    return outer;
+    if (isFramed(window))
+        return window.size().grownBy(realMargins(window));
+    return window.frameGeometry().size();
 }
 
 QPoint frameCornerOf(const QWidget& window)
 {
     if (const Placement* pending = pendingOf(window); pending && pending->wanted.corner)
         return *pending->wanted.corner;
+    if (isFramed(window)) {
+        const QMargins frame = realMargins(window);
+        return window.geometry().topLeft() - QPoint(frame.left(), frame.top());
+    }
     return window.pos();
 }
 

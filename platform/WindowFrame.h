@@ -8,7 +8,8 @@
 // window that already has a native window for its inner corner. Here the
 // frame is guessed from a framed window on screen (none: no frame), the
 // guess is applied at once, and the placement is made exact as soon as the
-// window's real frame is known. A maximised, minimised or full-screen window
+// window's real frame is known (asked again until the window manager has
+// followed, for at most five seconds after the showing). A maximised, minimised or full-screen window
 // drops a pending correction. Without a window manager (offscreen) inner
 // and outer are the same and the placement is exact at once.
 // User-interface thread only.
@@ -31,6 +32,10 @@ QSize outerSizeOf(const QWidget& window);
 // Where the frame's corner is, or is going to be once framed (a placement
 // still waiting for the frame).
 QPoint frameCornerOf(const QWidget& window);
+
+// True while a placement waits for the window's frame or for the window
+// manager to follow it.
+bool framePlacementPending(const QWidget& window);
 
 // Puts the frame's corner at `corner`.
 void moveFrame(QWidget& window, QPoint corner);

@@ -10,6 +10,7 @@
 #include "platform/Forms.h"
 #include "platform/Twips.h"
 #include "platform/UserSettings.h"
+#include "platform/WindowFrame.h"
 #include "shell/FForm.h"
 #include "shell/frmMain.h"
 #include "tests/support/DatabaseFixture.h"
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -49,9 +51,21 @@ namespace {
 
 const QString kTitle = QStringLiteral("Gestión de Facturación");
 
+QMargins frameOf(const QWidget& window)
+{
+    return window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+}
+
 bool framed(const QWidget& window)
 {
-    return window.isVisible() && window.frameGeometry() != window.geometry();
+    return window.isVisible() && !frameOf(window).isNull();
+}
+
+// The frame's rectangle, from the inner one and the frame the window
+// manager declares.
+QRect outerRect(const QWidget& window)
+{
+    return window.geometry().marginsAdded(frameOf(window));
 }
 
 // Lets the window manager frame the window and the placement settle.
@@ -59,15 +73,15 @@ void settle(const QWidget& window)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!framed(window) && clock.elapsed() < 5000)
+    while ((!framed(window) || platform::framePlacementPending(window)) && clock.elapsed() < 8000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QRect last = window.frameGeometry();
+    QRect last = outerRect(window);
     QElapsedTimer still;
     still.start();
-    while (still.elapsed() < 300 && clock.elapsed() < 8000) {
+    while (still.elapsed() < 300 && clock.elapsed() < 10000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (window.frameGeometry() != last || window.geometry().size() != window.size()) {
-            last = window.frameGeometry();
+        if (outerRect(window) != last) {
+            last = outerRect(window);
             still.restart();
         }
     }
@@ -210,7 +224,7 @@ TEST_F(WindowPlacement, MainWindowKeepsItsDefaultSizeOverThreeStarts)
         SCOPED_TRACE(round);
         frmMain& main = start();
         ASSERT_TRUE(framed(main));
-        EXPECT_EQ(main.frameGeometry(), expected) << "the outer size is the stored one";
+        EXPECT_EQ(outerRect(main), expected) << "the outer size is the stored one";
         exit(main);
         EXPECT_EQ(settings(keys), stored);
     }
@@ -225,18 +239,13 @@ TEST_F(WindowPlacement, MainWindowAndItsStatusBarStayWhereTheUserLeftThem)
         frmMain& main = start();
         if (round == 1) {
             // The user moves and sizes the window by its frame.
-            const QMargins frame(main.geometry().left() - main.frameGeometry().left(),
-                                 main.geometry().top() - main.frameGeometry().top(),
-                                 main.frameGeometry().right() - main.geometry().right(),
-                                 main.frameGeometry().bottom() - main.geometry().bottom());
-            main.move(chosen.topLeft());
-            main.resize(chosen.size().shrunkBy(frame));
+            main.setGeometry(chosen.marginsRemoved(frameOf(main)));
             settle(main);
         }
-        EXPECT_EQ(main.frameGeometry(), chosen);
+        EXPECT_EQ(outerRect(main), chosen);
         screen = main.screen()->availableGeometry();
         const QRect bar(main.sbStatusBar()->mapToGlobal(QPoint(0, 0)), main.sbStatusBar()->size());
-        EXPECT_TRUE(main.frameGeometry().contains(bar)) << "the status bar is inside the window";
+        EXPECT_TRUE(outerRect(main).contains(bar)) << "the status bar is inside the window";
         exit(main);
     }
     EXPECT_TRUE(screen.contains(chosen));
@@ -264,10 +273,10 @@ TEST_F(WindowPlacement, RememberedDialogsComeBackToThePixel)
                 EXPECT_TRUE(framed(dialog));
                 if (round == 1) {
                     // Placed by the user away from the default corner.
-                    dialog.move(333, 222);
+                    dialog.setGeometry(dialog.geometry().translated(QPoint(333, 222) - outerRect(dialog).topLeft()));
                     settle(dialog);
                 }
-                seen.push_back(dialog.frameGeometry());
+                seen.push_back(outerRect(dialog));
             });
             opening.open(main);
             exit(main);
@@ -280,5 +289,48 @@ TEST_F(WindowPlacement, RememberedDialogsComeBackToThePixel)
         EXPECT_EQ(seen[0].topLeft(), QPoint(333, 222));
         EXPECT_EQ(seen[1], seen[0]);
         EXPECT_EQ(seen[2], seen[0]);
+    }
+}
+
+TEST_F(WindowPlacement, FramePlacementHoldsForWindowsMadeNativeEarly)
+{
+    // A framed window on screen, whose frame serves as the first guess.
+    QWidget other;
+    other.show();
+    settle(other);
+    enum class Way { Plain, NativeFirst, NativeFirstModalOwned };
+    for (Way way : {Way::Plain, Way::NativeFirst, Way::NativeFirstModalOwned}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        auto* dialog = new QDialog;
+        QPointer<QDialog> guard(dialog);
+        if (way != Way::Plain)
+            (void)dialog->winId();
+        platform::moveFrame(*dialog, QPoint(333, 222));
+        platform::resizeFrame(*dialog, 322, 205);
+        EXPECT_EQ(platform::frameCornerOf(*dialog), QPoint(333, 222));
+        QRect shown;
+        auto check = [&] {
+            settle(*dialog);
+            shown = outerRect(*dialog);
+            EXPECT_EQ(platform::frameCornerOf(*dialog), QPoint(333, 222));
+            EXPECT_EQ(platform::outerSizeOf(*dialog), QSize(322, 205));
+            // Framed: a later placement is exact at once.
+            platform::moveFrame(*dialog, 400, std::nullopt);
+            platform::resizeFrame(*dialog, std::nullopt, 300);
+            settle(*dialog);
+            EXPECT_EQ(outerRect(*dialog), QRect(400, 222, 322, 300));
+        };
+        if (way == Way::NativeFirstModalOwned) {
+            QTimer::singleShot(0, [&] {
+                check();
+                dialog->reject();
+            });
+            platform::showModal(*dialog, &other);
+        } else {
+            dialog->show();
+            check();
+        }
+        EXPECT_EQ(shown, QRect(333, 222, 322, 205));
+        delete guard.data();
     }
 }
