@@ -200,6 +200,8 @@ void frmGENERACIONFACTURAS::MuestraNombreEmpresa()
 void frmGENERACIONFACTURAS::MuestraObjetoContrato()
 {
     txtObjCto_->setText(app::FBDatos::OBJ_CTOdeContrato(txtCodEmpresa_->Text(), dcmCodCto_->BoundText()));
+    // A long object is read from its beginning.
+    txtObjCto_->lineEdit()->setCursorPosition(0);
 }
 
 void frmGENERACIONFACTURAS::MuestraPeriodoContrato()

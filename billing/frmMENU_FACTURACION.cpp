@@ -7,6 +7,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/FormFactory.h"
 #include "platform/VbError.h"
+#include "shell/VentanasPorNombre.h"
 
 #include <QApplication>
 #include <QFont>
@@ -89,10 +90,11 @@ void frmMENU_FACTURACION::CmdGenerar_Click()
 void frmMENU_FACTURACION::CmdEditar_Click()
 {
     platform::guarded(closing("CmdEditar_Click"), app::appTitle(), [&] {
-        hide();
-        QWidget* list = platform::formByName(QStringLiteral("frmFACTURACION_LISTA"));
+        // Without the list the menu stays up, so nothing is left hidden.
+        QWidget* list = shell::ventanaPorNombre(QStringLiteral("frmFACTURACION_LISTA"));
         if (!list)
-            throw platform::VbError(platform::vberr::InvalidProcedureCall, QStringLiteral("frmFACTURACION_LISTA"));
+            return;
+        hide();
         list->hide();
         platform::showModal(*list);
         platform::unloadForm(this);

@@ -112,10 +112,44 @@ public:
     ModalStackEntry& operator=(const ModalStackEntry&) = delete;
 };
 
-void requireLoaded(QWidget& window)
+// Drops a window that never showed: out of the registry, deleted later.
+void discard(QWidget& window)
 {
-    if (!loadForm(window))
+    markUnloaded(window);
+    window.deleteLater();
+}
+
+bool neverLoaded(const QWidget& window)
+{
+    const Entry* entry = entryOf(&window);
+    return !entry || !entry->loaded;
+}
+
+// Loads the window for a showing: false when it unloaded itself while
+// loading. A window whose load step fails is discarded.
+bool loadForShowing(QWidget& window)
+{
+    if (isUnloaded(window))
         throw VbError(vberr::ObjectUnloaded);
+    QPointer<QWidget> guard(&window);
+    try {
+        return loadForm(window);
+    } catch (...) {
+        if (guard && !guard->isVisible())
+            discard(*guard);
+        throw;
+    }
+}
+
+// VbError 401 while one of our modal windows is up; a window made for this
+// showing goes with it.
+void refuseWhileModal(QWidget& window)
+{
+    if (!modalShowing())
+        return;
+    if (neverLoaded(window) && !window.isVisible() && !isUnloaded(window))
+        discard(window);
+    throw VbError(vberr::NonModalWhileModal);
 }
 
 } // namespace
@@ -185,19 +219,26 @@ bool unloadForm(QWidget* window)
     return true;
 }
 
-void showModeless(QWidget& window)
+bool showModeless(QWidget& window)
 {
-    if (modalShowing())
-        throw VbError(vberr::NonModalWhileModal);
-    requireLoaded(window);
+    refuseWhileModal(window);
+    if (!loadForShowing(window))
+        return false;
     window.show();
     window.raise();
     window.activateWindow();
+    return true;
 }
 
 int showModal(QWidget& window, QWidget* owner)
 {
-    requireLoaded(window);
+    return openModal(window, owner).value_or(0);
+}
+
+std::optional<int> openModal(QWidget& window, QWidget* owner)
+{
+    if (!loadForShowing(window))
+        return std::nullopt;
     if (owner && window.parentWidget() != owner)
         window.setParent(owner, window.windowFlags() | Qt::Dialog);
     else if (!window.isWindow())
@@ -240,14 +281,14 @@ QMdiArea* mdiArea()
     return registry().mdiArea.data();
 }
 
-void showMdiChild(QWidget& window)
+bool showMdiChild(QWidget& window)
 {
     QMdiArea* area = mdiArea();
     if (!area)
         throw std::logic_error("showMdiChild: no MDI area set");
-    if (modalShowing())
-        throw VbError(vberr::NonModalWhileModal);
-    requireLoaded(window);
+    refuseWhileModal(window);
+    if (!loadForShowing(window))
+        return false;
     auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget());
     if (!frame || frame->mdiArea() != area) {
         frame = area->addSubWindow(&window);
@@ -258,6 +299,7 @@ void showMdiChild(QWidget& window)
     window.show();
     frame->show();
     area->setActiveSubWindow(frame);
+    return true;
 }
 
 namespace detail {

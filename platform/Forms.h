@@ -24,8 +24,14 @@
 //   is first shown (or at loadForm()), so an opener can set the window's
 //   public members between form<W>() and showing it.
 // - unloadForm() closes the window (it may refuse) and deletes it later;
-//   the next form<W>() makes a fresh one. A window that unloads itself while
-//   loading makes the show call throw VbError 364 (object unloaded).
+//   the next form<W>() makes a fresh one.
+// - A window that unloads itself while loading (it told the user why) is not
+//   opened: the show calls say so by their result and raise nothing, so an
+//   opener adds no box of its own. Showing a window that was unloaded
+//   before the call throws VbError 364 (object unloaded).
+// - A showing that fails (the load step throws, or VbError 401 below)
+//   before the window was ever shown discards the window, so no hidden
+//   window stays loaded; the error reaches the caller.
 // - Showing a window modelessly while one of our modal windows is up throws
 //   VbError 401, as the run time did.
 // User-interface thread only.
@@ -37,6 +43,7 @@
 #include <QWidget>
 
 #include <concepts>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 
@@ -76,13 +83,18 @@ bool loadForm(QWidget& window);
 // Otherwise it leaves the registry and is deleted later. Null is fine.
 bool unloadForm(QWidget* window);
 
-// Loads when needed, shows, raises and activates the window.
-void showModeless(QWidget& window);
+// Loads when needed, shows, raises and activates the window. False when it
+// unloaded itself while loading (not shown).
+bool showModeless(QWidget& window);
 
 // Loads when needed and shows the window application-modal (over `owner`,
 // which becomes its parent, when given), returning when it is hidden, closed
 // or deleted: a QDialog's result(), else 0. The wait cursor is lifted
-// meanwhile.
+// meanwhile. No value when the window unloaded itself while loading (not
+// shown).
+std::optional<int> openModal(QWidget& window, QWidget* owner = nullptr);
+
+// openModal() for callers that need only the result: 0 when not opened.
 int showModal(QWidget& window, QWidget* owner = nullptr);
 
 // Multi-document children: the frame's area, and showing a window inside it
@@ -90,7 +102,8 @@ int showModal(QWidget& window, QWidget* owner = nullptr);
 // the window, and the sub-window goes with the window).
 void setMdiArea(QMdiArea* area);
 QMdiArea* mdiArea();
-void showMdiChild(QWidget& window);
+// False when the window unloaded itself while loading (not shown).
+bool showMdiChild(QWidget& window);
 
 namespace detail {
 void adoptCreated(QWidget& window, const QString& name);

@@ -2,6 +2,7 @@
 #include "program/Inicio.h"
 #include "program/WindowCatalog.h"
 #include "platform/Prompts.h"
+#include "platform/QtTranslations.h"
 #include "platform/QtPromptService.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(app::appTitle());
+    platform::installQtSpanishTranslations();
     platform::setPrompts(std::make_shared<platform::QtPromptService>());
     program::registerWindows();
     // Start-up signs the user in and shows the main window; the program ends

@@ -16,9 +16,15 @@ PACKAGES=(
   fonts-liberation fonts-dejavu-core
 )
 
+# Only for the tests (test.sh): a virtual X screen and a small window
+# manager, for the window-placement test under real window frames.
+TEST_PACKAGES=(
+  xvfb xauth openbox
+)
+
 install_missing_packages() {
   local missing=() pkg
-  for pkg in "${PACKAGES[@]}"; do
+  for pkg in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$pkg")
     fi
@@ -36,5 +42,8 @@ build_tarvo() {
   cmake --build "$BUILD_DIR" -j "$(nproc)"
 }
 
-install_missing_packages
+install_missing_packages "${PACKAGES[@]}"
+if [ "${TARVO_TEST_SETUP:-0}" = 1 ]; then
+  install_missing_packages "${TEST_PACKAGES[@]}"
+fi
 build_tarvo

@@ -11,6 +11,7 @@
 #include "platform/Twips.h"
 #include "platform/UserSettings.h"
 #include "platform/VbError.h"
+#include "platform/WindowFrame.h"
 #include "platform/controls/ControlColors.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/FormsComboBox.h"
@@ -25,6 +26,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <optional>
 
 using platform::VbError;
 using platform::controls::DataGrid;
@@ -59,6 +61,11 @@ QString get(const QString& section, const QString& key, const QString& defaultVa
 void save(const QString& section, const QString& key, const QString& value)
 {
     platform::saveSetting(app::appTitle(), section, key, value);
+}
+
+bool stored(const QString& section, const QString& key)
+{
+    return !get(section, key, QString()).isEmpty();
 }
 
 QString numberText(double value) { return platform::spanishNumberText(value); }
@@ -96,20 +103,12 @@ double twipsY(int pixels) { return platform::pixelsToTwipsY(pixels); }
 int pixelsX(double twips) { return platform::twipsToPixelsX(static_cast<int>(std::lround(twips))); }
 int pixelsY(double twips) { return platform::twipsToPixelsY(static_cast<int>(std::lround(twips))); }
 
-void setLeft(QWidget& w, double twips) { w.move(pixelsX(twips), w.pos().y()); }
-void setTop(QWidget& w, double twips) { w.move(w.pos().x(), pixelsY(twips)); }
-double outerWidth(const QWidget& w) { return twipsX(w.frameGeometry().width()); }
-double outerHeight(const QWidget& w) { return twipsY(w.frameGeometry().height()); }
-void setOuterWidth(QWidget& w, double twips)
-{
-    const int frame = w.frameGeometry().width() - w.width();
-    w.resize(std::max(0, pixelsX(twips) - frame), w.height());
-}
-void setOuterHeight(QWidget& w, double twips)
-{
-    const int frame = w.frameGeometry().height() - w.height();
-    w.resize(w.width(), std::max(0, pixelsY(twips) - frame));
-}
+void setLeft(QWidget& w, double twips) { platform::moveFrame(w, pixelsX(twips), std::nullopt); }
+void setTop(QWidget& w, double twips) { platform::moveFrame(w, std::nullopt, pixelsY(twips)); }
+double outerWidth(const QWidget& w) { return twipsX(platform::outerSizeOf(w).width()); }
+double outerHeight(const QWidget& w) { return twipsY(platform::outerSizeOf(w).height()); }
+void setOuterWidth(QWidget& w, double twips) { platform::resizeFrame(w, pixelsX(twips), std::nullopt); }
+void setOuterHeight(QWidget& w, double twips) { platform::resizeFrame(w, std::nullopt, pixelsY(twips)); }
 
 bool hasMinMaxButtons(const QWidget& w)
 {
@@ -124,15 +123,21 @@ void restore(QWidget& window, const QString& section, const QString& name, int w
     setTop(window, readNumber(section, name + QStringLiteral("Top"), 1000));
     if (!sized)
         return;
-    setOuterWidth(window, readNumber(section, name + QStringLiteral("Width"), outerWidth(window)));
-    setOuterHeight(window, readNumber(section, name + QStringLiteral("Height"), outerHeight(window)));
+    // An absent size keeps the window's own (its frame may not be known yet).
+    const double width = readNumber(section, name + QStringLiteral("Width"), outerWidth(window));
+    if (stored(section, name + QStringLiteral("Width")))
+        setOuterWidth(window, width);
+    const double height = readNumber(section, name + QStringLiteral("Height"), outerHeight(window));
+    if (stored(section, name + QStringLiteral("Height")))
+        setOuterHeight(window, height);
     setWindowStateOf(window, readWhole(section, name + QStringLiteral("WindowState"), windowState));
 }
 
 void remember(const QWidget& window, const QString& section, const QString& name)
 {
-    save(section, name + QStringLiteral("Left"), numberText(twipsX(window.pos().x())));
-    save(section, name + QStringLiteral("Top"), numberText(twipsY(window.pos().y())));
+    const QPoint corner = platform::frameCornerOf(window);
+    save(section, name + QStringLiteral("Left"), numberText(twipsX(corner.x())));
+    save(section, name + QStringLiteral("Top"), numberText(twipsY(corner.y())));
     save(section, name + QStringLiteral("Width"), numberText(outerWidth(window)));
     save(section, name + QStringLiteral("Height"), numberText(outerHeight(window)));
     int state = windowStateOf(window);

@@ -16,17 +16,19 @@
 #include "platform/Twips.h"
 #include "platform/UserSettings.h"
 #include "platform/VbError.h"
+#include "platform/WindowFrame.h"
 #include "platform/db/Connection.h"
 #include "shell/BarraEstado.h"
 #include "shell/EditCommands.h"
 #include "shell/GridMenu.h"
 #include "shell/MainDispatch.h"
+#include "shell/PanelStrip.h"
+#include "shell/VentanasPorNombre.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -352,14 +354,10 @@ void frmMain::buildStatusBar()
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("sbStatusBar"));
     setStatusBar(statusBar_);
-    // The panels share one strip that may be narrower than they are (they
-    // are clipped then), so they never hold the window wide.
-    auto* strip = new QWidget(statusBar_);
+    // The panels share one strip that may be narrower than they are (those
+    // at the right are cut off then), so they never hold the window wide.
+    auto* strip = new PanelStrip(statusBar_);
     strip->setObjectName(QStringLiteral("sbPanels"));
-    auto* layout = new QHBoxLayout(strip);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
     for (const Panel& p : kPanels) {
         auto* label = new QLabel(QString::fromUtf8(p.text), strip);
         label->setObjectName(QString::fromLatin1(p.key));
@@ -367,16 +365,14 @@ void frmMain::buildStatusBar()
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         label->setContentsMargins(3, 0, 3, 0);
-        const int width = platform::twipsToPixelsX(p.widthTwips);
-        if (p.fixed)
-            label->setFixedWidth(width);
-        else
-            label->setMinimumWidth(width);
         label->installEventFilter(this);
-        layout->addWidget(label, QString::fromLatin1(p.key) == QStringLiteral("General") ? 1 : 0);
+        const bool spring = QString::fromLatin1(p.key) == QStringLiteral("General");
+        strip->addPanel(label,
+                        p.fixed  ? PanelStrip::Width::Fixed
+                        : spring ? PanelStrip::Width::Spring
+                                 : PanelStrip::Width::Minimum,
+                        platform::twipsToPixelsX(p.widthTwips));
     }
-    strip->setMinimumWidth(1);
-    strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar_->addWidget(strip, 1);
     clock_ = new QTimer(this);
     clock_->setInterval(1000);
@@ -439,9 +435,9 @@ void frmMain::formLoad()
         const float top = readSingle(QStringLiteral("MainTop"), 1000);
         const float width = readSingle(QStringLiteral("MainWidth"), 6500);
         const float height = readSingle(QStringLiteral("MainHeight"), 6500);
-        move(pixelsX(left), pixelsY(top));
-        const QSize frame = frameGeometry().size() - size();
-        resize(std::max(0, pixelsX(width) - frame.width()), std::max(0, pixelsY(height) - frame.height()));
+        // Outer corner and size: the frame is taken off once it is known.
+        platform::moveFrame(*this, QPoint(pixelsX(left), pixelsY(top)));
+        platform::resizeFrame(*this, pixelsX(width), pixelsY(height));
 
         G::CargarValoresIniciales(QString());
         copiaSeguridad(1, true);
@@ -474,10 +470,12 @@ void frmMain::descarga()
 {
     handler("MDIForm_Unload", [this] {
         if (!isMinimized()) {
-            saveSingle(QStringLiteral("MainLeft"), platform::pixelsToTwipsX(pos().x()));
-            saveSingle(QStringLiteral("MainTop"), platform::pixelsToTwipsY(pos().y()));
-            saveSingle(QStringLiteral("MainWidth"), platform::pixelsToTwipsX(frameGeometry().width()));
-            saveSingle(QStringLiteral("MainHeight"), platform::pixelsToTwipsY(frameGeometry().height()));
+            const QPoint corner = platform::frameCornerOf(*this);
+            const QSize outer = platform::outerSizeOf(*this);
+            saveSingle(QStringLiteral("MainLeft"), platform::pixelsToTwipsX(corner.x()));
+            saveSingle(QStringLiteral("MainTop"), platform::pixelsToTwipsY(corner.y()));
+            saveSingle(QStringLiteral("MainWidth"), platform::pixelsToTwipsX(outer.width()));
+            saveSingle(QStringLiteral("MainHeight"), platform::pixelsToTwipsY(outer.height()));
             G::GuardarValoresIniciales(QString());
         }
         if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
@@ -503,21 +501,25 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 
 void frmMain::abreVentana(const QString& nombre, Como como, Despues despues)
 {
-    QWidget* window = platform::formByName(nombre);
+    QWidget* window = ventanaPorNombre(nombre);
     if (!window)
-        throw VbError(424, QStringLiteral("Se requiere un objeto"));
+        return;
+    // A window that refuses to open has said why: nothing more to do.
+    bool abierta = false;
     switch (como) {
     case Como::Hija:
-        platform::showMdiChild(*window);
+        abierta = platform::showMdiChild(*window);
         break;
     case Como::ModalPropiaOculta:
         window->setVisible(false);
-        platform::showModal(*window, this);
+        abierta = platform::openModal(*window, this).has_value();
         break;
     case Como::ModalPropia:
-        platform::showModal(*window, this);
+        abierta = platform::openModal(*window, this).has_value();
         break;
     }
+    if (!abierta)
+        return;
     switch (despues) {
     case Despues::Nada:
         break;
@@ -758,13 +760,19 @@ void frmMain::SeleccionaContratoActual()
                              mb::Exclamation + mb::OKOnly, app::appTitle());
             return;
         }
+        // Without the picker the user is told so instead of asked to choose.
+        const QString pickerName = QStringLiteral("frmCONTRATOS_CONSULTA");
+        if (!platform::hasFormMaker(pickerName)) {
+            avisaVentanaNoDisponible(pickerName);
+            return;
+        }
         platform::MsgBox(QStringLiteral("Seleccione un Contrato..."), mb::Information + mb::OKOnly, app::appTitle());
 
         const QString empresa = G::EMPRESA;
         G::CodContratoSeleccionado.clear();
-        QWidget* picker = platform::formByName(QStringLiteral("frmCONTRATOS_CONSULTA"));
+        QWidget* picker = ventanaPorNombre(pickerName);
         if (!picker)
-            throw VbError(424, QStringLiteral("Se requiere un objeto"));
+            return;
         picker->setProperty("CodEmpresa", empresa);
         platform::showModal(*picker);
 

@@ -29,6 +29,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -299,3 +300,22 @@ TEST_F(frmGENERACIONFACTURASTest, FromTheMainWindowToTheRunWindow)
 }
 
 } // namespace
+
+TEST_F(frmGENERACIONFACTURASTest, ALongContractObjectIsShownFromItsBeginning)
+{
+    ScriptedPrompts prompts;
+    const QString longObject =
+        QStringLiteral("SERVICIO MUNICIPAL DE AYUDA A DOMICILIO PARA PERSONAS MAYORES Y DEPENDIENTES - DISTRITO CENTRO");
+    db.addContract({.code = "C0003", .object = longObject});
+    B::frmGENERACIONFACTURAS& window = loaded();
+    window.show();
+    QCoreApplication::processEvents();
+    window.DCmCOD_CTO()->setBoundText("C0003");
+    QLineEdit* box = window.txtOBJ_CTO()->lineEdit();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), longObject);
+    EXPECT_GT(box->fontMetrics().horizontalAdvance(longObject), box->width()) << "the text must not fit";
+    EXPECT_EQ(box->cursorPosition(), 0);
+    EXPECT_LT(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), box->width() / 4)
+        << "the beginning is in view";
+}

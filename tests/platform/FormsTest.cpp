@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace platform;
 
@@ -65,6 +67,13 @@ class frmSinDatos : public QWidget, public FormBase {
     Q_OBJECT
 protected:
     void formLoad() override { unloadForm(this); }
+};
+
+// Its load step fails.
+class frmFallaAlCargar : public QWidget, public FormBase {
+    Q_OBJECT
+protected:
+    void formLoad() override { throw VbError(vberr::InvalidProcedureCall); }
 };
 
 class Named : public QWidget {
@@ -222,17 +231,50 @@ TEST_F(Forms, PlainShowAlsoRunsTheLoadStep)
     EXPECT_EQ(window.cargas, 1);
 }
 
-TEST_F(Forms, WindowUnloadingItselfWhileLoadingFailsTheShowWith364)
+TEST_F(Forms, WindowUnloadingItselfWhileLoadingIsNotOpenedAndRaisesNothing)
 {
-    frmSinDatos& window = form<frmSinDatos>();
+    QMdiArea area;
+    setMdiArea(&area);
+    const std::vector<std::pair<const char*, std::function<bool(QWidget&)>>> showings = {
+        {"modeless", [](QWidget& w) { return showModeless(w); }},
+        {"modal", [](QWidget& w) { return openModal(w).has_value(); }},
+        {"modal, result only", [](QWidget& w) { return showModal(w) != 0; }},
+        {"child", [](QWidget& w) { return showMdiChild(w); }},
+    };
+    for (const auto& [how, show] : showings) {
+        SCOPED_TRACE(how);
+        QPointer<QWidget> window = &form<frmSinDatos>();
+        bool opened = true;
+        EXPECT_NO_THROW(opened = show(*window));
+        EXPECT_FALSE(opened);
+        EXPECT_TRUE(loadedForms().isEmpty()) << loadedNames().join(',').toStdString();
+        ASSERT_TRUE(window);
+        EXPECT_FALSE(window->isVisible());
+        flushDeletes();
+        EXPECT_TRUE(window.isNull());
+        EXPECT_TRUE(area.subWindowList().isEmpty());
+    }
+}
+
+TEST_F(Forms, ShowingAWindowUnloadedBeforehandRaises364)
+{
+    frmPrueba& window = form<frmPrueba>();
+    unloadForm(&window);
     try {
         showModeless(window);
         ADD_FAILURE() << "no error raised";
     } catch (const VbError& error) {
         EXPECT_EQ(error.number(), vberr::ObjectUnloaded);
     }
-    EXPECT_FALSE(isFormLoaded(QStringLiteral("frmSinDatos")));
-    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(Forms, WindowWhoseLoadStepFailsIsNotLeftLoaded)
+{
+    QPointer<QWidget> window = &form<frmFallaAlCargar>();
+    EXPECT_THROW(showModeless(*window), VbError);
+    EXPECT_TRUE(loadedForms().isEmpty());
+    flushDeletes();
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(Forms, ModalDialogAnswersThroughItsMembersAfterItCloses)
@@ -262,6 +304,7 @@ TEST_F(Forms, ModalDialogAnswersThroughItsMembersAfterItCloses)
     EXPECT_EQ(pointerWhileUp, 0) << "the hourglass is lifted while a modal window is up";
     EXPECT_EQ(WaitCursor::mousePointer(), 11);
     EXPECT_EQ(modelessError, vberr::NonModalWhileModal);
+    EXPECT_FALSE(isFormLoaded(QStringLiteral("frmOtra"))) << "the window made for the refused showing goes";
     ASSERT_FALSE(guard.isNull()) << "still readable right after the showing";
     EXPECT_TRUE(dialog.LoginCorrecto);
     EXPECT_FALSE(isFormLoaded(QStringLiteral("frmDialogo"))) << "accept() closed it, so it is unloaded";

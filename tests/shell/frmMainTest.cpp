@@ -3,6 +3,7 @@
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 #include "app/Globales.h"
+#include "app/WindowCatalog.h"
 #include "app/LibraryObjects.h"
 #include "app/Sesion.h"
 #include "platform/Clock.h"
@@ -33,6 +34,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -714,6 +716,178 @@ TEST_F(frmMainTest, ExitDeclinedKeepsRunningAndTheObjectsComeBackFresh)
     EXPECT_EQ(setting("MainLeft"), QStringLiteral("<ninguno>"));
 }
 
+// --- Windows that do not open ----------------------------------------------------
+
+namespace {
+
+// Finds nothing to show: says so and unloads itself while loading.
+class RefusingWindow : public QWidget, public platform::FormBase {
+protected:
+    void formLoad() override
+    {
+        platform::MsgBox(QStringLiteral("No se encuentran facturas a editar"), mb::Exclamation, kTitle);
+        platform::unloadForm(this);
+    }
+};
+
+QStringList loadedNames()
+{
+    QStringList names;
+    for (QWidget* window : platform::loadedForms())
+        names << window->objectName();
+    return names;
+}
+
+} // namespace
+
+TEST_F(frmMainTest, AWindowThatRefusesToOpenShowsOnlyItsOwnMessageAndLeavesNothingLoaded)
+{
+    frmMain& main = openMain();
+    struct Case {
+        const char* window;
+        std::function<void()> open;
+    };
+    const std::vector<Case> cases = {
+        {"frmEMPRESAS", [&] { main.toolbarButton(QStringLiteral("Empresa"))->click(); }},
+        {"FrmTIPOS_IVA", [&] { item("mnuTiposIVa")->trigger(); }},
+        {"frmFACTURACION_LISTA", [&] { main.Toolbar1_ButtonMenuClick(QStringLiteral("FEDIT")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        platform::registerFormMakerAs<RefusingWindow>(QString::fromLatin1(c.window));
+        prompts_->expect(QStringLiteral("No se encuentran facturas a editar"), mb::Exclamation, kTitle, mb::OK);
+        c.open();
+        QApplication::processEvents();
+        EXPECT_EQ(loadedNames(), QStringList{QStringLiteral("frmMain")});
+        EXPECT_TRUE(main.areaMdi()->subWindowList().isEmpty());
+
+        prompts_->expect(QStringLiteral("¿Desea abandonar la aplicación?"), mb::YesNo + mb::Question,
+                         QStringLiteral("Salir de Tarvo"), mb::No);
+        item("mnuFileExit")->trigger();
+        EXPECT_EQ(prompts_->pendingAnswers(), 0U);
+    }
+}
+
+// The program's own window catalog in place of the stand-ins.
+class WindowsOfThisVersionTest : public frmMainTest {
+protected:
+    void SetUp() override
+    {
+        frmMainTest::SetUp();
+        for (const QString& name : kChildNames + kModalNames + QStringList{QStringLiteral("frmPagadores")})
+            platform::unregisterFormMaker(name);
+        for (const QString& name : kCatalogNames)
+            if (!platform::hasFormMaker(name))
+                addedByCatalog_ << name;
+        app::registerWindows();
+        for (const QString& name : std::as_const(addedByCatalog_))
+            if (!platform::hasFormMaker(name))
+                addedByCatalog_.removeAll(name);
+    }
+
+    void TearDown() override
+    {
+        frmMainTest::TearDown();
+        for (const QString& name : std::as_const(addedByCatalog_))
+            platform::unregisterFormMaker(name);
+    }
+
+    inline static const QStringList kCatalogNames = kChildNames + kModalNames
+        + QStringList{QStringLiteral("frmPagadores"), QStringLiteral("frmPAGADORES_LISTADO"),
+                      QStringLiteral("frmMain"), QStringLiteral("frmUsuariosApli")};
+    QStringList addedByCatalog_;
+};
+
+TEST_F(WindowsOfThisVersionTest, EveryEntryWhoseWindowIsMissingSaysSoOnceAndLeavesNothingLoaded)
+{
+    frmMain& main = openMain();
+    auto face = [&](const char* key) { return [&main, key] { main.toolbarButton(QString::fromUtf8(key))->click(); }; };
+    auto menu = [&](const char* name) { return [this, name] { item(name)->trigger(); }; };
+    auto dropDown = [&](const char* key) {
+        return [&main, key] { main.Toolbar1_ButtonMenuClick(QString::fromLatin1(key)); };
+    };
+    struct Entry {
+        const char* what;
+        const char* window;
+        std::function<void()> open;
+    };
+    const std::vector<Entry> entries = {
+        {"botón Empresa", "frmEMPRESAS", face("Empresa")},
+        {"botón Clientes", "frmCLIENTES", face("Clientes")},
+        {"botón Contratos", "frmCONTRATOS", face("Contratos")},
+        {"botón Pagadores", "frmPAGADORES_LISTADO", face("Pagadores")},
+        {"botón Usuarios", "frmUSUARIOS_LISTADO", face("Usuarios")},
+        {"botón Facturación", "frmMENU_FACTURACION", face("Facturación")},
+        {"botón Informes", "frmINFORMES", face("Informes")},
+        {"menú Empresas", "frmEMPRESAS", menu("Empresas")},
+        {"menú Clientes", "frmCLIENTES", menu("Clientes")},
+        {"menú Contratos", "frmCONTRATOS", menu("Contratos")},
+        {"menú Pagadores", "frmPAGADORES_LISTADO", menu("Pagadores")},
+        {"menú Usuarios", "frmUSUARIOS_LISTADO", menu("Usuarios")},
+        {"menú Facturación", "frmMENU_FACTURACION", menu("Facturación")},
+        {"menú Informes", "frmINFORMES", menu("Informes")},
+        {"Editar Facturación", "frmFACTURACION_LISTA", dropDown("FEDIT")},
+        {"Generar Facturación", "frmGENERACIONFACTURAS", dropDown("FGEN")},
+        {"Listado de Usuarios", "frmUSUARIOS_LISTADO", dropDown("USULIST")},
+        {"Editar Usuarios", "frmUSUARIOS", dropDown("USUEDIT")},
+        {"Listado de Pagadores", "frmPAGADORES_LISTADO", dropDown("PAGLIST")},
+        {"Editar Pagadores", "frmPagadores", dropDown("PAGEDIT")},
+        {"Motivos Baja Pagadores", "FrmPAGADORES_MOTIVOBAJA", menu("mnuMotBajaPagadores")},
+        {"Motivos Baja Usuarios", "FrmUSUARIOS_MOTIVOBAJA", menu("mnuMotBajaUsuarios")},
+        {"Tipos de IVA", "FrmTIPOS_IVA", menu("mnuTiposIVa")},
+        {"Usuarios Aplicación", "frmUsuariosApliLista", menu("mnuUsuariosApli")},
+        {"Opciones", "frmOptions", menu("mnuViewOptions")},
+        {"panel del contrato", "frmCONTRATOS_CONSULTA",
+         [&main] { main.sbStatusBar_PanelClick(QStringLiteral("Contrato")); }},
+    };
+    int missing = 0;
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.what);
+        const QString window = QString::fromLatin1(entry.window);
+        if (platform::hasFormMaker(window))
+            continue;
+        ++missing;
+        prompts_->expect(QStringLiteral("La ventana ") + window + QStringLiteral(" no está disponible en esta versión."),
+                         mb::Information + mb::OKOnly, kTitle, mb::OK);
+        entry.open();
+        QApplication::processEvents();
+        EXPECT_EQ(prompts_->pendingAnswers(), 0U);
+        EXPECT_EQ(loadedNames(), QStringList{QStringLiteral("frmMain")});
+
+        prompts_->expect(QStringLiteral("¿Desea abandonar la aplicación?"), mb::YesNo + mb::Question,
+                         QStringLiteral("Salir de Tarvo"), mb::No);
+        item("mnuFileExit")->trigger();
+        EXPECT_EQ(prompts_->pendingAnswers(), 0U);
+    }
+    EXPECT_GT(missing, 0) << "every window exists: this test can go";
+}
+
+TEST_F(WindowsOfThisVersionTest, BillingMenuStaysUpWhenTheRunListIsMissing)
+{
+    if (!platform::hasFormMaker(QStringLiteral("frmMENU_FACTURACION"))
+        || platform::hasFormMaker(QStringLiteral("frmFACTURACION_LISTA")))
+        GTEST_SKIP() << "the billing menu is missing or the run list exists";
+    frmMain& main = openMain();
+    bool menuStayedUp = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* menu = platform::findForm(QStringLiteral("frmMENU_FACTURACION"));
+        ASSERT_NE(menu, nullptr);
+        prompts_->expect(QStringLiteral("La ventana frmFACTURACION_LISTA no está disponible en esta versión."),
+                         mb::Information + mb::OKOnly, kTitle, mb::OK);
+        menu->findChild<QPushButton*>(QStringLiteral("cmdEditar"))->click();
+        menuStayedUp = menu->isVisible();
+        menu->findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+    });
+    main.toolbarButton(QStringLiteral("Facturación"))->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(menuStayedUp);
+    EXPECT_EQ(loadedNames(), QStringList{QStringLiteral("frmMain")});
+
+    prompts_->expect(QStringLiteral("¿Desea abandonar la aplicación?"), mb::YesNo + mb::Question,
+                     QStringLiteral("Salir de Tarvo"), mb::No);
+    item("mnuFileExit")->trigger();
+}
+
 // --- Dispatch -----------------------------------------------------------------
 
 TEST_F(frmMainTest, ButtonsDropDownsAndFileItemsOpenTheirWindowsByName)
@@ -1013,6 +1187,39 @@ TEST_F(frmMainTest, CutAndPasteItemsActOnTheSelectionOfTheActiveChild)
 }
 
 // --- Status bar -------------------------------------------------------------
+
+TEST_F(frmMainTest, StatusBarPanelsNeverOverlapWhateverTheWidth)
+{
+    frmMain& main = openMain();
+    G::EMPRESA.clear();
+    main.BarraEstadoActualizaEmprActual();
+    main.BarraEstadoActualizaCtoActual();
+    const char* keys[] = {"General", "Fecha", "Hora", "Empresa", "Contrato", "Usuario"};
+    for (int width : {1400, 700, 300}) {
+        SCOPED_TRACE(width);
+        main.resize(width, 400);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents();
+        int right = -1;
+        for (const char* key : keys) {
+            SCOPED_TRACE(key);
+            QLabel* panel = main.panel(QString::fromLatin1(key));
+            const QRect r = panel->geometry();
+            EXPECT_GT(r.left(), right) << "drawn over the panel before it";
+            EXPECT_GE(r.width(), panel->minimumWidth());
+            right = r.right();
+        }
+        QWidget* strip = main.panel(QStringLiteral("General"))->parentWidget();
+        if (width == 1400) {
+            EXPECT_EQ(right, strip->width() - 1) << "the message panel takes the room that is left";
+            EXPECT_GT(main.panel(QStringLiteral("General"))->width(), px(2500));
+        } else {
+            EXPECT_GT(right, strip->width()) << "the panels at the right are cut off";
+        }
+    }
+    EXPECT_EQ(panelText("Empresa"), QStringLiteral("Empresa: (ninguna)"));
+    EXPECT_EQ(panelText("Contrato"), QStringLiteral("Cto.: --"));
+}
 
 TEST_F(frmMainTest, StatusBarTextsFollowTheWorkingState)
 {

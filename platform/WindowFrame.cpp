@@ -1,0 +1,244 @@
+#include "platform/WindowFrame.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr char PlacementName[] = "platform_framePlacement";
+
+// The frame the window manager declares for the window (none yet: empty).
+// Read from the native window, not from frameGeometry(), whose corner may
+// lag behind while the window manager is still placing the window.
+QMargins realMargins(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+bool isFramed(const QWidget& window)
+{
+    return window.isWindow() && window.isVisible() && !realMargins(window).isNull();
+}
+
+QMargins guessedMargins(const QWidget& except)
+{
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != &except && isFramed(*other) && !other->windowFlags().testFlag(Qt::FramelessWindowHint))
+            return realMargins(*other);
+    return {};
+}
+
+bool inPlainState(const QWidget& window)
+{
+    return !(window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+struct Wanted {
+    std::optional<QPoint> corner;
+    std::optional<int> width;
+    std::optional<int> height;
+};
+
+// Places the window by the frame it has or is guessed to have.
+void apply(QWidget& window, const Wanted& wanted)
+{
+    const QMargins frame = frameMarginsOf(window);
+    QRect inner = window.geometry();
+    if (wanted.width)
+        inner.setWidth(std::max(0, *wanted.width - frame.left() - frame.right()));
+    if (wanted.height)
+        inner.setHeight(std::max(0, *wanted.height - frame.top() - frame.bottom()));
+    if (!window.testAttribute(Qt::WA_WState_Created)) {
+        // No native window yet: Qt takes move() for the frame's corner.
+        if (wanted.corner)
+            window.move(*wanted.corner);
+        if (inner.size() != window.size())
+            window.resize(inner.size());
+        return;
+    }
+    // A native window is placed by its inner rectangle.
+    if (wanted.corner)
+        inner.moveTopLeft(*wanted.corner + QPoint(frame.left(), frame.top()));
+    if (inner != window.geometry())
+        window.setGeometry(inner);
+}
+
+// What was asked of a window not framed yet: asked again once its frame is
+// known, then it goes.
+class Placement final : public QObject {
+public:
+    explicit Placement(QWidget& window) : QObject(&window), window_(&window)
+    {
+        setObjectName(QString::fromLatin1(PlacementName));
+        window.installEventFilter(this);
+        // The frame may come without a move or resize of the window itself,
+        // and the window manager may still place the window by the request
+        // it had when mapping it: look again until the window is where it
+        // was asked to be.
+        poll_.setInterval(20);
+        connect(&poll_, &QTimer::timeout, this, [this] { check(); });
+        if (window.isVisible())
+            startPolling();
+    }
+
+    Wanted wanted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            startPolling();
+            [[fallthrough]];
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            check();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void startPolling()
+    {
+        if (poll_.isActive())
+            return;
+        shown_.start();
+        poll_.start();
+    }
+
+    bool inPlace() const
+    {
+        const QRect outer = window_->geometry().marginsAdded(realMargins(*window_));
+        return (!wanted.corner || outer.topLeft() == *wanted.corner) && (!wanted.width || outer.width() == *wanted.width)
+            && (!wanted.height || outer.height() == *wanted.height);
+    }
+
+    void check()
+    {
+        if (!window_ || objectName().isEmpty())
+            return;
+        if (!inPlainState(*window_)) {
+            done();
+            return;
+        }
+        if (!isFramed(*window_))
+            return;
+        // A frame read while the window manager is still reparenting the
+        // window may come out negative: look again later.
+        const QMargins frame = realMargins(*window_);
+        if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+            return;
+        if (inPlace() || (shown_.isValid() && shown_.elapsed() > 5000)) {
+            done();
+            return;
+        }
+        apply(*window_, wanted);
+    }
+
+    void done()
+    {
+        poll_.stop();
+        window_->removeEventFilter(this);
+        setObjectName(QString());
+        deleteLater();
+    }
+
+    QPointer<QWidget> window_;
+    QTimer poll_;
+    QElapsedTimer shown_;
+};
+
+// The placement still waiting for the window's frame, if any.
+const Placement* pendingOf(const QWidget& window)
+{
+    if (!window.isWindow() || isFramed(window))
+        return nullptr;
+    return window.findChild<Placement*>(QString::fromLatin1(PlacementName), Qt::FindDirectChildrenOnly);
+}
+
+void place(QWidget& window, const Wanted& now)
+{
+    apply(window, now);
+    if (!window.isWindow() || isFramed(window) || !inPlainState(window))
+        return;
+    auto* pending = const_cast<Placement*>(pendingOf(window));
+    if (!pending)
+        pending = new Placement(window);
+    if (now.corner)
+        pending->wanted.corner = now.corner;
+    if (now.width)
+        pending->wanted.width = now.width;
+    if (now.height)
+        pending->wanted.height = now.height;
+}
+
+} // namespace
+
+QMargins frameMarginsOf(const QWidget& window)
+{
+    if (isFramed(window))
+        return realMargins(window);
+    if (!window.isWindow() || window.windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    return guessedMargins(window);
+}
+
+bool framePlacementPending(const QWidget& window)
+{
+    return pendingOf(window) != nullptr;
+}
+
+QSize outerSizeOf(const QWidget& window)
+{
+    if (const Placement* pending = pendingOf(window)) {
+        const QSize outer = window.size().grownBy(frameMarginsOf(window));
+        return {pending->wanted.width.value_or(outer.width()), pending->wanted.height.value_or(outer.height())};
+    }
+    if (isFramed(window))
+        return window.size().grownBy(realMargins(window));
+    return window.frameGeometry().size();
+}
+
+QPoint frameCornerOf(const QWidget& window)
+{
+    if (const Placement* pending = pendingOf(window); pending && pending->wanted.corner)
+        return *pending->wanted.corner;
+    if (isFramed(window)) {
+        const QMargins frame = realMargins(window);
+        return window.geometry().topLeft() - QPoint(frame.left(), frame.top());
+    }
+    return window.pos();
+}
+
+void moveFrame(QWidget& window, std::optional<int> left, std::optional<int> top)
+{
+    const QPoint corner = frameCornerOf(window);
+    moveFrame(window, QPoint(left.value_or(corner.x()), top.value_or(corner.y())));
+}
+
+void moveFrame(QWidget& window, QPoint corner)
+{
+    place(window, Wanted{corner, std::nullopt, std::nullopt});
+}
+
+void resizeFrame(QWidget& window, std::optional<int> outerWidth, std::optional<int> outerHeight)
+{
+    place(window, Wanted{std::nullopt, outerWidth, outerHeight});
+}
+
+} // namespace platform

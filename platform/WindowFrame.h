@@ -1,0 +1,48 @@
+#pragma once
+// Placing a top-level window by its frame, as the run time's Left, Top,
+// Width and Height did: the frame's corner (pos()) and the outer size
+// (frameGeometry().size()).
+//
+// Until a window manager has framed the window (it has not been shown, or
+// was only just shown) its frame is unknown; Qt then takes a move of a
+// window that already has a native window for its inner corner. Here the
+// frame is guessed from a framed window on screen (none: no frame), the
+// guess is applied at once, and the placement is made exact as soon as the
+// window's real frame is known (asked again until the window manager has
+// followed, for at most five seconds after the showing). A maximised, minimised or full-screen window
+// drops a pending correction. Without a window manager (offscreen) inner
+// and outer are the same and the placement is exact at once.
+// User-interface thread only.
+
+#include <QMargins>
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+
+#include <optional>
+
+namespace platform {
+
+// The window's frame: the real one once known, else the guess.
+QMargins frameMarginsOf(const QWidget& window);
+
+// The outer size, or the one it is going to have once framed.
+QSize outerSizeOf(const QWidget& window);
+
+// Where the frame's corner is, or is going to be once framed (a placement
+// still waiting for the frame).
+QPoint frameCornerOf(const QWidget& window);
+
+// True while a placement waits for the window's frame or for the window
+// manager to follow it.
+bool framePlacementPending(const QWidget& window);
+
+// Puts the frame's corner at `corner`.
+void moveFrame(QWidget& window, QPoint corner);
+// Moves the frame's left or top edge only.
+void moveFrame(QWidget& window, std::optional<int> left, std::optional<int> top);
+
+// Gives the window this outer width and/or height (the other one keeps).
+void resizeFrame(QWidget& window, std::optional<int> outerWidth, std::optional<int> outerHeight);
+
+} // namespace platform

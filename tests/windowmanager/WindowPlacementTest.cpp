@@ -1,0 +1,336 @@
+// Window geometry as a round trip under a window manager that draws frames:
+// start, show, exit, three times; the main window's size and a remembered
+// dialog's place must come back to the pixel every time.
+
+#include "app/DataEnv.h"
+#include "app/Globales.h"
+#include "app/LibraryObjects.h"
+#include "billing/BillingWindows.h"
+#include "platform/FormFactory.h"
+#include "platform/Forms.h"
+#include "platform/Twips.h"
+#include "platform/UserSettings.h"
+#include "platform/WindowFrame.h"
+#include "shell/FForm.h"
+#include "shell/frmMain.h"
+#include "tests/support/DatabaseFixture.h"
+#include "tests/support/ScriptedPrompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <vector>
+
+void PrintTo(const QRect& r, std::ostream* out)
+{
+    *out << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
+}
+
+void PrintTo(const QStringList& list, std::ostream* out)
+{
+    *out << list.join(QStringLiteral(", ")).toStdString();
+}
+
+namespace G = app::Globales;
+using shell::frmMain;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+
+QMargins frameOf(const QWidget& window)
+{
+    return window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+}
+
+bool framed(const QWidget& window)
+{
+    return window.isVisible() && !frameOf(window).isNull();
+}
+
+// The frame's rectangle, from the inner one and the frame the window
+// manager declares.
+QRect outerRect(const QWidget& window)
+{
+    return window.geometry().marginsAdded(frameOf(window));
+}
+
+// Lets the window manager frame the window and the placement settle.
+void settle(const QWidget& window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while ((!framed(window) || platform::framePlacementPending(window)) && clock.elapsed() < 8000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QRect last = outerRect(window);
+    QElapsedTimer still;
+    still.start();
+    while (still.elapsed() < 300 && clock.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (outerRect(window) != last) {
+            last = outerRect(window);
+            still.restart();
+        }
+    }
+}
+
+// Once the modal showing that follows runs: lets the window `name` settle,
+// runs `step` on it and unloads it.
+void whileUp(const QString& name, std::function<void(QWidget&)> step)
+{
+    QTimer::singleShot(0, [name, step] {
+        QWidget* window = platform::findForm(name);
+        if (!window || !window->isVisible()) {
+            ADD_FAILURE() << name.toStdString() << " is not up";
+            return;
+        }
+        settle(*window);
+        step(*window);
+        platform::unloadForm(window);
+    });
+}
+
+// A sizable dialog that remembers its place as the program's windows do.
+class RememberedDialog : public QDialog, public platform::FormBase {
+public:
+    RememberedDialog()
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(QStringLiteral("Diálogo de prueba"), this));
+        resize(320, 180);
+    }
+
+protected:
+    void formLoad() override { shell::FForm::CargaPosicionesIniciales(*this, 0); }
+    void closeEvent(QCloseEvent* event) override
+    {
+        shell::FForm::GuardaPosicionesIniciales(*this);
+        QDialog::closeEvent(event);
+    }
+};
+
+class WindowPlacement : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home_.isValid());
+        db_.addContract({});
+        db_.addConcept({});
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        qputenv("TARVO_HOME", home_.path().toUtf8());
+        platform::setUserSettingsFolder(home_.filePath(QStringLiteral("settings")));
+        G::ResetWorkingState();
+        app::DataEnv::Reset();
+        G::CadenaConexion = db_.connectionString();
+        app::DataEnv::TARVO().setConnectionString(db_.connectionString());
+        db_.addApplicationUser(QStringLiteral("ANA"), QStringLiteral("clave"), QStringLiteral("admin"));
+        G::USER = QStringLiteral("ANA");
+        G::EMPRESA = testsupport::kCompany;
+        G::CONTRATO = testsupport::kContract;
+        platform::registerFormMakerAs<RememberedDialog>(QStringLiteral("FrmTIPOS_IVA"));
+        billing::registerBillingWindows();
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* window : platform::loadedForms())
+            delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        platform::unregisterFormMaker(QStringLiteral("FrmTIPOS_IVA"));
+        platform::unregisterFormMaker(QStringLiteral("frmGENERACIONFACTURAS"));
+        platform::unregisterFormMaker(QStringLiteral("frmMENU_FACTURACION"));
+        app::DataEnv::Reset();
+        app::Objetos::LiberaObjetosLibreria();
+        G::ResetWorkingState();
+        platform::setUserSettingsFolder(QString());
+    }
+
+    // A start: the main window loaded, shown and framed.
+    frmMain& start()
+    {
+        frmMain& main = platform::form<frmMain>();
+        main.copiaSeguridad = [](std::int16_t, bool) {};
+        platform::loadForm(main);
+        main.show();
+        settle(main);
+        return main;
+    }
+
+    // The exit by the frame: the main window saves its place and goes.
+    static void exit(frmMain& main)
+    {
+        QPointer<frmMain> guard(&main);
+        main.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(guard.isNull());
+    }
+
+    static QString setting(const QString& key)
+    {
+        return platform::getSetting(kTitle, QStringLiteral("Settings"), key, QStringLiteral("<ninguno>"));
+    }
+
+    static QStringList settings(const QStringList& keys)
+    {
+        QStringList values;
+        for (const QString& key : keys)
+            values << key + QLatin1Char('=') + setting(key);
+        return values;
+    }
+
+    QTemporaryDir home_;
+    testsupport::DatabaseFixture db_;
+    ScriptedPrompts prompts_;
+};
+
+} // namespace
+
+TEST_F(WindowPlacement, WindowManagerDrawsFrames)
+{
+    QWidget probe;
+    probe.resize(200, 100);
+    probe.show();
+    settle(probe);
+    EXPECT_TRUE(framed(probe)) << "no window manager framed the window";
+}
+
+TEST_F(WindowPlacement, MainWindowKeepsItsDefaultSizeOverThreeStarts)
+{
+    const QStringList keys = {QStringLiteral("MainLeft"), QStringLiteral("MainTop"), QStringLiteral("MainWidth"),
+                              QStringLiteral("MainHeight")};
+    const QRect expected(platform::twipsToPixelsX(1000), platform::twipsToPixelsY(1000),
+                         platform::twipsToPixelsX(6500), platform::twipsToPixelsY(6500));
+    // Whole pixels, stored as twips.
+    const QStringList stored = {
+        QStringLiteral("MainLeft=%1").arg(platform::pixelsToTwipsX(expected.x())),
+        QStringLiteral("MainTop=%1").arg(platform::pixelsToTwipsY(expected.y())),
+        QStringLiteral("MainWidth=%1").arg(platform::pixelsToTwipsX(expected.width())),
+        QStringLiteral("MainHeight=%1").arg(platform::pixelsToTwipsY(expected.height())),
+    };
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        frmMain& main = start();
+        ASSERT_TRUE(framed(main));
+        EXPECT_EQ(outerRect(main), expected) << "the outer size is the stored one";
+        exit(main);
+        EXPECT_EQ(settings(keys), stored);
+    }
+}
+
+TEST_F(WindowPlacement, MainWindowAndItsStatusBarStayWhereTheUserLeftThem)
+{
+    const QRect chosen(97, 61, 1003, 702);
+    QRect screen;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        frmMain& main = start();
+        if (round == 1) {
+            // The user moves and sizes the window by its frame.
+            main.setGeometry(chosen.marginsRemoved(frameOf(main)));
+            settle(main);
+        }
+        EXPECT_EQ(outerRect(main), chosen);
+        screen = main.screen()->availableGeometry();
+        const QRect bar(main.sbStatusBar()->mapToGlobal(QPoint(0, 0)), main.sbStatusBar()->size());
+        EXPECT_TRUE(outerRect(main).contains(bar)) << "the status bar is inside the window";
+        exit(main);
+    }
+    EXPECT_TRUE(screen.contains(chosen));
+}
+
+TEST_F(WindowPlacement, RememberedDialogsComeBackToThePixel)
+{
+    struct Opening {
+        const char* name;
+        std::function<void(frmMain&)> open;
+    };
+    const std::vector<Opening> openings = {
+        {"FrmTIPOS_IVA", [](frmMain& main) { main.menuItem(QStringLiteral("mnuTiposIVa"))->trigger(); }},
+        {"frmGENERACIONFACTURAS", [](frmMain& main) { main.Toolbar1_ButtonMenuClick(QStringLiteral("FGEN")); }},
+    };
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.name);
+        const QString name = QString::fromLatin1(opening.name);
+        std::vector<QRect> seen;
+        QStringList firstStored;
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            frmMain& main = start();
+            whileUp(name, [&](QWidget& dialog) {
+                EXPECT_TRUE(framed(dialog));
+                if (round == 1) {
+                    // Placed by the user away from the default corner.
+                    dialog.setGeometry(dialog.geometry().translated(QPoint(333, 222) - outerRect(dialog).topLeft()));
+                    settle(dialog);
+                }
+                seen.push_back(outerRect(dialog));
+            });
+            opening.open(main);
+            exit(main);
+            const QStringList stored = settings({name + "Left", name + "Top", name + "Width", name + "Height"});
+            if (round == 1)
+                firstStored = stored;
+            EXPECT_EQ(stored, firstStored);
+        }
+        ASSERT_EQ(seen.size(), 3U);
+        EXPECT_EQ(seen[0].topLeft(), QPoint(333, 222));
+        EXPECT_EQ(seen[1], seen[0]);
+        EXPECT_EQ(seen[2], seen[0]);
+    }
+}
+
+TEST_F(WindowPlacement, FramePlacementHoldsForWindowsMadeNativeEarly)
+{
+    // A framed window on screen, whose frame serves as the first guess.
+    QWidget other;
+    other.show();
+    settle(other);
+    enum class Way { Plain, NativeFirst, NativeFirstModalOwned };
+    for (Way way : {Way::Plain, Way::NativeFirst, Way::NativeFirstModalOwned}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        auto* dialog = new QDialog;
+        QPointer<QDialog> guard(dialog);
+        if (way != Way::Plain)
+            (void)dialog->winId();
+        platform::moveFrame(*dialog, QPoint(333, 222));
+        platform::resizeFrame(*dialog, 322, 205);
+        EXPECT_EQ(platform::frameCornerOf(*dialog), QPoint(333, 222));
+        QRect shown;
+        auto check = [&] {
+            settle(*dialog);
+            shown = outerRect(*dialog);
+            EXPECT_EQ(platform::frameCornerOf(*dialog), QPoint(333, 222));
+            EXPECT_EQ(platform::outerSizeOf(*dialog), QSize(322, 205));
+            // Framed: a later placement is exact at once.
+            platform::moveFrame(*dialog, 400, std::nullopt);
+            platform::resizeFrame(*dialog, std::nullopt, 300);
+            settle(*dialog);
+            EXPECT_EQ(outerRect(*dialog), QRect(400, 222, 322, 300));
+        };
+        if (way == Way::NativeFirstModalOwned) {
+            QTimer::singleShot(0, [&] {
+                check();
+                dialog->reject();
+            });
+            platform::showModal(*dialog, &other);
+        } else {
+            dialog->show();
+            check();
+        }
+        EXPECT_EQ(shown, QRect(333, 222, 322, 205));
+        delete guard.data();
+    }
+}
