@@ -3,7 +3,7 @@
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 #include "app/Globales.h"
-#include "app/WindowCatalog.h"
+#include "program/WindowCatalog.h"
 #include "app/LibraryObjects.h"
 #include "app/Sesion.h"
 #include "platform/Clock.h"
@@ -779,7 +779,7 @@ protected:
         for (const QString& name : kCatalogNames)
             if (!platform::hasFormMaker(name))
                 addedByCatalog_ << name;
-        app::registerWindows();
+        program::registerWindows();
         for (const QString& name : std::as_const(addedByCatalog_))
             if (!platform::hasFormMaker(name))
                 addedByCatalog_.removeAll(name);
