@@ -1,20 +1,21 @@
-// The window harness driving the application user's record window the way a
+// The window harness driving the application users' windows the way a
 // person would: opened by name, typed into, saved with the navigator's
-// button, its box answered, photographed, and gone after teardown.
+// button, their boxes answered, photographed, and gone after teardown.
 
 #include "app/SecuritySettings.h"
 #include "app/UsuariosApli.h"
 #include "app/frmUsuariosApli.h"
+#include "app/frmUsuariosApliLista.h"
 
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "platform/controls/BoundTextBox.h"
+#include "platform/controls/FormsComboBox.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/WindowHarness.h"
 
-#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <gtest/gtest-spi.h>
@@ -22,6 +23,7 @@
 
 namespace mb = platform::mb;
 using app::frmUsuariosApli;
+using app::frmUsuariosApliLista;
 using platform::controls::BoundTextBox;
 using testsupport::WindowHarness;
 
@@ -73,6 +75,8 @@ TEST(WindowHarnessTest, TypesSavesAndPhotographsTheUserWindow)
         EXPECT_TRUE(window->txtClave()->lineEdit()->hasFocus());
         harness.type(QStringLiteral("txtNombre"), QStringLiteral("ANABEL"));
         EXPECT_EQ(name->Text(), "ANABEL");
+        harness.type(QStringLiteral("cmbGrupo"), QStringLiteral("A")); // the list's row by its first letter
+        EXPECT_EQ(platform::CStr(window->cmbGrupo()->Value()), "ADMIN");
         EXPECT_TRUE(app::UsuariosApli::verifyPassword(
             window->datPrimaryRS().Recordset()->value(QStringLiteral("Clave")), "Nueva-Clave-9"));
         picture = harness.picture(QStringLiteral("harness-usuarios-apli.png"));
@@ -81,7 +85,7 @@ TEST(WindowHarnessTest, TypesSavesAndPhotographsTheUserWindow)
         EXPECT_TRUE(harness.click(QStringLiteral("NavegadorReg/CmdSave")));
         EXPECT_EQ(harness.db().count("USUS_APLI", "Usuario = 'ANA'"), 0);
         EXPECT_TRUE(app::UsuariosApli::verifyPassword(stored(harness, "ANABEL", "Clave"), "Nueva-Clave-9"));
-        EXPECT_EQ(stored(harness, "ANABEL", "Grupo"), "USUARIO");
+        EXPECT_EQ(stored(harness, "ANABEL", "Grupo"), "ADMIN");
 
         // Clearing a box with an empty text: a refused save, then the close
         // button's question and the undo notice.
@@ -117,6 +121,35 @@ TEST(WindowHarnessTest, ClosingThroughTheWindowsButtonLeavesNothingOpen)
     harness.click(QStringLiteral("cmdClose"));
     EXPECT_EQ(harness.window(), nullptr);
     EXPECT_EQ(platform::findForm(QStringLiteral("frmUsuariosApli")), nullptr);
+}
+
+TEST(WindowHarnessTest, DrivesTheRecordWindowTheListOpensModally)
+{
+    WindowHarness harness(withControlValue());
+    addUsers(harness);
+    harness.registerWindow<frmUsuariosApliLista>();
+    harness.registerWindow<frmUsuariosApli>();
+    auto* list = harness.open<frmUsuariosApliLista>(QStringLiteral("frmUsuariosApliLista"));
+    ASSERT_NE(list, nullptr);
+
+    bool adding = false;
+    harness.whenShown(QStringLiteral("frmUsuariosApli"), [&] {
+        auto* record = dynamic_cast<frmUsuariosApli*>(harness.window());
+        adding = record && record->datPrimaryRS().Recordset()->EditMode() == platform::db::adEditAdd;
+        harness.type(QStringLiteral("txtNombre"), QStringLiteral("BEA"));
+        harness.type(QStringLiteral("txtClave"), QStringLiteral("Clave-Bea"));
+        harness.expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
+        harness.click(QStringLiteral("CmdSave"));
+        harness.click(QStringLiteral("cmdClose"));
+    });
+    harness.click(QStringLiteral("cmdNueva"));
+
+    EXPECT_TRUE(adding);
+    EXPECT_EQ(harness.window(), list);
+    EXPECT_EQ(platform::findForm(QStringLiteral("frmUsuariosApli")), nullptr);
+    EXPECT_EQ(stored(harness, "BEA", "Grupo"), "USUARIO");
+    EXPECT_TRUE(app::UsuariosApli::verifyPassword(stored(harness, "BEA", "Clave"), "Clave-Bea"));
+    EXPECT_EQ(list->datPrimaryRS().Recordset()->RecordCount(), 4); // the list read the table again
 }
 
 TEST(WindowHarnessTest, MistakesInTheScriptFailTheTest)

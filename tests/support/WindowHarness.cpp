@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <iostream>
 
@@ -38,9 +39,16 @@ QWidget* editorOf(QWidget& control)
     };
     if (isEditor(&control))
         return &control;
-    for (QWidget* inside : control.findChildren<QWidget*>())
-        if (isEditor(inside) && inside->isVisibleTo(&control))
-            return inside;
+    const QList<QWidget*> inside = control.findChildren<QWidget*>();
+    for (QWidget* widget : inside)
+        if (isEditor(widget) && widget->isVisibleTo(&control))
+            return widget;
+    // A drop-down list without a text box picks its row by the keys.
+    if (qobject_cast<QComboBox*>(&control))
+        return &control;
+    for (QWidget* widget : inside)
+        if (qobject_cast<QComboBox*>(widget) && widget->isVisibleTo(&control))
+            return widget;
     return nullptr;
 }
 
@@ -105,6 +113,7 @@ WindowHarness::~WindowHarness()
     for (const QPointer<QWidget>& window : std::as_const(loaded))
         delete window.data(); // null when its parent took it already
     QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const QString& name : std::as_const(registered_))
         platform::unregisterFormMaker(name);
     disconnectProgram();
@@ -135,6 +144,21 @@ QWidget* WindowHarness::open(const QString& name, const std::function<void(QWidg
     platform::showModeless(*window);
     QApplication::processEvents();
     return window;
+}
+
+void WindowHarness::whenShown(const QString& name, std::function<void()> act, int attempts)
+{
+    QTimer::singleShot(attempts == 500 ? 0 : 2, [this, name, act = std::move(act), attempts]() mutable {
+        QWidget* shown = platform::findForm(name);
+        if (shown && shown->isVisible()) {
+            opened_ << shown;
+            act();
+        } else if (attempts > 0) {
+            whenShown(name, std::move(act), attempts - 1);
+        } else {
+            ADD_FAILURE() << "the window " << name.toStdString() << " was never shown";
+        }
+    });
 }
 
 QWidget* WindowHarness::window() const
@@ -186,7 +210,7 @@ void WindowHarness::type(const QString& controlName, const QString& text)
     }
     focusOn(*editor);
     selectAll(*editor);
-    if (text.isEmpty())
+    if (text.isEmpty() && !qobject_cast<QComboBox*>(editor))
         QTest::keyClick(editor, Qt::Key_Delete);
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, editor, keyOf(c), QString(c), Qt::NoModifier);

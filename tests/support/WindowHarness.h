@@ -23,6 +23,7 @@
 // - Controls are found by objectName in the windows the harness opened, the
 //   latest first; "NavegadorReg/CmdSave" names a control inside another.
 //   A control that is missing, ambiguous, hidden or disabled fails the test.
+// - A window that another opens modally is driven from whenShown().
 // - Teardown unloads (deletes, without asking) every window loaded since
 //   the harness was made, forgets the makers registerWindow() added and the
 //   working state, and puts the user settings and the prompts back.
@@ -93,6 +94,14 @@ public:
             ADD_FAILURE() << "the window " << name.toStdString() << " is not of the class asked for";
         return typed;
     }
+    // Runs act once the window of that name is shown (the loop of a modal
+    // showing is running, so a click can open it); its controls are found
+    // first meanwhile. act must close the window, or the showing never
+    // returns:
+    //
+    //   harness.whenShown("frmUsuariosApli", [&] { ...; harness.click("cmdClose"); });
+    //   harness.click("cmdNueva");
+    void whenShown(const QString& name, std::function<void()> act, int attempts = 500);
     // The latest opened window still loaded; null when none.
     QWidget* window() const;
 
