@@ -69,16 +69,17 @@ TEST(WindowHarnessTest, TypesSavesAndPhotographsTheUserWindow)
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->Text(), "ANA");
 
-        // Typing marks the row changed; leaving the password box for the
-        // name box writes its hash into the row.
+        // Leaving the password box for the name box writes the typed
+        // password's hash into the row.
         harness.type(QStringLiteral("txtClave"), QStringLiteral("Nueva-Clave-9"));
         EXPECT_TRUE(window->txtClave()->lineEdit()->hasFocus());
+        harness.focus(QStringLiteral("txtNombre"));
+        EXPECT_TRUE(app::UsuariosApli::verifyPassword(
+            window->datPrimaryRS().Recordset()->value(QStringLiteral("Clave")), "Nueva-Clave-9"));
         harness.type(QStringLiteral("txtNombre"), QStringLiteral("ANABEL"));
         EXPECT_EQ(name->Text(), "ANABEL");
         harness.type(QStringLiteral("cmbGrupo"), QStringLiteral("A")); // the list's row by its first letter
         EXPECT_EQ(platform::CStr(window->cmbGrupo()->Value()), "ADMIN");
-        EXPECT_TRUE(app::UsuariosApli::verifyPassword(
-            window->datPrimaryRS().Recordset()->value(QStringLiteral("Clave")), "Nueva-Clave-9"));
         picture = harness.picture(QStringLiteral("harness-usuarios-apli.png"));
 
         harness.expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
@@ -87,8 +88,8 @@ TEST(WindowHarnessTest, TypesSavesAndPhotographsTheUserWindow)
         EXPECT_TRUE(app::UsuariosApli::verifyPassword(stored(harness, "ANABEL", "Clave"), "Nueva-Clave-9"));
         EXPECT_EQ(stored(harness, "ANABEL", "Grupo"), "ADMIN");
 
-        // Clearing a box with an empty text: a refused save, then the close
-        // button's question and the undo notice.
+        // An empty text clears the box: the save is refused, and the close
+        // button's question is cancelled.
         harness.type(QStringLiteral("txtNombre"), QString());
         EXPECT_EQ(name->Text(), "");
         harness.expect(QStringLiteral("El dato  \"Usuario\" no puede quedar vacío."), mb::Exclamation, kTitle, mb::OK);
