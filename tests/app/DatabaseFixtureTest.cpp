@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <functional>
+#include <vector>
+
 using platform::CStr;
 using testsupport::DatabaseFixture;
 
@@ -53,6 +56,62 @@ TEST(DatabaseFixture, BuildsARunWithInvoicesThatGoesWithItsRun)
     EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 0);
     EXPECT_EQ(db.count("FACTURAS_PAGADORES_DETALLES"), 0);
     EXPECT_EQ(db.count("USUARIOS"), 2);
+}
+
+TEST(DatabaseFixture, ContractRowsLandInTheirTablesWithTheirParents)
+{
+    DatabaseFixture db;
+    struct Case {
+        const char* what;
+        std::function<void()> add;
+        const char* table;
+        const char* where; // the one row the helper wrote
+    };
+    const std::vector<Case> cases = {
+        {"profile", [&] { db.addProfile({.code = "MADR", .name = "MADRUGADOR", .notes = "Aula matinal"}); },
+         "PERFILES", "COD_PERFIL = 'MADR' AND NOMBRE_PERFIL = 'MADRUGADOR' AND OBSV_PERFIL = 'Aula matinal'"},
+        {"profile concept, with the default profile and concept", [&] { db.addProfileConcept({.units = 2}); },
+         "PERFILES_CONCEPTOS", "COD_PERFIL = 'COMP' AND COD_CONCEPTO = 'COM' AND NUNI_CONCEPTO = 2"},
+        {"group", [&] { db.addGroup({.code = "PRI", .name = "PRIMARIA"}); }, "USUARIOS_GRUPOS",
+         "COD_USUGRUPO = 'PRI' AND NOMBRE_USUGRUPO = 'PRIMARIA' AND DESC_USUGRUPO IS NULL"},
+        {"users' leaving reason", [&] { db.addUserLeavingReason({}); }, "USUARIOS_MOTIVOSBAJA",
+         "COD_MOTBAJA = 'TRAS' AND LIT_MOTBAJA = 'TRASLADO'"},
+        {"payers' leaving reason",
+         [&] { db.addPayerLeavingReason({.code = "IMPA", .literal = "IMPAGO", .description = "Recibos devueltos"}); },
+         "PAGADORES_MOTIVOSBAJA", "COD_MOTBAJA = 'IMPA' AND LIT_MOTBAJA = 'IMPAGO' AND DESC_MOTBAJA = 'Recibos devueltos'"},
+        {"option", [&] { db.addOption({.code = "DRFacturasPagador_MARGENIZQ", .value = "720"}); },
+         "CONTRATOS_OPCIONES",
+         "COD_CTOOPC = 'DRFacturasPagador_MARGENIZQ' AND VALOR_CTOOPC = '720' AND TIPODATO_CTOOPC = 'Twips'"},
+        {"counter", [&] { db.addCounter({.year = 2013, .lastNumber = 8, .lastUserNumber = 3}); }, "NUMFACT",
+         "ANYOFACT_NUMFACT = 2013 AND ULTNUMFACT_NUMFACT = 8 AND ULTNUMFACTUSU_NUMFACT = 3"},
+        {"run", [&] { db.addRun({.number = "0002", .month = 2, .issued = "2012-03-01"}); }, "FACTURACION",
+         "NUM_FACT = '0002' AND MES_FACT = 2"},
+        {"client invoice, with its run and the run's date",
+         [&] { db.addClientInvoice({.number = "00007", .note = "Febrero"}); }, "FACTURAS_CLIENTES",
+         "NUMFACT_FACTCLI = '00007' AND NUM_FACT = '0001' AND NIF_FACTCLI = 'P2800000H' AND "
+         "FECEMI_FACTCLI = '2012-02-01' AND FECVENC_FACTCLI IS NULL AND NOTA_FACTCLI = 'Febrero'"},
+        {"client invoice line", [&] { db.addClientInvoiceLine({.number = "00007", .order = 2, .units = 18}); },
+         "FACTURAS_CLIENTES_DETALLES",
+         "NUMFACT_FACTCLI = '00007' AND ORDEN_FACTCLIDET = 2 AND COMEDOR_FACTCLIDET = 'COMEDOR C.P. CERVANTES' AND "
+         "PRECUNID_FACTCLIDET = 5 AND NUNID_FACTCLIDET = 18"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.add();
+        EXPECT_EQ(db.count(c.table, c.where), 1);
+    }
+    EXPECT_EQ(db.count("CONTRATOS"), 1);
+    EXPECT_EQ(db.count("PERFILES"), 2);
+    EXPECT_EQ(db.count("CONCEPTOS"), 1);
+    EXPECT_EQ(db.count("FACTURACION"), 2);
+
+    // The rows hang from their parents: a profile takes its concepts along,
+    // a run its client invoices and their lines.
+    db.execute("DELETE FROM PERFILES WHERE COD_PERFIL = 'COMP'");
+    EXPECT_EQ(db.count("PERFILES_CONCEPTOS"), 0);
+    db.execute("DELETE FROM FACTURACION WHERE NUM_FACT = '0001'");
+    EXPECT_EQ(db.count("FACTURAS_CLIENTES"), 0);
+    EXPECT_EQ(db.count("FACTURAS_CLIENTES_DETALLES"), 0);
 }
 
 TEST(DatabaseFixture, EveryFixtureStartsFromTheEmptySchema)

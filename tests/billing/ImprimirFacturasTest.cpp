@@ -8,7 +8,7 @@
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
 #include "platform/report/Render.h"
-#include "tests/billing/InformesPrueba.h"
+#include "tests/support/InformesPrueba.h"
 #include "tests/support/ProgramConnection.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"

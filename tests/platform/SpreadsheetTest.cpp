@@ -1,6 +1,7 @@
 #include "platform/Spreadsheet.h"
 
 #include "platform/VbError.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/SpreadsheetReadBack.h"
 
 #include <QDate>
@@ -18,15 +19,7 @@ using platform::DateValue;
 using platform::Variant;
 using platform::VbError;
 
-int errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const VbError& error) {
-        return error.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 class SpreadsheetTest : public ::testing::Test {
 protected:

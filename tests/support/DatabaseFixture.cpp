@@ -137,6 +137,13 @@ void DatabaseFixture::ensureRun(const QString& company, const QString& contract,
         addRun({.company = company, .contract = contract, .year = year, .number = number});
 }
 
+void DatabaseFixture::ensureProfile(const QString& company, const QString& contract, const QString& profile)
+{
+    if (!exists(QStringLiteral("PERFILES"), QStringLiteral("COD_EMPRESA = ?1 AND COD_CTO = ?2 AND COD_PERFIL = ?3"),
+                {company, contract, profile}))
+        addProfile({.company = company, .contract = contract, .code = profile});
+}
+
 void DatabaseFixture::addCompany(const QString& code, const QString& name)
 {
     execute(QStringLiteral("INSERT INTO EMPRESAS (COD_EMPRESA, NOMBRE_EMPRESA, CIF_EMPRESA, CCC_EMPRESA, "
@@ -255,6 +262,89 @@ void DatabaseFixture::addInvoiceLine(const InvoiceLineRow& row)
                 "NULL, 0, ?13, ?14)"),
             {row.company, row.contract, row.document, row.year, row.number, row.letter, row.userNumber, row.conceptCode,
              row.user, row.description, row.unitPrice, row.units, row.order, row.vatRate});
+}
+
+void DatabaseFixture::addProfile(const ProfileRow& row)
+{
+    ensureContract(row.company, row.contract);
+    execute(QStringLiteral("INSERT INTO PERFILES (COD_EMPRESA, COD_CTO, COD_PERFIL, NOMBRE_PERFIL, OBSV_PERFIL) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5)"),
+            {row.company, row.contract, row.code, row.name, textOrNull(row.notes)});
+}
+
+void DatabaseFixture::addProfileConcept(const ProfileConceptRow& row)
+{
+    ensureProfile(row.company, row.contract, row.profile);
+    ensureConcept(row.company, row.contract, row.conceptCode);
+    execute(QStringLiteral("INSERT INTO PERFILES_CONCEPTOS (COD_EMPRESA, COD_CTO, COD_PERFIL, COD_CONCEPTO, "
+                           "NUNI_CONCEPTO) VALUES (?1, ?2, ?3, ?4, ?5)"),
+            {row.company, row.contract, row.profile, row.conceptCode, row.units});
+}
+
+void DatabaseFixture::addGroup(const GroupRow& row)
+{
+    ensureContract(row.company, row.contract);
+    execute(QStringLiteral("INSERT INTO USUARIOS_GRUPOS (COD_EMPRESA, COD_CTO, COD_USUGRUPO, NOMBRE_USUGRUPO, "
+                           "DESC_USUGRUPO) VALUES (?1, ?2, ?3, ?4, ?5)"),
+            {row.company, row.contract, row.code, row.name, textOrNull(row.description)});
+}
+
+void DatabaseFixture::addLeavingReason(const QString& table, const LeavingReasonRow& row)
+{
+    ensureContract(row.company, row.contract);
+    execute(QStringLiteral("INSERT INTO %1 (COD_EMPRESA, COD_CTO, COD_MOTBAJA, LIT_MOTBAJA, DESC_MOTBAJA) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5)")
+                .arg(table),
+            {row.company, row.contract, row.code, row.literal, textOrNull(row.description)});
+}
+
+void DatabaseFixture::addUserLeavingReason(const LeavingReasonRow& row)
+{
+    addLeavingReason(QStringLiteral("USUARIOS_MOTIVOSBAJA"), row);
+}
+
+void DatabaseFixture::addPayerLeavingReason(const LeavingReasonRow& row)
+{
+    addLeavingReason(QStringLiteral("PAGADORES_MOTIVOSBAJA"), row);
+}
+
+void DatabaseFixture::addOption(const OptionRow& row)
+{
+    ensureContract(row.company, row.contract);
+    execute(QStringLiteral("INSERT INTO CONTRATOS_OPCIONES (COD_CTOOPC, VALOR_CTOOPC, TIPODATO_CTOOPC, COD_EMPRESA, "
+                           "COD_CTO) VALUES (?1, ?2, ?3, ?4, ?5)"),
+            {row.code, row.value, textOrNull(row.dataType), row.company, row.contract});
+}
+
+void DatabaseFixture::addCounter(const CounterRow& row)
+{
+    ensureContract(row.company, row.contract);
+    execute(QStringLiteral("INSERT INTO NUMFACT (COD_EMPRESA, COD_CTO, ANYOFACT_NUMFACT, ULTNUMFACT_NUMFACT, "
+                           "ULTNUMFACTUSU_NUMFACT) VALUES (?1, ?2, ?3, ?4, ?5)"),
+            {row.company, row.contract, row.year, row.lastNumber, row.lastUserNumber});
+}
+
+void DatabaseFixture::addClientInvoice(const ClientInvoiceRow& row)
+{
+    ensureRun(row.company, row.contract, row.year, row.run);
+    execute(QStringLiteral(
+                "INSERT INTO FACTURAS_CLIENTES (COD_EMPRESA, COD_CTO, TFACT_FACTCLI, ANYO_FACTCLI, NUMFACT_FACTCLI, "
+                "NUM_FACT, NIF_FACTCLI, FECEMI_FACTCLI, FECVENC_FACTCLI, NOTA_FACTCLI) "
+                "SELECT ?1, ?2, ?3, ?4, ?5, ?6, ?7, FECEMI_FACT, ?8, ?9 "
+                "FROM FACTURACION WHERE COD_EMPRESA = ?1 AND COD_CTO = ?2 AND ANYO_FACT = ?4 AND NUM_FACT = ?6"),
+            {row.company, row.contract, row.document, row.year, row.number, row.run, row.client, textOrNull(row.due),
+             textOrNull(row.note)});
+}
+
+void DatabaseFixture::addClientInvoiceLine(const ClientInvoiceLineRow& row)
+{
+    // The client invoice must exist: its run is not known here.
+    execute(QStringLiteral(
+                "INSERT INTO FACTURAS_CLIENTES_DETALLES (COD_EMPRESA, COD_CTO, TFACT_FACTCLI, ANYO_FACTCLI, "
+                "NUMFACT_FACTCLI, ORDEN_FACTCLIDET, COMEDOR_FACTCLIDET, COD_CONCEPTO, DESCRIPCION_FACTCLIDET, "
+                "PRECUNID_FACTCLIDET, NUNID_FACTCLIDET) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"),
+            {row.company, row.contract, row.document, row.year, row.number, row.order, textOrNull(row.diningRoom),
+             row.conceptCode, row.description, row.unitPrice, row.units});
 }
 
 void DatabaseFixture::addApplicationUser(const QString& name, const QString& password, const QString& group)

@@ -11,9 +11,11 @@
 //
 // gives company "E01", its client, contract "C0001", payer "12345678Z" with
 // two service users and a run. Every helper first adds the parents its row
-// needs (company, client, contract, payer, service user, concept, run) when
+// needs (company, client, contract, payer, service user, concept, profile,
+// run) when
 // they are missing, with defaults; add them first when their columns
-// matter. An invoice line needs its invoice.
+// matter. An invoice line needs its invoice, a client invoice line its
+// client invoice.
 //
 // Rows are written with column names through SQLite SQL. connection() is an
 // open platform::db::Connection on the file, opened with connectionString(),
@@ -166,6 +168,90 @@ struct InvoiceLineRow {
     double vatRate = 7;
 };
 
+// A profile of a contract (PERFILES).
+struct ProfileRow {
+    QString company = kCompany;
+    QString contract = kContract;
+    QString code = QStringLiteral("COMP");
+    QString name = QStringLiteral("COMEDOR COMPLETO");
+    QString notes{}; // Null when empty
+};
+
+// A concept of a profile with its units (PERFILES_CONCEPTOS).
+struct ProfileConceptRow {
+    QString company = kCompany;
+    QString contract = kContract;
+    QString profile = QStringLiteral("COMP");
+    QString conceptCode = QStringLiteral("COM");
+    double units = 1;
+};
+
+// A group of service users (USUARIOS_GRUPOS).
+struct GroupRow {
+    QString company = kCompany;
+    QString contract = kContract;
+    QString code = QStringLiteral("INF");
+    QString name = QStringLiteral("INFANTIL");
+    QString description{}; // Null when empty
+};
+
+// A leaving reason of service users (USUARIOS_MOTIVOSBAJA) or of payers
+// (PAGADORES_MOTIVOSBAJA): both tables have the same columns.
+struct LeavingReasonRow {
+    QString company = kCompany;
+    QString contract = kContract;
+    QString code = QStringLiteral("TRAS");
+    QString literal = QStringLiteral("TRASLADO");
+    QString description{}; // Null when empty
+};
+
+// An option of a contract (CONTRATOS_OPCIONES), such as a layout's margin.
+struct OptionRow {
+    QString company = kCompany;
+    QString contract = kContract;
+    QString code = QStringLiteral("DRFacturasPagador_MARGENSUP");
+    QString value = QStringLiteral("1440");
+    QString dataType = QStringLiteral("Twips");
+};
+
+// The invoice counters of a contract and year (NUMFACT).
+struct CounterRow {
+    QString company = kCompany;
+    QString contract = kContract;
+    int year = 2012; // four digits
+    int lastNumber = 0;
+    int lastUserNumber = 0;
+};
+
+// A client invoice of a run (FACTURAS_CLIENTES); it takes the run's issue
+// date.
+struct ClientInvoiceRow {
+    QString company = kCompany;
+    QString contract = kContract;
+    QString document = QStringLiteral("FACT");
+    QString year = QStringLiteral("12");
+    QString number = QStringLiteral("00001");
+    QString run = QStringLiteral("0001");
+    QString client = kClient;
+    QString due{};  // FECVENC_FACTCLI; Null when empty
+    QString note{}; // Null when empty
+};
+
+// A line of the client invoice with the same key fields, by dining room.
+struct ClientInvoiceLineRow {
+    QString company = kCompany;
+    QString contract = kContract;
+    QString document = QStringLiteral("FACT");
+    QString year = QStringLiteral("12");
+    QString number = QStringLiteral("00001");
+    int order = 1;
+    QString diningRoom = QStringLiteral("COMEDOR C.P. CERVANTES");
+    QString conceptCode = QStringLiteral("COM");
+    QString description = QStringLiteral("COMIDA");
+    double unitPrice = 5.0;
+    double units = 20;
+};
+
 class DatabaseFixture {
 public:
     struct Options {
@@ -200,6 +286,15 @@ public:
     void addRun(const RunRow& row);
     void addInvoice(const InvoiceRow& row);
     void addInvoiceLine(const InvoiceLineRow& row);
+    void addProfile(const ProfileRow& row);
+    void addProfileConcept(const ProfileConceptRow& row);
+    void addGroup(const GroupRow& row);
+    void addUserLeavingReason(const LeavingReasonRow& row);
+    void addPayerLeavingReason(const LeavingReasonRow& row);
+    void addOption(const OptionRow& row);
+    void addCounter(const CounterRow& row);
+    void addClientInvoice(const ClientInvoiceRow& row);
+    void addClientInvoiceLine(const ClientInvoiceLineRow& row);
     // An application user (USUS_APLI) with a hash of password and the
     // options' control value.
     void addApplicationUser(const QString& name, const QString& password,
@@ -220,6 +315,8 @@ private:
     void ensureConcept(const QString& company, const QString& contract, const QString& conceptCode);
     void ensureUser(const QString& company, const QString& contract, int user, const QString& payer);
     void ensureRun(const QString& company, const QString& contract, const QString& year, const QString& number);
+    void ensureProfile(const QString& company, const QString& contract, const QString& profile);
+    void addLeavingReason(const QString& table, const LeavingReasonRow& row);
 
     Options options_;
     QTemporaryDir dir_;

@@ -2,6 +2,7 @@
 // Requery and clones, Filter, Sort and Find.
 
 #include "tests/platform/db/RecordsetTestDb.h"
+#include "tests/support/ErrorOf.h"
 
 #include "platform/Conversions.h"
 #include "platform/db/Recordset.h"
@@ -14,15 +15,7 @@ using recordset_test::TestDb;
 
 namespace {
 
-std::int32_t errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 // The IDs of the rows, in the recordset's order, from its first row.
 std::vector<int> ids(Recordset& rs)

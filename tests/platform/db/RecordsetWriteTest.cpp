@@ -2,6 +2,7 @@
 // the database's refusals, transactions, read-only sources, conversions.
 
 #include "tests/platform/db/RecordsetTestDb.h"
+#include "tests/support/ErrorOf.h"
 
 #include "platform/db/Recordset.h"
 
@@ -13,15 +14,7 @@ using recordset_test::TestDb;
 
 namespace {
 
-std::int32_t errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const VbError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 Variant lookup(Connection& cn, const QString& sql)
 {

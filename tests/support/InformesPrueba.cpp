@@ -1,4 +1,4 @@
-#include "tests/billing/InformesPrueba.h"
+#include "tests/support/InformesPrueba.h"
 
 #include "app/DataEnv.h"
 
