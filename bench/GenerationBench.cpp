@@ -8,7 +8,7 @@
 //   connection as the program sets it up;
 // - GenerationPlain: the plainest insert loop SQLite allows on the same
 //   tables: a bare connection (WAL, foreign keys on, synchronous NORMAL, the
-//   text collation a plain byte comparison), the run row, then two prepared
+//   text collation a byte comparison without trailing blanks), the run row, then two prepared
 //   statements (invoice and line) in one transaction.
 // Target: the engine at most 3 times the plain loop (bench/run.sh prints it).
 // - GenerationProgress: what the engine's 5,000 progress-window updates cost
@@ -275,9 +275,17 @@ void GenerationRaw(benchmark::State& state)
     }
 }
 
+// Bytes compared as they are, trailing blanks left out (the rows' padded
+// concept codes must still find their concepts).
 int byteCompare(void*, int n1, const void* s1, int n2, const void* s2)
 {
-    const int r = std::memcmp(s1, s2, static_cast<size_t>(std::min(n1, n2)));
+    const auto* a = static_cast<const char*>(s1);
+    const auto* b = static_cast<const char*>(s2);
+    while (n1 > 0 && a[n1 - 1] == ' ')
+        --n1;
+    while (n2 > 0 && b[n2 - 1] == ' ')
+        --n2;
+    const int r = std::memcmp(a, b, static_cast<size_t>(std::min(n1, n2)));
     return r != 0 ? r : n1 - n2;
 }
 

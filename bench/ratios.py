@@ -18,7 +18,8 @@ def medians(path):
         data = json.load(f)
     result = {}
     for b in data.get("benchmarks", []):
-        name = b.get("run_name") or b["name"]
+        # "GenerationEngine/iterations:3" and the like: the family's name.
+        name = (b.get("run_name") or b["name"]).split("/")[0]
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
         # A single run (no repetitions) stands for its own median.
