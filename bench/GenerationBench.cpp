@@ -4,8 +4,13 @@
 //   window offscreen, the numbering dialog answered by script, the summary
 //   and edit questions answered No);
 // - GenerationRaw: the same rows (the run, the invoices, the lines) inserted
-//   through one raw prepared statement per table in one transaction.
-// Target: the engine at most 3 times the raw inserts.
+//   through one raw prepared statement per table in one transaction, on the
+//   connection as the program sets it up;
+// - GenerationPlain: the plainest insert loop SQLite allows on the same
+//   tables: a bare connection (WAL, foreign keys on, synchronous NORMAL, the
+//   text collation a byte comparison without trailing blanks), the run row, then two prepared
+//   statements (invoice and line) in one transaction.
+// Target: the engine at most 3 times the plain loop (bench/run.sh prints it).
 // - GenerationProgress: what the engine's 5,000 progress-window updates cost
 //   on their own, for the breakdown.
 
@@ -31,7 +36,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -268,6 +275,98 @@ void GenerationRaw(benchmark::State& state)
     }
 }
 
+// Bytes compared as they are, trailing blanks left out (the rows' padded
+// concept codes must still find their concepts).
+int byteCompare(void*, int n1, const void* s1, int n2, const void* s2)
+{
+    const auto* a = static_cast<const char*>(s1);
+    const auto* b = static_cast<const char*>(s2);
+    while (n1 > 0 && a[n1 - 1] == ' ')
+        --n1;
+    while (n2 > 0 && b[n2 - 1] == ' ')
+        --n2;
+    const int r = std::memcmp(a, b, static_cast<size_t>(std::min(n1, n2)));
+    return r != 0 ? r : n1 - n2;
+}
+
+void exec(sqlite3* db, const char* sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+void GenerationPlain(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = freshCopy(dir);
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open the benchmark database");
+        sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr, byteCompare);
+        exec(db, "PRAGMA journal_mode=WAL");
+        exec(db, "PRAGMA synchronous=NORMAL");
+        exec(db, "PRAGMA foreign_keys=ON");
+        state.ResumeTiming();
+
+        exec(db, "BEGIN IMMEDIATE");
+        exec(db, "INSERT INTO FACTURACION VALUES ('E01','C0001','12','0001',1,1,2012,1,'2012-01-01','2012-01-31',1,"
+                 "'C0001 - AYUDA A DOMICILIO','Pendiente','2012-02-05',0,7,'',-1,0,NULL,'0001','-1',0,1,1,1,1)");
+        sqlite3_stmt* invoice = prepared(db, 25, "FACTURAS_PAGADORES");
+        sqlite3_stmt* line = prepared(db, 17, "FACTURAS_PAGADORES_DETALLES");
+        const QByteArray concepts[kConcepts] = {"COM  ", "DES  ", "TRN  ", "LAV  "};
+        for (int p = 0; p < kPayers; ++p) {
+            const QByteArray number = QByteArray::number(p + 1).rightJustified(5, '0');
+            const QByteArray nif = QByteArray::number(p).rightJustified(8, '0') + "P";
+            const int user = 10001 + p;
+            const QByteArray key[] = {"E01", "C0001", "FACT", "12", number, "U", "0000"};
+            for (int i = 0; i < 7; ++i)
+                bindText(invoice, i + 1, key[i]);
+            bindText(invoice, 8, "0001");
+            bindText(invoice, 9, nif);
+            bindText(invoice, 10, nif);
+            bindText(invoice, 11, "EM");
+            bindText(invoice, 12, "2012-02-05");
+            for (int i = 13; i <= 15; ++i)
+                sqlite3_bind_null(invoice, i);
+            bindText(invoice, 16, "AC");
+            sqlite3_bind_double(invoice, 17, 7);
+            bindText(invoice, 18, "PE");
+            sqlite3_bind_int(invoice, 19, -1);
+            sqlite3_bind_int(invoice, 20, 0);
+            sqlite3_bind_null(invoice, 21);
+            sqlite3_bind_int(invoice, 22, user);
+            sqlite3_bind_double(invoice, 23, 0);
+            bindText(invoice, 24, "");
+            bindText(invoice, 25, "");
+            stepAndReset(db, invoice);
+            for (int c = 0; c < kConcepts; ++c) {
+                for (int i = 0; i < 7; ++i)
+                    bindText(line, i + 1, key[i]);
+                bindText(line, 8, concepts[c]);
+                sqlite3_bind_int(line, 9, user);
+                bindText(line, 10, QByteArray("SERVICIO ") + QByteArray::number(c));
+                sqlite3_bind_double(line, 11, 5.5 + c);
+                sqlite3_bind_double(line, 12, 1.0 + c);
+                sqlite3_bind_int(line, 13, 0);
+                sqlite3_bind_null(line, 14);
+                sqlite3_bind_int(line, 15, 0);
+                sqlite3_bind_int(line, 16, c + 1);
+                sqlite3_bind_double(line, 17, 7);
+                stepAndReset(db, line);
+            }
+        }
+        sqlite3_finalize(invoice);
+        sqlite3_finalize(line);
+        exec(db, "COMMIT");
+
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+}
+
 // The progress window as the invoice writer drives it, without the rest.
 void GenerationProgress(benchmark::State& state)
 {
@@ -289,4 +388,5 @@ void GenerationProgress(benchmark::State& state)
 
 BENCHMARK(GenerationEngine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(GenerationRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(GenerationPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(GenerationProgress)->Unit(benchmark::kMillisecond)->Iterations(3);

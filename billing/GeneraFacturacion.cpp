@@ -1,5 +1,6 @@
 #include "billing/GeneraFacturacion.h"
 
+#include "billing/FallosGeneracion.h"
 #include "billing/Facturacion.h"
 #include "billing/GeneraFacturasPagador.h"
 #include "billing/PagadoresAFacturar.h"
@@ -141,14 +142,18 @@ std::pair<platform::DateValue, platform::DateValue> FechasIniFinFact(std::int16_
 }
 
 bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QString& periodo, std::int16_t& anyo,
-                       std::uint8_t& mes)
+                       std::uint8_t& mes, bool* interrumpida)
 {
     bool result = false;
+    bool stopped = false;
+    if (interrumpida)
+        *interrumpida = false;
     std::shared_ptr<platform::db::Recordset> contract;
     ResumenGeneracion summary;
     RegistroFacturacion run;
     std::int16_t invoices = 0;
 
+    try {
     platform::guarded(closing(QStringLiteral("GeneraFacturacion")), app::appTitle(), [&] {
         // A yearly (or unknown) period has no month.
         if (periodo != QLatin1String("MENSUAL"))
@@ -283,6 +288,7 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         platform::WaitCursor hourglass;
         {
             platform::db::TransactionGuard transaction(cn);
+            VigilanciaFallosGraves watch(cn);
             // Another generation of the period may have committed meanwhile.
             const std::optional<bool> again = ExisteFacturacionAñoMes(empresa, contrato, anyo, mes);
             if (!again)
@@ -301,8 +307,10 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
             if (!ActualizaNumerosFactura(empresa, contrato, numberingYear, true))
                 return;
             invoices = GeneraFacturasPagador(run, numbering, &summary);
-            if (invoices < 0)
+            if (invoices < 0) {
+                stopped = true; // told by the writer
                 return;
+            }
             if (invoices > 0) {
                 if (!ActualizaFacturacion_GeneradaFacturasUsus(run.COD_EMPRESA, run.COD_CTO, run.ANYO_FACT,
                                                                run.NUM_FACT))
@@ -310,11 +318,23 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
                 if (!ActualizaNumerosFactura(empresa, contrato, numberingYear, false))
                     return;
             }
-            transaction.commit();
+            try {
+                transaction.commit();
+            } catch (const platform::VbError& error) {
+                throw Interrupcion(error.number(), error.description());
+            }
         }
         result = true;
     });
+    } catch (const GeneracionInterrumpida& fault) {
+        // Rolled back on the way out: nothing of the run stays.
+        contract.reset();
+        MsjGeneracionNoRealizada(fault);
+        stopped = true;
+    }
     contract.reset();
+    if (interrumpida)
+        *interrumpida = stopped;
 
     if (!result)
         return false;

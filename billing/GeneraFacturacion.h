@@ -29,9 +29,11 @@ namespace billing {
 // Generates the run of the contract for the year (four digits) and month
 // (1 to 12; set to 0, in the caller's variable too, unless the period text
 // is exactly "MENSUAL"). True once the run has been committed, whatever
-// happens after that; False in every other case.
+// happens after that; False in every other case. *interrumpida, when given,
+// tells whether a fault stopped the run after it had started writing (told
+// to the user; nothing was saved, and the same run may be tried again).
 bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QString& periodo, std::int16_t& anyo,
-                       std::uint8_t& mes);
+                       std::uint8_t& mes, bool* interrumpida = nullptr);
 
 // Whether FACTURACION already holds a run of the contract for that billed
 // period (AÑOP_FACT, the four-digit year, and MES_FACT; 0 for a yearly run),

@@ -1,5 +1,7 @@
 #include "billing/GeneraFacturasPagador.h"
 
+#include "billing/FallosGeneracion.h"
+
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
@@ -21,6 +23,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
 #include <vector>
 
 namespace billing {
@@ -191,7 +194,7 @@ public:
     {
     }
 
-    // The count, or -1 after a refused row (reported).
+    // The count of invoices written.
     std::int16_t run()
     {
         const ResultTable payers = cn_.query(
@@ -231,10 +234,8 @@ public:
             const QString accounting = codCont.isNull() ? nif : platform::CStr(codCont);
             const auto users = users_.constFind(platform::db::jetTextFoldKey(nif));
             if (users != users_.cend()) {
-                for (int row : *users) {
-                    if (!writeUser(row, nif, accounting))
-                        return -1;
-                }
+                for (int row : *users)
+                    writeUser(row, nif, accounting);
             }
             const std::int32_t percent =
                 static_cast<std::int32_t>(platform::roundHalfEven(position * 100.0 / payerCount));
@@ -317,8 +318,8 @@ private:
             concepts_[platform::CLng(conceptRows_.value(row, cCodUsu))].push_back(row);
     }
 
-    // Runs one insert with errors ignored; false when the connection then
-    // holds errors.
+    // Runs one insert with errors ignored; false when the database refused
+    // the row. A fault that stops the run throws GeneracionInterrumpida.
     bool execute(const QString& statement)
     {
         cn_.Errors().Clear();
@@ -326,11 +327,17 @@ private:
             cn_.executeAction(statement);
         } catch (const platform::VbError&) {
         }
-        return cn_.Errors().Count() == 0;
+        if (cn_.Errors().Count() == 0)
+            return true;
+        if (EsFalloGrave(cn_, cn_.Errors().Item(0)))
+            throw Interrupcion(cn_.Errors().Item(0));
+        return false;
     }
 
-    // One user's invoice and lines; false after a refused row.
-    bool writeUser(int row, const QString& nif, const QString& accounting)
+    // One user's invoice and its lines, under a savepoint: a refused row
+    // (reported) takes the invoice and its lines back and the user is left
+    // out, uncounted and without a number.
+    void writeUser(int row, const QString& nif, const QString& accounting)
     {
         const std::int32_t codUsu = platform::CLng(usersRows_.value(row, uCodUsu));
         const double aCuentaImp = platform::CDbl(usersRows_.value(row, uACuentaImp));
@@ -341,7 +348,7 @@ private:
 
         const auto lines = concepts_.constFind(codUsu);
         if (lines == concepts_.cend() || lines->empty())
-            return true; // nothing to bill: no invoice, no number used
+            return; // nothing to bill: no invoice, no number used
         double lineSum = 0;
 
         const tarvolib::clsCSQL& s = sql();
@@ -359,10 +366,13 @@ private:
         invoice.append(QLatin1String(",0,NULL,")).append(QString::number(codUsu)).append(c);
         invoice.append(literal4(aCuentaImp)).append(c).append(s.Conv_String(aCuentaDesc)).append(c);
         invoice.append(s.Conv_String(aCuentaForPago)).append(QLatin1Char(')'));
+        platform::db::TransactionGuard savepoint(cn_);
         if (!execute(invoice)) {
+            const platform::db::ConnectionErrors refused = cn_.Errors();
+            savepoint.rollback();
             mensajes().MensajeErroresADO(QStringLiteral("Error al insetar un registro en la tabla FACTURAS_PAGADORES"),
-                                         cn_.Errors());
-            return false;
+                                         refused);
+            return;
         }
 
         int order = 0;
@@ -383,12 +393,14 @@ private:
             statement.append(QLatin1String(",0,NULL,0,")).append(QString::number(order)).append(c);
             statement.append(QString::number(static_cast<double>(rate), 'g', 7)).append(QLatin1Char(')'));
             if (!execute(statement)) {
+                const platform::db::ConnectionErrors refused = cn_.Errors();
+                savepoint.rollback();
                 mensajes().MensajeErroresADO(
                     QStringLiteral("Error al insertar un registro en la tabla \"FACTURAS_PAGADORES_DETALLES\"\r"
                                    "NIF Pagador: ") +
                         nif,
-                    cn_.Errors());
-                return false;
+                    refused);
+                return;
             }
             lineSum += price * static_cast<double>(units);
         }
@@ -397,15 +409,16 @@ private:
         double iva = 0;
         double total = 0;
         if (!AcumulaTotalesFactura(lineSum, r_.EXENTOIVA_FACT, r_.TIVA_FACT, r_.PRECIOIVAINC_FACT, base, iva, total))
-            return false; // reported there
+            throw Interrupcion(platform::vberr::Overflow, platform::vbErrorDescription(platform::vberr::Overflow));
         if (summary_.facturas == INT16_MAX)
-            throw platform::VbError(platform::vberr::Overflow);
+            throw Interrupcion(platform::vberr::Overflow,
+                               QStringLiteral("Una facturación no puede tener más de 32.767 facturas."));
+        savepoint.commit();
         ++summary_.facturas;
         summary_.base += base;
         summary_.iva += iva;
         summary_.total += total;
         advanceNumber();
-        return true;
     }
 
     platform::db::Connection& cn_;
@@ -452,25 +465,36 @@ std::int16_t GeneraFacturasPagador(const RegistroFacturacion& registro, const Re
     ResumenGeneracion local;
     ResumenGeneracion& summary = resumen ? *resumen : local;
     summary = ResumenGeneracion{};
+    std::optional<GeneracionInterrumpida> stopped;
     std::int16_t result = -1;
-    Progress progress;
-    const bool clean = platform::guarded(closing(), app::appTitle(), [&] {
+    try {
+        Progress progress;
         platform::db::Connection& cn = app::DataEnv::TARVO();
         if (cn.State() == platform::db::adStateClosed)
             cn.Open();
         platform::db::TransactionGuard transaction(cn);
+        VigilanciaFallosGraves watch(cn);
         Writer writer(cn, registro, numeracion, summary, progress);
         const std::int16_t count = writer.run();
-        if (count < 0) {
-            progress.close();
-            return; // the guard rolls back
+        progress.close();
+        try {
+            transaction.commit();
+        } catch (const platform::VbError& error) {
+            throw Interrupcion(error.number(), error.description());
         }
-        transaction.commit();
         result = count;
-    });
-    progress.close();
-    if (!clean || result < 0) {
-        summary.completa = false;
+    } catch (const GeneracionInterrumpida& fault) {
+        stopped = fault;
+    } catch (const platform::VbError& error) {
+        stopped = Interrupcion(error.number(), error.description());
+    } catch (const std::exception& error) {
+        const platform::VbError asError = platform::asVbError(error);
+        stopped = Interrupcion(asError.number(), asError.description());
+    }
+    if (stopped) {
+        // Rolled back: nothing of this call stays.
+        summary = ResumenGeneracion{};
+        MsjGeneracionNoRealizada(*stopped);
         return -1;
     }
     return result;

@@ -5,13 +5,18 @@
 // FACTURAS_PAGADORES_DETALLES row per concept of the user, under the
 // library's progress window.
 //
-// All or nothing: the writing runs inside a transaction on TARVO (a
-// savepoint when the caller has one open, as the run driver and the
-// regeneration do). An invoice or line the database refuses (reported with
-// the ADO error box) or any unexpected error (the standard report) rolls back
-// what this call wrote and answers -1; the caller then rolls back its own
-// transaction too, so nothing of the run stays. The NUMFACT counters are
-// not written here.
+// The writing runs inside a transaction on TARVO (a savepoint when the
+// caller has one open, as the run driver and the regeneration do), and each
+// invoice with its lines inside a savepoint of its own. A row the database
+// refuses (the kinds are told in FallosGeneracion.h) is reported with the
+// ADO error box, takes back that invoice and its lines only, and the writing
+// goes on with the next user: the refused user gets no invoice, is not
+// counted and uses no number. A fault that stops the run (an I/O error, a
+// full disk, a lock, a damaged file, the invoice limit, any unexpected
+// error) rolls back what this call wrote, is told once with
+// MsjGeneracionNoRealizada and the call answers -1; the caller then rolls
+// back its own transaction, so nothing of the run stays. The NUMFACT
+// counters are not written here.
 //
 // The closing question and the summary are not asked here: they belong after
 // the caller has committed (OfreceResumenGeneracion with the summary the
@@ -42,7 +47,8 @@ struct ResumenGeneracion {
 // users' base invoice number (kinds 2 and 3), the fifth the document text.
 // Answers the number of invoices written: 0 when the contract has no payer
 // (after "No existen ningún Pagador de alta en el periodo a facturar.") or
-// nobody was billed, -1 after an error (nothing of this call stays).
+// nobody was billed, -1 after a fault that stopped it (told; nothing of
+// this call stays).
 // The caller shows the hourglass; the writer leaves it as it found it.
 std::int16_t GeneraFacturasPagador(const RegistroFacturacion& registro, const RegistroNumeracion& numeracion,
                                    ResumenGeneracion* resumen = nullptr);

@@ -238,7 +238,14 @@ void frmGENERACIONFACTURAS::CmdGenerar_Click()
         std::int16_t anyo = platform::CInt(Variant(cmbAnyo_->Text()));
         const QString monthText = dcmMes_->BoundText();
         std::uint8_t mes = monthText.isEmpty() ? 0 : platform::CByte(Variant(monthText));
-        GeneraFacturacion(txtCodEmpresa_->Text(), dcmCodCto_->BoundText(), period, anyo, mes);
+        bool interrupted = false;
+        GeneraFacturacion(txtCodEmpresa_->Text(), dcmCodCto_->BoundText(), period, anyo, mes, &interrupted);
+        // A run stopped by a fault saved nothing: the window comes back,
+        // modal again, with the same choices, to try again.
+        if (interrupted) {
+            platform::showModal(*this, parentWidget());
+            return;
+        }
         platform::unloadForm(this);
     });
 }

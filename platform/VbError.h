@@ -50,11 +50,16 @@ public:
     std::int32_t number() const noexcept { return number_; }
     const QString& description() const noexcept { return description_; }
     const QString& source() const noexcept { return source_; }
+    // The data engine's own code for the failure (ADO's NativeError: the
+    // SQLite extended result code); 0 when the engine gave none.
+    int nativeError() const noexcept { return nativeError_; }
+    void setNativeError(int code) noexcept { nativeError_ = code; }
 
 private:
     std::int32_t number_;
     QString description_;
     QString source_;
+    int nativeError_ = 0;
 };
 
 } // namespace platform

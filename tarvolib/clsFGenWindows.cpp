@@ -91,8 +91,10 @@ void clsFGen::BarraProgresoActualiza(std::int32_t Porcentaje, const QString& str
         if (!progress_)
             return;
         frmBarraProgreso& window = *progress_;
-        window.activateWindow();
-        window.lbl_mensaje()->setText(strMensaje);
+        if (!window.isActiveWindow())
+            window.activateWindow();
+        if (window.lbl_mensaje()->text() != strMensaje)
+            window.lbl_mensaje()->setText(strMensaje);
         // Only this class draws into the bar: the same percentage is there.
         if (Porcentaje != lastProgressPercent_) {
             BarraProgreso(*window.PictureBarra(), Porcentaje);

@@ -52,7 +52,7 @@ auto asProviderCall(Work&& work) -> decltype(work())
 void ConnectionErrors::setError(const VbError& error)
 {
     errors_.clear();
-    errors_.push_back(ConnectionError{error.number(), error.description(), error.source()});
+    errors_.push_back(ConnectionError{error.number(), error.description(), error.source(), error.nativeError()});
 }
 
 Connection::~Connection()

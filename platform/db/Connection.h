@@ -53,6 +53,9 @@ struct ConnectionError {
     std::int32_t number = 0;
     QString description;
     QString source;
+    // The SQLite extended result code behind it (ADO's NativeError); 0 when
+    // the failure did not come from the engine.
+    int nativeError = 0;
 };
 
 class ConnectionErrors {

@@ -240,7 +240,9 @@ VbError lastSqliteError(sqlite3* db, const QString& statement)
 {
     const int code = sqlite3_extended_errcode(db);
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-    return sqliteError(code, message, statement, db);
+    VbError error = sqliteError(code, message, statement, db);
+    error.setNativeError(code);
+    return error;
 }
 
 VbError openError(int extendedCode, const QString& path)

@@ -50,7 +50,8 @@ inline const QString kJetErrorSource = QStringLiteral("Microsoft JET Database En
 // reported from the right side.
 VbError sqliteError(int extendedCode, const QString& message, const QString& statement = {},
                     sqlite3* db = nullptr);
-// The last failure recorded on db.
+// The last failure recorded on db, its extended result code kept as the
+// error's nativeError.
 VbError lastSqliteError(sqlite3* db, const QString& statement = {});
 // A failure to open (or first read) the database file at path.
 VbError openError(int extendedCode, const QString& path);

@@ -249,12 +249,14 @@ int compareWith(Reader a, Reader b)
 
 // Compares the leading ASCII runs a character at a time. Returns the result
 // when an ASCII difference decides it (marks that may follow cannot change the
-// order of two different ASCII letters); otherwise sets `resume` to where the
-// general comparison has to start: the character before the first non-ASCII
-// one, which marks may still modify.
+// order of two different ASCII letters), or when the shorter text is all
+// ASCII and ends there (the longer one is greater whatever follows; equal
+// lengths are equal: ASCII has no accents). Otherwise sets `resume` to where
+// the general comparison has to start: the character before the first
+// non-ASCII one, which marks may still modify, and answers 0.
 template <typename Unit>
 int compareAsciiPrefix(const Unit* a, std::size_t lengthA, const Unit* b, std::size_t lengthB,
-                       std::size_t& resume)
+                       std::size_t& resume, bool& decided)
 {
     const std::size_t n = std::min(lengthA, lengthB);
     std::size_t i = 0;
@@ -263,10 +265,17 @@ int compareAsciiPrefix(const Unit* a, std::size_t lengthA, const Unit* b, std::s
         const auto y = static_cast<char32_t>(b[i]);
         if ((x | y) >= 0x80)
             break;
-        if (x != y && kAscii.primary[x] != kAscii.primary[y])
+        if (x != y && kAscii.primary[x] != kAscii.primary[y]) {
+            decided = true;
             return kAscii.primary[x] < kAscii.primary[y] ? -1 : 1;
+        }
+    }
+    if (i == n) {
+        decided = true;
+        return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
     }
     resume = i > 0 ? i - 1 : 0;
+    decided = false;
     return 0;
 }
 
@@ -329,8 +338,9 @@ int compareJetText(QStringView a, QStringView b)
     const auto la = static_cast<std::size_t>(a.size());
     const auto lb = static_cast<std::size_t>(b.size());
     std::size_t resume = 0;
-    if (const int decided = detail::compareAsciiPrefix(pa, la, pb, lb, resume))
-        return decided;
+    bool decided = false;
+    if (const int order = detail::compareAsciiPrefix(pa, la, pb, lb, resume, decided); decided)
+        return order;
     return detail::compareWith(detail::Utf16Reader{pa + resume, pa + la}, detail::Utf16Reader{pb + resume, pb + lb});
 }
 
@@ -343,8 +353,9 @@ int compareJetTextUtf8(std::string_view a, std::string_view b)
     const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
     const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
     std::size_t resume = 0;
-    if (const int decided = detail::compareAsciiPrefix(pa, a.size(), pb, b.size(), resume))
-        return decided;
+    bool decided = false;
+    if (const int order = detail::compareAsciiPrefix(pa, a.size(), pb, b.size(), resume, decided); decided)
+        return order;
     return detail::compareWith(detail::Utf8Reader{pa + resume, pa + a.size()},
                                detail::Utf8Reader{pb + resume, pb + b.size()});
 }

@@ -9,6 +9,8 @@
 
 #include "app/DataEnv.h"
 #include "app/Globales.h"
+#include "app/LibraryObjects.h"
+#include "tarvolib/clsFGen.h"
 
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
@@ -340,41 +342,101 @@ TEST_F(GeneraFacturacionTest, UsersBaseProposalFollowsTheClientDocument)
     }
 }
 
-// A refused line and an unexpected error in the middle of the loop leave
-// the run, its invoices and lines and the counters as they were.
-TEST_F(GeneraFacturacionTest, AnErrorRollsTheWholeRunBack)
+// A refused invoice leaves that user out; the run goes on and commits with
+// every other invoice, marked and counted.
+TEST_F(GeneraFacturacionTest, ARefusedInvoiceSkipsThatUser)
+{
+    threeUsers();
+    db.execute("CREATE TRIGGER refuse BEFORE INSERT ON FACTURAS_PAGADORES WHEN NEW.COD_USU = 2 BEGIN "
+               "SELECT RAISE(ABORT, 'refused'); END");
+    ScriptedPrompts prompts;
+    prompts->answer(platform::mb::OK); // the refusal
+    prompts->expect(kSummaryQuestion, kSummaryFlags, kTitle, platform::mb::No);
+    prompts->expect(kEditQuestion, platform::mb::YesNo + platform::mb::Question, kTitle, platform::mb::No);
+    EXPECT_TRUE(generate());
+    ASSERT_GE(prompts->messageBoxes().size(), 1u);
+    EXPECT_TRUE(prompts->messageBoxes()[0].text.startsWith(
+        "Error al insetar un registro en la tabla FACTURAS_PAGADORES\r\r"))
+        << prompts->messageBoxes()[0].text.toStdString();
+    EXPECT_TRUE(platform::CBool(runValue("GENFACTUSUS_FACT")));
+    EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 2);
+    EXPECT_EQ(platform::CLng(db.scalar("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE COD_USU = 2")), 0);
+    EXPECT_EQ(platform::CLng(db.scalar("SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES WHERE COD_USU = 2")), 0);
+    EXPECT_EQ(platform::CLng(db.scalar("SELECT ULTNUMFACT_NUMFACT FROM NUMFACT")), 2);
+    EXPECT_EQ(app::DataEnv::TARVO().transactionLevel(), 0);
+}
+
+// A fault that stops the run in the middle of the invoices (a full disk, a
+// trigger that takes the transaction with it, an unexpected error) leaves
+// the run, the invoices and the counters as they were, says so once, and
+// the same run can be generated again once the fault is gone.
+TEST_F(GeneraFacturacionTest, AFaultMidRunSavesNothingAndSaysSo)
 {
     struct Case {
         const char* name;
-        const char* sql;
-        QString reportStart;
+        std::function<void()> arrange;
+        std::function<void()> repair;
+        QString cause;
+    };
+    platform::db::Connection& cn = app::DataEnv::TARVO();
+    const auto limitPages = [&] {
+        if (cn.State() == platform::db::adStateClosed)
+            cn.Open();
+        const int pages = platform::CLng(cn.database().query("PRAGMA page_count").value(0, 0));
+        cn.database().execute(QString("PRAGMA max_page_count = %1").arg(pages + 4));
     };
     const std::vector<Case> cases = {
-        {"a refused line",
-         "CREATE TRIGGER refuse BEFORE INSERT ON FACTURAS_PAGADORES_DETALLES WHEN NEW.COD_USU = 3 BEGIN "
-         "SELECT RAISE(ABORT, 'refused'); END",
-         "Error al insertar un registro en la tabla \"FACTURAS_PAGADORES_DETALLES\"\rNIF Pagador: 00000001R"},
-        {"an unexpected error", "UPDATE USUARIOS SET FORPAGO_USU = NULL WHERE COD_USU = 3", "Error 94\r"},
+        {"a full disk", limitPages, [&] { cn.database().execute("PRAGMA max_page_count = 1073741823"); }, ""},
+        {"a trigger's rollback",
+         [&] {
+             db.execute("CREATE TRIGGER refuse BEFORE INSERT ON FACTURAS_PAGADORES_DETALLES WHEN NEW.COD_USU = 250 "
+                        "BEGIN SELECT RAISE(ROLLBACK, 'refused'); END");
+         },
+         [&] { db.execute("DROP TRIGGER refuse"); }, ""},
+        {"an unexpected error", [&] { db.execute("UPDATE USUARIOS SET FORPAGO_USU = NULL WHERE COD_USU = 250"); },
+         [&] { db.execute("UPDATE USUARIOS SET FORPAGO_USU = 'AC'"); }, "(Error 94)"},
     };
-    // Counters that agree with the year's earlier run.
+    // Counters that agree with the year's earlier run, and enough users for
+    // the invoices to need new pages.
     db.addRun({.number = "0001", .month = 12, .start = "2012-12-01", .end = "2012-12-31"});
     db.addInvoice({.number = "00005"});
     db.execute("INSERT INTO NUMFACT VALUES ('E01', 'C0001', 2012, 5, 0)");
-    threeUsers();
+    db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+               "INSERT INTO USUARIOS (COD_EMPRESA, COD_CTO, COD_USU, NIF_PAG, APELLIDO1_USU, NOMBRE_USU, FALTA_USU, "
+               "EST_USU, FORPAGO_USU) SELECT 'E01', 'C0001', i, '12345678Z', printf('USUARIO%05d', i), "
+               "'UNA PERSONA CON NOMBRE LARGO', '2012-01-01', 'A', 'AC' FROM n");
+    db.execute("INSERT INTO USUARIOS_CONCEPTOS (COD_EMPRESA, COD_CTO, COD_USU, COD_CONCEPTO, NUNID_CONCEPTOUSU, "
+               "PRECIO_CONCEPTOUSU, ESPREUSU_CONCEPTOUSU) SELECT COD_EMPRESA, COD_CTO, COD_USU, 'COM', 1, 0, 0 "
+               "FROM USUARIOS");
+    const QString notGenerated = "No se ha generado la facturación: no se ha guardado ningún dato.\r\rCausa: ";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        db.execute("DROP TRIGGER IF EXISTS refuse");
-        db.execute("UPDATE USUARIOS SET FORPAGO_USU = 'AC'");
-        db.execute(c.sql);
+        c.arrange();
         const QStringList before = snapshot();
-        ScriptedPrompts prompts;
-        prompts->answer(platform::mb::OK); // the error, and nothing after it
-        EXPECT_FALSE(generate());
+        {
+            ScriptedPrompts prompts;
+            prompts->answer(platform::mb::OK);
+            EXPECT_FALSE(generate());
+            const auto boxes = prompts->messageBoxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            const auto& box = boxes[0];
+            EXPECT_TRUE(box.text.startsWith(notGenerated)) << box.text.toStdString();
+            EXPECT_TRUE(box.text.contains(c.cause)) << box.text.toStdString();
+            EXPECT_EQ(box.flags, platform::mb::OKOnly + platform::mb::Critical);
+            EXPECT_EQ(box.title, kTitle);
+        }
+        c.repair();
         EXPECT_EQ(snapshot(), before);
-        ASSERT_EQ(prompts->messageBoxes().size(), 1u);
-        EXPECT_TRUE(prompts->messageBoxes()[0].text.startsWith(c.reportStart))
-            << prompts->messageBoxes()[0].text.toStdString();
-        EXPECT_EQ(app::DataEnv::TARVO().transactionLevel(), 0);
+        EXPECT_EQ(cn.transactionLevel(), 0);
+        ASSERT_EQ(app::Objetos::clsFGen().progressWindow(), nullptr);
+
+        ScriptedPrompts again;
+        again->expect(kSummaryQuestion, kSummaryFlags, kTitle, platform::mb::No);
+        again->expect(kEditQuestion, platform::mb::YesNo + platform::mb::Question, kTitle, platform::mb::No);
+        EXPECT_TRUE(generate());
+        EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 1 + 401); // the 400 and the earlier invoice's user
+        db.execute("DELETE FROM FACTURACION WHERE NUM_FACT <> '0001'");
+        db.execute("UPDATE NUMFACT SET ULTNUMFACT_NUMFACT = 5");
     }
 }
 

@@ -453,49 +453,71 @@ TEST_F(GeneraFacturasPagadorTest, NoPayersAndNobodyToBill)
     EXPECT_EQ(app::Objetos::clsFGen().progressWindow(), nullptr);
 }
 
-TEST_F(GeneraFacturasPagadorTest, AnyErrorLeavesNothingOfTheCall)
+// A refused invoice or line takes back that user's invoice and lines only;
+// the others are written and numbered as if the refused user had none.
+TEST_F(GeneraFacturasPagadorTest, ARefusedRowLeavesThatUserOut)
 {
     struct Case {
         const char* name;
-        std::function<void(DatabaseFixture&)> arrange;
-        QString reportStart;
+        const char* trigger;
+        QString report;
     };
     const std::vector<Case> cases = {
-        {"a refused line",
-         [](DatabaseFixture& d) {
-             d.execute("CREATE TRIGGER refuse BEFORE INSERT ON FACTURAS_PAGADORES_DETALLES WHEN NEW.COD_USU = 3 "
-                       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-         },
-         "Error al insertar un registro en la tabla \"FACTURAS_PAGADORES_DETALLES\"\rNIF Pagador: 12345678Z\r\r"},
         {"a refused invoice",
-         [](DatabaseFixture& d) {
-             d.execute("CREATE TRIGGER refuse BEFORE INSERT ON FACTURAS_PAGADORES WHEN NEW.COD_USU = 3 "
-                       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-         },
+         "CREATE TRIGGER refuse BEFORE INSERT ON FACTURAS_PAGADORES WHEN NEW.COD_USU = 3 "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END",
          "Error al insetar un registro en la tabla FACTURAS_PAGADORES\r\r"},
-        {"an unexpected error (a Null way of payment)",
-         [](DatabaseFixture& d) { d.execute("UPDATE USUARIOS SET FORPAGO_USU = NULL WHERE COD_USU = 3"); },
-         "Error 94\r"},
+        {"a refused second line",
+         "CREATE TRIGGER refuse BEFORE INSERT ON FACTURAS_PAGADORES_DETALLES WHEN NEW.COD_USU = 3 "
+         "AND NEW.ORDEN_FACTPAGDET = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END",
+         "Error al insertar un registro en la tabla \"FACTURAS_PAGADORES_DETALLES\"\rNIF Pagador: 12345678Z\r\r"},
     };
+    db.addConcept({.code = "LIM", .name = "LIMPIEZA", .order = 2});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearPeople();
         db.execute("DROP TRIGGER IF EXISTS refuse");
         threeUsers(db);
-        c.arrange(db);
+        db.addUserConcept({.user = 3, .conceptCode = "LIM"});
+        db.execute(c.trigger);
         ScriptedPrompts prompts;
         prompts->answer(platform::mb::OK);
         B::ResumenGeneracion summary;
-        EXPECT_EQ(B::GeneraFacturasPagador(run(), numbers(), &summary), -1);
-        EXPECT_FALSE(summary.completa);
-        EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 0);
-        EXPECT_EQ(db.count("FACTURAS_PAGADORES_DETALLES"), 0);
+        EXPECT_EQ(B::GeneraFacturasPagador(run(), numbers(), &summary), 2);
+        EXPECT_TRUE(summary.completa);
+        EXPECT_EQ(summary.facturas, 2);
+        EXPECT_EQ(invoiceNumbers(), QStringList({"2:00001/0000", "1:00002/0000"}));
+        EXPECT_EQ(db.count("FACTURAS_PAGADORES_DETALLES"), 2);
+        EXPECT_EQ(platform::CLng(db.scalar("SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES WHERE COD_USU = 3")), 0);
         ASSERT_EQ(prompts->messageBoxes().size(), 1u);
-        EXPECT_TRUE(prompts->messageBoxes()[0].text.startsWith(c.reportStart))
+        EXPECT_TRUE(prompts->messageBoxes()[0].text.startsWith(c.report))
             << prompts->messageBoxes()[0].text.toStdString();
-        EXPECT_EQ(prompts->messageBoxes()[0].icon(), platform::mb::Critical);
-        EXPECT_EQ(app::Objetos::clsFGen().progressWindow(), nullptr);
+        EXPECT_EQ(app::DataEnv::TARVO().transactionLevel(), 0);
     }
+}
+
+// An error that is no refused row stops the call: nothing of it stays, and
+// the one message says so with the cause.
+TEST_F(GeneraFacturasPagadorTest, AnUnexpectedErrorLeavesNothingOfTheCall)
+{
+    threeUsers(db);
+    db.execute("UPDATE USUARIOS SET FORPAGO_USU = NULL WHERE COD_USU = 3");
+    ScriptedPrompts prompts;
+    prompts->answer(platform::mb::OK);
+    B::ResumenGeneracion summary;
+    EXPECT_EQ(B::GeneraFacturasPagador(run(), numbers(), &summary), -1);
+    EXPECT_FALSE(summary.completa);
+    EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 0);
+    EXPECT_EQ(db.count("FACTURAS_PAGADORES_DETALLES"), 0);
+    ASSERT_EQ(prompts->messageBoxes().size(), 1u);
+    const QString text = prompts->messageBoxes()[0].text;
+    EXPECT_TRUE(text.startsWith("No se ha generado la facturación: no se ha guardado ningún dato.\r\rCausa: "))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("(Error 94)")) << text.toStdString();
+    EXPECT_EQ(prompts->messageBoxes()[0].icon(), platform::mb::Critical);
+    EXPECT_EQ(prompts->messageBoxes()[0].title, kTitle);
+    EXPECT_EQ(app::Objetos::clsFGen().progressWindow(), nullptr);
+    EXPECT_EQ(app::DataEnv::TARVO().transactionLevel(), 0);
 }
 
 // Inside a caller's transaction the writer's rows go with the caller's

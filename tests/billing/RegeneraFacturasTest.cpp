@@ -283,14 +283,13 @@ TEST_F(RegeneraFacturasTest, AFailureLeavesTheRunWithoutInvoices)
         QString messageStart;
     };
     const std::vector<Case> cases = {
-        {"a line refused while writing",
-         "CREATE TRIGGER refuse BEFORE INSERT ON FACTURAS_PAGADORES_DETALLES WHEN NEW.COD_USU = 3 "
-         "BEGIN SELECT RAISE(ABORT, 'refused'); END",
-         "Error al insertar un registro en la tabla \"FACTURAS_PAGADORES_DETALLES\""},
         {"the counters refused once the invoices were written",
          "CREATE TRIGGER refuse BEFORE UPDATE ON NUMFACT WHEN EXISTS (SELECT 1 FROM FACTURAS_PAGADORES) "
          "BEGIN SELECT RAISE(ABORT, 'refused'); END",
          "Error al actualizar la tabla NUMFACT."},
+        // Last: the user stays without a way of payment.
+        {"an error that stops the writing", "UPDATE USUARIOS SET FORPAGO_USU = NULL WHERE COD_USU = 3",
+         "No se ha generado la facturación: no se ha guardado ningún dato."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -197,6 +197,37 @@ TEST_F(frmGENERACIONFACTURASTest, GenerateRequiresTheYearAndTheMonthOfAMonthlyCo
     EXPECT_FALSE(platform::isFormLoaded("frmGENERACIONFACTURAS"));
 }
 
+// A run stopped by a fault saved nothing: after the one message the window
+// comes back, modal, with the same choices, to try again.
+TEST_F(frmGENERACIONFACTURASTest, AFaultStopsTheRunAndTheWindowComesBack)
+{
+    db.addUser({});
+    db.addUserConcept({});
+    db.execute("UPDATE USUARIOS SET FORPAGO_USU = NULL");
+    ScriptedPrompts prompts;
+    prompts->answer(platform::mb::OK);
+    B::frmGENERACIONFACTURAS& window = loaded();
+    window.show();
+    const QString contract = window.DCmCOD_CTO()->BoundText();
+    bool shownAgain = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!window.isVisible())
+            return;
+        watch.stop();
+        shownAgain = window.isModal() && window.DCmCOD_CTO()->BoundText() == contract;
+        platform::unloadForm(&window);
+    });
+    watch.start(0);
+    window.CmdGenerar()->click();
+    EXPECT_TRUE(shownAgain);
+    ASSERT_EQ(prompts->messageBoxes().size(), 1u);
+    EXPECT_TRUE(prompts->messageBoxes()[0].text.startsWith(
+        "No se ha generado la facturación: no se ha guardado ningún dato."));
+    EXPECT_EQ(db.count("FACTURACION"), 0);
+    EXPECT_FALSE(platform::isFormLoaded("frmGENERACIONFACTURAS"));
+}
+
 TEST_F(frmGENERACIONFACTURASTest, MenuOpensTheListOfRuns)
 {
     ScriptedPrompts prompts;

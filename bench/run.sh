@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release in their own build folder, runs them and
+# prints each engine/baseline pair's ratio of median times.
+#   bench/run.sh [extra Google Benchmark arguments, e.g. --benchmark_filter=Generation]
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source_dir="$(dirname "$here")"
+build_dir="${TARVO_BENCH_BUILD_DIR:-$source_dir/build-bench}"
+jobs="${TARVO_BENCH_JOBS:-4}"
+repetitions="${TARVO_BENCH_REPETITIONS:-5}"
+
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+generator=()
+if command -v ninja >/dev/null 2>&1; then
+    generator=(-G Ninja)
+fi
+
+cmake -S "$source_dir" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DTARVO_BUILD_BENCHMARKS=ON -DTARVO_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
+cmake --build "$build_dir" --target tarvo_bench -j "$jobs"
+
+bench="$(find "$build_dir" -name tarvo_bench -type f -perm -u+x | head -n 1)"
+results="$build_dir/bench-results.json"
+QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$bench" \
+    --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$results" --benchmark_out_format=json "$@"
+
+python3 "$here/ratios.py" "$results"

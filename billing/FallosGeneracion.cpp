@@ -1,0 +1,68 @@
+#include "billing/FallosGeneracion.h"
+
+#include "app/AppTitle.h"
+
+#include "platform/Prompts.h"
+
+#include <sqlite3.h>
+
+namespace billing {
+
+bool EsFalloGrave(const platform::db::Connection& cn, const platform::db::ConnectionError& error)
+{
+    // A failure that took the transaction with it (a full disk, an I/O
+    // error, a trigger's RAISE(ROLLBACK)) leaves nothing to go on with.
+    if (cn.State() != platform::db::adStateOpen || !cn.database().inTransaction())
+        return true;
+    switch (error.nativeError & 0xff) {
+    case SQLITE_OK: // refused by the data layer before the engine ran it
+    case SQLITE_ERROR:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE:
+        return false;
+    default:
+        return true;
+    }
+}
+
+GeneracionInterrumpida Interrupcion(const platform::db::ConnectionError& error)
+{
+    return Interrupcion(error.number, error.description);
+}
+
+GeneracionInterrumpida Interrupcion(std::int32_t numero, const QString& descripcion)
+{
+    return GeneracionInterrumpida{numero, descripcion};
+}
+
+VigilanciaFallosGraves::VigilanciaFallosGraves(platform::db::Connection& cn)
+    : cn_(cn), previous_(cn.events().executeComplete)
+{
+    cn_.events().executeComplete = [this](int affected, const platform::db::ConnectionError* error,
+                                          const QString& jetSql) {
+        if (previous_)
+            previous_(affected, error, jetSql);
+        if (error && EsFalloGrave(cn_, *error))
+            throw Interrupcion(*error);
+    };
+}
+
+VigilanciaFallosGraves::~VigilanciaFallosGraves() { cn_.events().executeComplete = previous_; }
+
+QString TextoGeneracionNoRealizada(const GeneracionInterrumpida& fallo)
+{
+    return QStringLiteral("No se ha generado la facturación: no se ha guardado ningún dato.\r\r"
+                          "Causa: ") +
+           fallo.descripcion + QStringLiteral(" (Error ") + QString::number(fallo.numero) +
+           QStringLiteral(")\r\rPuede volver a generarla cuando se haya corregido.");
+}
+
+void MsjGeneracionNoRealizada(const GeneracionInterrumpida& fallo)
+{
+    platform::MsgBox(TextoGeneracionNoRealizada(fallo), platform::mb::OKOnly + platform::mb::Critical,
+                     app::appTitle());
+}
+
+} // namespace billing
