@@ -143,6 +143,7 @@ struct Recordset::Shared {
     QString source;
     QString sql;
     QString rowIdSql; // sql with the base table's row id last; empty when unused
+    QString rowIdTable; // the table of that row id
     std::vector<Variant> parameters; // of sql
     bool readOnly = true;
     WriteTarget target;
@@ -153,10 +154,14 @@ Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
 
 std::shared_ptr<Recordset::Shared> Recordset::makeShared(Connection* connection, const QString& source,
-                                                         const QString& sql, ResultTable rows, bool readOnly)
+                                                         const QString& sql, ResultTable rows, bool readOnly,
+                                                         std::vector<std::int64_t> rowIds, const QString& rowIdSql,
+                                                         const QString& rowIdTable)
 {
     auto shared = std::make_shared<Shared>();
-    shared->store = RowStore(std::move(rows));
+    shared->store = RowStore(std::move(rows), std::move(rowIds));
+    shared->rowIdSql = rowIdSql;
+    shared->rowIdTable = rowIdTable;
     shared->connection = connection;
     shared->source = source;
     shared->sql = sql;
@@ -315,12 +320,37 @@ std::vector<std::int64_t> takeRowIds(ResultTable& rows)
     return ids;
 }
 
+// For a source that reads one table without a primary key alone, the
+// source with that table's row id (read so at once rather than twice);
+// empty otherwise.
+QString rowIdSourceOf(SqliteDatabase& db, const QString& sql, QString& table)
+{
+    table = soleTableOf(sql);
+    if (table.isEmpty())
+        return {};
+    try {
+        const ResultTable kind = db.query(QStringLiteral("SELECT type FROM sqlite_schema WHERE name = ? COLLATE NOCASE"),
+                                          {Variant(table)});
+        if (kind.rowCount() != 1 || kind.value(0, 0) != Variant(QStringLiteral("table")))
+            return {};
+        const ResultTable pk = db.query(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE pk > 0"),
+                                        {Variant(table)});
+        if (pk.rowCount() != 1 || pk.value(0, 0) != Variant(0))
+            return {};
+    } catch (const VbError&) {
+        return {};
+    }
+    return selectWithRowId(sql, table);
+}
+
 } // namespace
 
 void Recordset::findWriteTarget(Shared& shared)
 {
     WriteTarget& target = shared.target;
     target = WriteTarget();
+    // Row ids the rows were read with.
+    const QString preRead = shared.rowIdSql.isEmpty() ? QString() : shared.rowIdTable;
     shared.rowIdSql.clear();
     const std::vector<ColumnInfo> cols = shared.store.columns();
     target.baseColumn.assign(cols.size(), QString());
@@ -354,6 +384,10 @@ void Recordset::findWriteTarget(Shared& shared)
                                                                                   : QString();
         if (key.kind != TableKey::Kind::None && !key.nullable) {
             chosen = std::move(key);
+        } else if (!withRowId.isEmpty() && table.compare(preRead, Qt::CaseInsensitive) == 0) {
+            shared.rowIdSql = withRowId;
+            shared.rowIdTable = table;
+            chosen.kind = TableKey::Kind::RowId;
         } else if (!withRowId.isEmpty()) {
             try {
                 ResultTable rows = db.query(translateJetSql(withRowId).sql, shared.parameters);
@@ -361,6 +395,7 @@ void Recordset::findWriteTarget(Shared& shared)
                     std::vector<std::int64_t> ids = takeRowIds(rows);
                     shared.store.refill(std::move(rows), std::move(ids));
                     shared.rowIdSql = withRowId;
+                    shared.rowIdTable = table;
                     chosen.kind = TableKey::Kind::RowId;
                 }
             } catch (const VbError&) {
@@ -428,10 +463,28 @@ void Recordset::Open(const QString& source, Connection& connection, int cursorTy
     if (shared_)
         throw recordsetError(3705);
     const QString sql = sqlForSource(source, options);
-    ResultTable rows = connection.query(sql);
+    const bool readOnly = lockType == adLockReadOnly;
+    QString rowIdTable;
+    QString rowIdSql = readOnly || connection.State() != adStateOpen
+                           ? QString()
+                           : rowIdSourceOf(connection.database(), sql, rowIdTable);
+    ResultTable rows;
+    std::vector<std::int64_t> rowIds;
+    if (!rowIdSql.isEmpty()) {
+        try {
+            rows = connection.query(rowIdSql);
+            rowIds = takeRowIds(rows);
+        } catch (const VbError&) {
+            rowIdSql.clear();
+        }
+    }
+    if (rowIdSql.isEmpty())
+        rows = connection.query(sql);
     cursorType_ = cursorType;
     lockType_ = lockType;
-    initialise(makeShared(&connection, source, sql, std::move(rows), lockType == adLockReadOnly));
+    auto shared = makeShared(&connection, source, sql, std::move(rows), readOnly, std::move(rowIds), rowIdSql,
+                             rowIdTable);
+    initialise(std::move(shared));
 }
 
 void Recordset::Open()

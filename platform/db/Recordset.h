@@ -232,7 +232,8 @@ private:
 
     void initialise(std::shared_ptr<Shared> shared);
     static std::shared_ptr<Shared> makeShared(Connection* connection, const QString& source, const QString& sql,
-                                              ResultTable rows, bool readOnly);
+                                              ResultTable rows, bool readOnly, std::vector<std::int64_t> rowIds = {},
+                                              const QString& rowIdSql = {}, const QString& rowIdTable = {});
     static void findWriteTarget(Shared& shared);
 
     void requireOpen() const;

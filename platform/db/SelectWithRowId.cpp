@@ -38,7 +38,38 @@ QString bracketed(QStringView name)
     return QLatin1Char('[') + name.toString() + QLatin1Char(']');
 }
 
+// The statement's one plain select; null when it is anything else.
+const Select* plainSelect(QStringView sql, std::vector<Token>& tokens, Arena& arena, ParserScratch& scratch)
+{
+    const Statement* statement = nullptr;
+    try {
+        tokenize(sql, tokens);
+        Parser parser(sql, tokens, arena, scratch);
+        statement = parser.parseStatement();
+    } catch (const VbError&) {
+        return nullptr;
+    }
+    if (statement->type != StatementType::Select || !statement->query || statement->query->selects.size() != 1)
+        return nullptr;
+    const Select* select = statement->query->selects[0];
+    if (select->distinct || !select->groupBy.empty() || select->having)
+        return nullptr;
+    return select;
+}
+
 } // namespace
+
+QString soleTableOf(const QString& jetSql)
+{
+    std::vector<Token> tokens;
+    ParserScratch scratch;
+    alignas(std::max_align_t) std::byte buffer[8 * 1024];
+    Arena arena(buffer, sizeof buffer);
+    const Select* select = plainSelect(QStringView(jetSql), tokens, arena, scratch);
+    if (!select || select->from.size() != 1 || select->from[0]->kind != Source::Kind::Table)
+        return {};
+    return select->from[0]->name.toString();
+}
 
 QString selectWithRowId(const QString& jetSql, const QString& table)
 {
@@ -47,18 +78,8 @@ QString selectWithRowId(const QString& jetSql, const QString& table)
     ParserScratch scratch;
     alignas(std::max_align_t) std::byte buffer[8 * 1024];
     Arena arena(buffer, sizeof buffer);
-    const Statement* statement = nullptr;
-    try {
-        tokenize(sql, tokens);
-        Parser parser(sql, tokens, arena, scratch);
-        statement = parser.parseStatement();
-    } catch (const VbError&) {
-        return {};
-    }
-    if (statement->type != StatementType::Select || !statement->query || statement->query->selects.size() != 1)
-        return {};
-    const Select* select = statement->query->selects[0];
-    if (select->distinct || !select->groupBy.empty() || select->having)
+    const Select* select = plainSelect(sql, tokens, arena, scratch);
+    if (!select)
         return {};
     int count = 0;
     QStringView qualifier;

@@ -17,4 +17,8 @@ inline const QString kRowIdColumn = QStringLiteral("rs_row_id");
 // empty when the text is not such a select (or cannot be read).
 QString selectWithRowId(const QString& jetSql, const QString& table);
 
+// The table such a select reads when its FROM is that one table alone;
+// empty otherwise.
+QString soleTableOf(const QString& jetSql);
+
 } // namespace platform::db

@@ -48,7 +48,11 @@ TEST(RecordsetKeylessWrite, EditAddAndDeleteByRowId)
     TestDb db;
     auto cn = db.connect();
     auto other = db.connect();
+    int statements = 0;
+    cn->events().willExecute = [&](const QString&) { ++statements; };
     auto rs = db.open(*cn, "SELECT * FROM NOTAS ORDER BY ORDEN");
+    EXPECT_EQ(statements, 1); // read once, the row ids with the rows
+    cn->events().willExecute = nullptr;
     EXPECT_EQ(rs->baseTable(), "NOTAS");
     EXPECT_EQ(rs->fieldCount(), 5); // the row id is not a field
     EXPECT_EQ(rs->fieldIndex(kRowIdColumn), -1);
