@@ -24,7 +24,8 @@
 //   compared as texts.
 // - Dates: by date and time; a text literal is read as a date (day-first).
 // - LIKE: ADO's filter LIKE (adoFilterLike: "abc*", "*abc*" or a plain
-//   text), on the value's text; numbers are compared as their text, so
+//   text; "[*]", "[?]", "[#]", "[[]" stand for the character itself), on
+//   the value's text; numbers are compared as their text, so
 //   COD_USU LIKE '*12*' works on a numeric column. Null never matches.
 //
 // A text that cannot be read, an unknown field or Null with another

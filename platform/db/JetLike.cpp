@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform::db {
 
@@ -240,24 +241,71 @@ bool containsFolded(QStringView text, QStringView part)
 
 } // namespace
 
+namespace {
+
+// A filter pattern read into its characters, the escaped ones ("[*]")
+// taken as themselves, and where its wildcards stand.
+struct FilterPattern {
+    QString text;             // the characters, escapes resolved
+    std::vector<bool> wild;   // per character of text: an unescaped * or %
+};
+
+FilterPattern readFilterPattern(QStringView pattern)
+{
+    FilterPattern out;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'[' && i + 2 < pattern.size() && pattern[i + 2] == u']') {
+            out.text += pattern[i + 1];
+            out.wild.push_back(false);
+            i += 2;
+            continue;
+        }
+        out.text += c;
+        out.wild.push_back(isAdoWildcard(c));
+    }
+    return out;
+}
+
+} // namespace
+
 bool adoFilterLike(QStringView value, QStringView pattern)
 {
-    const qsizetype n = pattern.size();
-    if (n > 0 && std::all_of(pattern.begin(), pattern.end(), isAdoWildcard))
+    const FilterPattern p = readFilterPattern(pattern);
+    const qsizetype n = p.text.size();
+    const auto wild = [&p](qsizetype i) { return bool(p.wild[static_cast<size_t>(i)]); };
+    if (n > 0 && std::all_of(p.wild.begin(), p.wild.end(), [](bool w) { return w; }))
         return true;
-    if (n > 0 && isAdoWildcard(pattern[n - 1])) {
-        const bool leading = n > 1 && isAdoWildcard(pattern[0]);
-        const QStringView inner = leading ? pattern.sliced(1, n - 2) : pattern.first(n - 1);
+    if (n > 0 && wild(n - 1)) {
+        const bool leading = n > 1 && wild(0);
+        const qsizetype from = leading ? 1 : 0;
         bool plain = true;
-        for (QChar c : inner)
-            plain = plain && !isAdoWildcard(c);
+        for (qsizetype i = from; i < n - 1; ++i)
+            plain = plain && !wild(i);
         if (plain) {
+            const QStringView inner = QStringView(p.text).sliced(from, n - 1 - from);
             if (leading)
                 return containsFolded(value, inner);
             return value.size() >= inner.size() && equalFolded(value.first(inner.size()), inner);
         }
     }
-    return equalFolded(value, pattern);
+    return equalFolded(value, p.text);
+}
+
+QString filterLikeLiteral(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u'*' || c == u'%' || c == u'?' || c == u'#' || c == u'[') {
+            out += u'[';
+            out += c;
+            out += u']';
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace platform::db

@@ -62,8 +62,14 @@ bool jetLike(QStringView value, QStringView pattern);
 // LIKE of ADO recordset filters: "*" or "%" is a wildcard only at the end
 // ("abc*": begins with) or at both ends ("*abc*": contains); a pattern that
 // is only wildcards matches every value. Any other pattern, "*abc" and
-// "a*c" included, is compared as a plain text. Letters are compared
-// case-blind and accent-aware as in the collation; trailing blanks count.
+// "a*c" included, is compared as a plain text. One character in brackets
+// stands for itself, as in Jet SQL: "*A[*]B*" contains "A*B", "[[]" is "[".
+// Letters are compared case-blind and accent-aware as in the collation;
+// trailing blanks count.
 bool adoFilterLike(QStringView value, QStringView pattern);
+
+// text with "*", "%", "?", "#" and "[" in brackets, so that a filter LIKE
+// pattern built around it ("*" + text + "*") takes them literally.
+QString filterLikeLiteral(QStringView text);
 
 } // namespace platform::db

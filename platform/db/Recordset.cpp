@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/JetSqlTranslator.h"
 #include "platform/db/RowStore.h"
+#include "platform/db/SelectWithRowId.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -129,7 +130,9 @@ QString stripTrailingSemicolons(QString sql)
 
 struct Recordset::WriteTarget {
     QString table;
-    std::vector<int> keyColumns;
+    std::vector<int> keyColumns; // empty when rows are found by row id
+    bool byRowId = false;
+    bool nullableKey = false; // a unique index that admits Nulls
     std::vector<QString> baseColumn; // per result column; empty when not written
 };
 
@@ -139,6 +142,8 @@ struct Recordset::Shared {
     std::shared_ptr<Connection> owner; // set by holdConnection
     QString source;
     QString sql;
+    QString rowIdSql; // sql with the base table's row id last; empty when unused
+    QString rowIdTable; // the table of that row id
     std::vector<Variant> parameters; // of sql
     bool readOnly = true;
     WriteTarget target;
@@ -149,10 +154,14 @@ Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
 
 std::shared_ptr<Recordset::Shared> Recordset::makeShared(Connection* connection, const QString& source,
-                                                         const QString& sql, ResultTable rows, bool readOnly)
+                                                         const QString& sql, ResultTable rows, bool readOnly,
+                                                         std::vector<std::int64_t> rowIds, const QString& rowIdSql,
+                                                         const QString& rowIdTable)
 {
     auto shared = std::make_shared<Shared>();
-    shared->store = RowStore(std::move(rows));
+    shared->store = RowStore(std::move(rows), std::move(rowIds));
+    shared->rowIdSql = rowIdSql;
+    shared->rowIdTable = rowIdTable;
     shared->connection = connection;
     shared->source = source;
     shared->sql = sql;
@@ -164,74 +173,249 @@ std::shared_ptr<Recordset::Shared> Recordset::makeShared(Connection* connection,
     return shared;
 }
 
+namespace {
+
+// The result column of table.column; -1 when the result has none.
+int resultColumnOf(const std::vector<ColumnInfo>& cols, const QString& table, const QString& column)
+{
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (cols[i].baseTable.compare(table, Qt::CaseInsensitive) == 0 &&
+            cols[i].baseColumn.compare(column, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// How the rows of one base table can be found again.
+struct TableKey {
+    enum class Kind { None, Primary, Unique, RowId };
+    Kind kind = Kind::None;
+    std::vector<int> columns; // result columns of the key
+    bool nullable = false;
+    bool primaryKeyOutside = false; // a primary key not wholly in the result
+};
+
+// The primary key; for a table without one, the unique index of fewest
+// columns that are all in the result (one whose columns are all NOT NULL
+// first).
+TableKey keyInResult(SqliteDatabase& db, const QString& table, const std::vector<ColumnInfo>& cols)
+{
+    TableKey key;
+    ResultTable info;
+    try {
+        info = db.query(QStringLiteral("PRAGMA table_info(") + quoteName(table) + QLatin1Char(')'));
+    } catch (const VbError&) {
+        return key;
+    }
+    const int nameCol = info.columnIndex(QStringLiteral("name"));
+    const int pkCol = info.columnIndex(QStringLiteral("pk"));
+    const int notNullCol = info.columnIndex(QStringLiteral("notnull"));
+    if (nameCol < 0 || pkCol < 0 || notNullCol < 0)
+        return key;
+    std::vector<std::pair<int, QString>> pk;
+    QStringList notNull;
+    for (int r = 0; r < info.rowCount(); ++r) {
+        const Variant& p = info.value(r, pkCol);
+        const int order = p.type() == VarType::Long ? p.longValue() : 0;
+        if (order > 0)
+            pk.emplace_back(order, info.value(r, nameCol).stringValue());
+        const Variant& n = info.value(r, notNullCol);
+        if (n.type() == VarType::Long && n.longValue() != 0)
+            notNull << info.value(r, nameCol).stringValue();
+    }
+    if (!pk.empty()) {
+        std::sort(pk.begin(), pk.end());
+        std::vector<int> columns;
+        for (const auto& [order, name] : pk) {
+            const int found = resultColumnOf(cols, table, name);
+            if (found < 0)
+                break;
+            columns.push_back(found);
+        }
+        if (columns.size() == pk.size()) {
+            key.kind = TableKey::Kind::Primary;
+            key.columns = std::move(columns);
+        } else {
+            key.primaryKeyOutside = true;
+        }
+        return key;
+    }
+
+    ResultTable indexes;
+    try {
+        indexes = db.query(QStringLiteral("PRAGMA index_list(") + quoteName(table) + QLatin1Char(')'));
+    } catch (const VbError&) {
+        return key;
+    }
+    const int indexName = indexes.columnIndex(QStringLiteral("name"));
+    const int uniqueCol = indexes.columnIndex(QStringLiteral("unique"));
+    const int partialCol = indexes.columnIndex(QStringLiteral("partial"));
+    if (indexName < 0 || uniqueCol < 0)
+        return key;
+    for (int r = 0; r < indexes.rowCount(); ++r) {
+        const Variant& unique = indexes.value(r, uniqueCol);
+        const Variant& partial = partialCol >= 0 ? indexes.value(r, partialCol) : Variant(0);
+        if (unique.type() != VarType::Long || unique.longValue() == 0 ||
+            (partial.type() == VarType::Long && partial.longValue() != 0))
+            continue;
+        ResultTable parts;
+        try {
+            parts = db.query(QStringLiteral("PRAGMA index_info(") + quoteName(indexes.value(r, indexName).stringValue()) +
+                             QLatin1Char(')'));
+        } catch (const VbError&) {
+            continue;
+        }
+        const int partName = parts.columnIndex(QStringLiteral("name"));
+        if (partName < 0 || parts.rowCount() == 0)
+            continue;
+        std::vector<int> columns;
+        bool nullable = false;
+        for (int i = 0; i < parts.rowCount(); ++i) {
+            const Variant& name = parts.value(i, partName);
+            // An expression has no name.
+            const int found = name.type() == VarType::String ? resultColumnOf(cols, table, name.stringValue()) : -1;
+            if (found < 0) {
+                columns.clear();
+                break;
+            }
+            columns.push_back(found);
+            nullable = nullable || !notNull.contains(name.stringValue(), Qt::CaseInsensitive);
+        }
+        if (columns.empty())
+            continue;
+        const bool better = key.kind == TableKey::Kind::None || (key.nullable && !nullable) ||
+                            (key.nullable == nullable && columns.size() < key.columns.size());
+        if (better) {
+            key.kind = TableKey::Kind::Unique;
+            key.columns = std::move(columns);
+            key.nullable = nullable;
+        }
+    }
+    return key;
+}
+
+// The rows with the row id column (the last) taken out.
+std::vector<std::int64_t> takeRowIds(ResultTable& rows)
+{
+    const int n = rows.columnCount() - 1;
+    std::vector<std::int64_t> ids;
+    if (n < 1)
+        return ids;
+    std::vector<ColumnInfo> columns(rows.columns().begin(), rows.columns().end() - 1);
+    ResultTable plain(std::move(columns));
+    plain.reserveRows(rows.rowCount());
+    ids.reserve(static_cast<size_t>(rows.rowCount()));
+    CellVector& cells = plain.cells();
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        for (int c = 0; c < n; ++c)
+            cells.push_back(std::move(rows.value(r, c)));
+        const Variant& id = rows.value(r, n);
+        switch (id.type()) {
+        case VarType::Long: ids.push_back(id.longValue()); break;
+        case VarType::Integer: ids.push_back(id.integerValue()); break;
+        case VarType::Double: ids.push_back(static_cast<std::int64_t>(id.doubleValue())); break;
+        default: ids.push_back(0); break;
+        }
+    }
+    rows = std::move(plain);
+    return ids;
+}
+
+// For a source that reads one table without a primary key alone, the
+// source with that table's row id (read so at once rather than twice);
+// empty otherwise.
+QString rowIdSourceOf(SqliteDatabase& db, const QString& sql, QString& table)
+{
+    table = soleTableOf(sql);
+    if (table.isEmpty())
+        return {};
+    try {
+        const ResultTable kind = db.query(QStringLiteral("SELECT type FROM sqlite_schema WHERE name = ? COLLATE NOCASE"),
+                                          {Variant(table)});
+        if (kind.rowCount() != 1 || kind.value(0, 0) != Variant(QStringLiteral("table")))
+            return {};
+        const ResultTable pk = db.query(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE pk > 0"),
+                                        {Variant(table)});
+        if (pk.rowCount() != 1 || pk.value(0, 0) != Variant(0))
+            return {};
+    } catch (const VbError&) {
+        return {};
+    }
+    return selectWithRowId(sql, table);
+}
+
+} // namespace
+
 void Recordset::findWriteTarget(Shared& shared)
 {
     WriteTarget& target = shared.target;
     target = WriteTarget();
-    const std::vector<ColumnInfo>& cols = shared.store.columns();
+    // Row ids the rows were read with.
+    const QString preRead = shared.rowIdSql.isEmpty() ? QString() : shared.rowIdTable;
+    shared.rowIdSql.clear();
+    const std::vector<ColumnInfo> cols = shared.store.columns();
     target.baseColumn.assign(cols.size(), QString());
+    SqliteDatabase& db = shared.connection->database();
 
-    QStringList tables;
+    // Base tables by the columns they give, most first.
+    std::vector<std::pair<int, QString>> tables;
     for (const ColumnInfo& c : cols) {
         if (c.baseTable.isEmpty())
             continue;
-        bool seen = false;
-        for (const QString& t : tables)
-            seen = seen || t.compare(c.baseTable, Qt::CaseInsensitive) == 0;
-        if (!seen)
-            tables << c.baseTable;
+        auto it = std::find_if(tables.begin(), tables.end(), [&](const auto& t) {
+            return t.second.compare(c.baseTable, Qt::CaseInsensitive) == 0;
+        });
+        if (it == tables.end())
+            tables.emplace_back(1, c.baseTable);
+        else
+            ++it->first;
     }
+    std::stable_sort(tables.begin(), tables.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
-    int bestCount = 0;
-    for (const QString& table : tables) {
-        ResultTable info;
-        try {
-            info = shared.connection->database().query(QStringLiteral("PRAGMA table_info(") + quoteName(table) +
-                                                       QLatin1Char(')'));
-        } catch (const VbError&) {
+    // A key in the result; else, for a table without a primary key, the row
+    // id when the source can be read with it, else a unique index that
+    // admits Nulls.
+    TableKey chosen;
+    for (const auto& [count, table] : tables) {
+        TableKey key = keyInResult(db, table, cols);
+        if (key.primaryKeyOutside)
             continue;
-        }
-        const int nameCol = info.columnIndex(QStringLiteral("name"));
-        const int pkCol = info.columnIndex(QStringLiteral("pk"));
-        if (nameCol < 0 || pkCol < 0)
-            continue;
-        std::vector<std::pair<int, QString>> pk;
-        for (int r = 0; r < info.rowCount(); ++r) {
-            const Variant& p = info.value(r, pkCol);
-            const int order = p.type() == VarType::Long ? p.longValue() : 0;
-            if (order > 0)
-                pk.emplace_back(order, info.value(r, nameCol).stringValue());
-        }
-        if (pk.empty())
-            continue;
-        std::sort(pk.begin(), pk.end());
-        std::vector<int> keyColumns;
-        bool complete = true;
-        for (const auto& [order, name] : pk) {
-            int found = -1;
-            for (size_t i = 0; i < cols.size() && found < 0; ++i)
-                if (cols[i].baseTable.compare(table, Qt::CaseInsensitive) == 0 &&
-                    cols[i].baseColumn.compare(name, Qt::CaseInsensitive) == 0)
-                    found = static_cast<int>(i);
-            if (found < 0) {
-                complete = false;
-                break;
+        const QString withRowId =
+            (key.kind == TableKey::Kind::None || key.nullable) && !shared.readOnly ? selectWithRowId(shared.sql, table)
+                                                                                  : QString();
+        if (key.kind != TableKey::Kind::None && !key.nullable) {
+            chosen = std::move(key);
+        } else if (!withRowId.isEmpty() && table.compare(preRead, Qt::CaseInsensitive) == 0) {
+            shared.rowIdSql = withRowId;
+            shared.rowIdTable = table;
+            chosen.kind = TableKey::Kind::RowId;
+        } else if (!withRowId.isEmpty()) {
+            try {
+                ResultTable rows = db.query(translateJetSql(withRowId).sql, shared.parameters);
+                if (rows.columnCount() == static_cast<int>(cols.size()) + 1) {
+                    std::vector<std::int64_t> ids = takeRowIds(rows);
+                    shared.store.refill(std::move(rows), std::move(ids));
+                    shared.rowIdSql = withRowId;
+                    shared.rowIdTable = table;
+                    chosen.kind = TableKey::Kind::RowId;
+                }
+            } catch (const VbError&) {
+                // A table without row ids, or a source that will not take one.
             }
-            keyColumns.push_back(found);
+            if (chosen.kind == TableKey::Kind::None && key.kind != TableKey::Kind::None)
+                chosen = std::move(key);
+        } else if (key.kind != TableKey::Kind::None) {
+            chosen = std::move(key);
         }
-        if (!complete)
-            continue;
-        int count = 0;
-        for (const ColumnInfo& c : cols)
-            count += c.baseTable.compare(table, Qt::CaseInsensitive) == 0 ? 1 : 0;
-        if (count > bestCount) {
-            bestCount = count;
+        if (chosen.kind != TableKey::Kind::None) {
             target.table = table;
-            target.keyColumns = keyColumns;
+            break;
         }
     }
     if (target.table.isEmpty())
         return;
+    target.keyColumns = chosen.columns;
+    target.byRowId = chosen.kind == TableKey::Kind::RowId;
+    target.nullableKey = chosen.nullable;
 
     QStringList written;
     for (size_t i = 0; i < cols.size(); ++i) {
@@ -245,8 +429,11 @@ void Recordset::findWriteTarget(Shared& shared)
         written << cols[i].baseColumn;
         target.baseColumn[i] = cols[i].baseColumn;
     }
-    shared.store.setKeyColumns(target.keyColumns,
-                               shared.connection->database().path() + QLatin1Char('|') + target.table.toUpper());
+    const QString scope = db.path() + QLatin1Char('|') + target.table.toUpper();
+    if (target.byRowId)
+        shared.store.setRowIdKey(scope);
+    else
+        shared.store.setKeyColumns(target.keyColumns, scope);
 }
 
 void Recordset::initialise(std::shared_ptr<Shared> shared)
@@ -276,10 +463,28 @@ void Recordset::Open(const QString& source, Connection& connection, int cursorTy
     if (shared_)
         throw recordsetError(3705);
     const QString sql = sqlForSource(source, options);
-    ResultTable rows = connection.query(sql);
+    const bool readOnly = lockType == adLockReadOnly;
+    QString rowIdTable;
+    QString rowIdSql = readOnly || connection.State() != adStateOpen
+                           ? QString()
+                           : rowIdSourceOf(connection.database(), sql, rowIdTable);
+    ResultTable rows;
+    std::vector<std::int64_t> rowIds;
+    if (!rowIdSql.isEmpty()) {
+        try {
+            rows = connection.query(rowIdSql);
+            rowIds = takeRowIds(rows);
+        } catch (const VbError&) {
+            rowIdSql.clear();
+        }
+    }
+    if (rowIdSql.isEmpty())
+        rows = connection.query(sql);
     cursorType_ = cursorType;
     lockType_ = lockType;
-    initialise(makeShared(&connection, source, sql, std::move(rows), lockType == adLockReadOnly));
+    auto shared = makeShared(&connection, source, sql, std::move(rows), readOnly, std::move(rowIds), rowIdSql,
+                             rowIdTable);
+    initialise(std::move(shared));
 }
 
 void Recordset::Open()
@@ -363,11 +568,17 @@ std::shared_ptr<Recordset> Recordset::cloneOfSlots(std::vector<int> rowSlots)
     return clone;
 }
 
-ResultTable Recordset::runSource() const
+ResultTable Recordset::runSource(std::vector<std::int64_t>* rowIds) const
 {
     if (!shared_->connection)
         return shared_->store.table();
-    return shared_->connection->query(shared_->sql, shared_->parameters);
+    if (shared_->rowIdSql.isEmpty())
+        return shared_->connection->query(shared_->sql, shared_->parameters);
+    ResultTable rows = shared_->connection->query(shared_->rowIdSql, shared_->parameters);
+    std::vector<std::int64_t> ids = takeRowIds(rows);
+    if (rowIds)
+        *rowIds = std::move(ids);
+    return rows;
 }
 
 void Recordset::Requery(int /*options*/)
@@ -376,9 +587,10 @@ void Recordset::Requery(int /*options*/)
     withRecordset(adRsnRequery, [&] {
         withMove(adRsnRequery, [&] {
             dropPendingSilently();
-            ResultTable rows = runSource();
+            std::vector<std::int64_t> rowIds;
+            ResultTable rows = runSource(&rowIds);
             const bool sameLayout = rows.columnCount() == shared_->store.columnCount();
-            shared_->store.refill(std::move(rows));
+            shared_->store.refill(std::move(rows), std::move(rowIds));
             if (!sameLayout) {
                 shared_->adoTypes.assign(static_cast<size_t>(shared_->store.columnCount()), 0);
                 if (shared_->connection)
@@ -415,13 +627,18 @@ void Recordset::Resync(int affectRecords, int /*resyncValues*/)
     withRecordset(adRsnResynch, [&] {
         if (editMode_ != adEditNone && (affectRecords != adAffectCurrent || current >= 0))
             dropPendingSilently();
-        RowStore fresh(runSource());
+        std::vector<std::int64_t> rowIds;
+        ResultTable rows = runSource(&rowIds);
+        RowStore fresh(std::move(rows), std::move(rowIds));
         RowStore& store = shared_->store;
         if (fresh.columnCount() != store.columnCount())
             throw recordsetError(rserr::InvalidArgument);
-        fresh.setKeyColumns(store.keyColumns(), store.scope());
+        if (store.keyedByRowId())
+            fresh.setRowIdKey(store.scope());
+        else
+            fresh.setKeyColumns(store.keyColumns(), store.scope());
         QHash<QString, int> byKey;
-        const bool keyed = !store.keyColumns().empty();
+        const bool keyed = store.isKeyed();
         if (keyed)
             for (int r = 0; r < fresh.slotCount(); ++r)
                 byKey.insert(fresh.keyText(r), r);
@@ -1330,6 +1547,28 @@ void Recordset::recordError(const VbError& error) const
         shared_->connection->Errors().setError(error);
 }
 
+void Recordset::appendRowCondition(int slot, QStringList& where, std::vector<Variant>& params) const
+{
+    const WriteTarget& target = shared_->target;
+    const RowStore& store = shared_->store;
+    if (target.byRowId) {
+        where << QStringLiteral("rowid = ?");
+        params.push_back(Variant(static_cast<double>(store.rowId(slot))));
+        return;
+    }
+    for (int k : target.keyColumns) {
+        const Variant& value = store.value(slot, k);
+        // Nulls in a unique index do not tell rows apart.
+        if (target.nullableKey && (value.isNull() || value.isEmpty())) {
+            const VbError error = recordsetError(rserr::RowNotFound);
+            recordError(error);
+            throw error;
+        }
+        where << quoteName(target.baseColumn[static_cast<size_t>(k)]) + QStringLiteral(" IS ?");
+        params.push_back(value);
+    }
+}
+
 void Recordset::writePending()
 {
     if (editMode_ == adEditAdd)
@@ -1358,10 +1597,7 @@ void Recordset::writeEdit()
     if (!sets.isEmpty()) {
         QStringList where;
         std::vector<Variant> params = newValues;
-        for (int k : target.keyColumns) {
-            where << quoteName(target.baseColumn[static_cast<size_t>(k)]) + QStringLiteral(" IS ?");
-            params.push_back(store.value(slot, k));
-        }
+        appendRowCondition(slot, where, params);
         where += checks;
         params.insert(params.end(), oldValues.begin(), oldValues.end());
         const QString sql = QStringLiteral("UPDATE ") + quoteName(target.table) + QStringLiteral(" SET ") +
@@ -1421,13 +1657,16 @@ void Recordset::writeAdd()
     }
 
     // The key of the row written: as assigned, or as the database made it.
+    const std::int64_t rowId = db.lastInsertRowId();
     std::vector<Variant> key;
-    bool keyAssigned = true;
+    bool keyAssigned = !target.byRowId;
     for (int k : target.keyColumns)
         keyAssigned = keyAssigned && changed_[static_cast<size_t>(k)];
     if (keyAssigned) {
         for (int k : target.keyColumns)
             key.push_back(buffer_[static_cast<size_t>(k)]);
+    } else if (target.byRowId) {
+        key.push_back(Variant(static_cast<double>(rowId)));
     } else {
         QStringList keyNames;
         for (int k : target.keyColumns)
@@ -1436,7 +1675,7 @@ void Recordset::writeAdd()
             const ResultTable keyRow =
                 db.query(QStringLiteral("SELECT ") + keyNames.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                              quoteName(target.table) + QStringLiteral(" WHERE rowid = ?"),
-                         {Variant(static_cast<double>(db.lastInsertRowId()))});
+                         {Variant(static_cast<double>(rowId))});
             if (keyRow.rowCount() == 1)
                 for (int i = 0; i < keyRow.columnCount(); ++i)
                     key.push_back(keyRow.value(0, i));
@@ -1446,28 +1685,33 @@ void Recordset::writeAdd()
     }
 
     std::vector<Variant> values = buffer_;
-    if (key.size() == target.keyColumns.size()) {
-        for (size_t i = 0; i < key.size(); ++i)
-            values[static_cast<size_t>(target.keyColumns[i])] = key[i];
+    if (key.size() == (target.byRowId ? 1 : target.keyColumns.size())) {
+        if (!target.byRowId)
+            for (size_t i = 0; i < key.size(); ++i)
+                values[static_cast<size_t>(target.keyColumns[i])] = key[i];
         // Read the row again through the source: defaults, computed and
         // joined columns.
         try {
             const int n = store.columnCount();
+            const int read = target.byRowId ? n + 1 : n; // the row id last
             QStringList columnNames;
-            for (int c = 1; c <= n; ++c)
+            for (int c = 1; c <= read; ++c)
                 columnNames << QStringLiteral("c%1").arg(c);
             QStringList where;
+            if (target.byRowId)
+                where << QStringLiteral("c%1 = ?").arg(read);
             for (int k : target.keyColumns)
                 where << QStringLiteral("c%1 IS ?").arg(k + 1);
+            const QString& source = target.byRowId ? shared_->rowIdSql : shared_->sql;
             const QString wrapped = QStringLiteral("WITH rs_source(") + columnNames.join(QStringLiteral(", ")) +
                                     QStringLiteral(") AS (") +
-                                    stripTrailingSemicolons(translateJetSql(shared_->sql).sql) +
+                                    stripTrailingSemicolons(translateJetSql(source).sql) +
                                     QStringLiteral(") SELECT * FROM rs_source WHERE ") +
                                     where.join(QStringLiteral(" AND "));
             std::vector<Variant> bound = shared_->parameters; // the source's own ?1, ?2… first
             bound.insert(bound.end(), key.begin(), key.end());
             const ResultTable again = db.query(wrapped, bound);
-            if (again.rowCount() >= 1 && again.columnCount() == n)
+            if (again.rowCount() >= 1 && again.columnCount() == read)
                 for (int c = 0; c < n; ++c)
                     values[static_cast<size_t>(c)] = again.value(0, c);
         } catch (const VbError&) {
@@ -1475,7 +1719,7 @@ void Recordset::writeAdd()
         }
     }
 
-    const int slot = store.appendRow(std::move(values));
+    const int slot = store.appendRow(std::move(values), target.byRowId ? rowId : 0);
     order_.push_back(slot);
     seenSlots_ = store.slotCount();
     editMode_ = adEditNone;
@@ -1490,10 +1734,7 @@ void Recordset::writeDelete(int slot)
     RowStore& store = shared_->store;
     QStringList where;
     std::vector<Variant> params;
-    for (int k : target.keyColumns) {
-        where << quoteName(target.baseColumn[static_cast<size_t>(k)]) + QStringLiteral(" IS ?");
-        params.push_back(store.value(slot, k));
-    }
+    appendRowCondition(slot, where, params);
     const QString sql = QStringLiteral("DELETE FROM ") + quoteName(target.table) + QStringLiteral(" WHERE ") +
                         where.join(QStringLiteral(" AND "));
     int deleted = 0;

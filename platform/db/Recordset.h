@@ -7,7 +7,7 @@
 // recordset's clones (RowStore.h): each clone has its own position, filter,
 // sort and edit buffer; changes saved through one are seen by all.
 // Bookmarks are Doubles, valid across clones and across Requery (rows are
-// recognised by their key; see RowStore.h).
+// recognised by their key or row id; see RowStore.h).
 //
 // Position: BOF before the first row, EOF after the last; an empty
 // recordset is at both. AbsolutePosition is 1-based, adPosBOF (-2) at BOF,
@@ -16,16 +16,23 @@
 // added included, a deleted current row not.
 //
 // Writing back (Update, Delete): the updatable base table is the table of
-// the result's columns (origins resolved through views) whose whole primary
-// key is in the result and that gives the most columns; for
-// "SELECT T.*, U.x FROM T JOIN U …" that is T. Only that table's columns
-// are written. Assigning another column (joined or computed) changes the
+// the result's columns (origins resolved through views) that gives the most
+// columns among those whose rows can be found again; for
+// "SELECT T.*, U.x FROM T JOIN U …" that is T. A row is found by, in this
+// order: the table's whole primary key, when it is in the result; for a
+// table without a primary key, a unique index whose columns are all NOT
+// NULL and in the result, then the table's SQLite row id when the source
+// is a plain select naming the table once (SelectWithRowId.h; the source
+// is then read again with the row id, kept beside each row and never shown
+// as a field), then a unique index admitting Nulls whose columns are in the
+// result (a row with a Null there cannot be written: &H80040E38). Only that
+// table's columns are written. Assigning another column (joined or computed) changes the
 // edit buffer only: the value shows until the next Requery and is never
 // written. A recordset without such a table, or opened adLockReadOnly, is
 // read-only: assigning, AddNew and Delete raise -2147217911 "No se puede
 // actualizar. La base de datos o el objeto es de sólo lectura."
 // - Update of an edited row: UPDATE of the changed base columns WHERE the
-//   key equals the row's original key AND each changed column still holds
+//   key (or row id) equals the row's original one AND each changed column still holds
 //   its original value (Null-safe). No row changed: &H80040E38 "No se
 //   encuentra la fila para actualizar. Puede que algunos valores hayan
 //   cambiado desde la última lectura." Joined and computed columns are not
@@ -35,7 +42,7 @@
 //   columns show); it stays at the end of this recordset's rows until a
 //   Requery or a new Sort. When the source no longer returns it, the values
 //   assigned stay.
-// - Delete: DELETE FROM the base table WHERE key = original key; no row
+// - Delete: DELETE FROM the base table WHERE key (or row id) = original; no row
 //   deleted: &H80040E38. The row stays current with Status adRecDBDeleted
 //   (reading its fields or position: &H80040E23) until the next move.
 // - The database's own refusals (duplicate key, related rows, required
@@ -71,6 +78,7 @@
 #include "platform/db/SortOrder.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -224,7 +232,8 @@ private:
 
     void initialise(std::shared_ptr<Shared> shared);
     static std::shared_ptr<Shared> makeShared(Connection* connection, const QString& source, const QString& sql,
-                                              ResultTable rows, bool readOnly);
+                                              ResultTable rows, bool readOnly, std::vector<std::int64_t> rowIds = {},
+                                              const QString& rowIdSql = {}, const QString& rowIdTable = {});
     static void findWriteTarget(Shared& shared);
 
     void requireOpen() const;
@@ -263,7 +272,10 @@ private:
     void writeDelete(int slot);
     void cancelAdd();
     void rereadInto(ResultTable& rows);
-    ResultTable runSource() const;
+    // The source's rows again; with rowIds, their row ids when the rows are
+    // keyed by them.
+    ResultTable runSource(std::vector<std::int64_t>* rowIds = nullptr) const;
+    void appendRowCondition(int slot, QStringList& where, std::vector<Variant>& params) const;
     void recordError(const VbError& error) const;
 
     std::shared_ptr<Shared> shared_;

@@ -67,10 +67,13 @@ void appendKeyPart(QString& out, const Variant& v)
 
 } // namespace
 
-RowStore::RowStore(ResultTable table) : table_(std::move(table))
+RowStore::RowStore(ResultTable table, std::vector<std::int64_t> rowIds)
+    : table_(std::move(table)), rowIds_(std::move(rowIds))
 {
     deleted_.assign(static_cast<size_t>(table_.rowCount()), 0);
     bookmarks_.assign(static_cast<size_t>(table_.rowCount()), 0.0);
+    if (!rowIds_.empty())
+        rowIds_.resize(static_cast<size_t>(table_.rowCount()), 0);
 }
 
 void RowStore::markDeleted(int slot)
@@ -81,20 +84,27 @@ void RowStore::markDeleted(int slot)
     }
 }
 
-int RowStore::appendRow(std::vector<Variant> values)
+int RowStore::appendRow(std::vector<Variant> values, std::int64_t rowId)
 {
     table_.appendRow(std::move(values));
     deleted_.push_back(0);
     bookmarks_.push_back(0.0);
+    if (!rowIds_.empty() || rowId != 0) {
+        rowIds_.resize(static_cast<size_t>(table_.rowCount()) - 1, 0);
+        rowIds_.push_back(rowId);
+    }
     const int slot = slotCount() - 1;
     if (reverseComplete_)
         bookmarkOf(slot);
     return slot;
 }
 
-void RowStore::refill(ResultTable table)
+void RowStore::refill(ResultTable table, std::vector<std::int64_t> rowIds)
 {
     table_ = std::move(table);
+    rowIds_ = std::move(rowIds);
+    if (!rowIds_.empty())
+        rowIds_.resize(static_cast<size_t>(table_.rowCount()), 0);
     deleted_.assign(static_cast<size_t>(table_.rowCount()), 0);
     bookmarks_.assign(static_cast<size_t>(table_.rowCount()), 0.0);
     slotOfBookmark_.clear();
@@ -102,9 +112,21 @@ void RowStore::refill(ResultTable table)
     ++refillCount_;
 }
 
+std::int64_t RowStore::rowId(int slot) const
+{
+    return static_cast<size_t>(slot) < rowIds_.size() ? rowIds_[static_cast<size_t>(slot)] : 0;
+}
+
+void RowStore::setRowIdKey(const QString& scope)
+{
+    setKeyColumns({}, scope);
+    byRowId_ = true;
+}
+
 void RowStore::setKeyColumns(std::vector<int> columns, const QString& scope)
 {
     keyColumns_ = std::move(columns);
+    byRowId_ = false;
     scope_ = scope;
     bookmarks_.assign(bookmarks_.size(), 0.0);
     slotOfBookmark_.clear();
@@ -113,6 +135,8 @@ void RowStore::setKeyColumns(std::vector<int> columns, const QString& scope)
 
 QString RowStore::keyText(int slot) const
 {
+    if (byRowId_)
+        return scope_ + QChar(0x1F) + u'r' + QString::number(rowId(slot));
     if (keyColumns_.empty())
         return {};
     QString out = scope_;
@@ -125,7 +149,10 @@ double RowStore::bookmarkOf(int slot)
 {
     double& b = bookmarks_[static_cast<size_t>(slot)];
     if (b == 0.0) {
-        if (keyColumns_.empty()) {
+        if (byRowId_) {
+            b = rowId(slot) == 0 ? BookmarkRegistry::instance().fresh()
+                                 : BookmarkRegistry::instance().bookmarkFor(keyText(slot));
+        } else if (keyColumns_.empty()) {
             b = slot + 1;
         } else {
             bool hasNull = false;
@@ -151,7 +178,7 @@ int RowStore::slotOfBookmark(double bookmark)
 void RowStore::rekey(int slot, const QString& oldKeyText)
 {
     if (keyColumns_.empty())
-        return;
+        return; // row ids do not change with an update
     const QString newKey = keyText(slot);
     if (newKey == oldKeyText)
         return;

@@ -14,6 +14,8 @@
 //   bookmark survives Requery and finds the row again in a new recordset
 //   opened on the same source. These bookmarks are above 10^9. A row whose
 //   key holds a Null gets a bookmark of its own.
+// - a store keyed by row id (setRowIdKey) does the same with each row's
+//   SQLite row id, kept beside the row (rowIds), as its key.
 // - a store without key columns numbers its rows 1, 2, 3… in slot order,
 //   so a refilled store gives the row at the same place the same bookmark.
 
@@ -30,7 +32,8 @@ namespace platform::db {
 class RowStore {
 public:
     RowStore() = default;
-    explicit RowStore(ResultTable table);
+    // rowIds: one per row, or none when the rows have no row ids.
+    explicit RowStore(ResultTable table, std::vector<std::int64_t> rowIds = {});
 
     const ResultTable& table() const { return table_; }
     const std::vector<ColumnInfo>& columns() const { return table_.columns(); }
@@ -46,13 +49,20 @@ public:
     bool isDeleted(int slot) const { return deleted_[static_cast<size_t>(slot)] != 0; }
     void markDeleted(int slot);
     // Appends a row (columnCount() values); returns its slot.
-    int appendRow(std::vector<Variant> values);
+    int appendRow(std::vector<Variant> values, std::int64_t rowId = 0);
 
     // Replaces every row (Requery). Column layout must be the same.
-    void refill(ResultTable table);
+    void refill(ResultTable table, std::vector<std::int64_t> rowIds = {});
+
+    // The row's SQLite row id; 0 when the rows have none.
+    std::int64_t rowId(int slot) const;
 
     // Key columns for bookmarks (indexes into columns) and their scope.
     void setKeyColumns(std::vector<int> columns, const QString& scope);
+    // Rows are keyed by their row id instead.
+    void setRowIdKey(const QString& scope);
+    bool keyedByRowId() const { return byRowId_; }
+    bool isKeyed() const { return byRowId_ || !keyColumns_.empty(); }
     const std::vector<int>& keyColumns() const { return keyColumns_; }
     const QString& scope() const { return scope_; }
 
@@ -73,7 +83,9 @@ private:
     ResultTable table_;
     std::vector<std::uint8_t> deleted_;
     std::vector<double> bookmarks_; // 0 until asked
+    std::vector<std::int64_t> rowIds_; // empty when the rows have none
     std::vector<int> keyColumns_;
+    bool byRowId_ = false;
     QString scope_;
     QHash<double, int> slotOfBookmark_;
     bool reverseComplete_ = false;

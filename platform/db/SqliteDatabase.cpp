@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -19,9 +20,20 @@ namespace {
 const char* const kSetup[] = {
     "PRAGMA foreign_keys=ON",
     "SELECT 1 FROM sqlite_schema LIMIT 1", // reads the file: a non-database fails here
-    "PRAGMA journal_mode=WAL",
     "PRAGMA synchronous=NORMAL",
 };
+
+// BEGIN and SAVEPOINT count as writes: the journal cannot change inside the
+// transaction they open.
+bool startsTransaction(sqlite3_stmt* stmt)
+{
+    const char* sql = sqlite3_sql(stmt);
+    if (!sql)
+        return false;
+    while (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n')
+        ++sql;
+    return sqlite3_strnicmp(sql, "BEGIN", 5) == 0 || sqlite3_strnicmp(sql, "SAVEPOINT", 9) == 0;
+}
 
 VbError trailingTextError()
 {
@@ -309,8 +321,28 @@ void SqliteDatabase::open(const QString& path, OpenMode mode)
     case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
     case OpenMode::Create: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
     }
+    try {
+        openWith(path, QFile::encodeName(path), flags);
+    } catch (const VbError&) {
+        // A WAL file in a folder that cannot take its -shm file: read it as
+        // it stands, when nothing waits in a -wal file.
+        const QFileInfo wal(path + QStringLiteral("-wal"));
+        if (mode == OpenMode::Create || (wal.exists() && wal.size() > 0) || QFileInfo(QFileInfo(path).path()).isWritable())
+            throw;
+        const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
+        try {
+            openWith(path, uri, SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        } catch (const VbError&) {
+        }
+        if (!db_)
+            throw;
+    }
+}
+
+void SqliteDatabase::openWith(const QString& path, const QByteArray& name, int flags)
+{
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int code = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close_v2(db);
@@ -334,18 +366,35 @@ void SqliteDatabase::configure()
     // not turn into a text.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
     for (const char* statement : kSetup) {
-        if (readOnly && qstrcmp(statement, "PRAGMA journal_mode=WAL") == 0)
-            continue; // WAL needs a writable file
         if (sqlite3_exec(db_, statement, nullptr, nullptr, nullptr) != SQLITE_OK)
             throw openError(sqlite3_extended_errcode(db_), path_);
     }
     registerJetExtensions(db_);
+    walPending_ = sqlite3_db_readonly(db_, "main") == 0; // WAL needs a writable file
+}
+
+void SqliteDatabase::beforeWriting(sqlite3_stmt* stmt)
+{
+    if (!walPending_ || sqlite3_get_autocommit(db_) == 0)
+        return;
+    if (sqlite3_stmt_readonly(stmt) && !startsTransaction(stmt))
+        return;
+    sqlite3_stmt* pragma = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &pragma, nullptr) != SQLITE_OK)
+        return;
+    const int rc = sqlite3_step(pragma);
+    sqlite3_finalize(pragma);
+    // Busy or locked: try again with the next write. Any other outcome
+    // (WAL set, or a file that cannot take it) is final.
+    const int primary = rc & 0xFF;
+    if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED)
+        walPending_ = false;
 }
 
 void SqliteDatabase::close()
 {
+    walPending_ = false;
     clearStatementCache();
     if (db_) {
         sqlite3_close_v2(db_);
@@ -414,6 +463,7 @@ int SqliteDatabase::execute(const QString& sqliteSql, const std::vector<Variant>
     if (!stmt)
         return 0;
     bindVariants(db_, stmt, params);
+    beforeWriting(stmt);
     const sqlite3_int64 before = sqlite3_total_changes64(db_);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -432,6 +482,7 @@ ResultTable SqliteDatabase::query(const QString& sqliteSql, const std::vector<Va
     if (!stmt)
         return {};
     bindVariants(db_, stmt, params);
+    beforeWriting(stmt);
     int rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         throw lastSqliteError(db_, sqliteSql);
@@ -481,6 +532,7 @@ void SqliteDatabase::executeScript(const QString& script)
         if (!stmt)
             continue; // blanks or comments
         const StatementUse use(stmt, true);
+        beforeWriting(stmt);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }

@@ -3,6 +3,13 @@
 // foreign keys on, a busy timeout, WAL journal, synchronous NORMAL, and the
 // Jet collation and functions (registerJetExtensions).
 //
+// Opening and reading change nothing in the file: the journal goes over to
+// WAL just before the connection's first write (a statement that changes
+// the database, or BEGIN or SAVEPOINT outside a transaction). Where WAL
+// cannot be set (a read-only file or folder) the connection keeps the
+// file's journal. A WAL file in a folder where its -shm file cannot be made
+// (and with no -wal file waiting) is opened read-only, as it stands.
+//
 // Statements run here are SQLite SQL (already translated). Prepared
 // statements are kept in a bounded cache keyed by their text, so running the
 // same text again skips the parse. Every statement is reset as soon as its
@@ -28,6 +35,7 @@
 #include "platform/Variant.h"
 #include "platform/db/ResultTable.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <cstddef>
@@ -85,12 +93,15 @@ private:
     class StatementUse;
 
     void requireOpen() const;
+    void openWith(const QString& path, const QByteArray& name, int flags);
     void configure();
+    void beforeWriting(sqlite3_stmt* stmt);
     StatementUse acquire(const QString& sql);
     sqlite3_stmt* prepare(const QString& sql, unsigned flags);
 
     sqlite3* db_ = nullptr;
     QString path_;
+    bool walPending_ = false;
     std::list<CachedStatement> cache_; // most recently used first
     QHash<QString, std::list<CachedStatement>::iterator> cacheIndex_;
 };

@@ -8,7 +8,11 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <sqlite3.h>
 #include <stdexcept>
+#include <unistd.h>
 
 using platform::DateValue;
 using platform::Variant;
@@ -472,4 +476,107 @@ TEST_F(ConnectionTest, ExecuteGivesARecordsetForRowsAndAClosedOneForActions)
     cn->Errors().Clear();
     EXPECT_THROW(cn->Execute(QStringLiteral("SELEC * FORM CLIENTES")), platform::VbError);
     EXPECT_EQ(cn->Errors().Count(), 1);
+}
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A database file in SQLite's own rollback journal, written without this
+// layer; protected by password when one is given.
+void makeRollbackDatabase(const QString& path, const QString& password)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE OTRA (A TEXT); INSERT INTO OTRA VALUES ('x');", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    if (!password.isEmpty())
+        platform::db::setDatabasePassword(raw, password);
+    sqlite3_close(raw);
+}
+
+} // namespace
+
+TEST_F(ConnectionTest, NothingInTheFileChangesBeforeItsFirstWrite)
+{
+    const QString foreign = dir.filePath(QStringLiteral("ajena.db"));
+    const QString refused = dir.filePath(QStringLiteral("cerrada.db"));
+    makeRollbackDatabase(foreign, QString());
+    makeRollbackDatabase(refused, kPassword);
+    const QByteArray foreignBytes = bytesOf(foreign);
+    const QByteArray refusedBytes = bytesOf(refused);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+
+    {
+        Connection cn;
+        EXPECT_THROW(cn.Open(programConnectionString(refused, QStringLiteral("mala"))), VbError);
+    }
+    {
+        // Opened and read, then left: not ours after all.
+        Connection cn;
+        cn.Open(programConnectionString(foreign, kPassword));
+        EXPECT_EQ(single(cn, QStringLiteral("SELECT A FROM OTRA")), Variant("x"));
+        EXPECT_EQ(single(cn, QStringLiteral("SELECT Count(*) FROM OTRA")), Variant(1));
+    }
+    EXPECT_EQ(bytesOf(foreign), foreignBytes);
+    EXPECT_EQ(bytesOf(refused), refusedBytes);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before); // no -wal, -shm or -journal
+
+    // The first write sets the WAL journal, for this connection and the next.
+    Connection writer;
+    writer.Open(programConnectionString(refused, kPassword));
+    writer.executeAction(QStringLiteral("INSERT INTO OTRA VALUES ('y')"));
+    EXPECT_EQ(writer.database().query(QStringLiteral("PRAGMA journal_mode")).value(0, 0), Variant("wal"));
+    Connection reader;
+    reader.Open(programConnectionString(refused, kPassword));
+    EXPECT_EQ(reader.database().query(QStringLiteral("PRAGMA journal_mode")).value(0, 0), Variant("wal"));
+}
+
+// A folder nobody may write to. The superuser ignores permissions, so the
+// check then runs in a child process under the unprivileged "nobody".
+TEST_F(ConnectionTest, ADatabaseInAReadOnlyFolderOpensForReading)
+{
+    const QString rollback = dir.filePath(QStringLiteral("diario.db"));
+    makeRollbackDatabase(rollback, kPassword);
+    // path: the suite's database, in WAL (written through this layer).
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOwner);
+    QFile::setPermissions(rollback, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOwner);
+    const auto readOnlyFolder = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readOnlyFolder));
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+
+    const auto readsBoth = [&] {
+        for (const QString& file : {path, rollback}) {
+            Connection cn;
+            cn.Open(programConnectionString(file, kPassword));
+            const QString table = file == path ? QStringLiteral("CLIENTES") : QStringLiteral("OTRA");
+            if (cn.query(QStringLiteral("SELECT Count(*) FROM ") + table).value(0, 0) == Variant(0))
+                return false;
+        }
+        return true;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(readsBoth());
+    } else {
+        EXPECT_EXIT(
+            {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    std::_Exit(2);
+                bool ok = false;
+                try {
+                    ok = readsBoth();
+                } catch (const VbError& error) {
+                    std::fprintf(stderr, "%s\n", qPrintable(error.description()));
+                }
+                std::_Exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+    QFile::setPermissions(dir.path(), readOnlyFolder | QFile::WriteOwner);
 }

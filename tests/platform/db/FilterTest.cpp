@@ -2,6 +2,7 @@
 
 #include "platform/VbError.h"
 #include "platform/db/FilterExpression.h"
+#include "platform/db/JetLike.h"
 
 #include <QDate>
 #include <QStringList>
@@ -131,4 +132,36 @@ TEST(Filter, TextsItCannotReadRaise3001)
             EXPECT_EQ(e.number(), 3001);
         }
     }
+}
+
+TEST(Filter, BracketedWildcardsMatchThemselves)
+{
+    const std::vector<QString> values = {"XA*BY", "XAZBY", "XA?BY", "XA#BY", "XA[BY", "XA%BY", "XA1BY"};
+    const auto found = [&](const QString& criteria) {
+        const FilterExpression f =
+            FilterExpression::parse(criteria, [](const QString& n) { return n == QLatin1String("T") ? 0 : -1; });
+        QStringList out;
+        for (const QString& v : values) {
+            const Variant cell(v);
+            if (f.matches(&cell))
+                out << v;
+        }
+        return out;
+    };
+    EXPECT_EQ(found("T LIKE '*A[*]B*'"), QStringList({"XA*BY"}));
+    EXPECT_EQ(found("T LIKE '*A[?]B*'"), QStringList({"XA?BY"}));
+    EXPECT_EQ(found("T LIKE '*A[#]B*'"), QStringList({"XA#BY"}));
+    EXPECT_EQ(found("T LIKE '*A[[]B*'"), QStringList({"XA[BY"}));
+    EXPECT_EQ(found("T LIKE '*A[%]B*'"), QStringList({"XA%BY"}));
+    EXPECT_EQ(found("T LIKE 'XA[*]*'"), QStringList({"XA*BY"}));
+    EXPECT_EQ(found("T LIKE '*[*]*'"), QStringList({"XA*BY"})); // a typed "*" alone
+    EXPECT_EQ(found("T LIKE 'xa[*]by'"), QStringList({"XA*BY"}));
+    // Typed text made literal, whatever it holds.
+    for (const QString& typed : {QStringLiteral("A*B"), QStringLiteral("A?B"), QStringLiteral("A#B"),
+                                 QStringLiteral("A[B"), QStringLiteral("A%B")}) {
+        SCOPED_TRACE(typed.toStdString());
+        const QString pattern = QLatin1Char('*') + filterLikeLiteral(typed) + QLatin1Char('*');
+        EXPECT_EQ(found("T LIKE '" + pattern + "'"), QStringList({"X" + typed + "Y"}));
+    }
+    EXPECT_EQ(found("T LIKE '*" + filterLikeLiteral(QStringLiteral("*")) + "*'"), QStringList({"XA*BY"}));
 }

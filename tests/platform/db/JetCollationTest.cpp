@@ -244,6 +244,14 @@ TEST(AdoFilterLikeTest, WildcardsOnlyAtTheEnds)
         {"a?c", "a?c", true},
         {"a_c", "a_c", true},
         {"abc", "a_c", false},
+        // one character in brackets is itself
+        {"A*B", "a[*]b", true},
+        {"AXB", "a[*]b", false},
+        {"A*BC", "a[*]*", true},
+        {"ABC", "a[*]*", false},
+        {"x[y", "*[[]*", true},
+        {"[ab]", "[ab]", true}, // more than one: plain text
+        {"[", "[", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.value) + " LIKE " + c.pattern);
