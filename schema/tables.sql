@@ -76,6 +76,7 @@
 -- * Text columns whose length is not otherwise fixed are 50 characters;
 --   free-text notes that are not memos (OBSV_CONCEPTO, OBSV1_FACTPAG,
 --   NOTA_FACTCLI) are 255; payment-form codes are 2; run states are 20.
+--   LIT_TIPONUMFACT is 60: its longest entry has 56 characters.
 -- * A new contract gets METODOFACTURA_CTO 1, COD_CEJER 1,
 --   TIPONUMFACT_CTO 1, TIPONUMFACTUSUS_CTO 1, VENCPAG_CTO 0 and the other
 --   window defaults as column defaults, so a contract made in its window can
@@ -614,7 +615,7 @@ CREATE TABLE TIPOSNUMFACTCTO (
 
 CREATE TABLE TIPOSNUMFACT (
     COD_TIPONUMFACT     SMALLINT NOT NULL,
-    LIT_TIPONUMFACT     VARCHAR(50) COLLATE JETTEXT,
+    LIT_TIPONUMFACT     VARCHAR(60) COLLATE JETTEXT,
     PRIMARY KEY (COD_TIPONUMFACT)
 );
 
