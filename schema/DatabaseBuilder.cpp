@@ -2,6 +2,7 @@
 
 #include "platform/VbError.h"
 #include "platform/db/DatabasePassword.h"
+#include "platform/db/DeclaredSizes.h"
 #include "platform/db/SqliteDatabase.h"
 
 #include <QByteArray>
@@ -41,7 +42,9 @@ void removeDatabaseFiles(const QString& path)
 void build(platform::db::SqliteDatabase& db, const CreateOptions& options)
 {
     db.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
-    for (const char* name : {"tables.sql", "lookups.sql", "views.sql"})
+    db.executeScript(requiredSqlFile(QStringLiteral("tables.sql")));
+    platform::db::addDeclaredSizeChecks(db);
+    for (const char* name : {"lookups.sql", "views.sql"})
         db.executeScript(requiredSqlFile(QLatin1String(name)));
     if (!options.databasePassword.isEmpty())
         platform::db::setDatabasePassword(db.handle(), options.databasePassword);

@@ -1,7 +1,9 @@
 #pragma once
 // Makes a new Tarvo database file from the SQL of this folder, which is
 // built into the library as Qt resources: tables.sql, lookups.sql and
-// views.sql, in that order, then the database password, the first
+// views.sql, in that order (with the triggers that keep every column's
+// declared size, DeclaredSizes.h, added after the tables), then the
+// database password, the first
 // application user and, on request, the demo data (demo/demo.sql).
 //
 // Everything runs in one transaction on a new file: a failure rolls it back

@@ -4,7 +4,9 @@
 -- COLLATE JETTEXT (case-insensitive, trailing blanks ignored, Spanish order),
 -- notes are TEXT, yes/no columns hold -1/0, whole numbers are TINYINT (byte),
 -- SMALLINT (16-bit) or INTEGER/INT (32-bit), amounts and rates are DOUBLE,
--- dates are ISO texts in DATE columns, pictures are BLOBs. Every key column
+-- dates are ISO texts in DATE columns, pictures are BLOBs. Text lengths and
+-- the byte range are kept by triggers the database builder adds after this
+-- file (platform/db/DeclaredSizes.h). Every key column
 -- is NOT NULL and every text key carries the JETTEXT collation on both sides
 -- of its relations. Connections must register JETTEXT before running this
 -- file and must switch foreign keys on (PRAGMA foreign_keys = ON).
@@ -74,6 +76,7 @@
 -- * Text columns whose length is not otherwise fixed are 50 characters;
 --   free-text notes that are not memos (OBSV_CONCEPTO, OBSV1_FACTPAG,
 --   NOTA_FACTCLI) are 255; payment-form codes are 2; run states are 20.
+--   LIT_TIPONUMFACT is 60: its longest entry has 56 characters.
 -- * A new contract gets METODOFACTURA_CTO 1, COD_CEJER 1,
 --   TIPONUMFACT_CTO 1, TIPONUMFACTUSUS_CTO 1, VENCPAG_CTO 0 and the other
 --   window defaults as column defaults, so a contract made in its window can
@@ -612,7 +615,7 @@ CREATE TABLE TIPOSNUMFACTCTO (
 
 CREATE TABLE TIPOSNUMFACT (
     COD_TIPONUMFACT     SMALLINT NOT NULL,
-    LIT_TIPONUMFACT     VARCHAR(50) COLLATE JETTEXT,
+    LIT_TIPONUMFACT     VARCHAR(60) COLLATE JETTEXT,
     PRIMARY KEY (COD_TIPONUMFACT)
 );
 

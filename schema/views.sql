@@ -7,7 +7,9 @@
 -- * "&" of the program's SQL is jet_concat (a Null side counts as "", both
 --   Null give Null; numbers as CStr writes them: 2012, 7, 4,5).
 -- * IIf is CASE; a Null condition takes the ELSE branch. Yes/no columns hold
---   -1/0: "true" is tested as <> 0 and "false" as = 0.
+--   -1/0: "true" is tested as <> 0 and "false" as = 0. An IIf that gives a
+--   date column or Null is (SELECT column WHERE condition), so the view's
+--   column keeps the date type (FBAJAUSU).
 -- * Percentages are divided with jet_div (always in floating point).
 -- * Computed names and numbers carry COLLATE JETTEXT, so that filters and
 --   ORDER BY on them compare as the stored text columns do.
@@ -509,7 +511,7 @@ SELECT
              ELSE jet_concat(' ', U.APELLIDO2_USU) END), ', '), U.NOMBRE_USU) COLLATE JETTEXT AS USUARIO,
     U.NIF_USU, U.FNAC_USU, U.TLF1_USU, U.TLF2_USU, U.FALTA_USU,
     CASE WHEN U.EST_USU = 'A' THEN 'ALTA' ELSE 'BAJA' END AS ESTADOUSU,
-    CASE WHEN U.EST_USU = 'B' THEN U.FBAJA_USU END AS FBAJAUSU,
+    (SELECT U.FBAJA_USU WHERE U.EST_USU = 'B') AS FBAJAUSU,
     MB.LIT_MOTBAJA AS MOTIVOBAJAUSU,
     U.PERFIL_USU, U.MARCA1_USU, U.FORPAGO_USU, FP.NOMBRE_FORPAGO, U.CCCPAG_USU, U.ACUENTAIMP_USU,
     U.ACUENTADESC_USU,
@@ -578,7 +580,7 @@ SELECT
     U.FALTA_USU, U.EST_USU,
     CASE WHEN U.EST_USU = 'A' THEN 'ALTA' ELSE 'BAJA' END AS ESTADOUSU,
     U.FBAJA_USU,
-    CASE WHEN U.EST_USU = 'B' THEN U.FBAJA_USU END AS FBAJAUSU,
+    (SELECT U.FBAJA_USU WHERE U.EST_USU = 'B') AS FBAJAUSU,
     U.COD_MOTBAJA,
     MB.LIT_MOTBAJA AS MOTIVOBAJAUSU,
     U.FNAC_USU, U.NSS_USU,

@@ -176,7 +176,10 @@ ResultTable Connection::query(const QString& jetSql, const std::vector<Variant>&
     try {
         result = asProviderCall([&] {
             const Translation translation = translateJetSql(jetSql);
-            return database_.query(translation.sql, params);
+            ResultTable rows = database_.query(translation.sql, params);
+            for (const int col : translation.computedColumns)
+                rows.setComputed(col);
+            return rows;
         });
     } catch (const VbError& error) {
         const ConnectionError* recorded = record(error);

@@ -1,5 +1,6 @@
 #include "platform/db/DbErrors.h"
 
+#include <QStringList>
 #include <sqlite3.h>
 
 namespace platform::db {
@@ -10,10 +11,6 @@ const QString kDuplicateKey = QStringLiteral(
     "Los cambios solicitados en la tabla no se realizaron correctamente porque crearían valores duplicados "
     "en el índice, clave principal o relación. Cambie los datos en el campo o los campos que contienen datos "
     "duplicados, quite el índice o vuelva a definirlo para permitir entradas duplicadas e inténtelo de nuevo.");
-const QString kRelatedRecords =
-    QStringLiteral("No se puede eliminar o cambiar el registro porque la tabla incluye registros relacionados.");
-const QString kMissingParent = QStringLiteral(
-    "No se puede agregar o cambiar el registro porque se necesita un registro relacionado en otra tabla.");
 const QString kRequired = QStringLiteral(
     "El campo no puede contener un valor nulo porque la propiedad Requerido para este campo está establecida a "
     "True. Escriba un valor en este campo.");
@@ -24,6 +21,55 @@ const QString kLocked = QStringLiteral("No se pudo actualizar; bloqueado actualm
 const QString kReadOnly = QStringLiteral("No se puede actualizar. Base de datos u objeto de sólo lectura.");
 const QString kValueCount = QStringLiteral(
     "El número de valores de la consulta y el número de campos de destino son diferentes.");
+const QString kFieldTooSmall = QStringLiteral("El campo es demasiado pequeño para aceptar la cantidad de datos que "
+                                              "intentó agregar. Intente insertar o pegar menos datos.");
+const QString kDiskFull = QStringLiteral("No hay suficiente espacio en el disco.");
+const QString kDiskError = QStringLiteral("Error de disco o de red.");
+const QString kResources = QStringLiteral("Se han excedido los recursos del sistema.");
+const QString kTypeMismatch = QStringLiteral("No coinciden los tipos de datos en la expresión de criterios.");
+const QString kCancelled = QStringLiteral("Operación cancelada por el usuario.");
+const QString kUnspecified = QStringLiteral("Error no especificado");
+
+QString relatedRecords(const QString& table)
+{
+    if (table.isEmpty())
+        return QStringLiteral("No se puede eliminar o cambiar el registro porque la tabla incluye registros "
+                              "relacionados.");
+    return QStringLiteral("No se puede eliminar o cambiar el registro porque la tabla '%1' incluye registros "
+                          "relacionados.")
+        .arg(table);
+}
+
+QString missingParent(const QString& table)
+{
+    if (table.isEmpty())
+        return QStringLiteral("No se puede agregar o cambiar el registro porque se necesita un registro "
+                              "relacionado en otra tabla.");
+    return QStringLiteral("No se puede agregar o cambiar el registro porque se necesita un registro relacionado "
+                          "en la tabla '%1'.")
+        .arg(table);
+}
+
+QString validationRule(const QString& field)
+{
+    return QStringLiteral("Uno o más valores han sido prohibidos por la regla de validación establecida para "
+                          "'%1'. Escriba un valor que la expresión de este campo pueda aceptar.")
+        .arg(field);
+}
+
+QString cannotOpen(const QString& path)
+{
+    return QStringLiteral("No se puede abrir la base de datos '%1'. Puede que no sea una base de datos que su "
+                          "aplicación reconozca o que el archivo esté dañado.")
+        .arg(path);
+}
+
+QString noPermission(const QString& path)
+{
+    return QStringLiteral("El motor de base de datos Microsoft Jet no puede abrir el archivo '%1'. Ya está "
+                          "abierto en modo exclusivo por otro usuario o necesita permiso para ver sus datos.")
+        .arg(path);
+}
 
 QString tableNotFound(const QString& name)
 {
@@ -110,53 +156,137 @@ QString nextName(const QString& sql, qsizetype& pos)
     return sql.mid(start, pos - start);
 }
 
-Verb verbOf(const QString& sql, QString* updatedTable)
+bool isWord(const QString& word, QLatin1String keyword)
+{
+    return word.compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
+// The statement's verb and the table it writes (INSERT [OR …] INTO t,
+// UPDATE [OR …] t, DELETE FROM t).
+Verb verbOf(const QString& sql, QString* table)
 {
     qsizetype pos = 0;
     const QString word = nextName(sql, pos);
-    if (word.compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0
-        || word.compare(QLatin1String("REPLACE"), Qt::CaseInsensitive) == 0)
-        return Verb::Insert;
-    if (word.compare(QLatin1String("DELETE"), Qt::CaseInsensitive) == 0)
-        return Verb::Delete;
-    if (word.compare(QLatin1String("UPDATE"), Qt::CaseInsensitive) != 0)
-        return Verb::Other;
-    if (updatedTable) {
-        QString name = nextName(sql, pos);
-        if (name.compare(QLatin1String("OR"), Qt::CaseInsensitive) == 0) {
-            nextName(sql, pos); // ROLLBACK, ABORT, …
-            name = nextName(sql, pos);
-        }
-        *updatedTable = withoutSchema(name);
+    Verb verb = Verb::Other;
+    if (isWord(word, QLatin1String("INSERT")) || isWord(word, QLatin1String("REPLACE")))
+        verb = Verb::Insert;
+    else if (isWord(word, QLatin1String("DELETE")))
+        verb = Verb::Delete;
+    else if (isWord(word, QLatin1String("UPDATE")))
+        verb = Verb::Update;
+    if (verb == Verb::Other || !table)
+        return verb;
+    QString name = nextName(sql, pos);
+    if (isWord(name, QLatin1String("OR"))) {
+        nextName(sql, pos); // ROLLBACK, ABORT, …
+        name = nextName(sql, pos);
     }
-    return Verb::Update;
+    if (isWord(name, QLatin1String("INTO")) || isWord(name, QLatin1String("FROM")))
+        name = nextName(sql, pos);
+    *table = withoutSchema(name);
+    return verb;
 }
 
-bool hasForeignKeys(sqlite3* db, const QString& table)
+// Runs one statement without values; false when it fails.
+bool run(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+QString quotedName(const QString& name)
 {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM pragma_foreign_key_list(?1)", -1, &stmt, nullptr) != SQLITE_OK)
-        return false;
-    const QByteArray name = table.toUtf8();
-    sqlite3_bind_text(stmt, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-    const bool any = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) > 0;
-    sqlite3_finalize(stmt);
-    return any;
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
-QString foreignKeyText(const QString& statement, sqlite3* db)
+// The first column of every row of sql, with ?1 bound to argument when given.
+QStringList firstColumn(sqlite3* db, const QString& sql, const QString& argument = {})
+{
+    QStringList values;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        return values;
+    if (!argument.isNull()) {
+        const QByteArray bytes = argument.toUtf8();
+        sqlite3_bind_text(stmt, 1, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        values.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
+    sqlite3_finalize(stmt);
+    return values;
+}
+
+// The tables whose foreign keys point at table.
+QStringList referringTables(sqlite3* db, const QString& table)
+{
+    return firstColumn(db,
+                       QStringLiteral("SELECT DISTINCT m.name FROM sqlite_schema AS m, pragma_foreign_key_list(m.name) "
+                                      "AS f WHERE m.type = 'table' AND f.\"table\" = ?1 COLLATE NOCASE ORDER BY 1"),
+                       table);
+}
+
+// The parents that rows of table are left without.
+QStringList missingParents(sqlite3* db, const QString& table)
+{
+    QStringList parents;
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = (QStringLiteral("PRAGMA foreign_key_check(") + quotedName(table) + QLatin1Char(')')).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+        return parents;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString parent = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
+        if (!parents.contains(parent))
+            parents.append(parent);
+    }
+    sqlite3_finalize(stmt);
+    return parents;
+}
+
+bool sameTable(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The description of the relation broken once stmt has run with the check
+// put off: rows of another table left pointing at table first, then rows of
+// table left without their parent.
+QString brokenRelation(sqlite3* db, Verb verb, const QString& table)
+{
+    if (verb != Verb::Insert) {
+        for (const QString& child : referringTables(db, table)) {
+            if (sameTable(child, table))
+                continue;
+            for (const QString& parent : missingParents(db, child)) {
+                if (sameTable(parent, table))
+                    return relatedRecords(child);
+            }
+        }
+    }
+    const QStringList parents = missingParents(db, table);
+    if (!parents.isEmpty())
+        return sameTable(parents.first(), table) && verb != Verb::Insert ? relatedRecords(table)
+                                                                         : missingParent(parents.first());
+    return {};
+}
+
+QString foreignKeyText(Verb verb)
+{
+    return verb == Verb::Delete ? relatedRecords({}) : missingParent({});
+}
+
+// The table and column a CHECK constraint guards, as "T.C" (or the table
+// alone when its first name is no column of it).
+QString checkedField(const QString& message, const QString& statement, sqlite3* db)
 {
     QString table;
-    switch (verbOf(statement, &table)) {
-    case Verb::Delete: return kRelatedRecords;
-    case Verb::Insert: return kMissingParent;
-    case Verb::Update:
-        if (db && !table.isEmpty() && !hasForeignKeys(db, table))
-            return kRelatedRecords;
-        return kMissingParent;
-    case Verb::Other: break;
+    verbOf(statement, &table);
+    QString rule = after(message, QLatin1String("CHECK constraint failed:"));
+    qsizetype pos = 0;
+    const QString first = nextName(rule, pos);
+    QString column;
+    if (db && !table.isEmpty() && !first.isEmpty()) {
+        for (const QString& name :
+             firstColumn(db, QStringLiteral("SELECT name FROM pragma_table_info(?1)"), table)) {
+            if (name.compare(first, Qt::CaseInsensitive) == 0)
+                column = name;
+        }
     }
-    return kMissingParent;
+    if (column.isEmpty())
+        return table;
+    return table + QLatin1Char('.') + column;
 }
 
 QString databasePath(sqlite3* db)
@@ -178,6 +308,30 @@ std::int32_t vbNumberOf(const QString& message)
     return 0;
 }
 
+// Failures of the file and the engine rather than of a statement; a null
+// string for the others.
+QString fileFailure(int extendedCode, const QString& path)
+{
+    switch (extendedCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return kLocked;
+    case SQLITE_FULL: return kDiskFull;
+    case SQLITE_READONLY: return kReadOnly;
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return noPermission(path);
+    case SQLITE_CANTOPEN: return fileNotFound(path);
+    case SQLITE_NOTADB: return formatNotRecognised(path);
+    case SQLITE_CORRUPT: return cannotOpen(path);
+    case SQLITE_IOERR:
+        return extendedCode == SQLITE_IOERR_NOMEM ? kResources : kDiskError;
+    case SQLITE_NOMEM: return kResources;
+    case SQLITE_TOOBIG: return kFieldTooSmall;
+    case SQLITE_MISMATCH: return kTypeMismatch;
+    case SQLITE_INTERRUPT: return kCancelled;
+    default: return {};
+    }
+}
+
 } // namespace
 
 VbError sqliteError(int extendedCode, const QString& message, const QString& statement, sqlite3* db)
@@ -188,25 +342,24 @@ VbError sqliteError(int extendedCode, const QString& message, const QString& sta
     case SQLITE_CONSTRAINT_ROWID:
         return jetError(dberr::Unspecified, kDuplicateKey);
     case SQLITE_CONSTRAINT_FOREIGNKEY:
-        return jetError(dberr::Unspecified, foreignKeyText(statement, db));
+        return jetError(dberr::Unspecified, foreignKeyText(verbOf(statement, nullptr)));
     case SQLITE_CONSTRAINT_NOTNULL:
         return jetError(dberr::Unspecified, kRequired);
+    case SQLITE_CONSTRAINT_CHECK:
+        return jetError(dberr::Unspecified, validationRule(checkedField(message, statement, db)));
+    case SQLITE_CONSTRAINT_TRIGGER:
+        if (message == QLatin1String(kFieldTooSmallSignal))
+            return jetError(dberr::Unspecified, kFieldTooSmall);
+        break;
     default:
         break;
     }
 
-    switch (extendedCode & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return jetError(dberr::Unspecified, kLocked);
-    case SQLITE_CANTOPEN:
-        return jetError(dberr::Unspecified, fileNotFound(databasePath(db)));
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        return jetError(dberr::Unspecified, formatNotRecognised(databasePath(db)));
-    case SQLITE_READONLY:
-        return jetError(dberr::Unspecified, kReadOnly);
-    case SQLITE_ERROR: {
+    const QString failure = fileFailure(extendedCode, databasePath(db));
+    if (!failure.isNull())
+        return jetError(dberr::Unspecified, failure);
+
+    if ((extendedCode & 0xff) == SQLITE_ERROR) {
         if (const std::int32_t vb = vbNumberOf(message))
             return jetError(vb, message);
         QString name = after(message, QLatin1String("no such table:"));
@@ -225,15 +378,9 @@ VbError sqliteError(int extendedCode, const QString& message, const QString& sta
                                 .arg(name));
         if (message.contains(QLatin1String("values were supplied")) || message.contains(QLatin1String(" values for ")))
             return jetError(dberr::SyntaxError, kValueCount);
-        if (message.contains(QLatin1String("syntax error")) || message.contains(QLatin1String("incomplete input"))
-            || message.contains(QLatin1String("unrecognized token")))
-            return jetError(dberr::SyntaxError, kSyntax);
-        break;
+        return jetError(dberr::SyntaxError, kSyntax);
     }
-    default:
-        break;
-    }
-    return jetError(dberr::Unspecified, message);
+    return jetError(dberr::Unspecified, kUnspecified);
 }
 
 VbError lastSqliteError(sqlite3* db, const QString& statement)
@@ -245,18 +392,35 @@ VbError lastSqliteError(sqlite3* db, const QString& statement)
     return error;
 }
 
+VbError foreignKeyError(sqlite3* db, sqlite3_stmt* stmt, const QString& statement)
+{
+    QString table;
+    const Verb verb = verbOf(statement, &table);
+    sqlite3_reset(stmt);
+    QString text;
+    if (verb != Verb::Other && !table.isEmpty() && run(db, "SAVEPOINT jet_relation_probe")) {
+        const QStringList deferred = firstColumn(db, QStringLiteral("PRAGMA defer_foreign_keys"));
+        run(db, "PRAGMA defer_foreign_keys = ON");
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        sqlite3_reset(stmt);
+        if (rc == SQLITE_DONE)
+            text = brokenRelation(db, verb, table);
+        run(db, "ROLLBACK TO jet_relation_probe");
+        run(db, "RELEASE jet_relation_probe");
+        if (deferred.value(0) != QLatin1String("1"))
+            run(db, "PRAGMA defer_foreign_keys = OFF");
+    }
+    if (text.isEmpty())
+        text = foreignKeyText(verb);
+    return jetError(dberr::Unspecified, text);
+}
+
 VbError openError(int extendedCode, const QString& path)
 {
-    switch (extendedCode & 0xff) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-        return jetError(dberr::Unspecified, formatNotRecognised(path));
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return jetError(dberr::Unspecified, kLocked);
-    default:
-        return jetError(dberr::Unspecified, fileNotFound(path));
-    }
+    const QString failure = fileFailure(extendedCode, path);
+    return jetError(dberr::Unspecified, failure.isNull() ? fileNotFound(path) : failure);
 }
 
 VbError invalidPasswordError()

@@ -1,25 +1,48 @@
 #pragma once
 // SQLite failures turned into the errors an ADO program over Jet sees: the
 // provider's (negative) error number, Jet's Spanish description and the
-// source "Microsoft JET Database Engine".
+// source "Microsoft JET Database Engine". No text of SQLite's own reaches
+// a description.
 //
-// | SQLite failure                          | number       | description                                   |
-// |-----------------------------------------|--------------|-----------------------------------------------|
-// | UNIQUE / PRIMARY KEY constraint         | &H80004005   | duplicate values in index, key or relation     |
-// | FOREIGN KEY constraint (DELETE, parent) | &H80004005   | "No se puede eliminar o cambiar el registro…"  |
-// | FOREIGN KEY constraint (INSERT, child)  | &H80004005   | "No se puede agregar o cambiar el registro…"   |
-// | NOT NULL constraint                     | &H80004005   | required field                                |
-// | no such table                           | &H80040E37   | table or query not found                      |
-// | no such column                          | &H80040E10   | missing parameter values                      |
-// | syntax error, unknown function, count   | &H80040E14   | syntax error and kin                          |
-// | busy / locked                           | &H80004005   | "No se pudo actualizar; bloqueado actualmente."|
-// | cannot open / not a database            | &H80004005   | file not found / format not recognised        |
-// | error raised by a jet_* function        | its VB number (6, 11, 13, …) with that text          |
-// | anything else                           | &H80004005   | SQLite's message                              |
+// | SQLite failure                          | number       | description                                      |
+// |-----------------------------------------|--------------|--------------------------------------------------|
+// | UNIQUE / PRIMARY KEY constraint         | &H80004005   | duplicate values in index, key or relation        |
+// | FOREIGN KEY, rows of another table      | &H80004005   | "No se puede eliminar o cambiar el registro       |
+// |   still refer to the changed row        |              |  porque la tabla '<T>' incluye registros …"       |
+// | FOREIGN KEY, the row's parent missing   | &H80004005   | "No se puede agregar o cambiar el registro        |
+// |                                         |              |  porque se necesita un registro relacionado …"    |
+// | NOT NULL constraint                     | &H80004005   | required field                                   |
+// | CHECK constraint                        | &H80004005   | "Uno o más valores han sido prohibidos por la     |
+// |                                         |              |  regla de validación establecida para '<T.C>'…"   |
+// | kFieldTooSmallSignal raised; TOOBIG     | &H80004005   | "El campo es demasiado pequeño …"                 |
+// | no such table                           | &H80040E37   | table or query not found                         |
+// | no such column                          | &H80040E10   | missing parameter values                         |
+// | syntax error, unknown function, count,  | &H80040E14   | syntax error and kin                             |
+// |   any other SQL error                   |              |                                                  |
+// | busy / locked                           | &H80004005   | "No se pudo actualizar; bloqueado actualmente."   |
+// | full disk                               | &H80004005   | "No hay suficiente espacio en el disco."          |
+// | read-only file or connection            | &H80004005   | "No se puede actualizar. Base de datos u objeto   |
+// |                                         |              |  de sólo lectura."                               |
+// | no permission to open                   | &H80004005   | the file is opened exclusively or needs permission|
+// | cannot open (at open: no such file)     | &H80004005   | "No se encuentra el archivo '<path>'."            |
+// | not a database                          | &H80004005   | "No se reconoce el formato de la base de datos …" |
+// | corrupt file                            | &H80004005   | "No se puede abrir la base de datos '<path>'. …"  |
+// | disk I/O error                          | &H80004005   | "Error de disco o de red."                        |
+// | out of memory                           | &H80004005   | "Se han excedido los recursos del sistema."       |
+// | datatype mismatch                       | &H80004005   | "No coinciden los tipos de datos en la expresión  |
+// |                                         |              |  de criterios."                                  |
+// | interrupted                             | &H80004005   | "Operación cancelada por el usuario."             |
+// | error raised by a jet_* function        | its VB number (6, 11, 13, …) with that text             |
+// | anything else                           | &H80004005   | "Error no especificado"                           |
 //
-// An UPDATE refused by a foreign key is reported as a missing parent when
-// the updated table has foreign keys of its own, else as a row with
-// related rows. Descriptions never carry statement text or values.
+// A statement refused by a foreign key is judged by the rows it leaves
+// (foreignKeyError): it is run again with the check put off, inside a
+// savepoint that is then rolled back, and the relations it breaks are
+// looked up. Rows of another table left pointing at a changed or deleted
+// row name that table; a row of its own left without its parent names the
+// parent. Without the statement, a DELETE is reported as a row with
+// related rows and anything else as a missing parent, neither naming a
+// table. Descriptions never carry statement text or values.
 
 #include "platform/VbError.h"
 
@@ -27,6 +50,7 @@
 #include <cstdint>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace platform::db {
 
@@ -44,6 +68,10 @@ inline constexpr std::int32_t ObjectOpen = 3705;
 
 inline const QString kJetErrorSource = QStringLiteral("Microsoft JET Database Engine");
 
+// The message a trigger raises (RAISE(ABORT, …)) for a value that does not
+// fit its column (DeclaredSizes.h).
+inline constexpr const char* kFieldTooSmallSignal = "jet:field-too-small";
+
 // A failure from the engine: its extended result code, its message and the
 // statement that failed (used only to tell which side of a relation
 // refused). db, when given, lets an UPDATE refused by a foreign key be
@@ -53,6 +81,11 @@ VbError sqliteError(int extendedCode, const QString& message, const QString& sta
 // The last failure recorded on db, its extended result code kept as the
 // error's nativeError.
 VbError lastSqliteError(sqlite3* db, const QString& statement = {});
+// The failure of stmt, whose step returned a foreign-key refusal: stmt is
+// reset and stepped again (its bound values kept) inside a savepoint with
+// the check put off, the broken relations are read, and everything is
+// rolled back. stmt is left reset. statement is its text.
+VbError foreignKeyError(sqlite3* db, sqlite3_stmt* stmt, const QString& statement);
 // A failure to open (or first read) the database file at path.
 VbError openError(int extendedCode, const QString& path);
 

@@ -45,7 +45,7 @@ std::string_view utf8Of(sqlite3_value* value)
 QString stringOf(sqlite3_value* value)
 {
     const std::string_view utf8 = utf8Of(value);
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    return storedText(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 Variant variantOf(sqlite3_value* value)

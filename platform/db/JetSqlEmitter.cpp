@@ -238,8 +238,9 @@ struct AliasContext {
 class Emitter {
 public:
     Emitter(QStringView sql, const Statement& statement, QString& out, std::vector<Variant>* literals,
-            std::vector<int>* literalPositions)
-        : sql_(sql), statement_(statement), out_(out), literals_(literals), literalPositions_(literalPositions)
+            std::vector<int>* literalPositions, std::vector<int>* typedItems)
+        : sql_(sql), statement_(statement), out_(out), literals_(literals), literalPositions_(literalPositions),
+          typedItems_(typedItems)
     {
     }
 
@@ -254,6 +255,8 @@ private:
     void emitCollated(const Expr* expr, bool collate);
     void emitColumn(const Expr& expr);
     void emitCall(const Expr& expr);
+    bool emitTypedItem(const Expr& expr);
+    void emitTypedChoice(const Expr* other, const Expr& column, const Expr* condition, bool whenTrue);
     void emitArguments(const List<Expr*>& args);
     void emitFunction(QLatin1StringView name, const Expr* a, const Expr* b);
     void emitText(const Expr& expr);
@@ -274,6 +277,7 @@ private:
     AliasContext* aliases_ = nullptr;
     std::vector<Variant>* literals_ = nullptr;
     std::vector<int>* literalPositions_ = nullptr;
+    std::vector<int>* typedItems_ = nullptr; // until the first select list is written
     bool binding_ = false; // literals are written as parameters here
 };
 
@@ -413,6 +417,12 @@ void Emitter::emitSelect(const Select& select, const Scope* parent, const List<O
     out_ += QLatin1StringView("SELECT ");
     if (select.distinct)
         out_ += QLatin1StringView("DISTINCT ");
+    std::vector<int>* typedItems = typedItems_;
+    typedItems_ = nullptr;
+    for (const SelectItem& item : select.items) {
+        if (item.expr->kind == ExprKind::Star)
+            typedItems = nullptr; // items and result columns no longer match
+    }
     int unnamed = 1000;
     for (int i = 0; i < select.items.size(); ++i) {
         const SelectItem& item = select.items[i];
@@ -429,7 +439,11 @@ void Emitter::emitSelect(const Select& select, const Scope* parent, const List<O
         }
         aliases.active[0] = i;
         aliases.depth = 1;
-        emitExpr(expr, kAny);
+        if (typedItems && emitTypedItem(*expr)) {
+            typedItems->push_back(i);
+        } else {
+            emitExpr(expr, kAny);
+        }
         aliases.depth = 0;
 
         QStringView name = item.alias;
@@ -848,6 +862,83 @@ void Emitter::emitCall(const Expr& expr)
     out_ += u')';
 }
 
+// A select item IIf(c, x, y) whose branches are plain columns or Null (one
+// a column at least), or Nz(x[, y]) over a plain column x, becomes a scalar
+// subquery returning that column last, so SQLite gives the item the
+// column's declared type (a date stays a date):
+//   IIf(c, x, y)  (SELECT y WHERE (c) IS NULL OR NOT (c) UNION ALL SELECT x WHERE (c))
+//   IIf(c, x, Null)  (SELECT x WHERE (c))
+//   Nz(x, y)      (SELECT y WHERE x IS NULL UNION ALL SELECT x WHERE x IS NOT NULL)
+// Items with aggregates keep the plain form (the subquery would aggregate
+// its own single row). Only the statement's first select list, without *,
+// is written so: there the items are known to be computed. False, writing
+// nothing, for other items.
+bool Emitter::emitTypedItem(const Expr& expr)
+{
+    if (expr.kind != ExprKind::Call || containsAggregate(&expr))
+        return false;
+    const auto isColumn = [this](const Expr* e) {
+        return e->kind == ExprKind::Column && (!e->qualifier.isEmpty() || (parameterIndex(e->text) == 0 && aliasedItem(e->text) < 0));
+    };
+    const auto isColumnOrNull = [&](const Expr* e) { return e->kind == ExprKind::Null || isColumn(e); };
+    if (isIIf(expr.text)) {
+        if (expr.args.size() != 3 || !isColumnOrNull(expr.args[1]) || !isColumnOrNull(expr.args[2]))
+            return false;
+        if (isColumn(expr.args[1]))
+            emitTypedChoice(expr.args[2], *expr.args[1], expr.args[0], true);
+        else if (isColumn(expr.args[2]))
+            emitTypedChoice(expr.args[1], *expr.args[2], expr.args[0], false);
+        else
+            return false;
+        return true;
+    }
+    if (!sameName(expr.text, u"nz") || expr.args.empty() || expr.args.size() > 2 || !isColumn(expr.args[0]))
+        return false;
+    const Expr& column = *expr.args[0];
+    out_ += QLatin1StringView("(SELECT ");
+    if (expr.args.size() == 2)
+        emitExpr(expr.args[1], kAny);
+    else
+        out_ += QLatin1StringView("''");
+    out_ += QLatin1StringView(" WHERE ");
+    emitColumn(column);
+    out_ += QLatin1StringView(" IS NULL UNION ALL SELECT ");
+    emitColumn(column);
+    out_ += QLatin1StringView(" WHERE ");
+    emitColumn(column);
+    out_ += QLatin1StringView(" IS NOT NULL)");
+    return true;
+}
+
+// (SELECT other WHERE <the other case> UNION ALL SELECT column WHERE <its
+// case>); the first part left out when other is Null.
+void Emitter::emitTypedChoice(const Expr* other, const Expr& column, const Expr* condition, bool whenTrue)
+{
+    const auto emitCase = [&](bool truth) {
+        out_ += QLatin1StringView(" WHERE ");
+        if (truth) {
+            out_ += u'(';
+            emitExpr(condition, kAny);
+            out_ += u')';
+        } else {
+            out_ += u'(';
+            emitExpr(condition, kAny);
+            out_ += QLatin1StringView(") IS NULL OR NOT (");
+            emitExpr(condition, kAny);
+            out_ += u')';
+        }
+    };
+    out_ += QLatin1StringView("(SELECT ");
+    if (other->kind != ExprKind::Null) {
+        emitExpr(other, kAny);
+        emitCase(!whenTrue);
+        out_ += QLatin1StringView(" UNION ALL SELECT ");
+    }
+    emitColumn(column);
+    emitCase(whenTrue);
+    out_ += u')';
+}
+
 void Emitter::emitColumn(const Expr& expr)
 {
     if (!expr.qualifier.isEmpty()) {
@@ -911,6 +1002,14 @@ int Emitter::parameterIndex(QStringView name) const
 
 void Emitter::emitText(const Expr& expr)
 {
+    if (expr.text.contains(u'\0')) {
+        // A NUL would end the statement's text: the value goes as the hex
+        // of its UTF-8 bytes.
+        out_ += QLatin1StringView("CAST(X'");
+        out_ += QString::fromLatin1(boundText(expr.text, expr.quote).toUtf8().toHex());
+        out_ += QLatin1StringView("' AS TEXT)");
+        return;
+    }
     out_ += u'\'';
     if (expr.quote == u'\'') {
         out_ += expr.text; // its quotes are already doubled
@@ -1018,11 +1117,11 @@ void Emitter::quoteName(QStringView name)
 } // namespace
 
 void emitSqlite(QStringView sql, const Statement& statement, QString& out, std::vector<Variant>* literals,
-                std::vector<int>* literalPositions)
+                std::vector<int>* literalPositions, std::vector<int>* typedItems)
 {
     if (literals)
         literals->reserve(literals->size() + std::size_t(statement.values.size() + statement.assignments.size()) + 4);
-    Emitter(sql, statement, out, literals, literalPositions).emitStatement();
+    Emitter(sql, statement, out, literals, literalPositions, typedItems).emitStatement();
 }
 
 QString boundText(QStringView text, char16_t quoteChar)

@@ -8,7 +8,11 @@
 // - & / \ Mod ^ Like become jet_concat, jet_div, jet_intdiv, jet_mod, jet_pow,
 //   jet_like; IIf becomes CASE WHEN … THEN … ELSE … END; the VB functions
 //   their jet_ counterparts, First/Last jet_first/jet_last; other names are
-//   written as they are.
+//   written as they are. An item of the statement's first select list (when
+//   it has no *) that is IIf choosing between plain columns and Null, or Nz
+//   over a plain column, is a scalar subquery instead, so it keeps the
+//   column's declared type (see typedItems below).
+// - A text literal holding a NUL is CAST(X'<its UTF-8>' AS TEXT).
 // - Text compares as Jet does: COLLATE JETTEXT follows the right operand of
 //   = <> < > <= >=, the tested value of BETWEEN and IN, and every ORDER BY
 //   and GROUP BY term. Where the other side is a number, a yes/no, Null or a
@@ -48,8 +52,14 @@ namespace platform::db::jetsql {
 // numbers, True/False as -1/0. Null and integers beyond 32 bits stay written.
 // With `literalPositions` as well, the source offset of each bound literal
 // (of the number itself for a signed number) is appended in the same order.
+//
+// With `typedItems`, the positions in the first select list of the items
+// written in their typed form (IIf and Nz over a column: a scalar subquery
+// whose result keeps the column's declared type) are appended: SQLite
+// reports that column as their origin, though they are computed.
 void emitSqlite(QStringView sql, const Statement& statement, QString& out,
-                std::vector<Variant>* literals = nullptr, std::vector<int>* literalPositions = nullptr);
+                std::vector<Variant>* literals = nullptr, std::vector<int>* literalPositions = nullptr,
+                std::vector<int>* typedItems = nullptr);
 
 // How a literal is bound, shared with the translator's cache of statement
 // shapes: a text literal's text (doubled quotes made single), a date's ISO

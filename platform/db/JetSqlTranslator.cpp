@@ -99,7 +99,7 @@ Translation translate(const QString& jetSql, std::vector<Variant>* literals, std
 
     Translation translation;
     translation.sql.reserve(jetSql.size() + jetSql.size() / 2 + 32);
-    jetsql::emitSqlite(sql, *statement, translation.sql, literals, literalPositions);
+    jetsql::emitSqlite(sql, *statement, translation.sql, literals, literalPositions, &translation.computedColumns);
     translation.kind = kindOf(statement->type);
     for (QStringView name : statement->parameters)
         translation.parameterNames.append(name.toString());

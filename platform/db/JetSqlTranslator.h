@@ -28,6 +28,10 @@ struct Translation {
     // The names a PARAMETERS clause declares, in order; the SQL refers to
     // them as ?1, ?2, … .
     QStringList parameterNames;
+    // Result columns that are computed although SQLite names a column of a
+    // table as their origin (IIf and Nz over a column keep its type that
+    // way): their origin is to be dropped (ResultTable::setComputed).
+    std::vector<int> computedColumns;
 };
 
 // Throws VbError(kJetSqlSyntaxError, "Error de sintaxis en la instrucción SQL

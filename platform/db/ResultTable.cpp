@@ -89,4 +89,16 @@ void ResultTable::removeRow(int row)
     cells_.erase(first, first + static_cast<std::ptrdiff_t>(columns_.size()));
 }
 
+void ResultTable::setComputed(int col)
+{
+    if (col < 0 || col >= columnCount())
+        return;
+    ColumnInfo& info = columns_[static_cast<size_t>(col)];
+    info.baseTable.clear();
+    info.baseColumn.clear();
+    info.primaryKey = false;
+    info.notNull = false;
+    info.autoIncrement = false;
+}
+
 } // namespace platform::db

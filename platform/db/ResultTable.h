@@ -66,6 +66,8 @@ public:
     const ColumnInfo& column(int col) const { return columns_[static_cast<size_t>(col)]; }
     // -1 when no column has that name.
     int columnIndex(const QString& name) const;
+    // Column col holds computed values: no base table, column or key.
+    void setComputed(int col);
 
     const Variant& value(int row, int col) const { return cells_[index(row, col)]; }
     Variant& value(int row, int col) { return cells_[index(row, col)]; }

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QUrl>
 #include <cstdio>
 #include <limits>
@@ -110,7 +111,7 @@ int writeIsoDate(DateValue value, char (&out)[24])
 inline QString columnText(sqlite3_stmt* stmt, int col)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, col));
+    return storedText(text, sqlite3_column_bytes(stmt, col));
 }
 
 inline QByteArray columnBlob(sqlite3_stmt* stmt, int col)
@@ -163,10 +164,18 @@ void bindVariant(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& valu
         break;
     }
     case VarType::String: {
+        // UTF-8, written once into memory SQLite takes over. (UTF-16 would
+        // lose a leading U+FEFF, read as a byte-order mark.)
         const QString& text = value.stringValue();
-        // Static: the values outlive the statement's use, whose end clears
-        // the bindings.
-        rc = sqlite3_bind_text16(stmt, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        const qsizetype room = encoder.requiredSpace(text.size());
+        char* bytes = static_cast<char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(room) + 1));
+        if (!bytes) {
+            rc = SQLITE_NOMEM;
+            break;
+        }
+        const qsizetype length = encoder.appendToBuffer(bytes, text) - bytes;
+        rc = sqlite3_bind_text64(stmt, index, bytes, static_cast<sqlite3_uint64>(length), sqlite3_free, SQLITE_UTF8);
         break;
     }
     case VarType::Binary: {
@@ -175,6 +184,8 @@ void bindVariant(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& valu
         break;
     }
     }
+    if (rc == SQLITE_NOMEM)
+        throw sqliteError(rc, {});
     if (rc != SQLITE_OK)
         throw lastSqliteError(db);
 }
@@ -226,7 +237,7 @@ Variant readColumn(sqlite3_stmt* stmt, int col, ColumnKind kind)
             const int bytes = sqlite3_column_bytes(stmt, col);
             if (const auto date = readIsoDate(text, bytes))
                 return Variant(*date);
-            return Variant(QString::fromUtf8(reinterpret_cast<const char*>(text), bytes));
+            return Variant(storedText(reinterpret_cast<const char*>(text), bytes));
         }
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
             return Variant(DateValue(sqlite3_column_double(stmt, col)));
@@ -469,7 +480,7 @@ int SqliteDatabase::execute(const QString& sqliteSql, const std::vector<Variant>
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
-        throw lastSqliteError(db_, sqliteSql);
+        throw failure(stmt, sqliteSql);
     // sqlite3_changes keeps the count of the last INSERT/UPDATE/DELETE; only
     // a statement that changed rows is counted by it.
     return sqlite3_total_changes64(db_) != before ? static_cast<int>(sqlite3_changes64(db_)) : 0;
@@ -485,7 +496,7 @@ ResultTable SqliteDatabase::query(const QString& sqliteSql, const std::vector<Va
     beforeWriting(stmt);
     int rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw lastSqliteError(db_, sqliteSql);
+        throw failure(stmt, sqliteSql);
 
     // Described after the first step: a statement re-prepared by it may
     // describe its columns differently.
@@ -512,7 +523,7 @@ ResultTable SqliteDatabase::query(const QString& sqliteSql, const std::vector<Va
         }
     }
     if (rc != SQLITE_DONE)
-        throw lastSqliteError(db_, sqliteSql);
+        throw failure(stmt, sqliteSql);
     return table;
 }
 
@@ -539,6 +550,13 @@ void SqliteDatabase::executeScript(const QString& script)
         if (rc != SQLITE_DONE)
             throw lastSqliteError(db_, statementText);
     }
+}
+
+VbError SqliteDatabase::failure(sqlite3_stmt* stmt, const QString& sql) const
+{
+    if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_FOREIGNKEY)
+        return foreignKeyError(db_, stmt, sql);
+    return lastSqliteError(db_, sql);
 }
 
 qint64 SqliteDatabase::lastInsertRowId() const

@@ -29,10 +29,15 @@
 // its declared type (text in a numeric column, 70000 in a SMALLINT) reads
 // as stored rather than being cut.
 //
-// Failures throw VbError with the Jet number and text (DbErrors.h).
+// Values bound: texts go as UTF-8, unchanged (a leading U+FEFF and NUL
+// characters included).
+// Failures throw VbError with the Jet number and text (DbErrors.h); a
+// foreign-key refusal is judged by running the statement again
+// (foreignKeyError).
 // A connection is used by one thread at a time.
 
 #include "platform/Variant.h"
+#include "platform/VbError.h"
 #include "platform/db/ResultTable.h"
 
 #include <QByteArray>
@@ -98,6 +103,8 @@ private:
     void beforeWriting(sqlite3_stmt* stmt);
     StatementUse acquire(const QString& sql);
     sqlite3_stmt* prepare(const QString& sql, unsigned flags);
+    // The error for the failed step of stmt (running sql).
+    VbError failure(sqlite3_stmt* stmt, const QString& sql) const;
 
     sqlite3* db_ = nullptr;
     QString path_;

@@ -1,6 +1,7 @@
 #include "platform/db/StorageFormat.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace platform::db {
 
@@ -42,6 +43,16 @@ int declaredTextLength(const QString& declaredType)
     static const QRegularExpression length(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
     const auto match = length.match(declaredType);
     return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+QString storedText(const char* utf8, qsizetype bytes)
+{
+    if (bytes < 3 || static_cast<unsigned char>(utf8[0]) != 0xEF || static_cast<unsigned char>(utf8[1]) != 0xBB
+        || static_cast<unsigned char>(utf8[2]) != 0xBF)
+        return QString::fromUtf8(utf8, bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8, bytes));
 }
 
 QString isoDateText(DateValue value)

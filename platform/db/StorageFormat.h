@@ -5,7 +5,9 @@
 // - dates are ISO texts, "YYYY-MM-DD" for a date alone and
 //   "YYYY-MM-DD HH:MM:SS" when it has a time of day;
 // - money and quantities are REAL;
-// - text columns use the collation named kTextCollation (Jet's comparison).
+// - text columns use the collation named kTextCollation (Jet's comparison);
+//   texts are stored as UTF-8, unchanged (a leading U+FEFF and NUL
+//   characters included).
 // The declared type of a column tells which run-time type its values read as.
 
 #include "platform/DateValue.h"
@@ -35,6 +37,10 @@ enum class ColumnKind {
 ColumnKind columnKindFromDeclaredType(const QString& declaredType);
 // The n of VARCHAR(n)/CHAR(n)/TEXT(n); 0 when none is declared.
 int declaredTextLength(const QString& declaredType);
+
+// A stored text read back whole: unlike QString::fromUtf8, a leading U+FEFF
+// is kept (it is part of the value, not a byte-order mark).
+QString storedText(const char* utf8, qsizetype bytes);
 
 QString isoDateText(DateValue value);
 std::optional<DateValue> parseIsoDateText(const QString& text);

@@ -338,6 +338,10 @@ TEST_F(SchemaViewsTest, PassedThroughColumnsKeepTheirDeclaredTypes)
         {"CONS_INF_FACTURASPAGADOR", "PROV_EMPRESA", ColumnKind::Text},
         {"CONS_INF_FACTURASCLIENTE", "PRECIOIVAINC_FACT", ColumnKind::Boolean},
         {"CONS_INF_USUARIOS_GENERAL", "FALTA_USU", ColumnKind::Date},
+        // A date chosen by the user's state stays a date.
+        {"CONS_INF_USUARIOS_BASE", "FBAJAUSU", ColumnKind::Date},
+        {"CONS_INF_USUARIOS_GENERAL", "FBAJAUSU", ColumnKind::Date},
+        {"CONS_INF_USUARIOS_PARAPAGADORES", "FBAJAUSU", ColumnKind::Date},
         {"CONS_INF_USUARIOS_GENERAL", "MOTIVOBAJAUSU", ColumnKind::Text},
         {"CONS_INF_USUARIOS_GENERAL", "MARCA1_USU", ColumnKind::Boolean},
         {"CONS_INF_PAGADORES_GENERAL", "MUNICIPIO_PAG", ColumnKind::Long},

@@ -224,12 +224,12 @@ TEST_F(ConnectionTest, ForeignKeysAreEnforcedOnEveryConnection)
         VbError error = thrownBy([&] { cn->executeAction(QStringLiteral("INSERT INTO FACTURAS VALUES (9, '00099', 1)")); });
         EXPECT_EQ(error.number(), kUnspecified);
         EXPECT_EQ(error.description(), QStringLiteral("No se puede agregar o cambiar el registro porque se necesita "
-                                                      "un registro relacionado en otra tabla."));
+                                                      "un registro relacionado en la tabla 'CLIENTES'."));
         error = thrownBy([&] { cn->executeAction(QStringLiteral("DELETE * FROM CLIENTES WHERE COD = '00001'")); });
         EXPECT_EQ(error.number(), kUnspecified);
         EXPECT_EQ(error.description(),
-                  QStringLiteral("No se puede eliminar o cambiar el registro porque la tabla incluye registros "
-                                 "relacionados."));
+                  QStringLiteral("No se puede eliminar o cambiar el registro porque la tabla 'FACTURAS' incluye "
+                                 "registros relacionados."));
     }
     EXPECT_EQ(count(*first, QStringLiteral("CLIENTES")), Variant(3));
 }
@@ -390,6 +390,51 @@ TEST_F(ConnectionTest, QuotesInValuesNeverBreakAStatement)
     EXPECT_EQ(count(*cn, QStringLiteral("CLIENTES")), Variant(4));
 }
 
+TEST_F(ConnectionTest, TextsRoundTripUnchangedAndAreFoundAgain)
+{
+    auto cn = open();
+    struct Case {
+        const char* code;
+        QString name;
+    };
+    const std::vector<Case> cases = {
+        {"00030", QChar(0xFEFF) + QStringLiteral("GARCÍA")},
+        {"00031", QStringLiteral("AB") + QChar(u'\0') + QStringLiteral("CD")},
+        {"00032", QString(QChar(u'\0'))},
+        {"00033", QStringLiteral("X") + QChar(0xFEFF) + QStringLiteral("'Y") + QChar(u'\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString code = QString::fromLatin1(c.code);
+        QString literal = c.name;
+        literal.replace(QLatin1Char('\''), QLatin1String("''"));
+        // Stored by a literal of an action and by a bound value.
+        EXPECT_EQ(cn->executeAction(QStringLiteral("INSERT INTO CLIENTES (COD, NOMBRE) VALUES ('%1', '%2')")
+                                        .arg(code, literal)),
+                  1);
+        EXPECT_EQ(cn->executeAction(QStringLiteral("PARAMETERS pCod Text, pNombre Text; INSERT INTO CLIENTES (COD, "
+                                                   "NOMBRE) VALUES ([pCod], [pNombre])"),
+                                    {Variant(QStringLiteral("1") + code.mid(1)), Variant(c.name)}),
+                  1);
+        // Read back unchanged, and found by a literal in a SELECT and by a value.
+        const ResultTable byLiteral = cn->query(
+            QStringLiteral("SELECT NOMBRE, COD FROM CLIENTES WHERE NOMBRE = '%1' ORDER BY COD").arg(literal));
+        ASSERT_EQ(byLiteral.rowCount(), 2);
+        EXPECT_EQ(byLiteral.value(0, 0), Variant(c.name));
+        EXPECT_EQ(byLiteral.value(1, 0), Variant(c.name));
+        EXPECT_EQ(byLiteral.value(0, 1), Variant(code));
+        const ResultTable byValue = cn->query(
+            QStringLiteral("PARAMETERS pNombre Text; SELECT COD FROM CLIENTES WHERE NOMBRE = [pNombre]"),
+            {Variant(c.name)});
+        EXPECT_EQ(byValue.rowCount(), 2);
+        // A literal in the select list comes back whole too.
+        EXPECT_EQ(single(*cn, QStringLiteral("SELECT '%1' AS T FROM CLIENTES WHERE COD = '%2'").arg(literal, code)),
+                  Variant(c.name));
+        EXPECT_EQ(cn->executeAction(QStringLiteral("UPDATE CLIENTES SET NOMBRE = 'Z' WHERE NOMBRE = '%1'").arg(literal)),
+                  2);
+    }
+}
+
 TEST_F(ConnectionTest, ReadsStoredValuesAsRunTimeTypes)
 {
     auto cn = open();
@@ -403,6 +448,34 @@ TEST_F(ConnectionTest, ReadsStoredValuesAsRunTimeTypes)
     EXPECT_EQ(t.value(1, t.columnIndex(QStringLiteral("nombre"))), Variant("PEÑA"));
     // Jet comparison: "peña" finds "PEÑA".
     EXPECT_EQ(single(*cn, QStringLiteral("SELECT COD FROM CLIENTES WHERE NOMBRE = 'peña'")), Variant("00002"));
+}
+
+TEST_F(ConnectionTest, IIfAndNzOverADateGiveDates)
+{
+    auto cn = open();
+    const ResultTable t = cn->query(QStringLiteral(
+        "SELECT COD, IIf(ACTIVO, ALTA, Null) AS A, IIf(ACTIVO, Null, ALTA) AS B, Nz(ALTA, 'NINGUNA') AS C, "
+        "IIf(ALTA > #2012-03-05 12:00#, Null, ALTA) AS D FROM CLIENTES ORDER BY COD"));
+    ASSERT_EQ(t.rowCount(), 3);
+    const Variant march5(DateValue(QDate(2012, 3, 5)));
+    const Variant march5Evening(DateValue(QDate(2012, 3, 5), QTime(17, 30)));
+    const std::vector<std::vector<Variant>> expected = {
+        {march5, Variant::null(), march5, march5},
+        {Variant::null(), march5Evening, march5Evening, Variant::null()},
+        {Variant::null(), Variant::null(), Variant("NINGUNA"), Variant::null()},
+    };
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 1; col <= 4; ++col) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", column " << col);
+            EXPECT_EQ(t.value(row, col), expected[size_t(row)][size_t(col - 1)]);
+        }
+    }
+    // Computed: nothing to write back to.
+    for (int col = 1; col <= 4; ++col) {
+        EXPECT_TRUE(t.column(col).baseTable.isEmpty());
+        EXPECT_TRUE(t.column(col).baseColumn.isEmpty());
+    }
+    EXPECT_EQ(t.column(0).baseColumn, QStringLiteral("COD"));
 }
 
 TEST_F(ConnectionTest, RaisesTheConnectionEventsInOrder)

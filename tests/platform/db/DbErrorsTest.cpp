@@ -3,6 +3,7 @@
 #include "platform/db/SqliteDatabase.h"
 #include "tests/platform/db/SqliteTestSupport.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -21,6 +22,24 @@ const QString kRelated =
     QStringLiteral("No se puede eliminar o cambiar el registro porque la tabla incluye registros relacionados.");
 const QString kMissingParent = QStringLiteral(
     "No se puede agregar o cambiar el registro porque se necesita un registro relacionado en otra tabla.");
+const QString kFieldTooSmall = QStringLiteral("El campo es demasiado pequeño para aceptar la cantidad de datos que "
+                                              "intentó agregar. Intente insertar o pegar menos datos.");
+const QString kDiskFull = QStringLiteral("No hay suficiente espacio en el disco.");
+const QString kReadOnly = QStringLiteral("No se puede actualizar. Base de datos u objeto de sólo lectura.");
+
+QString relatedIn(const char* table)
+{
+    return QStringLiteral("No se puede eliminar o cambiar el registro porque la tabla '%1' incluye registros "
+                          "relacionados.")
+        .arg(QLatin1String(table));
+}
+
+QString parentIn(const char* table)
+{
+    return QStringLiteral("No se puede agregar o cambiar el registro porque se necesita un registro relacionado en "
+                          "la tabla '%1'.")
+        .arg(QLatin1String(table));
+}
 const QString kLocked = QStringLiteral("No se pudo actualizar; bloqueado actualmente.");
 
 } // namespace
@@ -64,9 +83,28 @@ TEST(DbErrorsTest, MapsSqliteFailuresToJetNumbersAndTexts)
         {SQLITE_ERROR, "Desbordamiento", "", 6, QStringLiteral("Desbordamiento")},
         {SQLITE_ERROR, "División por cero", "", 11, QStringLiteral("División por cero")},
         {SQLITE_ERROR, "No coinciden los tipos", "", 13, QStringLiteral("No coinciden los tipos")},
-        {SQLITE_CONSTRAINT_CHECK, "CHECK constraint failed: A > 0", "", kUnspecified,
-         QStringLiteral("CHECK constraint failed: A > 0")},
-        {SQLITE_IOERR_WRITE, "disk I/O error", "", kUnspecified, QStringLiteral("disk I/O error")},
+        {SQLITE_CONSTRAINT_CHECK, "CHECK constraint failed: A > 0", "INSERT INTO T (A) VALUES (0)", kUnspecified,
+         QStringLiteral("Uno o más valores han sido prohibidos por la regla de validación establecida para 'T'. "
+                        "Escriba un valor que la expresión de este campo pueda aceptar.")},
+        {SQLITE_CONSTRAINT_TRIGGER, "jet:field-too-small", "", kUnspecified, kFieldTooSmall},
+        {SQLITE_TOOBIG, "string or blob too big", "", kUnspecified, kFieldTooSmall},
+        {SQLITE_FULL, "database or disk is full", "", kUnspecified, kDiskFull},
+        {SQLITE_READONLY, "attempt to write a readonly database", "", kUnspecified, kReadOnly},
+        {SQLITE_READONLY_DBMOVED, "attempt to write a readonly database", "", kUnspecified, kReadOnly},
+        {SQLITE_IOERR_WRITE, "disk I/O error", "", kUnspecified, QStringLiteral("Error de disco o de red.")},
+        {SQLITE_NOMEM, "out of memory", "", kUnspecified, QStringLiteral("Se han excedido los recursos del sistema.")},
+        {SQLITE_MISMATCH, "datatype mismatch", "", kUnspecified,
+         QStringLiteral("No coinciden los tipos de datos en la expresión de criterios.")},
+        {SQLITE_INTERRUPT, "interrupted", "", kUnspecified, QStringLiteral("Operación cancelada por el usuario.")},
+        {SQLITE_CORRUPT, "database disk image is malformed", "", kUnspecified,
+         QStringLiteral("No se puede abrir la base de datos ''. Puede que no sea una base de datos que su aplicación "
+                        "reconozca o que el archivo esté dañado.")},
+        {SQLITE_NOTADB, "file is not a database", "", kUnspecified,
+         QStringLiteral("No se reconoce el formato de la base de datos ''.")},
+        {SQLITE_ERROR, "misuse of aggregate: count()", "", -2147217900,
+         QStringLiteral("Error de sintaxis en la instrucción SQL.")},
+        {SQLITE_CONSTRAINT_TRIGGER, "some other refusal", "", kUnspecified, QStringLiteral("Error no especificado")},
+        {SQLITE_RANGE, "column index out of range", "", kUnspecified, QStringLiteral("Error no especificado")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -87,18 +125,28 @@ TEST(DbErrorsTest, ForeignKeyRefusalsNameTheSideThatRefused)
     db.executeScript(QStringLiteral(R"(
         CREATE TABLE PADRE (ID INTEGER PRIMARY KEY);
         CREATE TABLE HIJO (ID INTEGER PRIMARY KEY, PADRE INTEGER REFERENCES PADRE (ID));
+        CREATE TABLE MEDIO (ID INTEGER PRIMARY KEY, PADRE INTEGER REFERENCES PADRE (ID));
+        CREATE TABLE NIETO (ID INTEGER PRIMARY KEY, MEDIO INTEGER REFERENCES MEDIO (ID));
         INSERT INTO PADRE VALUES (1);
         INSERT INTO HIJO VALUES (10, 1);
+        INSERT INTO MEDIO VALUES (5, 1), (7, 1);
+        INSERT INTO NIETO VALUES (50, 5);
     )"));
     struct Case {
         const char* sql;
         QString description;
     };
     const std::vector<Case> cases = {
-        {"DELETE FROM PADRE WHERE ID = 1", kRelated},
-        {"UPDATE PADRE SET ID = 2 WHERE ID = 1", kRelated},
-        {"INSERT INTO HIJO VALUES (11, 99)", kMissingParent},
-        {"UPDATE HIJO SET PADRE = 99", kMissingParent},
+        {"DELETE FROM PADRE WHERE ID = 1", relatedIn("HIJO")},
+        {"UPDATE PADRE SET ID = 2 WHERE ID = 1", relatedIn("HIJO")},
+        {"INSERT INTO HIJO VALUES (11, 99)", parentIn("PADRE")},
+        {"UPDATE HIJO SET PADRE = 99", parentIn("PADRE")},
+        // A table with relations of both kinds: the rows decide.
+        {"UPDATE MEDIO SET ID = 6 WHERE ID = 5", relatedIn("NIETO")},
+        {"UPDATE MEDIO SET PADRE = 98 WHERE ID = 5", parentIn("PADRE")},
+        {"DELETE FROM MEDIO", relatedIn("NIETO")},
+        // Quoted names and a conflict clause are read.
+        {"UPDATE OR ABORT \"MEDIO\" SET PADRE = 97 WHERE ID = 5", parentIn("PADRE")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -106,6 +154,18 @@ TEST(DbErrorsTest, ForeignKeyRefusalsNameTheSideThatRefused)
         EXPECT_EQ(error.number(), kUnspecified);
         EXPECT_EQ(error.description(), c.description);
     }
+    // Nothing the judging ran is left behind, inside a transaction or not.
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(db.query(QStringLiteral("SELECT count(*) FROM MEDIO WHERE PADRE = 1")).value(0, 0), platform::Variant(2));
+    EXPECT_EQ(db.query(QStringLiteral("PRAGMA defer_foreign_keys")).value(0, 0), platform::Variant(0));
+    db.execute(QStringLiteral("BEGIN"));
+    db.execute(QStringLiteral("INSERT INTO PADRE VALUES (2)"));
+    EXPECT_EQ(thrownBy([&] { db.execute(QStringLiteral("DELETE FROM PADRE WHERE ID = 1")); }).description(),
+              relatedIn("HIJO"));
+    EXPECT_TRUE(db.inTransaction());
+    EXPECT_EQ(db.query(QStringLiteral("SELECT count(*) FROM PADRE")).value(0, 0), platform::Variant(2));
+    db.execute(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(db.query(QStringLiteral("SELECT count(*) FROM PADRE")).value(0, 0), platform::Variant(1));
 }
 
 TEST(DbErrorsTest, ABusyDatabaseReportsTheLock)
@@ -125,4 +185,85 @@ TEST(DbErrorsTest, ABusyDatabaseReportsTheLock)
     EXPECT_EQ(error.number(), kUnspecified);
     EXPECT_EQ(error.description(), kLocked);
     first.execute(QStringLiteral("ROLLBACK"));
+}
+
+TEST(DbErrorsTest, AFailedOpenSaysWhatWentWrong)
+{
+    const QString path = QStringLiteral("/datos/tarvo.mdb");
+    struct Case {
+        int code;
+        QString description;
+    };
+    const std::vector<Case> cases = {
+        {SQLITE_CANTOPEN, QStringLiteral("No se encuentra el archivo '/datos/tarvo.mdb'.")},
+        {SQLITE_FULL, kDiskFull},
+        {SQLITE_READONLY, kReadOnly},
+        {SQLITE_IOERR_READ, QStringLiteral("Error de disco o de red.")},
+        {SQLITE_PERM,
+         QStringLiteral("El motor de base de datos Microsoft Jet no puede abrir el archivo '/datos/tarvo.mdb'. Ya está "
+                        "abierto en modo exclusivo por otro usuario o necesita permiso para ver sus datos.")},
+        {SQLITE_BUSY, kLocked},
+        {SQLITE_NOTADB, QStringLiteral("No se reconoce el formato de la base de datos '/datos/tarvo.mdb'.")},
+        {SQLITE_CORRUPT,
+         QStringLiteral("No se puede abrir la base de datos '/datos/tarvo.mdb'. Puede que no sea una base de datos "
+                        "que su aplicación reconozca o que el archivo esté dañado.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const VbError error = platform::db::openError(c.code, path);
+        EXPECT_EQ(error.number(), kUnspecified);
+        EXPECT_EQ(error.description(), c.description);
+    }
+}
+
+TEST(DbErrorsTest, FileFailuresOfAStatementAreJetErrors)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("archivo.db"));
+    QString script = QStringLiteral("CREATE TABLE T (A INTEGER, B TEXT);");
+    for (int i = 0; i < 200; ++i)
+        script += QStringLiteral("INSERT INTO T VALUES (%1, printf('%.200c', 'x'));").arg(i);
+    sqlitetest::makeDatabase(path, script);
+
+    // A full disk: no page may be added.
+    {
+        platform::db::SqliteDatabase db;
+        db.open(path);
+        const int pages = db.query(QStringLiteral("PRAGMA page_count")).value(0, 0).longValue();
+        db.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        const VbError error = thrownBy([&] {
+            db.execute(QStringLiteral("INSERT INTO T SELECT A + 1000, B FROM T"));
+        });
+        EXPECT_EQ(error.number(), kUnspecified);
+        EXPECT_EQ(error.description(), kDiskFull);
+    }
+    // A file opened read-only (file permissions do not bind the superuser).
+    {
+        platform::db::SqliteDatabase db;
+        db.open(path, platform::db::OpenMode::ReadOnly);
+        const VbError error = thrownBy([&] { db.execute(QStringLiteral("DELETE FROM T")); });
+        EXPECT_EQ(error.number(), kUnspecified);
+        EXPECT_EQ(error.description(), kReadOnly);
+    }
+    // A damaged page behind a sound header.
+    {
+        platform::db::SqliteDatabase db;
+        db.open(path);
+        db.execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        const int pageSize = db.query(QStringLiteral("PRAGMA page_size")).value(0, 0).longValue();
+        db.close();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(pageSize + 8));
+        file.write(QByteArray(pageSize - 16, '\xA5'));
+        file.close();
+        db.open(path);
+        const VbError error = thrownBy([&] { db.query(QStringLiteral("SELECT sum(A) FROM T")); });
+        EXPECT_EQ(error.number(), kUnspecified);
+        EXPECT_EQ(error.description(),
+                  QStringLiteral("No se puede abrir la base de datos '%1'. Puede que no sea una base de datos que su "
+                                 "aplicación reconozca o que el archivo esté dañado.")
+                      .arg(path));
+    }
 }

@@ -333,13 +333,14 @@ TEST(JetSqlTranslation, Functions)
          R"sql(SELECT IIF(EST_USU='A','ALTA',IIF(EST_USU='B','BAJA',EST_USU)) AS ESTADO, )sql"
          R"sql(IIf([EST_USU]='B',[FBAJA_USU],Null) AS FBAJAUSU FROM USUARIOS)sql",
          R"sql(SELECT CASE WHEN "EST_USU" = 'A' COLLATE JETTEXT THEN 'ALTA' ELSE CASE WHEN "EST_USU" = 'B' )sql"
-         R"sql(COLLATE JETTEXT THEN 'BAJA' ELSE "EST_USU" END END AS "ESTADO", CASE WHEN "EST_USU" = 'B' )sql"
-         R"sql(COLLATE JETTEXT THEN "FBAJA_USU" ELSE NULL END AS "FBAJAUSU" FROM "USUARIOS")sql"},
+         R"sql(COLLATE JETTEXT THEN 'BAJA' ELSE "EST_USU" END END AS "ESTADO", (SELECT "FBAJA_USU" WHERE )sql"
+         R"sql(("EST_USU" = 'B' COLLATE JETTEXT)) AS "FBAJAUSU" FROM "USUARIOS")sql"},
         {"VB functions and aggregates",
          R"sql(SELECT Nz(X, 0), IsNull(X), LEN(X), Left$(X, 2), Right(X, 1), Mid(X, 2, 3), UCase(X), LCase(X), )sql"
          R"sql(Trim(X), InStr(X, 'a'), CInt(X), CLng(X), CDbl(X), CStr(X), Val(X), Year(D), Month(D), Day(D), )sql"
          R"sql(DateSerial(2012, 3, 1), DateAdd('m', 1, D), Now(), Date() FROM T)sql",
-         R"sql(SELECT jet_nz("X", 0) AS "Expr1000", jet_isnull("X") AS "Expr1001", jet_len("X") AS "Expr1002", )sql"
+         R"sql(SELECT (SELECT 0 WHERE "X" IS NULL UNION ALL SELECT "X" WHERE "X" IS NOT NULL) AS "Expr1000", )sql"
+         R"sql(jet_isnull("X") AS "Expr1001", jet_len("X") AS "Expr1002", )sql"
          R"sql(jet_left("X", 2) AS "Expr1003", jet_right("X", 1) AS "Expr1004", jet_mid("X", 2, 3) AS )sql"
          R"sql("Expr1005", jet_ucase("X") AS "Expr1006", jet_lcase("X") AS "Expr1007", jet_trim("X") AS )sql"
          R"sql("Expr1008", jet_instr("X", 'a') AS "Expr1009", jet_cint("X") AS "Expr1010", jet_clng("X") AS )sql"
@@ -389,8 +390,8 @@ TEST(JetSqlTranslation, LiteralsAndIdentifiers)
          R"sql(SELECT IIf([EST_USU]='B',[USUARIOS_MOTIVOSBAJA]![LIT_MOTBAJA],Null) AS MOTIVOBAJAUSU, )sql"
          R"sql(USUARIOS!COD_USU FROM USUARIOS_MOTIVOSBAJA RIGHT JOIN USUARIOS ON )sql"
          R"sql(USUARIOS_MOTIVOSBAJA.COD_MOTBAJA = USUARIOS.COD_MOTBAJA)sql",
-         R"sql(SELECT CASE WHEN "EST_USU" = 'B' COLLATE JETTEXT THEN "USUARIOS_MOTIVOSBAJA"."LIT_MOTBAJA" ELSE )sql"
-         R"sql(NULL END AS "MOTIVOBAJAUSU", "USUARIOS"."COD_USU" FROM "USUARIOS_MOTIVOSBAJA" RIGHT JOIN )sql"
+         R"sql(SELECT (SELECT "USUARIOS_MOTIVOSBAJA"."LIT_MOTBAJA" WHERE ("EST_USU" = 'B' COLLATE JETTEXT)) )sql"
+         R"sql(AS "MOTIVOBAJAUSU", "USUARIOS"."COD_USU" FROM "USUARIOS_MOTIVOSBAJA" RIGHT JOIN )sql"
          R"sql("USUARIOS" ON "USUARIOS_MOTIVOSBAJA"."COD_MOTBAJA" = "USUARIOS"."COD_MOTBAJA" COLLATE JETTEXT)sql"},
         {"hyphen in a table name",
          R"sql(SELECT * FROM [CONS_RECIBO_DETALLES-AGRUPADO] WHERE COD_EMPRESA = '001')sql",
@@ -1063,4 +1064,50 @@ TEST_F(JetSqlExecution, QualifierOfATableNotInTheStatement)
 {
     EXPECT_EQ(column(QStringLiteral("SELECT * FROM PAGADORES WHERE OTRA_TABLA.NIF_PAG = '000000001'")),
               texts({"000000001"}));
+}
+
+// ---- Select items that keep a column's type ---------------------------------
+
+TEST(JetSqlTranslation, IIfAndNzOverAColumnKeepItsType)
+{
+    struct Case {
+        const char* jet;
+        const char* sqlite;
+        std::vector<int> computed;
+    };
+    const std::vector<Case> cases = {
+        {"SELECT A, IIf(B, D, Null) AS X, Nz(D) FROM T",
+         R"sql(SELECT "A", (SELECT "D" WHERE ("B")) AS "X", (SELECT '' WHERE "D" IS NULL UNION ALL SELECT "D" )sql"
+         R"sql(WHERE "D" IS NOT NULL) AS "Expr1000" FROM "T")sql",
+         {1, 2}},
+        {"SELECT IIf(B, Null, T.D) AS X, IIf(B, D, E) AS Y FROM T",
+         R"sql(SELECT (SELECT "T"."D" WHERE ("B") IS NULL OR NOT ("B")) AS "X", (SELECT "E" WHERE ("B") IS NULL )sql"
+         R"sql(OR NOT ("B") UNION ALL SELECT "D" WHERE ("B")) AS "Y" FROM "T")sql",
+         {0, 1}},
+        // A literal branch, an aggregate, a *, or a place other than the
+        // first select list: the plain form.
+        {"SELECT IIf(B, D, 0) AS X, Max(IIf(B, D, Null)) AS M, IIf(Count(*) > 0, D, Null) AS N FROM T GROUP BY D",
+         R"sql(SELECT CASE WHEN "B" THEN "D" ELSE 0 END AS "X", MAX(CASE WHEN "B" THEN "D" ELSE NULL END) AS "M", )sql"
+         R"sql(CASE WHEN COUNT(*) > 0 THEN "D" ELSE NULL END AS "N" FROM "T" GROUP BY "D" COLLATE JETTEXT)sql",
+         {}},
+        {"SELECT *, Nz(D) AS X FROM T",
+         R"sql(SELECT *, jet_nz("D") AS "X" FROM "T")sql", {}},
+        {"SELECT X FROM (SELECT IIf(B, D, Null) AS X FROM T) WHERE Nz(X, 1) = 1",
+         R"sql(SELECT "X" FROM (SELECT CASE WHEN "B" THEN "D" ELSE NULL END AS "X" FROM "T") WHERE )sql"
+         R"sql(jet_nz("X", 1) = 1)sql",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.jet);
+        const Translation translation = translateJetSqlUncached(QString::fromUtf8(c.jet));
+        EXPECT_EQ(translation.sql.toStdString(), std::string(c.sqlite));
+        EXPECT_EQ(translation.computedColumns, c.computed);
+    }
+}
+
+TEST(JetSqlTranslation, ATextWithANulIsWrittenAsItsBytes)
+{
+    const QString jet = QStringLiteral("SELECT A FROM T WHERE B = 'x") + QChar(u'\0') + QStringLiteral("''y'");
+    EXPECT_EQ(translateJetSqlUncached(jet).sql,
+              QStringLiteral("SELECT \"A\" FROM \"T\" WHERE \"B\" = CAST(X'78002779' AS TEXT) COLLATE JETTEXT"));
 }

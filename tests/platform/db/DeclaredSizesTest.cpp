@@ -1,0 +1,84 @@
+#include "platform/db/DeclaredSizes.h"
+
+#include "platform/db/SqliteDatabase.h"
+#include "tests/platform/db/SqliteTestSupport.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using platform::Variant;
+using platform::VbError;
+using platform::db::SqliteDatabase;
+
+namespace {
+
+const QString kFieldTooSmall = QStringLiteral("El campo es demasiado pequeño para aceptar la cantidad de datos que "
+                                              "intentó agregar. Intente insertar o pegar menos datos.");
+
+class DeclaredSizesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db.open(dir.filePath(QStringLiteral("tamanos.db")), platform::db::OpenMode::Create);
+        db.executeScript(QStringLiteral(R"(
+            CREATE TABLE FICHA (ID INTEGER PRIMARY KEY, NOMBRE VARCHAR(40), PROV TINYINT, CANT SMALLINT,
+                                NOTAS TEXT, COD CHAR(2));
+            CREATE TABLE "SIN LÍMITES" (ID INTEGER PRIMARY KEY, NOTAS TEXT);
+            INSERT INTO FICHA (ID, NOMBRE, PROV) VALUES (1, 'ANA', 28);
+        )"));
+        platform::db::addDeclaredSizeChecks(db);
+    }
+
+    QTemporaryDir dir;
+    SqliteDatabase db;
+};
+
+} // namespace
+
+TEST_F(DeclaredSizesTest, ValuesThatDoNotFitTheirColumnAreRefused)
+{
+    struct Case {
+        const char* sql;
+        std::vector<Variant> values;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"INSERT INTO FICHA (ID, NOMBRE) VALUES (2, ?1)", {Variant(QString(40, QChar(u'ñ')))}, false},
+        {"INSERT INTO FICHA (ID, NOMBRE) VALUES (3, ?1)", {Variant(QString(41, QLatin1Char('x')))}, true},
+        {"INSERT INTO FICHA (ID, NOMBRE) VALUES (4, ?1)", {Variant(QString(60, QLatin1Char('x')))}, true},
+        {"INSERT INTO FICHA (ID, COD) VALUES (5, 'ABC')", {}, true},
+        {"INSERT INTO FICHA (ID, PROV) VALUES (6, 0)", {}, false},
+        {"INSERT INTO FICHA (ID, PROV) VALUES (7, 255)", {}, false},
+        {"INSERT INTO FICHA (ID, PROV) VALUES (8, -1)", {}, true},
+        {"INSERT INTO FICHA (ID, PROV) VALUES (9, 256)", {}, true},
+        {"INSERT INTO FICHA (ID, PROV) VALUES (10, ?1)", {Variant(300)}, true},
+        {"INSERT INTO FICHA (ID, PROV, NOMBRE, NOTAS) VALUES (11, NULL, NULL, printf('%.500c', 'x'))", {}, false},
+        {"INSERT INTO FICHA (ID, CANT) VALUES (12, 30000)", {}, false},
+        {"UPDATE FICHA SET NOMBRE = NOMBRE || printf('%.38c', 'x') WHERE ID = 1", {}, true},
+        {"UPDATE FICHA SET PROV = PROV * 10 WHERE ID = 1", {}, true},
+        {"UPDATE FICHA SET NOTAS = printf('%.300c', 'x') WHERE ID = 1", {}, false},
+        {"INSERT INTO \"SIN LÍMITES\" VALUES (1, printf('%.300c', 'x'))", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString sql = QString::fromUtf8(c.sql);
+        if (!c.refused) {
+            EXPECT_NO_THROW(db.execute(sql, c.values));
+            continue;
+        }
+        const VbError error = sqlitetest::thrownBy([&] { db.execute(sql, c.values); });
+        EXPECT_EQ(error.number(), -2147467259);
+        EXPECT_EQ(error.description(), kFieldTooSmall);
+    }
+    EXPECT_EQ(db.query(QStringLiteral("SELECT NOMBRE, PROV FROM FICHA WHERE ID = 1")).value(0, 1), Variant(std::int16_t(28)));
+}
+
+TEST_F(DeclaredSizesTest, AddingTheChecksAgainReplacesThem)
+{
+    platform::db::addDeclaredSizeChecks(db);
+    EXPECT_EQ(db.query(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'trigger' ORDER BY name"))
+                  .rowCount(),
+              2);
+    EXPECT_THROW(db.execute(QStringLiteral("INSERT INTO FICHA (ID, PROV) VALUES (2, 999)")), VbError);
+}
