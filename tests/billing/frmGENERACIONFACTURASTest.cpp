@@ -336,7 +336,7 @@ TEST_F(frmGENERACIONFACTURASTest, ALongContractObjectIsShownFromItsBeginning)
 {
     ScriptedPrompts prompts;
     const QString longObject =
-        QStringLiteral("SERVICIO MUNICIPAL DE AYUDA A DOMICILIO PARA PERSONAS MAYORES Y DEPENDIENTES - DISTRITO CENTRO");
+        QStringLiteral("SERVICIO DE AYUDA A DOMICILIO MAYORES - DISTRITO CENTRO"); // within the column's 60
     db.addContract({.code = "C0003", .object = longObject});
     B::frmGENERACIONFACTURAS& window = loaded();
     window.show();

@@ -5,6 +5,7 @@
 #include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
+#include "app/Sesion.h"
 #include "billing/BillingWindows.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
@@ -138,6 +139,7 @@ protected:
         app::DataEnv::TARVO().setConnectionString(db_.connectionString());
         db_.addApplicationUser(QStringLiteral("ANA"), QStringLiteral("clave"), QStringLiteral("admin"));
         G::USER = QStringLiteral("ANA");
+        app::Sesion::Inicia(QStringLiteral("ANA"), QStringLiteral("admin"));
         G::EMPRESA = testsupport::kCompany;
         G::CONTRATO = testsupport::kContract;
         platform::registerFormMakerAs<RememberedDialog>(QStringLiteral("FrmTIPOS_IVA"));
@@ -155,6 +157,7 @@ protected:
         app::DataEnv::Reset();
         app::Objetos::LiberaObjetosLibreria();
         G::ResetWorkingState();
+        app::Sesion::Termina();
         platform::setUserSettingsFolder(QString());
     }
 
