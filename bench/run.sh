@@ -10,6 +10,13 @@ build_dir="${TARVO_BENCH_BUILD_DIR:-$source_dir/build-bench}"
 jobs="${TARVO_BENCH_JOBS:-4}"
 repetitions="${TARVO_BENCH_REPETITIONS:-5}"
 
+# The ratios are read from the JSON output by a small Python script.
+if ! command -v python3 >/dev/null 2>&1; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -q && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends python3
+fi
+
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

@@ -22,6 +22,9 @@ const char* const kSetup[] = {
     "PRAGMA foreign_keys=ON",
     "SELECT 1 FROM sqlite_schema LIMIT 1", // reads the file: a non-database fails here
     "PRAGMA synchronous=NORMAL",
+    // Savepoints inside a long transaction (one per invoice of a billing
+    // run) journal in memory instead of a temporary file.
+    "PRAGMA temp_store=MEMORY",
 };
 
 // BEGIN and SAVEPOINT count as writes: the journal cannot change inside the
