@@ -115,6 +115,14 @@ TEST(JetCollationTest, DigitAndPunctuationTextsFollowBinaryOrder)
     }
 }
 
+// A leading U+FEFF is a character like any other, never a byte-order mark
+// to drop: the texts stay different however they are compared.
+TEST(JetCollationTest, ALeadingByteOrderMarkIsPartOfTheText)
+{
+    expectOrder(QStringLiteral("\uFEFFX"), QStringLiteral("X"), -1); // a non-letter before a letter
+    expectOrder(QStringLiteral("\uFEFFX"), QStringLiteral("\uFEFFx"), 0);
+}
+
 TEST(JetCollationTest, SortsSpanishNamesAndFoldKeysAgree)
 {
     QStringList names = {"Zamora", "ñu", "Nuñez", "Núñez", "NUNEZ", "oso", "Ángel", "ana", "Ana ", "álvarez",
