@@ -81,7 +81,7 @@ Report& informe(const QString& nombre)
 {
     auto* report = dynamic_cast<Report*>(platform::formByName(nombre));
     if (!report)
-        throw platform::VbError(424, QStringLiteral("Se requiere un objeto: ") + nombre);
+        throw platform::runtimeError(platform::vberr::ObjectRequired, nombre);
     return *report;
 }
 

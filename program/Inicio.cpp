@@ -121,7 +121,7 @@ bool Main()
 
         QWidget* frame = platform::formByName(QStringLiteral("frmMain"));
         if (!frame)
-            throw VbError(424, QStringLiteral("Se requiere un objeto"));
+            throw VbError(platform::vberr::ObjectRequired);
         QPointer<QWidget> main = frame;
         platform::loadForm(*frame);
 
@@ -133,7 +133,7 @@ bool Main()
         }
         platform::unloadForm(platform::findForm(QStringLiteral("frmSplash")));
         if (!main)
-            throw VbError(platform::vberr::ObjectUnloaded, QStringLiteral("Objeto descargado"));
+            throw VbError(platform::vberr::ObjectUnloaded);
         platform::showModeless(*main);
         Globales::CompruebaDatosIni();
     } catch (const std::exception& error) {
