@@ -137,8 +137,8 @@ bool Main()
         platform::showModeless(*main);
         Globales::CompruebaDatosIni();
     } catch (const std::exception& error) {
-        platform::showErrorReport(platform::asVbError(error),
-                                  QStringLiteral(") en procedimiento Main del Módulo Inicio."), appTitle());
+        const platform::ErrorContext inicio{platform::OwnerKind::Module, QStringLiteral("Inicio")};
+        platform::showErrorReport(platform::asVbError(error), inicio.closing("Main"), appTitle());
     }
     return anyWindowVisible();
 }
