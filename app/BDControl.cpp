@@ -45,11 +45,7 @@ constexpr int kSecuenciaMaxima = 50000;
 constexpr std::int32_t kAltoMensaje = 400;
 constexpr std::int32_t kColorBarra = 0 + 90 * 256 + 0 * 65536;
 
-QString closing(const char* procedure, std::optional<bool> finalPoint = std::nullopt)
-{
-    return platform::procedureClosing(QString::fromLatin1(procedure), platform::OwnerKind::Module,
-                                      QStringLiteral("BDControl"), platform::Article::Del, finalPoint);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("BDControl")};
 
 tarvolib::clsProfile& profile()
 {
@@ -101,7 +97,7 @@ QString nombreLibre(const QString& carpeta, const QString& prefijo)
         if (!existe(carpeta + nombre) && !existe(carpeta + nombre + QStringLiteral(".zip")))
             return nombre;
     }
-    throw platform::VbError(58, QStringLiteral("Ya existe el archivo"));
+    throw platform::VbError(platform::vberr::FileAlreadyExists);
 }
 
 // The archive holds exactly the copy: one entry under its bare name, with its
@@ -150,8 +146,9 @@ void rotaCopiasAutomaticas(const QString& carpeta, const QString& nueva, std::in
                 masAntiguo = &info;
         }
         if (!QFile::remove(masAntiguo->absoluteFilePath()))
-            throw platform::VbError(75, QStringLiteral("No se puede eliminar el archivo ")
-                                            + masAntiguo->absoluteFilePath());
+            throw platform::VbError(platform::vberr::PathFileAccessError,
+                                    QStringLiteral("No se puede eliminar el archivo ")
+                                        + masAntiguo->absoluteFilePath());
     }
 }
 
@@ -233,7 +230,7 @@ void GestionCopiaSeguridad(std::int16_t momento, bool automatica)
     using Globales::PATHBACKUP;
     using Globales::PATHBD;
     const QString titulo = appTitle();
-    platform::guarded(closing("GestionCopiaSeguridad"), titulo, [&] {
+    platform::guarded(kErrorContext.closing("GestionCopiaSeguridad"), titulo, [&] {
         if (automatica && (!CSAUTOMATICA || CSMOMENTO != momento))
             return;
 
@@ -294,7 +291,7 @@ QString CopiaDeSeguridadBD(const QString& rutaBD, QString& carpeta, const QStrin
     const QString titulo = appTitle();
     QString resultado;
     std::optional<platform::WaitCursor> relojArena;
-    platform::guarded(closing("CopiaDeSeguridadBD"), titulo, [&] {
+    platform::guarded(kErrorContext.closing("CopiaDeSeguridadBD"), titulo, [&] {
         if (!QFileInfo(platform::nativePath(rutaBD)).isFile()) {
             platform::MsgBox(QStringLiteral("No se encuentra el fichero de la B.D. para hacer la Copia de Seguridad."),
                              mb::OKOnly + mb::Critical, titulo);
@@ -340,12 +337,14 @@ QString CopiaDeSeguridadBD(const QString& rutaBD, QString& carpeta, const QStrin
                 if (!problema.isEmpty()) {
                     // Not a backup: the loose copy stays in its place.
                     QFile::remove(platform::nativePath(archivo));
-                    throw platform::VbError(75, QStringLiteral("El fichero comprimido ") + archivo
-                                                    + QStringLiteral(" no se ha podido verificar (") + problema
-                                                    + QStringLiteral("); se conserva la copia ") + copia);
+                    throw platform::VbError(platform::vberr::PathFileAccessError,
+                                            QStringLiteral("El fichero comprimido ") + archivo
+                                                + QStringLiteral(" no se ha podido verificar (") + problema
+                                                + QStringLiteral("); se conserva la copia ") + copia);
                 }
                 if (!QFile::remove(platform::nativePath(copia)))
-                    throw platform::VbError(75, QStringLiteral("No se puede eliminar el archivo ") + copia);
+                    throw platform::VbError(platform::vberr::PathFileAccessError,
+                                            QStringLiteral("No se puede eliminar el archivo ") + copia);
                 resultado = archivo;
                 // Loose copies of interrupted backups: this archive is newer.
                 borraRestos(carpeta, copiaSuelta());
@@ -361,6 +360,7 @@ QString CopiaDeSeguridadBD(const QString& rutaBD, QString& carpeta, const QStrin
     try {
         fgen().BarraProgresoFinaliza();
     } catch (...) {
+        // The bar may be gone already; the outcome is reported above.
     }
     relojArena.reset();
     return resultado;
@@ -368,7 +368,7 @@ QString CopiaDeSeguridadBD(const QString& rutaBD, QString& carpeta, const QStrin
 
 void CompactaBD(const QString& rutaBD, const QString& password)
 {
-    platform::guarded(closing("CompactaBD"), appTitle(), [&] {
+    platform::guarded(kErrorContext.closing("CompactaBD"), appTitle(), [&] {
         QCoreApplication::processEvents();
         const QString carpeta = profile().RutadeArchivo(rutaBD);
         if (!profile().ExisteCarpeta(carpeta, false, true))
@@ -390,10 +390,12 @@ void CompactaBD(const QString& rutaBD, const QString& password)
         if (QFileInfo::exists(destino)) {
             if (!QFile::remove(origen)) {
                 QFile::remove(destino);
-                throw platform::VbError(75, QStringLiteral("No se puede eliminar el archivo ") + rutaBD);
+                throw platform::VbError(platform::vberr::PathFileAccessError,
+                                        QStringLiteral("No se puede eliminar el archivo ") + rutaBD);
             }
             if (!QFile::rename(destino, origen))
-                throw platform::VbError(75, QStringLiteral("No se puede cambiar el nombre del archivo ") + destino);
+                throw platform::VbError(platform::vberr::PathFileAccessError,
+                                        QStringLiteral("No se puede cambiar el nombre del archivo ") + destino);
         }
     });
 }
@@ -401,7 +403,7 @@ void CompactaBD(const QString& rutaBD, const QString& password)
 void VerificaVersiones()
 {
     const QString titulo = appTitle();
-    platform::guarded(closing("VerificaVersiones", false), titulo, [&] {
+    platform::guarded(kErrorContext.closing("VerificaVersiones", platform::Article::Del, false), titulo, [&] {
         if (!FBDatos::AbreTARVODataEnv(false)) {
             tarvolib::clsMensajes mensajes;
             mensajes.setAppOrigen(titulo);

@@ -77,7 +77,7 @@ void CompruebaDatosIni()
                                   return;
                               QWidget* options = platform::formByName(QStringLiteral("frmOptions"));
                               if (!options)
-                                  throw platform::VbError(424, QStringLiteral("Se requiere un objeto"));
+                                  throw platform::VbError(platform::vberr::ObjectRequired);
                               platform::showModal(*options, platform::findForm(QStringLiteral("frmMain")));
                               refreshStatusBar();
                           } else {

@@ -28,16 +28,7 @@ using platform::db::Recordset;
 
 const QString kModule = QStringLiteral("FBDatos");
 
-QString closing(const QString& procedure)
-{
-    return platform::procedureClosing(procedure, platform::OwnerKind::Module, kModule);
-}
-
-// ") en procedimiento X de Módulo FBDatos" (no final point).
-QString closingDeSinPunto(const QString& procedure)
-{
-    return platform::procedureClosing(procedure, platform::OwnerKind::Module, kModule, platform::Article::De, false);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, kModule};
 
 tarvolib::clsMensajes& mensajes()
 {
@@ -76,6 +67,7 @@ public:
         try {
             DataEnv::TARVO().Close();
         } catch (const std::exception&) {
+            // Closing is best effort; the lookup's result stands.
         }
     }
 
@@ -98,7 +90,8 @@ QString plainNumber(const Variant& value)
 
 bool AbreTARVODataEnv(bool reopen)
 {
-    return platform::guarded(false, closing(QStringLiteral("AbreTARVODataEnv")), appTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing(QStringLiteral("AbreTARVODataEnv")), appTitle(),
+                             [&](bool& result) {
         Connection& tarvo = DataEnv::TARVO();
         if (reopen && tarvo.State() != platform::db::adStateClosed)
             tarvo.Close();
@@ -108,6 +101,7 @@ bool AbreTARVODataEnv(bool reopen)
                 tarvo.Errors().Clear();
                 DataEnv::openTARVO();
             } catch (const std::exception&) {
+                // Still closed: the caller sees the closed connection.
             }
             if (tarvo.State() == platform::db::adStateClosed)
                 return;
@@ -122,7 +116,8 @@ bool AbreComandoPorNombreTARVODataEnv(const QString& name, std::int16_t maxAttem
                                       std::int16_t increasePercent, std::int16_t maxTimeout)
 {
     return platform::guarded(
-        false, closing(QStringLiteral("AbreComandoPorNombreTARVODataEnv")), appTitle(), [&](bool& result) {
+        false, kErrorContext.closing(QStringLiteral("AbreComandoPorNombreTARVODataEnv")), appTitle(),
+        [&](bool& result) {
             DataEnv::Command& command = DataEnv::command(name);
             Recordset& rs = DataEnv::rs(name);
             if (rs.State() != platform::db::adStateClosed)
@@ -167,7 +162,8 @@ bool AbreComandoPorNombreTARVODataEnv(const QString& name, std::int16_t maxAttem
 
 std::shared_ptr<Recordset> CreaRecordsetADO(const QString& sql, Connection& connection)
 {
-    return platform::guarded(std::shared_ptr<Recordset>(), closing(QStringLiteral("CreaRecordsetADO")), appTitle(),
+    return platform::guarded(std::shared_ptr<Recordset>(), kErrorContext.closing(QStringLiteral("CreaRecordsetADO")),
+                             appTitle(),
                              [&](std::shared_ptr<Recordset>& result) {
                                  if (connection.State() == platform::db::adStateClosed)
                                      connection.Open();
@@ -181,7 +177,8 @@ std::shared_ptr<Recordset> CreaRecordsetADO(const QString& sql, Connection& conn
 
 Variant DLookup(const QString& field, const QString& table, const QString& criterion)
 {
-    return platform::guarded(Variant::null(), closing(QStringLiteral("DLookup")), appTitle(), [&](Variant& result) {
+    return platform::guarded(Variant::null(), kErrorContext.closing(QStringLiteral("DLookup")), appTitle(),
+                             [&](Variant& result) {
         result = Variant::null();
         LookupConnection connection;
         const QString sql = QStringLiteral("Select ") + field + QStringLiteral(" from ") + table + QStringLiteral(" ")
@@ -196,7 +193,8 @@ Variant DLookup(const QString& field, const QString& table, const QString& crite
 
 std::int32_t DCount(const QString& field, const QString& table, const QString& criterion)
 {
-    return platform::guarded(std::int32_t(0), closing(QStringLiteral("DCount")), appTitle(), [&](std::int32_t& result) {
+    return platform::guarded(std::int32_t(0), kErrorContext.closing(QStringLiteral("DCount")), appTitle(),
+                             [&](std::int32_t& result) {
         LookupConnection connection;
         const QString sql = QStringLiteral("Select ") + field + QStringLiteral(" from ") + table + condition(criterion)
             + QStringLiteral(";");
@@ -228,7 +226,7 @@ std::optional<std::int32_t> CuentaFilas(const QString& field, const QString& tab
 
 Variant DMax(const QString& field, const QString& table, const QString& criterion)
 {
-    return platform::guarded(Variant(std::int16_t(0)), closing(QStringLiteral("DMax")), appTitle(),
+    return platform::guarded(Variant(std::int16_t(0)), kErrorContext.closing(QStringLiteral("DMax")), appTitle(),
                              [&](Variant& result) {
                                  LookupConnection connection;
                                  const QString sql = QStringLiteral("Select MAX(") + field + QStringLiteral(") from ")
@@ -245,8 +243,7 @@ Variant DMax(const QString& field, const QString& table, const QString& criterio
 
 std::int32_t IdExiste(const Variant& value, const QString& table, const QString& field, const QString& typeName)
 {
-    const QString closingText = platform::procedureClosing(QStringLiteral("IdExiste"), platform::OwnerKind::Module,
-                                                           kModule, platform::Article::De);
+    const QString closingText = kErrorContext.closing("IdExiste", platform::Article::De);
     return platform::guarded(std::int32_t(0), closingText, appTitle(), [&](std::int32_t& result) {
         QString criterion;
         if (typeName == QLatin1String("Long") || typeName == QLatin1String("Integer")
@@ -270,7 +267,7 @@ std::int32_t IdExiste(const Variant& value, const QString& table, const QString&
 
 std::int16_t BuscarEnRs(const QString& criterion, Recordset& recordset)
 {
-    return platform::guarded(std::int16_t(0), closing(QStringLiteral("BuscarEnRs")), appTitle(),
+    return platform::guarded(std::int16_t(0), kErrorContext.closing(QStringLiteral("BuscarEnRs")), appTitle(),
                              [&](std::int16_t& result) {
                                  if (recordset.RecordCount() == 0) {
                                      mensajes().MsjBus_NoExistenRegistrosParaBusqueda();
@@ -332,7 +329,8 @@ QString invoiceCriterion(const QString& company, const QString& contract, std::i
 // A 32-bit count that reports its own failure (nullopt).
 std::optional<std::int32_t> countFor(const QString& table, const QString& criterion, const QString& procedure)
 {
-    return CuentaFilas(QStringLiteral("COD_EMPRESA"), table, criterion, closingDeSinPunto(procedure));
+    return CuentaFilas(QStringLiteral("COD_EMPRESA"), table, criterion,
+                       kErrorContext.closing(procedure, platform::Article::De, false));
 }
 
 const QString kCannotDelete =
@@ -360,7 +358,7 @@ QString OBJ_CTOdeContrato(const QString& company, const QString& contract)
 
 QString NIF_CLIENTEdeCOD_CTO(const QString& company, const QString& contract)
 {
-    return platform::guarded(QString(), closing(QStringLiteral("NIF_CLIENTEdeCOD_CTO")), appTitle(),
+    return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("NIF_CLIENTEdeCOD_CTO")), appTitle(),
                              [&](QString& result) {
                                  result = textOrEmpty(DLookup(QStringLiteral("NIF_CLIENTE"), QStringLiteral("CONTRATOS"),
                                                               CriterioEmpresaContrato(company, contract)));
@@ -369,7 +367,8 @@ QString NIF_CLIENTEdeCOD_CTO(const QString& company, const QString& contract)
 
 std::int16_t TIPONUMFACT_FACTdeContrato(const QString& company, const QString& contract)
 {
-    return platform::guarded(std::int16_t(0), closing(QStringLiteral("TIPONUMFACT_FACTdeContrato")), appTitle(),
+    return platform::guarded(std::int16_t(0), kErrorContext.closing(QStringLiteral("TIPONUMFACT_FACTdeContrato")),
+                             appTitle(),
                              [&](std::int16_t& result) {
                                  result = platform::CInt(tarvolib::clsFGen().Nz(
                                      DLookup(QStringLiteral("TIPONUMFACT_CTO"), QStringLiteral("CONTRATOS"),
@@ -391,7 +390,9 @@ QString GrupoDeUsuario()
 
 QString BancoNombreDeCódigo(const QString& bank)
 {
-    return platform::guarded(QString(), closingDeSinPunto(QStringLiteral("BancoNombreDeCódigo")), appTitle(),
+    return platform::guarded(QString(),
+                             kErrorContext.closing(QStringLiteral("BancoNombreDeCódigo"), platform::Article::De,
+                                                   false), appTitle(),
                              [&](QString& result) {
                                  result = textOrEmpty(DLookup(QStringLiteral("TXT_BANCO"), QStringLiteral("BANCOS"),
                                                               QStringLiteral("ID_BANCO=") + sqlText(bank)));
@@ -400,7 +401,9 @@ QString BancoNombreDeCódigo(const QString& bank)
 
 QString BancoNombreCortoDeCódigo(const QString& bank)
 {
-    return platform::guarded(QString(), closingDeSinPunto(QStringLiteral("BancoNombreCortoDeCódigo")), appTitle(),
+    return platform::guarded(QString(),
+                             kErrorContext.closing(QStringLiteral("BancoNombreCortoDeCódigo"), platform::Article::De,
+                                                   false), appTitle(),
                              [&](QString& result) {
                                  result = textOrEmpty(DLookup(QStringLiteral("CORTO_BANCO"), QStringLiteral("BANCOS"),
                                                               QStringLiteral("ID_BANCO=") + sqlText(bank)));
@@ -409,7 +412,8 @@ QString BancoNombreCortoDeCódigo(const QString& bank)
 
 QString PagadorDeNIF(const QString& company, const QString& contract, const QString& nif)
 {
-    return platform::guarded(QString(), closing(QStringLiteral("PagadorDeNIF")), appTitle(), [&](QString& result) {
+    return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("PagadorDeNIF")), appTitle(),
+                             [&](QString& result) {
         result = textOrEmpty(DLookup(
             QStringLiteral("[APELLIDO1_PAG] & IIf([APELLIDO2_PAG] Is Null,'',' ' & [APELLIDO2_PAG]) & ', ' & "
                            "[NOMBRE_PAG]"),
@@ -421,7 +425,8 @@ QString PagadorDeNIF(const QString& company, const QString& contract, const QStr
 QString SiguienteCOD_USU(const QString& table, const QString& codeColumn, const QString& company,
                          const QString& contract, const QString& format)
 {
-    return platform::guarded(QString(), closing(QStringLiteral("SiguienteCOD_USU")), appTitle(), [&](QString& result) {
+    return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("SiguienteCOD_USU")), appTitle(),
+                             [&](QString& result) {
         result.clear();
         const QString criterion = CriterioEmpresaContrato(company, contract);
         const std::int32_t rows = DCount(codeColumn, table, criterion);
@@ -451,7 +456,8 @@ void CargaMargenesInformeDeContrato(const QString& layout, const QString& compan
     leftMargin = defaultLeft;
     std::int32_t top = defaultTop;
     std::int32_t left = defaultLeft;
-    const bool ok = platform::guarded(closing(QStringLiteral("CargaMargenesInformeDeContrato")), appTitle(), [&] {
+    const bool ok = platform::guarded(kErrorContext.closing(QStringLiteral("CargaMargenesInformeDeContrato")),
+                                      appTitle(), [&] {
         if (layout != QLatin1String("DRFacturasPagador2"))
             return;
         const QString base = CriterioEmpresaContrato(company, contract) + QStringLiteral(" AND COD_CTOOPC=");
@@ -473,7 +479,7 @@ void CargaMargenesInformeDeContrato(const QString& layout, const QString& compan
 std::int16_t ExistenFacturas(const QString& company, const QString& contract, std::int16_t year, const QString& nif,
                              std::int32_t userCode)
 {
-    const QString closingText = closingDeSinPunto(QStringLiteral("ExistenFacturas"));
+    const QString closingText = kErrorContext.closing(QStringLiteral("ExistenFacturas"), platform::Article::De, false);
     return platform::guarded(std::int16_t(0), closingText, appTitle(), [&](std::int16_t& result) {
         const std::int32_t n = DCount(QStringLiteral("COD_EMPRESA"), QStringLiteral("FACTURAS_PAGADORES"),
                                       invoiceCriterion(company, contract, year, &nif, userCode));
@@ -484,7 +490,8 @@ std::int16_t ExistenFacturas(const QString& company, const QString& contract, st
 std::int16_t ExistenFacturasDetalles(const QString& company, const QString& contract, std::int16_t year,
                                      std::int32_t userCode)
 {
-    const QString closingText = closingDeSinPunto(QStringLiteral("ExistenFacturasDetalles"));
+    const QString closingText = kErrorContext.closing(QStringLiteral("ExistenFacturasDetalles"), platform::Article::De,
+                                                      false);
     return platform::guarded(std::int16_t(0), closingText, appTitle(), [&](std::int16_t& result) {
         const std::int32_t n = DCount(QStringLiteral("COD_EMPRESA"), QStringLiteral("FACTURAS_PAGADORES_DETALLES"),
                                       invoiceCriterion(company, contract, year, nullptr, userCode));
@@ -495,7 +502,8 @@ std::int16_t ExistenFacturasDetalles(const QString& company, const QString& cont
 bool EsPosibleEliminarPagador(const QString& company, const QString& contract, const QString& nif)
 {
     const QString procedure = QStringLiteral("EsPosibleEliminarPagador");
-    return platform::guarded(false, closingDeSinPunto(procedure), appTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing(procedure, platform::Article::De, false), appTitle(),
+                             [&](bool& result) {
         const std::optional<std::int32_t> n = countFor(QStringLiteral("FACTURAS_PAGADORES"),
                                                        invoiceCriterion(company, contract, 0, &nif, 0), procedure);
         if (!n)
@@ -512,7 +520,8 @@ bool EsPosibleEliminarPagador(const QString& company, const QString& contract, c
 bool EsPosibleEliminarUsuario(const QString& company, const QString& contract, std::int32_t userCode)
 {
     const QString procedure = QStringLiteral("EsPosibleEliminarUsuario");
-    return platform::guarded(false, closingDeSinPunto(procedure), appTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing(procedure, platform::Article::De, false), appTitle(),
+                             [&](bool& result) {
         const QString empty;
         const std::optional<std::int32_t> invoices = countFor(
             QStringLiteral("FACTURAS_PAGADORES"), invoiceCriterion(company, contract, 0, &empty, userCode), procedure);

@@ -13,11 +13,7 @@ namespace app::FGenerales {
 
 namespace {
 
-QString closing(const char* procedure)
-{
-    return platform::procedureClosing(QString::fromLatin1(procedure), platform::OwnerKind::Module,
-                                      QStringLiteral("FGenerales"));
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("FGenerales")};
 
 void upperCaseWhen(bool on, int& KeyAscii)
 {
@@ -32,7 +28,7 @@ void upperCaseWhen(bool on, int& KeyAscii)
 
 void MsgForm(const QString& caption, const QString& mensaje, bool fuente)
 {
-    platform::guarded(closing("MsgForm"), appTitle(), [&] {
+    platform::guarded(kErrorContext.closing("MsgForm"), appTitle(), [&] {
         tarvolib::clsMensajes mensajes;
         mensajes.setAppOrigen(appTitle());
         mensajes.MsgFormA(caption, mensaje, fuente);
@@ -56,7 +52,7 @@ void MayusculasDomicilio(int& KeyAscii)
 
 bool CerradasVentanas(bool& exceptoOpciones)
 {
-    return platform::guarded(true, closing("CerradasVentanas"), appTitle(), [&](bool& result) {
+    return platform::guarded(true, kErrorContext.closing("CerradasVentanas"), appTitle(), [&](bool& result) {
         result = true;
         for (QWidget* window : platform::loadedForms()) {
             const QString name = window->objectName();

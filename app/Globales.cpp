@@ -154,11 +154,7 @@ tarvolib::clsProfile& profile()
     return instance;
 }
 
-QString closing(const char* procedure)
-{
-    return platform::procedureClosing(QString::fromLatin1(procedure), platform::OwnerKind::Module,
-                                      QStringLiteral("Globales"));
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("Globales")};
 
 // The reading order of CargarValoresIniciales (without PATHBD and USER).
 const char* const kReadOrder[] = {
@@ -239,7 +235,7 @@ void GuardarIniClave(const QString& key)
 
 void CargarValoresIniDefecto()
 {
-    platform::guarded(closing("CargarValoresIniDefecto"), appTitle(), [] {
+    platform::guarded(kErrorContext.closing("CargarValoresIniDefecto"), appTitle(), [] {
         VERSIONINI = QStringLiteral("1.0.00");
         if (!PATHBD.isEmpty()) {
             tarvolib::clsProfile& p = profile();
@@ -276,7 +272,7 @@ void CargarValoresIniDefecto()
 
 void CargarValoresIniciales(const QString& origen)
 {
-    platform::guarded(closing("CargarValoresIniciales"), appTitle(), [&] {
+    platform::guarded(kErrorContext.closing("CargarValoresIniciales"), appTitle(), [&] {
         CambiosVersion2002();
         for (const char* key : kReadOrder)
             LeerIniClave(QString::fromLatin1(key));
@@ -291,7 +287,7 @@ void CargarValoresIniciales(const QString& origen)
 
 void GuardarValoresIniciales(const QString& origen)
 {
-    platform::guarded(closing("GuardarValoresIniciales"), appTitle(), [&] {
+    platform::guarded(kErrorContext.closing("GuardarValoresIniciales"), appTitle(), [&] {
         for (const char* key : kWriteOrder)
             GuardarIniClave(QString::fromLatin1(key));
         if (origen != kConfig) {
@@ -303,7 +299,7 @@ void GuardarValoresIniciales(const QString& origen)
 
 void CambiosVersion2002()
 {
-    platform::guarded(closing("CambiosVersion2002"), appTitle(), [] {
+    platform::guarded(kErrorContext.closing("CambiosVersion2002"), appTitle(), [] {
         const QString file = IniFilePath();
         tarvolib::clsProfile& p = profile();
         const QString general = QStringLiteral("General");
@@ -359,7 +355,7 @@ QString VersionAplicacion()
 
 QString ArchiInformacion()
 {
-    return platform::guarded(QString(), closing("ArchiInformacion"), appTitle(), [](QString& result) {
+    return platform::guarded(QString(), kErrorContext.closing("ArchiInformacion"), appTitle(), [](QString& result) {
         QString folder = platform::programFolder();
         if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('\\')) && !folder.endsWith(QLatin1Char('/')))
             folder += QDir::separator();

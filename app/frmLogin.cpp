@@ -36,6 +36,7 @@ using platform::VbError;
 namespace {
 
 const QString kFormName = QStringLiteral("frmLogin");
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, kFormName};
 const QString CR = QStringLiteral("\r");
 
 // The "Linea:" report of the load and the check.
@@ -131,7 +132,7 @@ void frmLogin::formLoad()
             line = 5;
             QFile empty(Globales::RutaIni);
             if (!empty.open(QIODevice::WriteOnly))
-                throw VbError(75, QStringLiteral("Error de acceso a la ruta o el archivo"));
+                throw VbError(platform::vberr::PathFileAccessError);
             empty.close();
             line = 6;
             cmd_config_Click();
@@ -141,6 +142,7 @@ void frmLogin::formLoad()
         try {
             Globales::LeerIniUSER();
         } catch (const std::exception&) {
+            // No user in the ini: the box starts empty.
         }
         line = 8;
         user_->setText(Globales::USER.isEmpty() ? systemUserName() : Globales::USER);
@@ -176,13 +178,12 @@ void frmLogin::showEvent(QShowEvent* event)
 
 void frmLogin::Form_Activate()
 {
-    platform::guarded(platform::procedureClosing(QStringLiteral("Form_Activate"), platform::OwnerKind::Form, kFormName),
-                      appTitle(), [&] {
-                          if (!Globales::USER.isEmpty())
-                              password_->setFocus();
-                          else
-                              user_->setFocus();
-                      });
+    platform::guarded(kErrorContext.closing("Form_Activate"), appTitle(), [&] {
+        if (!Globales::USER.isEmpty())
+            password_->setFocus();
+        else
+            user_->setFocus();
+    });
 }
 
 void frmLogin::cmd_config_Click()
@@ -220,10 +221,7 @@ void frmLogin::cmd_config_Click()
                          mb::Information + mb::OKOnly, appTitle());
         focusAfterDialog();
     } catch (const std::exception& error) {
-        platform::showErrorReport(platform::asVbError(error),
-                                  platform::procedureClosing(QStringLiteral("cmd_config_Click"),
-                                                             platform::OwnerKind::Form, kFormName),
-                                  appTitle());
+        platform::showErrorReport(platform::asVbError(error), kErrorContext.closing("cmd_config_Click"), appTitle());
     }
 }
 

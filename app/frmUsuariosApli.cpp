@@ -8,6 +8,7 @@
 #include "app/UsuariosApli.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
+#include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
 #include "platform/VbError.h"
 #include "platform/controls/BoundTextBox.h"
@@ -42,17 +43,7 @@ namespace db = platform::db;
 
 const QString kWindow = QStringLiteral("frmUsuariosApli");
 
-// ") en procedimiento X de Formulario frmUsuariosApli"
-QString closingDe(const QString& procedure)
-{
-    return platform::procedureClosing(procedure, platform::OwnerKind::Form, kWindow, platform::Article::De, false);
-}
-
-// ") en procedimiento X del Formulario frmUsuariosApli"
-QString closingDel(const QString& procedure)
-{
-    return platform::procedureClosing(procedure, platform::OwnerKind::Form, kWindow, platform::Article::Del, false);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, kWindow};
 
 QString numberBoxText(const platform::VbError& error)
 {
@@ -64,15 +55,6 @@ bool skippedWhileLoading(int number)
 {
     return number == 2448 || number == 2455 || number == 2478 || number == platform::vberr::NoCurrentRecord
            || number == 7951;
-}
-
-template <class F>
-void quietly(F&& body)
-{
-    try {
-        body();
-    } catch (const std::exception&) {
-    }
 }
 
 } // namespace
@@ -167,7 +149,8 @@ frmUsuariosApli::frmUsuariosApli(QWidget* parent) : QWidget(parent)
             });
     connect(nav_, &regista::RecordNavigator::ClickSaveBefore, this, [this](bool& boContinuar) {
         const bool written =
-            platform::guarded(closingDel(QStringLiteral("NavegadorReg_ClickSaveBefore")), appTitle(),
+            platform::guarded(kErrorContext.closing(QStringLiteral("NavegadorReg_ClickSaveBefore"),
+                                                    platform::Article::Del, false), appTitle(),
                               [this] { writeTypedPassword(); });
         if (!written)
             boContinuar = false;
@@ -228,7 +211,7 @@ void frmUsuariosApli::formLoad()
         auto groups = FBDatos::CreaRecordsetADO(QStringLiteral("SELECT * FROM USUS_APLI_GRUPOS;"), DataEnv::TARVO());
         if (groups) {
             loaded = tarvolib::clsFGen().CargaComboDeRecordset(*cmbGrupo_, *groups);
-            quietly([&] { groups->Close(); });
+            platform::ignoringErrors(platform::anyError, [&] { groups->Close(); });
         }
         if (!loaded)
             platform::MsgBox(UsuariosApli::groupsLoadFailure(), mb::Critical, appTitle());
@@ -315,7 +298,8 @@ void frmUsuariosApli::ActualizaForm()
 
 void frmUsuariosApli::currentRowChanged()
 {
-    platform::guarded(closingDel(QStringLiteral("datPrimaryRS_MoveComplete")), appTitle(), [this] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("datPrimaryRS_MoveComplete"), platform::Article::Del,
+                                            false), appTitle(), [this] {
         if (!hasCurrentRow())
             return;
         const bool admin = UsuariosApli::isAdministrator(
@@ -329,7 +313,8 @@ void frmUsuariosApli::currentRowChanged()
 
 void frmUsuariosApli::verPassChanged()
 {
-    platform::guarded(closingDel(QStringLiteral("chkVerPass_Click")), appTitle(), [this] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("chkVerPass_Click"), platform::Article::Del, false),
+                      appTitle(), [this] {
         txtClave_->setPasswordChar(chkVerPass_->isChecked() ? QChar() : QLatin1Char('*'));
     });
 }
@@ -339,7 +324,7 @@ void frmUsuariosApli::claveTyped()
     nav_->Deshacer(true);
     // Typing starts the row's edit as typing into a bound box does, so the
     // navigator knows there is something to save or undo.
-    quietly([&] {
+    platform::ignoringErrors(platform::anyError, [&] {
         auto rs = dat_.Recordset();
         if (hasCurrentRow() && rs->EditMode() == db::adEditNone) {
             const db::Field clave = rs->Fields(QStringLiteral("Clave"));
@@ -350,7 +335,8 @@ void frmUsuariosApli::claveTyped()
 
 void frmUsuariosApli::claveLeft()
 {
-    platform::guarded(closingDel(QStringLiteral("txtClave_LostFocus")), appTitle(), [this] { writeTypedPassword(); });
+    platform::guarded(kErrorContext.closing(QStringLiteral("txtClave_LostFocus"), platform::Article::Del, false),
+                      appTitle(), [this] { writeTypedPassword(); });
 }
 
 void frmUsuariosApli::writeTypedPassword()
@@ -379,16 +365,19 @@ void frmUsuariosApli::clearPassword()
 
 void frmUsuariosApli::ValoresPorDefecto()
 {
-    platform::guarded(closingDel(QStringLiteral("ValoresPorDefecto")), appTitle(), [this] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("ValoresPorDefecto"), platform::Article::Del, false),
+                      appTitle(), [this] {
         cmbGrupo_->setValue(Variant(QStringLiteral("USUARIO")));
         txtCV2_->setText(controlValue());
-        quietly([&] { txtNombre_->SetFocus(); });
+        platform::ignoringErrors(platform::anyError, [&] { txtNombre_->SetFocus(); });
     });
 }
 
 bool frmUsuariosApli::ValidadoRegistro()
 {
-    return platform::guarded(false, closingDe(QStringLiteral("ValidadoRegistro")), appTitle(), [this](bool& result) {
+    return platform::guarded(false,
+                             kErrorContext.closing(QStringLiteral("ValidadoRegistro"), platform::Article::De,
+                                                   false), appTitle(), [this](bool& result) {
         tarvolib::clsFGen fgen;
         fgen.setAppOrigen(appTitle());
         if (fgen.Requerido(*txtNombre_))
@@ -422,7 +411,9 @@ void frmUsuariosApli::ImprimeForm()
         if (error.number() == platform::vberr::PrinterError)
             platform::MsgBox(QStringLiteral("Impresión cancelada por el usuario."), mb::Exclamation, appTitle());
         else
-            platform::showErrorReport(error, closingDe(QStringLiteral("ImprimeForm")), appTitle());
+            platform::showErrorReport(error,
+                                      kErrorContext.closing(QStringLiteral("ImprimeForm"), platform::Article::De,
+                                                            false), appTitle());
     }
 }
 
@@ -447,7 +438,9 @@ void frmUsuariosApli::cmdClose_Click()
 
 void frmUsuariosApli::closeEvent(QCloseEvent* event)
 {
-    const bool mayClose = platform::guarded(true, closingDe(QStringLiteral("Form_Unload")), appTitle(),
+    const bool mayClose = platform::guarded(true,
+                                            kErrorContext.closing(QStringLiteral("Form_Unload"), platform::Article::De,
+                                                                  false), appTitle(),
                                             [this](bool& result) { result = nav_->GuardarCambios(); });
     if (!mayClose) {
         event->ignore();
@@ -457,12 +450,12 @@ void frmUsuariosApli::closeEvent(QCloseEvent* event)
     NuevoRegistro = false;
     VerTodos = false;
     OrdenUsuarios.clear();
-    quietly([&] {
+    platform::ignoringErrors(platform::anyError, [&] {
         auto rs = dat_.Recordset();
         if (rs && rs->State() == db::adStateOpen)
             rs->Close();
     });
-    quietly([&] { shell::FForm::GuardaPosicionesIniciales(*this); });
+    platform::ignoringErrors(platform::anyError, [&] { shell::FForm::GuardaPosicionesIniciales(*this); });
     loaded_ = false;
     event->accept();
 }

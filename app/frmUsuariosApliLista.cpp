@@ -8,6 +8,7 @@
 #include "app/frmUsuariosApli.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
+#include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
 #include "platform/VbError.h"
 #include "platform/controls/BoundTextBox.h"
@@ -35,26 +36,7 @@ namespace db = platform::db;
 
 const QString kWindow = QStringLiteral("frmUsuariosApliLista");
 
-// ") en procedimiento X del Formulario frmUsuariosApliLista."
-QString closingDel(const QString& procedure)
-{
-    return platform::procedureClosing(procedure, platform::OwnerKind::Form, kWindow, platform::Article::Del);
-}
-
-// ") en procedimiento X de Formulario frmUsuariosApliLista"
-QString closingDe(const QString& procedure)
-{
-    return platform::procedureClosing(procedure, platform::OwnerKind::Form, kWindow, platform::Article::De, false);
-}
-
-template <class F>
-void quietly(F&& body)
-{
-    try {
-        body();
-    } catch (const std::exception&) {
-    }
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, kWindow};
 
 QString textOf(const Variant& value)
 {
@@ -131,10 +113,11 @@ frmUsuariosApliLista::frmUsuariosApliLista(QWidget* parent)
 
     using platform::controls::DataGrid;
     connect(grid_, &DataGrid::DblClick, this, [this] {
-        platform::guarded(closingDe(QStringLiteral("grdDataGrid_DblClick")), appTitle(), [this] { cmdEditar_Click(); });
+        platform::guarded(kErrorContext.closing(QStringLiteral("grdDataGrid_DblClick"), platform::Article::De, false),
+                          appTitle(), [this] { cmdEditar_Click(); });
     });
     connect(grid_, &DataGrid::HeadClick, this, [this](int colIndex) {
-        platform::guarded(closingDel(QStringLiteral("grdDataGrid_HeadClick")), appTitle(), [&] {
+        platform::guarded(kErrorContext.closing(QStringLiteral("grdDataGrid_HeadClick")), appTitle(), [&] {
             shell::FForm::OrdenaDataGrid(colIndex, *grid_, dat_.Recordset(), 0);
         });
     });
@@ -145,14 +128,15 @@ frmUsuariosApliLista::frmUsuariosApliLista(QWidget* parent)
             grid_->SetFocus();
     });
     connect(grid_, &DataGrid::MouseUp, this, [this](int button, int shift, double x, double y) {
-        platform::guarded(closingDe(QStringLiteral("grdDataGrid_MouseUp")), appTitle(),
+        platform::guarded(kErrorContext.closing(QStringLiteral("grdDataGrid_MouseUp"), platform::Article::De, false),
+                          appTitle(),
                           [&] { shell::FForm::MenuConfiguracionGrid(button, shift, x, y, grid_); });
     });
     connect(grid_, &DataGrid::RowColChange, this, [this](const Variant&, int) {
         if (refreshing_)
             return;
         refreshing_ = true;
-        quietly([&] { grid_->Refresh(); });
+        platform::ignoringErrors(platform::anyError, [&] { grid_->Refresh(); });
         refreshing_ = false;
     });
     connect(grid_, &DataGrid::BeforeColEdit, this,
@@ -169,7 +153,7 @@ frmUsuariosApliLista::~frmUsuariosApliLista()
 
 void frmUsuariosApliLista::formLoad()
 {
-    const bool ok = platform::guarded(closingDel(QStringLiteral("Form_Load")), appTitle(), [this] {
+    const bool ok = platform::guarded(kErrorContext.closing(QStringLiteral("Form_Load")), appTitle(), [this] {
         shell::FForm::CargaPosicionesIniciales(*this, 2);
         shell::FForm::CargarConfiguracionGrid(*this, *grid_, true, false);
         setWindowTitle(QStringLiteral("Usuarios de la Aplicación ") + appTitle());
@@ -202,13 +186,14 @@ bool frmUsuariosApliLista::event(QEvent* event)
 
 void frmUsuariosApliLista::ActualizaLista()
 {
-    platform::guarded(closingDe(QStringLiteral("ActualizaLista")), appTitle(), [this] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("ActualizaLista"), platform::Article::De, false),
+                      appTitle(), [this] {
         auto rs = dat_.Recordset();
         if (!rs || rs->State() != db::adStateOpen)
             return;
         bool rows = false;
         Variant bookmark;
-        quietly([&] {
+        platform::ignoringErrors(platform::anyError, [&] {
             rows = rs->RecordCount() > 0;
             if (rows)
                 bookmark = rs->Bookmark();
@@ -216,7 +201,7 @@ void frmUsuariosApliLista::ActualizaLista()
         rs->Requery();
         grid_->Refresh();
         if (rows)
-            quietly([&] { rs->setBookmark(bookmark); });
+            platform::ignoringErrors(platform::anyError, [&] { rs->setBookmark(bookmark); });
     });
 }
 
@@ -228,13 +213,14 @@ void frmUsuariosApliLista::MoveComplete(db::EventReasonEnum, const platform::VbE
 
 void frmUsuariosApliLista::currentRowChanged()
 {
-    platform::guarded(closingDe(QStringLiteral("datPrimaryRS_MoveComplete")), appTitle(), [this] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("datPrimaryRS_MoveComplete"), platform::Article::De, false),
+                      appTitle(), [this] {
         auto rs = dat_.Recordset();
         if (!rs || rs->State() != db::adStateOpen)
             return;
         dat_.setCaption(UsuariosApli::positionCaption(*rs));
         position_->setText(dat_.Caption());
-        quietly([&] {
+        platform::ignoringErrors(platform::anyError, [&] {
             cmdEliminar_->setEnabled(!UsuariosApli::isAdministrator(textOf(rs->value(QStringLiteral("Usuario")))));
         });
     });
@@ -243,7 +229,7 @@ void frmUsuariosApliLista::currentRowChanged()
 void frmUsuariosApliLista::WillChangeRecord(db::EventReasonEnum adReason, int, db::EventStatusEnum& adStatus,
                                             db::Recordset& pRecordset)
 {
-    platform::guarded(closingDel(QStringLiteral("datPrimaryRS_WillChangeRecord")), appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("datPrimaryRS_WillChangeRecord")), appTitle(), [&] {
         switch (adReason) {
         case db::adRsnDelete:
             if (textOf(pRecordset.value(0)).toUpper() == QLatin1String("ADMIN")) {
@@ -265,7 +251,7 @@ void frmUsuariosApliLista::WillChangeRecord(db::EventReasonEnum adReason, int, d
 
 void frmUsuariosApliLista::gridBeforeColEdit(int colIndex, bool& cancel)
 {
-    platform::guarded(closingDel(QStringLiteral("grdDataGrid_BeforeColEdit")), appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("grdDataGrid_BeforeColEdit")), appTitle(), [&] {
         if (grid_->Columns(colIndex).DataField().compare(QLatin1String("Usuario"), Qt::CaseInsensitive) != 0)
             return;
         if (textOf(grid_->Columns(colIndex).Value()).toUpper() == QLatin1String("ADMIN")) {
@@ -277,7 +263,7 @@ void frmUsuariosApliLista::gridBeforeColEdit(int colIndex, bool& cancel)
 
 void frmUsuariosApliLista::gridError(int dataError, int& response)
 {
-    platform::guarded(closingDel(QStringLiteral("grdDataGrid_Error")), appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("grdDataGrid_Error")), appTitle(), [&] {
         if (dataError == platform::controls::dbgerr::MoveFailed
             || dataError == platform::controls::dbgerr::RowUnavailable)
             response = 0;
@@ -292,7 +278,8 @@ QWidget* frmUsuariosApliLista::recordWindowOwner()
 
 void frmUsuariosApliLista::cmdNueva_Click()
 {
-    platform::guarded(closingDe(QStringLiteral("cmdNueva_Click")), appTitle(), [this] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("cmdNueva_Click"), platform::Article::De, false),
+                      appTitle(), [this] {
         frmUsuariosApli& record = platform::form<frmUsuariosApli>();
         record.NuevoRegistro = true;
         platform::showModal(record, recordWindowOwner());
@@ -302,7 +289,8 @@ void frmUsuariosApliLista::cmdNueva_Click()
 
 void frmUsuariosApliLista::cmdEditar_Click()
 {
-    platform::guarded(closingDe(QStringLiteral("cmdEditar_Click")), appTitle(), [this] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("cmdEditar_Click"), platform::Article::De, false),
+                      appTitle(), [this] {
         auto rs = dat_.Recordset();
         if (!rs || rs->RecordCount() == 0 || rs->AbsolutePosition() < 0)
             return;
@@ -312,7 +300,8 @@ void frmUsuariosApliLista::cmdEditar_Click()
 
 void frmUsuariosApliLista::EditaUsuario(const QString& usuario, bool verTodos)
 {
-    platform::guarded(closingDe(QStringLiteral("EditaUsuario")), appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("EditaUsuario"), platform::Article::De, false), appTitle(),
+                      [&] {
         frmUsuariosApli& record = platform::form<frmUsuariosApli>();
         record.VerTodos = verTodos;
         record.UsuarioApli = usuario;
@@ -326,7 +315,8 @@ void frmUsuariosApliLista::EditaUsuario(const QString& usuario, bool verTodos)
 
 void frmUsuariosApliLista::cmdEliminar_Click()
 {
-    platform::guarded(closingDe(QStringLiteral("cmdEliminar_Click")), appTitle(), [this] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("cmdEliminar_Click"), platform::Article::De, false),
+                      appTitle(), [this] {
         auto rs = dat_.Recordset();
         if (!rs || rs->AbsolutePosition() < 1)
             return;
@@ -346,16 +336,18 @@ void frmUsuariosApliLista::cmdEliminar_Click()
 
 void frmUsuariosApliLista::cmdClose_Click()
 {
-    platform::guarded(closingDe(QStringLiteral("cmdClose_Click")), appTitle(), [this] { close(); });
+    platform::guarded(kErrorContext.closing(QStringLiteral("cmdClose_Click"), platform::Article::De, false),
+                      appTitle(), [this] { close(); });
 }
 
 void frmUsuariosApliLista::closeEvent(QCloseEvent* event)
 {
-    platform::guarded(closingDe(QStringLiteral("Form_Unload")), appTitle(), [this] {
-        quietly([&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("Form_Unload"), platform::Article::De, false), appTitle(),
+                      [this] {
+        platform::ignoringErrors(platform::anyError, [&] {
             auto rs = dat_.Recordset();
             if (rs && rs->State() == db::adStateOpen) {
-                quietly([&] { rs->CancelUpdate(); });
+                platform::ignoringErrors(platform::anyError, [&] { rs->CancelUpdate(); });
                 rs->Close();
             }
         });

@@ -12,6 +12,7 @@
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/Format.h"
+#include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
 #include "platform/VbError.h"
 #include "platform/db/Connection.h"
@@ -29,10 +30,7 @@ namespace {
 
 const QString kModule = QStringLiteral("Facturacion");
 
-QString closing(const QString& procedure)
-{
-    return platform::procedureClosing(procedure, platform::OwnerKind::Module, kModule);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, kModule};
 
 double checked(double value)
 {
@@ -87,20 +85,6 @@ tarvolib::clsMensajes& mensajes()
     return instance;
 }
 
-// Runs a statement with errors ignored: a failure stays in the connection's
-// Errors.
-void executeIgnoringErrors(platform::db::Connection& cn, const QString& sql)
-{
-    if (cn.State() == platform::db::adStateClosed) {
-        cn.Execute(sql); // the closed connection's own error, reported
-        return;
-    }
-    try {
-        cn.Execute(sql);
-    } catch (const platform::VbError&) {
-    }
-}
-
 platform::db::Connection& openTarvo()
 {
     platform::db::Connection& cn = app::DataEnv::TARVO();
@@ -117,17 +101,6 @@ QString companyContract(const QString& empresa, const QString& contrato)
 QString counterCriterion(const QString& empresa, const QString& contrato, std::int16_t anyo4)
 {
     return companyContract(empresa, contrato) + QStringLiteral(" AND ANYOFACT_NUMFACT = ") + QString::number(anyo4);
-}
-
-void closeQuietly(const std::shared_ptr<platform::db::Recordset>& rs)
-{
-    if (!rs)
-        return;
-    try {
-        if (rs->State() != platform::db::adStateClosed)
-            rs->Close();
-    } catch (const std::exception&) {
-    }
 }
 
 // Stores one NUMFACT counter; False after its message when the statement failed.
@@ -169,7 +142,7 @@ bool storeCounter(const QString& column, bool userCounter, const QString& empres
 bool ActualizaNumFactCli(const QString& empresa, const QString& contrato, std::int16_t anyo4,
                          std::int16_t valor, bool soloIncrementar)
 {
-    return platform::guarded(false, closing(QStringLiteral("ActualizaNumFactCli")), app::appTitle(),
+    return platform::guarded(false, kErrorContext.closing(QStringLiteral("ActualizaNumFactCli")), app::appTitle(),
                              [&](bool& result) {
         result = storeCounter(QStringLiteral("ULTNUMFACT_NUMFACT"), false, empresa, contrato, anyo4, valor,
                               soloIncrementar);
@@ -179,7 +152,7 @@ bool ActualizaNumFactCli(const QString& empresa, const QString& contrato, std::i
 bool ActualizaNumFactUsu(const QString& empresa, const QString& contrato, std::int16_t anyo4,
                          std::int16_t valor, bool soloIncrementar)
 {
-    return platform::guarded(false, closing(QStringLiteral("ActualizaNumFactUsu")), app::appTitle(),
+    return platform::guarded(false, kErrorContext.closing(QStringLiteral("ActualizaNumFactUsu")), app::appTitle(),
                              [&](bool& result) {
         result = storeCounter(QStringLiteral("ULTNUMFACTUSU_NUMFACT"), true, empresa, contrato, anyo4, valor,
                               soloIncrementar);
@@ -192,7 +165,8 @@ bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, co
     std::shared_ptr<platform::db::Recordset> runs;
     std::shared_ptr<platform::db::Recordset> clients;
     std::shared_ptr<platform::db::Recordset> payers;
-    const bool ok = platform::guarded(false, closing(QStringLiteral("ActualizaNumerosFactura")), app::appTitle(),
+    const bool ok = platform::guarded(false, kErrorContext.closing(QStringLiteral("ActualizaNumerosFactura")),
+                                      app::appTitle(),
                                       [&](bool& result) {
         const QString c = companyContract(empresa, contrato);
         if (app::FBDatos::DCount(QStringLiteral("*"), QStringLiteral("CONTRATOS"), c) == 0)
@@ -232,9 +206,12 @@ bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, co
             return;
         result = true;
     });
-    closeQuietly(runs);
-    closeQuietly(clients);
-    closeQuietly(payers);
+    for (const auto& rs : {runs, clients, payers}) {
+        platform::ignoringErrors(platform::anyError, [&] {
+            if (rs && rs->State() != platform::db::adStateClosed)
+                rs->Close();
+        });
+    }
     return ok;
 }
 
@@ -252,7 +229,8 @@ std::int16_t UltimoNumFactUsu(const QString& empresa, const QString& contrato, s
 
 std::int16_t UltimoNumFacturacion(const QString& empresa, const QString& contrato, std::int16_t anyo4)
 {
-    return platform::guarded(std::int16_t(0), closing(QStringLiteral("UltimoNumFacturacion")), app::appTitle(),
+    return platform::guarded(std::int16_t(0), kErrorContext.closing(QStringLiteral("UltimoNumFacturacion")),
+                             app::appTitle(),
                              [&](std::int16_t& result) {
         const QString yy = QStringLiteral("%1").arg(((anyo4 % 100) + 100) % 100, 2, 10, QLatin1Char('0'));
         const QString r = companyContract(empresa, contrato) + QStringLiteral(" AND ANYO_FACT = ") + quoted(yy);
@@ -270,7 +248,7 @@ std::int16_t UltimoNumFacturacion(const QString& empresa, const QString& contrat
 RegistroNumeracion SiguientesNumerosFact(const QString& empresa, const QString& contrato, std::int16_t anyo4)
 {
     RegistroNumeracion numbers;
-    platform::guarded(closing(QStringLiteral("SiguientesNumerosFact")), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("SiguientesNumerosFact")), app::appTitle(), [&] {
         const QString f = QStringLiteral("0000");
         numbers.NumFacturacion =
             platform::Format(platform::Variant(plusOne(UltimoNumFacturacion(empresa, contrato, anyo4))), f);
@@ -302,11 +280,17 @@ QString SQLGrabaFacturacion(const RegistroFacturacion& r)
 
 bool GrabaFacturacion(const RegistroFacturacion& registro)
 {
-    return platform::guarded(false, closing(QStringLiteral("GrabaFacturacion")), app::appTitle(),
+    return platform::guarded(false, kErrorContext.closing(QStringLiteral("GrabaFacturacion")), app::appTitle(),
                              [&](bool& result) {
         platform::db::Connection& cn = app::DataEnv::TARVO();
         cn.Errors().Clear();
-        executeIgnoringErrors(cn, SQLGrabaFacturacion(registro));
+        const QString sql = SQLGrabaFacturacion(registro);
+        // A failing statement stays in the connection's Errors, read below; the
+        // closed connection's own error is reported.
+        if (cn.State() == platform::db::adStateClosed)
+            cn.Execute(sql);
+        else
+            platform::ignoringErrors(platform::anyError, [&] { cn.Execute(sql); });
         result = mensajes().ExistenErroresADO(cn, true) == 0;
     });
 }
@@ -314,7 +298,7 @@ bool GrabaFacturacion(const RegistroFacturacion& registro)
 bool ActualizaFacturacion_GeneradaFacturasUsus(const QString& empresa, const QString& contrato, const QString& anyo,
                                                const QString& numFacturacion)
 {
-    return platform::guarded(false, closing(QStringLiteral("ActualizaFacturacion_GeneradaFacturasUsus")),
+    return platform::guarded(false, kErrorContext.closing(QStringLiteral("ActualizaFacturacion_GeneradaFacturasUsus")),
                              app::appTitle(), [&](bool& result) {
         platform::db::Connection& cn = app::DataEnv::TARVO();
         if (cn.State() == platform::db::adStateClosed)
@@ -331,9 +315,11 @@ bool ActualizaFacturacion_GeneradaFacturasUsus(const QString& empresa, const QSt
             cn.Open();
         // Errors left by earlier statements are not this update's.
         cn.Errors().Clear();
-        executeIgnoringErrors(cn, QStringLiteral("UPDATE FACTURACION SET GENFACTUSUS_FACT=-1 WHERE ") + e +
-                                      QStringLiteral(" AND ANYO_FACT=") + quoted(anyo) +
-                                      QStringLiteral(" AND NUM_FACT=") + quoted(numFacturacion));
+        const QString sql = QStringLiteral("UPDATE FACTURACION SET GENFACTUSUS_FACT=-1 WHERE ") + e +
+                            QStringLiteral(" AND ANYO_FACT=") + quoted(anyo) + QStringLiteral(" AND NUM_FACT=") +
+                            quoted(numFacturacion);
+        // A failing statement stays in the connection's Errors, read below.
+        platform::ignoringErrors(platform::anyError, [&] { cn.Execute(sql); });
         result = mensajes().ExistenErroresADO(cn, true) == 0;
     });
 }
@@ -358,7 +344,8 @@ QString FormatoNumeroEnNumeracionFacturas(std::int16_t& tipoNumeracion)
 QString SiguienteNUMFACT_FACTPAG(const QString& empresa, const QString& contrato, const QString& anyo,
                                  const QString& numFacturacion)
 {
-    return platform::guarded(QString(), closing(QStringLiteral("SiguienteNUMFACT_FACTPAG")), app::appTitle(),
+    return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("SiguienteNUMFACT_FACTPAG")),
+                             app::appTitle(),
                              [&](QString& result) {
         namespace F = app::FBDatos;
         const QString e = F::CriterioEmpresaContrato(empresa, contrato);
@@ -395,7 +382,8 @@ QString SiguienteNUMFACT_FACTPAG(const QString& empresa, const QString& contrato
 QString SiguienteNUMFACTUSU_FACTPAG(const QString& empresa, const QString& contrato, const QString& anyo,
                                     const QString& numFactura, const QString& letra)
 {
-    return platform::guarded(QString(), closing(QStringLiteral("SiguienteNUMFACTUSU_FACTPAG")), app::appTitle(),
+    return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("SiguienteNUMFACTUSU_FACTPAG")),
+                             app::appTitle(),
                              [&](QString& result) {
         namespace F = app::FBDatos;
         const platform::Variant max = F::DMax(
@@ -412,7 +400,8 @@ std::int32_t SiguienteNumeroDeOrdenDetalleFactura(const QString& empresa, const 
                                                   const QString& numFactura, const QString& letra,
                                                   const QString& numFacturaUsuario)
 {
-    return platform::guarded(std::int32_t(0), closing(QStringLiteral("SiguienteNumeroDeOrdenDetalleFactura")),
+    return platform::guarded(std::int32_t(0),
+                             kErrorContext.closing(QStringLiteral("SiguienteNumeroDeOrdenDetalleFactura")),
                              app::appTitle(), [&](std::int32_t& result) {
         const QString criterion =
             QStringLiteral("COD_EMPRESA=") + quoted(empresa) + QStringLiteral(" AND COD_CTO=") + quoted(contrato) +
@@ -439,7 +428,7 @@ std::int32_t SiguienteNumeroDeOrdenDetalleFactura(const QString& empresa, const 
 bool CalculaTotalesFactura(double importe, bool exento, float tipoIva, bool ivaIncluido,
                            double& base, double& iva, double& total)
 {
-    return platform::guarded(false, closing(QStringLiteral("CalculaTotalesFactura")), app::appTitle(),
+    return platform::guarded(false, kErrorContext.closing(QStringLiteral("CalculaTotalesFactura")), app::appTitle(),
                              [&](bool& result) {
         const double rate = tipoIva;
         double b = 0;
@@ -468,7 +457,7 @@ bool CalculaTotalesFactura(double importe, bool exento, float tipoIva, bool ivaI
 bool AcumulaTotalesFactura(double importe, bool exento, float tipoIva, bool ivaIncluido,
                            double& sumaBase, double& sumaIva, double& sumaTotal)
 {
-    return platform::guarded(false, closing(QStringLiteral("AcumulaTotalesFactura")), app::appTitle(),
+    return platform::guarded(false, kErrorContext.closing(QStringLiteral("AcumulaTotalesFactura")), app::appTitle(),
                              [&](bool& result) {
         double base = 0;
         double iva = 0;
@@ -488,7 +477,7 @@ bool AcumulaTotalesFactura(double importe, bool exento, float tipoIva, bool ivaI
 QString GeneraSQLTotalesDetallesFactura(std::int16_t exento, std::int16_t ivaIncluido,
                                         const QString& tablaFacturas, const QString& tablaDetalles)
 {
-    return platform::guarded(QString(), closing(QStringLiteral("GeneraSQLTotalesDetallesFactura")),
+    return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("GeneraSQLTotalesDetallesFactura")),
                              app::appTitle(), [&](QString& result) {
         const QString a = lineAmount(tablaDetalles);
         const QString r = rateText(tablaFacturas);
@@ -511,7 +500,7 @@ QString GeneraSQLTotalesDetallesFactura(std::int16_t exento, std::int16_t ivaInc
 QString GeneraSQLTotalesDetallesFacturaPorSQL(const QString& tablaFacturacion, const QString& tablaFacturas,
                                               const QString& tablaDetalles, bool suma)
 {
-    return platform::guarded(QString(), closing(QStringLiteral("GeneraSQLTotalesDetallesFacturaPorSQL")),
+    return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("GeneraSQLTotalesDetallesFacturaPorSQL")),
                              app::appTitle(), [&](QString& result) {
         const QString k = tablaFacturacion;
         const QString a = lineAmount(tablaDetalles);

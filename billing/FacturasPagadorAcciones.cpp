@@ -32,10 +32,7 @@ using platform::db::Recordset;
 const QString kModule = QStringLiteral("Facturacion");
 const QString kCR = QStringLiteral("\r");
 
-QString closing(const QString& procedure)
-{
-    return platform::procedureClosing(procedure, platform::OwnerKind::Module, kModule);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, kModule};
 
 tarvolib::clsMensajes& mensajes()
 {
@@ -51,7 +48,7 @@ std::shared_ptr<Recordset> seleccion(const QString& criterio, platform::db::Conn
     std::shared_ptr<Recordset> rs =
         app::FBDatos::CreaRecordsetADO(QStringLiteral("SELECT * FROM FACTURAS_PAGADORES WHERE ") + criterio, cn);
     if (!rs)
-        throw platform::VbError(91, QStringLiteral("Variable de objeto o de bloque With no establecida"));
+        throw platform::VbError(platform::vberr::ObjectVariableNotSet);
     return rs;
 }
 
@@ -75,6 +72,7 @@ public:
             if (rs_ && rs_->State() != platform::db::adStateClosed)
                 rs_->Close();
         } catch (...) {
+            // A destructor must not throw; closing is best effort.
         }
         rs_.reset();
     }
@@ -92,7 +90,7 @@ D& dialogo(const QString& nombre)
     QWidget* window = platform::formByName(nombre);
     D* dialog = dynamic_cast<D*>(window);
     if (!dialog)
-        throw platform::VbError(424, QStringLiteral("Se requiere un objeto: ") + nombre);
+        throw platform::runtimeError(platform::vberr::ObjectRequired, nombre);
     return *dialog;
 }
 
@@ -139,7 +137,7 @@ bool ActualizaEstadosRecibos(const QString& criterio, platform::db::Connection& 
 {
     std::shared_ptr<Recordset> rs;
     CierraSeleccion cierre(rs);
-    return platform::guarded(false, closing(QStringLiteral("ActualizaEstadosRecibos")), app::appTitle(),
+    return platform::guarded(false, kErrorContext.closing(QStringLiteral("ActualizaEstadosRecibos")), app::appTitle(),
                              [&](bool& result) {
                                  rs = seleccion(criterio, cn);
                                  if (!hayFacturas(*rs))
@@ -155,7 +153,7 @@ bool ActualizaEstadosFacturas(const QString& criterio, std::int16_t diasVencimie
 {
     std::shared_ptr<Recordset> rs;
     CierraSeleccion cierre(rs);
-    return platform::guarded(false, closing(QStringLiteral("ActualizaEstadosFacturas")), app::appTitle(),
+    return platform::guarded(false, kErrorContext.closing(QStringLiteral("ActualizaEstadosFacturas")), app::appTitle(),
                              [&](bool& result) {
                                  rs = seleccion(criterio, cn);
                                  if (!hayFacturas(*rs))
@@ -173,7 +171,7 @@ std::int32_t ActualizaRecibosProxRemesa(const QString& criterio, platform::db::C
     std::shared_ptr<Recordset> rs;
     CierraSeleccion cierre(rs);
     return platform::guarded(
-        std::int32_t(0), closing(QStringLiteral("ActualizaRecibosProxRemesa")), app::appTitle(),
+        std::int32_t(0), kErrorContext.closing(QStringLiteral("ActualizaRecibosProxRemesa")), app::appTitle(),
         [&](std::int32_t& result) {
             rs = seleccion(criterio, cn);
             if (!hayFacturas(*rs))
@@ -197,7 +195,7 @@ std::int32_t ActualizaRecibosProxRemesa(const QString& criterio, platform::db::C
 std::int32_t ProximaRemesaValor(Recordset& facturas, bool valor)
 {
     return platform::guarded(
-        std::int32_t(0), closing(QStringLiteral("ProximaRemesaValor")), app::appTitle(),
+        std::int32_t(0), kErrorContext.closing(QStringLiteral("ProximaRemesaValor")), app::appTitle(),
         [&](std::int32_t& result) {
             const QString pregunta =
                 QStringLiteral("Esta operación ") +

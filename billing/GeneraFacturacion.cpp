@@ -34,10 +34,7 @@ namespace {
 
 using platform::Variant;
 
-QString closing(const QString& procedure)
-{
-    return platform::procedureClosing(procedure, platform::OwnerKind::Module, QStringLiteral("Facturacion"));
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("Facturacion")};
 
 tarvolib::clsMensajes& mensajes()
 {
@@ -107,7 +104,7 @@ std::optional<bool> ExisteFacturacionAñoMes(const QString& empresa, const QStri
         QStringLiteral("COD_EMPRESA = ") + sql().Conv_String(empresa) + QStringLiteral(" AND COD_CTO = ") +
             sql().Conv_String(contrato) + QStringLiteral(" AND AÑOP_FACT = ") + QString::number(anyo) +
             QStringLiteral(" AND MES_FACT = ") + QString::number(mes),
-        closing(QStringLiteral("ExisteFacturacionAñoMes")));
+        kErrorContext.closing(QStringLiteral("ExisteFacturacionAñoMes")));
     if (!count)
         return std::nullopt;
     return *count > 0;
@@ -120,7 +117,7 @@ std::pair<platform::DateValue, platform::DateValue> FechasIniFinFact(std::int16_
                                                                      platform::DateValue finContrato)
 {
     std::pair<platform::DateValue, platform::DateValue> period;
-    platform::guarded(closing(QStringLiteral("FechasIniFinFact")), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("FechasIniFinFact")), app::appTitle(), [&] {
         if (periodo == QLatin1String("ANUAL")) {
             period.first = platform::DateSerial(anyo, 1, 1);
             period.second = platform::DateSerial(anyo, 12, 31);
@@ -154,7 +151,7 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
     std::int16_t invoices = 0;
 
     try {
-    platform::guarded(closing(QStringLiteral("GeneraFacturacion")), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("GeneraFacturacion")), app::appTitle(), [&] {
         // A yearly (or unknown) period has no month.
         if (periodo != QLatin1String("MENSUAL"))
             mes = 0;
@@ -342,7 +339,7 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
     // After the commit: the summary and the run window.
     OfreceResumenGeneracion(summary);
     if (invoices > 0) {
-        platform::guarded(closing(QStringLiteral("GeneraFacturacion")), app::appTitle(), [&] {
+        platform::guarded(kErrorContext.closing(QStringLiteral("GeneraFacturacion")), app::appTitle(), [&] {
             if (mensajes().MsjFact_DeseaEditarFacturacion() == platform::mb::Yes)
                 openRunWindow(run);
         });

@@ -76,11 +76,7 @@ QString literal4(double value) { return platform::roundedDigits(value, 4); }
 // The per-invoice price: a currency value of four decimals.
 double currency(double value) { return platform::roundHalfEven(value * 10000.0) / 10000.0; }
 
-QString closing()
-{
-    return platform::procedureClosing(QStringLiteral("GeneraFacturasPagador"), platform::OwnerKind::Module,
-                                      QStringLiteral("Facturacion"));
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("Facturacion")};
 
 const tarvolib::clsCSQL& sql() { return app::Objetos::clsCSQL(); }
 
@@ -175,6 +171,7 @@ public:
         try {
             close();
         } catch (...) {
+            // A destructor must not throw; the bar is only a display.
         }
     }
 
@@ -326,6 +323,7 @@ private:
         try {
             cn_.executeAction(statement);
         } catch (const platform::VbError&) {
+            // The refusal stays in the connection's Errors, read next.
         }
         if (cn_.Errors().Count() == 0)
             return true;
@@ -527,7 +525,7 @@ void OfreceResumenGeneracion(const ResumenGeneracion& resumen)
 {
     if (!resumen.completa)
         return;
-    platform::guarded(closing(), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing("GeneraFacturasPagador"), app::appTitle(), [&] {
         const int answer = platform::MsgBox(
             QStringLiteral("Facturas de Pagadores generadas correctamente\r\r¿Desea ver el resumen?"),
             platform::mb::YesNo + platform::mb::Question + platform::mb::DefaultButton2, app::appTitle());

@@ -11,6 +11,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
+#include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
 #include "platform/VbError.h"
 #include "platform/WaitCursor.h"
@@ -64,24 +65,15 @@ QString texto(const Variant& value)
     return platform::CStr(value);
 }
 
-// Runs one step on a layout; error 401 (a window shown modelessly while a
+// A step on a layout that fails with 401 (a window shown modelessly while a
 // modal one is up) lets the procedure go on with the next step.
-template <class F>
-void paso(F&& step)
-{
-    try {
-        step();
-    } catch (const platform::VbError& error) {
-        if (error.number() != platform::vberr::NonModalWhileModal)
-            throw;
-    }
-}
+constexpr std::int32_t kVentanaModal = platform::vberr::NonModalWhileModal;
 
 Report& informe(const QString& nombre)
 {
     auto* report = dynamic_cast<Report*>(platform::formByName(nombre));
     if (!report)
-        throw platform::VbError(424, QStringLiteral("Se requiere un objeto: ") + nombre);
+        throw platform::runtimeError(platform::vberr::ObjectRequired, nombre);
     return *report;
 }
 
@@ -226,40 +218,54 @@ void ImprimirFacturas(QString& tipo, QString& empresa, QString& contrato, QStrin
 
         Report& report = informe(nombreInforme);
         descarga.prepara(report);
-        paso([&] { report.setDataSource([comando] { return app::DataEnv::hierarchy(comando); }); });
+        platform::ignoringErrors({kVentanaModal},
+                                 [&] { report.setDataSource([comando] { return app::DataEnv::hierarchy(comando); }); });
 
         const QString cabeceraFactura = QStringLiteral("CONS_INF_FACTURASPAGADOR_Header");
         if (tipo == kFactura) {
             if (nombreInforme == kInformeFacturas2)
-                paso([&] { margenesContrato(report, empresa, contrato); });
+                platform::ignoringErrors({kVentanaModal}, [&] { margenesContrato(report, empresa, contrato); });
             else
-                paso([&] { pieEmpresa(report, empresa); });
+                platform::ignoringErrors({kVentanaModal}, [&] { pieEmpresa(report, empresa); });
         } else if (tipo == kProforma) {
-            paso([&] { setCaption(report, cabeceraFactura, QStringLiteral("lbNombreDocumento"),
-                                  QStringLiteral("FACTURA PROFORMA")); });
-            paso([&] { setCaption(report, cabeceraFactura, QStringLiteral("lblNUMFACTUR"), QStringLiteral("NÚMERO: ")); });
-            paso([&] { setCaption(report, QStringLiteral("CONS_INF_FACTURASPAGADOR_Footer"), QStringLiteral("lblTOTAL"),
-                                  QStringLiteral("Total ")); });
-            paso([&] { pieEmpresa(report, empresa); });
+            platform::ignoringErrors({kVentanaModal}, [&] {
+                setCaption(report, cabeceraFactura, QStringLiteral("lbNombreDocumento"),
+                           QStringLiteral("FACTURA PROFORMA"));
+            });
+            platform::ignoringErrors({kVentanaModal}, [&] {
+                setCaption(report, cabeceraFactura, QStringLiteral("lblNUMFACTUR"), QStringLiteral("NÚMERO: "));
+            });
+            platform::ignoringErrors({kVentanaModal}, [&] {
+                setCaption(report, QStringLiteral("CONS_INF_FACTURASPAGADOR_Footer"), QStringLiteral("lblTOTAL"),
+                           QStringLiteral("Total "));
+            });
+            platform::ignoringErrors({kVentanaModal}, [&] { pieEmpresa(report, empresa); });
         } else if (tipo == kCliente) {
-            paso([&] { pieEmpresa(report, empresa); });
+            platform::ignoringErrors({kVentanaModal}, [&] { pieEmpresa(report, empresa); });
         } else if (tipo == kRelacion) {
-            paso([&] { report.setOrientation(platform::report::Orientation::Portrait); });
-            paso([&] { cabeceraFacturacion(report, rs); });
+            platform::ignoringErrors({kVentanaModal},
+                                     [&] { report.setOrientation(platform::report::Orientation::Portrait); });
+            platform::ignoringErrors({kVentanaModal}, [&] { cabeceraFacturacion(report, rs); });
         } else {
-            paso([&] { report.setOrientation(platform::report::Orientation::Portrait); });
-            paso([&] { report.setCaption(QStringLiteral(" Facturación: Relación de Cobros")); });
-            paso([&] { setCaption(report, QStringLiteral("ReportHeader"), QStringLiteral("lblTituloInforme"),
-                                  QStringLiteral("RELACIÓN DE COBROS")); });
-            paso([&] { cabeceraFacturacion(report, rs); });
-            paso([&] { setCaption(report, QStringLiteral("PageHeader"), QStringLiteral("lblNumeroDocumento"),
-                                  QStringLiteral("Número")); });
+            platform::ignoringErrors({kVentanaModal},
+                                     [&] { report.setOrientation(platform::report::Orientation::Portrait); });
+            platform::ignoringErrors({kVentanaModal},
+                                     [&] { report.setCaption(QStringLiteral(" Facturación: Relación de Cobros")); });
+            platform::ignoringErrors({kVentanaModal}, [&] {
+                setCaption(report, QStringLiteral("ReportHeader"), QStringLiteral("lblTituloInforme"),
+                           QStringLiteral("RELACIÓN DE COBROS"));
+            });
+            platform::ignoringErrors({kVentanaModal}, [&] { cabeceraFacturacion(report, rs); });
+            platform::ignoringErrors({kVentanaModal}, [&] {
+                setCaption(report, QStringLiteral("PageHeader"), QStringLiteral("lblNumeroDocumento"),
+                           QStringLiteral("Número"));
+            });
         }
 
-        paso([&] { report.refresh(); });
+        platform::ignoringErrors({kVentanaModal}, [&] { report.refresh(); });
         espera.restore();
         descarga.mostrado();
-        paso([&] { report.showModal(); });
+        platform::ignoringErrors({kVentanaModal}, [&] { report.showModal(); });
     });
 }
 

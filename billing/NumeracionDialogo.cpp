@@ -66,6 +66,7 @@ constexpr int kPartsLeft = 2940;
 NumeracionDialogo::NumeracionDialogo(const QString& nombre, int digitos, QWidget* parent)
     : QDialog(parent),
       nombre_(nombre),
+      errorContext_(platform::OwnerKind::Form, nombre),
       digitos_(digitos),
       lblMensaje_(new QLabel(QStringLiteral("Escriba los nuevos números de factura y pulse \"Aceptar\"..."), this)),
       lblNumFactCli_(new QLabel(QStringLiteral("Nº Facturación (cliente):"), this)),
@@ -113,11 +114,6 @@ NumeracionDialogo::NumeracionDialogo(const QString& nombre, int digitos, QWidget
 }
 
 NumeracionDialogo::~NumeracionDialogo() = default;
-
-QString NumeracionDialogo::closing(const char* procedure) const
-{
-    return platform::procedureClosing(QString::fromLatin1(procedure), platform::OwnerKind::Form, nombre_);
-}
 
 void NumeracionDialogo::colocaPartes()
 {
@@ -185,7 +181,7 @@ void NumeracionDialogo::muestraFilaUsuarios(bool visible)
 
 void NumeracionDialogo::formLoad()
 {
-    platform::guarded(closing("Form_Load"), app::appTitle(), [&] {
+    platform::guarded(errorContext_.closing("Form_Load"), app::appTitle(), [&] {
         respondido_ = false;
         // frmNumFact2 keeps the invoice row in sight when there is no users' row.
         if (!anchoLargo() || TipoNumFactUsuarios != 1)
@@ -237,7 +233,7 @@ void NumeracionDialogo::mkAnyoChange()
 
 void NumeracionDialogo::mkNumFactCliValidate(bool& cancel)
 {
-    platform::guarded(closing("MkNumFactCli_Validate"), app::appTitle(), [&] {
+    platform::guarded(errorContext_.closing("MkNumFactCli_Validate"), app::appTitle(), [&] {
         if (fgen().LongitudExacta(*mkNumFactCli_)) {
             cancel = true;
             return;
@@ -251,7 +247,7 @@ void NumeracionDialogo::mkNumFactCliValidate(bool& cancel)
 
 bool NumeracionDialogo::VerificaEntradas()
 {
-    return platform::guarded(false, closing("VerificaEntradas"), app::appTitle(), [&](bool& result) {
+    return platform::guarded(false, errorContext_.closing("VerificaEntradas"), app::appTitle(), [&](bool& result) {
         if (fgen().LongitudExacta(*mkAnyo_))
             return;
         if (fgen().LongitudExacta(*mkNumFactCli_))
@@ -264,7 +260,7 @@ bool NumeracionDialogo::VerificaEntradas()
 
 void NumeracionDialogo::cmdOKClick()
 {
-    platform::guarded(closing("cmdOK_Click"), app::appTitle(), [&] {
+    platform::guarded(errorContext_.closing("cmdOK_Click"), app::appTitle(), [&] {
         if (!VerificaEntradas())
             return;
         responde(mkAnyo_->Text(), mkNumFactCli_->Text(),
@@ -276,7 +272,7 @@ void NumeracionDialogo::cmdOKClick()
 
 void NumeracionDialogo::cmdCancelClick()
 {
-    platform::guarded(closing("cmdCancel_Click"), app::appTitle(), [&] {
+    platform::guarded(errorContext_.closing("cmdCancel_Click"), app::appTitle(), [&] {
         const QString cancel = QStringLiteral("-1");
         responde(cancel, cancel, cancel);
         respondido_ = true;
@@ -293,7 +289,7 @@ void NumeracionDialogo::responde(const QString& anyo, const QString& numero, con
 
 void NumeracionDialogo::closeEvent(QCloseEvent* event)
 {
-    platform::guarded(closing("Form_Unload"), app::appTitle(), [&] {
+    platform::guarded(errorContext_.closing("Form_Unload"), app::appTitle(), [&] {
         // Closed without an answer (its frame, or itself while loading): as
         // Cancel, so the caller never reads empty numbers.
         if (!respondido_) {

@@ -18,6 +18,7 @@
 // application's title (") en procedimiento cmdOK_Click del Formulario
 // frmNumFact.").
 
+#include "platform/ErrorReport.h"
 #include "platform/Forms.h"
 
 #include <QDialog>
@@ -83,7 +84,6 @@ public slots:
 
 private:
     bool anchoLargo() const { return digitos_ == 5; }
-    QString closing(const char* procedure) const;
     void colocaPartes();
     void muestraFilaFactura(bool visible);
     void muestraFilaUsuarios(bool visible);
@@ -96,6 +96,7 @@ private:
     static void responde(const QString& anyo, const QString& numero, const QString& numeroUsuario);
 
     QString nombre_;
+    platform::ErrorContext errorContext_;
     int digitos_;
     bool respondido_ = false;
 

@@ -26,10 +26,7 @@ using platform::Variant;
 
 const QString kCR = QStringLiteral("\r");
 
-QString closing(const QString& procedure)
-{
-    return platform::procedureClosing(procedure, platform::OwnerKind::Module, QStringLiteral("Facturacion"));
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("Facturacion")};
 
 QString literal(const QString& text)
 {
@@ -49,7 +46,8 @@ std::int16_t EliminaFacturasPag(const QString& empresa, const QString& contrato,
                                 const QString& numFacturacion, platform::db::Connection& cn, bool preguntar)
 {
     return platform::guarded(
-        std::int16_t(0), closing(QStringLiteral("EliminaFacturasPag")), app::appTitle(), [&](std::int16_t& result) {
+        std::int16_t(0), kErrorContext.closing(QStringLiteral("EliminaFacturasPag")), app::appTitle(),
+        [&](std::int16_t& result) {
             const QString criterio = QStringLiteral("COD_EMPRESA=") + literal(empresa) + QStringLiteral(" AND COD_CTO=") +
                                      literal(contrato) + QStringLiteral(" AND ANYO_FACTPAG=") + literal(anyo) +
                                      QStringLiteral(" AND NUM_FACT=") + literal(numFacturacion);
@@ -82,6 +80,7 @@ std::int16_t EliminaFacturasPag(const QString& empresa, const QString& contrato,
             try {
                 cn.Execute(sql);
             } catch (const platform::VbError&) {
+                // The refusal stays in the connection's Errors, read next.
             }
             if (cn.Errors().Count() > 0) {
                 const platform::db::ConnectionError error = cn.Errors().Item(0);
@@ -99,7 +98,7 @@ std::int16_t EliminaFacturasPag(const QString& empresa, const QString& contrato,
 std::int16_t GeneraFacturasPagadorDeFacturacion(RegistroFacturacion& registro, RegistroNumeracion& numeracion)
 {
     return platform::guarded(
-        std::int16_t(0), closing(QStringLiteral("GeneraFacturasPagadorDeFacturacion")), app::appTitle(),
+        std::int16_t(0), kErrorContext.closing(QStringLiteral("GeneraFacturasPagadorDeFacturacion")), app::appTitle(),
         [&](std::int16_t& result) {
             QString numFactura = numeracion.NumFacturaCli;
             QString numFacturaUsuario = numeracion.NumFacturaUsu;

@@ -37,11 +37,7 @@ namespace {
 using platform::Variant;
 namespace ctl = platform::controls;
 
-QString closing(const char* procedure)
-{
-    return platform::procedureClosing(QString::fromLatin1(procedure), platform::OwnerKind::Form,
-                                      QStringLiteral("frmGENERACIONFACTURAS"));
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, QStringLiteral("frmGENERACIONFACTURAS")};
 
 // The year combo as the required-value check reads it: its text, "" when
 // no year is chosen.
@@ -160,7 +156,7 @@ frmGENERACIONFACTURAS::~frmGENERACIONFACTURAS() = default;
 
 void frmGENERACIONFACTURAS::formLoad()
 {
-    platform::guarded(closing("Form_Load"), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing("Form_Load"), app::appTitle(), [&] {
         shell::FForm::CargaPosicionesIniciales(*this);
         app::FBDatos::AbreTARVODataEnv(false);
         if (CodContrato.isEmpty() && CodEmpresa.isEmpty()) {
@@ -225,7 +221,7 @@ void frmGENERACIONFACTURAS::MuestraMes()
 
 void frmGENERACIONFACTURAS::CmdGenerar_Click()
 {
-    platform::guarded(closing("CmdGenerar_Click"), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing("CmdGenerar_Click"), app::appTitle(), [&] {
         tarvolib::clsFGen& fgen = app::Objetos::clsFGen();
         fgen.setAppOrigen(app::appTitle());
         ChosenText year(*cmbAnyo_);
@@ -264,13 +260,14 @@ void frmGENERACIONFACTURAS::cmdClose_Click()
 
 void frmGENERACIONFACTURAS::closeEvent(QCloseEvent* event)
 {
-    platform::guarded(closing("Form_Unload"), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing("Form_Unload"), app::appTitle(), [&] {
         CodEmpresa.clear();
         CodContrato.clear();
         try {
             if (auto rs = datContratos_.Recordset(); rs && rs->State() != platform::db::adStateClosed)
                 rs->Close();
         } catch (const std::exception&) {
+            // The window is going away; nothing to report.
         }
         dcmCodCto_->setRowSource(static_cast<platform::db::DataControl*>(nullptr));
         shell::FForm::GuardaPosicionesIniciales(*this);

@@ -21,11 +21,7 @@ namespace billing {
 
 namespace {
 
-QString closing(const char* procedure)
-{
-    return platform::procedureClosing(QString::fromLatin1(procedure), platform::OwnerKind::Form,
-                                      QStringLiteral("frmMENU_FACTURACION"));
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, QStringLiteral("frmMENU_FACTURACION")};
 
 } // namespace
 
@@ -78,7 +74,7 @@ frmMENU_FACTURACION::~frmMENU_FACTURACION() = default;
 
 void frmMENU_FACTURACION::CmdGenerar_Click()
 {
-    platform::guarded(closing("CmdGenerar_Click"), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing("CmdGenerar_Click"), app::appTitle(), [&] {
         hide();
         frmGENERACIONFACTURAS& generation = platform::form<frmGENERACIONFACTURAS>();
         generation.hide();
@@ -89,7 +85,7 @@ void frmMENU_FACTURACION::CmdGenerar_Click()
 
 void frmMENU_FACTURACION::CmdEditar_Click()
 {
-    platform::guarded(closing("CmdEditar_Click"), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing("CmdEditar_Click"), app::appTitle(), [&] {
         // Without the list the menu stays up, so nothing is left hidden.
         QWidget* list = shell::ventanaPorNombre(QStringLiteral("frmFACTURACION_LISTA"));
         if (!list)
@@ -103,7 +99,7 @@ void frmMENU_FACTURACION::CmdEditar_Click()
 
 void frmMENU_FACTURACION::cmdClose_Click()
 {
-    platform::guarded(closing("cmdClose_Click"), app::appTitle(), [&] { platform::unloadForm(this); });
+    platform::guarded(kErrorContext.closing("cmdClose_Click"), app::appTitle(), [&] { platform::unloadForm(this); });
 }
 
 } // namespace billing

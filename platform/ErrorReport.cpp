@@ -52,7 +52,7 @@ VbError asVbError(const std::exception& error)
     if (dynamic_cast<const std::overflow_error*>(&error))
         return VbError(vberr::Overflow);
     if (dynamic_cast<const std::bad_alloc*>(&error))
-        return VbError(7, QStringLiteral("Memoria insuficiente"));
+        return VbError(vberr::OutOfMemory);
     return VbError(vberr::InvalidProcedureCall, QString::fromUtf8(error.what()));
 }
 

@@ -82,4 +82,44 @@ bool guarded(const QString& closing, const QString& title, F&& body)
     return false;
 }
 
+// Where a procedure's errors are reported from: the owner's kind and name,
+// named once per file, e.g.
+//   const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("Globales")};
+//   kErrorContext.guarded(QStringLiteral("Carga"), title, [&] { ... });
+class ErrorContext {
+public:
+    ErrorContext(OwnerKind kind, QString owner) : kind_(kind), owner_(std::move(owner)) {}
+
+    OwnerKind kind() const noexcept { return kind_; }
+    const QString& owner() const noexcept { return owner_; }
+
+    // procedureClosing(procedure, kind, owner, article, finalPoint).
+    QString closing(const QString& procedure, Article article = Article::Del,
+                    std::optional<bool> finalPoint = std::nullopt) const
+    {
+        return procedureClosing(procedure, kind_, owner_, article, finalPoint);
+    }
+    QString closing(const char* procedure, Article article = Article::Del,
+                    std::optional<bool> finalPoint = std::nullopt) const
+    {
+        return closing(QString::fromLatin1(procedure), article, finalPoint);
+    }
+
+    // platform::guarded with this owner's closing for `procedure`.
+    template <class R, class P, class F>
+    R guarded(R initial, const P& procedure, const QString& title, F&& body) const
+    {
+        return platform::guarded(std::move(initial), closing(procedure), title, std::forward<F>(body));
+    }
+    template <class P, class F>
+    bool guarded(const P& procedure, const QString& title, F&& body) const
+    {
+        return platform::guarded(closing(procedure), title, std::forward<F>(body));
+    }
+
+private:
+    OwnerKind kind_;
+    QString owner_;
+};
+
 } // namespace platform

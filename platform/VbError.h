@@ -14,15 +14,25 @@ namespace vberr {
 inline constexpr std::int32_t None = 0;
 inline constexpr std::int32_t InvalidProcedureCall = 5;
 inline constexpr std::int32_t Overflow = 6;
+inline constexpr std::int32_t OutOfMemory = 7;
 inline constexpr std::int32_t SubscriptOutOfRange = 9;
 inline constexpr std::int32_t DivisionByZero = 11;
 inline constexpr std::int32_t TypeMismatch = 13;
+inline constexpr std::int32_t BadFileNameOrNumber = 52;
 inline constexpr std::int32_t FileNotFound = 53;
+inline constexpr std::int32_t DeviceIOError = 57;
+inline constexpr std::int32_t FileAlreadyExists = 58;
+inline constexpr std::int32_t PermissionDenied = 70;
+inline constexpr std::int32_t PathFileAccessError = 75;
 inline constexpr std::int32_t PathNotFound = 76;
+inline constexpr std::int32_t ObjectVariableNotSet = 91;
 inline constexpr std::int32_t InvalidUseOfNull = 94;
 inline constexpr std::int32_t ObjectUnloaded = 364;
+inline constexpr std::int32_t InvalidPropertyValue = 380;
+inline constexpr std::int32_t InvalidPropertyArrayIndex = 381;
 inline constexpr std::int32_t ReadOnlyAtDesignTime = 383;
 inline constexpr std::int32_t NonModalWhileModal = 401;
+inline constexpr std::int32_t ObjectRequired = 424;
 inline constexpr std::int32_t ObjectDoesNotSupportMember = 438;
 inline constexpr std::int32_t InvalidPicture = 481;
 inline constexpr std::int32_t PrinterError = 482;
@@ -38,7 +48,8 @@ inline constexpr std::int32_t ProviderCancelled = -2147217842;       // &H80040E
 } // namespace vberr
 
 // The run time's own Spanish description of a VB error number ("Desbordamiento"
-// for 6); a generic text for numbers it does not know.
+// for 6); a generic text for numbers it does not know. The one place these
+// texts are spelled.
 QString vbErrorDescription(std::int32_t number);
 
 class VbError : public std::runtime_error {
@@ -61,5 +72,9 @@ private:
     QString source_;
     int nativeError_ = 0;
 };
+
+// The run-time error `number` with the run time's text, optionally followed by
+// ": " + detail ("Se requiere un objeto: frmX").
+VbError runtimeError(std::int32_t number, const QString& detail = {});
 
 } // namespace platform

@@ -121,7 +121,7 @@ bool Main()
 
         QWidget* frame = platform::formByName(QStringLiteral("frmMain"));
         if (!frame)
-            throw VbError(424, QStringLiteral("Se requiere un objeto"));
+            throw VbError(platform::vberr::ObjectRequired);
         QPointer<QWidget> main = frame;
         platform::loadForm(*frame);
 
@@ -133,12 +133,12 @@ bool Main()
         }
         platform::unloadForm(platform::findForm(QStringLiteral("frmSplash")));
         if (!main)
-            throw VbError(platform::vberr::ObjectUnloaded, QStringLiteral("Objeto descargado"));
+            throw VbError(platform::vberr::ObjectUnloaded);
         platform::showModeless(*main);
         Globales::CompruebaDatosIni();
     } catch (const std::exception& error) {
-        platform::showErrorReport(platform::asVbError(error),
-                                  QStringLiteral(") en procedimiento Main del Módulo Inicio."), appTitle());
+        const platform::ErrorContext inicio{platform::OwnerKind::Module, QStringLiteral("Inicio")};
+        platform::showErrorReport(platform::asVbError(error), inicio.closing("Main"), appTitle());
     }
     return anyWindowVisible();
 }

@@ -191,7 +191,8 @@ int main(int argc, char** argv)
     try {
         const QString path = QFileInfo(args.database).absoluteFilePath();
         if (QFileInfo::exists(path))
-            throw platform::VbError(58, QStringLiteral("Ya existe el archivo \"%1\"; no se sobrescribe.").arg(path));
+            throw platform::VbError(platform::vberr::FileAlreadyExists,
+                                    QStringLiteral("Ya existe el archivo \"%1\"; no se sobrescribe.").arg(path));
         schema::CreateOptions options;
         options.databasePassword = args.dbPasswordEnv.isEmpty() ? app::defaultDatabasePassword()
                                                                 : passwordFromEnvironment(args.dbPasswordEnv);

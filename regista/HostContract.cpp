@@ -12,8 +12,6 @@ namespace regista {
 
 namespace {
 
-const QString kNoObject = QStringLiteral("Variable de objeto o de bloque With no establecida");
-
 [[noreturn]] void noMember()
 {
     throw platform::VbError(platform::vberr::ObjectDoesNotSupportMember);
@@ -22,7 +20,7 @@ const QString kNoObject = QStringLiteral("Variable de objeto o de bloque With no
 void requireObject(const QObject* object)
 {
     if (!object)
-        throw platform::VbError(91, kNoObject);
+        throw platform::VbError(platform::vberr::ObjectVariableNotSet);
 }
 
 // The method named `name` that takes `count` arguments; -1 when none.

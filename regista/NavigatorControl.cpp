@@ -141,26 +141,26 @@ void NavigatorControl::Terminate()
     RecordsetPtr keeper;
     if (rs) {
         if (traits_.endKeepsRowsUntilClosed) {
-            quietly([&] {
+            platform::ignoringErrors(platform::anyError, [&] {
                 if (rs->State() != db::adStateClosed)
                     keeper = rs->Clone();
             });
         }
-        quietly([&] {
+        platform::ignoringErrors(platform::anyError, [&] {
             if (rs->State() != db::adStateClosed)
                 rs->Close();
         });
         rs_.reset();
     }
     if (cn_) {
-        quietly([&] {
+        platform::ignoringErrors(platform::anyError, [&] {
             if (cn_->State() != db::adStateClosed)
                 cn_->Close();
         });
         cn_.reset();
     }
     if (keeper)
-        quietly([&] { keeper->Close(); });
+        platform::ignoringErrors(platform::anyError, [&] { keeper->Close(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -269,7 +269,7 @@ bool NavigatorControl::GuardarCambios()
 void NavigatorControl::Renovar()
 {
     if (!rs_)
-        throw VbError(91, QStringLiteral("Variable de objeto o de bloque With no establecida"));
+        throw VbError(platform::vberr::ObjectVariableNotSet);
     rs_->Resync(db::adAffectAll, db::adResyncAllValues);
 }
 
@@ -301,7 +301,7 @@ void NavigatorControl::clickButton(NavButton which)
 bool NavigatorControl::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == label_ && (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)) {
-        quietly([&] { updateCaptionToolTip(); });
+        platform::ignoringErrors(platform::anyError, [&] { updateCaptionToolTip(); });
     } else if ((watched == picture_ || watched == this) && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* widget = static_cast<QWidget*>(watched);
@@ -327,15 +327,11 @@ bool NavigatorControl::report(const VbError& error, const QString& procedure)
     return mostrar_;
 }
 
-QString NavigatorControl::closingOf(const QString& procedure, bool del, bool finalPoint) const
-{
-    return platform::procedureClosing(procedure, platform::OwnerKind::UserControl, className(),
-                                      del ? platform::Article::Del : platform::Article::De, finalPoint);
-}
-
 QString NavigatorControl::reportText(const VbError& error, const QString& procedure, bool del, bool finalPoint) const
 {
-    return platform::errorReportText(error.number(), error.description(), closingOf(procedure, del, finalPoint));
+    const platform::Article article = del ? platform::Article::Del : platform::Article::De;
+    return platform::errorReportText(error.number(), error.description(),
+                                     errorContext_.closing(procedure, article, finalPoint));
 }
 
 void NavigatorControl::handler(const QString& procedure, const QString& closing, const std::function<void()>& body)
@@ -355,7 +351,7 @@ void NavigatorControl::handler(const QString& procedure, const QString& closing,
 
 void NavigatorControl::forward(const QString& name, const std::function<void()>& body)
 {
-    handler(name, closingOf(name, true, false), body);
+    handler(name, errorContext_.closing(name, platform::Article::Del, false), body);
 }
 
 void NavigatorControl::EndOfRecordset(bool& fMoreData, db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
@@ -386,7 +382,7 @@ void NavigatorControl::RecordsetChangeComplete(db::EventReasonEnum adReason, con
                                                db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
 {
     handler(QStringLiteral("Rs_RecordsetChangeComplete"),
-            closingOf(QStringLiteral("rs_RecordsetChangeComplete"), true, false),
+            errorContext_.closing(QStringLiteral("rs_RecordsetChangeComplete"), platform::Article::Del, false),
             [&] { emit rsRecordsetChangeComplete(adReason, pError, adStatus, pRecordset); });
 }
 
@@ -429,7 +425,7 @@ void NavigatorControl::RecordChangeComplete(db::EventReasonEnum adReason, int cR
                                             db::EventStatusEnum& adStatus, db::Recordset& pRecordset)
 {
     const QString name = QStringLiteral("rs_RecordChangeComplete");
-    handler(name, closingOf(name, false, false), [&] {
+    handler(name, errorContext_.closing(name, platform::Article::De, false), [&] {
         if (recordChanged(adReason, pError, adStatus))
             emit rsRecordChangeComplete(adReason, cRecords, pError, adStatus, pRecordset);
     });

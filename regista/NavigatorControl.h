@@ -13,6 +13,8 @@
 // User-interface thread only.
 
 #include "platform/ControlHost.h"
+#include "platform/ErrorReport.h"
+#include "platform/IgnoringErrors.h"
 #include "platform/VbError.h"
 #include "platform/db/RecordsetEvents.h"
 #include "regista/NavigatorProperties.h"
@@ -161,16 +163,6 @@ protected:
     // the position label named labelName.
     void buildStrip(const StripGeometry& geometry, const QString& labelName);
 
-    // Runs f; any failure is ignored.
-    template <class F>
-    static void quietly(F&& f)
-    {
-        try {
-            f();
-        } catch (const std::exception&) {
-        }
-    }
-
     // The moves, add and delete for count records, the current one at
     // position (read only for two records or more): none back from the
     // first, none forward from the last.
@@ -182,9 +174,6 @@ protected:
     // --- Error report --------------------------------------------------------
     // Mostrar := True, OnError; true when the box is still wanted.
     bool report(const platform::VbError& error, const QString& procedure);
-    // ") en procedimiento " + name + " de[l] Control de usuario " + class
-    // [+ "."].
-    QString closingOf(const QString& procedure, bool del, bool finalPoint) const;
     // "Error " + n + CR + " (" + description + the closing.
     QString reportText(const platform::VbError& error, const QString& procedure, bool del = false,
                        bool finalPoint = false) const;
@@ -264,6 +253,10 @@ private:
     void forward(const QString& name, const std::function<void()>& body);
 
     const NavigatorTraits traits_;
+
+protected:
+    // Closings name the procedure "de[l] Control de usuario " + class [+ "."].
+    const platform::ErrorContext errorContext_{platform::OwnerKind::UserControl, traits_.className};
 };
 
 } // namespace regista

@@ -84,7 +84,7 @@ QList<QWidget*> NavigatorPropertyPage::tabOrder() const
 QObject& NavigatorPropertyPage::firstSelected() const
 {
     if (selected_.isEmpty() || !selected_.first())
-        throw platform::VbError(9, QStringLiteral("El subíndice está fuera del intervalo"));
+        throw platform::VbError(platform::vberr::SubscriptOutOfRange);
     return *selected_.first();
 }
 

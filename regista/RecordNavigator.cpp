@@ -309,12 +309,13 @@ void RecordNavigator::ControlesNav()
     // From here on failures are passed over.
     auto adding = [&] {
         bool add = false;
-        quietly([&] { add = !rs->isEOF() && !rs->isBOF() && rs->EditMode() == db::adEditAdd; });
+        platform::ignoringErrors(platform::anyError,
+                                 [&] { add = !rs->isEOF() && !rs->isBOF() && rs->EditMode() == db::adEditAdd; });
         return add;
     };
     auto position = [&] {
         int p = 0;
-        quietly([&] { p = rs->AbsolutePosition(); });
+        platform::ignoringErrors(platform::anyError, [&] { p = rs->AbsolutePosition(); });
         return p;
     };
 
@@ -323,7 +324,7 @@ void RecordNavigator::ControlesNav()
         text = QStringLiteral("*");
     int n = 0;
     QString count;
-    quietly([&] {
+    platform::ignoringErrors(platform::anyError, [&] {
         n = rs->RecordCount();
         count = QString::number(n);
     });
@@ -363,7 +364,7 @@ void RecordNavigator::ControlesNav()
 
     // 6. No position known.
     if (position() == db::adPosUnknown) {
-        quietly([&] {
+        platform::ignoringErrors(platform::anyError, [&] {
             const bool add = rs->EditMode() == db::adEditAdd;
             label_->setText((add ? QStringLiteral("*/") : QStringLiteral("0/")) + QString::number(rs->RecordCount()));
         });
@@ -449,7 +450,7 @@ bool RecordNavigator::actionFailed(NavButton which, const VbError& error)
     case NavButton::Undo:
         if (n == platform::vberr::ProviderUnspecified || n == platform::vberr::NoCurrentRecord
             || n == platform::vberr::ProviderCancelled) {
-            quietly([&] {
+            platform::ignoringErrors(platform::anyError, [&] {
                 if (rs_)
                     rs_->Clone(db::adLockUnspecified)->CancelBatch(db::adAffectAll);
             });
@@ -465,22 +466,22 @@ bool RecordNavigator::actionFailed(NavButton which, const VbError& error)
         if (show)
             numberBox(error, title);
         if (n == platform::vberr::ProviderUnspecified && rs_) {
-            quietly([&] { rs_->CancelUpdate(); });
-            quietly([&] { rs_->CancelBatch(db::adAffectAll); });
+            platform::ignoringErrors(platform::anyError, [&] { rs_->CancelUpdate(); });
+            platform::ignoringErrors(platform::anyError, [&] { rs_->CancelBatch(db::adAffectAll); });
         }
         break;
     case NavButton::Busq:
         if (show)
             MsgBox(reportText(error, procedure, false, policy_.searchErrorFinalPoint), policy_.searchErrorFlags,
                    kLibraryTitle);
-        quietly([&] { raiseAfter(which, false); });
+        platform::ignoringErrors(platform::anyError, [&] { raiseAfter(which, false); });
         return false;
     case NavButton::Print:
         if (n == platform::vberr::PrinterError)
             MsgBox(QStringLiteral("Impresión cancelada por el usuario"), mb::Critical, appOrigen_);
         else if (show)
             MsgBox(reportText(error, procedure), mb::Critical, kLibraryTitle);
-        quietly([&] { raiseAfter(which, false); });
+        platform::ignoringErrors(platform::anyError, [&] { raiseAfter(which, false); });
         return false;
     }
     raiseAfter(which, false);
@@ -670,31 +671,33 @@ void RecordNavigator::actionDel()
 
         // From here a failing statement is passed over.
         int count = 0;
-        quietly([&] { count = rs->RecordCount(); });
+        platform::ignoringErrors(platform::anyError, [&] { count = rs->RecordCount(); });
         if (count >= 1) {
             bool eof = false;
             bool bof = false;
-            quietly([&] { eof = rs->isEOF(); });
+            platform::ignoringErrors(platform::anyError, [&] { eof = rs->isEOF(); });
             if (!eof)
-                quietly([&] { bof = rs->isBOF(); });
+                platform::ignoringErrors(platform::anyError, [&] { bof = rs->isBOF(); });
             if (eof) {
-                quietly([&] { rs->MoveLast(); });
+                platform::ignoringErrors(platform::anyError, [&] { rs->MoveLast(); });
             } else if (bof) {
-                quietly([&] { rs->MoveFirst(); });
+                platform::ignoringErrors(platform::anyError, [&] { rs->MoveFirst(); });
             } else {
-                quietly([&] { rs->MovePrevious(); });
+                platform::ignoringErrors(platform::anyError, [&] { rs->MovePrevious(); });
                 bool reachedStart = false;
-                quietly([&] { reachedStart = rs->isBOF(); });
+                platform::ignoringErrors(platform::anyError, [&] { reachedStart = rs->isBOF(); });
                 if (reachedStart)
-                    quietly([&] { rs->MoveFirst(); });
+                    platform::ignoringErrors(platform::anyError, [&] { rs->MoveFirst(); });
             }
         } else {
-            quietly([&] { rs->Requery(-1); });
+            platform::ignoringErrors(platform::anyError, [&] { rs->Requery(-1); });
         }
-        quietly([&] { ControlesNav(); });
-        quietly([&] { Deshacer(false); });
-        quietly([&] { MsgBox(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, appOrigen_); });
-        quietly([&] { raiseAfter(NavButton::Del, true); });
+        platform::ignoringErrors(platform::anyError, [&] { ControlesNav(); });
+        platform::ignoringErrors(platform::anyError, [&] { Deshacer(false); });
+        platform::ignoringErrors(platform::anyError,
+                                 [&] { MsgBox(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information,
+                                              appOrigen_); });
+        platform::ignoringErrors(platform::anyError, [&] { raiseAfter(NavButton::Del, true); });
     });
 }
 
@@ -703,12 +706,14 @@ void RecordNavigator::actionBusq()
     runAction(NavButton::Busq, [this] {
         const bool linked = !policy_.searchChecksLinkedFlags || (frmBusquedaEnlazado_ && frmParentEnlazado_);
         if (!(linked && frmBusqueda_ && frmParent_)) {
-            quietly([&] { raiseAfter(NavButton::Busq, false); });
+            platform::ignoringErrors(platform::anyError, [&] { raiseAfter(NavButton::Busq, false); });
             return;
         }
         QPointer<QWidget> search = frmBusqueda_;
         setWindowMember(search, QStringLiteral("RsBusqueda"), QVariant::fromValue(rs_));
-        quietly([&] { setWindowMember(search, QStringLiteral("strFormProcedencia"), frmParent_->objectName()); });
+        platform::ignoringErrors(platform::anyError,
+                                 [&] { setWindowMember(search, QStringLiteral("strFormProcedencia"),
+                                                       frmParent_->objectName()); });
         platform::showModal(*search);
         Deshacer(false);
         raiseAfter(NavButton::Busq, true);
@@ -719,7 +724,7 @@ void RecordNavigator::actionPrint()
 {
     runAction(NavButton::Print, [this] {
         if (!policy_.printCallsHost) {
-            quietly([&] { raiseAfter(NavButton::Print, false); });
+            platform::ignoringErrors(platform::anyError, [&] { raiseAfter(NavButton::Print, false); });
             return;
         }
         if (allowPrint_)

@@ -46,7 +46,7 @@ const QString kFrmParent = QStringLiteral("FrmParent");
 
 VbError noObject()
 {
-    return VbError(91, QStringLiteral("Variable de objeto o de bloque With no establecida"));
+    return VbError(platform::vberr::ObjectVariableNotSet);
 }
 
 // Grid data errors that the navigator passes over in silence.
@@ -238,7 +238,8 @@ void RegistaReg2::InitProperties()
         const VbError error = platform::asVbError(failure);
         const QString name = QStringLiteral("UserControl_InitProperties");
         if (report(error, name))
-            MsgBox(platform::errorReportText(error.number(), error.description(), closingOf(name, true, true)),
+            MsgBox(platform::errorReportText(error.number(), error.description(),
+                                             errorContext_.closing(name, platform::Article::Del, true)),
                    mb::Critical, ambientDisplayName());
     }
 }
@@ -326,7 +327,7 @@ void RegistaReg2::ControlesNav()
     try {
         auto deleted = [&] {
             bool d = false;
-            quietly([&] { d = rs->Status() == db::adRecDBDeleted; });
+            platform::ignoringErrors(platform::anyError, [&] { d = rs->Status() == db::adRecDBDeleted; });
             return d;
         };
         auto adding = [&] { return !rs->isBOF() && !rs->isEOF() && rs->EditMode() == db::adEditAdd; };
@@ -337,13 +338,15 @@ void RegistaReg2::ControlesNav()
             const int p = rs->AbsolutePosition();
             text = p < 0 ? QStringLiteral("*") : QString::number(p);
         } else {
-            quietly([&] { text = rs->RecordCount() == 0 ? QStringLiteral("0") : QStringLiteral("?"); });
+            platform::ignoringErrors(platform::anyError,
+                                     [&] { text = rs->RecordCount() == 0 ? QStringLiteral("0") : QStringLiteral("?"); });
         }
         // 2.
         try {
             if (adding())
                 text = QStringLiteral("*");
         } catch (const std::exception&) {
+            // The label keeps the count.
         }
         // 3.
         const int n = rs->RecordCount();
@@ -397,6 +400,7 @@ void RegistaReg2::ControlesNav()
             if (adding())
                 enableButton(NavButton::New, false);
         } catch (const std::exception&) {
+            // The button keeps its state.
         }
     } catch (const std::exception& failure) {
         const VbError error = platform::asVbError(failure);
@@ -404,7 +408,8 @@ void RegistaReg2::ControlesNav()
             return;
         const QString name = QStringLiteral("ControlesNav");
         if (report(error, name))
-            MsgBox(platform::errorReportText(error.number(), error.description(), closingOf(name, false, false)),
+            MsgBox(platform::errorReportText(error.number(), error.description(),
+                                             errorContext_.closing(name, platform::Article::De, false)),
                    mb::Critical, kLibraryTitle);
     }
 }
@@ -434,7 +439,8 @@ bool RegistaReg2::recordChanged(db::EventReasonEnum adReason, const VbError* pEr
                     MsgBox(description, mb::Critical, appOrigen_);
             } else if (n != platform::vberr::ProviderCancelled) {
                 MsgBox(platform::errorReportText(n, description,
-                                                 closingOf(QStringLiteral("rs_RecordChangeComplete"), false, false)),
+                                                 errorContext_.closing(QStringLiteral("rs_RecordChangeComplete"),
+                                                                       platform::Article::De, false)),
                        mb::Critical, kLibraryTitle);
             }
             adStatus = db::adStatusCancel;
@@ -444,7 +450,7 @@ bool RegistaReg2::recordChanged(db::EventReasonEnum adReason, const VbError* pEr
     case db::adRsnUndoAddNew: {
         // No current row after the undo: its status counts as not deleted.
         bool deleted = false;
-        quietly([&] { deleted = rs_ && rs_->Status() == db::adRecDBDeleted; });
+        platform::ignoringErrors(platform::anyError, [&] { deleted = rs_ && rs_->Status() == db::adRecDBDeleted; });
         if (DataGridEnlazado() && DataControlADOEnlazado() && deleted && rs_->RecordCount() == 1) {
             rs_->Resync(db::adAffectAll, db::adResyncAllValues);
             grid().Refresh();
@@ -475,13 +481,13 @@ bool RegistaReg2::atRecord() const
 void RegistaReg2::gridAfterUpdate()
 {
     const QString name = QStringLiteral("DataGridParent_AfterUpdate");
-    handler(name, closingOf(name, true, true), [&] {
+    handler(name, errorContext_.closing(name, platform::Article::Del, true), [&] {
         if (BoRequeryRs()) {
             if (!rs_)
                 throw noObject();
             const Variant mark = rs_->Bookmark();
             rs_->Requery(-1);
-            quietly([&] { rs_->setBookmark(mark); });
+            platform::ignoringErrors(platform::anyError, [&] { rs_->setBookmark(mark); });
         } else if (BoRsyncRs()) {
             if (!rs_)
                 throw noObject();
@@ -499,7 +505,7 @@ void RegistaReg2::gridBeforeColEdit(int /*colIndex*/, int /*keyAscii*/, bool& ca
 void RegistaReg2::gridBeforeUpdate(bool& cancel)
 {
     const QString name = QStringLiteral("DataGridParent_BeforeUpdate");
-    handler(name, closingOf(name, true, true), [&] {
+    handler(name, errorContext_.closing(name, platform::Article::Del, true), [&] {
         if (FrmParentEnlazado() && atRecord()) {
             const int mode = rs_->EditMode();
             if (mode == db::adEditAdd || mode == db::adEditInProgress)
@@ -519,7 +525,8 @@ void RegistaReg2::gridValidate(bool& cancel)
     } catch (const std::exception& failure) {
         const VbError error = platform::asVbError(failure);
         if (report(error, name) && error.number() != platform::vberr::ProviderUnspecified)
-            MsgBox(platform::errorReportText(error.number(), error.description(), closingOf(name, true, true)),
+            MsgBox(platform::errorReportText(error.number(), error.description(),
+                                             errorContext_.closing(name, platform::Article::Del, true)),
                    mb::Critical, kLibraryTitle);
     }
 }
@@ -547,7 +554,7 @@ void RegistaReg2::gridRowColChange()
         return;
     inRowColChange_ = true;
     const QString name = QStringLiteral("DataGridParent_RowColChange");
-    handler(name, closingOf(name, true, true), [&] {
+    handler(name, errorContext_.closing(name, platform::Article::Del, true), [&] {
         Grid& g = grid();
         if (g.AddNewMode() == platform::controls::dbgNoAddNew) {
             g.setAllowAddNew(false);
@@ -614,11 +621,11 @@ bool RegistaReg2::actionFailed(NavButton which, const VbError& error)
         if (n == platform::vberr::ProviderCancelled)
             break;
         if (n == platform::vberr::ProviderUnspecified) {
-            quietly([&] {
+            platform::ignoringErrors(platform::anyError, [&] {
                 if (rs_)
                     rs_->CancelBatch(db::adAffectAll);
             });
-            quietly([&] {
+            platform::ignoringErrors(platform::anyError, [&] {
                 if (rs_)
                     rs_->Requery();
             });
@@ -649,7 +656,7 @@ bool RegistaReg2::actionNew()
         setEOFAction(adDoAddNew);
         if (rs->RecordCount() > 0) {
             rs->MoveLast();
-            quietly([&] { g.Scroll(0, g.ApproxCount()); });
+            platform::ignoringErrors(platform::anyError, [&] { g.Scroll(0, g.ApproxCount()); });
         }
         if (!g.AllowAddNew()) {
             g.setAllowAddNew(AllowAnadir());
@@ -663,7 +670,7 @@ bool RegistaReg2::actionNew()
             g.setEditActive(true);
         g.setLeftCol(0);
         g.setCol(g.LeftCol());
-        quietly([&] { g.Scroll(0, g.ApproxCount()); });
+        platform::ignoringErrors(platform::anyError, [&] { g.Scroll(0, g.ApproxCount()); });
         g.Refresh();
         g.SetFocus();
     }
@@ -675,12 +682,13 @@ bool RegistaReg2::actionNew()
 void RegistaReg2::undoExit()
 {
     boDeshaciendo_ = false;
-    quietly([&] { enableButton(NavButton::New, AllowAnadir()); });
-    quietly([&] {
+    platform::ignoringErrors(platform::anyError, [&] { enableButton(NavButton::New, AllowAnadir()); });
+    platform::ignoringErrors(platform::anyError, [&] {
         bool empty = true;
         try {
             empty = !rs_ || rs_->RecordCount() == 0;
         } catch (const std::exception&) {
+            // An unreadable count is taken as empty.
         }
         if (empty)
             label_->setText(kInitialCaption);
@@ -713,7 +721,7 @@ bool RegistaReg2::actionUndo()
     // row (the recordset counts it, the table does not hold it yet).
     bool empty = rs->RecordCount() == 0;
     if (!empty && grid_ && rs->RecordCount() == 1 && grid_->AddNewMode() == platform::controls::dbgAddNewPending) {
-        quietly([&] { empty = rs->EditMode() == db::adEditAdd; });
+        platform::ignoringErrors(platform::anyError, [&] { empty = rs->EditMode() == db::adEditAdd; });
     }
     if (empty) {
         Grid& g = grid();
@@ -743,8 +751,8 @@ bool RegistaReg2::actionUndo()
         Grid& g = grid();
         if (g.AllowAddNew())
             g.setAllowAddNew(false);
-        quietly([&] { rs->MoveLast(); });
-        quietly([&] { Deshacer(false); });
+        platform::ignoringErrors(platform::anyError, [&] { rs->MoveLast(); });
+        platform::ignoringErrors(platform::anyError, [&] { Deshacer(false); });
         return exit();
     }
 
@@ -753,7 +761,7 @@ bool RegistaReg2::actionUndo()
         if (tipoFormulario_ == FrmTabla) {
             if (grid_)
                 grid_->Refresh();
-            quietly([&] {
+            platform::ignoringErrors(platform::anyError, [&] {
                 try {
                     cancelling([&] { rs->CancelUpdate(); });
                 } catch (const VbError& e) {
@@ -761,8 +769,9 @@ bool RegistaReg2::actionUndo()
                         cancelling([&] { rs->CancelUpdate(); });
                 }
             });
-            quietly([&] { cancelling([&] { rs->CancelBatch(db::adAffectAll); }); });
-            quietly([&] {
+            platform::ignoringErrors(platform::anyError,
+                                     [&] { cancelling([&] { rs->CancelBatch(db::adAffectAll); }); });
+            platform::ignoringErrors(platform::anyError, [&] {
                 if (grid_) {
                     if (rs->RecordCount() == 0 && rs->Status() == db::adRecDBDeleted) {
                         rs->Requery();
@@ -853,7 +862,7 @@ bool RegistaReg2::actionDel()
         == mb::No)
         return false;
     rs->Delete(db::adAffectCurrent);
-    quietly([&] {
+    platform::ignoringErrors(platform::anyError, [&] {
         if (rs->RecordCount() > 0) {
             if (rs->isEOF())
                 rs->MoveLast();
@@ -863,11 +872,13 @@ bool RegistaReg2::actionDel()
             rs->Requery();
         }
     });
-    quietly([&] { ControlesNav(); });
-    quietly([&] { Deshacer(false); });
-    quietly([&] { MsgBox(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, appOrigen_); });
-    quietly([&] { ControlesNav(); });
-    quietly([&] { Deshacer(false); });
+    platform::ignoringErrors(platform::anyError, [&] { ControlesNav(); });
+    platform::ignoringErrors(platform::anyError, [&] { Deshacer(false); });
+    platform::ignoringErrors(platform::anyError,
+                             [&] { MsgBox(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information,
+                                          appOrigen_); });
+    platform::ignoringErrors(platform::anyError, [&] { ControlesNav(); });
+    platform::ignoringErrors(platform::anyError, [&] { Deshacer(false); });
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/Forms.h"
+#include "platform/IgnoringErrors.h"
 #include "platform/SpanishNumbers.h"
 #include "platform/Twips.h"
 #include "platform/UserSettings.h"
@@ -41,17 +42,7 @@ const QString kReports = QStringLiteral("Reports");
 const QString kFormGrids = QStringLiteral("FormGrids");
 const QString kFormGridsDefault = QStringLiteral("FormGridsDefault");
 
-// ") en procedimiento X de Módulo FForm"
-QString closingDe(const QString& procedure)
-{
-    return QStringLiteral(") en procedimiento ") + procedure + QStringLiteral(" de Módulo FForm");
-}
-
-// ") en procedimiento X del Módulo FForm."
-QString closingDel(const QString& procedure)
-{
-    return QStringLiteral(") en procedimiento ") + procedure + QStringLiteral(" del Módulo FForm.");
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("FForm")};
 
 QString get(const QString& section, const QString& key, const QString& defaultValue)
 {
@@ -184,7 +175,8 @@ bool isSizable(const QWidget& window)
 
 void CargaPosicionesIniciales(QWidget& window, int windowState, TabbedPages* tab)
 {
-    platform::guarded(closingDe(QStringLiteral("CargaPosicionesIniciales")), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("CargaPosicionesIniciales"), platform::Article::De, false),
+                      app::appTitle(), [&] {
         const QString name = window.objectName();
         restore(window, kSettings, name, windowState, isSizable(window));
         if (tab)
@@ -194,7 +186,8 @@ void CargaPosicionesIniciales(QWidget& window, int windowState, TabbedPages* tab
 
 void GuardaPosicionesIniciales(QWidget& window, TabbedPages* tab)
 {
-    platform::guarded(closingDe(QStringLiteral("GuardaPosicionesIniciales")), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("GuardaPosicionesIniciales"), platform::Article::De, false),
+                      app::appTitle(), [&] {
         const QString name = window.objectName();
         remember(window, kSettings, name);
         if (tab)
@@ -204,14 +197,16 @@ void GuardaPosicionesIniciales(QWidget& window, TabbedPages* tab)
 
 void CargaPosicionesInicialesReport(QWidget& reportWindow, const QString& layoutName, int windowState)
 {
-    platform::guarded(closingDe(QStringLiteral("CargaPosicionesInicialesReport")), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("CargaPosicionesInicialesReport"), platform::Article::De,
+                                            false), app::appTitle(), [&] {
         restore(reportWindow, kReports, layoutName, windowState, hasMinMaxButtons(reportWindow));
     });
 }
 
 void GuardaPosicionesInicialesReport(QWidget& reportWindow, const QString& layoutName)
 {
-    platform::guarded(closingDe(QStringLiteral("GuardaPosicionesInicialesReport")), app::appTitle(),
+    platform::guarded(kErrorContext.closing(QStringLiteral("GuardaPosicionesInicialesReport"), platform::Article::De,
+                                            false), app::appTitle(),
                       [&] { remember(reportWindow, kReports, layoutName); });
 }
 
@@ -225,7 +220,8 @@ QString gridKeyPrefix(const QWidget& window, const DataGrid& grid)
 void CargarConfiguracionGrid(QWidget& window, DataGrid& grid, bool saveDefaults, bool useDefaults)
 {
     bool loadDefaultsInstead = false;
-    platform::guarded(closingDe(QStringLiteral("CargarConfiguracionGrid")), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("CargarConfiguracionGrid"), platform::Article::De, false),
+                      app::appTitle(), [&] {
         const QString prefix = gridKeyPrefix(window, grid);
         const QString section = useDefaults ? kFormGridsDefault : kFormGrids;
         if (saveDefaults && !hasView(kFormGridsDefault, prefix))
@@ -257,7 +253,8 @@ void CargarConfiguracionGrid(QWidget& window, DataGrid& grid, bool saveDefaults,
 
 void GuardarConfiguracionGrid(QWidget& window, DataGrid& grid, bool asDefaults)
 {
-    platform::guarded(closingDe(QStringLiteral("GuardarConfiguracionGrid")), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("GuardarConfiguracionGrid"), platform::Article::De, false),
+                      app::appTitle(), [&] {
         const QString prefix = gridKeyPrefix(window, grid);
         const QString section = asDefaults ? kFormGridsDefault : kFormGrids;
         save(section, prefix + QStringLiteral("FontBold"), boolText(grid.FontBold()));
@@ -278,7 +275,8 @@ void GuardarConfiguracionGrid(QWidget& window, DataGrid& grid, bool asDefaults)
 void AjustaTamañoGrid(DataGrid& grid, const QWidget& window, int widthMargin, int heightMargin, bool keepWidth,
                       bool keepHeight)
 {
-    platform::guarded(closingDe(QStringLiteral("AjustaTamañoGrid")), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("AjustaTamañoGrid"), platform::Article::De, false),
+                      app::appTitle(), [&] {
         if (!keepWidth)
             grid.setWidth(std::max(100.0, outerWidth(window) - widthMargin));
         if (!keepHeight)
@@ -288,7 +286,8 @@ void AjustaTamañoGrid(DataGrid& grid, const QWidget& window, int widthMargin, i
 
 void AjustaPosicionCmdCerrar(QWidget& button, const QWidget& window, int rightMargin, int minimumLeft)
 {
-    platform::guarded(closingDe(QStringLiteral("AjustaPosicionCmdCerrar")), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("AjustaPosicionCmdCerrar"), platform::Article::De, false),
+                      app::appTitle(), [&] {
         const double left = std::max<double>(minimumLeft, outerWidth(window) - twipsX(button.width()) - rightMargin);
         button.move(pixelsX(left), button.y());
     });
@@ -298,7 +297,7 @@ namespace {
 template <class Fill>
 bool comboFromSql(const QString& sql, const QString& procedure, Fill fill)
 {
-    return platform::guarded(false, closingDel(procedure), app::appTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing(procedure), app::appTitle(), [&](bool& result) {
         auto recordset = app::FBDatos::CreaRecordsetADO(sql, app::DataEnv::TARVO());
         if (!recordset)
             return;
@@ -308,12 +307,14 @@ bool comboFromSql(const QString& sql, const QString& procedure, Fill fill)
             try {
                 recordset->Close();
             } catch (...) {
+                // Closing is best effort; the grid's own outcome counts.
             }
             throw;
         }
         try {
             recordset->Close();
         } catch (...) {
+            // Closing is best effort; the grid's own outcome counts.
         }
     });
 }
@@ -337,7 +338,9 @@ bool cargaComboMSFormsDeSQL(platform::controls::FormsComboBox& combo, const QStr
 
 std::int32_t ColorDeFondoControlBloqueado(QWidget& window, const QString& tag)
 {
-    return platform::guarded(std::int32_t{0}, closingDe(QStringLiteral("ColorDeFondoControlBloqueado")),
+    return platform::guarded(std::int32_t{0},
+                             kErrorContext.closing(QStringLiteral("ColorDeFondoControlBloqueado"),
+                                                   platform::Article::De, false),
                              app::appTitle(), [&](std::int32_t& result) {
                                  const std::int32_t number = app::Globales::COLORFONDOCONTROLBLOQ;
                                  const QColor colour = platform::controls::colorFromVb(number);
@@ -352,14 +355,15 @@ std::int32_t ColorDeFondoControlBloqueado(QWidget& window, const QString& tag)
 
 void ColorDeFondoGridBloqueado(DataGrid& grid)
 {
-    platform::guarded(closingDe(QStringLiteral("ColorDeFondoGridBloqueado")), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("ColorDeFondoGridBloqueado"), platform::Article::De, false),
+                      app::appTitle(), [&] {
         grid.setBackColor(platform::controls::colorFromVb(app::Globales::COLORFONDOGRIDBLOQ));
     });
 }
 
 void EtiquetaEstado(QLabel& label, const QString& state)
 {
-    platform::guarded(closingDel(QStringLiteral("EtiquetaEstado")), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("EtiquetaEstado")), app::appTitle(), [&] {
         label.setText(state);
         const QString upper = state.toUpper();
         const bool baja = upper == QStringLiteral("B") || upper == QStringLiteral("BAJA");
@@ -370,13 +374,13 @@ void EtiquetaEstado(QLabel& label, const QString& state)
 
 bool FormularioAbierto(const QString& name)
 {
-    return platform::guarded(false, closingDel(QStringLiteral("FormularioAbierto")), app::appTitle(),
+    return platform::guarded(false, kErrorContext.closing(QStringLiteral("FormularioAbierto")), app::appTitle(),
                              [&](bool& result) { result = platform::isFormLoaded(name); });
 }
 
 void SSTabVerFicha(TabbedPages& tab, int index, QWidget* control)
 {
-    platform::guarded(closingDel(QStringLiteral("SSTabVerFicha")), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("SSTabVerFicha")), app::appTitle(), [&] {
         if (tab.Tab() != index)
             tab.setTab(index);
         if (control)
@@ -387,19 +391,9 @@ void SSTabVerFicha(TabbedPages& tab, int index, QWidget* control)
 // --- Sorting ------------------------------------------------------------------
 
 namespace {
-// Runs a step; its failure is ignored.
-template <class F>
-void step(F&& f)
-{
-    try {
-        std::forward<F>(f)();
-    } catch (const std::exception&) {
-    }
-}
-
 void clearSelection(DataGrid& grid)
 {
-    step([&] { grid.Splits(0).ClearSelCols(); });
+    platform::ignoringErrors(platform::anyError, [&] { grid.Splits(0).ClearSelCols(); });
 }
 } // namespace
 
@@ -407,7 +401,7 @@ void OrdenaDataGrid(int column, DataGrid& grid, platform::db::Recordset* records
                     int secondOrder)
 {
     int count = 0;
-    step([&] {
+    platform::ignoringErrors(platform::anyError, [&] {
         if (recordset)
             count = recordset->RecordCount();
     });
@@ -417,11 +411,11 @@ void OrdenaDataGrid(int column, DataGrid& grid, platform::db::Recordset* records
     }
     QString f;
     QString f2;
-    step([&] { f = grid.Columns(column).DataField(); });
+    platform::ignoringErrors(platform::anyError, [&] { f = grid.Columns(column).DataField(); });
     if (secondColumn != -1)
-        step([&] { f2 = grid.Columns(secondColumn).DataField(); });
+        platform::ignoringErrors(platform::anyError, [&] { f2 = grid.Columns(secondColumn).DataField(); });
     QString current;
-    step([&] { current = recordset->Sort(); });
+    platform::ignoringErrors(platform::anyError, [&] { current = recordset->Sort(); });
 
     QString sort;
     bool ascending = true;
@@ -451,22 +445,24 @@ void OrdenaDataGrid(int column, DataGrid& grid, platform::db::Recordset* records
             }
         }
     }
-    step([&] { recordset->setSort(sort); });
+    platform::ignoringErrors(platform::anyError, [&] { recordset->setSort(sort); });
 
     const QString marker = ascending ? kMarcaAsc : kMarcaDesc;
     int columns = 0;
-    step([&] { columns = grid.Columns().Count(); });
+    platform::ignoringErrors(platform::anyError, [&] { columns = grid.Columns().Count(); });
     for (int i = 0; i < columns; ++i) {
-        step([&] {
+        platform::ignoringErrors(platform::anyError, [&] {
             auto& c = grid.Columns(i);
             const QString caption = c.Caption();
             if (caption.startsWith(kMarcaAsc) || caption.startsWith(kMarcaDesc))
                 c.setCaption(caption.mid(2));
         });
     }
-    step([&] { grid.Columns(column).setCaption(marker + grid.Columns(column).Caption()); });
+    platform::ignoringErrors(platform::anyError,
+                             [&] { grid.Columns(column).setCaption(marker + grid.Columns(column).Caption()); });
     if (secondColumn != -1)
-        step([&] { grid.Columns(secondColumn).setCaption(marker + grid.Columns(secondColumn).Caption()); });
+        platform::ignoringErrors(platform::anyError,
+                                 [&] { grid.Columns(secondColumn).setCaption(marker + grid.Columns(secondColumn).Caption()); });
     clearSelection(grid);
 }
 
@@ -478,7 +474,7 @@ void OrdenaDataGrid(int column, DataGrid& grid, const std::shared_ptr<platform::
 
 void GridToolTipTextdeCelda(DataGrid& grid, double x, double y)
 {
-    platform::guarded(closingDel(QStringLiteral("GridToolTipTextdeCelda")), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("GridToolTipTextdeCelda")), app::appTitle(), [&] {
         grid.setToolTipText(QString());
         const int row = grid.RowContaining(y);
         const int column = grid.ColContaining(x);

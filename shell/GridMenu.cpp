@@ -3,6 +3,7 @@
 #include "app/AppTitle.h"
 #include "platform/ErrorReport.h"
 #include "platform/Forms.h"
+#include "platform/IgnoringErrors.h"
 #include "platform/VbError.h"
 #include "platform/controls/DataGrid.h"
 #include "shell/FForm.h"
@@ -23,6 +24,8 @@ using platform::controls::DataGrid;
 namespace shell::FForm {
 
 namespace {
+
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("FForm")};
 
 int posXMenuGrid = 0;
 QPointer<QMenu> ownMenu;
@@ -144,7 +147,7 @@ int PosXMenuGrid() { return posXMenuGrid; }
 
 void MenuConfiguracionGrid(int button, int /*shift*/, double x, double /*y*/, DataGrid* grid)
 {
-    platform::guarded(QStringLiteral(") en procedimiento MenuConfiguracionGrid del Módulo FForm."), app::appTitle(),
+    platform::guarded(kErrorContext.closing("MenuConfiguracionGrid"), app::appTitle(),
                       [&] {
                           if (button != 2)
                               return;
@@ -160,17 +163,12 @@ void MenuConfiguracionGrid(int button, int /*shift*/, double x, double /*y*/, Da
 
 void ConfiguraGrid(QWidget& window, const QString& action)
 {
-    platform::guarded(QStringLiteral(") en procedimiento ConfiguraGrid de Módulo FForm"), app::appTitle(), [&] {
+    platform::guarded(kErrorContext.closing("ConfiguraGrid", platform::Article::De, false), app::appTitle(), [&] {
         DataGrid& grid = *focusedGrid(window);
         if (action == QStringLiteral("Ocultar")) {
-            try {
-                grid.Columns(grid.ColContaining(posXMenuGrid)).setVisible(false);
-            } catch (const VbError& error) {
-                // No column under the mouse.
-                if (error.number() != platform::vberr::SubscriptOutOfRange
-                    && error.number() != platform::controls::dbgerr::InvalidColumn)
-                    throw;
-            }
+            // No column under the mouse: nothing to hide.
+            platform::ignoringErrors({platform::vberr::SubscriptOutOfRange, platform::controls::dbgerr::InvalidColumn},
+                                     [&] { grid.Columns(grid.ColContaining(posXMenuGrid)).setVisible(false); });
         } else if (action == QStringLiteral("MostrarTodo")) {
             for (int i = 0; i < grid.Columns().Count(); ++i) {
                 auto& column = grid.Columns(i);

@@ -3,6 +3,7 @@
 #include "app/AppTitle.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompts.h"
+#include "platform/VbError.h"
 #include "tarvolib/clsProfile.h"
 
 #include <QFile>
@@ -13,6 +14,8 @@
 namespace shell::opciones {
 
 namespace mb = platform::mb;
+namespace vberr = platform::vberr;
+using platform::vbErrorDescription;
 
 SondeoCarpeta sondeaCarpeta(const QString& carpeta)
 {
@@ -40,13 +43,13 @@ SondeoCarpeta sondeaCarpeta(const QString& carpeta)
         break;
     case EACCES:
     case EPERM:
-        sondeo = {EstadoCarpeta::Error, 70, QStringLiteral("Permiso denegado")};
+        sondeo = {EstadoCarpeta::Error, vberr::PermissionDenied, vbErrorDescription(vberr::PermissionDenied)};
         break;
     case EIO:
-        sondeo = {EstadoCarpeta::Error, 57, QStringLiteral("Error de E/S de dispositivo")};
+        sondeo = {EstadoCarpeta::Error, vberr::DeviceIOError, vbErrorDescription(vberr::DeviceIOError)};
         break;
     default:
-        sondeo = {EstadoCarpeta::Error, 75, QStringLiteral("Error de acceso a la ruta o el archivo")};
+        sondeo = {EstadoCarpeta::Error, vberr::PathFileAccessError, vbErrorDescription(vberr::PathFileAccessError)};
         break;
     }
     return sondeo;

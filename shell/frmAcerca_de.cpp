@@ -28,11 +28,7 @@ namespace mb = platform::mb;
 
 namespace {
 
-QString closing(const char* procedure)
-{
-    return platform::procedureClosing(QString::fromLatin1(procedure), platform::OwnerKind::Form,
-                                      QStringLiteral("frmAcerca_de"));
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, QStringLiteral("frmAcerca_de")};
 
 const QString kSysInfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
 const QString kSysInfoValue = QStringLiteral("PATH");
@@ -126,7 +122,7 @@ frmAcerca_de::frmAcerca_de(QWidget* parent) : QDialog(parent)
 
 void frmAcerca_de::formLoad()
 {
-    platform::guarded(closing("Form_Load"), app::appTitle(), [this] {
+    platform::guarded(kErrorContext.closing("Form_Load"), app::appTitle(), [this] {
         lblTitle->setText(app::appTitle());
         lblVersion->setText(QStringLiteral("Versión ") + app::Globales::VersionAplicacion());
         const platform::Variant version = app::FBDatos::DLookup(QStringLiteral("VALOR"), QStringLiteral("VERSION_TARVO"),
@@ -142,23 +138,24 @@ void frmAcerca_de::formLoad()
 
 void frmAcerca_de::cmdOK_Click()
 {
-    platform::guarded(closing("cmdOK_Click"), app::appTitle(), [this] { platform::unloadForm(this); });
+    platform::guarded(kErrorContext.closing("cmdOK_Click"), app::appTitle(), [this] { platform::unloadForm(this); });
 }
 
 void frmAcerca_de::cmdSysInfo_Click()
 {
-    platform::guarded(closing("cmdSysInfo_Click"), app::appTitle(), [this] { StartSysInfo(); });
+    platform::guarded(kErrorContext.closing("cmdSysInfo_Click"), app::appTitle(), [this] { StartSysInfo(); });
 }
 
 void frmAcerca_de::cmdVersComp_Click()
 {
-    platform::guarded(closing("cmdVersComp_Click"), app::appTitle(), [this] {
+    platform::guarded(kErrorContext.closing("cmdVersComp_Click"), app::appTitle(), [this] {
         QString linea1;
         QString linea2;
         QString linea3;
         try {
             linea1 = app::Globales::ArchiInformacion();
         } catch (const std::exception&) {
+            // The line stays empty.
         }
         try {
             linea2 = informacionTarvolib();

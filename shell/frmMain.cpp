@@ -12,6 +12,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
+#include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
 #include "platform/UserSettings.h"
@@ -66,26 +67,13 @@ namespace {
 
 const QString kSettings = QStringLiteral("Settings");
 
-QString closing(const QString& procedure)
-{
-    return platform::procedureClosing(procedure, platform::OwnerKind::Form, QStringLiteral("frmMain"));
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, QStringLiteral("frmMain")};
 
 // Runs a handler with the window's standard error box.
 template <class F>
 void handler(const char* procedure, F&& body)
 {
-    platform::guarded(closing(QString::fromLatin1(procedure)), app::appTitle(), std::forward<F>(body));
-}
-
-// Runs a handler whose errors are ignored.
-template <class F>
-void ignoringErrors(F&& body)
-{
-    try {
-        std::forward<F>(body)();
-    } catch (const std::exception&) {
-    }
+    platform::guarded(kErrorContext.closing(QString::fromLatin1(procedure)), app::appTitle(), std::forward<F>(body));
 }
 
 float readSingle(const QString& key, int defaultTwips)
@@ -617,7 +605,7 @@ void frmMain::Salir_Tarvo()
                 app::DataEnv::TARVO().Close();
             platform::unloadForm(this);
         }
-        ignoringErrors([] { app::Objetos::LiberaObjetosLibreria(); });
+        platform::ignoringErrors(platform::anyError, [] { app::Objetos::LiberaObjetosLibreria(); });
     });
 }
 
@@ -636,7 +624,7 @@ void frmMain::mnuEditUndo_Click()
     handler("mnuEditUndo_Click", [this] {
         QWidget* window = ventanaActiva();
         if (!window)
-            throw VbError(91, QStringLiteral("Variable de objeto o bloque With no establecido"));
+            throw VbError(platform::vberr::ObjectVariableNotSet);
         if (auto* navegador = window->findChild<QWidget*>(QStringLiteral("NavegadorReg1"))) {
             navegador->setFocus();
             if (!QMetaObject::invokeMethod(navegador, "RecordUndo", Qt::DirectConnection))
@@ -645,7 +633,7 @@ void frmMain::mnuEditUndo_Click()
         }
         QWidget* control = window->focusWidget();
         if (!control)
-            throw VbError(91, QStringLiteral("Variable de objeto o bloque With no establecido"));
+            throw VbError(platform::vberr::ObjectVariableNotSet);
         control->setFocus();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::sendEvent(control, &press);
@@ -656,7 +644,7 @@ void frmMain::mnuEditUndo_Click()
 
 void frmMain::imprime(const QString& titulo, bool requiereVentanaHija)
 {
-    ignoringErrors([&] {
+    platform::ignoringErrors(platform::anyError, [&] {
         if (requiereVentanaHija && !ventanaActiva())
             return;
         dialogoImpresora(titulo);

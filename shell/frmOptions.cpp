@@ -50,15 +50,12 @@ namespace {
 const QString kFormName = QStringLiteral("frmOptions");
 const QString kProvinciaInicial = QStringLiteral("<Seleccione una Provincia>");
 
-QString closing(const char* procedure)
-{
-    return platform::procedureClosing(QString::fromLatin1(procedure), platform::OwnerKind::Form, kFormName);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, kFormName};
 
 template <class F>
 void guardedForm(const char* procedure, F&& body)
 {
-    platform::guarded(closing(procedure), app::appTitle(), std::forward<F>(body));
+    platform::guarded(kErrorContext.closing(procedure), app::appTitle(), std::forward<F>(body));
 }
 
 tarvolib::clsFGen& fgen()
@@ -466,6 +463,7 @@ void frmOptions::formUnload()
             try {
                 app::DataEnv::Close(QStringLiteral("PROVINCIAS"));
             } catch (const std::exception&) {
+                // The window is going away; nothing to report.
             }
         }
         platform::db::Connection& tarvo = app::DataEnv::TARVO();
@@ -476,10 +474,12 @@ void frmOptions::formUnload()
             if (auto rs = datMunicipiosRS_.Recordset(); rs && rs->State() != platform::db::adStateClosed)
                 rs->Close();
         } catch (const std::exception&) {
+            // The window is going away; nothing to report.
         }
         try {
             FForm::GuardaPosicionesIniciales(*this, tab_);
         } catch (const std::exception&) {
+            // A position not saved is not worth a box on closing.
         }
     });
 }
@@ -645,6 +645,7 @@ void frmOptions::MuestraNumObra()
         }
         lblNumObra_->setText(textoDe(cmbContratos_->Column(2)));
     } catch (const std::exception&) {
+        // No work number to show: the label keeps its text.
     }
 }
 
@@ -714,7 +715,7 @@ void frmOptions::comboValidate(FormsComboBox& combo, const char* procedure, bool
 
 bool frmOptions::GuardaValoresGlobales()
 {
-    return platform::guarded(false, closing("GuardaValoresGlobales"), app::appTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing("GuardaValoresGlobales"), app::appTitle(), [&](bool& result) {
         op::EntradaOpciones e;
         e.empresaTexto = cmbEmpresas_->Text();
         e.empresaCodigo = celdaElegida(*cmbEmpresas_, 0);

@@ -36,23 +36,17 @@ namespace xl = platform::spreadsheet;
 // (red in the low byte), which is blue.
 constexpr std::int32_t kColorCabecera = 0xFF0000;
 
-constexpr std::int32_t kErrNombreArchivo = 52;
-constexpr std::int32_t kErrAccesoRuta = 75;
-
 const QString kNombreFueraDeCarpeta = QStringLiteral(
     "El nombre del fichero no puede contener los caracteres \"/\" ni \"\\\" ni ser \"..\": el fichero se "
     "graba siempre en la carpeta de exportación.");
 
 const QString kModulo = QStringLiteral("modExport");
 
-QString cierre(const char* procedimiento)
-{
-    return platform::procedureClosing(QString::fromLatin1(procedimiento), platform::OwnerKind::Module, kModulo);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, kModulo};
 
 void informa(const std::exception& error, const char* procedimiento)
 {
-    platform::showErrorReport(platform::asVbError(error), cierre(procedimiento), app::appTitle());
+    platform::showErrorReport(platform::asVbError(error), kErrorContext.closing(procedimiento), app::appTitle());
 }
 
 QString dosCifras(int n)
@@ -78,6 +72,7 @@ QString extensionDeVersion(const QString& version)
         if (platform::Val(version) >= 12)
             return QStringLiteral("xlsx");
     } catch (const std::exception&) {
+        // An unreadable version is an old one.
     }
     return QStringLiteral("xls");
 }
@@ -97,12 +92,12 @@ std::optional<QString> carpetaExportacion(QString& strExtension, const char* pro
         const QFileInfo info(ruta);
         if (!info.isDir()) {
             if (info.exists())
-                throw VbError(kErrAccesoRuta, QStringLiteral("Error de acceso a la ruta o el archivo"));
+                throw VbError(platform::vberr::PathFileAccessError);
             const QString limpia = QDir::cleanPath(ruta);
             if (!QFileInfo(QFileInfo(limpia).absolutePath()).isDir())
                 throw VbError(platform::vberr::PathNotFound);
             if (!QDir().mkdir(limpia))
-                throw VbError(kErrAccesoRuta, QStringLiteral("Error de acceso a la ruta o el archivo"));
+                throw VbError(platform::vberr::PathFileAccessError);
         }
         app::Globales::PATHEXPORT = carpeta;
         return platform::appendSeparator(ruta);
@@ -128,7 +123,7 @@ bool existeFichero(const QString& carpeta, const QString& nombre, QString& nombr
     static const QString prohibidos = QStringLiteral("\\/:*?\"<>|");
     for (const QChar ch : nombre) {
         if (ch.unicode() < 32 || prohibidos.contains(ch))
-            throw VbError(kErrNombreArchivo, QStringLiteral("Nombre o número de archivo incorrecto"));
+            throw VbError(platform::vberr::BadFileNameOrNumber);
     }
     const QString ruta = carpeta + nombre;
     const QFileInfo info(ruta);
@@ -177,7 +172,7 @@ QString dialogoNombre(const QString& strCarpeta, const QString& strNombre, const
     for (;;) {
         // Never a file outside the folder, whatever the mode.
         if (!nombreDentroDeLaCarpeta(nombre))
-            throw VbError(kErrNombreArchivo, QStringLiteral("Nombre o número de archivo incorrecto"));
+            throw VbError(platform::vberr::BadFileNameOrNumber);
         try {
             existe = existeFichero(strCarpeta, nombre, encontrado);
         } catch (const std::exception&) {
@@ -304,6 +299,7 @@ QString ExportaGridAExcel(platform::controls::DataGrid& grid, const QString& str
                     grid.setRow(filaAnterior - grid.FirstRow());
                 grid.verticalScrollBar()->setValue(desplazamiento);
             } catch (const std::exception&) {
+                // The grid may have changed meanwhile; the export is done.
             }
 
             xlSheet->setRowBold(1, true);
@@ -333,11 +329,13 @@ QString ExportaGridAExcel(platform::controls::DataGrid& grid, const QString& str
         if (xlBook && xlBook->isOpen())
             xlBook->close(false);
     } catch (const std::exception&) {
+        // Cleaning up after the export; its outcome is reported above.
     }
     try {
         if (xlApp && xlApp->running())
             xlApp->quit();
     } catch (const std::exception&) {
+        // Cleaning up after the export; its outcome is reported above.
     }
     xlSheet.reset();
     xlBook.reset();
@@ -357,6 +355,7 @@ QString CreaNombreFicheroGeneralExcel(const QString& strEmpresa, const QString& 
             + marcaDeTiempo() + QLatin1Char('.') + strExtension;
         resultado = CreaNombreFicheroBase(*carpeta, nombre, strExtension);
     } catch (const std::exception&) {
+        // No name: the empty result says so to the caller.
     }
     return resultado;
 }
@@ -400,6 +399,7 @@ QString CreaNombreFicheroFacturacionExcel(const QString& strEmpresa, const QStri
             }
         }
     } catch (const std::exception&) {
+        // The name goes without its period.
     }
     if (!periodo.isEmpty())
         periodo.prepend(QLatin1Char('_'));
@@ -410,10 +410,12 @@ QString CreaNombreFicheroFacturacionExcel(const QString& strEmpresa, const QStri
         nombre = strPrefijo + strContrato + periodo + QLatin1Char('_') + marcaDeTiempo() + QLatin1Char('.')
             + strExtension;
     } catch (const std::exception&) {
+        // The dialog starts with no suggested name.
     }
     try {
         resultado = dialogoNombre(*carpeta, nombre, strExtension, false);
     } catch (const std::exception&) {
+        // No name: the empty result says so to the caller.
     }
     return resultado;
 }

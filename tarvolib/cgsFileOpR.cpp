@@ -17,10 +17,7 @@ namespace {
 const QString kClass = QStringLiteral("cgsFileOpR");
 const QChar kNul(0);
 
-QString closing(const QString& member)
-{
-    return classClosing(member, kClass);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::ClassModule, kClass};
 
 bool isSeparator(QChar c)
 {
@@ -121,7 +118,7 @@ void cgsFileOpR::SplitPath(const QString& sTodo, QString& sPath, QString* vNombr
 QString cgsFileOpR::QuitarCaracterEx(const QString& sValor, const QString& sCaracter,
                                      const platform::Variant& sPoner) const
 {
-    return platform::guarded(QString(), closing(QStringLiteral("QuitarCaracterEx")), libraryTitle(),
+    return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("QuitarCaracterEx")), libraryTitle(),
                              [&](QString& result) {
         const QString poner = platform::CStr(sPoner);
         QString value = sValor;
@@ -166,7 +163,8 @@ bool cgsFileOpR::ShowOpen(const std::optional<platform::Variant>& vFileName,
                           const std::optional<platform::Variant>& vFlags,
                           const std::optional<platform::Variant>& vhWnd)
 {
-    return platform::guarded(false, closing(QStringLiteral("ShowOpen")), libraryTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing(QStringLiteral("ShowOpen")), libraryTitle(),
+                             [&](bool& result) {
         err_ = ErrorState();
         if (vFileName)
             fileName_ = platform::CStr(*vFileName);
@@ -223,7 +221,7 @@ void cgsFileOpR::setAction(std::int16_t value)
 
 void cgsFileOpR::setFilter(const QString& value)
 {
-    platform::guarded(closing(QStringLiteral("Filter")), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("Filter")), libraryTitle(), [&] {
         if (value.contains(QLatin1Char('|'))) {
             QString text = trimSpaces(value);
             if (!text.endsWith(QLatin1Char('|')))
@@ -247,7 +245,7 @@ QString cgsFileOpR::LeerIni(const QString& lpFileName, const QString& lpAppName,
 QString cgsFileOpR::GetSetting(const QString& lpFileName, const QString& lpAppName, const QString& lpKeyName,
                                const platform::Variant& vDefault) const
 {
-    return platform::guarded(QString(), closing(QStringLiteral("GetSetting")), libraryTitle(),
+    return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("GetSetting")), libraryTitle(),
                              [&](QString& result) {
                                  result = platform::readIniValue(platform::nativePath(lpFileName), lpAppName,
                                                                  lpKeyName, platform::CStr(vDefault), 255);
@@ -268,7 +266,7 @@ void cgsFileOpR::SaveSetting(const QString& lpFileName, const QString& lpAppName
 
 QString cgsFileOpR::AddBackSlash(const QString& sPath) const
 {
-    return platform::guarded(QString(), closing(QStringLiteral("AddBackSlash")), libraryTitle(),
+    return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("AddBackSlash")), libraryTitle(),
                              [&](QString& result) {
                                  result = sPath;
                                  if (!sPath.isEmpty() && !isSeparator(sPath.back()))
@@ -278,7 +276,7 @@ QString cgsFileOpR::AddBackSlash(const QString& sPath) const
 
 QString cgsFileOpR::QuitarBackSlash(const QString& sPath) const
 {
-    return platform::guarded(QString(), closing(QStringLiteral("QuitarBackSlash")), libraryTitle(),
+    return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("QuitarBackSlash")), libraryTitle(),
                              [&](QString& result) {
                                  result = sPath;
                                  if (!sPath.isEmpty() && isSeparator(sPath.back()))

@@ -28,19 +28,16 @@ using platform::db::Field;
 constexpr qsizetype kBlockSize = 1024;
 const QString kClass = QStringLiteral("clsADODBServices");
 
-QString closing(const QString& member)
-{
-    return classClosing(member, kClass);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::ClassModule, kClass};
 
 VbError accessError()
 {
-    return VbError(75, QStringLiteral("Error de acceso a la ruta o el archivo"));
+    return VbError(platform::vberr::PathFileAccessError);
 }
 
 VbError objectNotSet()
 {
-    return VbError(91, QStringLiteral("Variable de objeto o bloque With no establecido"));
+    return VbError(platform::vberr::ObjectVariableNotSet);
 }
 
 void requireField(const Field& f)
@@ -155,7 +152,7 @@ clsADODBServices& clsADODBServices::defaultInstance()
 
 void clsADODBServices::PutImageInField(const Field& f, const QString& File) const
 {
-    platform::guarded(closing(QStringLiteral("PutImageInField")), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("PutImageInField")), libraryTitle(), [&] {
         requireField(f);
         QFile file(platform::nativePath(File));
         openForReading(file);
@@ -184,7 +181,7 @@ QImage clsADODBServices::GetImageFromField(const Field& f) const
 
 void clsADODBServices::PutLargeImageInField(const Field& f, const QString& File) const
 {
-    platform::guarded(closing(QStringLiteral("PutLargeImageInField")), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("PutLargeImageInField")), libraryTitle(), [&] {
         requireField(f);
         QFile file(platform::nativePath(File));
         openForReading(file);
@@ -207,7 +204,7 @@ void clsADODBServices::PutLargeImageInField(const Field& f, const QString& File)
 
 QImage clsADODBServices::GetLargeImageFromField(const Field& f) const
 {
-    return platform::guarded(QImage(), closing(QStringLiteral("GetLargeImageFromField")), libraryTitle(),
+    return platform::guarded(QImage(), kErrorContext.closing(QStringLiteral("GetLargeImageFromField")), libraryTitle(),
                              [&](QImage& result) { result = pictureFromField(f, temporaryFolder_, true); });
 }
 
@@ -227,7 +224,7 @@ QString clsADODBServices::RecordLocation(platform::db::Recordset* adoRs, const Q
 
 void clsADODBServices::PutPictureInField(const Field& f, const QImage& pic) const
 {
-    platform::guarded(closing(QStringLiteral("PutPictureInField")), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("PutPictureInField")), libraryTitle(), [&] {
         if (pic.isNull())
             throw objectNotSet();
         const TemporaryFile temporary(temporaryFolder_);

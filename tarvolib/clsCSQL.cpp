@@ -18,7 +18,8 @@ using platform::Variant;
 QString clsCSQL::numberLiteral(const Variant& number, int decimals, const char* procedure,
                                const QString& messageTitle, bool checkNumeric) const
 {
-    const QString closing = classClosing(QString::fromLatin1(procedure), QStringLiteral("clsCSQL"));
+    const QString closing = platform::ErrorContext(platform::OwnerKind::ClassModule,
+                                                   QStringLiteral("clsCSQL")).closing(procedure);
     return platform::guarded(QString(), closing, libraryTitle(), [&](QString& result) {
         if (checkNumeric && !platform::IsNumeric(number)) {
             platform::MsgBox(QStringLiteral("Error en la función SQL.Conv_Double: el valor no es numérico"),

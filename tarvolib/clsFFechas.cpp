@@ -30,10 +30,7 @@ namespace {
 
 const QString kClassName = QStringLiteral("clsFFechas");
 
-QString closing(const char* procedure)
-{
-    return classClosing(QString::fromLatin1(procedure), kClassName);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::ClassModule, kClassName};
 
 // The date that the text day/month/year denotes, read day-first.
 DateValue dateDMY(int day, int month, int year)
@@ -71,7 +68,7 @@ QString clsFFechas::ConvierteAñoA2(std::int16_t IntAño) const
 
 QString clsFFechas::ConvierteAñoA4(std::int16_t& IntAño) const
 {
-    return platform::guarded(QString(), closing("ConvierteAñoA4"), libraryTitle(), [&](QString& result) {
+    return platform::guarded(QString(), kErrorContext.closing("ConvierteAñoA4"), libraryTitle(), [&](QString& result) {
         if (IntAño >= 100) {
             platform::MsgBox(QStringLiteral("Error al convertir el año a 4 dígitos"), mb::Critical + mb::OKOnly,
                              libraryTitle());
@@ -89,27 +86,30 @@ std::int16_t clsFFechas::Dias_Anyo(std::int16_t Anyo) const
 
 std::int16_t clsFFechas::Dias_Mes(std::int16_t Mes, std::int16_t Anyo) const
 {
-    return platform::guarded(std::int16_t(0), closing("Dias_Mes"), libraryTitle(), [&](std::int16_t& result) {
+    return platform::guarded(std::int16_t(0), kErrorContext.closing("Dias_Mes"), libraryTitle(),
+                             [&](std::int16_t& result) {
         result = toInt16(platform::Day(platform::DateSerial(Anyo, Mes + 1, 0)));
     });
 }
 
 bool clsFFechas::EsBisiesto(std::int16_t IntAño) const
 {
-    return platform::guarded(false, closing("EsBisiesto"), libraryTitle(),
+    return platform::guarded(false, kErrorContext.closing("EsBisiesto"), libraryTitle(),
                              [&](bool& result) { result = Dias_Mes(2, IntAño) == 29; });
 }
 
 std::int16_t clsFFechas::SemanasMes(std::int16_t IntAño, std::int16_t IntMes) const
 {
-    return platform::guarded(std::int16_t(0), closing("SemanasMes"), libraryTitle(), [&](std::int16_t& result) {
+    return platform::guarded(std::int16_t(0), kErrorContext.closing("SemanasMes"), libraryTitle(),
+                             [&](std::int16_t& result) {
         result = SemanaEnElMes(dateDMY(Dias_Mes(IntMes, IntAño), IntMes, IntAño));
     });
 }
 
 std::int16_t clsFFechas::SemanaEnElMes(DateValue DtFecha) const
 {
-    return platform::guarded(std::int16_t(0), closing("SemanaEnElMes"), libraryTitle(), [&](std::int16_t& result) {
+    return platform::guarded(std::int16_t(0), kErrorContext.closing("SemanaEnElMes"), libraryTitle(),
+                             [&](std::int16_t& result) {
         const int month = platform::Month(DtFecha);
         const int year = platform::Year(DtFecha);
         if (month == 1) {
@@ -232,7 +232,7 @@ DateValue clsFFechas::PideFecha(const QString& strMensaje, const QString& strCap
 
 DateValue clsFFechas::PideFecha(const QString& strMensaje, const QString& strCaption, DateValue& DtFechaDefecto) const
 {
-    return platform::guarded(DateValue(), closing("PideFecha"), libraryTitle(), [&](DateValue& result) {
+    return platform::guarded(DateValue(), kErrorContext.closing("PideFecha"), libraryTitle(), [&](DateValue& result) {
         if (DtFechaDefecto == DateValue())
             DtFechaDefecto = platform::Date();
         QPointer<frmFECHA1> window(new frmFECHA1);

@@ -24,15 +24,8 @@ namespace {
 const QString kClassName = QStringLiteral("clsFGen");
 const QString kModuleName = QStringLiteral("FGen");
 
-QString closing(const char* procedure)
-{
-    return classClosing(QString::fromLatin1(procedure), kClassName);
-}
-
-QString fgenClosing(const char* procedure)
-{
-    return moduleClosing(QString::fromLatin1(procedure), kModuleName);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::ClassModule, kClassName};
+const platform::ErrorContext kModuleContext{platform::OwnerKind::Module, kModuleName};
 
 bool isDigit(QChar c)
 {
@@ -212,14 +205,15 @@ void clsFGen::setAppOrigen(const QString& strAppNombre)
 
 Variant clsFGen::Nz(const Variant& Value, const Variant& ValueNull) const
 {
-    return platform::guarded(Variant(), closing("Nz"), libraryTitle(), [&](Variant& result) {
+    return platform::guarded(Variant(), kErrorContext.closing("Nz"), libraryTitle(), [&](Variant& result) {
         result = Value.isNull() || Value.isEmpty() || Value.isError() ? ValueNull : Value;
     });
 }
 
 std::int16_t clsFGen::CBolNum(const Variant& Value) const
 {
-    return platform::guarded(std::int16_t(1), closing("CBolNum"), libraryTitle(), [&](std::int16_t& result) {
+    return platform::guarded(std::int16_t(1), kErrorContext.closing("CBolNum"), libraryTitle(),
+                             [&](std::int16_t& result) {
         result = 1;
         if (platform::IsNumeric(Value)) {
             if (platform::CLng(Value) == 0)
@@ -238,7 +232,7 @@ namespace {
 
 QString rounded(const Variant& cantidad, const QString& pattern, const char* procedure)
 {
-    return platform::guarded(QString(), fgenClosing(procedure), libraryTitle(), [&](QString& result) {
+    return platform::guarded(QString(), kModuleContext.closing(procedure), libraryTitle(), [&](QString& result) {
         if (!platform::IsNumeric(cantidad)) {
             platform::MsgBox(QStringLiteral("Error en la función de redondeo: el dato no es numérico"),
                              mb::Critical + mb::OKOnly, libraryTitle());
@@ -266,7 +260,7 @@ QString clsFGen::redondeoa4(const Variant& Cantidad) const
 
 QString clsFGen::Verifica_NIF(const QString& Nif, bool Mensajes) const
 {
-    return platform::guarded(QString(), closing("Verifica_NIF"), libraryTitle(), [&](QString& result) {
+    return platform::guarded(QString(), kErrorContext.closing("Verifica_NIF"), libraryTitle(), [&](QString& result) {
         QString text = withoutSeparators(platform::UCase(Nif));
         const QChar first = text.isEmpty() ? QChar() : text.front();
         const QChar last = text.isEmpty() ? QChar() : text.back();
@@ -341,7 +335,7 @@ QString clsFGen::Verifica_NIF(const QString& Nif, bool Mensajes) const
 
 QString clsFGen::LetraNIF(std::int32_t DNI) const
 {
-    return platform::guarded(QString(), closing("LetraNIF"), libraryTitle(), [&](QString& result) {
+    return platform::guarded(QString(), kErrorContext.closing("LetraNIF"), libraryTitle(), [&](QString& result) {
         static const QString letters = QStringLiteral("TRWAGMYFPDXBNJZSQVHLCKE");
         const double quotient = std::floor(static_cast<double>(DNI) / 23.0);
         const auto remainder = static_cast<int>(static_cast<double>(DNI) - 23.0 * quotient);
@@ -351,7 +345,7 @@ QString clsFGen::LetraNIF(std::int32_t DNI) const
 
 bool clsFGen::Verifica_CC(const QString& CCC, bool BoRequerido, bool BoMsj) const
 {
-    return platform::guarded(false, closing("Verifica_CC"), libraryTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing("Verifica_CC"), libraryTitle(), [&](bool& result) {
         if (CCC.isEmpty()) {
             if (!BoRequerido) {
                 result = true;
@@ -360,7 +354,7 @@ bool clsFGen::Verifica_CC(const QString& CCC, bool BoRequerido, bool BoMsj) cons
             result = false;
             if (BoMsj) {
                 if (!mensajes_)
-                    throw VbError(91, QStringLiteral("Variable de objeto o bloque With no establecido"));
+                    throw VbError(platform::vberr::ObjectVariableNotSet);
                 mensajes_->MsjDatoNoVacio(QString());
             }
             return;
@@ -399,7 +393,7 @@ bool clsFGen::Verifica_CC(const QString& CCC, bool BoRequerido, bool BoMsj) cons
 
 QString clsFGen::DC(const QString& banco, const QString& sucursal, const QString& cuenta) const
 {
-    return platform::guarded(QString(), fgenClosing("DC"), libraryTitle(), [&](QString& result) {
+    return platform::guarded(QString(), kModuleContext.closing("DC"), libraryTitle(), [&](QString& result) {
         static constexpr std::array<int, 8> headWeights = {4, 8, 5, 10, 9, 7, 3, 6};
         static constexpr std::array<int, 10> accountWeights = {1, 2, 4, 8, 5, 10, 9, 7, 3, 6};
         result = QString::number(checkDigit(banco + sucursal, headWeights))
@@ -409,25 +403,25 @@ QString clsFGen::DC(const QString& banco, const QString& sucursal, const QString
 
 QString clsFGen::Banco_CC(const QString& CCC) const
 {
-    return platform::guarded(QString(), closing("Banco_CC"), libraryTitle(),
+    return platform::guarded(QString(), kErrorContext.closing("Banco_CC"), libraryTitle(),
                              [&](QString& result) { result = platform::Mid(CCC, 1, 4); });
 }
 
 QString clsFGen::Sucursal_CC(const QString& CCC) const
 {
-    return platform::guarded(QString(), closing("Sucursal_CC"), libraryTitle(),
+    return platform::guarded(QString(), kErrorContext.closing("Sucursal_CC"), libraryTitle(),
                              [&](QString& result) { result = platform::Mid(CCC, 5, 4); });
 }
 
 QString clsFGen::DC_CC(const QString& CCC) const
 {
-    return platform::guarded(QString(), closing("DC_CC"), libraryTitle(),
+    return platform::guarded(QString(), kErrorContext.closing("DC_CC"), libraryTitle(),
                              [&](QString& result) { result = platform::Mid(CCC, 9, 2); });
 }
 
 QString clsFGen::Cuenta_CC(const QString& CCC) const
 {
-    return platform::guarded(QString(), closing("Cuenta_CC"), libraryTitle(),
+    return platform::guarded(QString(), kErrorContext.closing("Cuenta_CC"), libraryTitle(),
                              [&](QString& result) { result = platform::Mid(CCC, 11, 10); });
 }
 
@@ -484,7 +478,8 @@ QString clsFGen::ConvNumeroALetra(const Variant& Numero, const QString& TipoCamb
                                   const QString& TipoCambioPlural, const QString& subTipoCambioSingular,
                                   const QString& subTipoCambioPlural, std::int32_t xInternal) const
 {
-    return platform::guarded(QString(), closing("ConvNumeroALetra"), libraryTitle(), [&](QString& result) {
+    return platform::guarded(QString(), kErrorContext.closing("ConvNumeroALetra"), libraryTitle(),
+                             [&](QString& result) {
         if (xInternal == 1) {
             result = numberWords(platform::CStr(Numero), TipoCambioSingular, TipoCambioPlural);
             return;
@@ -523,7 +518,7 @@ QString clsFGen::ConvNumeroALetra(const Variant& Numero, const QString& TipoCamb
 
 QString clsFGen::ConvEurosALetra(double dblNumero) const
 {
-    return platform::guarded(QString(), closing("ConvEurosALetra"), libraryTitle(), [&](QString& result) {
+    return platform::guarded(QString(), kErrorContext.closing("ConvEurosALetra"), libraryTitle(), [&](QString& result) {
         const QString amount = platform::Format(Variant(dblNumero), QStringLiteral("0.00"));
         const QString words = ConvNumeroALetra(Variant(amount), QStringLiteral("Euro"), QStringLiteral("Euros"),
                                                QStringLiteral("Céntimo"), QStringLiteral("Céntimos"));
@@ -534,7 +529,7 @@ QString clsFGen::ConvEurosALetra(double dblNumero) const
 
 QString clsFGen::DescripNIFCIF(const QString& strLetra) const
 {
-    return platform::guarded(QString(), closing("DescripNIFCIF"), libraryTitle(), [&](QString& result) {
+    return platform::guarded(QString(), kErrorContext.closing("DescripNIFCIF"), libraryTitle(), [&](QString& result) {
         static const QString letters = QStringLiteral("ABCDEFGHJKLMNPQRSUVWXY");
         static const std::array<QString, 22> descriptions = {
             QStringLiteral("A - Sociedad Anónima"),

@@ -8,6 +8,7 @@
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/Format.h"
+#include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
 #include "platform/StringFunctions.h"
 #include "platform/VbError.h"
@@ -37,15 +38,8 @@ namespace {
 const QString kClassName = QStringLiteral("clsFGen");
 const QString kModuleName = QStringLiteral("FGen");
 
-QString closing(const char* procedure)
-{
-    return classClosing(QString::fromLatin1(procedure), kClassName);
-}
-
-QString fgenClosing(const char* procedure)
-{
-    return moduleClosing(QString::fromLatin1(procedure), kModuleName);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::ClassModule, kClassName};
+const platform::ErrorContext kModuleContext{platform::OwnerKind::Module, kModuleName};
 
 // An empty text (Empty included); Null is no text and not empty.
 bool isEmptyText(const Variant& value)
@@ -76,15 +70,6 @@ bool bothDates(InputControl& a, InputControl& b, platform::DateValue& first, pla
     return true;
 }
 
-// The focus to the control; a failure to move it is not reported.
-void focusQuietly(InputControl& control)
-{
-    try {
-        control.SetFocus();
-    } catch (const std::exception&) {
-    }
-}
-
 bool isDigitCode(int code)
 {
     return code >= '0' && code <= '9';
@@ -95,13 +80,13 @@ bool isDigitCode(int code)
 clsMensajes& clsFGen::messages() const
 {
     if (!mensajes_)
-        throw VbError(91, QStringLiteral("Variable de objeto o bloque With no establecido"));
+        throw VbError(platform::vberr::ObjectVariableNotSet);
     return *mensajes_;
 }
 
 bool clsFGen::ValidateComboALista(InputControl& Cmb, bool BoRequerido) const
 {
-    return platform::guarded(false, closing("ValidateComboALista"), libraryTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing("ValidateComboALista"), libraryTitle(), [&](bool& result) {
         if (BoRequerido) {
             if (Requerido(Cmb)) {
                 result = true;
@@ -135,7 +120,8 @@ bool clsFGen::ValidateComboALista(InputControl& Cmb, bool BoRequerido) const
 
 bool clsFGen::ValidateDataComboALista(InputControl& DtCmb, bool BoRequerido) const
 {
-    return platform::guarded(false, closing("ValidateDataComboALista"), libraryTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing("ValidateDataComboALista"), libraryTitle(),
+                             [&](bool& result) {
         if (BoRequerido) {
             if (Requerido(DtCmb)) {
                 result = true;
@@ -165,7 +151,7 @@ bool clsFGen::ValidateDataComboALista(InputControl& DtCmb, bool BoRequerido) con
 
 bool clsFGen::Requerido(InputControl& Obj) const
 {
-    return platform::guarded(false, closing("Requerido"), libraryTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing("Requerido"), libraryTitle(), [&](bool& result) {
         const Variant value = Obj.Value();
         if (value.isNull() || !platform::Trim(platform::CStr(value)).isEmpty())
             return;
@@ -177,7 +163,7 @@ bool clsFGen::Requerido(InputControl& Obj) const
 
 bool clsFGen::LongitudExacta(InputControl& Obj, bool PermitirLenCero, std::int16_t IntSumaLen) const
 {
-    return platform::guarded(false, closing("LongitudExacta"), libraryTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing("LongitudExacta"), libraryTitle(), [&](bool& result) {
         const Variant value = Obj.Value();
         if (value.isNull())
             return;
@@ -186,13 +172,13 @@ bool clsFGen::LongitudExacta(InputControl& Obj, bool PermitirLenCero, std::int16
             if (PermitirLenCero)
                 return;
             messages().MsjDatoNoVacio(Obj.Tag());
-            focusQuietly(Obj);
+            platform::ignoringErrors(platform::anyError, [&] { Obj.SetFocus(); }); // a failed move is not reported
             result = true;
             return;
         }
         if (Obj.MaxLength() != text.size() + IntSumaLen) {
             messages().MsjEscribaElDatoCorrectamente(Obj.Tag());
-            focusQuietly(Obj);
+            platform::ignoringErrors(platform::anyError, [&] { Obj.SetFocus(); }); // a failed move is not reported
             result = true;
         }
     });
@@ -200,7 +186,7 @@ bool clsFGen::LongitudExacta(InputControl& Obj, bool PermitirLenCero, std::int16
 
 bool clsFGen::FechaCorrecta(InputControl& Obj, bool PermitirLenCero) const
 {
-    return platform::guarded(false, closing("FechaCorrecta"), libraryTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing("FechaCorrecta"), libraryTitle(), [&](bool& result) {
         const Variant value = dateValueOf(Obj);
         const bool empty = value.type() == platform::VarType::String
             ? value.stringValue() == QLatin1String("__/__/____") || value.stringValue().isEmpty()
@@ -209,7 +195,7 @@ bool clsFGen::FechaCorrecta(InputControl& Obj, bool PermitirLenCero) const
             if (PermitirLenCero)
                 return;
             messages().MsjDatoNoVacio(Obj.Tag());
-            focusQuietly(Obj);
+            platform::ignoringErrors(platform::anyError, [&] { Obj.SetFocus(); }); // a failed move is not reported
             result = true;
             return;
         }
@@ -242,7 +228,7 @@ bool dateOrderFails(InputControl& obj, InputControl& other, Fails fails, Show sh
 
 bool clsFGen::FechaMayorQue(InputControl& Obj, InputControl& ObjFechaMenor) const
 {
-    return platform::guarded(false, closing("FechaMayorQue"), libraryTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing("FechaMayorQue"), libraryTitle(), [&](bool& result) {
         result = dateOrderFails(
             Obj, ObjFechaMenor, [](auto mine, auto theirs) { return mine <= theirs; },
             [&] { messages().MsjFechaMayorQue(Obj.Tag(), ObjFechaMenor.Tag()); });
@@ -251,7 +237,7 @@ bool clsFGen::FechaMayorQue(InputControl& Obj, InputControl& ObjFechaMenor) cons
 
 bool clsFGen::FechaMayorIgualQue(InputControl& Obj, InputControl& ObjFechaMenor) const
 {
-    return platform::guarded(false, closing("FechaMayorIgualQue"), libraryTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing("FechaMayorIgualQue"), libraryTitle(), [&](bool& result) {
         result = dateOrderFails(
             Obj, ObjFechaMenor, [](auto mine, auto theirs) { return mine < theirs; },
             [&] { messages().MsjFechaMayorIgualQue(Obj.Tag(), ObjFechaMenor.Tag()); });
@@ -260,7 +246,7 @@ bool clsFGen::FechaMayorIgualQue(InputControl& Obj, InputControl& ObjFechaMenor)
 
 bool clsFGen::FechaMenorQue(InputControl& Obj, InputControl& ObjFechaMayor) const
 {
-    return platform::guarded(false, closing("FechaMenorQue"), libraryTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing("FechaMenorQue"), libraryTitle(), [&](bool& result) {
         result = dateOrderFails(
             Obj, ObjFechaMayor, [](auto mine, auto theirs) { return mine >= theirs; },
             [&] { messages().MsjFechaMenorQue(Obj.Tag(), ObjFechaMayor.Tag()); });
@@ -269,7 +255,7 @@ bool clsFGen::FechaMenorQue(InputControl& Obj, InputControl& ObjFechaMayor) cons
 
 bool clsFGen::FechaMenorIgualQue(InputControl& Obj, InputControl& ObjFechaMayor) const
 {
-    return platform::guarded(false, closing("FechaMenorIgualQue"), libraryTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing("FechaMenorIgualQue"), libraryTitle(), [&](bool& result) {
         result = dateOrderFails(
             Obj, ObjFechaMayor, [](auto mine, auto theirs) { return mine > theirs; },
             [&] { messages().MsjFechaMenorIgualQue(Obj.Tag(), ObjFechaMayor.Tag()); });
@@ -278,7 +264,8 @@ bool clsFGen::FechaMenorIgualQue(InputControl& Obj, InputControl& ObjFechaMayor)
 
 std::uint8_t clsFGen::ProvinciaDeCP(const QString& CP) const
 {
-    return platform::guarded(std::uint8_t(0), closing("ProvinciaDeCP"), libraryTitle(), [&](std::uint8_t& result) {
+    return platform::guarded(std::uint8_t(0), kErrorContext.closing("ProvinciaDeCP"), libraryTitle(),
+                             [&](std::uint8_t& result) {
         if (CP.size() > 5) {
             platform::MsgBox(QStringLiteral("Error en el Código Postal"), mb::Critical + mb::OKOnly, libraryTitle());
             return;
@@ -292,7 +279,7 @@ std::uint8_t clsFGen::ProvinciaDeCP(const QString& CP) const
 
 int clsFGen::Solo_Numero(int& pulsa, bool SoloPositivos, bool boPuntoAComa) const
 {
-    return platform::guarded(pulsa, fgenClosing("Solo_Numero"), libraryTitle(), [&](int& result) {
+    return platform::guarded(pulsa, kModuleContext.closing("Solo_Numero"), libraryTitle(), [&](int& result) {
         switch (pulsa) {
         case 8:
         case 9:
@@ -320,7 +307,7 @@ int clsFGen::Solo_Numero(int& pulsa, bool SoloPositivos, bool boPuntoAComa) cons
 
 int clsFGen::Solo_Fecha(int& pulsa) const
 {
-    return platform::guarded(pulsa, fgenClosing("Solo_Fecha"), libraryTitle(), [&](int& result) {
+    return platform::guarded(pulsa, kModuleContext.closing("Solo_Fecha"), libraryTitle(), [&](int& result) {
         if (pulsa != 8 && pulsa != '/' && pulsa != '-') {
             platform::ChrW(pulsa);
             if (!isDigitCode(pulsa))
@@ -332,7 +319,7 @@ int clsFGen::Solo_Fecha(int& pulsa) const
 
 int clsFGen::Convierte_May(int& pulsa) const
 {
-    return platform::guarded(pulsa, closing("Convierte_May"), libraryTitle(), [&](int& result) {
+    return platform::guarded(pulsa, kErrorContext.closing("Convierte_May"), libraryTitle(), [&](int& result) {
         const QString typed = platform::ChrW(pulsa);
         const QString upper = platform::UCase(typed);
         // A character whose capital takes two ("ß") keeps its code.
@@ -412,7 +399,8 @@ bool loadFirstField(platform::db::Recordset& rs, const std::function<void()>& cl
 bool clsFGen::cargaComboMSFormsDeRecordset(platform::controls::FormsComboBox& cmbCombo,
                                            platform::db::Recordset& rsRecordset, std::int16_t intNumCampos) const
 {
-    return platform::guarded(false, closing("cargaComboMSFormsDeRecordset"), libraryTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing("cargaComboMSFormsDeRecordset"), libraryTitle(),
+                             [&](bool& result) {
         cmbCombo.Clear();
         if (rsRecordset.RecordCount() < 1) {
             result = true;
@@ -445,7 +433,7 @@ bool clsFGen::cargaComboMSFormsDeRecordset(platform::controls::FormsComboBox& cm
 bool clsFGen::loadFirstFields(platform::db::Recordset& rsRecordset, const std::function<void()>& clear,
                               const std::function<void(const QString&)>& add) const
 {
-    return platform::guarded(false, closing("CargaComboDeRecordset"), libraryTitle(),
+    return platform::guarded(false, kErrorContext.closing("CargaComboDeRecordset"), libraryTitle(),
                              [&](bool& result) { result = loadFirstField(rsRecordset, clear, add); });
 }
 
@@ -463,7 +451,7 @@ bool clsFGen::CargaComboDeRecordset(QListWidget& cmbCombo, platform::db::Records
 
 void clsFGen::QuitaCaracteresyEspacios(QString& strCifNif) const
 {
-    platform::guarded(closing("QuitaCaracteresyEspacios"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("QuitaCaracteresyEspacios"), libraryTitle(), [&] {
         QString result;
         result.reserve(strCifNif.size());
         for (QChar c : strCifNif)

@@ -32,10 +32,7 @@ namespace {
 
 const QString kClassName = QStringLiteral("clsFGen");
 
-QString closing(const char* procedure)
-{
-    return classClosing(QString::fromLatin1(procedure), kClassName);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::ClassModule, kClassName};
 
 } // namespace
 
@@ -48,7 +45,7 @@ void clsFGen::BarraProgresoInicia(const QString& strCaption, const QString& strM
                                   std::int32_t lgAltoMensaje, std::int32_t lgAnchoFrm, std::int32_t lgTopFrm,
                                   std::int32_t lgLeftFrm, std::int32_t lgForeColor)
 {
-    platform::guarded(closing("BarraProgresoInicia"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("BarraProgresoInicia"), libraryTitle(), [&] {
         // One window per object: one left open is closed first.
         if (progress_)
             progress_->close();
@@ -77,7 +74,7 @@ void clsFGen::BarraProgresoInicia(const QString& strCaption, const QString& strM
 
 void clsFGen::BarraProgresoFinaliza()
 {
-    platform::guarded(closing("BarraProgresoFinaliza"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("BarraProgresoFinaliza"), libraryTitle(), [&] {
         if (progress_)
             progress_->close();
         progress_ = nullptr;
@@ -86,7 +83,7 @@ void clsFGen::BarraProgresoFinaliza()
 
 void clsFGen::BarraProgresoActualiza(std::int32_t Porcentaje, const QString& strMensaje)
 {
-    platform::guarded(closing("BarraProgresoActualiza"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("BarraProgresoActualiza"), libraryTitle(), [&] {
         // A window closed meanwhile (cancelled) is not brought back.
         if (!progress_)
             return;
@@ -113,7 +110,7 @@ void clsFGen::BarraProgresoActualiza(std::int32_t Porcentaje, const QString& str
 
 void clsFGen::BarraProgreso(platform::controls::PictureBox& Picture, std::int32_t Porcentaje) const
 {
-    platform::guarded(closing("BarraProgreso"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("BarraProgreso"), libraryTitle(), [&] {
         if (!Picture.AutoRedraw())
             Picture.setAutoRedraw(true);
         Picture.Cls();
@@ -134,7 +131,7 @@ void clsFGen::BarraProgreso(platform::controls::PictureBox& Picture, std::int32_
 
 void clsFGen::Espera(float Segundos) const
 {
-    platform::guarded(closing("Espera"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("Espera"), libraryTitle(), [&] {
         platform::WaitCursor hourglass;
         // Continuous time, so a wait across midnight ends too.
         const qint64 start = platform::toMilliseconds(platform::clock().now());
@@ -159,7 +156,8 @@ void clsFGen::Espera(float Segundos) const
 
 Variant clsFGen::LanzaVerificadorNIFyCCC() const
 {
-    return platform::guarded(Variant(), closing("LanzaVerificadorNIFyCCC"), libraryTitle(), [&](Variant&) {
+    return platform::guarded(Variant(), kErrorContext.closing("LanzaVerificadorNIFyCCC"), libraryTitle(),
+                             [&](Variant&) {
         QPointer<frmNIFCCC> window(new frmNIFCCC);
         struct Release {
             QPointer<frmNIFCCC>& window;

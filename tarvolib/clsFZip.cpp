@@ -53,7 +53,9 @@ void waitHalfSecond()
 QString GenerarZipA(const QString& strNombreFicheroZip, const QString& strRutaSalida,
                     const ZIPnames& NombresFicheros1, const QString& appOrigen)
 {
-    return platform::guarded(QString(), moduleClosing(QStringLiteral("GenerarZipA"), QStringLiteral("fZip")),
+    return platform::guarded(QString(),
+                             platform::ErrorContext(platform::OwnerKind::Module,
+                                                    QStringLiteral("fZip")).closing("GenerarZipA"),
                              libraryTitle(), [&](QString& result) {
         const clsProfile profile;
         const QString outputPath = platform::nativePath(
@@ -92,7 +94,8 @@ QString GenerarZipA(const QString& strNombreFicheroZip, const QString& strRutaSa
         for (const QString& file : files) {
             if (!QFileInfo(file).isFile())
                 throw platform::VbError(platform::vberr::FileNotFound,
-                                        QStringLiteral("No se ha encontrado el archivo ") + quoted(file));
+                                        platform::vbErrorDescription(platform::vberr::FileNotFound)
+                                            + QLatin1Char(' ') + quoted(file));
         }
 
         QString reason;
@@ -110,7 +113,9 @@ QString GenerarZipA(const QString& strNombreFicheroZip, const QString& strRutaSa
 QString clsFZip::GenerarZip(const QString& strNombreFicheroZip, const QString& strRutaSalida,
                             const ZIPnames& NombresFicheros1) const
 {
-    return platform::guarded(QString(), classClosing(QStringLiteral("GenerarZip"), QStringLiteral("clsFZip")),
+    return platform::guarded(QString(),
+                             platform::ErrorContext(platform::OwnerKind::ClassModule,
+                                                    QStringLiteral("clsFZip")).closing("GenerarZip"),
                              libraryTitle(), [&](QString& result) {
                                  result = GenerarZipA(strNombreFicheroZip, strRutaSalida, NombresFicheros1,
                                                       appOrigen_);

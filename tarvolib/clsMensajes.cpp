@@ -26,10 +26,7 @@ namespace {
 
 const QString kClassName = QStringLiteral("clsMensajes");
 
-QString closing(const char* procedure)
-{
-    return classClosing(QString::fromLatin1(procedure), kClassName);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::ClassModule, kClassName};
 
 const QString kCr2 = QStringLiteral("\r\r");
 
@@ -72,7 +69,8 @@ QString clsMensajes::ArchiVersion() const
 
 QString clsMensajes::ArchiInformacion() const
 {
-    return platform::guarded(QString(), closing("ArchiInformacion"), libraryTitle(), [&](QString& result) {
+    return platform::guarded(QString(), kErrorContext.closing("ArchiInformacion"), libraryTitle(),
+                             [&](QString& result) {
         profile_.setAppOrigen(appOrigen_);
         result = libraryTitle() + QStringLiteral(" - ") + QStringLiteral("Versión: ") + ArchiVersion()
             + QStringLiteral(" (") + profile_.AñadirBackSlash(libraryFolder()) + libraryTitle()
@@ -82,7 +80,7 @@ QString clsMensajes::ArchiInformacion() const
 
 void clsMensajes::MsgFormA(const QString& strCaption, const QString& strMensaje, bool BoFuenteTT) const
 {
-    platform::guarded(closing("MsgFormA"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("MsgFormA"), libraryTitle(), [&] {
         QPointer<frmDialogo> window(new frmDialogo);
         const ReleaseWindow release{window};
         window->Mensaje = strMensaje;
@@ -284,7 +282,7 @@ void clsMensajes::MsjFact_ErrorAlActualizarNumeracionFacturas() const
 
 void clsMensajes::MsjBD_ErrorAlAbrirBaseDatos(const QString& StrDescripcion) const
 {
-    platform::guarded(closing("MsjBD_ErrorAlAbrirBaseDatos"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("MsjBD_ErrorAlAbrirBaseDatos"), libraryTitle(), [&] {
         QString text = QStringLiteral("No es posible acceder a la base de datos. Intente enlazar la aplicación al "
                                       "fichero de base de datos.");
         if (!StrDescripcion.isEmpty())
@@ -314,7 +312,7 @@ void clsMensajes::MensajeErroresADO(const QString& strErrorTextoGenerico,
 
 std::int16_t clsMensajes::ExistenErroresADO(const platform::db::Connection& Cnn, bool boMensajes) const
 {
-    return platform::guarded(std::int16_t(0), closing("ExistenErroresADO"), libraryTitle(),
+    return platform::guarded(std::int16_t(0), kErrorContext.closing("ExistenErroresADO"), libraryTitle(),
                              [&](std::int16_t& result) {
                                  const platform::db::ConnectionErrors& errors = Cnn.Errors();
                                  const int count = errors.Count();

@@ -25,10 +25,8 @@ namespace {
 
 const QString kClass = QStringLiteral("clsProfile");
 
-QString closing(const QString& member)
-{
-    return classClosing(member, kClass);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::ClassModule, kClass};
+const platform::ErrorContext kModuleContext{platform::OwnerKind::Module, kClass};
 
 bool isSeparator(QChar c)
 {
@@ -81,14 +79,14 @@ void makeFolder(const QString& path)
         return;
     if (errno == ENOENT || errno == ENOTDIR)
         throw platform::VbError(platform::vberr::PathNotFound);
-    throw platform::VbError(75, QStringLiteral("Error de acceso a la ruta o el archivo"));
+    throw platform::VbError(platform::vberr::PathFileAccessError);
 }
 
 } // namespace
 
 QString clsProfile::BrowseForFolder(std::int32_t /*hWndOwner*/, const QString& sPrompt, const QString& sInitDir) const
 {
-    return platform::guarded(QString(), closing(QStringLiteral("BrowseForFolder")), libraryTitle(),
+    return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("BrowseForFolder")), libraryTitle(),
                              [&](QString& result) {
                                  platform::FolderRequest request;
                                  request.title = sPrompt;
@@ -100,7 +98,7 @@ QString clsProfile::BrowseForFolder(std::int32_t /*hWndOwner*/, const QString& s
 QString clsProfile::LeerIni(const QString& lpFileName, const QString& lpAppName, const QString& lpKeyName,
                             const platform::Variant& vDefault) const
 {
-    return platform::guarded(QString(), moduleClosing(QStringLiteral("LeerIni"), kClass), libraryTitle(),
+    return platform::guarded(QString(), kModuleContext.closing("LeerIni"), libraryTitle(),
                              [&](QString& result) {
                                  result = platform::readIniValue(platform::nativePath(lpFileName), lpAppName,
                                                                  lpKeyName, platform::CStr(vDefault), 255);
@@ -110,14 +108,14 @@ QString clsProfile::LeerIni(const QString& lpFileName, const QString& lpAppName,
 void clsProfile::GuardarIni(const QString& lpFileName, const QString& lpAppName, const QString& lpKeyName,
                             const QString& lpString) const
 {
-    platform::guarded(closing(QStringLiteral("GuardarIni")), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing(QStringLiteral("GuardarIni")), libraryTitle(), [&] {
         platform::writeIniValue(platform::nativePath(lpFileName), lpAppName, lpKeyName, lpString);
     });
 }
 
 QString clsProfile::AñadirBackSlash(const QString& sPath) const
 {
-    return platform::guarded(QString(), closing(QStringLiteral("AñadirBackSlash")), libraryTitle(),
+    return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("AñadirBackSlash")), libraryTitle(),
                              [&](QString& result) {
                                  result = sPath;
                                  if (!sPath.isEmpty() && !isSeparator(sPath.back()))
@@ -127,7 +125,7 @@ QString clsProfile::AñadirBackSlash(const QString& sPath) const
 
 QString clsProfile::QuitarBackSlash(const QString& sPath) const
 {
-    return platform::guarded(QString(), closing(QStringLiteral("QuitarBackSlash")), libraryTitle(),
+    return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("QuitarBackSlash")), libraryTitle(),
                              [&](QString& result) {
                                  result = sPath;
                                  if (!sPath.isEmpty() && isSeparator(sPath.back()))
@@ -137,7 +135,7 @@ QString clsProfile::QuitarBackSlash(const QString& sPath) const
 
 QString clsProfile::RutadeArchivo(const QString& PathFile) const
 {
-    return platform::guarded(QString(), closing(QStringLiteral("RutadeArchivo")), libraryTitle(),
+    return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("RutadeArchivo")), libraryTitle(),
                              [&](QString& result) {
                                  const QString name = listedName(PathFile, false);
                                  result = AñadirBackSlash(PathFile.left(PathFile.size() - name.size()));
@@ -146,7 +144,8 @@ QString clsProfile::RutadeArchivo(const QString& PathFile) const
 
 bool clsProfile::ExisteCarpeta(const QString& strPath, bool boCreaCarpeta, bool boMensaje) const
 {
-    return platform::guarded(false, closing(QStringLiteral("ExisteCarpeta")), libraryTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing(QStringLiteral("ExisteCarpeta")), libraryTitle(),
+                             [&](bool& result) {
         if (!listedName(strPath, true).isEmpty()) {
             result = true;
             return;

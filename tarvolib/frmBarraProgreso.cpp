@@ -27,10 +27,7 @@ namespace {
 
 const QString kFormName = QStringLiteral("frmBarraProgreso");
 
-QString closing(const char* handler)
-{
-    return platform::procedureClosing(QString::fromLatin1(handler), platform::OwnerKind::Form, kFormName);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, kFormName};
 
 int px(int twips)
 {
@@ -79,7 +76,7 @@ frmBarraProgreso::frmBarraProgreso(QWidget* parent)
     cmdCancel_->setToolTip(QStringLiteral("Cancela la operación..."));
     cmdCancel_->setGeometry(0, py(45), px(1300), py(495));
     connect(cmdCancel_, &QPushButton::clicked, this, [this] {
-        platform::guarded(closing("cmdCancel_Click"), libraryTitle(), [&] {
+        platform::guarded(kErrorContext.closing("cmdCancel_Click"), libraryTitle(), [&] {
             cancelled_ = true;
             close();
         });
@@ -94,7 +91,7 @@ frmBarraProgreso::~frmBarraProgreso() = default;
 
 void frmBarraProgreso::formLoad()
 {
-    platform::guarded(closing("Form_Load"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("Form_Load"), libraryTitle(), [&] {
         cancelled_ = false;
         if (!Caption.isEmpty())
             setWindowTitle(Caption);
@@ -180,7 +177,7 @@ void frmBarraProgreso::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     if (event->type() != QEvent::ActivationChange)
         return;
-    platform::guarded(closing("Form_LostFocus"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("Form_LostFocus"), libraryTitle(), [&] {
         // Another window of the program took the focus: take it back, unless
         // a modal window (a message box) is asking something.
         if (!isVisible() || isActiveWindow() || QApplication::activeModalWidget())
@@ -209,7 +206,7 @@ void frmBarraProgreso::resetSettings()
 
 void frmBarraProgreso::closeEvent(QCloseEvent* event)
 {
-    platform::guarded(closing("Form_Unload"), libraryTitle(), [&] { resetSettings(); });
+    platform::guarded(kErrorContext.closing("Form_Unload"), libraryTitle(), [&] { resetSettings(); });
     event->accept();
 }
 

@@ -20,10 +20,7 @@ namespace {
 
 const QString kFormName = QStringLiteral("frmDialogo");
 
-QString closing(const char* handler)
-{
-    return platform::procedureClosing(QString::fromLatin1(handler), platform::OwnerKind::Form, kFormName);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, kFormName};
 
 int px(int twips)
 {
@@ -74,7 +71,7 @@ frmDialogo::frmDialogo(QWidget* parent)
     okButton_->setGeometry(px(2830), py(15), px(1300), py(495));
     okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this,
-            [this] { platform::guarded(closing("OKButton_Click"), libraryTitle(), [&] { close(); }); });
+            [this] { platform::guarded(kErrorContext.closing("OKButton_Click"), libraryTitle(), [&] { close(); }); });
 
     resize(px(6960), py(4125));
 }
@@ -83,7 +80,7 @@ frmDialogo::~frmDialogo() = default;
 
 void frmDialogo::formLoad()
 {
-    platform::guarded(closing("Form_Load"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("Form_Load"), libraryTitle(), [&] {
         if (Titulo.isEmpty())
             Titulo = QStringLiteral("Información");
         setWindowTitle(Titulo);
@@ -104,7 +101,7 @@ void frmDialogo::formLoad()
 void frmDialogo::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    platform::guarded(closing("Form_Resize"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("Form_Resize"), libraryTitle(), [&] {
         // The strip keeps to the bottom edge at its own height.
         const int stripHeight = pictureBase_->height();
         pictureBase_->setGeometry(0, height() - stripHeight, width(), stripHeight);
@@ -128,7 +125,7 @@ void frmDialogo::placeOkButton()
 
 void frmDialogo::closeEvent(QCloseEvent* event)
 {
-    platform::guarded(closing("Form_Unload"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("Form_Unload"), libraryTitle(), [&] {
         Abierto = false;
         Titulo.clear();
         Mensaje.clear();

@@ -25,10 +25,7 @@ namespace {
 
 const QString kFormName = QStringLiteral("frmFECHA1");
 
-QString closing(const char* handler)
-{
-    return platform::procedureClosing(QString::fromLatin1(handler), platform::OwnerKind::Form, kFormName);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, kFormName};
 
 QRect twipsRect(int left, int top, int width, int height)
 {
@@ -80,7 +77,7 @@ frmFECHA1::~frmFECHA1() = default;
 
 void frmFECHA1::formLoad()
 {
-    platform::guarded(closing("Form_Load"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("Form_Load"), libraryTitle(), [&] {
         FechaElegida = platform::DateValue();
         Confirmada = false;
         picker_->setValue(Variant(platform::Format(Variant(platform::Date()), QStringLiteral("dd/mm/yyyy"))));
@@ -89,7 +86,7 @@ void frmFECHA1::formLoad()
 
 bool frmFECHA1::FechaOk() const
 {
-    return platform::guarded(false, closing("FechaOk"), libraryTitle(), [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing("FechaOk"), libraryTitle(), [&](bool& result) {
         const Variant value = picker_->Value();
         result = !value.isNull() && !value.isEmpty() && platform::IsDate(value);
     });
@@ -97,7 +94,7 @@ bool frmFECHA1::FechaOk() const
 
 void frmFECHA1::okClicked()
 {
-    platform::guarded(closing("cmdOK_Click"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("cmdOK_Click"), libraryTitle(), [&] {
         if (FechaOk()) {
             FechaElegida = platform::CDate(picker_->Value());
             Confirmada = true;

@@ -31,10 +31,7 @@ const QString kMissingTitle = QStringLiteral("Dato incorrecto o falta");
 constexpr int kNifLength = 9;
 constexpr int kCccLength = 20;
 
-QString closing(const char* handler)
-{
-    return platform::procedureClosing(QString::fromLatin1(handler), platform::OwnerKind::Form, kFormName);
-}
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, kFormName};
 
 // An OK or NO mark: the word on a coloured round badge.
 QLabel* mark(QWidget* parent, const QString& name, const QString& word, const QColor& colour)
@@ -155,7 +152,7 @@ clsFGen& frmNIFCCC::gen()
 
 void frmNIFCCC::formLoad()
 {
-    platform::guarded(closing("Form_Load"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("Form_Load"), libraryTitle(), [&] {
         nifValid_ = false;
         cccVerified_ = false;
         cccValid_ = false;
@@ -183,7 +180,7 @@ void frmNIFCCC::ccc_ok_no(bool Estado)
 
 void frmNIFCCC::nifChanged()
 {
-    platform::guarded(closing("MkNIF_Change"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("MkNIF_Change"), libraryTitle(), [&] {
         nifValid_ = false;
         nif_ok_no(false);
     });
@@ -191,7 +188,7 @@ void frmNIFCCC::nifChanged()
 
 void frmNIFCCC::nifValidate(bool& cancel)
 {
-    platform::guarded(closing("MkNIF_Validate"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("MkNIF_Validate"), libraryTitle(), [&] {
         mkNif_->setToolTip(QString());
         const QString value = mkNif_->ClipText();
         if (value.size() == kNifLength) {
@@ -213,7 +210,7 @@ void frmNIFCCC::nifValidate(bool& cancel)
 
 void frmNIFCCC::nifLostFocus()
 {
-    platform::guarded(closing("MkNIF_LostFocus"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("MkNIF_LostFocus"), libraryTitle(), [&] {
         if (gen().LongitudExacta(*mkNif_, true, 0))
             mkNif_->SetFocus();
     });
@@ -221,7 +218,7 @@ void frmNIFCCC::nifLostFocus()
 
 void frmNIFCCC::cccChanged()
 {
-    platform::guarded(closing("MkCCC_Change"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("MkCCC_Change"), libraryTitle(), [&] {
         cccVerified_ = false;
         cccValid_ = false;
         ccc_ok_no(false);
@@ -230,7 +227,7 @@ void frmNIFCCC::cccChanged()
 
 void frmNIFCCC::cccValidate(bool& cancel)
 {
-    platform::guarded(closing("MkCCC_Validate"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("MkCCC_Validate"), libraryTitle(), [&] {
         if (cccVerified_)
             return;
         const QString value = mkCcc_->ClipText();
@@ -252,7 +249,7 @@ void frmNIFCCC::cccValidate(bool& cancel)
 
 void frmNIFCCC::cccLostFocus()
 {
-    platform::guarded(closing("MkCCC_LostFocus"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("MkCCC_LostFocus"), libraryTitle(), [&] {
         // The value leaves out the mask's three blanks.
         const auto blanks = static_cast<std::int16_t>(mkCcc_->editMask().literalCount());
         if (gen().LongitudExacta(*mkCcc_, true, blanks))
@@ -262,7 +259,7 @@ void frmNIFCCC::cccLostFocus()
 
 void frmNIFCCC::copyNif()
 {
-    platform::guarded(closing("cmd_copiaNIF_Click"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("cmd_copiaNIF_Click"), libraryTitle(), [&] {
         mkNif_->SetFocus();
         mkNif_->setSelection(0, 10);
         const QString text = mkNif_->ClipText();
@@ -276,7 +273,7 @@ void frmNIFCCC::copyNif()
 
 void frmNIFCCC::copyCcc()
 {
-    platform::guarded(closing("cmd_copiaCCC_Click"), libraryTitle(), [&] {
+    platform::guarded(kErrorContext.closing("cmd_copiaCCC_Click"), libraryTitle(), [&] {
         mkCcc_->SetFocus();
         mkCcc_->setSelection(0, 23);
         const QString text = mkCcc_->ClipText();

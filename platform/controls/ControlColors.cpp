@@ -57,6 +57,7 @@ QColor fromSetting(const Variant& value)
         if (IsNumeric(value) && !value.isEmpty())
             return colorFromVb(static_cast<std::int64_t>(CDbl(value)));
     } catch (const VbError&) {
+        // Not a colour: the default below.
     }
     return colorFromVb(kDefaultLockedColour);
 }

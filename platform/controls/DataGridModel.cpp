@@ -115,6 +115,7 @@ void DataGridModel::rebuildFieldMap()
         try {
             fields_[static_cast<size_t>(c)] = recordset_->fieldIndex(field);
         } catch (const VbError&) {
+            // An unknown field leaves the column unbound.
         }
     }
 }
@@ -221,6 +222,7 @@ void DataGridModel::noteAddedRow()
         }
         extraSlots_.push_back(slot);
     } catch (const VbError&) {
+        // A row the mirror cannot place is not shown.
     }
 }
 
@@ -304,6 +306,7 @@ Variant DataGridModel::bookmarkOfRow(int row) const
         if (slot >= 0)
             return recordset_->cloneOfSlots({slot})->Bookmark();
     } catch (const VbError&) {
+        // No bookmark for a row that is gone.
     }
     return Variant::null();
 }
@@ -317,6 +320,7 @@ int DataGridModel::rowOfBookmark(const Variant& bookmark) const
         mirror_->setBookmark(bookmark);
         return mirror_->AbsolutePosition() - 1;
     } catch (const VbError&) {
+        // A bookmark not in the grid has no row.
     }
     for (size_t i = 0; i < extraSlots_.size(); ++i) {
         if (bookmarkOfRow(dataRows_ - static_cast<int>(extraSlots_.size()) + static_cast<int>(i)) == bookmark)

@@ -140,7 +140,7 @@ void DatePicker::setValue(const Variant& value)
     bool readable = true;
     const std::optional<QDate> date = dateOf(value, readable);
     if (!readable)
-        throw VbError(380, QStringLiteral("El valor de la propiedad no es válido"));
+        throw VbError(vberr::InvalidPropertyValue);
     CodeEdit code(*this);
     take(date, EditSource::Code);
     showDate();

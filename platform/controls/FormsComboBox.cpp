@@ -17,17 +17,14 @@ namespace platform::controls {
 
 namespace {
 
-constexpr std::int32_t kInvalidPropertyValue = 380;
-constexpr std::int32_t kInvalidArrayIndex = 381;
-
 VbError invalidValue()
 {
-    return VbError(kInvalidPropertyValue, QStringLiteral("El valor de la propiedad no es válido"));
+    return VbError(vberr::InvalidPropertyValue);
 }
 
 VbError invalidIndex()
 {
-    return VbError(kInvalidArrayIndex, QStringLiteral("Índice de matriz de propiedades no válido"));
+    return VbError(vberr::InvalidPropertyArrayIndex);
 }
 
 int pointsToPixels(double points)

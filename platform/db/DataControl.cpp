@@ -45,6 +45,7 @@ void DataControl::Refresh()
             try {
                 recordset_->Close();
             } catch (const VbError&) {
+                // The old recordset is dropped either way.
             }
         }
         // A new connection when the string changed; the old one lives on

@@ -72,7 +72,7 @@ constexpr int kNewTarget = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
 void requireNewTarget(const QString& targetPath)
 {
     if (QFileInfo::exists(targetPath))
-        throw VbError(58, QStringLiteral("Ya existe el archivo"));
+        throw VbError(vberr::FileAlreadyExists);
 }
 
 void requireExistingSource(const QString& sourcePath)

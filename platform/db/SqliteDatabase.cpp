@@ -347,6 +347,7 @@ void SqliteDatabase::open(const QString& path, OpenMode mode)
         try {
             openWith(path, uri, SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
         } catch (const VbError&) {
+            // The first open's error is the one rethrown below.
         }
         if (!db_)
             throw;

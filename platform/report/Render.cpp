@@ -20,8 +20,6 @@ namespace {
 constexpr double LineWidth = 15.0;   // twips
 constexpr double TextInset = 15.0;   // twips left and right of a text
 
-constexpr std::int32_t PathFileAccessError = 75;
-
 struct FontCacheEntry {
     QFont font;
     double lineSpacing = 0;
@@ -181,8 +179,7 @@ void writePdf(const Document& document, const QString& path)
         ok = paintDocument(document, writer);
     }
     if (!ok)
-        throw VbError(PathFileAccessError,
-                      QStringLiteral("Error de acceso a la ruta o el archivo: no se puede escribir \"%1\".").arg(path));
+        throw runtimeError(vberr::PathFileAccessError, QStringLiteral("no se puede escribir \"%1\".").arg(path));
 }
 
 } // namespace platform::report

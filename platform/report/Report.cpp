@@ -123,6 +123,7 @@ void Report::activate()
     try {
         refresh();
     } catch (...) {
+        // A report that cannot be laid out keeps the pages it had.
     }
 }
 
@@ -264,6 +265,7 @@ int Report::showModal(QWidget* owner)
         try {
             refresh();
         } catch (...) {
+            // A report that cannot be laid out keeps the pages it had.
         }
     }
     terminated_ = false;
@@ -395,6 +397,7 @@ void Report::notifyTerminate()
     try {
         terminate();
     } catch (...) {
+        // An event handler's failure must not stop the closing.
     }
 }
 

@@ -101,3 +101,21 @@ TEST(ErrorReport, OtherStandardExceptionsAreReportedWithRunTimeNumbers)
         EXPECT_FALSE(completed);
     }
 }
+
+TEST(ErrorReport, ContextReportsUnderItsOwnerAndReturnsTheResult)
+{
+    const ErrorContext context{OwnerKind::Form, QStringLiteral("frmUsuariosApli")};
+    EXPECT_EQ(context.closing("Form_Unload", Article::De, false),
+              QStringLiteral(") en procedimiento Form_Unload de Formulario frmUsuariosApli"));
+
+    ScriptedPrompts prompts;
+    prompts->expect(QStringLiteral("Error 91\r (Variable de objeto o bloque With no establecido) en procedimiento "
+                                   "Graba del Formulario frmUsuariosApli."),
+                    mb::Critical + mb::OKOnly, QStringLiteral("T"), mb::OK);
+    const int result = context.guarded(0, "Graba", QStringLiteral("T"), [](int& r) {
+        r = 3;
+        throw VbError(vberr::ObjectVariableNotSet);
+    });
+    EXPECT_EQ(result, 3);
+    EXPECT_TRUE(context.guarded(QStringLiteral("Lee"), QStringLiteral("T"), [] {}));
+}

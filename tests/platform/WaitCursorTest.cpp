@@ -29,6 +29,7 @@ TEST(WaitCursor, RestoredWhenAnExceptionLeavesTheScope)
         EXPECT_TRUE(hourglassOnScreen());
         throw std::runtime_error("fallo");
     } catch (const std::runtime_error&) {
+        // Thrown only to leave the scope; the cursor is what is checked.
     }
     EXPECT_EQ(WaitCursor::mousePointer(), 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

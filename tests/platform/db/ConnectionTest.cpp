@@ -329,6 +329,7 @@ TEST_F(ConnectionTest, TransactionGuardCommitsOnlyWhenTold)
         cn->executeAction(QStringLiteral("DELETE FROM FACTURAS"));
         throw std::runtime_error("fallo a mitad");
     } catch (const std::runtime_error&) {
+        // Thrown only to leave the scope; the rollback is what is checked.
     }
     EXPECT_EQ(cn->transactionLevel(), 0);
     EXPECT_EQ(count(*cn, QStringLiteral("FACTURAS")), Variant(2));
