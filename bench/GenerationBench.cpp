@@ -181,6 +181,58 @@ sqlite3_stmt* prepared(sqlite3* db, int values, const char* table)
     return stmt;
 }
 
+// The run's 5,000 invoices and 20,000 lines, through one prepared statement
+// per table, inside the caller's transaction.
+void insertInvoicesAndLines(sqlite3* db)
+{
+    sqlite3_stmt* invoice = prepared(db, 25, "FACTURAS_PAGADORES");
+    sqlite3_stmt* line = prepared(db, 17, "FACTURAS_PAGADORES_DETALLES");
+    const QByteArray concepts[kConcepts] = {"COM  ", "DES  ", "TRN  ", "LAV  "};
+    for (int p = 0; p < kPayers; ++p) {
+        const QByteArray number = QByteArray::number(p + 1).rightJustified(5, '0');
+        const QByteArray nif = QByteArray::number(p).rightJustified(8, '0') + "P";
+        const int user = 10001 + p;
+        const QByteArray key[] = {"E01", "C0001", "FACT", "12", number, "U", "0000"};
+        for (int i = 0; i < 7; ++i)
+            bindText(invoice, i + 1, key[i]);
+        bindText(invoice, 8, "0001");
+        bindText(invoice, 9, nif);
+        bindText(invoice, 10, nif);
+        bindText(invoice, 11, "EM");
+        bindText(invoice, 12, "2012-02-05");
+        for (int i = 13; i <= 15; ++i)
+            sqlite3_bind_null(invoice, i);
+        bindText(invoice, 16, "AC");
+        sqlite3_bind_double(invoice, 17, 7);
+        bindText(invoice, 18, "PE");
+        sqlite3_bind_int(invoice, 19, -1);
+        sqlite3_bind_int(invoice, 20, 0);
+        sqlite3_bind_null(invoice, 21);
+        sqlite3_bind_int(invoice, 22, user);
+        sqlite3_bind_double(invoice, 23, 0);
+        bindText(invoice, 24, "");
+        bindText(invoice, 25, "");
+        stepAndReset(db, invoice);
+        for (int c = 0; c < kConcepts; ++c) {
+            for (int i = 0; i < 7; ++i)
+                bindText(line, i + 1, key[i]);
+            bindText(line, 8, concepts[c]);
+            sqlite3_bind_int(line, 9, user);
+            bindText(line, 10, QByteArray("SERVICIO ") + QByteArray::number(c));
+            sqlite3_bind_double(line, 11, 5.5 + c);
+            sqlite3_bind_double(line, 12, 1.0 + c);
+            sqlite3_bind_int(line, 13, 0);
+            sqlite3_bind_null(line, 14);
+            sqlite3_bind_int(line, 15, 0);
+            sqlite3_bind_int(line, 16, c + 1);
+            sqlite3_bind_double(line, 17, 7);
+            stepAndReset(db, line);
+        }
+    }
+    sqlite3_finalize(invoice);
+    sqlite3_finalize(line);
+}
+
 void GenerationRaw(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -221,52 +273,7 @@ void GenerationRaw(benchmark::State& state)
         stepAndReset(db, run);
         sqlite3_finalize(run);
 
-        sqlite3_stmt* invoice = prepared(db, 25, "FACTURAS_PAGADORES");
-        sqlite3_stmt* line = prepared(db, 17, "FACTURAS_PAGADORES_DETALLES");
-        const QByteArray concepts[kConcepts] = {"COM  ", "DES  ", "TRN  ", "LAV  "};
-        for (int p = 0; p < kPayers; ++p) {
-            const QByteArray number = QByteArray::number(p + 1).rightJustified(5, '0');
-            const QByteArray nif = QByteArray::number(p).rightJustified(8, '0') + "P";
-            const int user = 10001 + p;
-            const QByteArray key[] = {"E01", "C0001", "FACT", "12", number, "U", "0000"};
-            for (int i = 0; i < 7; ++i)
-                bindText(invoice, i + 1, key[i]);
-            bindText(invoice, 8, "0001");
-            bindText(invoice, 9, nif);
-            bindText(invoice, 10, nif);
-            bindText(invoice, 11, "EM");
-            bindText(invoice, 12, "2012-02-05");
-            for (int i = 13; i <= 15; ++i)
-                sqlite3_bind_null(invoice, i);
-            bindText(invoice, 16, "AC");
-            sqlite3_bind_double(invoice, 17, 7);
-            bindText(invoice, 18, "PE");
-            sqlite3_bind_int(invoice, 19, -1);
-            sqlite3_bind_int(invoice, 20, 0);
-            sqlite3_bind_null(invoice, 21);
-            sqlite3_bind_int(invoice, 22, user);
-            sqlite3_bind_double(invoice, 23, 0);
-            bindText(invoice, 24, "");
-            bindText(invoice, 25, "");
-            stepAndReset(db, invoice);
-            for (int c = 0; c < kConcepts; ++c) {
-                for (int i = 0; i < 7; ++i)
-                    bindText(line, i + 1, key[i]);
-                bindText(line, 8, concepts[c]);
-                sqlite3_bind_int(line, 9, user);
-                bindText(line, 10, QByteArray("SERVICIO ") + QByteArray::number(c));
-                sqlite3_bind_double(line, 11, 5.5 + c);
-                sqlite3_bind_double(line, 12, 1.0 + c);
-                sqlite3_bind_int(line, 13, 0);
-                sqlite3_bind_null(line, 14);
-                sqlite3_bind_int(line, 15, 0);
-                sqlite3_bind_int(line, 16, c + 1);
-                sqlite3_bind_double(line, 17, 7);
-                stepAndReset(db, line);
-            }
-        }
-        sqlite3_finalize(invoice);
-        sqlite3_finalize(line);
+        insertInvoicesAndLines(db);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 
         state.PauseTiming();
@@ -313,52 +320,7 @@ void GenerationPlain(benchmark::State& state)
         exec(db, "BEGIN IMMEDIATE");
         exec(db, "INSERT INTO FACTURACION VALUES ('E01','C0001','12','0001',1,1,2012,1,'2012-01-01','2012-01-31',1,"
                  "'C0001 - AYUDA A DOMICILIO','Pendiente','2012-02-05',0,7,'',-1,0,NULL,'0001','-1',0,1,1,1,1)");
-        sqlite3_stmt* invoice = prepared(db, 25, "FACTURAS_PAGADORES");
-        sqlite3_stmt* line = prepared(db, 17, "FACTURAS_PAGADORES_DETALLES");
-        const QByteArray concepts[kConcepts] = {"COM  ", "DES  ", "TRN  ", "LAV  "};
-        for (int p = 0; p < kPayers; ++p) {
-            const QByteArray number = QByteArray::number(p + 1).rightJustified(5, '0');
-            const QByteArray nif = QByteArray::number(p).rightJustified(8, '0') + "P";
-            const int user = 10001 + p;
-            const QByteArray key[] = {"E01", "C0001", "FACT", "12", number, "U", "0000"};
-            for (int i = 0; i < 7; ++i)
-                bindText(invoice, i + 1, key[i]);
-            bindText(invoice, 8, "0001");
-            bindText(invoice, 9, nif);
-            bindText(invoice, 10, nif);
-            bindText(invoice, 11, "EM");
-            bindText(invoice, 12, "2012-02-05");
-            for (int i = 13; i <= 15; ++i)
-                sqlite3_bind_null(invoice, i);
-            bindText(invoice, 16, "AC");
-            sqlite3_bind_double(invoice, 17, 7);
-            bindText(invoice, 18, "PE");
-            sqlite3_bind_int(invoice, 19, -1);
-            sqlite3_bind_int(invoice, 20, 0);
-            sqlite3_bind_null(invoice, 21);
-            sqlite3_bind_int(invoice, 22, user);
-            sqlite3_bind_double(invoice, 23, 0);
-            bindText(invoice, 24, "");
-            bindText(invoice, 25, "");
-            stepAndReset(db, invoice);
-            for (int c = 0; c < kConcepts; ++c) {
-                for (int i = 0; i < 7; ++i)
-                    bindText(line, i + 1, key[i]);
-                bindText(line, 8, concepts[c]);
-                sqlite3_bind_int(line, 9, user);
-                bindText(line, 10, QByteArray("SERVICIO ") + QByteArray::number(c));
-                sqlite3_bind_double(line, 11, 5.5 + c);
-                sqlite3_bind_double(line, 12, 1.0 + c);
-                sqlite3_bind_int(line, 13, 0);
-                sqlite3_bind_null(line, 14);
-                sqlite3_bind_int(line, 15, 0);
-                sqlite3_bind_int(line, 16, c + 1);
-                sqlite3_bind_double(line, 17, 7);
-                stepAndReset(db, line);
-            }
-        }
-        sqlite3_finalize(invoice);
-        sqlite3_finalize(line);
+        insertInvoicesAndLines(db);
         exec(db, "COMMIT");
 
         state.PauseTiming();
