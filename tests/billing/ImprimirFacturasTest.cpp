@@ -26,6 +26,12 @@ using pruebas::InformesPrueba;
 using pruebas::Mostrado;
 using testsupport::DatabaseFixture;
 
+// The invoices' tests compile these again, on the program's own invoice
+// layouts, under another suite name.
+#ifndef IMPRIMIR_FACTURAS_TEST
+#define IMPRIMIR_FACTURAS_TEST ImprimirFacturasTest
+#endif
+
 namespace {
 
 const QString kTitle = QStringLiteral("Gestión de Facturación");
@@ -46,7 +52,7 @@ struct Args {
     QString orden{};
 };
 
-class ImprimirFacturasTest : public ::testing::Test {
+class IMPRIMIR_FACTURAS_TEST : public ::testing::Test {
 public:
     void SetUp() override
     {
@@ -123,7 +129,7 @@ public:
     QString pie;
 };
 
-TEST_F(ImprimirFacturasTest, TheContractsLayoutChoice)
+TEST_F(IMPRIMIR_FACTURAS_TEST, TheContractsLayoutChoice)
 {
     struct Case {
         const char* name;
@@ -187,7 +193,7 @@ TEST_F(ImprimirFacturasTest, TheContractsLayoutChoice)
     }
 }
 
-TEST_F(ImprimirFacturasTest, EmptyArgumentsTakeTheirDefaultsAndAreWrittenBack)
+TEST_F(IMPRIMIR_FACTURAS_TEST, EmptyArgumentsTakeTheirDefaultsAndAreWrittenBack)
 {
     db.addInvoice({.contract = QStringLiteral("C0002"), .number = QStringLiteral("00009")});
     struct Case {
@@ -225,7 +231,7 @@ TEST_F(ImprimirFacturasTest, EmptyArgumentsTakeTheirDefaultsAndAreWrittenBack)
     }
 }
 
-TEST_F(ImprimirFacturasTest, TheProFormaTextsHoldForThatShowingOnly)
+TEST_F(IMPRIMIR_FACTURAS_TEST, TheProFormaTextsHoldForThatShowingOnly)
 {
     setLayout(Variant("DRFacturasPagador2"));
     ScriptedPrompts prompts;
@@ -254,7 +260,7 @@ TEST_F(ImprimirFacturasTest, TheProFormaTextsHoldForThatShowingOnly)
     EXPECT_EQ(ordinary->textos("lbNombreDocumento"), QStringList({"FACTURA", "FACTURA"}));
 }
 
-TEST_F(ImprimirFacturasTest, NothingToPrint)
+TEST_F(IMPRIMIR_FACTURAS_TEST, NothingToPrint)
 {
     struct Case {
         const char* tipo;
@@ -286,7 +292,7 @@ TEST_F(ImprimirFacturasTest, NothingToPrint)
     }
 }
 
-TEST_F(ImprimirFacturasTest, ClientInvoicesCarryTheCompanyFooter)
+TEST_F(IMPRIMIR_FACTURAS_TEST, ClientInvoicesCarryTheCompanyFooter)
 {
     db.execute("INSERT INTO FACTURAS_CLIENTES (COD_EMPRESA, COD_CTO, TFACT_FACTCLI, ANYO_FACTCLI, NUMFACT_FACTCLI, "
                "NUM_FACT, NIF_FACTCLI, FECEMI_FACTCLI) VALUES ('E01', 'C0001', 'FACT', '12', '00001', '0001', ?1, "
@@ -305,7 +311,7 @@ TEST_F(ImprimirFacturasTest, ClientInvoicesCarryTheCompanyFooter)
     EXPECT_EQ(a.orden, QStringLiteral("ANYO_FACTCLI, NUMFACT_FACTCLI"));
 }
 
-TEST_F(ImprimirFacturasTest, TheListsOfARun)
+TEST_F(IMPRIMIR_FACTURAS_TEST, TheListsOfARun)
 {
     const QString header = QStringLiteral("ReportHeader");
     const QString pageHeader = QStringLiteral("PageHeader");
@@ -368,7 +374,7 @@ TEST_F(ImprimirFacturasTest, TheListsOfARun)
     EXPECT_TRUE(prompts->messageBoxes().empty());
 }
 
-TEST_F(ImprimirFacturasTest, AMissingLayoutIsReportedWithTheNormalPointer)
+TEST_F(IMPRIMIR_FACTURAS_TEST, AMissingLayoutIsReportedWithTheNormalPointer)
 {
     platform::unregisterFormMaker(QStringLiteral("DRFacturasPagadorLista"));
     ScriptedPrompts prompts;
@@ -382,7 +388,7 @@ TEST_F(ImprimirFacturasTest, AMissingLayoutIsReportedWithTheNormalPointer)
     EXPECT_EQ(boxes[0].title, kTitle);
 }
 
-TEST_F(ImprimirFacturasTest, Error401WhilePreparingALayoutIsLetPass)
+TEST_F(IMPRIMIR_FACTURAS_TEST, Error401WhilePreparingALayoutIsLetPass)
 {
     ScriptedPrompts prompts;
     // The failing step (the orientation, which first used the layout) is
@@ -396,7 +402,7 @@ TEST_F(ImprimirFacturasTest, Error401WhilePreparingALayoutIsLetPass)
     EXPECT_TRUE(prompts->messageBoxes().empty());
 }
 
-TEST_F(ImprimirFacturasTest, AnyOtherErrorWhilePreparingIsReportedAndNothingShown)
+TEST_F(IMPRIMIR_FACTURAS_TEST, AnyOtherErrorWhilePreparingIsReportedAndNothingShown)
 {
     ScriptedPrompts prompts;
     prompts->answer(mb::OK);
@@ -417,7 +423,7 @@ TEST_F(ImprimirFacturasTest, AnyOtherErrorWhilePreparingIsReportedAndNothingShow
     EXPECT_EQ(next->etiqueta(QStringLiteral("PageHeader"), "lblNumeroDocumento"), QStringLiteral("Nº Factura"));
 }
 
-TEST_F(ImprimirFacturasTest, PictureOfTheFirstInvoicePage)
+TEST_F(IMPRIMIR_FACTURAS_TEST, PictureOfTheFirstInvoicePage)
 {
     ScriptedPrompts prompts;
     const Mostrado* shown = print(QStringLiteral("factura"), kRun1);

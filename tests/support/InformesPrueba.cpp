@@ -9,7 +9,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/report/Report.h"
 
-#include <QShowEvent>
+#include <QApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include <utility>
@@ -46,7 +47,13 @@ const QColor kGris(0xC0, 0xC0, 0xC0);
 const QColor kGrisClaro(0xE0, 0xE0, 0xE0);
 const QColor kGranate(0x80, 0x00, 0x00);
 
-// A layout window bound to its command, that records its showing and closes.
+std::function<void()>& informesReales()
+{
+    static std::function<void()> registra;
+    return registra;
+}
+
+// A layout window bound to its command.
 class InformePrueba : public Report {
 public:
     InformePrueba(Layout layout, QString comando) : Report(std::move(layout)), comando_(std::move(comando)) {}
@@ -67,33 +74,45 @@ protected:
         setDataSource([comando] { return app::DataEnv::hierarchy(comando); });
     }
 
-    void showEvent(QShowEvent* event) override
+private:
+    QString comando_;
+};
+
+// Records every report window as it is shown, then closes it.
+class Grabador : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        Report::showEvent(event);
+        if (event->type() == QEvent::Show)
+            if (auto* report = dynamic_cast<Report*>(watched); report && report->isWindow())
+                graba(*report);
+        return false;
+    }
+
+private:
+    static void graba(Report& report)
+    {
         Mostrado m;
-        m.informe = name();
-        m.titulo = windowTitle();
-        m.margenIzquierdo = leftMargin();
-        m.margenSuperior = topMargin();
-        m.margenDerecho = rightMargin();
-        m.margenInferior = bottomMargin();
-        m.orientacion = orientation();
-        for (const Section& section : layout().sections)
+        m.informe = report.name();
+        m.titulo = report.windowTitle();
+        m.margenIzquierdo = report.leftMargin();
+        m.margenSuperior = report.topMargin();
+        m.margenDerecho = report.rightMargin();
+        m.margenInferior = report.bottomMargin();
+        m.orientacion = report.orientation();
+        for (const Section& section : report.layout().sections)
             for (const Control& control : section.controls)
                 if (control.kind == ControlKind::Label)
                     m.etiquetas[section.name + QLatin1Char('/') + control.name] = control.caption;
-        platform::db::Recordset& rs = app::DataEnv::rs(comando_);
+        platform::db::Recordset& rs = app::DataEnv::rs(report.layout().dataMember());
         const platform::Variant filter = rs.Filter();
         m.filtro = filter.type() == platform::VarType::String ? filter.stringValue() : QString();
         m.orden = rs.Sort();
         m.puntero = platform::WaitCursor::mousePointer();
-        m.documento = document();
+        m.documento = report.document();
         registro().push_back(std::move(m));
-        QTimer::singleShot(0, this, &QDialog::close);
+        QTimer::singleShot(0, &report, &QDialog::close);
     }
-
-private:
-    QString comando_;
 };
 
 class FacturasPagadorPrueba : public InformePrueba {
@@ -324,6 +343,10 @@ InformesPrueba::InformesPrueba()
     platform::registerFormMakerAs<FacturasPagador2Prueba>(kNombres[1]);
     platform::registerFormMakerAs<FacturasClientePrueba>(kNombres[2]);
     platform::registerFormMakerAs<FacturasListaPrueba>(kNombres[3]);
+    if (informesReales())
+        informesReales()();
+    grabador_ = std::make_unique<Grabador>();
+    qApp->installEventFilter(grabador_.get());
 }
 
 InformesPrueba::~InformesPrueba()
@@ -338,6 +361,11 @@ InformesPrueba::~InformesPrueba()
 const std::vector<Mostrado>& InformesPrueba::mostrados() const
 {
     return registro();
+}
+
+void InformesPrueba::usaInformesReales(std::function<void()> registra)
+{
+    informesReales() = std::move(registra);
 }
 
 void InformesPrueba::fallaAlCrear(int numero)

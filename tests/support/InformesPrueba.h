@@ -1,13 +1,17 @@
 #pragma once
 // Small stand-ins for the invoice and list layouts, on the report engine: the
 // same names, commands, sections and the labels the printing writes to, with
-// a few fields so their pages show something. Each records what it held
-// when it was shown (captions, margins, orientation, window caption, pages,
-// the command's filter and sort, the pointer) and closes itself at once.
+// a few fields so their pages show something. While an InformesPrueba lives,
+// every report shown (stand-in or real) is recorded as it was shown
+// (captions, margins, orientation, window caption, pages, the command's
+// filter and sort, the pointer) and closed at once.
 //
 //   InformesPrueba informes;             // registers the four by name
 //   billing::ImprimirFacturas(...);
 //   informes.mostrados().back().etiqueta("PieDePagina", "lblPIE");
+//
+// A test program that sets usaInformesReales(register) gets the real
+// layouts that `register` registers in place of their stand-ins.
 
 #include "platform/report/Document.h"
 #include "platform/report/Layout.h"
@@ -15,8 +19,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
+
+class QObject;
 
 namespace pruebas {
 
@@ -56,12 +64,19 @@ public:
 
     const std::vector<Mostrado>& mostrados() const;
 
+    // Registers real layouts over the stand-ins in every InformesPrueba
+    // made afterwards in this test program (null: stand-ins only).
+    static void usaInformesReales(std::function<void()> registra);
+
     // The next layout made raises VbError `numero` while it is created (its
     // first use), as one that shows a window of its own might.
     static void fallaAlCrear(int numero);
     // The next layout made reads a field its data does not have, so its
     // refresh fails (VbError 3265).
     static void fallaAlRefrescar();
+
+private:
+    std::unique_ptr<QObject> grabador_;
 };
 
 } // namespace pruebas

@@ -1,0 +1,34 @@
+// The catalogue makes the invoice layouts that the invoice printing opens
+// by name.
+
+#include "program/WindowCatalog.h"
+
+#include "invoices/DRFacturasCliente.h"
+#include "invoices/DRFacturasPagador.h"
+
+#include "platform/FormFactory.h"
+#include "platform/Forms.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WindowCatalog, TheInvoiceLayoutsAreMadeByName)
+{
+    program::registerWindows();
+    const std::pair<const char*, bool (*)(QWidget*)> layouts[] = {
+        {"DRFacturasPagador", [](QWidget* w) { return dynamic_cast<invoices::DRFacturasPagador*>(w) != nullptr; }},
+        {"DRFacturasPagador2", [](QWidget* w) { return dynamic_cast<invoices::DRFacturasPagador2*>(w) != nullptr; }},
+        {"DRFacturasCliente", [](QWidget* w) { return dynamic_cast<invoices::DRFacturasCliente*>(w) != nullptr; }},
+    };
+    for (const auto& [name, isIt] : layouts) {
+        SCOPED_TRACE(name);
+        QWidget* window = platform::formByName(QString::fromLatin1(name));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->objectName(), QString::fromLatin1(name));
+        EXPECT_TRUE(isIt(window));
+        platform::unloadForm(window);
+    }
+}
+
+} // namespace
