@@ -66,7 +66,9 @@
 --   user and the user's municipality are optional there: a missing one leaves
 --   its columns Null, which the remittance writer reports. It exposes
 --   COD_EMPRESA, COD_CTO, ANYO_FACTPAG and NUM_FACT under their plain names
---   for the writer's table-qualified filter.
+--   for the writer's table-qualified filter, and the rest of the invoice key
+--   (TFACT_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG) so the
+--   writer can name the invoices it wrote.
 -- * The detail export drops lines whose invoice rate has no TIPOS_IVA row.
 -- * CONS_INF_FACTURACION_TOTALES and CONS_INF_FACTURASPAGADORCONIMPORTES give
 --   one row per payer invoice; CONS_INF_FACTURACION_TOTALES_AÑOMESES adds them
@@ -461,6 +463,7 @@ ORDER BY D.COD_CTO, D.ANYO_FACTPAG, D.NUMFACT_FACTPAG, D.LETRA_FACTPAG, D.NUMFAC
 CREATE VIEW "CONS_RECIBO_DETALLES-AGRUPADO" AS
 SELECT
     B.COD_EMPRESA, B.COD_CTO, B.ANYO_FACTPAG, B.NUM_FACT,
+    B.TFACT_FACTPAG, B.NUMFACT_FACTPAG, B.LETRA_FACTPAG, B.NUMFACTUSU_FACTPAG,
     SUM(CASE WHEN B.PRECIOIVAINC_FACT <> 0 AND B.EXENTOIVA_FACT = 0
                  THEN D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET
              ELSE D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET * (1 + jet_div(CASE WHEN B.EXENTOIVA_FACT <> 0 THEN 0 ELSE B.TIPOIVA_FACTPAG END, 100)) END) AS IMP,
