@@ -3,6 +3,7 @@
 #include "tests/invoices/RemesaPrueba.h"
 
 #include "platform/Prompts.h"
+#include "platform/VbError.h"
 
 namespace mb = platform::mb;
 using namespace remesaprueba;
@@ -211,6 +212,63 @@ TEST_F(RecibosFacturacionTest, AReceiptThatCannotBeFilledStopsTheFile)
     // Mended, the same run writes both receipts.
     EXPECT_FALSE(write().isEmpty());
     EXPECT_EQ(result.recibos, 2);
+}
+
+// A file whose disk fills after a number of records.
+class FicheroLleno : public invoices::FicheroRemesa {
+public:
+    FicheroLleno(const QString& path, int records) : FicheroRemesa(path), left_(records) {}
+
+protected:
+    bool escribeBytes(const QByteArray& bytes) override { return left_-- > 0 && FicheroRemesa::escribeBytes(bytes); }
+
+private:
+    int left_;
+};
+
+TEST_F(RecibosFacturacionTest, AFailedWriteStopsTheFileWithItsMessage)
+{
+    addPayer({.nif = QStringLiteral("11111111H"), .surname1 = QStringLiteral("ALONSO"), .name = QStringLiteral("JOSÉ"), .user = 10001});
+    addInvoice({.number = QStringLiteral("00001"), .amount = 10, .payer = QStringLiteral("11111111H"), .user = 10001});
+    addInvoice({.number = QStringLiteral("00002"), .amount = 20, .payer = QStringLiteral("11111111H"), .user = 10001});
+    const QString ioError = QStringLiteral("Nº 57") + QStringLiteral(" - ") + platform::vbErrorDescription(57);
+    struct Case {
+        const char* what;
+        int records; // written before the disk is full
+        QString message;
+        int flags;
+    } cases[] = {
+        {"second receipt", 4,
+         QStringLiteral("Error al generar siguiente recibo: \rNIF: 11111111H - PAGADOR: ALONSO, JOSÉ\r\r") + ioError,
+         mb::Critical},
+        {"totals", 6, QStringLiteral("Nº 57\r") + platform::vbErrorDescription(57), mb::OKOnly},
+    };
+    for (const Case& c : cases) {
+        prompts->expect(c.message, c.flags, kTitle, mb::OK);
+        FicheroLleno file(finalPath(), c.records);
+        EXPECT_TRUE(write(file).isEmpty()) << c.what;
+        EXPECT_EQ(result.recibos, 0) << c.what;
+        EXPECT_TRUE(result.facturas.empty()) << c.what;
+        EXPECT_EQ(written, c.records) << c.what;
+        EXPECT_TRUE(QDir(dir.path()).isEmpty()) << c.what;
+    }
+}
+
+TEST_F(RecibosFacturacionTest, TheCompanySuffixOpensEveryRecord)
+{
+    struct Case {
+        Variant suffix;
+        const char* expected;
+    } cases[] = {{Variant::null(), "001"}, {Variant(QStringLiteral("7")), "007"}};
+    addPayer({.nif = QStringLiteral("11111111H"), .surname1 = QStringLiteral("ALONSO"), .name = QStringLiteral("JOSÉ"), .user = 10001});
+    addInvoice({.number = QStringLiteral("00001"), .amount = 10, .payer = QStringLiteral("11111111H"), .user = 10001});
+    for (const Case& c : cases) {
+        db.execute(QStringLiteral("UPDATE EMPRESAS SET SUFIJOREC_EMPRESA = ?1"), {c.suffix});
+        const QStringList all = records(write());
+        ASSERT_EQ(all.size(), 6);
+        for (const QString& r : all)
+            EXPECT_EQ(at(r, 5, 16), QStringLiteral("B50812346") + QString::fromLatin1(c.expected)) << at(r, 1, 4).toStdString();
+    }
 }
 
 TEST_F(RecibosFacturacionTest, ARunWithoutReceiptsGivesNone)

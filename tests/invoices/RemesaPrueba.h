@@ -91,6 +91,10 @@ protected:
     QByteArray write(bool grouped = false, bool withAddress = false)
     {
         invoices::FicheroRemesa file(finalPath());
+        return write(file, grouped, withAddress);
+    }
+    QByteArray write(invoices::FicheroRemesa& file, bool grouped = false, bool withAddress = false)
+    {
         file.abre();
         EXPECT_TRUE(invoices::Recibos::CargaDatosEmpresaRemesa(kCompany));
         EXPECT_TRUE(invoices::Recibos::CargaCabeceraPresentador());
