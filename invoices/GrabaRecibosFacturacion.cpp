@@ -47,7 +47,8 @@ RecibosGrabados GrabaRecibosFacturacion(const QString& codEmpresa, const QString
             const double bruto = importe(*rs, QStringLiteral("IMP"));
             const double aCuenta = importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG"));
             const double neto = bruto - aCuenta;
-            if (!(neto > 0))
+            // Nothing to charge, also once rounded to cents.
+            if (!(neto > 0) || centimos(neto) <= 0)
                 continue;
             identificacion.clear();
             registros.clear();
@@ -59,8 +60,6 @@ RecibosGrabados GrabaRecibosFacturacion(const QString& codEmpresa, const QString
             identificacion = identificacionRecibo(individual.referencia, &individual.titular);
             individual.ccc = textoRequerido(*rs, QStringLiteral("CCC_PAG"));
             individual.centimos = centimos(neto);
-            if (individual.centimos <= 0)
-                continue; // nothing to charge once rounded
             individual.referenciaInterna = textoOpcional(*rs, QStringLiteral("CODCONT_PAG"));
             const QString descripcion = textoRequerido(*rs, QStringLiteral("DESCRIPCION_FACT"));
             individual.primerConcepto = campoConcepto(descripcion, 1);

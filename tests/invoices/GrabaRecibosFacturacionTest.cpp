@@ -281,6 +281,16 @@ TEST_F(RecibosFacturacionTest, ARunWithoutReceiptsGivesNone)
     EXPECT_EQ(written, 4);
     EXPECT_EQ(result.contadores.registros, 2);
     EXPECT_FALSE(QFile::exists(finalPath()));
+
+    // Keys are literals: a quote in them selects nothing and breaks nothing.
+    invoices::FicheroRemesa file(finalPath());
+    file.abre();
+    EXPECT_EQ(invoices::Recibos::GrabaRecibosFacturacion(kCompany, QStringLiteral("C0' OR '1'='1"), QStringLiteral("12"),
+                                                         QStringLiteral("0001"), file, false)
+                  .recibos,
+              0);
+    EXPECT_EQ(file.registrosEscritos(), 2); // the totals only
+    EXPECT_FALSE(invoices::Recibos::CargaDatosEmpresaRemesa(QStringLiteral("E0'1")));
 }
 
 } // namespace
