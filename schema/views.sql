@@ -66,7 +66,9 @@
 --   user and the user's municipality are optional there: a missing one leaves
 --   its columns Null, which the remittance writer reports. It exposes
 --   COD_EMPRESA, COD_CTO, ANYO_FACTPAG and NUM_FACT under their plain names
---   for the writer's table-qualified filter.
+--   for the writer's table-qualified filter, and the rest of the invoice key
+--   (TFACT_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG) so the
+--   writer can name the invoices it wrote.
 -- * The detail export drops lines whose invoice rate has no TIPOS_IVA row.
 -- * CONS_INF_FACTURACION_TOTALES and CONS_INF_FACTURASPAGADORCONIMPORTES give
 --   one row per payer invoice; CONS_INF_FACTURACION_TOTALES_AÑOMESES adds them
@@ -476,7 +478,8 @@ SELECT
         B.AÑOP_FACT) AS CONCEPTO_REC,
     U.DOMICILIO_USU AS DOMICILIO_PAG,
     MU.NOMBRE_MUNICIPIO AS PLAZA,
-    U.CP_USU AS CP_PAG
+    U.CP_USU AS CP_PAG,
+    B.TFACT_FACTPAG, B.NUMFACT_FACTPAG, B.LETRA_FACTPAG, B.NUMFACTUSU_FACTPAG
 FROM CONS_FACTURAS_PAGADOR_BASE_COMPLETA AS B
 INNER JOIN FACTURAS_PAGADORES_DETALLES AS D
     ON D.COD_EMPRESA = B.COD_EMPRESA AND D.COD_CTO = B.COD_CTO AND D.TFACT_FACTPAG = B.TFACT_FACTPAG

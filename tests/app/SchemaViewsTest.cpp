@@ -126,7 +126,7 @@ const std::vector<ExpectedView>& expectedViews()
         {"CONS_RECIBO_DETALLES-AGRUPADO",
          {"COD_EMPRESA", "COD_CTO", "ANYO_FACTPAG", "NUM_FACT", "IMP", "ACUENTAIMP_FACTPAG", "ACUENTADESC_FACTPAG",
           "NIF_PAG", "TITULARDOM", "CCC_PAG", "CODCONT_PAG", "DESCRIPCION_FACT", "CONCEPTO_REC", "DOMICILIO_PAG",
-          "PLAZA", "CP_PAG"},
+          "PLAZA", "CP_PAG", "TFACT_FACTPAG", "NUMFACT_FACTPAG", "LETRA_FACTPAG", "NUMFACTUSU_FACTPAG"},
          true},
         {"CONS_INF_USUARIOS_BASE",
          {"COD_EMPRESA", "COD_CTO", "NOMBRE_CLIENTE", "NOMBRE_EMPRESA", "OBJ_CTO", "PAGADOR", "NIF_PAG", "TLF1_PAG",
@@ -611,9 +611,11 @@ TEST_F(SchemaViewsTest, RunRemittanceGivesOneRowPerQualifyingInvoice)
     // is not marked and A0004 has no line for the receipt.
     EXPECT_EQ(receipts,
               (QStringList{"E01|C0001|12|0001|99.0|5.0|ANTICIPO MARZO|12345678Z|GARCÍA, ANA|20800000000000000001|4300001|"
-                           "C0001 - COMEDOR ESCOLAR|FACT.NºC0001FACT1200001A0001 - MAR/2012|C/ BAJA 4|MADRID|28002",
+                           "C0001 - COMEDOR ESCOLAR|FACT.NºC0001FACT1200001A0001 - MAR/2012|C/ BAJA 4|MADRID|28002|"
+                           "FACT|00001|A|0001",
                            "E01|C0001|12|0001|9.9|0.0||87654321X|LÓPEZ, JUAN|20800000000000000003|NULL|"
-                           "C0001 - COMEDOR ESCOLAR|FACT.NºC0001FACT1200001A0002 - MAR/2012|C/ OESTE 5|NULL|48990"}));
+                           "C0001 - COMEDOR ESCOLAR|FACT.NºC0001FACT1200001A0002 - MAR/2012|C/ OESTE 5|NULL|48990|"
+                           "FACT|00001|A|0002"}));
 
     EXPECT_EQ(jetRows(QStringLiteral("SELECT NIF_PAG, [IMP], CONCEPTO_REC FROM [CONS_RECIBO_DETALLES-AGRUPADO] WHERE "
                                      "FACTURAS_PAGADORES.COD_EMPRESA = 'E01' AND FACTURAS_PAGADORES.COD_CTO='C0001' "
@@ -662,7 +664,7 @@ TEST_F(SchemaViewsTest, GroupedRemittanceQueriesTakeTheirParameters)
                            "NUMFACTUSU_FACTPAG", "CODCONT_PAG", "NIF_PAG", "TITULARDOM", "DOMICILIO_PAG", "PLAZA",
                            "CP_PAG", "CCCPAG_USU", "DESCRIPCION_FACT", "NUMERO_FACTPAG", "CONCEPTO_REC", "IMP",
                            "ESTADO_FACTPAG", "FORPAGO_FACTPAG", "ESTRECIBO_FACTPAG", "PROXREM_FACTPAG",
-                           "NORECIBO_FACTPAGDET"}));
+                           "NORECIBO_FACTPAGDET", "TFACT_FACTPAG", "ACUENTAIMP_FACTPAG"}));
 
     // GARCÍA's two receipts differ in invoice and receipt state, so they
     // stay apart; LÓPEZ has no municipality and gives no row. The address

@@ -1,0 +1,25 @@
+#pragma once
+// The debit records of one billing run: one receipt (56-80, 56-81, 56-82
+// for a down payment, 56-86 on request) for every invoice of the run that
+// qualifies for the remittance and whose net amount (gross less the amount
+// on account) is above zero, then the totals. The file is open and holds
+// the two headers.
+//
+// On any error the receipt in hand is not written, a critical box tells
+// why and the result is 0 receipts (the driver discards the file); a run
+// without receipts also gives 0.
+
+#include "invoices/Recibos.h"
+
+#include <QString>
+
+namespace invoices {
+class FicheroRemesa;
+}
+
+namespace invoices::Recibos {
+
+RecibosGrabados GrabaRecibosFacturacion(const QString& codEmpresa, const QString& codCto, const QString& anyoFact,
+                                        const QString& numFact, FicheroRemesa& fichero, bool conDomicilio);
+
+} // namespace invoices::Recibos

@@ -1,0 +1,52 @@
+#include "invoices/LecturaRecibos.h"
+
+#include "app/AppTitle.h"
+#include "app/LibraryObjects.h"
+
+#include "platform/Conversions.h"
+#include "platform/Prompts.h"
+#include "platform/db/Recordset.h"
+
+namespace invoices::Recibos {
+
+QString textoRequerido(const platform::db::Recordset& rs, const QString& columna)
+{
+    const platform::Variant valor = rs.value(columna);
+    if (valor.isNull())
+        throw DatoNulo();
+    return platform::CStr(valor);
+}
+
+QString textoOpcional(const platform::db::Recordset& rs, const QString& columna)
+{
+    const platform::Variant valor = rs.value(columna);
+    return valor.isNull() ? QString() : platform::CStr(valor);
+}
+
+double importe(const platform::db::Recordset& rs, const QString& columna)
+{
+    return platform::CDbl(app::Objetos::clsFGen().Nz(rs.value(columna)));
+}
+
+ClaveFactura claveFactura(const platform::db::Recordset& rs)
+{
+    return {textoOpcional(rs, QStringLiteral("COD_EMPRESA")),   textoOpcional(rs, QStringLiteral("COD_CTO")),
+            textoOpcional(rs, QStringLiteral("TFACT_FACTPAG")), textoOpcional(rs, QStringLiteral("ANYO_FACTPAG")),
+            textoOpcional(rs, QStringLiteral("NUMFACT_FACTPAG")), textoOpcional(rs, QStringLiteral("LETRA_FACTPAG")),
+            textoOpcional(rs, QStringLiteral("NUMFACTUSU_FACTPAG"))};
+}
+
+QString identificacionRecibo(const QString& nif, const QString* titular)
+{
+    QString texto = QStringLiteral("NIF: ") + nif;
+    if (titular)
+        texto += QStringLiteral(" - PAGADOR: ") + *titular;
+    return texto;
+}
+
+void MuestraErrorRecibo(const QString& texto)
+{
+    platform::MsgBox(texto, platform::mb::Critical, app::appTitle());
+}
+
+} // namespace invoices::Recibos

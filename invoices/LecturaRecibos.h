@@ -1,0 +1,38 @@
+#pragma once
+// Reading the rows of the remittance queries for the debit-record writers:
+// texts that must not be Null, amounts taken as 0 when Null, invoice keys,
+// and the box that reports a receipt that could not be written.
+
+#include "invoices/Recibos.h"
+
+#include <QString>
+#include <stdexcept>
+
+namespace platform::db {
+class Recordset;
+}
+
+namespace invoices::Recibos {
+
+// A Null in a column that goes into a record.
+class DatoNulo : public std::runtime_error {
+public:
+    DatoNulo() : std::runtime_error("dato nulo") {}
+};
+
+// The column's text; DatoNulo when it is Null.
+QString textoRequerido(const platform::db::Recordset& rs, const QString& columna);
+// The column's text; empty when Null.
+QString textoOpcional(const platform::db::Recordset& rs, const QString& columna);
+// The column as a number, 0 when Null.
+double importe(const platform::db::Recordset& rs, const QString& columna);
+// The invoice key of the current row.
+ClaveFactura claveFactura(const platform::db::Recordset& rs);
+
+// "NIF: " + nif + " - PAGADOR: " + holder (each part once it is known).
+QString identificacionRecibo(const QString& nif, const QString* titular);
+
+// The critical box, titled with the application's title.
+void MuestraErrorRecibo(const QString& texto);
+
+} // namespace invoices::Recibos

@@ -1,0 +1,137 @@
+#include "invoices/Recibos.h"
+
+#include "invoices/FicheroRemesa.h"
+
+#include "app/AppTitle.h"
+#include "app/DataEnv.h"
+#include "app/FGenerales.h"
+#include "app/LibraryObjects.h"
+
+#include "platform/Clock.h"
+#include "platform/Conversions.h"
+#include "platform/ErrorReport.h"
+#include "platform/Format.h"
+#include "platform/Prompts.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+namespace invoices::Recibos {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString texto(const platform::Variant& valor) { return valor.isNull() ? QString() : platform::CStr(valor); }
+
+} // namespace
+
+EmpresaRemesa& DatosEmpresaRemesa()
+{
+    static EmpresaRemesa datos;
+    return datos;
+}
+
+QString& RegistroPresentador()
+{
+    static QString registro;
+    return registro;
+}
+
+QString& RegistroOrdenante()
+{
+    static QString registro;
+    return registro;
+}
+
+EmpresaRemesa bloqueEmpresa(const platform::Variant& ccc, const platform::Variant& sufijo,
+                            const platform::Variant& cif, const platform::Variant& nombre)
+{
+    const QString suf = sufijo.isNull() ? QStringLiteral("001") : platform::Format(sufijo, QStringLiteral("000"));
+    return {texto(ccc), suf, texto(cif), texto(nombre)};
+}
+
+bool CargaDatosEmpresaRemesa(const QString& codEmpresa)
+{
+    platform::db::Connection& tarvo = app::DataEnv::TARVO();
+    if (tarvo.State() == platform::db::adStateClosed)
+        app::DataEnv::openTARVO();
+    const auto rs = tarvo.Execute(
+        QStringLiteral("SELECT CCC_EMPRESA, SUFIJOREC_EMPRESA, CIF_EMPRESA, NOMBRE_EMPRESA FROM EMPRESAS WHERE COD_EMPRESA = ") +
+        app::Objetos::clsCSQL().Conv_String(codEmpresa));
+    if (rs->isEOF())
+        return false;
+    DatosEmpresaRemesa() = bloqueEmpresa(rs->value(QStringLiteral("CCC_EMPRESA")), rs->value(QStringLiteral("SUFIJOREC_EMPRESA")),
+                                         rs->value(QStringLiteral("CIF_EMPRESA")), rs->value(QStringLiteral("NOMBRE_EMPRESA")));
+    return true;
+}
+
+bool CargaCabeceraPresentador()
+{
+    try {
+        RegistroPresentador() = registroPresentador(DatosEmpresaRemesa(), platform::Date());
+        return true;
+    } catch (const std::exception&) {
+        return false; // the driver reports it
+    }
+}
+
+bool CargaCabeceraOrdenante(const QString& fechaCargo)
+{
+    try {
+        RegistroOrdenante() = registroOrdenante(DatosEmpresaRemesa(), platform::Date(), fechaCargo);
+        return true;
+    } catch (const std::exception&) {
+        return false; // the driver reports it
+    }
+}
+
+void sumaRecibo(ContadoresRemesa& contadores, std::int64_t centimos)
+{
+    if (!cabeEnCampoImporte(centimos) || !cabeEnCampoImporte(contadores.sumaCentimos + centimos))
+        throw ImporteNoAdmitido();
+    contadores.sumaCentimos += centimos;
+}
+
+QString prefijoErrorRecibo(const QString& identificacion)
+{
+    if (identificacion.isEmpty())
+        return {};
+    return QStringLiteral("Error al generar siguiente recibo: ") + u'\r' + identificacion + u'\r' + u'\r';
+}
+
+QString textoImporteNoAdmitido() { return QStringLiteral("El importe del recibo supera el máximo admitido en el fichero."); }
+
+bool GrabaTotalesRemesa(FicheroRemesa& fichero, const ContadoresRemesa& contadores)
+{
+    try {
+        const EmpresaRemesa& empresa = DatosEmpresaRemesa();
+        const QString total =
+            registroTotalOrdenante(empresa, contadores.sumaCentimos, contadores.recibos, contadores.registros);
+        const QString general =
+            registroTotalGeneral(empresa, contadores.sumaCentimos, contadores.recibos, contadores.registros);
+        fichero.escribe(total);
+        fichero.escribe(general);
+        return true;
+    } catch (const std::exception& error) {
+        const platform::VbError vb = platform::asVbError(error);
+        platform::MsgBox(QStringLiteral("Nº ") + QString::number(vb.number()) + u'\r' + vb.description(),
+                         platform::mb::OKOnly, app::appTitle());
+        return false;
+    }
+}
+
+QString textoResumenRemesa(std::int32_t recibos, std::int64_t sumaCentimos)
+{
+    return QStringLiteral("¡Fichero-remesa de recibos finalizado!") + kCrLf + kCrLf +
+           QStringLiteral("     Nº de Domiciliaciones:    ") + QString::number(recibos) + kCrLf + kCrLf +
+           QStringLiteral("     Importe Total .......:    ") +
+           platform::Format(platform::Variant(static_cast<double>(sumaCentimos) / 100.0), QStringLiteral("#,##0.00")) +
+           QStringLiteral(" Euros");
+}
+
+void MuestraResumenRemesa(std::int32_t recibos, std::int64_t sumaCentimos)
+{
+    app::FGenerales::MsgForm(QStringLiteral("Proceso finalizado"), textoResumenRemesa(recibos, sumaCentimos), true);
+}
+
+} // namespace invoices::Recibos

@@ -1,0 +1,99 @@
+#pragma once
+// Module Recibos: the state one remittance shares between its driver and its
+// writers (the company block, the header records), the header fillers, the
+// totals writer and what the debit-record writers hand back.
+
+#include "invoices/RegistrosNorma19.h"
+
+#include "platform/Variant.h"
+
+#include <QString>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace invoices {
+class FicheroRemesa;
+}
+
+namespace invoices::Recibos {
+
+// The company block of the current remittance (module state).
+EmpresaRemesa& DatosEmpresaRemesa();
+// The header records last filled (module state).
+QString& RegistroPresentador();
+QString& RegistroOrdenante();
+
+// The block from the columns of EMPRESAS: CCC_EMPRESA, SUFIJOREC_EMPRESA
+// ("001" when Null, else three digits), CIF_EMPRESA, NOMBRE_EMPRESA; Null
+// texts give empty ones.
+EmpresaRemesa bloqueEmpresa(const platform::Variant& ccc, const platform::Variant& sufijo,
+                            const platform::Variant& cif, const platform::Variant& nombre);
+// Loads DatosEmpresaRemesa from the company's EMPRESAS row on TARVO; false
+// when there is no such row. Errors reach the caller.
+bool CargaDatosEmpresaRemesa(const QString& codEmpresa);
+
+// Fill RegistroPresentador / RegistroOrdenante from the company block and
+// today's date; false, without a message, on any error.
+bool CargaCabeceraPresentador();
+bool CargaCabeceraOrdenante(const QString& fechaCargo);
+
+// Running counters of one remittance: the records of the ordering party (2
+// for the headers, one more per 56 record), the receipts and the sum of
+// the cents written in the 56-80 records.
+struct ContadoresRemesa {
+    std::int32_t registros = 2;
+    std::int32_t recibos = 0;
+    std::int64_t sumaCentimos = 0;
+};
+
+// The key of a payer invoice.
+struct ClaveFactura {
+    QString COD_EMPRESA;
+    QString COD_CTO;
+    QString TFACT_FACTPAG;
+    QString ANYO_FACTPAG;
+    QString NUMFACT_FACTPAG;
+    QString LETRA_FACTPAG;
+    QString NUMFACTUSU_FACTPAG;
+
+    friend bool operator==(const ClaveFactura&, const ClaveFactura&) = default;
+};
+
+// What a debit-record writer hands back: the receipts written (0 when the
+// file is not complete and must be discarded), the keys of the invoices
+// those receipts charge and the counters of the file.
+struct RecibosGrabados {
+    std::int32_t recibos = 0;
+    std::vector<ClaveFactura> facturas;
+    ContadoresRemesa contadores;
+};
+
+// An amount the ten-digit field cannot hold (a receipt, or the running sum
+// once it is added).
+class ImporteNoAdmitido : public std::runtime_error {
+public:
+    ImporteNoAdmitido() : std::runtime_error("importe no admitido") {}
+};
+
+// Adds one receipt of `centimos` to the sum; ImporteNoAdmitido when the
+// receipt or the new sum does not fit, leaving the counters as they were.
+void sumaRecibo(ContadoresRemesa& contadores, std::int64_t centimos);
+
+// "Error al generar siguiente recibo: " + CR + identification + CR + CR, or
+// nothing when the identification is empty.
+QString prefijoErrorRecibo(const QString& identificacion);
+// The refusal of an amount that does not fit.
+QString textoImporteNoAdmitido();
+
+// Writes 58-80 and 59-80 with the counters; true when both were written. An
+// error shows "Nº " + number + CR + description (titled with the
+// application's title) and gives false.
+bool GrabaTotalesRemesa(FicheroRemesa& fichero, const ContadoresRemesa& contadores);
+
+// The closing summary of a committed remittance, shown fixed-pitch under
+// the title "Proceso finalizado".
+QString textoResumenRemesa(std::int32_t recibos, std::int64_t sumaCentimos);
+void MuestraResumenRemesa(std::int32_t recibos, std::int64_t sumaCentimos);
+
+} // namespace invoices::Recibos

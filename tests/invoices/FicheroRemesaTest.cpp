@@ -1,0 +1,186 @@
+// The remittance file object: encoding, record length, temporary file,
+// commit and discard, and failures injected at each step.
+
+#include "invoices/FicheroRemesa.h"
+
+#include "platform/VbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace I = invoices;
+
+namespace {
+
+QString record(const QString& start) { return start + QString(162 - start.size(), u' '); }
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// What is in the folder, final file and leftovers alike.
+QStringList entries(const QTemporaryDir& dir) { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+
+int vbNumber(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const platform::VbError& error) {
+        return error.number();
+    }
+    return 0;
+}
+
+TEST(FicheroRemesa, EncodesWindows1252AndEndsEveryRecordWithCrLf)
+{
+    struct Case {
+        QString text;
+        QByteArray bytes;
+    } cases[] = {
+        {QStringLiteral("PEÑA"), QByteArray("PE\xD1" "A")},
+        {QStringLiteral("ÁÉÍÓÚáéíóúüç"), QByteArray("\xC1\xC9\xCD\xD3\xDA\xE1\xE9\xED\xF3\xFA\xFC\xE7")},
+        {QStringLiteral("€ ‰ “x”"), QByteArray("\x80 \x89 \x93x\x94")},
+        {QStringLiteral("Ω中"), QByteArray("??")},
+    };
+    for (const Case& c : cases) {
+        const QByteArray encoded = I::FicheroRemesa::codifica(c.text);
+        EXPECT_EQ(encoded, c.bytes + "\r\n") << c.text.toStdString();
+    }
+}
+
+TEST(FicheroRemesa, WritesBesideTheFinalNameAndCommitsOverIt)
+{
+    QTemporaryDir dir;
+    const QString finalPath = dir.filePath(QStringLiteral("REMESA.PR1"));
+    QFile old(finalPath);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("anterior");
+    old.close();
+
+    I::FicheroRemesa file(finalPath);
+    file.abre();
+    const QString temporary = file.rutaTemporal();
+    EXPECT_EQ(QFileInfo(temporary).absolutePath(), QFileInfo(finalPath).absolutePath());
+    EXPECT_NE(temporary, finalPath);
+    file.escribe(record(QStringLiteral("5180ÑÁ")));
+    file.escribe(record(QStringLiteral("5380")));
+    EXPECT_EQ(file.registrosEscritos(), 2);
+    EXPECT_EQ(readAll(finalPath), QByteArray("anterior")); // untouched until the commit
+
+    ASSERT_TRUE(file.commit());
+    const QByteArray bytes = readAll(finalPath);
+    ASSERT_EQ(bytes.size(), 2 * 164);
+    EXPECT_EQ(bytes.mid(0, 6), QByteArray("5180\xD1\xC1"));
+    EXPECT_EQ(bytes.mid(162, 2), QByteArray("\r\n"));
+    EXPECT_EQ(bytes.mid(326, 2), QByteArray("\r\n"));
+    EXPECT_EQ(entries(dir), QStringList{QStringLiteral("REMESA.PR1")});
+}
+
+TEST(FicheroRemesa, ARecordOfTheWrongLengthIsNeverWritten)
+{
+    QTemporaryDir dir;
+    I::FicheroRemesa file(dir.filePath(QStringLiteral("R.PR1")));
+    file.abre();
+    for (const QString& wrong : {QString(161, u'X'), QString(163, u'X'), QString()})
+        EXPECT_EQ(vbNumber([&] { file.escribe(wrong); }), 5) << wrong.size();
+    EXPECT_EQ(file.registrosEscritos(), 0);
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("R.PR1"))).size(), 0);
+}
+
+TEST(FicheroRemesa, DiscardOrDestructionLeavesNoFile)
+{
+    QTemporaryDir dir;
+    const QString finalPath = dir.filePath(QStringLiteral("R.PR1"));
+    {
+        I::FicheroRemesa file(finalPath);
+        file.abre();
+        file.escribe(record(QStringLiteral("51")));
+        file.discard();
+        EXPECT_FALSE(file.abierto());
+        EXPECT_FALSE(file.commit());
+    }
+    {
+        I::FicheroRemesa file(finalPath);
+        file.abre();
+        file.escribe(record(QStringLiteral("51")));
+    }
+    EXPECT_TRUE(entries(dir).isEmpty());
+    // Writing to a file that is not open is an error, not a silent loss.
+    I::FicheroRemesa closed(finalPath);
+    EXPECT_EQ(vbNumber([&] { closed.escribe(record(QStringLiteral("51"))); }), 52);
+}
+
+TEST(FicheroRemesa, AFolderThatCannotBeWrittenFailsTheOpen)
+{
+    I::FicheroRemesa file(QStringLiteral("/nonexistent-folder/R.PR1"));
+    EXPECT_EQ(vbNumber([&] { file.abre(); }), 75);
+    EXPECT_FALSE(file.abierto());
+}
+
+// A file whose disk fills after `writes` writes, or whose close or rename
+// fails.
+class FicheroConFallos : public I::FicheroRemesa {
+public:
+    using FicheroRemesa::FicheroRemesa;
+    int writesLeft = 1000;
+    bool closeFails = false;
+    bool renameFails = false;
+
+protected:
+    bool escribeBytes(const QByteArray& bytes) override
+    {
+        if (writesLeft-- <= 0)
+            return false;
+        return FicheroRemesa::escribeBytes(bytes);
+    }
+    bool cierra() override { return FicheroRemesa::cierra() && !closeFails; }
+    bool renombra(const QString& from, const QString& to) override
+    {
+        return !renameFails && FicheroRemesa::renombra(from, to);
+    }
+};
+
+TEST(FicheroRemesa, FailuresKeepTheFinalNameAsItWas)
+{
+    struct Case {
+        const char* what;
+        int writesLeft;
+        bool closeFails, renameFails;
+    } cases[] = {{"disk full", 1, false, false}, {"close", 1000, true, false}, {"rename", 1000, false, true}};
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString finalPath = dir.filePath(QStringLiteral("R.PR1"));
+        QFile old(finalPath);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("anterior");
+        old.close();
+
+        FicheroConFallos file(finalPath);
+        file.writesLeft = c.writesLeft;
+        file.closeFails = c.closeFails;
+        file.renameFails = c.renameFails;
+        file.abre();
+        file.escribe(record(QStringLiteral("51")));
+        const int error = vbNumber([&] { file.escribe(record(QStringLiteral("53"))); });
+        if (c.writesLeft == 1) {
+            EXPECT_EQ(error, 57) << c.what;
+            EXPECT_EQ(file.registrosEscritos(), 1) << c.what;
+            file.discard();
+        } else {
+            EXPECT_EQ(error, 0) << c.what;
+            EXPECT_FALSE(file.commit()) << c.what;
+        }
+        EXPECT_FALSE(file.confirmado()) << c.what;
+        EXPECT_EQ(readAll(finalPath), QByteArray("anterior")) << c.what;
+        EXPECT_EQ(entries(dir), QStringList{QStringLiteral("R.PR1")}) << c.what;
+    }
+}
+
+} // namespace
