@@ -153,7 +153,7 @@ frmESTADOSFACTURA::frmESTADOSFACTURA(QWidget* parent)
     layout->addWidget(frame2_);
     layout->addWidget(nota);
     layout->addLayout(botones);
-    setMinimumWidth(480);
+    setMinimumWidth(560);
 
     connect(cmbEstadoIni_, &ctl::BoundWidget::Change, this, [this] { FiltraEstadosFin(); });
     connect(cmbEstadoFin_, &ctl::BoundWidget::Change, this, [this] { cmbEstadoFin_Change(); });
