@@ -243,6 +243,7 @@ TEST_F(ResumenFacturacionTest, TheByStateRowsOfTheYearsRuns)
     }
     EXPECT_EQ(shown, QStringList({"Descripción", "Período", "TOTAL", "Pendiente", "Emitida", "Presentada", "Cobrada",
                                   "Vencida"}));
+    rs->MoveFirst();
     harness.picture(QStringLiteral("resumen-facturacion-estados.png"));
 }
 
