@@ -15,6 +15,7 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "platform/UserSettings.h"
+#include "platform/WaitCursor.h"
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DatePicker.h"
 #include "platform/controls/FormsComboBox.h"
@@ -415,6 +416,33 @@ TEST_F(frmESTADOSFACTURATest, AFailedCheckFocusesTheFieldAndProposesTheDueDate)
         w.cmdOK()->click();
     });
     EXPECT_EQ(invoices().at(1), (Invoice{"PR", "10/03", "09/04", "", "PE", true}));
+}
+
+TEST_F(frmESTADOSFACTURATest, ARowChangedMeanwhileEndsThePassWithTheCriticalErrorBox)
+{
+    addInvoices(3, "EM");
+    ScriptedPrompts prompts;
+    prompts->expect(kGoOn, mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+    prompts->answer(mb::OK);
+    open([&](frmESTADOSFACTURA& w) {
+        // Another user presents the second invoice after the run was read.
+        db.execute("UPDATE FACTURAS_PAGADORES SET ESTADO_FACTPAG = 'PR' WHERE NUMFACT_FACTPAG = '00002'");
+        choose(w, "EMITIDA", "PRESENTADA");
+        w.fecha(E::Vencimiento)->setValue(date(9, 4));
+        w.cmdOK()->click();
+        // No count and no closing question: the dialog stays.
+        EXPECT_TRUE(w.isVisible());
+        w.cmdCancel()->click();
+    });
+    const auto boxes = prompts->messageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[1].text.startsWith(QStringLiteral("Nº -2147217864\r"))) << boxes[1].text.toStdString();
+    EXPECT_EQ(boxes[1].flags, mb::OKOnly | mb::Critical);
+    const auto after = invoices();
+    EXPECT_EQ(after.at(1).state, QStringLiteral("PR"));
+    EXPECT_EQ(after.at(1).presented, QStringLiteral("10/03"));
+    EXPECT_EQ(after.at(3).state, QStringLiteral("EM"));
+    EXPECT_EQ(platform::WaitCursor::mousePointer(), 0);
 }
 
 TEST_F(frmESTADOSFACTURATest, PictureOfTheDialog)
