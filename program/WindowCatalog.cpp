@@ -3,6 +3,7 @@
 #include "app/ApplicationUserWindows.h"
 #include "billing/BillingWindows.h"
 #include "invoices/ReportWindows.h"
+#include "runs/RunDialogs.h"
 #include "shell/MainWindows.h"
 #include "shell/OptionsWindow.h"
 
@@ -15,6 +16,7 @@ void registerWindows()
     shell::registerOptionsWindow();
     billing::registerBillingWindows();
     invoices::registerReportWindows();
+    runs::registerRunDialogs();
 }
 
 } // namespace program

@@ -1,0 +1,60 @@
+#include "runs/EstadosComun.h"
+
+#include "app/AppTitle.h"
+#include "tarvolib/clsMensajes.h"
+
+#include "platform/ErrorReport.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/VbError.h"
+
+#include <QByteArray>
+#include <QMetaObject>
+#include <QWidget>
+
+namespace runs::EstadosComun {
+
+namespace {
+
+const QString kFacturacion = QStringLiteral("frmFACTURACION");
+
+} // namespace
+
+const tarvolib::clsMensajes& mensajes()
+{
+    static tarvolib::clsMensajes instance;
+    instance.setAppOrigen(app::appTitle());
+    return instance;
+}
+
+bool preguntaCerrar()
+{
+    return platform::MsgBox(QStringLiteral("¿Desea cerrar esta ventana y volver a \"Facturación\"?"),
+                            platform::mb::YesNo | platform::mb::Question | platform::mb::DefaultButton1,
+                            app::appTitle()) == platform::mb::Yes;
+}
+
+void vuelveAFacturacion()
+{
+    if (QWidget* window = platform::findForm(kFacturacion)) {
+        window->activateWindow();
+        window->setFocus();
+    }
+}
+
+bool refrescaFacturacion()
+{
+    QWidget* window = platform::findForm(kFacturacion);
+    if (!window || window->metaObject()->indexOfMethod(QByteArray(kMetodoRequery) + "()") < 0)
+        return false;
+    return QMetaObject::invokeMethod(window, kMetodoRequery, Qt::DirectConnection);
+}
+
+void muestraError(const std::exception& error, int icono)
+{
+    const platform::VbError vb = platform::asVbError(error);
+    platform::MsgBox(QStringLiteral("Nº ") + QString::number(vb.number()) + QStringLiteral("\r") + vb.description(),
+                     platform::mb::OKOnly | icono, app::appTitle());
+}
+
+} // namespace runs::EstadosComun

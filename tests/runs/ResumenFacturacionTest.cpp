@@ -1,0 +1,314 @@
+// The two yearly billing summaries on a fixture with runs of a contract in
+// March and May, another contract's run and the same contract's run of
+// another year in April: the crosstab rows, the chart, the windows that do
+// not open, and printing.
+
+#include "runs/ResumenFacturacionReglas.h"
+#include "runs/frmFACTURACION_RESUMEN.h"
+#include "runs/frmFACTURACION_RESUMEN_ESTADOS.h"
+
+#include "app/DataEnv.h"
+#include "app/Globales.h"
+
+#include "platform/Conversions.h"
+#include "platform/Prompts.h"
+#include "platform/VbError.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/db/Recordset.h"
+#include "platform/report/Printing.h"
+#include "tests/support/WindowHarness.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDir>
+#include <QFile>
+#include <QPagedPaintDevice>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace R = runs::ResumenFacturacion;
+namespace mb = platform::mb;
+using platform::Variant;
+using testsupport::WindowHarness;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+const QString kCannotOpen = QStringLiteral("No es posible abrir el formulario en este momento.");
+const QString kNoData = kCannotOpen + QStringLiteral("\r\rNo existe ningún conjunto de datos para el resumen de "
+                                                     "facturación.");
+// One invoice line: 5.5 × 20 = 110 plus 7 % VAT.
+constexpr double kInvoice = 117.7;
+
+// Runs of C0001 in March (one "EM" invoice) and May 2012 (one "EM", one
+// "CO"); C0002 in April 2012 and C0001 in April 2011 bill too.
+void addRuns(testsupport::DatabaseFixture& db)
+{
+    db.addContract({});
+    db.addContract({.code = QStringLiteral("C0002"), .object = QStringLiteral("AYUDA A DOMICILIO")});
+    struct Invoice {
+        const char* contract;
+        const char* year;
+        const char* run;
+        int periodYear;
+        int month;
+        const char* number;
+        const char* state;
+    };
+    const std::vector<Invoice> invoices = {
+        {"C0001", "12", "0001", 2012, 3, "00001", "EM"}, {"C0001", "12", "0002", 2012, 5, "00002", "EM"},
+        {"C0001", "12", "0002", 2012, 5, "00003", "CO"}, {"C0002", "12", "0001", 2012, 4, "00001", "EM"},
+        {"C0001", "11", "0001", 2011, 4, "00001", "EM"},
+    };
+    for (const Invoice& i : invoices) {
+        const QString contract = QString::fromLatin1(i.contract);
+        const QString year = QString::fromLatin1(i.year);
+        const QString run = QString::fromLatin1(i.run);
+        if (db.scalar("SELECT COUNT(*) FROM FACTURACION WHERE COD_CTO = ?1 AND ANYO_FACT = ?2 AND NUM_FACT = ?3",
+                      {contract, year, run}) == Variant(0)) {
+            const QDate start(i.periodYear, i.month, 1);
+            db.addRun({.contract = contract,
+                       .year = year,
+                       .number = run,
+                       .periodYear = i.periodYear,
+                       .month = i.month,
+                       .start = start.toString(Qt::ISODate),
+                       .end = start.addMonths(1).addDays(-1).toString(Qt::ISODate),
+                       .issued = start.addMonths(1).toString(Qt::ISODate)});
+        }
+        db.addInvoice({.contract = contract,
+                       .year = year,
+                       .number = QString::fromLatin1(i.number),
+                       .run = run,
+                       .state = QString::fromLatin1(i.state)});
+        db.addInvoiceLine({.contract = contract, .year = year, .number = QString::fromLatin1(i.number)});
+    }
+}
+
+double amount(const Variant& value)
+{
+    return value.isNull() || value.isEmpty() ? -1 : platform::CDbl(value);
+}
+
+// Printing into PDF files, or refusing.
+class PdfPrinters : public platform::report::PrinterService {
+public:
+    explicit PdfPrinters(QString folder) : folder_(std::move(folder)) {}
+    std::unique_ptr<QPagedPaintDevice> begin(platform::report::PrintJob& job) override
+    {
+        ++jobs;
+        buttonsShown = buttons && buttons->isVisible();
+        if (refuse)
+            throw platform::VbError(platform::vberr::PrinterError);
+        lastFile = QDir(folder_).filePath(QStringLiteral("resumen%1.pdf").arg(jobs));
+        (void)job;
+        return std::make_unique<QPdfWriter>(lastFile);
+    }
+    bool refuse = false;
+    int jobs = 0;
+    QString lastFile;
+    QPushButton* buttons = nullptr;
+    bool buttonsShown = true;
+
+private:
+    QString folder_;
+};
+
+class ResumenFacturacionTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        addRuns(harness.db());
+        harness.registerWindow<runs::frmFACTURACION_RESUMEN>();
+        harness.registerWindow<runs::frmFACTURACION_RESUMEN_ESTADOS>();
+    }
+    template <class W>
+    W* open(const char* year, const char* contract = "C0001", const char* company = "E01")
+    {
+        return harness.open<W>(W::formName(), [&](W& w) {
+            w.CodEmpresa = QString::fromLatin1(company);
+            w.CodContrato = QString::fromLatin1(contract);
+            w.AnyoPeriodo = QString::fromLatin1(year);
+        });
+    }
+
+    WindowHarness harness;
+};
+
+TEST_F(ResumenFacturacionTest, TheMonthlyRowAndTheChartOfTheContractsYear)
+{
+    auto* w = open<runs::frmFACTURACION_RESUMEN>("2012");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral(" Resumen Anual de Facturación"));
+    EXPECT_EQ(w->txtOBJ_CTO()->Text(), QStringLiteral("COMEDOR ESCOLAR"));
+    EXPECT_EQ(w->txtCOD_CTO()->Text(), QStringLiteral("C0001"));
+    auto rs = w->grdDataGridRESUMEN()->Recordset();
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 1);
+    for (const QString& month : R::meses()) {
+        SCOPED_TRACE(month.toStdString());
+        const double expected = month == QLatin1String("MAR") ? kInvoice
+                                : month == QLatin1String("MAY") ? 2 * kInvoice
+                                                                 : -1;
+        EXPECT_NEAR(amount(rs->value(month)), expected, 1e-9);
+    }
+    EXPECT_NEAR(amount(rs->value(QStringLiteral("SumaDeTOTAL1"))), 3 * kInvoice, 1e-9);
+
+    platform::controls::DataGrid& grid = *w->grdDataGridRESUMEN();
+    QStringList shown;
+    for (int i = 0; i < grid.Columns().Count(); ++i) {
+        if (grid.Columns(i).Visible())
+            shown << grid.Columns(i).Caption();
+    }
+    EXPECT_EQ(shown, R::meses() + QStringList{"TOTAL"});
+    EXPECT_EQ(grid.Columns(QStringLiteral("MAR")).NumberFormat(), QStringLiteral("#,##0.00 €"));
+    EXPECT_EQ(grid.Columns(QStringLiteral("MAR")).Text(), QStringLiteral("117,70 €"));
+
+    // Twelve months, all 0 but March and May, though C0002 and 2011 billed April.
+    QChart* chart = w->Grafico()->chart();
+    ASSERT_EQ(chart->series().size(), 1);
+    auto* series = qobject_cast<QBarSeries*>(chart->series().first());
+    ASSERT_TRUE(series);
+    ASSERT_EQ(series->barSets().size(), 1);
+    QBarSet* set = series->barSets().first();
+    EXPECT_EQ(set->label(), QStringLiteral("IMPORTE TOTAL"));
+    ASSERT_EQ(set->count(), 12);
+    auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).first());
+    ASSERT_TRUE(axis);
+    EXPECT_EQ(axis->categories(), R::meses());
+    for (int m = 0; m < 12; ++m)
+        EXPECT_NEAR(set->at(m), m == 2 ? kInvoice : m == 4 ? 2 * kInvoice : 0, 1e-9) << m;
+
+    harness.picture(QStringLiteral("resumen-facturacion.png"));
+}
+
+TEST_F(ResumenFacturacionTest, TheChartQueryKeepsEveryMonthOfOtherContractsAndYears)
+{
+    auto& cn = harness.db().connection();
+    const R::Grafico other = R::cargaGrafico(cn, QStringLiteral("E01"), QStringLiteral("C0002"), QStringLiteral("2012"));
+    EXPECT_EQ(other.categorias, R::meses());
+    for (int m = 0; m < 12; ++m)
+        EXPECT_NEAR(other.importes[m], m == 3 ? kInvoice : 0, 1e-9) << m;
+    const R::Grafico none = R::cargaGrafico(cn, QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("2013"));
+    EXPECT_EQ(none.categorias.size(), 12);
+    for (double v : none.importes)
+        EXPECT_EQ(v, 0);
+    // A quote in a code stays inside its text.
+    EXPECT_EQ(R::filtro(QStringLiteral("E'1"), QStringLiteral("C0001"), QStringLiteral("2012"), R::kClausulaAnyoMeses),
+              QStringLiteral("COD_EMPRESA = 'E''1' AND COD_CTO = 'C0001' AND AÑOP_FACT = 2012"));
+    EXPECT_EQ(R::filtro(QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("2012"),
+                        R::kClausulaAnyoEstados),
+              QStringLiteral("COD_EMPRESA = 'E01' AND COD_CTO = 'C0001' AND AÑOP_FACT= 2012"));
+    EXPECT_NO_THROW(R::cargaGrafico(cn, QStringLiteral("E'1"), QStringLiteral("C0001"), QStringLiteral("2012")));
+}
+
+TEST_F(ResumenFacturacionTest, TheByStateRowsOfTheYearsRuns)
+{
+    auto* w = open<runs::frmFACTURACION_RESUMEN_ESTADOS>("2012");
+    ASSERT_TRUE(w);
+    auto rs = w->grdDataGridRESUMEN()->Recordset();
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->RecordCount(), 2);
+    struct Row {
+        const char* run;
+        double total, pending, issued, presented, collected, overdue;
+    };
+    const Row expected[] = {{"0001", kInvoice, -1, kInvoice, -1, -1, -1},
+                            {"0002", 2 * kInvoice, -1, kInvoice, -1, kInvoice, -1}};
+    rs->MoveFirst();
+    for (const Row& row : expected) {
+        SCOPED_TRACE(row.run);
+        EXPECT_EQ(platform::CStr(rs->value(QStringLiteral("NUM_FACT"))), QString::fromLatin1(row.run));
+        EXPECT_NEAR(amount(rs->value(QStringLiteral("TOTAL"))), row.total, 1e-9);
+        EXPECT_NEAR(amount(rs->value(QStringLiteral("PENDIENTE"))), row.pending, 1e-9);
+        EXPECT_NEAR(amount(rs->value(QStringLiteral("EMITIDA"))), row.issued, 1e-9);
+        EXPECT_NEAR(amount(rs->value(QStringLiteral("PRESENTADA"))), row.presented, 1e-9);
+        EXPECT_NEAR(amount(rs->value(QStringLiteral("COBRADA"))), row.collected, 1e-9);
+        EXPECT_NEAR(amount(rs->value(QStringLiteral("VENCIDA"))), row.overdue, 1e-9);
+        rs->MoveNext();
+    }
+    platform::controls::DataGrid& grid = *w->grdDataGridRESUMEN();
+    QStringList shown;
+    for (int i = 0; i < grid.Columns().Count(); ++i) {
+        if (grid.Columns(i).Visible())
+            shown << grid.Columns(i).Caption();
+    }
+    EXPECT_EQ(shown, QStringList({"Descripción", "Período", "TOTAL", "Pendiente", "Emitida", "Presentada", "Cobrada",
+                                  "Vencida"}));
+    rs->MoveFirst();
+    harness.picture(QStringLiteral("resumen-facturacion-estados.png"));
+}
+
+TEST_F(ResumenFacturacionTest, WithoutRowsOrWithoutContractTheWindowDoesNotOpen)
+{
+    struct Case {
+        const char* name;
+        const char* year;
+        const char* company;
+        const char* contract;
+        bool workingState; // the working state's company and contract kept
+        QString message;   // empty: opens
+    };
+    const std::vector<Case> cases = {
+        {"a year without runs", "2013", "E01", "C0001", true, kNoData},
+        {"another contract without runs", "2012", "E01", "C0009", true, kNoData},
+        {"none from the opener: the working state's", "2012", "", "", true, QString()},
+        {"no company or contract anywhere", "2012", "", "", false, kCannotOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.workingState) {
+            app::Globales::EMPRESA.clear();
+            app::Globales::CONTRATO.clear();
+        }
+        for (bool byState : {false, true}) {
+            if (!c.message.isEmpty())
+                harness.expect(c.message, mb::OKOnly | mb::Exclamation, kTitle, mb::OK);
+            QWidget* w = byState ? static_cast<QWidget*>(open<runs::frmFACTURACION_RESUMEN_ESTADOS>(
+                                       c.year, c.contract, c.company))
+                                 : static_cast<QWidget*>(
+                                       open<runs::frmFACTURACION_RESUMEN>(c.year, c.contract, c.company));
+            EXPECT_EQ(w != nullptr, c.message.isEmpty());
+            if (w)
+                platform::unloadForm(w);
+            EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmFACTURACION_RESUMEN")));
+            EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmFACTURACION_RESUMEN_ESTADOS")));
+        }
+    }
+}
+
+TEST_F(ResumenFacturacionTest, PrintingHidesTheButtonsAndShowsThemAgainAfterAnError)
+{
+    QTemporaryDir folder;
+    auto printers = std::make_shared<PdfPrinters>(folder.path());
+    auto previous = platform::report::setPrinterService(printers);
+    auto* w = open<runs::frmFACTURACION_RESUMEN>("2012");
+    ASSERT_TRUE(w);
+    printers->buttons = w->cmdImprimir();
+
+    harness.click(QStringLiteral("cmdImprimir"));
+    EXPECT_EQ(printers->jobs, 1);
+    EXPECT_FALSE(printers->buttonsShown);
+    EXPECT_GT(QFile(printers->lastFile).size(), 0);
+    std::cout << "Printed: " << printers->lastFile.toStdString() << std::endl;
+    QFile::copy(printers->lastFile, QDir(WindowHarness::picturesFolder()).filePath("resumen-facturacion.pdf"));
+
+    printers->refuse = true;
+    harness.expect(QStringLiteral("482\r\r") + platform::VbError(platform::vberr::PrinterError).description(),
+                   mb::OKOnly | mb::Critical, kTitle, mb::OK);
+    harness.click(QStringLiteral("cmdImprimir"));
+    EXPECT_EQ(printers->jobs, 2);
+    EXPECT_TRUE(w->cmdImprimir()->isVisible());
+    EXPECT_TRUE(w->cmdClose()->isVisible());
+    platform::report::setPrinterService(previous);
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+// The receipt-state dialog as the billing engine opens it on a run's
+// invoices: which receipts change, which lose their next-remittance mark,
+// and the messages.
+
+#include "runs/EstadosReciboReglas.h"
+#include "runs/RunDialogs.h"
+#include "runs/frmESTADOSRECIBO.h"
+
+#include "billing/FacturasPagadorAcciones.h"
+
+#include "platform/Conversions.h"
+#include "platform/FormFactory.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/UserSettings.h"
+#include "platform/controls/FormsComboBox.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "tests/support/DatabaseFixture.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/ProgramConnection.h"
+#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/WindowHarness.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace mb = platform::mb;
+using platform::Variant;
+using runs::frmESTADOSRECIBO;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+const QString kRun = QStringLiteral("COD_EMPRESA='E01' AND COD_CTO='C0001' AND ANYO_FACTPAG='12' AND NUM_FACT='0001'");
+const QString kClose = QStringLiteral("¿Desea cerrar esta ventana y volver a \"Facturación\"?");
+const QString kNoneChanged = QStringLiteral("NO se ha actualizado el \"Estado del Recibo\" a ninguna Factura.");
+
+QString changed(int n)
+{
+    return QStringLiteral("Se ha actualizado el \"Estado del Recibo\" en %1 Facturas.").arg(n);
+}
+
+// Receipt state and mark of one invoice.
+using Receipt = std::pair<QString, bool>;
+
+class frmESTADOSRECIBOTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        platform::setUserSettingsFolder(settings.path());
+        testsupport::connectProgram(db);
+        runs::registerRunDialogs();
+        grid.Open(db.connectionString());
+    }
+    void TearDown() override
+    {
+        if (QWidget* w = platform::findForm(QStringLiteral("frmESTADOSRECIBO")))
+            platform::unloadForm(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const char* name :
+             {"frmESTADOSFACTURA", "frmESTADOSRECIBO", "frmFACTURACION_RESUMEN", "frmFACTURACION_RESUMEN_ESTADOS"})
+            platform::unregisterFormMaker(QString::fromLatin1(name));
+        grid.Close();
+        testsupport::disconnectProgram();
+        platform::setUserSettingsFolder(QString());
+    }
+    // Invoices 00001 up: payment form, receipt state, all marked.
+    void addInvoices(const std::vector<std::pair<const char*, const char*>>& rows)
+    {
+        db.execute("DELETE FROM FACTURAS_PAGADORES");
+        int n = 0;
+        for (const auto& [form, receipt] : rows) {
+            ++n;
+            db.addInvoice({.number = QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')),
+                           .paymentForm = QString::fromLatin1(form),
+                           .receiptState = QString::fromLatin1(receipt),
+                           .nextRemittance = true});
+        }
+    }
+    std::vector<Receipt> receipts()
+    {
+        std::vector<Receipt> result;
+        auto rs = db.connection().Execute(
+            "SELECT ESTRECIBO_FACTPAG, PROXREM_FACTPAG FROM FACTURAS_PAGADORES ORDER BY NUMFACT_FACTPAG");
+        for (; !rs->isEOF(); rs->MoveNext())
+            result.emplace_back(platform::CStr(rs->value(0)), platform::CBool(rs->value(1)));
+        return result;
+    }
+    void open(std::function<void(frmESTADOSRECIBO&)> act)
+    {
+        whenShown<frmESTADOSRECIBO>(std::move(act));
+        EXPECT_TRUE(billing::ActualizaEstadosRecibos(kRun, grid));
+        EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmESTADOSRECIBO")));
+    }
+
+    QTemporaryDir settings;
+    testsupport::DatabaseFixture db;
+    platform::db::Connection grid;
+};
+
+TEST_F(frmESTADOSRECIBOTest, WhichReceiptsChangeAndWhichKeepTheirMark)
+{
+    const std::vector<std::pair<const char*, const char*>> rows = {
+        {"AC", "PE"}, {"AC", "NR"}, {"AC", "D1"}, {"AC", "D1"}, {"TR", "D1"}, {"AC", "CO"}, {"EF", "PE"}};
+    struct Case {
+        const char* name;
+        bool all;
+        const char* current;
+        const char* next;
+        int count;
+        std::vector<Receipt> expected;
+    };
+    const std::vector<Case> cases = {
+        {"Todos to NO RECIBO: only those not NR, marks kept", true, "NO RECIBO", "NO RECIBO", 4,
+         {{"NR", true}, {"NR", true}, {"NR", true}, {"NR", true}, {"D1", true}, {"NR", true}, {"PE", true}}},
+        {"Todos to PENDIENTE: PE receipts not counted", true, "NO RECIBO", "PENDIENTE", 4,
+         {{"PE", true}, {"PE", true}, {"PE", true}, {"PE", true}, {"D1", true}, {"PE", true}, {"PE", true}}},
+        {"DEVUELTO 1ª to REEMITIDO 1ª clears the marks", false, "DEVUELTO 1ª", "REEMITIDO 1ª", 2,
+         {{"PE", true}, {"NR", true}, {"R1", false}, {"R1", false}, {"D1", true}, {"CO", true}, {"PE", true}}},
+        {"PENDIENTE to EMITIDO keeps them", false, "PENDIENTE", "EMITIDO", 1,
+         {{"EM", true}, {"NR", true}, {"D1", true}, {"D1", true}, {"D1", true}, {"CO", true}, {"PE", true}}},
+        {"the same state in both lists counts every match", false, "DEVUELTO 1ª", "DEVUELTO 1ª", 2,
+         {{"PE", true}, {"NR", true}, {"D1", true}, {"D1", true}, {"D1", true}, {"CO", true}, {"PE", true}}},
+        {"COBRADO to COBRADO clears the mark", false, "COBRADO", "COBRADO", 1,
+         {{"PE", true}, {"NR", true}, {"D1", true}, {"D1", true}, {"D1", true}, {"CO", false}, {"PE", true}}},
+        {"no receipt qualifies", false, "ANULADO", "PENDIENTE", 0,
+         {{"PE", true}, {"NR", true}, {"D1", true}, {"D1", true}, {"D1", true}, {"CO", true}, {"PE", true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        addInvoices(rows);
+        ScriptedPrompts prompts;
+        prompts->expect(runs::EstadosRecibo::pregunta(c.all, QString::fromUtf8(c.current)),
+                        mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+        prompts->expect(c.count ? changed(c.count) : kNoneChanged, mb::OKOnly | mb::Information, kTitle, mb::OK);
+        prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
+        open([&](frmESTADOSRECIBO& w) {
+            (c.all ? w.optTodos() : w.optSelEstado())->setChecked(true);
+            w.cmbEstadoIni()->setText(QString::fromUtf8(c.current));
+            w.cmbEstadoFin()->setText(QString::fromUtf8(c.next));
+            w.cmdOK()->click();
+        });
+        EXPECT_EQ(receipts(), c.expected);
+    }
+}
+
+TEST_F(frmESTADOSRECIBOTest, OpensAtNoReciboForAllAndTheWarningNamesTheChosenState)
+{
+    addInvoices({{"AC", "PE"}});
+    EXPECT_EQ(runs::EstadosRecibo::pregunta(true, QStringLiteral("PENDIENTE")),
+              QStringLiteral("Esta operación cambiará el estado del recibo en todas las facturas cuya forma de pago "
+                             "sea \"ADEUDO EN CUENTA\"\r\rUna vez realizada, esta operación no podrá ser deshecha."
+                             "\r\r\r¿Desea continuar con el proceso?"));
+    EXPECT_EQ(runs::EstadosRecibo::pregunta(false, QStringLiteral("DEVUELTO 2ª")),
+              QStringLiteral("Esta operación cambiará el estado del recibo en todas las facturas cuya forma de pago "
+                             "sea \"ADEUDO EN CUENTA\" y el estado del recibo sea DEVUELTO 2ª\r\rUna vez realizada, "
+                             "esta operación no podrá ser deshecha.\r\r\r¿Desea continuar con el proceso?"));
+
+    ScriptedPrompts prompts;
+    // No to the warning: cancelled, and still the closing question (No keeps
+    // the dialog for another pass).
+    prompts->expect(runs::EstadosRecibo::pregunta(true, QStringLiteral("NO RECIBO")),
+                    mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::No);
+    prompts->expect(QStringLiteral("Operación cancelada por el usuario."), mb::OKOnly | mb::Exclamation, kTitle,
+                    mb::OK);
+    prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::No);
+    open([&](frmESTADOSRECIBO& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral(" Estados de los Recibos"));
+        EXPECT_EQ(w.cmbEstadoIni()->Text(), QStringLiteral("NO RECIBO"));
+        EXPECT_EQ(w.cmbEstadoFin()->Text(), QStringLiteral("NO RECIBO"));
+        EXPECT_EQ(w.cmbEstadoFin()->ListCount(), 12);
+        EXPECT_TRUE(w.optTodos()->isChecked());
+        EXPECT_EQ(w.optTodos()->text(), QStringLiteral("Todos......................"));
+        w.cmdOK()->click();
+        EXPECT_TRUE(w.isVisible());
+        QDir().mkpath(testsupport::WindowHarness::picturesFolder());
+        EXPECT_TRUE(w.grab().save(
+            QDir(testsupport::WindowHarness::picturesFolder()).filePath(QStringLiteral("estados-recibo.png"))));
+        w.cmdCancel()->click();
+    });
+    EXPECT_EQ(receipts(), (std::vector<Receipt>{{"PE", true}}));
+}
+
+TEST_F(frmESTADOSRECIBOTest, ARowChangedMeanwhileEndsThePassWithAPlainErrorBox)
+{
+    addInvoices({{"AC", "PE"}, {"AC", "PE"}, {"AC", "PE"}});
+    ScriptedPrompts prompts;
+    prompts->answer(mb::Yes);
+    prompts->answer(mb::OK);
+    prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
+    open([&](frmESTADOSRECIBO& w) {
+        // Another user changes the second receipt after the run was read.
+        db.execute("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'D1' WHERE NUMFACT_FACTPAG = '00002'");
+        w.cmbEstadoFin()->setText(QStringLiteral("EMITIDO"));
+        w.cmdOK()->click();
+    });
+    const auto boxes = prompts->messageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_TRUE(boxes[1].text.startsWith(QStringLiteral("Nº -2147217864\r"))) << boxes[1].text.toStdString();
+    EXPECT_EQ(boxes[1].flags, mb::OKOnly);
+    EXPECT_EQ(receipts(), (std::vector<Receipt>{{"EM", true}, {"D1", true}, {"PE", true}}));
+}
+
+} // namespace
