@@ -1,6 +1,7 @@
 #include "masterdata/MasterDataWindows.h"
 
 #include "masterdata/frmCLIENTES.h"
+#include "masterdata/frmEMPRESAS.h"
 
 #include "platform/FormFactory.h"
 
@@ -8,6 +9,7 @@ namespace masterdata {
 
 void registerMasterDataWindows()
 {
+    platform::registerFormMaker<frmEMPRESAS>();
     platform::registerFormMaker<frmCLIENTES>();
 }
 
