@@ -10,6 +10,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QGridLayout>
+#include <algorithm>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -17,11 +18,22 @@ namespace masterdata::campos {
 
 using namespace platform::controls;
 
+namespace {
+
+// Room for that many characters.
+int widthFor(const QWidget& field, int characters)
+{
+    return field.fontMetrics().horizontalAdvance(QLatin1Char('W')) * characters * 3 / 4 + 16;
+}
+
+} // namespace
+
 BoundTextBox* textBox(QWidget* parent, const QString& name, int maxLength)
 {
     auto* box = new BoundTextBox(parent);
     box->setObjectName(name);
     box->setMaxLength(maxLength);
+    box->setMinimumWidth(widthFor(*box, std::min(maxLength, 30)));
     return box;
 }
 
@@ -42,6 +54,7 @@ MaskedEdit* maskedBox(QWidget* parent, const QString& name, const QString& mask,
     box->setMask(mask);
     if (!format.isEmpty())
         box->setFormat(format);
+    box->setMinimumWidth(widthFor(*box, box->MaxLength()));
     return box;
 }
 

@@ -96,7 +96,7 @@ frmCLIENTES::frmCLIENTES(QWidget* parent) : RecordWindow(formName(), parent)
     addRow(*grid, row++, QStringLiteral("Cód. Cuenta Bancaria:"), MkCCC_);
     addRow(*grid, row, QStringLiteral("e-mail:"), txtEMAIL_);
     addRow(*grid, row++, QStringLiteral("web:"), txtWEB_, 1);
-    addRow(*grid, row, QStringLiteral("Observaciones:"), OBSV1_);
+    grid->addWidget(new QLabel(QStringLiteral("Observaciones:")), row, 0);
     grid->addWidget(OBSV1_, row++, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);

@@ -170,7 +170,7 @@ QWidget* frmEMPRESAS::buildRepresentationPage()
 
     auto* grid = new QGridLayout(page);
     int row = 0;
-    addRow(*grid, row, QStringLiteral("Datos Reg. Mercantil:"), TxtREGMERC_EMPRESA_);
+    grid->addWidget(new QLabel(QStringLiteral("Datos Reg. Mercantil:")), row, 0);
     grid->addWidget(TxtREGMERC_EMPRESA_, row++, 1, 1, 3);
     addRow(*grid, row, QStringLiteral("Representante legal:"), TxtNOMBREP_EMPRESA_);
     addRow(*grid, row++, QStringLiteral("N.I.F.:"), MkDNIREP_EMPRESA_, 1);
