@@ -255,11 +255,11 @@ TEST_F(frmCLIENTESTest, LeavingTheNifChecksItsLengthAndCorrectsItsLetter)
 {
     frmCLIENTES* window = open();
     ASSERT_NE(window, nullptr);
-    harness.type(QStringLiteral("MkCIF"), QStringLiteral("1234567"));
+    harness.type(QStringLiteral("MkCIF"), QStringLiteral("12345678"));
     harness.expect(kWrong, mb::Exclamation, kTitle, mb::OK);
     harness.focus(QStringLiteral("TxtNOMBRE_CLIENTE"));
     EXPECT_EQ(focusedField(*window), "MkCIF");
-    EXPECT_EQ(window->MkCIF()->ClipText(), "1234567");
+    EXPECT_EQ(window->MkCIF()->ClipText(), "12345678");
 
     harness.type(QStringLiteral("MkCIF"), QStringLiteral("87654321A"));
     harness.expect(QStringLiteral("La letra del N.I.F. 'A' es incorrecta y será sustituida por la correcta: 'X'"),

@@ -402,6 +402,33 @@ TEST_F(frmEMPRESASTest, ANewCodeIsRefusedWhileTheCompanyHasClients)
     undo(*window);
 }
 
+TEST_F(frmEMPRESASTest, DeletingACompanyTakesItsLogoRowButClientsStopIt)
+{
+    addCompany(QStringLiteral("E06"), QStringLiteral("EMPRESA SEIS"));
+    harness.db().addClient({.company = QStringLiteral("E06"), .nif = QStringLiteral("A11111111")});
+    harness.db().execute(QStringLiteral("INSERT INTO EMPRESAS_LOGOS (COD_EMPRESA, LOGO_EMPRESA) VALUES ('E05', ?1)"),
+                         {Variant(QByteArray("\x89PNG", 4))});
+    frmEMPRESAS* window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->MkCodigoEmpresa()->ClipText(), "E05");
+    const QString question = QStringLiteral("¿Desea eliminar el registro actual?");
+    harness.expect(question, mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+    EXPECT_EQ(harness.db().count(QStringLiteral("EMPRESAS"), QStringLiteral("COD_EMPRESA='E05'")), 0);
+    EXPECT_EQ(harness.db().count(QStringLiteral("EMPRESAS_LOGOS")), 0);
+
+    ASSERT_EQ(window->MkCodigoEmpresa()->ClipText(), "E06");
+    harness.expect(question, mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    harness.prompts().answer(mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+    const auto boxes = harness.prompts().messageBoxes();
+    EXPECT_TRUE(boxes.back().text.contains(QStringLiteral("la tabla 'CLIENTES' incluye registros relacionados")))
+        << boxes.back().text.toStdString();
+    EXPECT_EQ(harness.db().count(QStringLiteral("EMPRESAS"), QStringLiteral("COD_EMPRESA='E06'")), 1);
+    EXPECT_EQ(harness.db().count(QStringLiteral("CLIENTES"), QStringLiteral("COD_EMPRESA='E06'")), 1);
+}
+
 // As a new user would: the toolbar's "Empresa", a new company, its clients,
 // a client whose NIF letter is wrong.
 TEST(frmEMPRESASAsAUser, AddsACompanyAndAClientWithACorrectedNif)
