@@ -22,7 +22,7 @@
 #include "platform/controls/TabbedPages.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
-#include "shell/MainDispatch.h"
+#include "shell/frmMain.h"
 #include "shell/VentanasPorNombre.h"
 #include "tarvolib/clsFGen.h"
 #include "tests/support/WindowHarness.h"
@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -435,10 +436,23 @@ TEST(frmEMPRESASAsAUser, AddsACompanyAndAClientWithACorrectedNif)
 {
     WindowHarness harness({.database = {.demoData = true}, .company = QStringLiteral("SAB")});
     masterdata::registerMasterDataWindows();
-    const shell::MainDispatch::Destino destino = shell::MainDispatch::destinoBoton(QStringLiteral("Empresa"));
-    QWidget* opened = harness.open(destino.apertura.ventana);
-    auto* window = dynamic_cast<frmEMPRESAS*>(opened);
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("TARVO_HOME");
+    qputenv("TARVO_HOME", home.path().toUtf8());
+    auto& main = platform::form<shell::frmMain>();
+    main.copiaSeguridad = [](std::int16_t, bool) {};
+    main.dialogoImpresora = [](const QString&) {};
+    main.verificadorNIFyCCC = [] {};
+    ASSERT_TRUE(platform::loadForm(main));
+    main.show();
+    QApplication::processEvents();
+
+    harness.whenShown(QStringLiteral("frmEMPRESAS"), [] {});
+    main.Toolbar1_ButtonClick(QStringLiteral("Empresa"));
+    QApplication::processEvents();
+    auto* window = dynamic_cast<frmEMPRESAS*>(harness.window());
     ASSERT_NE(window, nullptr);
+    EXPECT_NE(qobject_cast<QMdiSubWindow*>(window->parentWidget()), nullptr) << "a child of the main window";
     ASSERT_GE(window->DatPrimaryRs().Recordset()->RecordCount(), 1);
 
     harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
@@ -495,6 +509,9 @@ TEST(frmEMPRESASAsAUser, AddsACompanyAndAClientWithACorrectedNif)
               "87654321X");
     for (const char* name : {"frmEMPRESAS", "frmCLIENTES"})
         platform::unregisterFormMaker(QString::fromLatin1(name));
+    delete &main;
+    QApplication::processEvents();
+    qputenv("TARVO_HOME", previousHome);
 }
 
 TEST(frmEMPRESASPicture, OnTheDemoData)
