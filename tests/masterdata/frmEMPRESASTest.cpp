@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -507,6 +508,15 @@ TEST(frmEMPRESASAsAUser, AddsACompanyAndAClientWithACorrectedNif)
     EXPECT_EQ(platform::CStr(harness.db().scalar(
                   QStringLiteral("SELECT NIF_CLIENTE FROM CLIENTES WHERE COD_EMPRESA='NUE'"))),
               "87654321X");
+
+    // Going back to the company window hands over to the client window.
+    auto* companyFrame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    auto* clientFrame = qobject_cast<QMdiSubWindow*>(clients->parentWidget());
+    ASSERT_NE(companyFrame, nullptr);
+    ASSERT_NE(clientFrame, nullptr);
+    companyFrame->mdiArea()->setActiveSubWindow(companyFrame);
+    QApplication::processEvents();
+    EXPECT_EQ(companyFrame->mdiArea()->activeSubWindow(), clientFrame);
     for (const char* name : {"frmEMPRESAS", "frmCLIENTES"})
         platform::unregisterFormMaker(QString::fromLatin1(name));
     delete &main;
