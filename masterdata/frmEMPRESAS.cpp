@@ -324,7 +324,9 @@ void frmEMPRESAS::ControlUTE()
         tab->setTab(0);
     const bool ute = fgen().CBolNum(chkESUTE_EMPRESA_->Value()) != 0;
     tab->setTabEnabled(kPaginaUte, ute);
-    txtEMPR_GEST_UTE_EMPRESA_->setFocusPolicy(ute ? Qt::StrongFocus : Qt::ClickFocus);
+    const Qt::FocusPolicy tabStop = ute ? Qt::StrongFocus : Qt::ClickFocus;
+    txtEMPR_GEST_UTE_EMPRESA_->setFocusPolicy(tabStop);
+    txtEMPR_GEST_UTE_EMPRESA_->lineEdit()->setFocusPolicy(tabStop);
 }
 
 void frmEMPRESAS::MkDNIREP_EMPRESA_LostFocus()
@@ -338,11 +340,11 @@ void frmEMPRESAS::MkDNIREP_EMPRESA_LostFocus()
         MkDNIREP_EMPRESA_->setValue(Variant(corrected));
 }
 
-QByteArray frmEMPRESAS::logo() const
+QByteArray frmEMPRESAS::logo()
 {
     if (!hasCurrentRow())
         return {};
-    return logos::bytesOf(const_cast<frmEMPRESAS*>(this)->DatPrimaryRs().Recordset()->value(kLogoColumn));
+    return logos::bytesOf(DatPrimaryRs().Recordset()->value(kLogoColumn));
 }
 
 void frmEMPRESAS::showLogo()

@@ -51,7 +51,7 @@ public:
     void MkDNIREP_EMPRESA_LostFocus();
 
     // The logo the row holds now (pending ones included); empty when none.
-    QByteArray logo() const;
+    QByteArray logo();
     QLabel* ole_logo() const { return ole_logo_; }
     platform::controls::BoundCheckBox* chkESUTE_EMPRESA() const { return chkESUTE_EMPRESA_; }
     platform::controls::BoundCheckBox* ChkUsarLogo() const { return ChkUsarLogo_; }

@@ -226,10 +226,13 @@ TEST_F(frmEMPRESASTest, AJointVentureNeedsItsManagerAndItsCreationDate)
     frmEMPRESAS* window = open();
     ASSERT_NE(window, nullptr);
     platform::controls::TabbedPages* tab = window->SSTab1();
+    auto* manager = window->findChild<platform::controls::BoundTextBox*>(QStringLiteral("txtEMPR_GEST_UTE_EMPRESA"));
     EXPECT_FALSE(tab->TabEnabled(2)) << "not a joint venture";
+    EXPECT_EQ(manager->lineEdit()->focusPolicy(), Qt::ClickFocus) << "no tab stop";
 
     tickUte(*window);
     EXPECT_TRUE(tab->TabEnabled(2));
+    EXPECT_EQ(manager->lineEdit()->focusPolicy(), Qt::StrongFocus);
     save(kEmpty, mb::Exclamation);
     EXPECT_EQ(focusedField(*window), "txtEMPR_GEST_UTE_EMPRESA");
     EXPECT_EQ(tab->Tab(), 2);
