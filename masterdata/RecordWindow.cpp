@@ -238,8 +238,7 @@ QWidget* RecordWindow::openDependent(const QString& name, const WindowMembers& m
         return nullptr;
     for (const auto& [member, value] : members)
         regista::setWindowMember(window, member, value);
-    const bool opened = platform::mdiArea() && window != this ? platform::showMdiChild(*window)
-                                                              : platform::showModeless(*window);
+    const bool opened = platform::mdiArea() ? platform::showMdiChild(*window) : platform::showModeless(*window);
     if (!opened)
         return nullptr;
     const QPoint corner = platform::frameCornerOf(frameOf(*this));
