@@ -4,6 +4,7 @@
 #include "billing/BillingWindows.h"
 #include "invoices/ReportWindows.h"
 #include "runs/RunDialogs.h"
+#include "masterdata/MasterDataWindows.h"
 #include "shell/MainWindows.h"
 #include "shell/OptionsWindow.h"
 
@@ -17,6 +18,7 @@ void registerWindows()
     billing::registerBillingWindows();
     invoices::registerReportWindows();
     runs::registerRunDialogs();
+    masterdata::registerMasterDataWindows();
 }
 
 } // namespace program

@@ -1,0 +1,367 @@
+#include "masterdata/RecordWindow.h"
+
+#include "masterdata/Libreria.h"
+
+#include "app/AppTitle.h"
+#include "app/DataEnv.h"
+#include "app/Globales.h"
+#include "platform/IgnoringErrors.h"
+#include "platform/Prompts.h"
+#include "platform/Twips.h"
+#include "platform/VbError.h"
+#include "platform/WindowFrame.h"
+#include "platform/controls/BoundWidget.h"
+#include "platform/controls/DataCombo.h"
+#include "platform/controls/TabbedPages.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "regista/HostContract.h"
+#include "regista/RegistaReg1.h"
+#include "shell/FForm.h"
+#include "shell/VentanasPorNombre.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QTimer>
+
+namespace masterdata {
+
+namespace db = platform::db;
+namespace mb = platform::mb;
+using platform::controls::BoundWidget;
+
+namespace {
+
+// The frame that places a window: its sub-window inside the main window's
+// area, else the window itself.
+QWidget& frameOf(QWidget& window)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget()))
+        return *frame;
+    return window;
+}
+
+void bringForward(QWidget& window)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget()); frame && frame->mdiArea())
+        frame->mdiArea()->setActiveSubWindow(frame);
+    else {
+        window.raise();
+        window.activateWindow();
+    }
+    window.setFocus();
+}
+
+// Runs a callback when the watched widget gets the focus.
+class FocusWatcher : public QObject {
+public:
+    FocusWatcher(QObject* parent, std::function<void()> onFocus) : QObject(parent), onFocus_(std::move(onFocus)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            onFocus_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onFocus_;
+};
+
+} // namespace
+
+void configureDataControl(db::DataControl& dat, const QString& recordSource)
+{
+    dat.setConnectionString(app::Globales::CadenaConexion);
+    dat.setCursorLocation(db::adUseClient);
+    dat.setCursorType(db::adOpenStatic);
+    dat.setLockType(db::adLockOptimistic);
+    dat.setMode(3); // read and write
+    dat.setBOFAction(db::adDoMoveFirst);
+    dat.setEOFAction(db::adDoMoveLast);
+    dat.setCommandType(db::adCmdText);
+    dat.setRecordSource(recordSource);
+}
+
+QString dataErrorText(int number, const QString& description)
+{
+    return QStringLiteral("Error de datos nº") + QString::number(number) + QStringLiteral(": ") + description;
+}
+
+RecordWindow::RecordWindow(const QString& name, QWidget* parent)
+    : QWidget(parent), errorContext_(platform::OwnerKind::Form, name)
+{
+    setObjectName(name);
+
+    nav_ = new regista::RegistaReg1(this);
+    nav_->setObjectName(QStringLiteral("NavegadorReg1"));
+
+    cmdClose_ = new QPushButton(this);
+    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmdClose_->setToolTip(QStringLiteral("Cerrar"));
+    connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+
+    dat_.addErrorHandler([](int number, const QString& description, bool& fCancelDisplay) {
+        platform::MsgBox(dataErrorText(number, description), mb::Critical, app::appTitle());
+        fCancelDisplay = true;
+    });
+
+    // The window sees Escape before its fields.
+    qApp->installEventFilter(this);
+}
+
+RecordWindow::~RecordWindow()
+{
+    // The derived window is gone: its fields must not call it back while
+    // they are taken down (a focused field's LostFocus, say).
+    qApp->removeEventFilter(this);
+    const QList<QObject*> parts = findChildren<QObject*>();
+    for (QObject* part : parts)
+        QObject::disconnect(part, nullptr, this, nullptr);
+    // The navigator and the bound fields go before the data control.
+    delete nav_;
+    nav_ = nullptr;
+    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(children);
+}
+
+bool RecordWindow::hasCurrentRow() const
+{
+    const auto rs = dat_.Recordset();
+    return rs && rs->State() == db::adStateOpen && !rs->isBOF() && !rs->isEOF();
+}
+
+bool RecordWindow::rowChanged() const
+{
+    return nav_->RegModif();
+}
+
+platform::controls::TabbedPages* RecordWindow::makeTabControl()
+{
+    if (!tab_) {
+        tab_ = new platform::controls::TabbedPages(this);
+        tab_->setObjectName(QStringLiteral("SSTab1"));
+    }
+    return tab_;
+}
+
+void RecordWindow::bindField(BoundWidget& field, const QString& column, int page)
+{
+    field.setDataSource(&dat_);
+    field.setDataField(column);
+    connect(&field, &BoundWidget::userChanged, this, [this] { markChanged(); });
+    connect(&field, &BoundWidget::DataError, this, [](int number, const QString& description) {
+        platform::MsgBox(dataErrorText(number, description), mb::Critical, app::appTitle());
+    });
+    if (qobject_cast<platform::controls::DataCombo*>(&field)) {
+        connect(&field, &BoundWidget::KeyPress, this, [](int& keyAscii) {
+            fgen().Convierte_May(keyAscii);
+        });
+    }
+    if (page >= 0) {
+        QPointer<BoundWidget> guard(&field);
+        connect(&field, &BoundWidget::GotFocus, this, [this, guard, page] {
+            if (guard)
+                showPageFor(*guard, page);
+        });
+    }
+}
+
+void RecordWindow::followPage(QWidget& widget, int page)
+{
+    QPointer<QWidget> guard(&widget);
+    widget.installEventFilter(new FocusWatcher(&widget, [this, guard, page] {
+        if (guard)
+            showPageFor(*guard, page);
+    }));
+}
+
+void RecordWindow::showPageFor(QWidget& widget, int page)
+{
+    if (!tab_ || tab_->Tab() == page || !tab_->TabEnabled(page))
+        return;
+    tab_->setTab(page);
+    // Bringing the page forward may move the focus: it stays on the field.
+    widget.setFocus();
+}
+
+void RecordWindow::markChanged()
+{
+    nav_->Deshacer(true);
+}
+
+void RecordWindow::loadRecordSource(const QString& recordSource, bool actualizarEnRegistroNuevo)
+{
+    shell::FForm::CargaPosicionesIniciales(*this, 0, tab_);
+    db::Connection& tarvo = app::DataEnv::TARVO();
+    if (tarvo.State() == db::adStateClosed)
+        tarvo.Open(QString(), QString(), QString(), -1);
+
+    configureDataControl(dat_, recordSource);
+    dat_.Refresh();
+
+    nav_->setAppOrigen(app::appTitle());
+    if (!actualizarEnRegistroNuevo)
+        nav_->setActualizarEnRegistroNuevo(false);
+    nav_->setRecordset(dat_.Recordset());
+    nav_->setFrmParent(this);
+    nav_->setFrmParentEnlazado(true);
+    nav_->setTipoFormulario(regista::FrmRegistro);
+    nav_->setAllowAnadir(true);
+    nav_->setAllowDelete(true);
+    nav_->setAllowBuscar(false);
+    nav_->setAllowPrint(false);
+    nav_->ControlesNav();
+    nav_->Deshacer(false);
+}
+
+bool RecordWindow::refusesWhileChanged()
+{
+    if (!nav_->RegModif())
+        return false;
+    mensajes().MsjGuardarCambiosAntesdeOperacion();
+    return true;
+}
+
+QWidget* RecordWindow::openDependent(const QString& name, const WindowMembers& members)
+{
+    QWidget* window = shell::ventanaPorNombre(name);
+    if (!window)
+        return nullptr;
+    for (const auto& [member, value] : members)
+        regista::setWindowMember(window, member, value);
+    const bool opened = platform::mdiArea() ? platform::showMdiChild(*window) : platform::showModeless(*window);
+    if (!opened)
+        return nullptr;
+    const QPoint corner = platform::frameCornerOf(frameOf(*this));
+    platform::moveFrame(frameOf(*window),
+                        corner + QPoint(platform::twipsToPixelsX(330), platform::twipsToPixelsY(330)));
+    return window;
+}
+
+void RecordWindow::deshacerCambios()
+{
+    nav_->RecordUndo();
+    nav_->SetFocus();
+}
+
+bool RecordWindow::handOverToDependent()
+{
+    if (dependentWindow_.isEmpty() || !shell::FForm::FormularioAbierto(dependentWindow_))
+        return false;
+    QWidget* window = platform::findForm(dependentWindow_);
+    if (!window || !window->isVisible())
+        return false;
+    bringForward(*window);
+    return true;
+}
+
+void RecordWindow::cmdClose_Click()
+{
+    try {
+        close();
+    } catch (const std::exception& failure) {
+        closeFailed(platform::asVbError(failure));
+    }
+}
+
+void RecordWindow::closeFailed(const platform::VbError& error)
+{
+    platform::showErrorReport(error, errorContext_.closing("cmdClose_Click"), app::appTitle());
+}
+
+bool RecordWindow::validatePendingField()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        return true;
+    for (QWidget* w = focused; w && w != this; w = w->parentWidget()) {
+        if (auto* field = qobject_cast<BoundWidget*>(w)) {
+            if (!field->validate())
+                return false;
+            break;
+        }
+    }
+    // Leaving the field runs its LostFocus corrections.
+    focused->clearFocus();
+    return true;
+}
+
+void RecordWindow::closeEvent(QCloseEvent* event)
+{
+    const bool mayClose = platform::guarded(true, errorContext_.closing("Form_Unload"), app::appTitle(),
+                                            [this](bool& result) {
+        result = validatePendingField() && nav_->GuardarCambios();
+    });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    platform::ignoringErrors(platform::anyError, [&] { clearContext(); });
+    platform::ignoringErrors(platform::anyError, [&] {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    });
+    platform::ignoringErrors(platform::anyError, [&] {
+        auto rs = dat_.Recordset();
+        if (rs && rs->State() == db::adStateOpen)
+            rs->Close();
+    });
+    platform::ignoringErrors(platform::anyError, [&] { shell::FForm::GuardaPosicionesIniciales(*this, tab_); });
+    event->accept();
+}
+
+bool RecordWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, [this] { handOverToDependent(); });
+    return QWidget::event(event);
+}
+
+bool RecordWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride)
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == this || isAncestorOf(widget))) {
+            // Taken before any shortcut (the navigator's undo button has one).
+            event->accept();
+            if (type == QEvent::KeyPress)
+                deshacerCambios();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecordWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    watchFrame();
+}
+
+void RecordWindow::watchFrame()
+{
+    // Inside the main window's area the sub-window is what gets activated.
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || frameWatched_)
+        return;
+    frameWatched_ = true;
+    connect(frame, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates now) {
+                if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive))
+                    QTimer::singleShot(0, this, [this] { handOverToDependent(); });
+            });
+}
+
+} // namespace masterdata

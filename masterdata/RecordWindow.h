@@ -1,0 +1,175 @@
+#pragma once
+// The record window: one row of one table at a time, in fields bound to the
+// window's own data control DatPrimaryRs, moved through, added, saved,
+// undone and deleted only with the record navigator NavegadorReg1. The
+// company, client, contract and profile windows derive from it.
+//
+// What a derived window does:
+// - In its constructor: builds its fields (on the pages of makeTabControl()
+//   when it has pages), binds each with bindField(), names its dependent
+//   window with setDependentWindow() when it has one, and lays out
+//   NavegadorReg1() and cmdClose() where it wants them.
+// - In formLoad(): builds its SELECT and calls loadRecordSource(), inside
+//   its own error handling.
+// - ValidadoRegistro() and ValoresPorDefecto(): the host contract the
+//   navigator calls by name.
+// - clearContext(): clears its context variables when it closes.
+//
+// What the base does:
+// - Loading: the remembered position and tab page, TARVO opened when
+//   closed, DatPrimaryRs given the fixed settings (configureDataControl)
+//   and refreshed, the navigator set up in its fixed order ending with
+//   ControlesNav and Deshacer False.
+// - Change marking: a user's edit of a bound field calls Deshacer True;
+//   loads, moves and code never do.
+// - Escape anywhere in the window: RecordUndo, then the focus to the
+//   navigator. Focusing a field of page k brings page k forward while
+//   page k is enabled. Data combos upper-case what is typed.
+// - The data-error box: "Error de datos nº" + number + ": " + description
+//   (critical, application title), for DatPrimaryRs and the bound fields.
+// - Activation while the dependent window is loaded hands the focus to it.
+// - Dependent windows: refusesWhileChanged() and openDependent() (context
+//   members set by name, shown, placed 330 twips right of and below this
+//   window).
+// - Closing (cmdClose or the frame): the focused field's pending
+//   validation, GuardarCambios (False keeps the window open), then, with
+//   errors ignored, clearContext(), the default pointer, the recordset
+//   closed and the position and tab page saved.
+// User-interface thread only.
+
+#include "platform/ErrorReport.h"
+#include "platform/Forms.h"
+#include "platform/db/DataControl.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class QPushButton;
+
+namespace platform::controls {
+class BoundWidget;
+class TabbedPages;
+} // namespace platform::controls
+
+namespace regista {
+class RegistaReg1;
+}
+
+namespace masterdata {
+
+// The settings every data control of a record window gets before it is
+// refreshed: the working state's connection string, client-side static
+// cursor, optimistic locks, read and write, move to the first row before
+// the first and to the last after the last, a text command.
+void configureDataControl(platform::db::DataControl& dat, const QString& recordSource);
+
+// "Error de datos nº" + number + ": " + description.
+QString dataErrorText(int number, const QString& description);
+
+// Context members handed to a dependent window, by property name.
+using WindowMembers = QList<QPair<QString, QVariant>>;
+
+class RecordWindow : public QWidget, public platform::FormBase {
+    Q_OBJECT
+public:
+    ~RecordWindow() override;
+
+    // --- Host contract (called by the navigator by name) ------------------
+    // False, after the first failing check's message, when the row must not
+    // be saved.
+    Q_INVOKABLE virtual bool ValidadoRegistro() = 0;
+    // Fills an added row.
+    Q_INVOKABLE virtual void ValoresPorDefecto() = 0;
+
+    // --- Parts -------------------------------------------------------------
+    regista::RegistaReg1* NavegadorReg1() const { return nav_; }
+    platform::db::DataControl& DatPrimaryRs() { return dat_; }
+    // Null for a window without pages.
+    platform::controls::TabbedPages* SSTab1() const { return tab_; }
+    QPushButton* cmdClose() const { return cmdClose_; }
+
+    // True while DatPrimaryRs stands on a row.
+    bool hasCurrentRow() const;
+    // Whether the row has unsaved changes (the navigator's RegModif).
+    bool rowChanged() const;
+
+    // --- Actions -----------------------------------------------------------
+    // The close button: closes the window (which may refuse); an error is
+    // handed to closeFailed().
+    void cmdClose_Click();
+    // The Escape key: undoes the row's changes and focuses the navigator.
+    void deshacerCambios();
+    // Activation: when the dependent window is loaded it gets the focus and
+    // comes to the front; true when it did.
+    bool handOverToDependent();
+
+protected:
+    // name: the window's name (objectName), also the owner of its error
+    // boxes ("del Formulario " + name).
+    explicit RecordWindow(const QString& name, QWidget* parent = nullptr);
+
+    const platform::ErrorContext& errorContext() const { return errorContext_; }
+
+    // --- Building ------------------------------------------------------------
+    // Makes SSTab1 (once); the derived window adds its pages and places it.
+    platform::controls::TabbedPages* makeTabControl();
+    // Binds field to column of DatPrimaryRs; the user's edits mark the row
+    // changed; with page >= 0 focusing it brings that page forward.
+    void bindField(platform::controls::BoundWidget& field, const QString& column, int page = -1);
+    // Focusing widget brings page forward while that page is enabled (for
+    // controls that are not bound fields: buttons, the logo box).
+    void followPage(QWidget& widget, int page);
+    // The window activation hands over to (by name); none when empty.
+    void setDependentWindow(const QString& name) { dependentWindow_ = name; }
+    const QString& dependentWindow() const { return dependentWindow_; }
+
+    // --- Loading -----------------------------------------------------------
+    // The loading steps with this SELECT. actualizarEnRegistroNuevo False
+    // is given to the navigator before its recordset. Errors reach the
+    // caller.
+    void loadRecordSource(const QString& recordSource, bool actualizarEnRegistroNuevo = true);
+    // Deshacer True: the row has changes to save or undo.
+    void markChanged();
+
+    // --- Dependent windows ---------------------------------------------------
+    // With unsaved changes shows "Antes de realizar la operación "Guarde" o
+    // "Deshaga" los cambios realizados en el registro." and answers true.
+    bool refusesWhileChanged();
+    // The window of that name (a box when this version has none), its
+    // members set by name, shown without waiting (a child of the main
+    // window's area when there is one) and moved to this window's corner +
+    // 330 twips each way. Null when it is missing or did not open.
+    QWidget* openDependent(const QString& name, const WindowMembers& members);
+
+    // --- Closing ---------------------------------------------------------------
+    // Clears the window's context variables.
+    virtual void clearContext() {}
+    // An error of cmdClose_Click: the standard error box by default.
+    virtual void closeFailed(const platform::VbError& error);
+
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    // Escape typed in any of the window's widgets.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The focused field's Validate; false when it cancelled. Then it is left,
+    // so its LostFocus corrections run.
+    bool validatePendingField();
+    void showPageFor(QWidget& widget, int page);
+    void watchFrame();
+
+    platform::ErrorContext errorContext_;
+    platform::db::DataControl dat_;
+    regista::RegistaReg1* nav_ = nullptr;
+    QPushButton* cmdClose_ = nullptr;
+    platform::controls::TabbedPages* tab_ = nullptr;
+    QString dependentWindow_;
+    bool frameWatched_ = false;
+};
+
+} // namespace masterdata

@@ -1,0 +1,293 @@
+// The record-window base on a small window of its own over CLIENTES, on a
+// fixture database with scripted message boxes: the load's set-up, change
+// marking by user edits only, masked values without literals, Escape, the
+// page of the focused field, the data-error box, dependent windows and the
+// hand-over on activation, and the remembered position and page.
+
+#include "masterdata/RecordWindow.h"
+
+#include "platform/Conversions.h"
+#include "platform/FormFactory.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/Twips.h"
+#include "platform/WindowFrame.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/MaskedEdit.h"
+#include "platform/controls/TabbedPages.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+#include "tarvolib/clsFGen.h"
+#include "tests/support/WindowHarness.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace mb = platform::mb;
+using platform::controls::BoundTextBox;
+using platform::controls::MaskedEdit;
+using testsupport::WindowHarness;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+const QString kUndone = QStringLiteral("¡Cambios deshechos por el usuario!");
+const QString kSaveFirst =
+    QStringLiteral("Antes de realizar la operación \"Guarde\" o \"Deshaga\" los cambios realizados en el registro.");
+
+// A record window with two pages: name and NIF on the first, phone on the
+// second; the name is required.
+class frmPRUEBA_REGISTRO : public masterdata::RecordWindow {
+    Q_OBJECT
+public:
+    frmPRUEBA_REGISTRO() : RecordWindow(QStringLiteral("frmPRUEBA_REGISTRO"))
+    {
+        auto* tab = makeTabControl();
+        QWidget* page0 = tab->addPage(QStringLiteral("&Datos"));
+        QWidget* page1 = tab->addPage(QStringLiteral("&Teléfonos"));
+        nombre = new BoundTextBox(page0);
+        nombre->setObjectName(QStringLiteral("TxtNOMBRE_CLIENTE"));
+        nombre->setMaxLength(40);
+        nif = new MaskedEdit(page0);
+        nif->setObjectName(QStringLiteral("MkCIF"));
+        nif->setMask(QStringLiteral(">A#######A"));
+        telefono = new MaskedEdit(page1);
+        telefono->setObjectName(QStringLiteral("MkTLF1"));
+        telefono->setMask(QStringLiteral("###\\-###\\ ###"));
+        auto* grid0 = new QVBoxLayout(page0);
+        grid0->addWidget(nombre);
+        grid0->addWidget(nif);
+        auto* grid1 = new QVBoxLayout(page1);
+        grid1->addWidget(telefono);
+        auto* outer = new QVBoxLayout(this);
+        outer->addWidget(tab);
+        outer->addWidget(NavegadorReg1());
+        outer->addWidget(cmdClose());
+        bindField(*nombre, QStringLiteral("NOMBRE_CLIENTE"), 0);
+        bindField(*nif, QStringLiteral("NIF_CLIENTE"), 0);
+        bindField(*telefono, QStringLiteral("TLF1_CLIENTE"), 1);
+        setDependentWindow(QStringLiteral("frmPRUEBA_DEPENDIENTE"));
+    }
+
+    Q_INVOKABLE bool ValidadoRegistro() override
+    {
+        tarvolib::clsFGen fgen;
+        fgen.setAppOrigen(kTitle);
+        return !fgen.Requerido(*nombre);
+    }
+    Q_INVOKABLE void ValoresPorDefecto() override { ++defaults; }
+
+    using RecordWindow::openDependent;
+    using RecordWindow::refusesWhileChanged;
+
+    BoundTextBox* nombre = nullptr;
+    MaskedEdit* nif = nullptr;
+    MaskedEdit* telefono = nullptr;
+    int defaults = 0;
+    int contextCleared = 0;
+
+protected:
+    void formLoad() override
+    {
+        loadRecordSource(QStringLiteral("SELECT * FROM CLIENTES ORDER BY NIF_CLIENTE"));
+    }
+    void clearContext() override { ++contextCleared; }
+};
+
+// The dependent window: context members as properties.
+class frmPRUEBA_DEPENDIENTE : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
+public:
+    QString CodEmpresa;
+};
+
+class RecordWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        harness.db().addClient({.nif = QStringLiteral("A11111111"), .name = QStringLiteral("PRIMERO")});
+        harness.db().addClient({.nif = QStringLiteral("B22222222"), .name = QStringLiteral("SEGUNDO")});
+        harness.registerWindow<frmPRUEBA_REGISTRO>();
+        harness.registerWindow<frmPRUEBA_DEPENDIENTE>();
+    }
+
+    frmPRUEBA_REGISTRO* open() { return harness.open<frmPRUEBA_REGISTRO>(QStringLiteral("frmPRUEBA_REGISTRO")); }
+
+    platform::Variant stored(const QString& column, const QString& nif)
+    {
+        return harness.db().scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM CLIENTES WHERE NIF_CLIENTE=?1"),
+                                   {platform::Variant(nif)});
+    }
+
+    WindowHarness harness;
+};
+
+TEST_F(RecordWindowTest, LoadSetsUpTheDataControlAndTheNavigator)
+{
+    frmPRUEBA_REGISTRO* window = open();
+    ASSERT_NE(window, nullptr);
+    platform::db::DataControl& dat = window->DatPrimaryRs();
+    EXPECT_EQ(dat.ConnectionString(), harness.db().connectionString());
+    EXPECT_EQ(dat.CursorLocation(), platform::db::adUseClient);
+    EXPECT_EQ(dat.CursorType(), platform::db::adOpenStatic);
+    EXPECT_EQ(dat.LockType(), platform::db::adLockOptimistic);
+    EXPECT_EQ(dat.Mode(), 3);
+    EXPECT_EQ(dat.BOFAction(), platform::db::adDoMoveFirst);
+    EXPECT_EQ(dat.EOFAction(), platform::db::adDoMoveLast);
+    EXPECT_EQ(dat.CommandType(), platform::db::adCmdText);
+
+    regista::RegistaReg1* nav = window->NavegadorReg1();
+    EXPECT_EQ(nav->Recordset(), dat.Recordset());
+    EXPECT_EQ(nav->FrmParent(), window);
+    EXPECT_TRUE(nav->FrmParentEnlazado());
+    EXPECT_EQ(nav->TipoFormulario(), regista::FrmRegistro);
+    EXPECT_TRUE(nav->AllowAnadir());
+    EXPECT_TRUE(nav->AllowDelete());
+    EXPECT_FALSE(nav->AllowBuscar());
+    EXPECT_FALSE(nav->AllowPrint());
+    EXPECT_TRUE(nav->ActualizarEnRegistroNuevo());
+    EXPECT_FALSE(nav->RegModif());
+    EXPECT_EQ(window->nombre->Text(), "PRIMERO");
+}
+
+TEST_F(RecordWindowTest, OnlyTheUsersEditsMarkTheRowChanged)
+{
+    frmPRUEBA_REGISTRO* window = open();
+    ASSERT_NE(window, nullptr);
+    harness.click(QStringLiteral("NavegadorReg1/cmdNext"));
+    EXPECT_EQ(window->nombre->Text(), "SEGUNDO");
+    EXPECT_FALSE(window->rowChanged()) << "a move is no change";
+
+    harness.click(QStringLiteral("NavegadorReg1/cmdPrev"));
+    EXPECT_EQ(window->nombre->Text(), "PRIMERO");
+    EXPECT_FALSE(window->rowChanged());
+
+    harness.type(QStringLiteral("TxtNOMBRE_CLIENTE"), QStringLiteral("TECLEADO"));
+    EXPECT_TRUE(window->rowChanged());
+    EXPECT_TRUE(window->NavegadorReg1()->findChild<QWidget*>(QStringLiteral("CmdSave"))->isEnabled());
+}
+
+TEST_F(RecordWindowTest, MaskedValuesAreStoredWithoutTheirLiterals)
+{
+    frmPRUEBA_REGISTRO* window = open();
+    ASSERT_NE(window, nullptr);
+    window->SSTab1()->setTab(1);
+    harness.type(QStringLiteral("MkTLF1"), QStringLiteral("912345678"));
+    EXPECT_EQ(window->telefono->Text(), "912-345 678");
+    harness.expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(platform::CStr(stored(QStringLiteral("TLF1_CLIENTE"), QStringLiteral("A11111111"))), "912345678");
+    EXPECT_FALSE(window->rowChanged());
+}
+
+TEST_F(RecordWindowTest, EscapeUndoesTheRowAndFocusesTheNavigator)
+{
+    frmPRUEBA_REGISTRO* window = open();
+    ASSERT_NE(window, nullptr);
+    for (const bool changed : {true, false}) {
+        if (changed) {
+            harness.type(QStringLiteral("TxtNOMBRE_CLIENTE"), QStringLiteral("CAMBIADO"));
+            harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+        } else
+            harness.focus(QStringLiteral("TxtNOMBRE_CLIENTE"));
+        QTest::keyClick(window->nombre->lineEdit(), Qt::Key_Escape);
+        EXPECT_EQ(window->nombre->Text(), "PRIMERO") << changed;
+        EXPECT_FALSE(window->rowChanged()) << changed;
+        QWidget* focused = window->focusWidget();
+        EXPECT_TRUE(focused == window->NavegadorReg1() || window->NavegadorReg1()->isAncestorOf(focused)) << changed;
+    }
+    EXPECT_EQ(platform::CStr(stored(QStringLiteral("NOMBRE_CLIENTE"), QStringLiteral("A11111111"))), "PRIMERO");
+}
+
+TEST_F(RecordWindowTest, FocusingAFieldBringsItsPageForwardWhileThePageIsEnabled)
+{
+    frmPRUEBA_REGISTRO* window = open();
+    ASSERT_NE(window, nullptr);
+    platform::controls::TabbedPages* tab = window->SSTab1();
+    ASSERT_EQ(tab->Tab(), 0);
+    window->telefono->SetFocus();
+    EXPECT_EQ(tab->Tab(), 1);
+    window->nombre->SetFocus();
+    EXPECT_EQ(tab->Tab(), 0);
+    tab->setTabEnabled(1, false);
+    window->telefono->SetFocus();
+    EXPECT_EQ(tab->Tab(), 0) << "a disabled page stays behind";
+}
+
+TEST_F(RecordWindowTest, DataErrorsShowTheirNumberAndDescription)
+{
+    frmPRUEBA_REGISTRO* window = open();
+    ASSERT_NE(window, nullptr);
+    harness.expect(QStringLiteral("Error de datos nº3421: Error de conversión de tipo de datos."), mb::Critical,
+                   kTitle, mb::OK);
+    emit window->telefono->DataError(3421, QStringLiteral("Error de conversión de tipo de datos."));
+
+    // The data control's own failures come in the same box, once, and
+    // reach the caller.
+    harness.prompts().answer(mb::OK);
+    window->DatPrimaryRs().setRecordSource(QStringLiteral("SELECT * FROM NO_EXISTE"));
+    EXPECT_THROW(window->DatPrimaryRs().Refresh(), platform::VbError);
+    const auto boxes = harness.prompts().messageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes.back().text.startsWith(QStringLiteral("Error de datos nº"))) << boxes.back().text.toStdString();
+    EXPECT_TRUE(boxes.back().text.contains(QStringLiteral("NO_EXISTE"))) << boxes.back().text.toStdString();
+    EXPECT_EQ(boxes.back().flags, mb::Critical);
+    EXPECT_EQ(boxes.back().title, kTitle);
+}
+
+TEST_F(RecordWindowTest, DependentWindowsWaitForASavedRowAndOpenBelowAndRightOfTheOpener)
+{
+    frmPRUEBA_REGISTRO* window = open();
+    ASSERT_NE(window, nullptr);
+    platform::moveFrame(*window, QPoint(40, 30));
+    const masterdata::WindowMembers members = {{QStringLiteral("CodEmpresa"), QStringLiteral("E01")}};
+
+    harness.type(QStringLiteral("TxtNOMBRE_CLIENTE"), QStringLiteral("CAMBIADO"));
+    harness.expect(kSaveFirst, mb::Exclamation, kTitle, mb::OK);
+    EXPECT_TRUE(window->refusesWhileChanged());
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmPRUEBA_DEPENDIENTE")));
+
+    harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+    window->deshacerCambios();
+    ASSERT_FALSE(window->refusesWhileChanged());
+    QWidget* opened = window->openDependent(QStringLiteral("frmPRUEBA_DEPENDIENTE"), members);
+    auto* dependent = dynamic_cast<frmPRUEBA_DEPENDIENTE*>(opened);
+    ASSERT_NE(dependent, nullptr);
+    EXPECT_EQ(dependent->CodEmpresa, "E01");
+    EXPECT_TRUE(dependent->isVisible());
+    EXPECT_EQ(platform::frameCornerOf(*dependent),
+              QPoint(40 + platform::twipsToPixelsX(330), 30 + platform::twipsToPixelsY(330)));
+
+    // While it is loaded, activating the opener hands over to it.
+    EXPECT_TRUE(window->handOverToDependent());
+    dependent->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(window->handOverToDependent());
+}
+
+TEST_F(RecordWindowTest, ReopeningRestoresThePositionAndThePage)
+{
+    frmPRUEBA_REGISTRO* window = open();
+    ASSERT_NE(window, nullptr);
+    platform::moveFrame(*window, QPoint(120, 90));
+    window->SSTab1()->setTab(1);
+    harness.click(QStringLiteral("cmdClose"));
+    QApplication::processEvents();
+    ASSERT_FALSE(platform::isFormLoaded(QStringLiteral("frmPRUEBA_REGISTRO")));
+
+    frmPRUEBA_REGISTRO* again = open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(platform::frameCornerOf(*again), QPoint(120, 90));
+    EXPECT_EQ(again->SSTab1()->Tab(), 1);
+    EXPECT_EQ(again->contextCleared, 0);
+}
+
+} // namespace
+
+#include "RecordWindowTest.moc"
