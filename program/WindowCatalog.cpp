@@ -3,8 +3,8 @@
 #include "app/ApplicationUserWindows.h"
 #include "billing/BillingWindows.h"
 #include "invoices/ReportWindows.h"
-#include "runs/RunDialogs.h"
 #include "masterdata/MasterDataWindows.h"
+#include "runs/RunDialogs.h"
 #include "shell/MainWindows.h"
 #include "shell/OptionsWindow.h"
 
