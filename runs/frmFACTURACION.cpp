@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
+#include <QTabBar>
 
 namespace runs {
 
@@ -636,14 +637,14 @@ void frmFACTURACION::aplicaDisposicion()
     frame4_->setGeometry(px(medidas.izquierdaFrame4), py(465), px(d.anchoFrame4), py(540));
 
     tab_->setGeometry(px(medidas.izquierdaTab), py(60), px(d.anchoTab), py(d.altoTab));
-    // Tops on the pages are measured from the tab control's top.
-    QWidget* page = tab_->widget(0);
-    const int desplazamiento = page ? ty(page->mapTo(tab_, QPoint(0, 0)).y()) : 0;
-    const int tops[3] = {420, 1950, 3480};
-    const int heights[3] = {1500, 1500, 1200};
+    // Tops on the pages are measured from the tab control's top, above
+    // its tab strip.
+    const int desplazamiento = ty(tab_->tabBar()->sizeHint().height());
+    const int tops[3] = {420, 1850, 3590};
+    const int heights[3] = {1380, 1690, 1060};
     for (int i = 0; i < 3; ++i)
         frameDatos_[i]->setGeometry(px(120), py(tops[i] - desplazamiento), px(d.anchoFramesDatos), py(heights[i]));
-    txtObsv_->parentWidget()->setGeometry(px(120), py(4740 - desplazamiento), px(d.anchoFramesDatos), py(1250));
+    txtObsv_->parentWidget()->setGeometry(px(120), py(4700 - desplazamiento), px(d.anchoFramesDatos), py(1300));
 
     grid_->setGeometry(px(90), py(medidas.arribaGrid - desplazamiento), px(d.anchoGrid), py(d.altoGrid));
     pictureDetallesBase_->setGeometry(px(45), py(d.arribaDetallesBase - desplazamiento), px(d.anchoDetallesBase),

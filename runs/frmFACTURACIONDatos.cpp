@@ -130,14 +130,14 @@ void frmFACTURACION::buildDatosTab(QWidget* page)
     g1->addWidget(dcmPerFact_, 0, 3);
     g1->addWidget(lblMes_, 0, 4);
     g1->addWidget(dcmMes_, 0, 5);
-    g1->addWidget(chkGenFactUsus_, 0, 6);
     g1->addWidget(etiqueta(QStringLiteral("Descripción:"), f1), 1, 0);
     g1->addWidget(txtDescripcion_, 1, 1, 1, 6);
     g1->addWidget(etiqueta(QStringLiteral("Fecha de Inicio:"), f1), 2, 0);
     g1->addWidget(dtpIni_, 2, 1);
     g1->addWidget(etiqueta(QStringLiteral("Fecha Fin:"), f1), 2, 2);
     g1->addWidget(dtpFin_, 2, 3);
-    g1->setColumnStretch(5, 1);
+    g1->addWidget(chkGenFactUsus_, 2, 4, 1, 3, Qt::AlignRight);
+    g1->setColumnStretch(6, 1);
 
     // Numbering, state and document kinds.
     QGroupBox* f2 = frameDatos_[1];
@@ -169,22 +169,21 @@ void frmFACTURACION::buildDatosTab(QWidget* page)
     g2->addWidget(txtNumFactCli_, 0, 1);
     g2->addWidget(lblNumFactPag_, 0, 2);
     g2->addWidget(txtNumFactPag_, 0, 3);
-    g2->addWidget(lblTipoNumUsus, 0, 4);
-    g2->addWidget(dcmTipoNumUsus_, 0, 5);
-    g2->addWidget(etiqueta(QStringLiteral("Estado:"), f2), 1, 0);
-    g2->addWidget(dcmEstado_, 1, 1, 1, 3);
-    g2->addWidget(etiqueta(QStringLiteral("Numeración General Facturas:"), f2), 1, 4);
-    g2->addWidget(dcmTipoNum_, 1, 5);
-    g2->addWidget(etiqueta(QStringLiteral("Fecha Emisión:"), f2), 2, 0);
-    g2->addWidget(dtpEmision_, 2, 1, 1, 3);
-    g2->addWidget(etiqueta(QStringLiteral("Tipo Docum. Cliente:"), f2), 2, 4);
-    auto* docs = new QHBoxLayout;
-    docs->addWidget(dcmDocCli_, 1);
-    docs->addWidget(etiqueta(QStringLiteral("Tipo Docum. Usuarios:"), f2));
-    docs->addWidget(dcmDocUsu_, 1);
-    g2->addLayout(docs, 2, 5);
-    g2->addWidget(chkGenFactCero_, 3, 1, 1, 5);
+    g2->addWidget(etiqueta(QStringLiteral("Estado:"), f2), 0, 4);
+    g2->addWidget(dcmEstado_, 0, 5);
+    g2->addWidget(etiqueta(QStringLiteral("Fecha Emisión:"), f2), 1, 0);
+    g2->addWidget(dtpEmision_, 1, 1, 1, 3);
+    g2->addWidget(lblTipoNumUsus, 1, 4);
+    g2->addWidget(dcmTipoNumUsus_, 1, 5);
+    g2->addWidget(chkGenFactCero_, 2, 0, 1, 4);
+    g2->addWidget(etiqueta(QStringLiteral("Numeración General Facturas:"), f2), 2, 4);
+    g2->addWidget(dcmTipoNum_, 2, 5);
+    g2->addWidget(etiqueta(QStringLiteral("Tipo Docum. Cliente:"), f2), 3, 0);
+    g2->addWidget(dcmDocCli_, 3, 1, 1, 3);
+    g2->addWidget(etiqueta(QStringLiteral("Tipo Docum. Usuarios:"), f2), 3, 4);
+    g2->addWidget(dcmDocUsu_, 3, 5);
     g2->setColumnStretch(5, 1);
+    g2->setColumnMinimumWidth(4, platform::twipsToPixelsX(2900));
 
     // Value-added tax.
     QGroupBox* f3 = frameDatos_[2];

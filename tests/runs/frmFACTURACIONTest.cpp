@@ -10,6 +10,7 @@
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "platform/Twips.h"
 #include "platform/controls/BoundCheckBox.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataCombo.h"
@@ -23,7 +24,10 @@
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -387,6 +391,82 @@ TEST_F(frmFACTURACIONTest, ClosingIsRefusedWhileThePayerInvoiceWindowIsOpen)
                    kTitle, mb::OK);
     harness.click("cmdClose");
     EXPECT_TRUE(platform::isFormLoaded("frmFACTURACION"));
+}
+
+TEST_F(frmFACTURACIONTest, ResizingKeepsTheMinimumAndPlacesTheControls)
+{
+    harness.db().addRun({});
+    frmFACTURACION* w = open();
+    ASSERT_NE(w, nullptr);
+    // Sizes are the outer ones, the window's frame included.
+    const QSize border = w->frameGeometry().size() - w->size();
+    const auto outer = [&](int twipsWide, int twipsHigh) {
+        w->resize(platform::twipsToPixelsX(twipsWide) - border.width(),
+                  platform::twipsToPixelsY(twipsHigh) - border.height());
+        QApplication::processEvents();
+    };
+    outer(8000, 5000);
+    EXPECT_EQ(w->frameGeometry().width(), platform::twipsToPixelsX(11655));
+    EXPECT_EQ(w->frameGeometry().height(), platform::twipsToPixelsY(8310));
+    EXPECT_EQ(w->tamanoRecordado().ancho, 11655);
+    EXPECT_EQ(w->tamanoRecordado().alto, 8310);
+
+    outer(15000, 9000);
+    EXPECT_EQ(w->tamanoRecordado().ancho, 15000);
+    EXPECT_EQ(w->tamanoRecordado().alto, 9000);
+    const int inner = platform::pixelsToTwipsX(w->width());
+    EXPECT_EQ(w->PictureDetalles()->height(),
+              platform::twipsToPixelsY(platform::pixelsToTwipsY(w->height()) - 1050 - 540));
+    EXPECT_EQ(w->SSTab1()->width(), platform::twipsToPixelsX(inner - 150));
+    EXPECT_EQ(w->FrameDatosFact(2)->width(), platform::twipsToPixelsX(inner - 150 - 240));
+    QWidget* bar = w->PictureBase();
+    EXPECT_NEAR(w->NavegadorReg1()->x(), (bar->width() - w->NavegadorReg1()->width()) / 2, 1);
+    EXPECT_EQ(w->cmdClose()->x(), bar->width() - platform::twipsToPixelsX(510 + 20));
+
+    // Exactly 25440 wide: back to the remembered size.
+    outer(25440, 12000);
+    EXPECT_EQ(w->frameGeometry().width(), platform::twipsToPixelsX(15000));
+    EXPECT_EQ(w->frameGeometry().height(), platform::twipsToPixelsY(9000));
+    EXPECT_EQ(w->tamanoRecordado().ancho, 15000);
+}
+
+TEST_F(frmFACTURACIONTest, ActivationHandsTheFocusToAnOpenPayerInvoiceWindow)
+{
+    harness.db().addRun({});
+    harness.db().addInvoice({});
+    QMdiArea area;
+    platform::setMdiArea(&area);
+    area.resize(1200, 900);
+    area.show();
+    frmFACTURACION* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(platform::showMdiChild(*w));
+    EXPECT_EQ(w->txtNumFacts()->Text(), "1");
+
+    auto* invoices = new QWidget;
+    invoices->setObjectName("frmFACTURASPAGADOR");
+    platform::registerForm(*invoices);
+    ASSERT_TRUE(platform::showMdiChild(*invoices));
+    harness.db().execute("DELETE FROM FACTURAS_PAGADORES");
+
+    // The run window comes forward only to give the focus back; its list is
+    // not refreshed.
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    QApplication::processEvents();
+    EXPECT_EQ(area.activeSubWindow(), invoices->parentWidget());
+    EXPECT_EQ(w->txtNumFacts()->Text(), "1");
+
+    // Without it, activation refreshes the list.
+    platform::unloadForm(invoices);
+    QApplication::processEvents();
+    area.setActiveSubWindow(nullptr);
+    area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    QApplication::processEvents();
+    EXPECT_EQ(w->txtNumFacts()->Text(), "0");
+
+    platform::unloadForm(w);
+    QApplication::processEvents();
+    platform::setMdiArea(nullptr);
 }
 
 TEST_F(frmFACTURACIONTest, TheDataTabIsRenderedToAPicture)
