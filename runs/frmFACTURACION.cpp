@@ -130,7 +130,9 @@ frmFACTURACION::frmFACTURACION(QWidget* parent) : QWidget(parent)
     });
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
+    // Within this window only: as a child window it shares its top-level
+    // window with the others.
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, [this] { deshacerCambios(); });
 
     resize(px(kAnchoDiseno), py(kAltoDiseno));
@@ -587,7 +589,11 @@ void frmFACTURACION::setTamanoExterior(TamanoVentana tamano)
 {
     if (tamano.ancho <= 0 || tamano.alto <= 0)
         return;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    // A maximised or minimised window keeps the size its state gives it.
+    if ((sub ? sub->windowState() : windowState()) & (Qt::WindowMaximized | Qt::WindowMinimized))
+        return;
+    if (sub) {
         sub->resize(px(tamano.ancho), py(tamano.alto));
         return;
     }

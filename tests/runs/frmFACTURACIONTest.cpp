@@ -13,6 +13,7 @@
 #include "platform/Twips.h"
 #include "platform/controls/BoundCheckBox.h"
 #include "platform/controls/BoundTextBox.h"
+#include <QCheckBox>
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DatePicker.h"
 #include "platform/controls/FormsComboBox.h"
@@ -186,6 +187,7 @@ TEST(frmFACTURACIONChecks, EachFailedCheckNamesItsFieldAndBringsTheFirstTabForwa
 TEST_F(frmFACTURACIONTest, AnExemptRunIsSavedWithRateZeroAndPricesWithoutVat)
 {
     harness.db().addRun({.vatRate = 21, .vatExempt = true, .pricesIncludeVat = true});
+    harness.db().execute("UPDATE FACTURACION SET TEXTEXENTOIVA_FACT = 'EXENTO'");
     frmFACTURACION* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->DCmTIVA_FACT()->isHidden());
@@ -196,6 +198,18 @@ TEST_F(frmFACTURACIONTest, AnExemptRunIsSavedWithRateZeroAndPricesWithoutVat)
     harness.click("NavegadorReg1/CmdSave");
     EXPECT_EQ(harness.db().count("FACTURACION", "TIVA_FACT = 0 AND PRECIOIVAINC_FACT = 0 AND "
                                                 "DESCRIPCION_FACT = 'ENERO EXENTO'"),
+              1);
+
+    // Unticked, the rate comes back and the exemption text goes when saved.
+    w->chkEXENTOIVA_FACT()->checkBox()->click();
+    EXPECT_TRUE(w->NavegadorReg1()->RegModif());
+    EXPECT_FALSE(w->DCmTIVA_FACT()->isHidden());
+    EXPECT_TRUE(w->txtTEXTEXENTOIVA_CTO()->isHidden());
+    harness.type("DCmTIVA_FACT", "21%");
+    harness.expect("Registro guardado.", mb::Information, kTitle, mb::OK);
+    harness.click("NavegadorReg1/CmdSave");
+    EXPECT_EQ(harness.db().count("FACTURACION", "TIVA_FACT = 21 AND EXENTOIVA_FACT = 0 AND "
+                                                "COALESCE(TEXTEXENTOIVA_FACT, '') = ''"),
               1);
 }
 
