@@ -4,7 +4,7 @@
 #include "billing/BillingWindows.h"
 #include "invoices/ReportWindows.h"
 #include "masterdata/MasterDataWindows.h"
-#include "runs/RunDialogs.h"
+#include "runs/RunsWindows.h"
 #include "shell/MainWindows.h"
 #include "shell/OptionsWindow.h"
 
@@ -17,8 +17,8 @@ void registerWindows()
     shell::registerOptionsWindow();
     billing::registerBillingWindows();
     invoices::registerReportWindows();
-    runs::registerRunDialogs();
     masterdata::registerMasterDataWindows();
+    runs::registerRunsWindows();
 }
 
 } // namespace program

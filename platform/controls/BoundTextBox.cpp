@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 namespace platform::controls {
 
@@ -24,7 +25,10 @@ void BoundTextBox::setMultiLine(bool multiLine)
         memo_ = new QPlainTextEdit(this);
         memo_->setTabChangesFocus(true);
         memo_->setPlainText(text);
-        connect(memo_, &QPlainTextEdit::textChanged, this, [this] { controlChanged(); });
+        connect(memo_, &QPlainTextEdit::textChanged, this, [this] {
+            if (!cutToMaxLength())
+                controlChanged();
+        });
         setEditor(memo_);
     } else {
         line_ = new QLineEdit(this);
@@ -59,6 +63,26 @@ void BoundTextBox::setText(const QString& text)
 {
     CodeEdit code(*this);
     showText(text);
+}
+
+bool BoundTextBox::cutToMaxLength()
+{
+    const int extra = maxLength_ > 0 ? static_cast<int>(memo_->toPlainText().size()) - maxLength_ : 0;
+    if (extra <= 0 || loading())
+        return false;
+    // What the user just typed or pasted stands before the cursor; a text
+    // set by code loses its end. The cut raises textChanged again.
+    QTextCursor cursor = memo_->textCursor();
+    const int end = cursor.position();
+    if (currentSource() == EditSource::User && end >= extra) {
+        cursor.setPosition(end - extra);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    } else {
+        memo_->setPlainText(memo_->toPlainText().left(maxLength_));
+        memo_->moveCursor(QTextCursor::End);
+    }
+    return true;
 }
 
 void BoundTextBox::setMaxLength(int length)

@@ -9,7 +9,9 @@
 // held (BoundWidget.h).
 //
 // A single-line box by default (QLineEdit); MultiLine makes it a notes box
-// (QPlainTextEdit, no MaxLength). PasswordChar hides what is typed.
+// (QPlainTextEdit). MaxLength limits what is typed, pasted or set by code
+// (a notes box drops what goes beyond it, but shows a loaded value whole).
+// PasswordChar hides what is typed.
 
 #include "platform/controls/BoundWidget.h"
 
@@ -59,6 +61,8 @@ protected:
 
 private:
     void showText(const QString& text);
+    // Cuts a notes box's text to MaxLength; true when it did.
+    bool cutToMaxLength();
 
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;

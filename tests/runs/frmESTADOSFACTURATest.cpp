@@ -3,7 +3,7 @@
 // and the messages of each way through.
 
 #include "runs/EstadosFacturaReglas.h"
-#include "runs/RunDialogs.h"
+#include "runs/RunsWindows.h"
 #include "runs/frmESTADOSFACTURA.h"
 
 #include "billing/FacturasPagadorAcciones.h"
@@ -100,7 +100,7 @@ public:
     {
         platform::setUserSettingsFolder(settings.path());
         testsupport::connectProgram(db);
-        runs::registerRunDialogs();
+        runs::registerRunsWindows();
         grid.Open(db.connectionString());
     }
     void TearDown() override

@@ -3,7 +3,7 @@
 // and the messages.
 
 #include "runs/EstadosReciboReglas.h"
-#include "runs/RunDialogs.h"
+#include "runs/RunsWindows.h"
 #include "runs/frmESTADOSRECIBO.h"
 
 #include "billing/FacturasPagadorAcciones.h"
@@ -56,7 +56,7 @@ public:
     {
         platform::setUserSettingsFolder(settings.path());
         testsupport::connectProgram(db);
-        runs::registerRunDialogs();
+        runs::registerRunsWindows();
         grid.Open(db.connectionString());
     }
     void TearDown() override

@@ -225,3 +225,35 @@ TEST(BoundTextBox, NotesBoxAndLockedBox)
     EXPECT_EQ(asInput.Tag(), "Código");
     EXPECT_EQ(asInput.MaxLength(), 0);
 }
+
+TEST(BoundTextBox, ANotesBoxKeepsToItsMaxLength)
+{
+    TestDb db;
+    DataControl dc;
+    db.setUp(dc, kSource);
+    QWidget window;
+    auto* notes = new BoundTextBox(&window);
+    notes->setMultiLine(true);
+    notes->setMaxLength(15);
+    notes->setDataSource(&dc);
+    notes->setDataField("NOTAS");
+    controls_test::showActive(window);
+    // A longer loaded value is shown as it is.
+    dc.Recordset()->setValue("NOTAS", Variant("Primera línea larga"));
+    dc.Recordset()->Update();
+    dc.Recordset()->MoveNext();
+    dc.Recordset()->MovePrevious();
+    EXPECT_EQ(notes->Text(), "Primera línea larga");
+
+    // Typing stops at the limit, wherever the cursor is.
+    notes->setText("Hola");
+    notes->textEdit()->moveCursor(QTextCursor::Start);
+    controls_test::typeText(notes->textEdit(), "¡Ya! Buenos días");
+    EXPECT_EQ(notes->Text(), "¡Ya! BuenosHola");
+    EXPECT_EQ(dc.Recordset()->value("NOTAS"), Variant("¡Ya! BuenosHola"));
+
+    // A text set by code loses its end.
+    notes->setText("Una nota demasiado larga");
+    EXPECT_EQ(notes->Text(), "Una nota demasi");
+    EXPECT_EQ(dc.Recordset()->value("NOTAS"), Variant("Una nota demasi"));
+}

@@ -1,16 +1,17 @@
-#include "runs/RunDialogs.h"
+#include "runs/RunsWindows.h"
 
+#include "platform/FormFactory.h"
 #include "runs/frmESTADOSFACTURA.h"
 #include "runs/frmESTADOSRECIBO.h"
+#include "runs/frmFACTURACION.h"
 #include "runs/frmFACTURACION_RESUMEN.h"
 #include "runs/frmFACTURACION_RESUMEN_ESTADOS.h"
 
-#include "platform/FormFactory.h"
-
 namespace runs {
 
-void registerRunDialogs()
+void registerRunsWindows()
 {
+    platform::registerFormMaker<frmFACTURACION>();
     platform::registerFormMaker<frmESTADOSFACTURA>();
     platform::registerFormMaker<frmESTADOSRECIBO>();
     platform::registerFormMaker<frmFACTURACION_RESUMEN>();

@@ -1,0 +1,663 @@
+#include "runs/frmFACTURACION.h"
+
+#include "app/AppTitle.h"
+#include "app/DataEnv.h"
+#include "app/FBDatos.h"
+#include "app/Globales.h"
+#include "app/LibraryObjects.h"
+#include "billing/Facturacion.h"
+#include "platform/Clock.h"
+#include "platform/Conversions.h"
+#include "platform/DateFunctions.h"
+#include "platform/ErrorReport.h"
+#include "platform/IgnoringErrors.h"
+#include "platform/Prompts.h"
+#include "platform/Twips.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DataCombo.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/FormsComboBox.h"
+#include "platform/controls/TabbedPages.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+#include "runs/FacturacionConsulta.h"
+#include "shell/FForm.h"
+#include "tarvolib/clsMensajes.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+#include <QTabBar>
+
+namespace runs {
+
+namespace {
+
+using platform::Variant;
+namespace mb = platform::mb;
+namespace db = platform::db;
+namespace ctl = platform::controls;
+
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, QStringLiteral("frmFACTURACION")};
+
+// Design sizes, in twips.
+constexpr int kAnchoDiseno = 11535;
+constexpr int kAltoDiseno = 7800;
+
+int px(int twips) { return platform::twipsToPixelsX(twips); }
+int py(int twips) { return platform::twipsToPixelsY(twips); }
+int tx(int pixels) { return platform::pixelsToTwipsX(pixels); }
+int ty(int pixels) { return platform::pixelsToTwipsY(pixels); }
+
+QString texto(const Variant& value)
+{
+    return value.isNull() || value.isEmpty() ? QString() : platform::CStr(value);
+}
+
+ctl::BoundTextBox* cajaSoloLectura(QWidget* parent, const char* name, int maxLength)
+{
+    auto* box = new ctl::BoundTextBox(parent);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setMaxLength(maxLength);
+    box->setLocked(true);
+    return box;
+}
+
+// Gives the focus to a loaded window, bringing its sub-window forward.
+void traeAlFrente(QWidget& window)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget()); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    else {
+        window.raise();
+        window.activateWindow();
+    }
+    window.setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
+frmFACTURACION::frmFACTURACION(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(formName());
+    setWindowTitle(QStringLiteral(" Facturación"));
+
+    pictureCabecera_ = new QWidget(this);
+    pictureCabecera_->setObjectName(QStringLiteral("PictureCabecera"));
+    pictureDetalles_ = new QWidget(this);
+    pictureDetalles_->setObjectName(QStringLiteral("PictureDetalles"));
+    pictureBase_ = new QWidget(this);
+    pictureBase_->setObjectName(QStringLiteral("PictureBase"));
+
+    buildHeader();
+
+    tab_ = new ctl::TabbedPages(pictureDetalles_);
+    tab_->setObjectName(QStringLiteral("SSTab1"));
+    buildDatosTab(tab_->addPage(QStringLiteral("&Datos Facturación")));
+    buildFacturasTab(tab_->addPage(QStringLiteral("Facturas Usuarios")));
+
+    nav_ = new regista::RegistaReg1(pictureBase_);
+    nav_->setObjectName(QStringLiteral("NavegadorReg1"));
+    cmdClose_ = new QPushButton(pictureBase_);
+    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmdClose_->setToolTip(QStringLiteral("Cerrar"));
+    cmdClose_->setGeometry(px(10950), py(15), px(510), py(495));
+    nav_->move(px(3630), py(45));
+
+    bindFields();
+    connectRules();
+
+    connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    connect(nav_, &regista::RecordNavigator::rsMoveComplete, this,
+            [this](db::EventReasonEnum, const platform::VbError*, db::EventStatusEnum&, db::Recordset&) {
+                alMoverRegistro();
+            });
+    connect(nav_, &regista::RecordNavigator::ClickDelBefore, this, [this](bool& continuar) { eliminarAntes(continuar); });
+    connect(nav_, &regista::RecordNavigator::ClickDelAfter, this, [this](bool) { eliminarDespues(); });
+    dat_.addErrorHandler([](int number, const QString& description, bool& cancelDisplay) {
+        platform::MsgBox(QStringLiteral("Error de datos nº") + QString::number(number) + QStringLiteral(": ") +
+                             description,
+                         mb::Critical, app::appTitle());
+        cancelDisplay = true;
+    });
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    // Within this window only: as a child window it shares its top-level
+    // window with the others.
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { deshacerCambios(); });
+
+    resize(px(kAnchoDiseno), py(kAltoDiseno));
+    aplicaDisposicion();
+}
+
+frmFACTURACION::~frmFACTURACION()
+{
+    // The navigator and the bound controls go before the data controls.
+    delete nav_;
+    nav_ = nullptr;
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+void frmFACTURACION::buildHeader()
+{
+    frame1_ = new QGroupBox(pictureCabecera_);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame4_ = new QGroupBox(pictureCabecera_);
+    frame4_->setObjectName(QStringLiteral("Frame4"));
+
+    txtEmpresa_ = cajaSoloLectura(frame1_, "txtCOD_EMPRESA", 3);
+    txtCto0_ = cajaSoloLectura(frame1_, "txtCOD_CTO_0", 5);
+    txtObjCto_ = cajaSoloLectura(frame1_, "txtOBJ_CTO", 60);
+    txtEmpresa_->setFixedWidth(px(600));
+    txtCto0_->setFixedWidth(px(900));
+    auto* row1 = new QHBoxLayout(frame1_);
+    row1->setContentsMargins(6, 8, 6, 2);
+    row1->addWidget(new QLabel(QStringLiteral("Empresa:"), frame1_));
+    row1->addWidget(txtEmpresa_);
+    row1->addSpacing(12);
+    row1->addWidget(new QLabel(QStringLiteral("Nº de Obra:"), frame1_));
+    row1->addWidget(txtCto0_);
+    row1->addWidget(txtObjCto_, 1);
+
+    lblNumFact_ = new QLabel(frame4_);
+    lblNumFact_->setObjectName(QStringLiteral("lblNumFact"));
+    lblNumFact_->setAutoFillBackground(true);
+    QPalette light = lblNumFact_->palette();
+    light.setColor(QPalette::Window, QColor(255, 255, 225));
+    lblNumFact_->setPalette(light);
+    lblNumFact_->setFrameShape(QFrame::Panel);
+    lblNumFact_->setFrameShadow(QFrame::Sunken);
+    lblNumFact_->setMinimumWidth(px(2000));
+    txtPeriodo_ = cajaSoloLectura(frame4_, "txtPeriodo", 0);
+    txtPeriodo_->setFixedWidth(px(2400));
+    txtCto1_ = cajaSoloLectura(frame4_, "txtCOD_CTO_1", 5);
+    lblFact_ = new QLabel(QStringLiteral("FACT"), frame4_);
+    lblFact_->setObjectName(QStringLiteral("lblFACT"));
+    txtAnyo_ = cajaSoloLectura(frame4_, "txtANYO_FACT", 2);
+    txtNum_ = cajaSoloLectura(frame4_, "txtNUM_FACT", 4);
+    for (QWidget* hidden : std::initializer_list<QWidget*>{txtCto1_, lblFact_, txtAnyo_, txtNum_})
+        hidden->setHidden(true);
+    auto* row4 = new QHBoxLayout(frame4_);
+    row4->setContentsMargins(6, 4, 6, 4);
+    row4->addWidget(new QLabel(QStringLiteral("Nº Facturación:"), frame4_));
+    row4->addWidget(lblNumFact_);
+    row4->addSpacing(12);
+    row4->addWidget(new QLabel(QStringLiteral("Período:"), frame4_));
+    row4->addWidget(txtPeriodo_);
+    for (QWidget* hidden : std::initializer_list<QWidget*>{txtCto1_, lblFact_, txtAnyo_, txtNum_})
+        row4->addWidget(hidden);
+    row4->addStretch(1);
+}
+
+void frmFACTURACION::buildFacturasTab(QWidget* page)
+{
+    grid_ = new ctl::DataGrid(page);
+    grid_->setObjectName(QStringLiteral("grdDataGridFACTURAS"));
+    grid_->setDataSource(&datFacturas_);
+
+    pictureDetallesBase_ = new QWidget(page);
+    pictureDetallesBase_->setObjectName(QStringLiteral("PictureDetallesBase"));
+    auto* row = new QHBoxLayout(pictureDetallesBase_);
+    row->setContentsMargins(4, 4, 4, 4);
+    cmAccion_ = new ctl::FormsComboBox(pictureDetallesBase_);
+    cmAccion_->setObjectName(QStringLiteral("CmAccion"));
+    cmAccion_->setStyle(ctl::fmStyleDropDownList);
+    cmAccion_->setMinimumWidth(px(3600));
+    cmdHacer_ = new QPushButton(QStringLiteral("&Hacer"), pictureDetallesBase_);
+    cmdHacer_->setObjectName(QStringLiteral("CmdHacer"));
+    cmdEditarFacturas_ = new QPushButton(pictureDetallesBase_);
+    cmdEditarFacturas_->setObjectName(QStringLiteral("CmdEditarFacturas"));
+    cmdEditarFacturas_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    cmdEditarFacturas_->setToolTip(QStringLiteral("Editar las Facturas del Pagador"));
+    txtNumFacts_ = cajaSoloLectura(pictureDetallesBase_, "txtNumFacts", 0);
+    txtNumFacts_->setFixedWidth(px(900));
+    txtNumFacts_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(cmdEditarFacturas_);
+    row->addWidget(cmAccion_);
+    row->addWidget(cmdHacer_);
+    row->addStretch(1);
+    row->addWidget(new QLabel(QStringLiteral("Nº de Facturas:"), pictureDetallesBase_));
+    row->addWidget(txtNumFacts_);
+}
+
+QGroupBox* frmFACTURACION::FrameDatosFact(int index) const
+{
+    return index >= 1 && index <= 3 ? frameDatos_[index - 1] : nullptr;
+}
+
+bool frmFACTURACION::hayRegistro() const
+{
+    const auto rs = dat_.Recordset();
+    return rs && rs->State() == db::adStateOpen && !rs->isBOF() && !rs->isEOF();
+}
+
+// --- Opening ------------------------------------------------------------------
+
+void frmFACTURACION::formLoad()
+{
+    bool abierta = true;
+    kErrorContext.guarded(QStringLiteral("Form_Load"), app::appTitle(), [&] {
+        shell::FForm::CargaPosicionesIniciales(*this, 0, tab_);
+        shell::FForm::CargarConfiguracionGrid(*this, *grid_, true, false);
+        recordado_ = tamanoExterior();
+        if (app::DataEnv::TARVO().State() != db::adStateOpen)
+            app::FBDatos::AbreTARVODataEnv(false);
+
+        datFacturas_.setConnectionString(app::Globales::CadenaConexion);
+        datFacturas_.setCursorLocation(db::adUseClient);
+        datFacturas_.setCursorType(db::adOpenStatic);
+        datFacturas_.setLockType(db::adLockOptimistic);
+        datFacturas_.setCommandType(db::adCmdText);
+
+        if (CodContrato.isEmpty() && CodEmpresa.isEmpty()) {
+            CodEmpresa = app::Globales::EMPRESA;
+            CodContrato = app::Globales::CONTRATO;
+        }
+        // Without a contract there is no run to show.
+        if (CodContrato.isEmpty() || CodEmpresa.isEmpty()) {
+            tarvolib::clsMensajes mensajes;
+            mensajes.setAppOrigen(app::appTitle());
+            mensajes.MsjNoEsPosibleAbrirFormulario();
+            abierta = false;
+            return;
+        }
+        const QString condicion = condicionFacturacion(
+            {CodEmpresa, CodContrato, AnyoPeriodo, AnyoFacturacion, NumFacturacion});
+
+        loadLists();
+        dat_.setConnectionString(app::Globales::CadenaConexion);
+        dat_.setCursorLocation(db::adUseClient);
+        dat_.setCursorType(db::adOpenStatic);
+        dat_.setLockType(db::adLockOptimistic);
+        dat_.setCommandType(db::adCmdText);
+        dat_.setRecordSource(consultaFacturacion(condicion));
+        dat_.Refresh();
+        rellenaAnyos();
+
+        nav_->setAppOrigen(app::appTitle());
+        nav_->setRecordset(dat_.Recordset());
+        nav_->setFrmParent(this);
+        nav_->setTipoFormulario(regista::FrmRegistro);
+        nav_->setAllowAnadir(false);
+        nav_->setAllowDelete(true);
+        nav_->setAllowBuscar(false);
+        nav_->setAllowPrint(false);
+        nav_->ControlesNav();
+        nav_->Deshacer(false);
+    });
+    if (!abierta) {
+        CodEmpresa.clear();
+        CodContrato.clear();
+        AnyoPeriodo.clear();
+        AnyoFacturacion.clear();
+        NumFacturacion.clear();
+        platform::unloadForm(this);
+        return;
+    }
+    if (QMdiArea* area = platform::mdiArea())
+        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+            if (sub && sub->widget() == this && loaded_)
+                Form_Activate();
+        });
+    alMoverRegistro();
+    loaded_ = true;
+}
+
+void frmFACTURACION::loadLists()
+{
+    auto filas = [](const char* name) {
+        const QString command = QString::fromUtf8(name);
+        app::DataEnv::Command& c = app::DataEnv::command(command);
+        if (!c.recordset || c.recordset->State() == db::adStateClosed)
+            app::DataEnv::Open(command);
+        return app::DataEnv::command(command).recordset;
+    };
+    dcmPerFact_->setRowSource(filas("PERIODOS_FACT"));
+    dcmMes_->setRowSource(filas("CONS_MESES"));
+    dcmTipoNumUsus_->setRowSource(filas("TIPOSNUMFACT"));
+    dcmEstado_->setRowSource(filas("FACTURACION_ESTADOS"));
+    dcmTipoNum_->setRowSource(filas("TIPOSNUMFACTCTO"));
+    dcmDocCli_->setRowSource(filas("TIPOSDOCUMENTOSFACT"));
+    dcmDocUsu_->setRowSource(filas("TIPOSDOCUMENTOSFACT"));
+    dcmTiva_->setRowSource(filas("TIPOS_IVA"));
+}
+
+void frmFACTURACION::rellenaAnyos()
+{
+    QList<int> propios;
+    if (const auto rs = dat_.Recordset(); rs && rs->State() == db::adStateOpen && rs->RecordCount() > 0) {
+        const auto copia = rs->Clone();
+        for (copia->MoveFirst(); !copia->isEOF(); copia->MoveNext()) {
+            const Variant anyo = copia->value(QStringLiteral("AÑOP_FACT"));
+            if (platform::IsNumeric(anyo))
+                propios << platform::CLng(anyo);
+        }
+    }
+    cmbAnyo_->Clear();
+    for (const QString& anyo : anyosPeriodo(platform::Year(platform::Date()), propios))
+        cmbAnyo_->AddItem(anyo);
+}
+
+// --- Activation ---------------------------------------------------------------
+
+bool frmFACTURACION::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && loaded_ && isWindow())
+        Form_Activate();
+    return QWidget::event(event);
+}
+
+void frmFACTURACION::Form_Activate()
+{
+    kErrorContext.guarded(QStringLiteral("Form_Activate"), app::appTitle(), [&] {
+        bool otra = false;
+        for (const char* name : {"frmFACTURASPAGADOR", "frmFACTURASPAGADORDETALLES"}) {
+            if (shell::FForm::FormularioAbierto(QString::fromLatin1(name))) {
+                if (QWidget* window = platform::findForm(QString::fromLatin1(name)))
+                    traeAlFrente(*window);
+                otra = true;
+            }
+        }
+        if (otra)
+            return;
+        ControlFacturas();
+        setTamanoExterior(recordado_);
+    });
+}
+
+// --- After each move ------------------------------------------------------------
+
+void frmFACTURACION::alMoverRegistro()
+{
+    kErrorContext.guarded(QStringLiteral("datPrimaryRS_MoveComplete"), app::appTitle(), [&] {
+        ControlIvaVisible();
+        if (!hayRegistro())
+            return;
+        MuestraObjetoContrato();
+        NumeroFacturacionAEtiqueta();
+        ControlFacturas();
+        aplicaReglasDelRegistro();
+    });
+}
+
+void frmFACTURACION::MuestraObjetoContrato()
+{
+    platform::ignoringErrors(platform::anyError, [&] {
+        const auto rs = dat_.Recordset();
+        const auto& sql = app::Objetos::clsCSQL();
+        const Variant objeto = app::FBDatos::DLookup(
+            QStringLiteral("OBJ_CTO"), QStringLiteral("CONTRATOS"),
+            QStringLiteral("COD_EMPRESA=") + sql.Conv_String(texto(rs->value(QStringLiteral("COD_EMPRESA")))) +
+                QStringLiteral(" AND COD_CTO=") + sql.Conv_String(texto(rs->value(QStringLiteral("COD_CTO")))));
+        if (!objeto.isNull())
+            txtObjCto_->setText(platform::CStr(objeto));
+    });
+}
+
+void frmFACTURACION::NumeroFacturacionAEtiqueta()
+{
+    kErrorContext.guarded(QStringLiteral("NumeroFacturacionAEtiqueta"), app::appTitle(), [&] {
+        lblNumFact_->clear();
+        if (!hayRegistro())
+            return;
+        const auto rs = dat_.Recordset();
+        lblNumFact_->setText(numeroFacturacion(texto(rs->value(QStringLiteral("COD_CTO"))),
+                                               texto(rs->value(QStringLiteral("ANYO_FACT"))),
+                                               texto(rs->value(QStringLiteral("NUM_FACT")))));
+    });
+}
+
+// --- The invoice list -------------------------------------------------------------
+
+void frmFACTURACION::ControlFacturas()
+{
+    platform::ignoringErrors(platform::anyError, [&] {
+        FiltraSubforms();
+        CalculaTotalesFacturas();
+    });
+}
+
+void frmFACTURACION::FiltraSubforms()
+{
+    kErrorContext.guarded(QStringLiteral("FiltraSubforms"), app::appTitle(), [&] {
+        if (!hayRegistro()) {
+            if (const auto list = datFacturas_.Recordset(); list && list->State() == db::adStateOpen)
+                list->Close();
+            return;
+        }
+        const auto rs = dat_.Recordset();
+        const auto& sql = app::Objetos::clsCSQL();
+        datFacturas_.setConnectionString(app::Globales::CadenaConexion);
+        datFacturas_.setRecordSource(
+            QStringLiteral("SELECT * FROM FACTURAS_PAGADORES WHERE COD_EMPRESA = ") +
+            sql.Conv_String(texto(rs->value(QStringLiteral("COD_EMPRESA")))) + QStringLiteral(" AND COD_CTO = ") +
+            sql.Conv_String(texto(rs->value(QStringLiteral("COD_CTO")))) + QStringLiteral(" AND ANYO_FACTPAG = ") +
+            sql.Conv_String(texto(rs->value(QStringLiteral("ANYO_FACT")))) + QStringLiteral(" AND NUM_FACT = ") +
+            sql.Conv_String(texto(rs->value(QStringLiteral("NUM_FACT")))) +
+            QStringLiteral(" ORDER BY ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG"));
+        datFacturas_.Refresh();
+    });
+}
+
+void frmFACTURACION::CalculaTotalesFacturas()
+{
+    kErrorContext.guarded(QStringLiteral("CalculaTotalesFacturas"), app::appTitle(),
+                          [&] { txtNumFacts_->setText(QString::number(NumeroDeFacturas())); });
+}
+
+int frmFACTURACION::NumeroDeFacturas() const
+{
+    int count = 0;
+    platform::ignoringErrors(platform::anyError, [&] {
+        const auto list = datFacturas_.Recordset();
+        if (list && list->State() == db::adStateOpen)
+            count = list->RecordCount();
+    });
+    return count;
+}
+
+void frmFACTURACION::ActualizaCampoFacturasGeneradas()
+{
+    kErrorContext.guarded(QStringLiteral("ActualizaCampoFacturasGeneradas"), app::appTitle(), [&] {
+        const auto rs = dat_.Recordset();
+        if (!rs || rs->State() != db::adStateOpen || rs->RecordCount() == 0 || !hayRegistro())
+            return;
+        const bool generadas = NumeroDeFacturas() > 0;
+        const Variant actual = rs->value(QStringLiteral("GENFACTUSUS_FACT"));
+        const bool guardado = !(actual.isNull() || actual.isEmpty()) && platform::CBool(actual);
+        if (guardado == generadas)
+            return;
+        rs->setValue(QStringLiteral("GENFACTUSUS_FACT"), Variant(generadas));
+        rs->Update();
+        nav_->Deshacer(false);
+    });
+}
+
+void frmFACTURACION::CargaRegistroFacturacion(billing::RegistroFacturacion& registro)
+{
+    kErrorContext.guarded(QStringLiteral("CargaRegistroFacturacion"), app::appTitle(), [&] {
+        if (hayRegistro())
+            registro = registroFacturacion(*dat_.Recordset());
+    });
+}
+
+// --- Deleting the run -------------------------------------------------------------
+
+void frmFACTURACION::eliminarAntes(bool& continuar)
+{
+    kErrorContext.guarded(QStringLiteral("NavegadorReg1_ClickDelBefore"), app::appTitle(), [&] {
+        platform::Beep();
+        if (platform::MsgBox(preguntaEliminarFacturacion(), mb::YesNo + mb::Question + mb::DefaultButton2,
+                             app::appTitle()) == mb::No) {
+            continuar = false;
+            return;
+        }
+        borrandoEmpresa_ = txtEmpresa_->Text();
+        borrandoContrato_ = txtCto1_->Text();
+        borrandoAnyo_ = txtAnyo_->Text();
+    });
+}
+
+void frmFACTURACION::eliminarDespues()
+{
+    kErrorContext.guarded(QStringLiteral("NavegadorReg1_ClickDelAfter"), app::appTitle(), [&] {
+        if (!borrandoEmpresa_.isEmpty() || !borrandoContrato_.isEmpty())
+            billing::ActualizaNumerosFactura(borrandoEmpresa_, borrandoContrato_, borrandoAnyo_, false);
+        borrandoEmpresa_.clear();
+        borrandoContrato_.clear();
+        borrandoAnyo_.clear();
+        const auto rs = dat_.Recordset();
+        if (rs && rs->State() == db::adStateOpen && rs->RecordCount() > 0)
+            return;
+        txtObjCto_->setText(QString());
+        txtPeriodo_->setText(QString());
+        platform::MsgBox(kNingunaFacturaVisible, mb::Exclamation, app::appTitle());
+        close();
+    });
+}
+
+// --- Closing ------------------------------------------------------------------------
+
+void frmFACTURACION::cmdClose_Click()
+{
+    close();
+}
+
+void frmFACTURACION::deshacerCambios()
+{
+    platform::ignoringErrors(platform::anyError, [&] {
+        nav_->RecordUndo();
+        nav_->SetFocus();
+    });
+}
+
+void frmFACTURACION::closeEvent(QCloseEvent* event)
+{
+    const bool puede = kErrorContext.guarded(true, QStringLiteral("Form_Unload"), app::appTitle(), [&](bool& result) {
+        if (shell::FForm::FormularioAbierto(QStringLiteral("frmFACTURASPAGADOR"))) {
+            platform::MsgBox(kCierreFacturasPagador, mb::Exclamation, app::appTitle());
+            if (QWidget* invoices = platform::findForm(QStringLiteral("frmFACTURASPAGADOR")))
+                traeAlFrente(*invoices);
+            result = false;
+            return;
+        }
+        result = !loaded_ || nav_->GuardarCambios();
+    });
+    if (!puede) {
+        event->ignore();
+        return;
+    }
+    platform::ignoringErrors(platform::anyError, [&] {
+        const QString empresa = txtEmpresa_->Text();
+        const QString contrato = txtCto0_->Text();
+        if (loaded_ && !empresa.isEmpty() && !contrato.isEmpty())
+            billing::ActualizaNumerosFactura(empresa, contrato, txtAnyo_->Text(), false);
+    });
+    CodEmpresa.clear();
+    CodContrato.clear();
+    AnyoPeriodo.clear();
+    NumFacturacion.clear();
+    platform::ignoringErrors(platform::anyError, [&] {
+        for (auto* control : {&datFacturas_, &dat_})
+            if (const auto rs = control->Recordset(); rs && rs->State() == db::adStateOpen)
+                rs->Close();
+    });
+    platform::ignoringErrors(platform::anyError, [&] { shell::FForm::GuardaPosicionesIniciales(*this, tab_); });
+    loaded_ = false;
+    event->accept();
+}
+
+// --- Layout -------------------------------------------------------------------------
+
+TamanoVentana frmFACTURACION::tamanoExterior() const
+{
+    const QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    const QRect outer = frame == this ? frameGeometry() : frame->geometry();
+    return {tx(outer.width()), ty(outer.height())};
+}
+
+void frmFACTURACION::setTamanoExterior(TamanoVentana tamano)
+{
+    if (tamano.ancho <= 0 || tamano.alto <= 0)
+        return;
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    // A maximised or minimised window keeps the size its state gives it.
+    if ((sub ? sub->windowState() : windowState()) & (Qt::WindowMaximized | Qt::WindowMinimized))
+        return;
+    if (sub) {
+        sub->resize(px(tamano.ancho), py(tamano.alto));
+        return;
+    }
+    const QSize border = frameGeometry().size() - size();
+    resize(px(tamano.ancho) - border.width(), py(tamano.alto) - border.height());
+}
+
+void frmFACTURACION::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmFACTURACION::Form_Resize()
+{
+    if (disponiendo_)
+        return;
+    disponiendo_ = true;
+    kErrorContext.guarded(QStringLiteral("Form_Resize"), app::appTitle(), [&] {
+        const TamanoVentana exterior = tamanoExterior();
+        const AjusteVentana ajuste = ajustaVentana(exterior, recordado_);
+        if (ajuste.restaurado) {
+            setTamanoExterior(ajuste.tamano);
+            return;
+        }
+        if (loaded_ && (ajuste.tamano.ancho != exterior.ancho || ajuste.tamano.alto != exterior.alto))
+            setTamanoExterior(ajuste.tamano);
+        aplicaDisposicion();
+        if (loaded_)
+            recordado_ = tamanoExterior();
+    });
+    disponiendo_ = false;
+}
+
+void frmFACTURACION::aplicaDisposicion()
+{
+    MedidasDiseno medidas;
+    medidas.anchoNavegador = tx(nav_->width());
+    const int ancho = tx(width());
+    const DisposicionFacturacion d = disponFacturacion(ancho, ty(height()), medidas);
+
+    pictureCabecera_->setGeometry(0, 0, width(), py(medidas.altoCabecera));
+    pictureDetalles_->setGeometry(0, py(medidas.altoCabecera), width(), py(d.altoDetalles));
+    pictureBase_->setGeometry(0, height() - py(medidas.altoBase), width(), py(medidas.altoBase));
+
+    frame1_->setGeometry(px(medidas.izquierdaFrame1), py(-45), px(d.anchoFrame1), py(555));
+    frame4_->setGeometry(px(medidas.izquierdaFrame4), py(465), px(d.anchoFrame4), py(540));
+
+    tab_->setGeometry(px(medidas.izquierdaTab), py(60), px(d.anchoTab), py(d.altoTab));
+    // Tops on the pages are measured from the tab control's top, above
+    // its tab strip.
+    const int desplazamiento = ty(tab_->tabBar()->sizeHint().height());
+    const int tops[3] = {420, 1850, 3590};
+    const int heights[3] = {1380, 1690, 1060};
+    for (int i = 0; i < 3; ++i)
+        frameDatos_[i]->setGeometry(px(120), py(tops[i] - desplazamiento), px(d.anchoFramesDatos), py(heights[i]));
+    txtObsv_->parentWidget()->setGeometry(px(120), py(4700 - desplazamiento), px(d.anchoFramesDatos), py(1300));
+
+    grid_->setGeometry(px(90), py(medidas.arribaGrid - desplazamiento), px(d.anchoGrid), py(d.altoGrid));
+    pictureDetallesBase_->setGeometry(px(45), py(d.arribaDetallesBase - desplazamiento), px(d.anchoDetallesBase),
+                                      py(medidas.altoDetallesBase));
+
+    nav_->move(px(d.izquierdaNavegador), py(45));
+    cmdClose_->move(px(d.izquierdaCerrar), py(15));
+}
+
+} // namespace runs

@@ -1,0 +1,260 @@
+#pragma once
+// The billing-run window: a child window of the main window showing the
+// runs its opener selected (as a rule one FACTURACION row), with the run's
+// settings on the tab "&Datos Facturación" and its payer invoices on the
+// tab "Facturas Usuarios". Runs are made only by the billing engine: the
+// navigator adds nothing, but deletes (the database takes the run's
+// invoices and lines with it).
+//
+// The opener sets CodEmpresa, CodContrato, AnyoFacturacion, NumFacturacion
+// and, from the list of runs, AnyoPeriodo (Qt properties) before showing
+// it. With neither a company and contract from the opener nor a current
+// contract in the working state the window says it cannot open and unloads.
+//
+// Closing recomputes the shown run's invoice counters and clears the
+// variables; it is refused while the payer-invoice window is open.
+//
+// The bound controls raise no change on a load, so the rules of the run's
+// fields (period text, month, payer-invoice number, closed run, VAT fields)
+// are applied after every move as well as on the user's changes.
+
+#include "billing/RegistroFacturacion.h"
+#include "platform/Forms.h"
+#include "platform/db/DataControl.h"
+#include "runs/DisposicionFacturacion.h"
+
+#include <QString>
+#include <QWidget>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace platform::controls {
+class BoundCheckBox;
+class BoundTextBox;
+class DataCombo;
+class DataGrid;
+class DatePicker;
+class FormsComboBox;
+class InputControl;
+class MaskedEdit;
+class TabbedPages;
+} // namespace platform::controls
+
+namespace regista {
+class RegistaReg1;
+}
+
+namespace runs {
+
+class frmFACTURACION : public QWidget, public platform::FormBase {
+    Q_OBJECT
+    Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
+    Q_PROPERTY(QString CodContrato MEMBER CodContrato)
+    Q_PROPERTY(QString AnyoPeriodo MEMBER AnyoPeriodo)
+    Q_PROPERTY(QString AnyoFacturacion MEMBER AnyoFacturacion)
+    Q_PROPERTY(QString NumFacturacion MEMBER NumFacturacion)
+
+public:
+    explicit frmFACTURACION(QWidget* parent = nullptr);
+    ~frmFACTURACION() override;
+
+    static QString formName() { return QStringLiteral("frmFACTURACION"); }
+
+    // --- Public variables, set before showing ---------------------------------
+    QString CodEmpresa;
+    QString CodContrato;
+    QString AnyoPeriodo;
+    QString AnyoFacturacion;
+    QString NumFacturacion;
+
+    // --- Called by the navigator and by the invoice actions ------------------
+    Q_INVOKABLE bool ValidadoRegistro();
+    // Refreshes the run's invoice list and its count.
+    void ControlFacturas();
+    // The state dialogs' request after they changed invoices.
+    Q_INVOKABLE void RequeryFacturasPagador() { ControlFacturas(); }
+    // GENFACTUSUS_FACT := the invoice list has rows; saved at once.
+    void ActualizaCampoFacturasGeneradas();
+    void CargaRegistroFacturacion(billing::RegistroFacturacion& registro);
+
+    // --- Rules of the run's fields ------------------------------------------
+    void ControlIvaVisible();
+    // True when the run must not be saved (after its message).
+    bool ControlIvaValor();
+    void ActualizaPeriodo();
+    void ControlPeriodoFact();
+    void ControlTipoNumFactUsuarios();
+    void EstadoFacturacion();
+
+    // The close button.
+    void cmdClose_Click();
+    // Esc: undoes the run's pending changes.
+    void deshacerCambios();
+
+    // --- Controls ------------------------------------------------------------------
+    platform::db::DataControl& datPrimaryRS() { return dat_; }
+    platform::db::DataControl& datFacturasPagadorRS() { return datFacturas_; }
+    regista::RegistaReg1* NavegadorReg1() const { return nav_; }
+    platform::controls::TabbedPages* SSTab1() const { return tab_; }
+    platform::controls::BoundTextBox* txtCOD_EMPRESA() const { return txtEmpresa_; }
+    platform::controls::BoundTextBox* txtCOD_CTO(int index) const { return index == 0 ? txtCto0_ : txtCto1_; }
+    platform::controls::BoundTextBox* txtANYO_FACT() const { return txtAnyo_; }
+    platform::controls::BoundTextBox* txtNUM_FACT() const { return txtNum_; }
+    platform::controls::BoundTextBox* txtOBJ_CTO() const { return txtObjCto_; }
+    platform::controls::BoundTextBox* txtPeriodo() const { return txtPeriodo_; }
+    QLabel* lblNumFact() const { return lblNumFact_; }
+
+    platform::controls::BoundCheckBox* ChkGENFACTUSUS() const { return chkGenFactUsus_; }
+    platform::controls::FormsComboBox* CmbANOP_FACT() const { return cmbAnyo_; }
+    platform::controls::DataCombo* DCmTPERFACT_FACT() const { return dcmPerFact_; }
+    platform::controls::DataCombo* DCmN_MES() const { return dcmMes_; }
+    QLabel* lblMes() const { return lblMes_; }
+    platform::controls::BoundTextBox* txtDESCRIPCION_FACT() const { return txtDescripcion_; }
+    platform::controls::DatePicker* DTP_FINI() const { return dtpIni_; }
+    platform::controls::DatePicker* DTP_FFIN() const { return dtpFin_; }
+    platform::controls::BoundCheckBox* chkGENFACTCERO_FACT() const { return chkGenFactCero_; }
+    platform::controls::BoundTextBox* txtNUMFACTCLI_FACT() const { return txtNumFactCli_; }
+    platform::controls::BoundTextBox* txtNUMFACTPAG_FACT() const { return txtNumFactPag_; }
+    QLabel* lblNUMFACTPAG_FACT() const { return lblNumFactPag_; }
+    platform::controls::DataCombo* DCmTIPONUMFACTUSUS_FACT() const { return dcmTipoNumUsus_; }
+    platform::controls::DataCombo* DCmESTADO() const { return dcmEstado_; }
+    platform::controls::DatePicker* DTP_FECEMI_FACT() const { return dtpEmision_; }
+    platform::controls::DataCombo* DCmTIPONUMFACT_CTO() const { return dcmTipoNum_; }
+    platform::controls::DataCombo* DCmTIPODOCUMENTOCLI_CTO() const { return dcmDocCli_; }
+    platform::controls::DataCombo* DCmTIPODOCUMENTOUSU_CTO() const { return dcmDocUsu_; }
+    platform::controls::BoundCheckBox* chkEXENTOIVA_FACT() const { return chkExento_; }
+    platform::controls::BoundCheckBox* chkPRECIOIVAINC_FACT() const { return chkIvaIncluido_; }
+    platform::controls::DataCombo* DCmTIVA_FACT() const { return dcmTiva_; }
+    QLabel* lblTIVA_FACT() const { return lblTiva_; }
+    platform::controls::BoundTextBox* txtTEXTEXENTOIVA_CTO() const { return txtExencion_; }
+    QLabel* lblTEXTEXENTOIVA_CTO() const { return lblExencion_; }
+    platform::controls::BoundTextBox* txtOBSV1() const { return txtObsv_; }
+    platform::controls::MaskedEdit* MkANYO_FACT() const { return mkAnyo_; }
+    platform::controls::MaskedEdit* MkNUM_FACT() const { return mkNum_; }
+
+    platform::controls::DataGrid* grdDataGridFACTURAS() const { return grid_; }
+    QWidget* PictureCabecera() const { return pictureCabecera_; }
+    QWidget* PictureDetalles() const { return pictureDetalles_; }
+    QWidget* PictureBase() const { return pictureBase_; }
+    QWidget* PictureDetallesBase() const { return pictureDetallesBase_; }
+    QGroupBox* Frame1() const { return frame1_; }
+    QGroupBox* Frame4() const { return frame4_; }
+    QGroupBox* FrameDatosFact(int index) const;
+    platform::controls::BoundTextBox* txtNumFacts() const { return txtNumFacts_; }
+    QPushButton* CmdEditarFacturas() const { return cmdEditarFacturas_; }
+    platform::controls::FormsComboBox* CmAccion() const { return cmAccion_; }
+    QPushButton* CmdHacer() const { return cmdHacer_; }
+    QPushButton* cmdClose() const { return cmdClose_; }
+
+    // The remembered outer size, in twips.
+    TamanoVentana tamanoRecordado() const { return recordado_; }
+
+protected:
+    void formLoad() override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildHeader();
+    void buildDatosTab(QWidget* page);
+    void buildFacturasTab(QWidget* page);
+    void bindFields();
+    void connectRules();
+    void loadLists();
+
+    void Form_Activate();
+    // After each move of the run recordset.
+    void alMoverRegistro();
+    void MuestraObjetoContrato();
+    void NumeroFacturacionAEtiqueta();
+    void rellenaAnyos();
+    // The rules a loaded row needs, without changing it.
+    void aplicaReglasDelRegistro();
+    void FiltraSubforms();
+    void CalculaTotalesFacturas();
+    int NumeroDeFacturas() const;
+
+    void eliminarAntes(bool& continuar);
+    void eliminarDespues();
+    // The first tab forward and the focus to the control.
+    void verFicha(QWidget* control);
+    bool hayRegistro() const;
+
+    // Layout: the window's outer size in twips, its border, and placing.
+    TamanoVentana tamanoExterior() const;
+    void Form_Resize();
+    void aplicaDisposicion();
+    void setTamanoExterior(TamanoVentana tamano);
+
+    platform::db::DataControl dat_;
+    platform::db::DataControl datFacturas_;
+
+    QWidget* pictureCabecera_ = nullptr;
+    QWidget* pictureDetalles_ = nullptr;
+    QWidget* pictureBase_ = nullptr;
+    QWidget* pictureDetallesBase_ = nullptr;
+    QGroupBox* frame1_ = nullptr;
+    QGroupBox* frame4_ = nullptr;
+    QGroupBox* frameDatos_[3] = {nullptr, nullptr, nullptr};
+    platform::controls::TabbedPages* tab_ = nullptr;
+
+    platform::controls::BoundTextBox* txtEmpresa_ = nullptr;
+    platform::controls::BoundTextBox* txtCto0_ = nullptr;
+    platform::controls::BoundTextBox* txtCto1_ = nullptr;
+    platform::controls::BoundTextBox* txtAnyo_ = nullptr;
+    platform::controls::BoundTextBox* txtNum_ = nullptr;
+    platform::controls::BoundTextBox* txtObjCto_ = nullptr;
+    platform::controls::BoundTextBox* txtPeriodo_ = nullptr;
+    QLabel* lblNumFact_ = nullptr;
+    QLabel* lblFact_ = nullptr;
+
+    platform::controls::BoundCheckBox* chkGenFactUsus_ = nullptr;
+    platform::controls::FormsComboBox* cmbAnyo_ = nullptr;
+    platform::controls::DataCombo* dcmPerFact_ = nullptr;
+    platform::controls::DataCombo* dcmMes_ = nullptr;
+    QLabel* lblMes_ = nullptr;
+    platform::controls::BoundTextBox* txtDescripcion_ = nullptr;
+    platform::controls::DatePicker* dtpIni_ = nullptr;
+    platform::controls::DatePicker* dtpFin_ = nullptr;
+    platform::controls::BoundCheckBox* chkGenFactCero_ = nullptr;
+    platform::controls::BoundTextBox* txtNumFactCli_ = nullptr;
+    platform::controls::BoundTextBox* txtNumFactPag_ = nullptr;
+    QLabel* lblNumFactPag_ = nullptr;
+    platform::controls::DataCombo* dcmTipoNumUsus_ = nullptr;
+    platform::controls::DataCombo* dcmEstado_ = nullptr;
+    platform::controls::DatePicker* dtpEmision_ = nullptr;
+    platform::controls::DataCombo* dcmTipoNum_ = nullptr;
+    platform::controls::DataCombo* dcmDocCli_ = nullptr;
+    platform::controls::DataCombo* dcmDocUsu_ = nullptr;
+    platform::controls::BoundCheckBox* chkExento_ = nullptr;
+    platform::controls::BoundCheckBox* chkIvaIncluido_ = nullptr;
+    platform::controls::DataCombo* dcmTiva_ = nullptr;
+    QLabel* lblTiva_ = nullptr;
+    platform::controls::BoundTextBox* txtExencion_ = nullptr;
+    QLabel* lblExencion_ = nullptr;
+    platform::controls::BoundTextBox* txtObsv_ = nullptr;
+    platform::controls::MaskedEdit* mkAnyo_ = nullptr;
+    platform::controls::MaskedEdit* mkNum_ = nullptr;
+
+    platform::controls::DataGrid* grid_ = nullptr;
+    platform::controls::BoundTextBox* txtNumFacts_ = nullptr;
+    QPushButton* cmdEditarFacturas_ = nullptr;
+    platform::controls::FormsComboBox* cmAccion_ = nullptr;
+    QPushButton* cmdHacer_ = nullptr;
+
+    regista::RegistaReg1* nav_ = nullptr;
+    QPushButton* cmdClose_ = nullptr;
+
+    TamanoVentana recordado_;
+    // The run being deleted: company, contract and numbering year.
+    QString borrandoEmpresa_;
+    QString borrandoContrato_;
+    QString borrandoAnyo_;
+    bool loaded_ = false;
+    bool disponiendo_ = false;
+};
+
+} // namespace runs
