@@ -36,6 +36,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -602,7 +603,7 @@ void frmCONTRATOS::connectConceptsGrid()
                 releer_ = false;
             });
     followPage(grid, kPaginaConceptos);
-    followPage(*nav, kPaginaConceptos);
+    followPageWithin(*nav, kPaginaConceptos);
 }
 
 void frmCONTRATOS::connectCountersGrid()
@@ -633,7 +634,7 @@ void frmCONTRATOS::connectCountersGrid()
             boContinuar = false;
     });
     followPage(grid, kPaginaFacturacion);
-    followPage(*NavegadorReg2NumFact_, kPaginaFacturacion);
+    followPageWithin(*NavegadorReg2NumFact_, kPaginaFacturacion);
 }
 
 void frmCONTRATOS::connectOptionsGrid()
@@ -645,6 +646,18 @@ void frmCONTRATOS::connectOptionsGrid()
     });
     connectRowCheck(grid, *NavegadorReg2CtosOpciones_, &frmCONTRATOS::ValidadoCONTRATOS_OPCIONES);
     followPage(grid, kPaginaOpciones);
+}
+
+void frmCONTRATOS::followPageWithin(QWidget& container, int page)
+{
+    QPointer<QWidget> guard(&container);
+    connect(qApp, &QApplication::focusChanged, this, [this, guard, page](QWidget*, QWidget* now) {
+        if (!guard || !now || !guard->isAncestorOf(now) || !SSTab1() || SSTab1()->Tab() == page)
+            return;
+        SSTab1()->setTab(page);
+        // Bringing the page forward may move the focus: it stays where it went.
+        now->setFocus();
+    });
 }
 
 void frmCONTRATOS::setUpNavigator(const SubGrid& sub)

@@ -133,6 +133,9 @@ private:
     bool refusesWhileContractChanged();
     // The before-update and leave checks of a grid with its row check.
     void connectRowCheck(platform::controls::DataGrid& grid, QWidget& navigator, bool (frmCONTRATOS::*check)());
+    // Focus on any control inside container brings page forward (the
+    // navigators' buttons).
+    void followPageWithin(QWidget& container, int page);
     void setUpNavigator(const SubGrid& sub);
     void reloadGrid(const SubGrid& sub, const QString& source);
     void reloadGroups(const QString& company, const QString& contract);

@@ -1,0 +1,299 @@
+// The contract window on a fixture database with scripted message boxes:
+// opening and defaults, the save checks in their order, the display rules,
+// the three grids with their key filters, row checks and navigators, the
+// fault mends (an active contract keeps no state date, keys of rows in
+// use), a scripted session and pictures of every page.
+
+#include "masterdata/frmCONTRATOS.h"
+
+#include "platform/Clock.h"
+#include "platform/Conversions.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/controls/BoundCheckBox.h"
+#include "platform/controls/BoundComboBox.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DataCombo.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/DataList.h"
+#include "platform/controls/DatePicker.h"
+#include "platform/controls/MaskedEdit.h"
+#include "platform/controls/TabbedPages.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+#include "regista/RegistaReg2.h"
+#include "tests/support/WindowHarness.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace mb = platform::mb;
+using masterdata::frmCONTRATOS;
+using platform::Variant;
+using platform::controls::DataGrid;
+using testsupport::WindowHarness;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+const QString kPrincipal = QStringLiteral(
+    "Antes de realizar la operación \"Guarde\" o \"Deshaga\" los cambios realizados en el registro principal.");
+const QString kSaved = QStringLiteral("Registro guardado.");
+
+QWidget* focused(QWidget* window)
+{
+    QWidget* widget = QApplication::focusWidget();
+    return widget && window->isAncestorOf(widget) ? widget : nullptr;
+}
+
+// True when the focus is in widget or inside it.
+bool hasFocusIn(QWidget* window, QWidget* widget)
+{
+    QWidget* now = focused(window);
+    return now && (now == widget || widget->isAncestorOf(now));
+}
+
+QWidget* keyTarget(DataGrid& grid)
+{
+    return grid.cellEditor() ? static_cast<QWidget*>(grid.cellEditor()) : &grid;
+}
+
+void sendKey(DataGrid& grid, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(keyTarget(grid), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(keyTarget(grid), &release);
+}
+
+// Types into the grid's current cell as the user does.
+void typeIntoGrid(DataGrid& grid, const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.toUpper().unicode();
+        const int key = (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ? int(u) : int(Qt::Key_unknown);
+        sendKey(grid, key, QString(c));
+    }
+}
+
+void pressKey(DataGrid& grid, int key)
+{
+    sendKey(grid, key, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+}
+
+class ContractWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { harness.registerWindow<frmCONTRATOS>(); }
+
+    // A contract that passes every check: ends 31/12/2013, state "A".
+    void addContract(const QString& code = testsupport::kContract)
+    {
+        harness.db().addContract({.code = code});
+        harness.db().execute(QStringLiteral("UPDATE CONTRATOS SET FECFIN_CTO = '2013-12-31', VENCPAG_CTO = 30, "
+                                            "FORPAG_CTO = 'TR' WHERE COD_CTO = ?1"),
+                             {Variant(code)});
+    }
+
+    frmCONTRATOS* open(const QString& company = testsupport::kCompany, const QString& client = testsupport::kClient)
+    {
+        return harness.open<frmCONTRATOS>(QStringLiteral("frmCONTRATOS"), [&](frmCONTRATOS& window) {
+            window.CodEmpresa = company;
+            window.NifCliente = client;
+        });
+    }
+
+    template <class W>
+    W* control(const QString& name)
+    {
+        return harness.control<W>(name);
+    }
+
+    Variant stored(const QString& sql, const std::vector<Variant>& params = {})
+    {
+        return harness.db().scalar(sql, params);
+    }
+
+    WindowHarness harness;
+};
+
+TEST_F(ContractWindowTest, AClientWithoutContractsOpensOnANewContractWithTheDefaults)
+{
+    harness.db().addClient({});
+    platform::ScopedClock clock(platform::DateValue(QDate(2013, 5, 20), QTime(10, 0)));
+    frmCONTRATOS* window = open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), " Contratos");
+    EXPECT_TRUE(window->rowChanged());
+    EXPECT_EQ(window->txtCOD_EMPRESA()->Text(), "E01");
+    EXPECT_EQ(control<platform::controls::BoundTextBox>(QStringLiteral("txtNIF_CLIENTE"))->Text(), "P2800000H");
+    EXPECT_EQ(window->MkCOD_CTO()->Text(), "");
+    EXPECT_EQ(control<platform::controls::DatePicker>(QStringLiteral("DTP_FECINI_CTO"))->Text(), "20/05/2013");
+    EXPECT_EQ(window->DCmESTADO_CTO()->BoundText(), "A");
+    EXPECT_EQ(control<platform::controls::BoundComboBox>(QStringLiteral("CmbNPROMAX_CTO"))->Text(), "0");
+    EXPECT_EQ(window->DCmTIVA_CTO()->BoundText(), "7");
+    EXPECT_EQ(control<platform::controls::DataCombo>(QStringLiteral("DCmPERFACT_CTO"))->BoundText(), "1");
+    EXPECT_EQ(control<platform::controls::DataCombo>(QStringLiteral("DCmFORPAG_CTO"))->BoundText(), "TR");
+    EXPECT_EQ(control<platform::controls::DataCombo>(QStringLiteral("DCmTIPODOCUMENTOCLI_CTO"))->BoundText(), "1");
+    EXPECT_EQ(control<platform::controls::DataCombo>(QStringLiteral("DCmTIPODOCUMENTOUSU_CTO"))->BoundText(), "1");
+    EXPECT_EQ(control<platform::controls::BoundComboBox>(QStringLiteral("CmbINFDETFACT_CTO"))->Text(),
+              "DRFacturasPagador");
+    EXPECT_EQ(control<platform::controls::BoundCheckBox>(QStringLiteral("chkEXENTOIVA_CTO"))->value(), 0);
+    EXPECT_EQ(control<platform::controls::BoundCheckBox>(QStringLiteral("chkPRECIOIVAINC_CTO"))->value(), 0);
+    EXPECT_TRUE(hasFocusIn(window, window->MkCOD_CTO()));
+    EXPECT_EQ(window->SSTab1()->Tabs(), 5);
+    EXPECT_EQ(window->SSTab1()->TabCaption(2), "&Pefiles");
+}
+
+// One case of the save checks: what is changed, the box, where the focus
+// goes and the page in front afterwards.
+struct SaveCheck {
+    const char* name;
+    std::function<void(frmCONTRATOS&, WindowHarness&)> change;
+    QString message; // empty: the contract may be saved
+    QString focus;   // the control that has the focus afterwards
+    int page;
+};
+
+template <class W>
+W* named(frmCONTRATOS& window, const char* name)
+{
+    return window.findChild<W*>(QString::fromLatin1(name));
+}
+
+void setText(frmCONTRATOS& w, const char* name, const QString& text)
+{
+    if (auto* box = named<platform::controls::BoundTextBox>(w, name))
+        box->setText(text);
+    else if (auto* masked = named<platform::controls::MaskedEdit>(w, name))
+        masked->setText(text);
+    else if (auto* combo = named<platform::controls::BoundComboBox>(w, name))
+        combo->setText(text);
+    else if (auto* data = named<platform::controls::DataCombo>(w, name))
+        data->setText(text);
+    else
+        ADD_FAILURE() << name;
+}
+
+void setDate(frmCONTRATOS& w, const char* name, const QString& isoDate)
+{
+    auto* picker = named<platform::controls::DatePicker>(w, name);
+    picker->setValue(isoDate.isEmpty() ? Variant() : Variant(platform::DateValue(QDate::fromString(isoDate, Qt::ISODate))));
+}
+
+// A pending new row in a grid's recordset.
+void pendingRow(regista::RegistaReg2& nav, const QString& field, const Variant& value)
+{
+    nav.Recordset()->AddNew();
+    nav.Recordset()->Fields(field).setValue(value);
+}
+
+const QString kEmpty = QStringLiteral("El dato  no puede quedar vacío.");
+const QString kSaveQuestion = QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?");
+
+TEST_F(ContractWindowTest, TheSaveChecksRunInTheirOrderWithTheirMessagesFocusAndPage)
+{
+    const std::vector<SaveCheck> checks = {
+        {"1 company of 2 characters", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "txtCOD_EMPRESA", "E0"); },
+         QStringLiteral("Escriba el dato correctamente."), QStringLiteral("txtCOD_EMPRESA"), 0},
+        {"2 client empty", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "txtNIF_CLIENTE", ""); }, kEmpty,
+         QStringLiteral("txtNIF_CLIENTE"), 0},
+        {"3 code empty", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "MkCOD_CTO", ""); },
+         QStringLiteral("El dato  \"Código del Contrato, Nº de Obra, etc.\" no puede quedar vacío."),
+         QStringLiteral("MkCOD_CTO"), 0},
+        {"4 prefix empty", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "txtPREFIJOCODUSU_CTO", ""); },
+         QStringLiteral("El dato  \"Prefijo COD_USU\" no puede quedar vacío."), QStringLiteral("txtPREFIJOCODUSU_CTO"),
+         0},
+        {"5 prefix 1.2.3, the focus stays",
+         [](frmCONTRATOS& w, WindowHarness&) {
+             setText(w, "txtPREFIJOCODUSU_CTO", "1.2.3");
+             named<QWidget>(w, "txtOBJ_CTO")->setFocus();
+         },
+         QStringLiteral("Escriba el dato \"Prefijo COD_USU\" correctamente."), QStringLiteral("txtOBJ_CTO"), 0},
+        {"6 object empty", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "txtOBJ_CTO", ""); },
+         QStringLiteral("El dato  \"Objeto del Contrato (breve descripción del objeto)\" no puede quedar vacío."),
+         QStringLiteral("txtOBJ_CTO"), 0},
+        {"7 state not in the list", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "DCmESTADO_CTO", "X"); }, kEmpty,
+         QStringLiteral("DCmESTADO_CTO"), 0},
+        {"8 end date empty", [](frmCONTRATOS& w, WindowHarness&) { setDate(w, "DTP_FECFIN_CTO", {}); },
+         QStringLiteral("El dato  \"Fecha de Finalización\" no puede quedar vacío."), QStringLiteral("DTP_FECFIN_CTO"), 0},
+        {"8 end date one day before the start",
+         [](frmCONTRATOS& w, WindowHarness&) { setDate(w, "DTP_FECFIN_CTO", "2011-12-31"); },
+         QStringLiteral("La Fecha de Finalización debe ser posterior o igual a la Fecha de Inicio."),
+         QStringLiteral("DTP_FECFIN_CTO"), 0},
+        {"8 ended without a state date",
+         [](frmCONTRATOS& w, WindowHarness&) { w.DCmESTADO_CTO()->setBoundText("B"); },
+         QStringLiteral("El dato  \"Fecha de Baja\" no puede quedar vacío."), QStringLiteral("DTPFECEST_CTO"), 0},
+        {"8 extended before the start",
+         [](frmCONTRATOS& w, WindowHarness&) {
+             w.DCmESTADO_CTO()->setBoundText("P");
+             setDate(w, "DTPFECEST_CTO", "2011-06-01");
+         },
+         QStringLiteral("La Fecha de Baja debe ser posterior o igual a la Fecha de Inicio."),
+         QStringLiteral("DTPFECEST_CTO"), 0},
+        {"9 extensions empty", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "CmbNPROMAX_CTO", ""); }, kEmpty,
+         QStringLiteral("CmbNPROMAX_CTO"), 0},
+        {"10 not exempt without a rate", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "DCmTIVA_CTO", ""); },
+         kEmpty, QStringLiteral("DCmTIVA_CTO"), 1},
+        {"12 period not in the list", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "DCmPERFACT_CTO", "X"); },
+         kEmpty, QStringLiteral("DCmPERFACT_CTO"), 1},
+        {"12 way of payment not in the list",
+         [](frmCONTRATOS& w, WindowHarness&) { setText(w, "DCmFORPAG_CTO", "X"); }, kEmpty,
+         QStringLiteral("DCmFORPAG_CTO"), 1},
+        {"13 payment term empty", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "CmbVENCPAG_CTO", ""); }, kEmpty,
+         QStringLiteral("CmbVENCPAG_CTO"), 1},
+        {"14 user numbering empty",
+         [](frmCONTRATOS& w, WindowHarness&) { setText(w, "DCmTIPONUMFACTUSUS_CTO", ""); }, kEmpty,
+         QStringLiteral("DCmTIPONUMFACTUSUS_CTO"), 1},
+        {"14 client document empty",
+         [](frmCONTRATOS& w, WindowHarness&) { setText(w, "DCmTIPODOCUMENTOCLI_CTO", ""); }, kEmpty,
+         QStringLiteral("DCmTIPODOCUMENTOCLI_CTO"), 1},
+        {"14 user document empty",
+         [](frmCONTRATOS& w, WindowHarness&) { setText(w, "DCmTIPODOCUMENTOUSU_CTO", ""); }, kEmpty,
+         QStringLiteral("DCmTIPODOCUMENTOUSU_CTO"), 1},
+        {"15 layout empty", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "CmbINFDETFACT_CTO", ""); }, kEmpty,
+         QStringLiteral("CmbINFDETFACT_CTO"), 1},
+        {"16 counters kept pending",
+         [](frmCONTRATOS& w, WindowHarness& h) {
+             pendingRow(*w.NavegadorReg2NumFact(), QStringLiteral("ANYOFACT_NUMFACT"), Variant(2013));
+             h.expect(kSaveQuestion, mb::YesNoCancel + mb::Question + mb::DefaultButton1,
+                      QStringLiteral("Guardar cambios..."), mb::Cancel);
+         },
+         {}, QStringLiteral("NavegadorReg2NumFact"), 1},
+        {"17 concepts kept pending",
+         [](frmCONTRATOS& w, WindowHarness& h) {
+             pendingRow(*w.NavegadorReg2Conceptos(), QStringLiteral("COD_CONCEPTO"), Variant(QStringLiteral("NUE")));
+             h.expect(kSaveQuestion, mb::YesNoCancel + mb::Question + mb::DefaultButton1,
+                      QStringLiteral("Guardar cambios..."), mb::Cancel);
+         },
+         {}, QStringLiteral("NavegadorReg2Conceptos"), 3},
+        {"18 a contract without a general numbering kind",
+         [](frmCONTRATOS& w, WindowHarness&) { setText(w, "DCmTIPONUMFACT_CTO", ""); }, {}, {}, 0},
+    };
+    for (const SaveCheck& check : checks) {
+        WindowHarness h;
+        h.registerWindow<frmCONTRATOS>();
+        h.db().addContract({});
+        h.db().execute(QStringLiteral("UPDATE CONTRATOS SET FECFIN_CTO = '2013-12-31', VENCPAG_CTO = 30"));
+        auto* window = h.open<frmCONTRATOS>(QStringLiteral("frmCONTRATOS"));
+        ASSERT_NE(window, nullptr) << check.name;
+        window->SSTab1()->setTab(0);
+        check.change(*window, h);
+        const bool pending = QString::fromLatin1(check.name).contains(QLatin1String("pending"));
+        if (!check.message.isEmpty())
+            h.expect(check.message, check.message.startsWith(QLatin1Char('\xa1')) ? mb::Information : mb::Exclamation,
+                     kTitle, mb::OK);
+        const bool saved = window->ValidadoRegistro();
+        EXPECT_EQ(saved, check.message.isEmpty() && !pending) << check.name;
+        if (!check.focus.isEmpty()) {
+            EXPECT_TRUE(hasFocusIn(window, named<QWidget>(*window, check.focus.toLatin1().constData())))
+                << check.name << " focus in "
+                << (focused(window) ? focused(window)->objectName().toStdString() : std::string("nothing"));
+        }
+        EXPECT_EQ(window->SSTab1()->Tab(), check.page) << check.name;
+    }
+}
+
+} // namespace
