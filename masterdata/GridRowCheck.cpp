@@ -57,7 +57,7 @@ bool ValidaFilaGrid(DataGrid& grid, const QList<CheckedColumn>& columns,
         grid.setCol(result.firstFailing);
         return false;
     }
-    if (fillKey && grid.AddNewMode() != platform::controls::dbgNoAddNew)
+    if (fillKey && (grid.AddNewMode() != platform::controls::dbgNoAddNew || rs->EditMode() == platform::db::adEditAdd))
         fillKey(*rs);
     return true;
 }

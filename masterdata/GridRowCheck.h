@@ -11,7 +11,7 @@
 // the application title shows "No es posible guardar el registro: " + CR and
 // the lines, each after a CR; the grid gets the focus, the first failing
 // column becomes the current one and the row is refused. A row that passes
-// on the grid's new-row line (add-new current or pending) gets its key
+// on the grid's new-row line (add-new current or pending, the recordset adding) gets its key
 // filled. Off a row (the recordset at BOF or EOF) there is nothing to check.
 
 #include <QList>

@@ -525,8 +525,17 @@ bool frmCONTRATOS::refusesWhileContractChanged()
     return true;
 }
 
-void frmCONTRATOS::connectRowCheck(DataGrid& grid, QWidget& navigator, bool (frmCONTRATOS::*check)())
+void frmCONTRATOS::connectRowCheck(DataGrid& grid, regista::RegistaReg2& navigator, bool (frmCONTRATOS::*check)())
 {
+    // Going from the grid to its own navigator, or to the group list, runs
+    // no leave check.
+    auto exempt = [this, &navigator](QWidget* now) {
+        for (QWidget* w : {static_cast<QWidget*>(&navigator), static_cast<QWidget*>(DLstCOD_CONCEPTOGR_)}) {
+            if (now && (now == w || w->isAncestorOf(now)))
+                return true;
+        }
+        return false;
+    };
     connect(&grid, &DataGrid::BeforeInsert, this, [this](bool& cancel) {
         if (refusesWhileContractChanged())
             cancel = true;
@@ -539,13 +548,21 @@ void frmCONTRATOS::connectRowCheck(DataGrid& grid, QWidget& navigator, bool (frm
         if ((mode == db::adEditInProgress || mode == db::adEditAdd) && !(this->*check)())
             cancel = true;
     });
-    connect(&grid, &DataGrid::Validate, this, [this, &grid, &navigator, check](bool& cancel) {
-        // Going from the grid to its own navigator runs no leave check.
-        QWidget* now = QApplication::focusWidget();
-        if (now && (now == &navigator || navigator.isAncestorOf(now)))
+    connect(&grid, &DataGrid::Validate, this, [this, &grid, exempt, check](bool& cancel) {
+        if (exempt(QApplication::focusWidget()))
             return;
         if (grid.AddNewMode() != platform::controls::dbgAddNewCurrent && grid.DataChanged() && !(this->*check)())
             cancel = true;
+    });
+    // The navigator writes the recordset itself: the row is checked (and a
+    // new row given its key) first.
+    connect(&navigator, &regista::RegistaReg2::ClickSaveBefore, this, [this, &grid, check](bool& boContinuar) {
+        const auto rs = grid.Recordset();
+        if (!rs || rs->isBOF() || rs->isEOF())
+            return;
+        const int mode = rs->EditMode();
+        if ((mode == db::adEditInProgress || mode == db::adEditAdd) && !(this->*check)())
+            boContinuar = false;
     });
     shell::FForm::ConectaGrid(grid);
     connect(&grid, &DataGrid::MouseDown, this, [&grid](int button, int, double, double) {
@@ -871,7 +888,7 @@ void frmCONTRATOS::DLstCOD_CONCEPTOGR_Click()
     // The name shows at once, so the new row can pass its check.
     grid.Columns(QStringLiteral("NOMBRE_CONCEPTOGR")).setValue(Variant(nombresGrupo_.value(code)));
     releer_ = true;
-    grid.Refresh();
+    grid.viewport()->update();
     grid.SetFocus();
     DLstCOD_CONCEPTOGR_->hide();
 }

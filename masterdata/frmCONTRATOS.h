@@ -132,7 +132,8 @@ private:
     // the contract has unsaved changes.
     bool refusesWhileContractChanged();
     // The before-update and leave checks of a grid with its row check.
-    void connectRowCheck(platform::controls::DataGrid& grid, QWidget& navigator, bool (frmCONTRATOS::*check)());
+    void connectRowCheck(platform::controls::DataGrid& grid, regista::RegistaReg2& navigator,
+                         bool (frmCONTRATOS::*check)());
     // Focus on any control inside container brings page forward (the
     // navigators' buttons).
     void followPageWithin(QWidget& container, int page);

@@ -13,6 +13,7 @@
 #include "platform/controls/BoundCheckBox.h"
 #include "platform/controls/BoundComboBox.h"
 #include "platform/controls/BoundTextBox.h"
+#include "platform/controls/ControlColors.h"
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataList.h"
@@ -294,6 +295,283 @@ TEST_F(ContractWindowTest, TheSaveChecksRunInTheirOrderWithTheirMessagesFocusAnd
         }
         EXPECT_EQ(window->SSTab1()->Tab(), check.page) << check.name;
     }
+}
+
+TEST_F(ContractWindowTest, TheStateShowsItsColourAndDate)
+{
+    addContract();
+    frmCONTRATOS* window = open();
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        QString state;
+        std::int64_t colour; // -1: unchanged
+        bool dateShown;
+        QString label;
+    };
+    // After "B": another value leaves colour, label and picker as they were.
+    const std::vector<Case> cases = {
+        {QStringLiteral("A"), 8388608, false, QStringLiteral("Fecha Baja:")},
+        {QStringLiteral("P"), 8388608, true, QStringLiteral("Fecha Prórr.:")},
+        {QStringLiteral("B"), 176, true, QStringLiteral("Fecha Baja:")},
+        {QStringLiteral("X"), 176, true, QStringLiteral("Fecha Baja:")},
+    };
+    for (const Case& c : cases) {
+        if (c.state == QLatin1String("X"))
+            window->DCmESTADO_CTO()->setText(c.state);
+        else
+            window->DCmESTADO_CTO()->setBoundText(c.state);
+        EXPECT_EQ(window->DCmESTADO_CTO()->ForeColor(), platform::controls::colorFromVb(c.colour)) << c.state.toStdString();
+        EXPECT_EQ(!window->DTPFECEST_CTO()->isHidden(), c.dateShown) << c.state.toStdString();
+        EXPECT_EQ(!window->lblFechaBaja()->isHidden(), c.dateShown) << c.state.toStdString();
+        if (c.dateShown)
+            EXPECT_EQ(window->lblFechaBaja()->text(), c.label) << c.state.toStdString();
+    }
+}
+
+TEST_F(ContractWindowTest, TheVatAndDateRulesCorrectOrRefuseTheContract)
+{
+    addContract();
+    frmCONTRATOS* window = open();
+    ASSERT_NE(window, nullptr);
+    auto* exento = control<platform::controls::BoundCheckBox>(QStringLiteral("chkEXENTOIVA_CTO"));
+    auto* incluido = control<platform::controls::BoundCheckBox>(QStringLiteral("chkPRECIOIVAINC_CTO"));
+    auto* texto = control<platform::controls::BoundTextBox>(QStringLiteral("txtTEXTEXENTOIVA_CTO"));
+
+    // Exempt with rate 21 and prices with VAT: rate "0", box cleared.
+    window->DCmTIVA_CTO()->setBoundText(QStringLiteral("21"));
+    incluido->setValue(platform::controls::vbChecked);
+    exento->setValue(platform::controls::vbChecked);
+    texto->setText(QStringLiteral("EXENTO ART. 20"));
+    EXPECT_FALSE(window->ControlIvaValor());
+    EXPECT_EQ(window->DCmTIVA_CTO()->BoundText(), "0");
+    EXPECT_EQ(incluido->value(), 0);
+    EXPECT_TRUE(window->DCmTIVA_CTO()->isHidden());
+    EXPECT_FALSE(texto->isHidden());
+    EXPECT_EQ(texto->Text(), "EXENTO ART. 20");
+
+    // Not exempt: the text goes; without a rate the contract is refused on page 1.
+    exento->setValue(platform::controls::vbUnchecked);
+    window->DCmTIVA_CTO()->setBoundText(QString());
+    window->SSTab1()->setTab(0);
+    harness.expect(QStringLiteral("Marque la casilla \"Exento del IVA\" o seleccione un valor correcto para el IVA."),
+                   mb::Exclamation, kTitle, mb::OK);
+    EXPECT_TRUE(window->ControlIvaValor());
+    EXPECT_EQ(texto->Text(), "");
+    EXPECT_EQ(window->SSTab1()->Tab(), 1);
+    EXPECT_TRUE(hasFocusIn(window, window->DCmTIVA_CTO()));
+    EXPECT_FALSE(window->lblTipoIva()->isHidden());
+    EXPECT_TRUE(window->lblTextoExencion()->isHidden());
+
+    // The end date may be the start date, not a day before it.
+    auto* fin = control<platform::controls::DatePicker>(QStringLiteral("DTP_FECFIN_CTO"));
+    fin->setValue(Variant(platform::DateValue(QDate(2012, 1, 1))));
+    EXPECT_FALSE(window->ControlFechas());
+    fin->setValue(Variant(platform::DateValue(QDate(2011, 12, 31))));
+    harness.expect(QStringLiteral("La Fecha de Finalización debe ser posterior o igual a la Fecha de Inicio."),
+                   mb::Exclamation, kTitle, mb::OK);
+    EXPECT_TRUE(window->ControlFechas());
+}
+
+TEST_F(ContractWindowTest, AnActiveContractIsSavedWithoutItsOldStateDate)
+{
+    addContract();
+    harness.db().execute(QStringLiteral("UPDATE CONTRATOS SET ESTADO_CTO = 'B', FECEST_CTO = '2012-06-30'"));
+    frmCONTRATOS* window = open();
+    ASSERT_NE(window, nullptr);
+    harness.type(QStringLiteral("DCmESTADO_CTO"), QStringLiteral("ALTA"));
+    ASSERT_EQ(window->DCmESTADO_CTO()->BoundText(), "A");
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_FALSE(window->rowChanged());
+    EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT ESTADO_CTO FROM CONTRATOS"))), "A");
+    EXPECT_TRUE(stored(QStringLiteral("SELECT FECEST_CTO FROM CONTRATOS")).isNull());
+    EXPECT_TRUE(window->DTPFECEST_CTO()->isEmptyValue());
+}
+
+TEST_F(ContractWindowTest, WithoutACompanyAndAClientTheWindowDoesNotOpen)
+{
+    WindowHarness::Options options;
+    options.client.clear();
+    WindowHarness bare(options);
+    bare.registerWindow<frmCONTRATOS>();
+    bare.expect(QStringLiteral("No es posible abrir el formulario en este momento."), mb::Exclamation, kTitle, mb::OK);
+    EXPECT_EQ(bare.open(QStringLiteral("frmCONTRATOS")), nullptr);
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmCONTRATOS")));
+}
+
+// A contract with a concept group, one concept in it and a counter row.
+class ContractGridsTest : public ContractWindowTest {
+protected:
+    void SetUp() override
+    {
+        ContractWindowTest::SetUp();
+        addContract();
+        addGroup(QStringLiteral("G1"), QStringLiteral("GRUPO UNO"));
+        addGroup(QStringLiteral("G2"), QStringLiteral("GRUPO DOS"));
+        harness.db().addConcept({.group = QStringLiteral("G1")});
+        harness.db().execute(QStringLiteral("UPDATE CONCEPTOS SET DESCRIPCION_CONCEPTO = 'COMIDA DIARIA'"));
+        harness.db().addCounter({.year = 2012, .lastNumber = 7, .lastUserNumber = 30});
+        harness.db().addContract({.code = QStringLiteral("C0002")});
+        window = open();
+        ASSERT_NE(window, nullptr);
+    }
+
+    void addGroup(const QString& code, const QString& name, const QString& contract = testsupport::kContract)
+    {
+        harness.db().execute(QStringLiteral("INSERT INTO CONCEPTOS_GRUPOS VALUES ('E01', ?1, ?2, ?3)"),
+                             {Variant(contract), Variant(code), Variant(name)});
+    }
+
+    // The grid with the focus on a cell of its current row.
+    DataGrid& onCell(DataGrid* grid, int column)
+    {
+        grid->SetFocus();
+        grid->setCol(column);
+        QApplication::processEvents();
+        return *grid;
+    }
+
+    frmCONTRATOS* window = nullptr;
+};
+
+TEST_F(ContractGridsTest, KeyFiltersLimitAndCorrectWhatIsTyped)
+{
+    DataGrid& conceptos = onCell(window->grdDataGridCONCEPTOS(), 0);
+    EXPECT_EQ(window->SSTab1()->Tab(), 3) << "the grid brings its page forward";
+    typeIntoGrid(conceptos, QStringLiteral("ABCDEF"));
+    ASSERT_NE(conceptos.cellEditor(), nullptr);
+    EXPECT_EQ(conceptos.cellEditor()->text(), "ABCDE") << "a sixth character is dropped";
+    sendKey(conceptos, Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(conceptos.cellEditor()->text(), "ABCD") << "Backspace still works";
+    conceptos.setEditActive(false);
+
+    conceptos.setCol(4);
+    typeIntoGrid(conceptos, QStringLiteral("2.5"));
+    ASSERT_NE(conceptos.cellEditor(), nullptr);
+    EXPECT_EQ(conceptos.cellEditor()->text(), "2,5") << "\".\" is entered as \",\" in Precio-Usu.";
+    conceptos.setEditActive(false);
+
+    DataGrid& contadores = onCell(window->grdDataGridNUMFACT(), 1);
+    EXPECT_EQ(window->SSTab1()->Tab(), 1);
+    typeIntoGrid(contadores, QStringLiteral("-"));
+    EXPECT_FALSE(contadores.EditActive()) << "\"-\" does not open F. Cliente";
+    contadores.setCol(0);
+    typeIntoGrid(contadores, QStringLiteral("20134"));
+    ASSERT_NE(contadores.cellEditor(), nullptr);
+    EXPECT_EQ(contadores.cellEditor()->text(), "2013") << "a fifth character in Año is dropped";
+}
+
+TEST_F(ContractGridsTest, TheRowCheckNamesEveryEmptyColumnAndFocusesTheFirst)
+{
+    DataGrid& contadores = onCell(window->grdDataGridNUMFACT(), 0);
+    contadores.Columns(2).setValue(Variant::null());
+    harness.expect(QStringLiteral("No es posible guardar el registro: \r\rEl dato de la columna \"F. Pagad.\" no puede "
+                                  "quedar vacío."),
+                   mb::Exclamation, kTitle, mb::OK);
+    EXPECT_FALSE(contadores.Update()) << "the grid does not write the row";
+    EXPECT_EQ(contadores.Col(), 2);
+    EXPECT_TRUE(hasFocusIn(window, &contadores));
+    EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT ULTNUMFACTUSU_NUMFACT FROM NUMFACT"))), "30");
+    contadores.setDataChanged(false);
+
+    DataGrid& conceptos = onCell(window->grdDataGridCONCEPTOS(), 4);
+    conceptos.Columns(0).setValue(Variant::null());
+    conceptos.Columns(2).setValue(Variant::null());
+    harness.expect(QStringLiteral("No es posible guardar el registro: \r\rEl dato de la columna \"Código\" no puede "
+                                  "quedar vacío.\rEl dato de la columna \"Descripción\" no puede quedar vacío."),
+                   mb::Exclamation, kTitle, mb::OK);
+    EXPECT_FALSE(window->ValidadoCONCEPTOS());
+    EXPECT_EQ(conceptos.Col(), 0);
+    EXPECT_TRUE(hasFocusIn(window, &conceptos));
+}
+
+TEST_F(ContractGridsTest, ANewConceptIsSavedWithItsGroupNameAndTheGridStaysOnIt)
+{
+    window->SSTab1()->setTab(3);
+    harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdNew"));
+    DataGrid& grid = *window->grdDataGridCONCEPTOS();
+    grid.SetFocus();
+    grid.setCol(0);
+    typeIntoGrid(grid, QStringLiteral("NUE"));
+    const QStringList cells = {QStringLiteral("NUEVO"), QStringLiteral("CONCEPTO NUEVO"), QStringLiteral("3"),
+                               QStringLiteral("4")};
+    for (const QString& cell : cells) {
+        pressKey(grid, Qt::Key_Tab);
+        typeIntoGrid(grid, cell);
+    }
+    grid.setEditActive(false);
+    window->grdDataGridCONCEPTOS_ButtonClick(5);
+    ASSERT_TRUE(window->DLstCOD_CONCEPTOGR()->isVisible());
+    window->DLstCOD_CONCEPTOGR()->setBoundText(QStringLiteral("G2"));
+    window->DLstCOD_CONCEPTOGR_Click();
+    EXPECT_FALSE(window->DLstCOD_CONCEPTOGR()->isVisible());
+    EXPECT_EQ(grid.Columns(6).Text(), "GRUPO DOS");
+    grid.setCol(7);
+    typeIntoGrid(grid, QStringLiteral("2"));
+    grid.setEditActive(false);
+
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdSave"));
+    EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT COD_CONCEPTOGR || '/' || COD_EMPRESA || '/' || COD_CTO || '/' || "
+                                                   "CAST(PRECIO_CONCEPTO AS INTEGER) FROM CONCEPTOS WHERE COD_CONCEPTO = 'NUE'"))),
+              "G2/E01/C0001/4");
+    EXPECT_EQ(grid.Columns(0).Text(), "NUE");
+    EXPECT_EQ(grid.Columns(6).Text(), "GRUPO DOS");
+    EXPECT_FALSE(window->NavegadorReg2Conceptos()->RegModif());
+}
+
+TEST_F(ContractGridsTest, GridsRefuseEditsWhileTheContractHasChanges)
+{
+    harness.type(QStringLiteral("txtOBJ_CTO"), QStringLiteral("OTRO OBJETO"));
+    ASSERT_TRUE(window->rowChanged());
+    DataGrid& conceptos = onCell(window->grdDataGridCONCEPTOS(), 1);
+    harness.expect(kPrincipal, mb::Exclamation, kTitle, mb::OK);
+    typeIntoGrid(conceptos, QStringLiteral("X"));
+    EXPECT_FALSE(conceptos.EditActive());
+    window->SSTab1()->setTab(1);
+    harness.expect(kPrincipal, mb::Exclamation, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg2NumFact/CmdNew"));
+    EXPECT_FALSE(window->NavegadorReg2NumFact()->RegModif());
+    EXPECT_EQ(harness.db().count(QStringLiteral("NUMFACT")), 1);
+}
+
+TEST_F(ContractGridsTest, AMoveIsRefusedWhileACounterRowIsBeingEdited)
+{
+    DataGrid& contadores = onCell(window->grdDataGridNUMFACT(), 1);
+    typeIntoGrid(contadores, QStringLiteral("9"));
+    ASSERT_TRUE(window->NavegadorReg2NumFact()->RegModif());
+    harness.expect(QStringLiteral("Antes de realizar la operación \"Guarde\" o \"Deshaga\" los cambios realizados en la "
+                                  "tabla Números Facturas."),
+                   mb::Exclamation, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/cmdNext"));
+    EXPECT_EQ(window->MkCOD_CTO()->Text(), "C0001");
+    EXPECT_EQ(contadores.Columns(1).Text(), "9");
+}
+
+TEST_F(ContractGridsTest, AnOptionRowIsWrittenOnLeavingItAndANewOnePendingAtClosingIsDiscarded)
+{
+    harness.db().addOption({.code = QStringLiteral("A_PRIMERA"), .value = QStringLiteral("1")});
+    harness.db().addOption({.code = QStringLiteral("B_SEGUNDA"), .value = QStringLiteral("2")});
+    window->ActualizaForm();
+    DataGrid& opciones = onCell(window->grDataGridContratosOpciones(), 1);
+    EXPECT_EQ(window->SSTab1()->Tab(), 4);
+    typeIntoGrid(opciones, QStringLiteral("7"));
+    pressKey(opciones, Qt::Key_Down);
+    EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT VALOR_CTOOPC FROM CONTRATOS_OPCIONES WHERE COD_CTOOPC = "
+                                                   "'A_PRIMERA'"))),
+              "7");
+
+    harness.click(QStringLiteral("NavegadorReg2CtosOpciones/CmdNew"));
+    opciones.SetFocus();
+    opciones.setCol(0);
+    typeIntoGrid(opciones, QStringLiteral("NUEVA"));
+    pressKey(opciones, Qt::Key_Tab);
+    typeIntoGrid(opciones, QStringLiteral("SI"));
+    opciones.setEditActive(false);
+    harness.click(QStringLiteral("cmdClose"));
+    QApplication::processEvents();
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmCONTRATOS")));
+    EXPECT_EQ(harness.db().count(QStringLiteral("CONTRATOS_OPCIONES"), QStringLiteral("COD_CTOOPC = 'NUEVA'")), 0);
 }
 
 } // namespace
