@@ -1,6 +1,8 @@
 #include "masterdata/MasterDataWindows.h"
 
+#include "masterdata/frmCLIENTES.h"
 #include "masterdata/frmCONTRATOS.h"
+#include "masterdata/frmEMPRESAS.h"
 
 #include "platform/FormFactory.h"
 
@@ -8,6 +10,8 @@ namespace masterdata {
 
 void registerMasterDataWindows()
 {
+    platform::registerFormMaker<frmEMPRESAS>();
+    platform::registerFormMaker<frmCLIENTES>();
     platform::registerFormMaker<frmCONTRATOS>();
 }
 

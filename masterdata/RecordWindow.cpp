@@ -120,6 +120,12 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
 
 RecordWindow::~RecordWindow()
 {
+    // The derived window is gone: its fields must not call it back while
+    // they are taken down (a focused field's LostFocus, say).
+    qApp->removeEventFilter(this);
+    const QList<QObject*> parts = findChildren<QObject*>();
+    for (QObject* part : parts)
+        QObject::disconnect(part, nullptr, this, nullptr);
     // The navigator and the bound fields go before the data control.
     delete nav_;
     nav_ = nullptr;

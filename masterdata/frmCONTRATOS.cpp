@@ -258,6 +258,7 @@ frmCONTRATOS::frmCONTRATOS(QWidget* parent) : RecordWindow(formName(), parent)
 
 frmCONTRATOS::~frmCONTRATOS()
 {
+    disconnect(qApp, nullptr, this, nullptr);
     // Navigators and grids go before the data controls they use.
     for (const SubGrid* sub : {&conceptos_, &numFact_, &opciones_}) {
         delete sub->nav;

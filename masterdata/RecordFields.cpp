@@ -1,0 +1,110 @@
+#include "masterdata/RecordFields.h"
+
+#include "app/DataEnv.h"
+#include "platform/controls/BoundCheckBox.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DataCombo.h"
+#include "platform/controls/DatePicker.h"
+#include "platform/controls/MaskedEdit.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QGridLayout>
+#include <algorithm>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace masterdata::campos {
+
+using namespace platform::controls;
+
+namespace {
+
+// Room for that many characters.
+int widthFor(const QWidget& field, int characters)
+{
+    return field.fontMetrics().horizontalAdvance(QLatin1Char('W')) * characters * 3 / 4 + 16;
+}
+
+} // namespace
+
+BoundTextBox* textBox(QWidget* parent, const QString& name, int maxLength)
+{
+    auto* box = new BoundTextBox(parent);
+    box->setObjectName(name);
+    box->setMaxLength(maxLength);
+    box->setMinimumWidth(widthFor(*box, std::min(maxLength, 30)));
+    return box;
+}
+
+BoundTextBox* notesBox(QWidget* parent, const QString& name)
+{
+    auto* box = new BoundTextBox(parent);
+    box->setObjectName(name);
+    box->setMultiLine(true);
+    box->textEdit()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return box;
+}
+
+MaskedEdit* maskedBox(QWidget* parent, const QString& name, const QString& mask, const QString& format)
+{
+    auto* box = new MaskedEdit(parent);
+    box->setObjectName(name);
+    box->setPromptChar(QLatin1Char('_'));
+    box->setMask(mask);
+    if (!format.isEmpty())
+        box->setFormat(format);
+    box->setMinimumWidth(widthFor(*box, box->MaxLength()));
+    return box;
+}
+
+DatePicker* datePicker(QWidget* parent, const QString& name, const QString& tag)
+{
+    auto* picker = new DatePicker(parent);
+    picker->setObjectName(name);
+    picker->setCustomFormat(QStringLiteral("dd/MM/yyyy"));
+    picker->setAllowEmpty(true);
+    picker->setNoneCaption(QStringLiteral("Ninguna"));
+    picker->setTodayCaption(QStringLiteral("Hoy"));
+    picker->setTag(tag);
+    return picker;
+}
+
+BoundCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* box = new BoundCheckBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+DataCombo* dataCombo(QWidget* parent, const QString& name, const QString& listField, const QString& boundColumn)
+{
+    auto* combo = new DataCombo(parent);
+    combo->setObjectName(name);
+    combo->setListField(listField);
+    combo->setBoundColumn(boundColumn);
+    return combo;
+}
+
+void listFromCommand(DataCombo& combo, const QString& command)
+{
+    app::DataEnv::Command& rows = app::DataEnv::command(command);
+    if (!rows.recordset || rows.recordset->State() == platform::db::adStateClosed)
+        app::DataEnv::Open(command);
+    combo.setRowSource(app::DataEnv::command(command).recordset);
+}
+
+void keyFilter(BoundWidget& field, void (*filter)(int& keyAscii))
+{
+    QObject::connect(&field, &BoundWidget::KeyPress, &field, [filter](int& keyAscii) { filter(keyAscii); });
+}
+
+QLabel* addRow(QGridLayout& grid, int row, const QString& label, QWidget* field, int pair)
+{
+    auto* caption = new QLabel(label);
+    grid.addWidget(caption, row, 2 * pair);
+    grid.addWidget(field, row, 2 * pair + 1);
+    return caption;
+}
+
+} // namespace masterdata::campos

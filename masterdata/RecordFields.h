@@ -1,0 +1,56 @@
+#pragma once
+// Making the fields of the master-data record windows: named input controls
+// with their masks, lengths and display names, data combos over the data
+// environment's commands, the upper-casing key filters, and label + field
+// rows on a grid.
+
+#include <QString>
+#include <memory>
+
+class QGridLayout;
+class QLabel;
+class QWidget;
+
+namespace platform::controls {
+class BoundCheckBox;
+class BoundTextBox;
+class BoundWidget;
+class DataCombo;
+class DatePicker;
+class MaskedEdit;
+} // namespace platform::controls
+
+namespace platform::db {
+class Recordset;
+}
+
+namespace masterdata::campos {
+
+inline const QString kMascaraNIF = QStringLiteral(">A#######A");
+inline const QString kMascaraCP = QStringLiteral("#####");
+inline const QString kMascaraTelefono = QStringLiteral("###\\-###\\ ###");
+inline const QString kMascaraCCC = QStringLiteral("####\\ ####\\ ##\\ ##########");
+
+platform::controls::BoundTextBox* textBox(QWidget* parent, const QString& name, int maxLength);
+// Multi-line with a vertical scroll bar, no limit.
+platform::controls::BoundTextBox* notesBox(QWidget* parent, const QString& name);
+// Prompt "_"; MaxLength the mask's positions.
+platform::controls::MaskedEdit* maskedBox(QWidget* parent, const QString& name, const QString& mask,
+                                          const QString& format = {});
+// "dd/MM/yyyy", may be empty ("Ninguna"), "Hoy"; tag: its display name.
+platform::controls::DatePicker* datePicker(QWidget* parent, const QString& name, const QString& tag = {});
+platform::controls::BoundCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption);
+// A data combo that shows listField and stands for boundColumn.
+platform::controls::DataCombo* dataCombo(QWidget* parent, const QString& name, const QString& listField,
+                                         const QString& boundColumn);
+// Its list: the rows of a data-environment command, opened when closed
+// (TARVO must be open).
+void listFromCommand(platform::controls::DataCombo& combo, const QString& command);
+
+// Typed characters go through filter (FGenerales' upper-casing filters).
+void keyFilter(platform::controls::BoundWidget& field, void (*filter)(int& keyAscii));
+
+// label in column 2 * pair, field in the next one, on row.
+QLabel* addRow(QGridLayout& grid, int row, const QString& label, QWidget* field, int pair = 0);
+
+} // namespace masterdata::campos
