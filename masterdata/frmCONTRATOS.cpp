@@ -2,6 +2,7 @@
 
 #include "masterdata/GridRowCheck.h"
 #include "masterdata/Libreria.h"
+#include "masterdata/RecordFields.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -54,6 +55,7 @@ using platform::controls::DataGrid;
 using platform::controls::DataList;
 using platform::controls::DatePicker;
 using platform::controls::MaskedEdit;
+using namespace campos;
 
 namespace {
 
@@ -83,42 +85,11 @@ QString literal(const QString& value)
     return app::Objetos::clsCSQL().Conv_String(value);
 }
 
-BoundTextBox* textBox(QWidget* parent, const QString& name, int maxLength, const QString& tag = {})
+BoundTextBox* taggedBox(QWidget* parent, const QString& name, int maxLength, const QString& tag)
 {
-    auto* box = new BoundTextBox(parent);
-    box->setObjectName(name);
-    box->setMaxLength(maxLength);
+    BoundTextBox* box = campos::textBox(parent, name, maxLength);
     box->setTag(tag);
     return box;
-}
-
-BoundTextBox* notesBox(QWidget* parent, const QString& name)
-{
-    auto* box = new BoundTextBox(parent);
-    box->setObjectName(name);
-    box->setMultiLine(true);
-    return box;
-}
-
-DatePicker* datePicker(QWidget* parent, const QString& name, const QString& tag)
-{
-    auto* picker = new DatePicker(parent);
-    picker->setObjectName(name);
-    picker->setCustomFormat(QStringLiteral("dd/MM/yyyy"));
-    picker->setAllowEmpty(true);
-    picker->setNoneCaption(QStringLiteral("Ninguna"));
-    picker->setTodayCaption(QStringLiteral("Hoy"));
-    picker->setTag(tag);
-    return picker;
-}
-
-DataCombo* dataCombo(QWidget* parent, const QString& name, const QString& listField, const QString& boundColumn)
-{
-    auto* combo = new DataCombo(parent);
-    combo->setObjectName(name);
-    combo->setListField(listField);
-    combo->setBoundColumn(boundColumn);
-    return combo;
 }
 
 BoundComboBox* fixedCombo(QWidget* parent, const QString& name, const QStringList& items)
@@ -130,32 +101,9 @@ BoundComboBox* fixedCombo(QWidget* parent, const QString& name, const QStringLis
     return combo;
 }
 
-BoundCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* box = new BoundCheckBox(caption, parent);
-    box->setObjectName(name);
-    return box;
-}
-
-void listFromCommand(DataCombo& combo, const QString& command)
-{
-    app::DataEnv::Command& rows = app::DataEnv::command(command);
-    if (!rows.recordset || rows.recordset->State() == db::adStateClosed)
-        app::DataEnv::Open(command);
-    combo.setRowSource(app::DataEnv::command(command).recordset);
-}
-
-void keyFilter(BoundWidget& field, std::function<void(int&)> filter)
+void filterKeys(BoundWidget& field, std::function<void(int&)> filter)
 {
     QObject::connect(&field, &BoundWidget::KeyPress, &field, [filter](int& keyAscii) { filter(keyAscii); });
-}
-
-QLabel* addRow(QGridLayout& grid, int row, const QString& label, QWidget* field, int pair = 0)
-{
-    auto* caption = new QLabel(label);
-    grid.addWidget(caption, row, 2 * pair);
-    grid.addWidget(field, row, 2 * pair + 1);
-    return caption;
 }
 
 DataGrid* makeGrid(QWidget* parent, const QString& name)
@@ -279,9 +227,9 @@ void frmCONTRATOS::buildHeader()
     MkCOD_CTO_->setObjectName(QStringLiteral("MkCOD_CTO"));
     MkCOD_CTO_->setMaxLength(5);
     MkCOD_CTO_->setTag(QStringLiteral("Código del Contrato, Nº de Obra, etc."));
-    txtOBJ_CTO_ = textBox(this, QStringLiteral("txtOBJ_CTO"), 60,
+    txtOBJ_CTO_ = taggedBox(this, QStringLiteral("txtOBJ_CTO"), 60,
                           QStringLiteral("Objeto del Contrato (breve descripción del objeto)"));
-    txtPREFIJOCODUSU_CTO_ = textBox(this, QStringLiteral("txtPREFIJOCODUSU_CTO"), 0, QStringLiteral("Prefijo COD_USU"));
+    txtPREFIJOCODUSU_CTO_ = taggedBox(this, QStringLiteral("txtPREFIJOCODUSU_CTO"), 0, QStringLiteral("Prefijo COD_USU"));
 }
 
 QWidget* frmCONTRATOS::buildGeneralPage(QWidget* page)
@@ -476,10 +424,10 @@ void frmCONTRATOS::bindFields()
     bindField(*DCmTIPODOCUMENTOUSU_CTO_, QStringLiteral("TIPODOCUMENTOUSU_CTO"), kPaginaFacturacion);
 
     auto positiveNumber = [](int& keyAscii) { fgen().Solo_Numero(keyAscii, true); };
-    keyFilter(*txtPREFIJOCODUSU_CTO_, positiveNumber);
-    keyFilter(*CmbVENCPAG_CTO_, positiveNumber);
-    keyFilter(*DCmTIVA_CTO_, positiveNumber);
-    keyFilter(*CmbNPROMAX_CTO_, [](int& keyAscii) { fgen().Solo_Numero(keyAscii, false); });
+    filterKeys(*txtPREFIJOCODUSU_CTO_, positiveNumber);
+    filterKeys(*CmbVENCPAG_CTO_, positiveNumber);
+    filterKeys(*DCmTIVA_CTO_, positiveNumber);
+    filterKeys(*CmbNPROMAX_CTO_, [](int& keyAscii) { fgen().Solo_Numero(keyAscii, false); });
     keyFilter(*txtOBJ_CTO_, &app::FGenerales::MayusculasApellidos);
 
     connect(chkEXENTOIVA_CTO_, &BoundCheckBox::Click, this, [this] {
