@@ -574,4 +574,55 @@ TEST_F(ContractGridsTest, AnOptionRowIsWrittenOnLeavingItAndANewOnePendingAtClos
     EXPECT_EQ(harness.db().count(QStringLiteral("CONTRATOS_OPCIONES"), QStringLiteral("COD_CTOOPC = 'NUEVA'")), 0);
 }
 
+// Keys of rows in use: what the database's relations let through or refuse.
+TEST_F(ContractGridsTest, AContractWithConceptsKeepsItsCode)
+{
+    harness.type(QStringLiteral("MkCOD_CTO"), QStringLiteral("C0009"));
+    harness.prompts().answer(mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    const auto boxes = harness.prompts().messageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes.back().text.endsWith(QStringLiteral(
+        "No se puede eliminar o cambiar el registro porque la tabla 'CONCEPTOS' incluye registros relacionados.")))
+        << boxes.back().text.toStdString();
+    EXPECT_EQ(boxes.back().title, "Error al Guardar");
+    EXPECT_EQ(boxes.back().flags, mb::Critical);
+    EXPECT_TRUE(window->rowChanged()) << "the row stays changed to be corrected or undone";
+    EXPECT_EQ(harness.db().count(QStringLiteral("CONTRATOS"), QStringLiteral("COD_CTO = 'C0001'")), 1);
+    EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS"), QStringLiteral("COD_CTO = 'C0001'")), 1);
+    EXPECT_EQ(harness.db().count(QStringLiteral("CONTRATOS"), QStringLiteral("COD_CTO = 'C0009'")), 0);
+}
+
+TEST_F(ContractGridsTest, AConceptsNewCodeReachesItsProfileLinesUnlessInvoiceLinesUseIt)
+{
+    harness.db().addProfileConcept({});
+    for (const bool invoiced : {false, true}) {
+        if (invoiced) {
+            harness.db().addInvoice({});
+            harness.db().addInvoiceLine({.conceptCode = QStringLiteral("CO2")});
+            window->ActualizaForm();
+        }
+        const QString code = invoiced ? QStringLiteral("CO3") : QStringLiteral("CO2");
+        DataGrid& grid = onCell(window->grdDataGridCONCEPTOS(), 0);
+        typeIntoGrid(grid, code);
+        grid.setEditActive(false);
+        harness.prompts().answer(mb::OK);
+        harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdSave"));
+        const auto boxes = harness.prompts().messageBoxes();
+        ASSERT_FALSE(boxes.empty());
+        if (invoiced) {
+            EXPECT_EQ(boxes.back().text, "No se puede eliminar o cambiar el registro porque la tabla "
+                                         "'FACTURAS_PAGADORES_DETALLES' incluye registros relacionados.");
+            EXPECT_EQ(boxes.back().flags, mb::Critical);
+            EXPECT_TRUE(window->NavegadorReg2Conceptos()->RegModif()) << "the row stays changed";
+        } else {
+            EXPECT_EQ(boxes.back().text, kSaved);
+        }
+        EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT COD_CONCEPTO FROM PERFILES_CONCEPTOS"))), "CO2") << invoiced;
+        EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT COD_CONCEPTO FROM CONCEPTOS WHERE COD_CTO = 'C0001'"))),
+                  "CO2")
+            << invoiced;
+    }
+}
+
 } // namespace
