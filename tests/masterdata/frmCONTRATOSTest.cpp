@@ -6,10 +6,14 @@
 
 #include "masterdata/frmCONTRATOS.h"
 
+#include "masterdata/frmCLIENTES.h"
+
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 #include "platform/controls/BoundCheckBox.h"
 #include "platform/controls/BoundComboBox.h"
 #include "platform/controls/BoundTextBox.h"
@@ -622,6 +626,137 @@ TEST_F(ContractGridsTest, AConceptsNewCodeReachesItsProfileLinesUnlessInvoiceLin
         EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT COD_CONCEPTO FROM CONCEPTOS WHERE COD_CTO = 'C0001'"))),
                   "CO2")
             << invoiced;
+    }
+}
+
+// A new concept typed into the grid, its group chosen from the list, saved
+// with the navigator.
+void newConcept(WindowHarness& harness, frmCONTRATOS& window, const QStringList& cells, const QString& group,
+                const QString& order)
+{
+    window.SSTab1()->setTab(3);
+    harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdNew"));
+    DataGrid& grid = *window.grdDataGridCONCEPTOS();
+    grid.SetFocus();
+    grid.setCol(0);
+    for (int i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            pressKey(grid, Qt::Key_Tab);
+        typeIntoGrid(grid, cells.at(i));
+    }
+    grid.setEditActive(false);
+    window.grdDataGridCONCEPTOS_ButtonClick(5);
+    window.DLstCOD_CONCEPTOGR()->setBoundText(group);
+    window.DLstCOD_CONCEPTOGR_Click();
+    grid.setCol(7);
+    typeIntoGrid(grid, order);
+    grid.setEditActive(false);
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdSave"));
+}
+
+// A new row typed into a grid cell after cell, saved with its navigator.
+void newGridRow(WindowHarness& harness, DataGrid& grid, const QString& navigator, const QStringList& cells)
+{
+    harness.click(navigator + QStringLiteral("/CmdNew"));
+    grid.SetFocus();
+    grid.setCol(0);
+    for (int i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            pressKey(grid, Qt::Key_Tab);
+        typeIntoGrid(grid, cells.at(i));
+    }
+    grid.setEditActive(false);
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(navigator + QStringLiteral("/CmdSave"));
+}
+
+TEST(ContractSession, FromTheClientsContractsButtonToEveryRowInTheDatabase)
+{
+    WindowHarness harness;
+    harness.registerWindow<masterdata::frmCLIENTES>();
+    harness.registerWindow<frmCONTRATOS>();
+    harness.db().addClient({});
+    auto* clientes = harness.open<masterdata::frmCLIENTES>(QStringLiteral("frmCLIENTES"));
+    ASSERT_NE(clientes, nullptr);
+    platform::moveFrame(*clientes, QPoint(30, 20));
+    harness.click(QStringLiteral("CmdContratos"));
+    auto* window = dynamic_cast<frmCONTRATOS*>(platform::findForm(QStringLiteral("frmCONTRATOS")));
+    ASSERT_NE(window, nullptr);
+    harness.adopt(window);
+    EXPECT_EQ(platform::frameCornerOf(*window),
+              QPoint(30 + platform::twipsToPixelsX(330), 20 + platform::twipsToPixelsY(330)));
+    EXPECT_EQ(window->NifCliente, testsupport::kClient);
+
+    // The client has no contracts: a new one, with its defaults.
+    harness.type(QStringLiteral("MkCOD_CTO"), QStringLiteral("C0500"));
+    harness.type(QStringLiteral("txtOBJ_CTO"), QStringLiteral("COMEDOR DE VERANO"));
+    harness.type(QStringLiteral("txtPREFIJOCODUSU_CTO"), QStringLiteral("5"));
+    harness.type(QStringLiteral("DTP_FECFIN_CTO"), QStringLiteral("31/12/2099"));
+    window->SSTab1()->setTab(1);
+    harness.type(QStringLiteral("CmbVENCPAG_CTO"), QStringLiteral("30"));
+    harness.type(QStringLiteral("DCmTIPONUMFACTUSUS_CTO"), QStringLiteral("UN NÚMERO DE FACTURA POR USUARIO"));
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    ASSERT_FALSE(window->rowChanged());
+
+    // The groups come with the database.
+    harness.db().execute(QStringLiteral("INSERT INTO CONCEPTOS_GRUPOS VALUES ('E01', 'C0500', 'COMEDOR', "
+                                        "'SERVICIO DE COMEDOR'), ('E01', 'C0500', 'MERIENDA', 'MERIENDAS')"));
+    harness.click(QStringLiteral("cmdRefresh"));
+    newConcept(harness, *window, {QStringLiteral("COM"), QStringLiteral("COMIDA"), QStringLiteral("MENÚ DEL DÍA"),
+                                  QStringLiteral("4.5"), QStringLiteral("5")},
+               QStringLiteral("COMEDOR"), QStringLiteral("1"));
+    newConcept(harness, *window, {QStringLiteral("MER"), QStringLiteral("MERIENDA"), QStringLiteral("MERIENDA"),
+                                  QStringLiteral("1"), QStringLiteral("1.2")},
+               QStringLiteral("MERIENDA"), QStringLiteral("2"));
+    window->SSTab1()->setTab(1);
+    newGridRow(harness, *window->grdDataGridNUMFACT(), QStringLiteral("NavegadorReg2NumFact"),
+               {QStringLiteral("2026"), QStringLiteral("5"), QStringLiteral("3")});
+    window->SSTab1()->setTab(4);
+    newGridRow(harness, *window->grDataGridContratosOpciones(), QStringLiteral("NavegadorReg2CtosOpciones"),
+               {QStringLiteral("PRECIO_POR_DEFECTO"), QStringLiteral("usuario")});
+
+    window->SSTab1()->setTab(0);
+    harness.type(QStringLiteral("txtOBSV"), QStringLiteral("Julio y agosto."));
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+
+    testsupport::DatabaseFixture& db = harness.db();
+    EXPECT_EQ(platform::CStr(db.scalar(QStringLiteral(
+                  "SELECT COD_EMPRESA || '|' || NIF_CLIENTE || '|' || OBJ_CTO || '|' || PREFIJOCODUSU_CTO || '|' || "
+                  "FECFIN_CTO || '|' || ESTADO_CTO || '|' || NPROMAX_CTO || '|' || TIVA_CTO || '|' || "
+                  "PERFACT_CTO || '|' || FORPAG_CTO || '|' || VENCPAG_CTO || '|' || TIPODOCUMENTOCLI_CTO || '|' || "
+                  "TIPODOCUMENTOUSU_CTO || '|' || INFDETFACT_CTO || '|' || OBSV1_CTO || '|' || "
+                  "IFNULL(FECEST_CTO, 'nulo') FROM CONTRATOS WHERE COD_CTO = 'C0500'"))),
+              "E01|P2800000H|COMEDOR DE VERANO|5|2099-12-31|A|0|7.0|1|TR|30|1|1|DRFacturasPagador|Julio y agosto.|nulo");
+    EXPECT_EQ(db.count(QStringLiteral("CONCEPTOS"), QStringLiteral("COD_EMPRESA = 'E01' AND COD_CTO = 'C0500'")), 2);
+    EXPECT_EQ(platform::CStr(db.scalar(QStringLiteral(
+                  "SELECT group_concat(COD_CONCEPTO || '/' || NOMBRE_CONCEPTO || '/' || DESCRIPCION_CONCEPTO || '/' || "
+                  "PRECIOCLIENTE_CONCEPTO || '/' || PRECIO_CONCEPTO || '/' || COD_CONCEPTOGR || '/' || ORDEN_CONCEPTO, ';') "
+                  "FROM (SELECT * FROM CONCEPTOS ORDER BY ORDEN_CONCEPTO)"))),
+              "COM/COMIDA/MENÚ DEL DÍA/4.5/5.0/COMEDOR/1;MER/MERIENDA/MERIENDA/1.0/1.2/MERIENDA/2");
+    EXPECT_EQ(platform::CStr(db.scalar(QStringLiteral(
+                  "SELECT COD_EMPRESA || '|' || COD_CTO || '|' || ANYOFACT_NUMFACT || '|' || ULTNUMFACT_NUMFACT || '|' || "
+                  "ULTNUMFACTUSU_NUMFACT FROM NUMFACT"))),
+              "E01|C0500|2026|5|3");
+    EXPECT_EQ(platform::CStr(db.scalar(QStringLiteral(
+                  "SELECT COD_EMPRESA || '|' || COD_CTO || '|' || COD_CTOOPC || '|' || VALOR_CTOOPC || '|' || "
+                  "IFNULL(TIPODATO_CTOOPC, 'nulo') FROM CONTRATOS_OPCIONES"))),
+              "E01|C0500|PRECIO_POR_DEFECTO|usuario|nulo");
+}
+
+TEST(ContractPictures, EveryPageOnTheDemoData)
+{
+    WindowHarness demo({.database = {.demoData = true},
+                        .company = QStringLiteral("SAB"),
+                        .client = QStringLiteral("P5029700A")});
+    demo.registerWindow<frmCONTRATOS>();
+    auto* window = demo.open<frmCONTRATOS>(QStringLiteral("frmCONTRATOS"));
+    ASSERT_NE(window, nullptr);
+    for (int page = 0; page < window->SSTab1()->Tabs(); ++page) {
+        window->SSTab1()->setTab(page);
+        EXPECT_FALSE(demo.picture(QStringLiteral("frmCONTRATOS-%1.png").arg(page)).isEmpty()) << page;
     }
 }
 
