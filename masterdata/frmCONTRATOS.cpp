@@ -37,6 +37,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -188,6 +190,9 @@ frmCONTRATOS::frmCONTRATOS(QWidget* parent) : RecordWindow(formName(), parent)
     outer->addWidget(tab, 1);
     outer->addLayout(bottom);
     resize(900, 620);
+
+    // A click on a tab first runs the check of the control being left.
+    tab->tabBar()->installEventFilter(this);
 
     conceptos_ = {&datConceptosRS_, grdDataGridCONCEPTOS_, NavegadorReg2Conceptos_};
     numFact_ = {&datNumFactRS_, grdDataGridNUMFACT_, NavegadorReg2NumFact_};
@@ -685,6 +690,28 @@ void frmCONTRATOS::formLoad()
         ActualizaForm();
         recienCargado_ = true;
     });
+}
+
+bool frmCONTRATOS::eventFilter(QObject* watched, QEvent* event)
+{
+    if (SSTab1() && watched == SSTab1()->tabBar() && event->type() == QEvent::MouseButtonPress
+        && !validateFocusedControl())
+        return true;
+    return RecordWindow::eventFilter(watched, event);
+}
+
+bool frmCONTRATOS::validateFocusedControl()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        return true;
+    for (QWidget* w = focused; w && w != this; w = w->parentWidget()) {
+        if (auto* grid = qobject_cast<DataGrid*>(w))
+            return grid->validateNow();
+        if (auto* field = qobject_cast<BoundWidget*>(w))
+            return field->validate();
+    }
+    return true;
 }
 
 bool frmCONTRATOS::event(QEvent* event)

@@ -109,6 +109,7 @@ protected:
     void clearContext() override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // One grid of the window with its data control and navigator.
@@ -148,6 +149,8 @@ private:
     void clearActiveStateDate();
     void discardAndClose(platform::db::DataControl& dat);
     QString estado() const;
+    // The leave check of the focused grid or field; false when it refused.
+    bool validateFocusedControl();
 
     platform::db::DataControl datConceptosRS_;
     platform::db::DataControl datCONCEPTOS_GRUPOSrs_;

@@ -33,6 +33,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace mb = platform::mb;
@@ -327,8 +329,9 @@ TEST_F(ContractWindowTest, TheStateShowsItsColourAndDate)
         EXPECT_EQ(window->DCmESTADO_CTO()->ForeColor(), platform::controls::colorFromVb(c.colour)) << c.state.toStdString();
         EXPECT_EQ(!window->DTPFECEST_CTO()->isHidden(), c.dateShown) << c.state.toStdString();
         EXPECT_EQ(!window->lblFechaBaja()->isHidden(), c.dateShown) << c.state.toStdString();
-        if (c.dateShown)
+        if (c.dateShown) {
             EXPECT_EQ(window->lblFechaBaja()->text(), c.label) << c.state.toStdString();
+        }
     }
 }
 
@@ -476,6 +479,13 @@ TEST_F(ContractGridsTest, TheRowCheckNamesEveryEmptyColumnAndFocusesTheFirst)
     EXPECT_EQ(contadores.Col(), 2);
     EXPECT_TRUE(hasFocusIn(window, &contadores));
     EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT ULTNUMFACTUSU_NUMFACT FROM NUMFACT"))), "30");
+    // A click on another tab runs the grid's leave check first: the page stays.
+    harness.expect(QStringLiteral("No es posible guardar el registro: \r\rEl dato de la columna \"F. Pagad.\" no puede "
+                                  "quedar vacío."),
+                   mb::Exclamation, kTitle, mb::OK);
+    QTabBar* tabs = window->SSTab1()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_EQ(window->SSTab1()->Tab(), 1);
     contadores.setDataChanged(false);
 
     DataGrid& conceptos = onCell(window->grdDataGridCONCEPTOS(), 4);
