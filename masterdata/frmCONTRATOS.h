@@ -122,6 +122,8 @@ private:
     void buildHeader();
     QWidget* buildGeneralPage(QWidget* page);
     QWidget* buildBillingPage(QWidget* page);
+    // The counters grid with its navigator, in their frame.
+    QWidget* buildCountersFrame(QWidget* parent);
     void buildConceptsPage(QWidget* page);
     void buildOptionsPage(QWidget* page);
     void bindFields();
