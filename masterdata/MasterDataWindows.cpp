@@ -1,6 +1,7 @@
 #include "masterdata/MasterDataWindows.h"
 
 #include "masterdata/frmCLIENTES.h"
+#include "masterdata/frmCONTRATOS.h"
 #include "masterdata/frmEMPRESAS.h"
 
 #include "platform/FormFactory.h"
@@ -11,6 +12,7 @@ void registerMasterDataWindows()
 {
     platform::registerFormMaker<frmEMPRESAS>();
     platform::registerFormMaker<frmCLIENTES>();
+    platform::registerFormMaker<frmCONTRATOS>();
 }
 
 } // namespace masterdata

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the master-data windows by name: "frmEMPRESAS" and "frmCLIENTES".
+// Registers the master-data windows by name: "frmEMPRESAS", "frmCLIENTES" and
+// "frmCONTRATOS".
 
 namespace masterdata {
 

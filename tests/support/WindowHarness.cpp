@@ -169,6 +169,12 @@ QWidget* WindowHarness::window() const
     return nullptr;
 }
 
+void WindowHarness::adopt(QWidget* window)
+{
+    if (window)
+        opened_ << QPointer<QWidget>(window);
+}
+
 QWidget* WindowHarness::control(const QString& name) const
 {
     const QStringList path = name.split(QLatin1Char('/'));

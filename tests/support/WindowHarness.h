@@ -104,6 +104,9 @@ public:
     void whenShown(const QString& name, std::function<void()> act, int attempts = 500);
     // The latest opened window still loaded; null when none.
     QWidget* window() const;
+    // A window that another window opened is driven as one opened here:
+    // its controls are found first from now on.
+    void adopt(QWidget* window);
 
     // The control of that name (or path); null, and a failure, when there
     // is none or more than one.

@@ -1,0 +1,773 @@
+// The contract window on a fixture database with scripted message boxes:
+// opening and defaults, the save checks in their order, the display rules,
+// the three grids with their key filters, row checks and navigators, the
+// fault mends (an active contract keeps no state date, keys of rows in
+// use), a scripted session and pictures of every page.
+
+#include "masterdata/frmCONTRATOS.h"
+
+#include "masterdata/frmCLIENTES.h"
+
+#include "platform/Clock.h"
+#include "platform/Conversions.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/Twips.h"
+#include "platform/WindowFrame.h"
+#include "platform/controls/BoundCheckBox.h"
+#include "platform/controls/BoundComboBox.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/ControlColors.h"
+#include "platform/controls/DataCombo.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/DataList.h"
+#include "platform/controls/DatePicker.h"
+#include "platform/controls/MaskedEdit.h"
+#include "platform/controls/TabbedPages.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+#include "regista/RegistaReg2.h"
+#include "tests/support/WindowHarness.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace mb = platform::mb;
+using masterdata::frmCONTRATOS;
+using platform::Variant;
+using platform::controls::DataGrid;
+using testsupport::WindowHarness;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+const QString kPrincipal = QStringLiteral(
+    "Antes de realizar la operación \"Guarde\" o \"Deshaga\" los cambios realizados en el registro principal.");
+const QString kSaved = QStringLiteral("Registro guardado.");
+
+QWidget* focused(QWidget* window)
+{
+    QWidget* widget = QApplication::focusWidget();
+    return widget && window->isAncestorOf(widget) ? widget : nullptr;
+}
+
+// True when the focus is in widget or inside it.
+bool hasFocusIn(QWidget* window, QWidget* widget)
+{
+    QWidget* now = focused(window);
+    return now && (now == widget || widget->isAncestorOf(now));
+}
+
+QWidget* keyTarget(DataGrid& grid)
+{
+    return grid.cellEditor() ? static_cast<QWidget*>(grid.cellEditor()) : &grid;
+}
+
+void sendKey(DataGrid& grid, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(keyTarget(grid), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(keyTarget(grid), &release);
+}
+
+// Types into the grid's current cell as the user does.
+void typeIntoGrid(DataGrid& grid, const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.toUpper().unicode();
+        const int key = (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ? int(u) : int(Qt::Key_unknown);
+        sendKey(grid, key, QString(c));
+    }
+}
+
+void pressKey(DataGrid& grid, int key)
+{
+    sendKey(grid, key, key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+}
+
+class ContractWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { harness.registerWindow<frmCONTRATOS>(); }
+
+    // A contract that passes every check: ends 31/12/2013, state "A".
+    void addContract(const QString& code = testsupport::kContract)
+    {
+        harness.db().addContract({.code = code});
+        harness.db().execute(QStringLiteral("UPDATE CONTRATOS SET FECFIN_CTO = '2013-12-31', VENCPAG_CTO = 30, "
+                                            "FORPAG_CTO = 'TR' WHERE COD_CTO = ?1"),
+                             {Variant(code)});
+    }
+
+    frmCONTRATOS* open(const QString& company = testsupport::kCompany, const QString& client = testsupport::kClient)
+    {
+        return harness.open<frmCONTRATOS>(QStringLiteral("frmCONTRATOS"), [&](frmCONTRATOS& window) {
+            window.CodEmpresa = company;
+            window.NifCliente = client;
+        });
+    }
+
+    template <class W>
+    W* control(const QString& name)
+    {
+        return harness.control<W>(name);
+    }
+
+    Variant stored(const QString& sql, const std::vector<Variant>& params = {})
+    {
+        return harness.db().scalar(sql, params);
+    }
+
+    WindowHarness harness;
+};
+
+TEST_F(ContractWindowTest, AClientWithoutContractsOpensOnANewContractWithTheDefaults)
+{
+    harness.db().addClient({});
+    platform::ScopedClock clock(platform::DateValue(QDate(2013, 5, 20), QTime(10, 0)));
+    frmCONTRATOS* window = open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), " Contratos");
+    EXPECT_TRUE(window->rowChanged());
+    EXPECT_EQ(window->txtCOD_EMPRESA()->Text(), "E01");
+    EXPECT_EQ(control<platform::controls::BoundTextBox>(QStringLiteral("txtNIF_CLIENTE"))->Text(), "P2800000H");
+    EXPECT_EQ(window->MkCOD_CTO()->Text(), "");
+    EXPECT_EQ(control<platform::controls::DatePicker>(QStringLiteral("DTP_FECINI_CTO"))->Text(), "20/05/2013");
+    EXPECT_EQ(window->DCmESTADO_CTO()->BoundText(), "A");
+    EXPECT_EQ(control<platform::controls::BoundComboBox>(QStringLiteral("CmbNPROMAX_CTO"))->Text(), "0");
+    EXPECT_EQ(window->DCmTIVA_CTO()->BoundText(), "7");
+    EXPECT_EQ(control<platform::controls::DataCombo>(QStringLiteral("DCmPERFACT_CTO"))->BoundText(), "1");
+    EXPECT_EQ(control<platform::controls::DataCombo>(QStringLiteral("DCmFORPAG_CTO"))->BoundText(), "TR");
+    EXPECT_EQ(control<platform::controls::DataCombo>(QStringLiteral("DCmTIPODOCUMENTOCLI_CTO"))->BoundText(), "1");
+    EXPECT_EQ(control<platform::controls::DataCombo>(QStringLiteral("DCmTIPODOCUMENTOUSU_CTO"))->BoundText(), "1");
+    EXPECT_EQ(control<platform::controls::BoundComboBox>(QStringLiteral("CmbINFDETFACT_CTO"))->Text(),
+              "DRFacturasPagador");
+    EXPECT_EQ(control<platform::controls::BoundCheckBox>(QStringLiteral("chkEXENTOIVA_CTO"))->value(), 0);
+    EXPECT_EQ(control<platform::controls::BoundCheckBox>(QStringLiteral("chkPRECIOIVAINC_CTO"))->value(), 0);
+    EXPECT_TRUE(hasFocusIn(window, window->MkCOD_CTO()));
+    EXPECT_EQ(window->SSTab1()->Tabs(), 5);
+    EXPECT_EQ(window->SSTab1()->TabCaption(2), "&Pefiles");
+}
+
+// One case of the save checks: what is changed, the box, where the focus
+// goes and the page in front afterwards.
+struct SaveCheck {
+    const char* name;
+    std::function<void(frmCONTRATOS&, WindowHarness&)> change;
+    QString message; // empty: the contract may be saved
+    QString focus;   // the control that has the focus afterwards
+    int page;
+};
+
+template <class W>
+W* named(frmCONTRATOS& window, const char* name)
+{
+    return window.findChild<W*>(QString::fromLatin1(name));
+}
+
+void setText(frmCONTRATOS& w, const char* name, const QString& text)
+{
+    if (auto* box = named<platform::controls::BoundTextBox>(w, name))
+        box->setText(text);
+    else if (auto* masked = named<platform::controls::MaskedEdit>(w, name))
+        masked->setText(text);
+    else if (auto* combo = named<platform::controls::BoundComboBox>(w, name))
+        combo->setText(text);
+    else if (auto* data = named<platform::controls::DataCombo>(w, name))
+        data->setText(text);
+    else
+        ADD_FAILURE() << name;
+}
+
+void setDate(frmCONTRATOS& w, const char* name, const QString& isoDate)
+{
+    auto* picker = named<platform::controls::DatePicker>(w, name);
+    picker->setValue(isoDate.isEmpty() ? Variant() : Variant(platform::DateValue(QDate::fromString(isoDate, Qt::ISODate))));
+}
+
+// A pending new row in a grid's recordset.
+void pendingRow(regista::RegistaReg2& nav, const QString& field, const Variant& value)
+{
+    nav.Recordset()->AddNew();
+    nav.Recordset()->Fields(field).setValue(value);
+}
+
+const QString kEmpty = QStringLiteral("El dato  no puede quedar vacío.");
+const QString kSaveQuestion = QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?");
+
+TEST_F(ContractWindowTest, TheSaveChecksRunInTheirOrderWithTheirMessagesFocusAndPage)
+{
+    const std::vector<SaveCheck> checks = {
+        {"1 company of 2 characters", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "txtCOD_EMPRESA", "E0"); },
+         QStringLiteral("Escriba el dato correctamente."), QStringLiteral("txtCOD_EMPRESA"), 0},
+        {"2 client empty", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "txtNIF_CLIENTE", ""); }, kEmpty,
+         QStringLiteral("txtNIF_CLIENTE"), 0},
+        {"3 code empty", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "MkCOD_CTO", ""); },
+         QStringLiteral("El dato  \"Código del Contrato, Nº de Obra, etc.\" no puede quedar vacío."),
+         QStringLiteral("MkCOD_CTO"), 0},
+        {"4 prefix empty", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "txtPREFIJOCODUSU_CTO", ""); },
+         QStringLiteral("El dato  \"Prefijo COD_USU\" no puede quedar vacío."), QStringLiteral("txtPREFIJOCODUSU_CTO"),
+         0},
+        {"5 prefix 1.2.3, the focus stays",
+         [](frmCONTRATOS& w, WindowHarness&) {
+             setText(w, "txtPREFIJOCODUSU_CTO", "1.2.3");
+             named<QWidget>(w, "txtOBJ_CTO")->setFocus();
+         },
+         QStringLiteral("Escriba el dato \"Prefijo COD_USU\" correctamente."), QStringLiteral("txtOBJ_CTO"), 0},
+        {"6 object empty", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "txtOBJ_CTO", ""); },
+         QStringLiteral("El dato  \"Objeto del Contrato (breve descripción del objeto)\" no puede quedar vacío."),
+         QStringLiteral("txtOBJ_CTO"), 0},
+        {"7 state not in the list", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "DCmESTADO_CTO", "X"); }, kEmpty,
+         QStringLiteral("DCmESTADO_CTO"), 0},
+        {"8 end date empty", [](frmCONTRATOS& w, WindowHarness&) { setDate(w, "DTP_FECFIN_CTO", {}); },
+         QStringLiteral("El dato  \"Fecha de Finalización\" no puede quedar vacío."), QStringLiteral("DTP_FECFIN_CTO"), 0},
+        {"8 end date one day before the start",
+         [](frmCONTRATOS& w, WindowHarness&) { setDate(w, "DTP_FECFIN_CTO", "2011-12-31"); },
+         QStringLiteral("La Fecha de Finalización debe ser posterior o igual a la Fecha de Inicio."),
+         QStringLiteral("DTP_FECFIN_CTO"), 0},
+        {"8 ended without a state date",
+         [](frmCONTRATOS& w, WindowHarness&) { w.DCmESTADO_CTO()->setBoundText("B"); },
+         QStringLiteral("El dato  \"Fecha de Baja\" no puede quedar vacío."), QStringLiteral("DTPFECEST_CTO"), 0},
+        {"8 extended before the start",
+         [](frmCONTRATOS& w, WindowHarness&) {
+             w.DCmESTADO_CTO()->setBoundText("P");
+             setDate(w, "DTPFECEST_CTO", "2011-06-01");
+         },
+         QStringLiteral("La Fecha de Baja debe ser posterior o igual a la Fecha de Inicio."),
+         QStringLiteral("DTPFECEST_CTO"), 0},
+        {"9 extensions empty", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "CmbNPROMAX_CTO", ""); }, kEmpty,
+         QStringLiteral("CmbNPROMAX_CTO"), 0},
+        {"10 not exempt without a rate", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "DCmTIVA_CTO", ""); },
+         kEmpty, QStringLiteral("DCmTIVA_CTO"), 1},
+        {"12 period not in the list", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "DCmPERFACT_CTO", "X"); },
+         kEmpty, QStringLiteral("DCmPERFACT_CTO"), 1},
+        {"12 way of payment not in the list",
+         [](frmCONTRATOS& w, WindowHarness&) { setText(w, "DCmFORPAG_CTO", "X"); }, kEmpty,
+         QStringLiteral("DCmFORPAG_CTO"), 1},
+        {"13 payment term empty", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "CmbVENCPAG_CTO", ""); }, kEmpty,
+         QStringLiteral("CmbVENCPAG_CTO"), 1},
+        {"14 user numbering empty",
+         [](frmCONTRATOS& w, WindowHarness&) { setText(w, "DCmTIPONUMFACTUSUS_CTO", ""); }, kEmpty,
+         QStringLiteral("DCmTIPONUMFACTUSUS_CTO"), 1},
+        {"14 client document empty",
+         [](frmCONTRATOS& w, WindowHarness&) { setText(w, "DCmTIPODOCUMENTOCLI_CTO", ""); }, kEmpty,
+         QStringLiteral("DCmTIPODOCUMENTOCLI_CTO"), 1},
+        {"14 user document empty",
+         [](frmCONTRATOS& w, WindowHarness&) { setText(w, "DCmTIPODOCUMENTOUSU_CTO", ""); }, kEmpty,
+         QStringLiteral("DCmTIPODOCUMENTOUSU_CTO"), 1},
+        {"15 layout empty", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "CmbINFDETFACT_CTO", ""); }, kEmpty,
+         QStringLiteral("CmbINFDETFACT_CTO"), 1},
+        {"16 counters kept pending",
+         [](frmCONTRATOS& w, WindowHarness& h) {
+             pendingRow(*w.NavegadorReg2NumFact(), QStringLiteral("ANYOFACT_NUMFACT"), Variant(2013));
+             h.expect(kSaveQuestion, mb::YesNoCancel + mb::Question + mb::DefaultButton1,
+                      QStringLiteral("Guardar cambios..."), mb::Cancel);
+         },
+         {}, QStringLiteral("NavegadorReg2NumFact"), 1},
+        {"17 concepts kept pending",
+         [](frmCONTRATOS& w, WindowHarness& h) {
+             pendingRow(*w.NavegadorReg2Conceptos(), QStringLiteral("COD_CONCEPTO"), Variant(QStringLiteral("NUE")));
+             h.expect(kSaveQuestion, mb::YesNoCancel + mb::Question + mb::DefaultButton1,
+                      QStringLiteral("Guardar cambios..."), mb::Cancel);
+         },
+         {}, QStringLiteral("NavegadorReg2Conceptos"), 3},
+        {"18 a contract without a general numbering kind",
+         [](frmCONTRATOS& w, WindowHarness&) { setText(w, "DCmTIPONUMFACT_CTO", ""); }, {}, {}, 0},
+    };
+    for (const SaveCheck& check : checks) {
+        WindowHarness h;
+        h.registerWindow<frmCONTRATOS>();
+        h.db().addContract({});
+        h.db().execute(QStringLiteral("UPDATE CONTRATOS SET FECFIN_CTO = '2013-12-31', VENCPAG_CTO = 30"));
+        auto* window = h.open<frmCONTRATOS>(QStringLiteral("frmCONTRATOS"));
+        ASSERT_NE(window, nullptr) << check.name;
+        window->SSTab1()->setTab(0);
+        check.change(*window, h);
+        const bool pending = QString::fromLatin1(check.name).contains(QLatin1String("pending"));
+        if (!check.message.isEmpty())
+            h.expect(check.message, check.message.startsWith(QLatin1Char('\xa1')) ? mb::Information : mb::Exclamation,
+                     kTitle, mb::OK);
+        const bool saved = window->ValidadoRegistro();
+        EXPECT_EQ(saved, check.message.isEmpty() && !pending) << check.name;
+        if (!check.focus.isEmpty()) {
+            EXPECT_TRUE(hasFocusIn(window, named<QWidget>(*window, check.focus.toLatin1().constData())))
+                << check.name << " focus in "
+                << (focused(window) ? focused(window)->objectName().toStdString() : std::string("nothing"));
+        }
+        EXPECT_EQ(window->SSTab1()->Tab(), check.page) << check.name;
+    }
+}
+
+TEST_F(ContractWindowTest, TheStateShowsItsColourAndDate)
+{
+    addContract();
+    frmCONTRATOS* window = open();
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        QString state;
+        std::int64_t colour; // -1: unchanged
+        bool dateShown;
+        QString label;
+    };
+    // After "B": another value leaves colour, label and picker as they were.
+    const std::vector<Case> cases = {
+        {QStringLiteral("A"), 8388608, false, QStringLiteral("Fecha Baja:")},
+        {QStringLiteral("P"), 8388608, true, QStringLiteral("Fecha Prórr.:")},
+        {QStringLiteral("B"), 176, true, QStringLiteral("Fecha Baja:")},
+        {QStringLiteral("X"), 176, true, QStringLiteral("Fecha Baja:")},
+    };
+    for (const Case& c : cases) {
+        if (c.state == QLatin1String("X"))
+            window->DCmESTADO_CTO()->setText(c.state);
+        else
+            window->DCmESTADO_CTO()->setBoundText(c.state);
+        EXPECT_EQ(window->DCmESTADO_CTO()->ForeColor(), platform::controls::colorFromVb(c.colour)) << c.state.toStdString();
+        EXPECT_EQ(!window->DTPFECEST_CTO()->isHidden(), c.dateShown) << c.state.toStdString();
+        EXPECT_EQ(!window->lblFechaBaja()->isHidden(), c.dateShown) << c.state.toStdString();
+        if (c.dateShown) {
+            EXPECT_EQ(window->lblFechaBaja()->text(), c.label) << c.state.toStdString();
+        }
+    }
+}
+
+TEST_F(ContractWindowTest, TheVatAndDateRulesCorrectOrRefuseTheContract)
+{
+    addContract();
+    frmCONTRATOS* window = open();
+    ASSERT_NE(window, nullptr);
+    auto* exento = control<platform::controls::BoundCheckBox>(QStringLiteral("chkEXENTOIVA_CTO"));
+    auto* incluido = control<platform::controls::BoundCheckBox>(QStringLiteral("chkPRECIOIVAINC_CTO"));
+    auto* texto = control<platform::controls::BoundTextBox>(QStringLiteral("txtTEXTEXENTOIVA_CTO"));
+
+    // Exempt with rate 21 and prices with VAT: rate "0", box cleared.
+    window->DCmTIVA_CTO()->setBoundText(QStringLiteral("21"));
+    incluido->setValue(platform::controls::vbChecked);
+    exento->setValue(platform::controls::vbChecked);
+    texto->setText(QStringLiteral("EXENTO ART. 20"));
+    EXPECT_FALSE(window->ControlIvaValor());
+    EXPECT_EQ(window->DCmTIVA_CTO()->BoundText(), "0");
+    EXPECT_EQ(incluido->value(), 0);
+    EXPECT_TRUE(window->DCmTIVA_CTO()->isHidden());
+    EXPECT_FALSE(texto->isHidden());
+    EXPECT_EQ(texto->Text(), "EXENTO ART. 20");
+
+    // Not exempt: the text goes; without a rate the contract is refused on page 1.
+    exento->setValue(platform::controls::vbUnchecked);
+    window->DCmTIVA_CTO()->setBoundText(QString());
+    window->SSTab1()->setTab(0);
+    harness.expect(QStringLiteral("Marque la casilla \"Exento del IVA\" o seleccione un valor correcto para el IVA."),
+                   mb::Exclamation, kTitle, mb::OK);
+    EXPECT_TRUE(window->ControlIvaValor());
+    EXPECT_EQ(texto->Text(), "");
+    EXPECT_EQ(window->SSTab1()->Tab(), 1);
+    EXPECT_TRUE(hasFocusIn(window, window->DCmTIVA_CTO()));
+    EXPECT_FALSE(window->lblTipoIva()->isHidden());
+    EXPECT_TRUE(window->lblTextoExencion()->isHidden());
+
+    // The end date may be the start date, not a day before it.
+    auto* fin = control<platform::controls::DatePicker>(QStringLiteral("DTP_FECFIN_CTO"));
+    fin->setValue(Variant(platform::DateValue(QDate(2012, 1, 1))));
+    EXPECT_FALSE(window->ControlFechas());
+    fin->setValue(Variant(platform::DateValue(QDate(2011, 12, 31))));
+    harness.expect(QStringLiteral("La Fecha de Finalización debe ser posterior o igual a la Fecha de Inicio."),
+                   mb::Exclamation, kTitle, mb::OK);
+    EXPECT_TRUE(window->ControlFechas());
+}
+
+TEST_F(ContractWindowTest, AnActiveContractIsSavedWithoutItsOldStateDate)
+{
+    addContract();
+    harness.db().execute(QStringLiteral("UPDATE CONTRATOS SET ESTADO_CTO = 'B', FECEST_CTO = '2012-06-30'"));
+    frmCONTRATOS* window = open();
+    ASSERT_NE(window, nullptr);
+    harness.type(QStringLiteral("DCmESTADO_CTO"), QStringLiteral("ALTA"));
+    ASSERT_EQ(window->DCmESTADO_CTO()->BoundText(), "A");
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_FALSE(window->rowChanged());
+    EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT ESTADO_CTO FROM CONTRATOS"))), "A");
+    EXPECT_TRUE(stored(QStringLiteral("SELECT FECEST_CTO FROM CONTRATOS")).isNull());
+    EXPECT_TRUE(window->DTPFECEST_CTO()->isEmptyValue());
+}
+
+TEST_F(ContractWindowTest, WithoutACompanyAndAClientTheWindowDoesNotOpen)
+{
+    WindowHarness::Options options;
+    options.client.clear();
+    WindowHarness bare(options);
+    bare.registerWindow<frmCONTRATOS>();
+    bare.expect(QStringLiteral("No es posible abrir el formulario en este momento."), mb::Exclamation, kTitle, mb::OK);
+    EXPECT_EQ(bare.open(QStringLiteral("frmCONTRATOS")), nullptr);
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmCONTRATOS")));
+}
+
+// A contract with a concept group, one concept in it and a counter row.
+class ContractGridsTest : public ContractWindowTest {
+protected:
+    void SetUp() override
+    {
+        ContractWindowTest::SetUp();
+        addContract();
+        addGroup(QStringLiteral("G1"), QStringLiteral("GRUPO UNO"));
+        addGroup(QStringLiteral("G2"), QStringLiteral("GRUPO DOS"));
+        harness.db().addConcept({.group = QStringLiteral("G1")});
+        harness.db().execute(QStringLiteral("UPDATE CONCEPTOS SET DESCRIPCION_CONCEPTO = 'COMIDA DIARIA'"));
+        harness.db().addCounter({.year = 2012, .lastNumber = 7, .lastUserNumber = 30});
+        harness.db().addContract({.code = QStringLiteral("C0002")});
+        window = open();
+        ASSERT_NE(window, nullptr);
+    }
+
+    void addGroup(const QString& code, const QString& name, const QString& contract = testsupport::kContract)
+    {
+        harness.db().execute(QStringLiteral("INSERT INTO CONCEPTOS_GRUPOS VALUES ('E01', ?1, ?2, ?3)"),
+                             {Variant(contract), Variant(code), Variant(name)});
+    }
+
+    // The grid with the focus on a cell of its current row.
+    DataGrid& onCell(DataGrid* grid, int column)
+    {
+        grid->SetFocus();
+        grid->setCol(column);
+        QApplication::processEvents();
+        return *grid;
+    }
+
+    frmCONTRATOS* window = nullptr;
+};
+
+TEST_F(ContractGridsTest, KeyFiltersLimitAndCorrectWhatIsTyped)
+{
+    DataGrid& conceptos = onCell(window->grdDataGridCONCEPTOS(), 0);
+    EXPECT_EQ(window->SSTab1()->Tab(), 3) << "the grid brings its page forward";
+    typeIntoGrid(conceptos, QStringLiteral("ABCDEF"));
+    ASSERT_NE(conceptos.cellEditor(), nullptr);
+    EXPECT_EQ(conceptos.cellEditor()->text(), "ABCDE") << "a sixth character is dropped";
+    sendKey(conceptos, Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(conceptos.cellEditor()->text(), "ABCD") << "Backspace still works";
+    conceptos.setEditActive(false);
+
+    conceptos.setCol(4);
+    typeIntoGrid(conceptos, QStringLiteral("2.5"));
+    ASSERT_NE(conceptos.cellEditor(), nullptr);
+    EXPECT_EQ(conceptos.cellEditor()->text(), "2,5") << "\".\" is entered as \",\" in Precio-Usu.";
+    conceptos.setEditActive(false);
+
+    DataGrid& contadores = onCell(window->grdDataGridNUMFACT(), 1);
+    EXPECT_EQ(window->SSTab1()->Tab(), 1);
+    typeIntoGrid(contadores, QStringLiteral("-"));
+    EXPECT_FALSE(contadores.EditActive()) << "\"-\" does not open F. Cliente";
+    contadores.setCol(0);
+    typeIntoGrid(contadores, QStringLiteral("20134"));
+    ASSERT_NE(contadores.cellEditor(), nullptr);
+    EXPECT_EQ(contadores.cellEditor()->text(), "2013") << "a fifth character in Año is dropped";
+}
+
+TEST_F(ContractGridsTest, TheRowCheckNamesEveryEmptyColumnAndFocusesTheFirst)
+{
+    DataGrid& contadores = onCell(window->grdDataGridNUMFACT(), 0);
+    contadores.Columns(2).setValue(Variant::null());
+    harness.expect(QStringLiteral("No es posible guardar el registro: \r\rEl dato de la columna \"F. Pagad.\" no puede "
+                                  "quedar vacío."),
+                   mb::Exclamation, kTitle, mb::OK);
+    EXPECT_FALSE(contadores.Update()) << "the grid does not write the row";
+    EXPECT_EQ(contadores.Col(), 2);
+    EXPECT_TRUE(hasFocusIn(window, &contadores));
+    EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT ULTNUMFACTUSU_NUMFACT FROM NUMFACT"))), "30");
+    // A click on another tab runs the grid's leave check first: the page stays.
+    harness.expect(QStringLiteral("No es posible guardar el registro: \r\rEl dato de la columna \"F. Pagad.\" no puede "
+                                  "quedar vacío."),
+                   mb::Exclamation, kTitle, mb::OK);
+    QTabBar* tabs = window->SSTab1()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_EQ(window->SSTab1()->Tab(), 1);
+    contadores.setDataChanged(false);
+
+    DataGrid& conceptos = onCell(window->grdDataGridCONCEPTOS(), 4);
+    conceptos.Columns(0).setValue(Variant::null());
+    conceptos.Columns(2).setValue(Variant::null());
+    harness.expect(QStringLiteral("No es posible guardar el registro: \r\rEl dato de la columna \"Código\" no puede "
+                                  "quedar vacío.\rEl dato de la columna \"Descripción\" no puede quedar vacío."),
+                   mb::Exclamation, kTitle, mb::OK);
+    EXPECT_FALSE(window->ValidadoCONCEPTOS());
+    EXPECT_EQ(conceptos.Col(), 0);
+    EXPECT_TRUE(hasFocusIn(window, &conceptos));
+}
+
+TEST_F(ContractGridsTest, ANewConceptIsSavedWithItsGroupNameAndTheGridStaysOnIt)
+{
+    window->SSTab1()->setTab(3);
+    harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdNew"));
+    DataGrid& grid = *window->grdDataGridCONCEPTOS();
+    grid.SetFocus();
+    grid.setCol(0);
+    typeIntoGrid(grid, QStringLiteral("NUE"));
+    const QStringList cells = {QStringLiteral("NUEVO"), QStringLiteral("CONCEPTO NUEVO"), QStringLiteral("3"),
+                               QStringLiteral("4")};
+    for (const QString& cell : cells) {
+        pressKey(grid, Qt::Key_Tab);
+        typeIntoGrid(grid, cell);
+    }
+    grid.setEditActive(false);
+    window->grdDataGridCONCEPTOS_ButtonClick(5);
+    ASSERT_TRUE(window->DLstCOD_CONCEPTOGR()->isVisible());
+    window->DLstCOD_CONCEPTOGR()->setBoundText(QStringLiteral("G2"));
+    window->DLstCOD_CONCEPTOGR_Click();
+    EXPECT_FALSE(window->DLstCOD_CONCEPTOGR()->isVisible());
+    EXPECT_EQ(grid.Columns(6).Text(), "GRUPO DOS");
+    grid.setCol(7);
+    typeIntoGrid(grid, QStringLiteral("2"));
+    grid.setEditActive(false);
+
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdSave"));
+    EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT COD_CONCEPTOGR || '/' || COD_EMPRESA || '/' || COD_CTO || '/' || "
+                                                   "CAST(PRECIO_CONCEPTO AS INTEGER) FROM CONCEPTOS WHERE COD_CONCEPTO = 'NUE'"))),
+              "G2/E01/C0001/4");
+    EXPECT_EQ(grid.Columns(0).Text(), "NUE");
+    EXPECT_EQ(grid.Columns(6).Text(), "GRUPO DOS");
+    EXPECT_FALSE(window->NavegadorReg2Conceptos()->RegModif());
+}
+
+TEST_F(ContractGridsTest, GridsRefuseEditsWhileTheContractHasChanges)
+{
+    harness.type(QStringLiteral("txtOBJ_CTO"), QStringLiteral("OTRO OBJETO"));
+    ASSERT_TRUE(window->rowChanged());
+    DataGrid& conceptos = onCell(window->grdDataGridCONCEPTOS(), 1);
+    harness.expect(kPrincipal, mb::Exclamation, kTitle, mb::OK);
+    typeIntoGrid(conceptos, QStringLiteral("X"));
+    EXPECT_FALSE(conceptos.EditActive());
+    window->SSTab1()->setTab(1);
+    harness.expect(kPrincipal, mb::Exclamation, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg2NumFact/CmdNew"));
+    EXPECT_FALSE(window->NavegadorReg2NumFact()->RegModif());
+    EXPECT_EQ(harness.db().count(QStringLiteral("NUMFACT")), 1);
+}
+
+TEST_F(ContractGridsTest, AMoveIsRefusedWhileACounterRowIsBeingEdited)
+{
+    DataGrid& contadores = onCell(window->grdDataGridNUMFACT(), 1);
+    typeIntoGrid(contadores, QStringLiteral("9"));
+    ASSERT_TRUE(window->NavegadorReg2NumFact()->RegModif());
+    harness.expect(QStringLiteral("Antes de realizar la operación \"Guarde\" o \"Deshaga\" los cambios realizados en la "
+                                  "tabla Números Facturas."),
+                   mb::Exclamation, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/cmdNext"));
+    EXPECT_EQ(window->MkCOD_CTO()->Text(), "C0001");
+    EXPECT_EQ(contadores.Columns(1).Text(), "9");
+}
+
+TEST_F(ContractGridsTest, AnOptionRowIsWrittenOnLeavingItAndANewOnePendingAtClosingIsDiscarded)
+{
+    harness.db().addOption({.code = QStringLiteral("A_PRIMERA"), .value = QStringLiteral("1")});
+    harness.db().addOption({.code = QStringLiteral("B_SEGUNDA"), .value = QStringLiteral("2")});
+    window->ActualizaForm();
+    DataGrid& opciones = onCell(window->grDataGridContratosOpciones(), 1);
+    EXPECT_EQ(window->SSTab1()->Tab(), 4);
+    typeIntoGrid(opciones, QStringLiteral("7"));
+    pressKey(opciones, Qt::Key_Down);
+    EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT VALOR_CTOOPC FROM CONTRATOS_OPCIONES WHERE COD_CTOOPC = "
+                                                   "'A_PRIMERA'"))),
+              "7");
+
+    harness.click(QStringLiteral("NavegadorReg2CtosOpciones/CmdNew"));
+    opciones.SetFocus();
+    opciones.setCol(0);
+    typeIntoGrid(opciones, QStringLiteral("NUEVA"));
+    pressKey(opciones, Qt::Key_Tab);
+    typeIntoGrid(opciones, QStringLiteral("SI"));
+    opciones.setEditActive(false);
+    harness.click(QStringLiteral("cmdClose"));
+    QApplication::processEvents();
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmCONTRATOS")));
+    EXPECT_EQ(harness.db().count(QStringLiteral("CONTRATOS_OPCIONES"), QStringLiteral("COD_CTOOPC = 'NUEVA'")), 0);
+}
+
+// Keys of rows in use: what the database's relations let through or refuse.
+TEST_F(ContractGridsTest, AContractWithConceptsKeepsItsCode)
+{
+    harness.type(QStringLiteral("MkCOD_CTO"), QStringLiteral("C0009"));
+    harness.prompts().answer(mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    const auto boxes = harness.prompts().messageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes.back().text.endsWith(QStringLiteral(
+        "No se puede eliminar o cambiar el registro porque la tabla 'CONCEPTOS' incluye registros relacionados.")))
+        << boxes.back().text.toStdString();
+    EXPECT_EQ(boxes.back().title, "Error al Guardar");
+    EXPECT_EQ(boxes.back().flags, mb::Critical);
+    EXPECT_TRUE(window->rowChanged()) << "the row stays changed to be corrected or undone";
+    EXPECT_EQ(harness.db().count(QStringLiteral("CONTRATOS"), QStringLiteral("COD_CTO = 'C0001'")), 1);
+    EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS"), QStringLiteral("COD_CTO = 'C0001'")), 1);
+    EXPECT_EQ(harness.db().count(QStringLiteral("CONTRATOS"), QStringLiteral("COD_CTO = 'C0009'")), 0);
+}
+
+TEST_F(ContractGridsTest, AConceptsNewCodeReachesItsProfileLinesUnlessInvoiceLinesUseIt)
+{
+    harness.db().addProfileConcept({});
+    for (const bool invoiced : {false, true}) {
+        if (invoiced) {
+            harness.db().addInvoice({});
+            harness.db().addInvoiceLine({.conceptCode = QStringLiteral("CO2")});
+            window->ActualizaForm();
+        }
+        const QString code = invoiced ? QStringLiteral("CO3") : QStringLiteral("CO2");
+        DataGrid& grid = onCell(window->grdDataGridCONCEPTOS(), 0);
+        typeIntoGrid(grid, code);
+        grid.setEditActive(false);
+        harness.prompts().answer(mb::OK);
+        harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdSave"));
+        const auto boxes = harness.prompts().messageBoxes();
+        ASSERT_FALSE(boxes.empty());
+        if (invoiced) {
+            EXPECT_EQ(boxes.back().text, "No se puede eliminar o cambiar el registro porque la tabla "
+                                         "'FACTURAS_PAGADORES_DETALLES' incluye registros relacionados.");
+            EXPECT_EQ(boxes.back().flags, mb::Critical);
+            EXPECT_TRUE(window->NavegadorReg2Conceptos()->RegModif()) << "the row stays changed";
+        } else {
+            EXPECT_EQ(boxes.back().text, kSaved);
+        }
+        EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT COD_CONCEPTO FROM PERFILES_CONCEPTOS"))), "CO2") << invoiced;
+        EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT COD_CONCEPTO FROM CONCEPTOS WHERE COD_CTO = 'C0001'"))),
+                  "CO2")
+            << invoiced;
+    }
+}
+
+// A new concept typed into the grid, its group chosen from the list, saved
+// with the navigator.
+void newConcept(WindowHarness& harness, frmCONTRATOS& window, const QStringList& cells, const QString& group,
+                const QString& order)
+{
+    window.SSTab1()->setTab(3);
+    harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdNew"));
+    DataGrid& grid = *window.grdDataGridCONCEPTOS();
+    grid.SetFocus();
+    grid.setCol(0);
+    for (int i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            pressKey(grid, Qt::Key_Tab);
+        typeIntoGrid(grid, cells.at(i));
+    }
+    grid.setEditActive(false);
+    window.grdDataGridCONCEPTOS_ButtonClick(5);
+    window.DLstCOD_CONCEPTOGR()->setBoundText(group);
+    window.DLstCOD_CONCEPTOGR_Click();
+    grid.setCol(7);
+    typeIntoGrid(grid, order);
+    grid.setEditActive(false);
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdSave"));
+}
+
+// A new row typed into a grid cell after cell, saved with its navigator.
+void newGridRow(WindowHarness& harness, DataGrid& grid, const QString& navigator, const QStringList& cells)
+{
+    harness.click(navigator + QStringLiteral("/CmdNew"));
+    grid.SetFocus();
+    grid.setCol(0);
+    for (int i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            pressKey(grid, Qt::Key_Tab);
+        typeIntoGrid(grid, cells.at(i));
+    }
+    grid.setEditActive(false);
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(navigator + QStringLiteral("/CmdSave"));
+}
+
+TEST(ContractSession, FromTheClientsContractsButtonToEveryRowInTheDatabase)
+{
+    WindowHarness harness;
+    harness.registerWindow<masterdata::frmCLIENTES>();
+    harness.registerWindow<frmCONTRATOS>();
+    harness.db().addClient({});
+    auto* clientes = harness.open<masterdata::frmCLIENTES>(QStringLiteral("frmCLIENTES"));
+    ASSERT_NE(clientes, nullptr);
+    platform::moveFrame(*clientes, QPoint(30, 20));
+    harness.click(QStringLiteral("CmdContratos"));
+    auto* window = dynamic_cast<frmCONTRATOS*>(platform::findForm(QStringLiteral("frmCONTRATOS")));
+    ASSERT_NE(window, nullptr);
+    harness.adopt(window);
+    EXPECT_EQ(platform::frameCornerOf(*window),
+              QPoint(30 + platform::twipsToPixelsX(330), 20 + platform::twipsToPixelsY(330)));
+    EXPECT_EQ(window->NifCliente, testsupport::kClient);
+
+    // The client has no contracts: a new one, with its defaults.
+    harness.type(QStringLiteral("MkCOD_CTO"), QStringLiteral("C0500"));
+    harness.type(QStringLiteral("txtOBJ_CTO"), QStringLiteral("COMEDOR DE VERANO"));
+    harness.type(QStringLiteral("txtPREFIJOCODUSU_CTO"), QStringLiteral("5"));
+    harness.type(QStringLiteral("DTP_FECFIN_CTO"), QStringLiteral("31/12/2099"));
+    window->SSTab1()->setTab(1);
+    harness.type(QStringLiteral("CmbVENCPAG_CTO"), QStringLiteral("30"));
+    harness.type(QStringLiteral("DCmTIPONUMFACTUSUS_CTO"), QStringLiteral("UN NÚMERO DE FACTURA POR USUARIO"));
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    ASSERT_FALSE(window->rowChanged());
+
+    // The groups come with the database.
+    harness.db().execute(QStringLiteral("INSERT INTO CONCEPTOS_GRUPOS VALUES ('E01', 'C0500', 'COMEDOR', "
+                                        "'SERVICIO DE COMEDOR'), ('E01', 'C0500', 'MERIENDA', 'MERIENDAS')"));
+    harness.click(QStringLiteral("cmdRefresh"));
+    newConcept(harness, *window, {QStringLiteral("COM"), QStringLiteral("COMIDA"), QStringLiteral("MENÚ DEL DÍA"),
+                                  QStringLiteral("4.5"), QStringLiteral("5")},
+               QStringLiteral("COMEDOR"), QStringLiteral("1"));
+    newConcept(harness, *window, {QStringLiteral("MER"), QStringLiteral("MERIENDA"), QStringLiteral("MERIENDA"),
+                                  QStringLiteral("1"), QStringLiteral("1.2")},
+               QStringLiteral("MERIENDA"), QStringLiteral("2"));
+    window->SSTab1()->setTab(1);
+    newGridRow(harness, *window->grdDataGridNUMFACT(), QStringLiteral("NavegadorReg2NumFact"),
+               {QStringLiteral("2026"), QStringLiteral("5"), QStringLiteral("3")});
+    window->SSTab1()->setTab(4);
+    newGridRow(harness, *window->grDataGridContratosOpciones(), QStringLiteral("NavegadorReg2CtosOpciones"),
+               {QStringLiteral("PRECIO_POR_DEFECTO"), QStringLiteral("usuario")});
+
+    window->SSTab1()->setTab(0);
+    harness.type(QStringLiteral("txtOBSV"), QStringLiteral("Julio y agosto."));
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+
+    testsupport::DatabaseFixture& db = harness.db();
+    EXPECT_EQ(platform::CStr(db.scalar(QStringLiteral(
+                  "SELECT COD_EMPRESA || '|' || NIF_CLIENTE || '|' || OBJ_CTO || '|' || PREFIJOCODUSU_CTO || '|' || "
+                  "FECFIN_CTO || '|' || ESTADO_CTO || '|' || NPROMAX_CTO || '|' || TIVA_CTO || '|' || "
+                  "PERFACT_CTO || '|' || FORPAG_CTO || '|' || VENCPAG_CTO || '|' || TIPODOCUMENTOCLI_CTO || '|' || "
+                  "TIPODOCUMENTOUSU_CTO || '|' || INFDETFACT_CTO || '|' || OBSV1_CTO || '|' || "
+                  "IFNULL(FECEST_CTO, 'nulo') FROM CONTRATOS WHERE COD_CTO = 'C0500'"))),
+              "E01|P2800000H|COMEDOR DE VERANO|5|2099-12-31|A|0|7.0|1|TR|30|1|1|DRFacturasPagador|Julio y agosto.|nulo");
+    EXPECT_EQ(db.count(QStringLiteral("CONCEPTOS"), QStringLiteral("COD_EMPRESA = 'E01' AND COD_CTO = 'C0500'")), 2);
+    EXPECT_EQ(platform::CStr(db.scalar(QStringLiteral(
+                  "SELECT group_concat(COD_CONCEPTO || '/' || NOMBRE_CONCEPTO || '/' || DESCRIPCION_CONCEPTO || '/' || "
+                  "PRECIOCLIENTE_CONCEPTO || '/' || PRECIO_CONCEPTO || '/' || COD_CONCEPTOGR || '/' || ORDEN_CONCEPTO, ';') "
+                  "FROM (SELECT * FROM CONCEPTOS ORDER BY ORDEN_CONCEPTO)"))),
+              "COM/COMIDA/MENÚ DEL DÍA/4.5/5.0/COMEDOR/1;MER/MERIENDA/MERIENDA/1.0/1.2/MERIENDA/2");
+    EXPECT_EQ(platform::CStr(db.scalar(QStringLiteral(
+                  "SELECT COD_EMPRESA || '|' || COD_CTO || '|' || ANYOFACT_NUMFACT || '|' || ULTNUMFACT_NUMFACT || '|' || "
+                  "ULTNUMFACTUSU_NUMFACT FROM NUMFACT"))),
+              "E01|C0500|2026|5|3");
+    EXPECT_EQ(platform::CStr(db.scalar(QStringLiteral(
+                  "SELECT COD_EMPRESA || '|' || COD_CTO || '|' || COD_CTOOPC || '|' || VALOR_CTOOPC || '|' || "
+                  "IFNULL(TIPODATO_CTOOPC, 'nulo') FROM CONTRATOS_OPCIONES"))),
+              "E01|C0500|PRECIO_POR_DEFECTO|usuario|nulo");
+}
+
+TEST(ContractPictures, EveryPageOnTheDemoData)
+{
+    WindowHarness demo({.database = {.demoData = true},
+                        .company = QStringLiteral("SAB"),
+                        .client = QStringLiteral("P5029700A")});
+    demo.registerWindow<frmCONTRATOS>();
+    auto* window = demo.open<frmCONTRATOS>(QStringLiteral("frmCONTRATOS"));
+    ASSERT_NE(window, nullptr);
+    for (int page = 0; page < window->SSTab1()->Tabs(); ++page) {
+        window->SSTab1()->setTab(page);
+        EXPECT_FALSE(demo.picture(QStringLiteral("frmCONTRATOS-%1.png").arg(page)).isEmpty()) << page;
+    }
+}
+
+} // namespace
