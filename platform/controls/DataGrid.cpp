@@ -1092,10 +1092,18 @@ void DataGrid::editorFocusOut(Qt::FocusReason reason)
     focusLeaving(reason);
 }
 
+namespace {
+// True while a grid that refused to be left takes its focus back: the
+// control that had the focus meanwhile is not being left by the user, so it
+// runs no check of its own (two refusing grids would pass the focus back and
+// forth for ever).
+bool anyGridRefocusing = false;
+} // namespace
+
 void DataGrid::focusLeaving(Qt::FocusReason reason)
 {
-    if (refocusing_ || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
-        reason == Qt::MenuBarFocusReason)
+    if (refocusing_ || anyGridRefocusing || reason == Qt::PopupFocusReason ||
+        reason == Qt::ActiveWindowFocusReason || reason == Qt::MenuBarFocusReason)
         return;
     QWidget* now = QApplication::focusWidget();
     if (!now || now == this || isAncestorOf(now))
@@ -1109,6 +1117,7 @@ void DataGrid::focusLeaving(Qt::FocusReason reason)
     if (keep) {
         QTimer::singleShot(0, this, [this] {
             FlagGuard guard(refocusing_);
+            FlagGuard anyGuard(anyGridRefocusing);
             if (editor_)
                 editor_->setFocus(Qt::OtherFocusReason);
             else

@@ -735,6 +735,46 @@ TEST_F(DataGridTest, HeaderClicksRaiseHeadClickWithoutMoving)
     EXPECT_EQ(rs->AbsolutePosition(), 3);
 }
 
+TEST_F(DataGridTest, TwoRefusingGridsDoNotPassTheFocusBackAndForth)
+{
+    auto first = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
+    auto second = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* a = new DataGrid(&window);
+    auto* b = new DataGrid(&window);
+    layout->addWidget(a);
+    layout->addWidget(b);
+    a->setDataSource(first);
+    b->setDataSource(second);
+    window.resize(480, 400);
+    showFocused(window);
+
+    int validatesA = 0;
+    int validatesB = 0;
+    QObject::connect(a, &DataGrid::Validate, [&](bool& cancel) {
+        ++validatesA;
+        cancel = true;
+    });
+    QObject::connect(b, &DataGrid::Validate, [&](bool& cancel) {
+        ++validatesB;
+        cancel = true;
+    });
+
+    // Each grid refuses to be left: leaving the first for the second brings
+    // the focus back to the first, and the second, left only by that, does
+    // not take it again.
+    a->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(a->hasFocus());
+    b->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(a->hasFocus());
+    EXPECT_EQ(validatesA, 1);
+    EXPECT_EQ(validatesB, 0);
+}
+
 TEST_F(DataGridTest, ValidateKeepsTheFocus)
 {
     auto rs = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
