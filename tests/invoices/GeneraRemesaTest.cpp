@@ -8,7 +8,15 @@
 #include "invoices/GeneraRecibos.h"
 #include "invoices/NombreFicheroRemesa.h"
 
+#include "tarvolib/frmDialogo.h"
+#include "tarvolib/frmFECHA1.h"
+
 #include "platform/DateFunctions.h"
+#include "platform/controls/DatePicker.h"
+#include "tests/support/ModalScript.h"
+
+#include <QLabel>
+#include <QPushButton>
 #include "platform/ZipArchive.h"
 
 using namespace generaremesa;
@@ -80,6 +88,38 @@ TEST_F(RemesaDeUnaFacturacion, TheActionWritesTheGoldenFileAndMovesTheReceiptsOn
     EXPECT_EQ(QDir(receipts.path()).entryList(QDir::Files), QStringList{kFileName}); // no temporary file left
     EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0"}));
     EXPECT_EQ(invoices::Recibos::RutaFicheroRemesa(), finalPath());
+}
+
+TEST_F(RemesaDeUnaFacturacion, TheProgramsOwnDatePromptAndClosingSummary)
+{
+    threeReceipts();
+    struct Seen {
+        QString caption, message, opened, summaryTitle, summary;
+    } seen;
+    whenShown<tarvolib::frmFECHA1>([&](tarvolib::frmFECHA1& window) {
+        seen.caption = window.windowTitle();
+        seen.message = window.lbl_mensaje()->text();
+        seen.opened = window.DTP_FECHA()->Text();
+        whenShown<tarvolib::frmDialogo>([&](tarvolib::frmDialogo& summary) {
+            seen.summaryTitle = summary.Titulo;
+            seen.summary = summary.Mensaje;
+            EXPECT_EQ(prompts->messageBoxes().size(), 1u); // the summary comes before the success box
+            summary.OKButton()->click();
+        });
+        window.cmdOK()->click();
+    });
+    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
+
+    EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(false, run()), 1);
+
+    EXPECT_EQ(seen.caption, QStringLiteral("Fecha Cargo Recibos"));
+    EXPECT_EQ(seen.message, QStringLiteral("Escriba la \"Fecha de Cargo\" de los recibos..."));
+    EXPECT_EQ(seen.opened, QStringLiteral("10/04/2012"));
+    EXPECT_EQ(seen.summaryTitle, QStringLiteral("Proceso finalizado"));
+    EXPECT_EQ(seen.summary, invoices::Recibos::textoResumenRemesa(3, 4075));
+    EXPECT_EQ(bytesOf(finalPath()).mid(164 + 22, 6), QByteArray("100412"));
 }
 
 TEST_F(RemesaDeUnaFacturacion, WithPackingOnTheArchiveHoldsTheFile)
