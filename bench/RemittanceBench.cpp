@@ -6,7 +6,12 @@
 // linearly (the fitted complexity is printed). Counters: the receipts, and
 // the peak resident memory the write reached above what the process held
 // before it (peak_growth_MiB), besides the process's peak (peak_rss_MiB).
+//
+// RemittanceRun/10000 runs the whole remittance of that run, its boxes
+// answered by script: counts, name, charge date, the file and the update of
+// the 10,000 receipt states in one transaction. Same counters.
 
+#include "invoices/FicheroRecibosUsuarios.h"
 #include "invoices/FicheroRemesa.h"
 #include "invoices/GrabaRecibosFacturacion.h"
 #include "invoices/Recibos.h"
@@ -16,6 +21,8 @@
 #include "schema/DatabaseBuilder.h"
 
 #include "platform/Clock.h"
+#include "platform/Prompts.h"
+#include "platform/ScriptedPromptService.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqliteDatabase.h"
 
@@ -180,5 +187,63 @@ BENCHMARK(RemittanceFile)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+void RemittanceRun(benchmark::State& state)
+{
+    const int receipts = static_cast<int>(state.range(0));
+    const QString path = remittanceDatabase(receipts);
+    QTemporaryDir home;
+    QTemporaryDir dir;
+    const QByteArray previousHome = qgetenv("TARVO_HOME");
+    qputenv("TARVO_HOME", home.path().toUtf8());
+    platform::ScopedClock clock(platform::DateValue(QDate(2012, 4, 5), QTime(9, 0)));
+    app::Globales::ResetWorkingState();
+    app::DataEnv::Reset();
+    app::Globales::CargarValoresIniDefecto();
+    app::Globales::PATHRECIBOS = dir.path() + QStringLiteral("/");
+    app::Globales::CadenaConexion = remittanceConnectionString(path);
+    platform::db::Connection& tarvo = app::DataEnv::TARVO();
+    tarvo.setConnectionString(app::Globales::CadenaConexion);
+    tarvo.Open();
+    const auto prompts = std::make_shared<platform::ScriptedPromptService>();
+    const auto previousPrompts = platform::setPrompts(prompts);
+    invoices::Recibos::ServiciosRemesa services;
+    services.pideFecha = [](const QString&, const QString&, platform::DateValue& preset) { return preset; };
+    services.muestraResumen = [](std::int32_t, std::int64_t) {};
+    const QString target = dir.filePath(QStringLiteral("C0001_REC20120405_MAR2012.PR1"));
+    const invoices::Recibos::ClaveFacturacion run{QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
+                                                  QStringLiteral("0001")};
+    double growth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tarvo.executeAction(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'PE', PROXREM_FACTPAG = True"));
+        QFile::remove(target);
+        prompts->clear();
+        prompts->answer(platform::mb::No);  // keep the proposed name
+        prompts->answer(platform::mb::OK);  // file written
+        prompts->answer(platform::mb::Yes); // update the receipts
+        prompts->answer(platform::mb::OK);  // the notice
+        prompts->answer(platform::mb::OK);  // rows updated
+        const double before = residentMiB();
+        resetPeak();
+        state.ResumeTiming();
+        if (invoices::Recibos::FicheroRecibosUsuarios(false, run, services) != 2)
+            state.SkipWithError("the remittance was not completed");
+        state.PauseTiming();
+        growth = std::max(growth, peakResidentMiB() - before);
+        if (tarvo.query(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE ESTRECIBO_FACTPAG = 'EM'"))
+                .value(0, 0) != platform::Variant(receipts))
+            state.SkipWithError("not every receipt was updated");
+        state.ResumeTiming();
+    }
+    platform::setPrompts(previousPrompts);
+    app::DataEnv::Reset();
+    app::Globales::ResetWorkingState();
+    qputenv("TARVO_HOME", previousHome);
+    state.counters["receipts"] = receipts;
+    state.counters["peak_growth_MiB"] = growth;
+    state.counters["peak_rss_MiB"] = peakResidentMiB();
+}
+BENCHMARK(RemittanceRun)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

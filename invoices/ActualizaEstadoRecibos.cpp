@@ -1,0 +1,67 @@
+#include "invoices/ActualizaEstadoRecibos.h"
+
+#include "invoices/FacturasRemesa.h"
+
+#include "app/AppTitle.h"
+#include "app/DataEnv.h"
+
+#include "platform/ErrorReport.h"
+#include "platform/Prompts.h"
+#include "platform/WaitCursor.h"
+#include "platform/db/Connection.h"
+
+namespace invoices::Recibos {
+
+namespace mb = platform::mb;
+
+namespace {
+
+const QString kActualiza = QStringLiteral(
+    "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = IIf(ESTRECIBO_FACTPAG='PE', 'EM', IIf(ESTRECIBO_FACTPAG='D1', 'R1', "
+    "IIf(ESTRECIBO_FACTPAG='D2', 'R2', 'R3'))), PROXREM_FACTPAG = False WHERE ");
+
+} // namespace
+
+std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escritas)
+{
+    if (platform::MsgBox(QStringLiteral("A continuación se procederá a actualizar el \"Estado del Recibo\" y a borrar la marca "
+                                        "de \"Prox. Remesa\" en todas las facturas incluidas en la remesa..."),
+                         mb::OKCancel + mb::Information, app::appTitle()) == mb::Cancel)
+        return -1;
+    try {
+        platform::db::Connection& tarvo = app::DataEnv::TARVO();
+        if (tarvo.State() == platform::db::adStateClosed)
+            app::DataEnv::openTARVO();
+        platform::db::TransactionGuard transaccion(tarvo);
+        platform::WaitCursor cursor;
+        const QString condicion = QStringLiteral(" AND ") + condicionReciboActivo();
+        std::int64_t actualizadas = 0;
+        for (const ClaveFactura& factura : escritas)
+            actualizadas += tarvo.executeAction(kActualiza + criterioFactura(factura) + condicion);
+        cursor.restore();
+        if (actualizadas == 0) {
+            platform::MsgBox(QStringLiteral("Error actualizando las facturas de usuarios.") + u'\r' + u'\r' +
+                                 QStringLiteral("No se ha encontrado ningún registro para actualizar"),
+                             mb::Critical, app::appTitle());
+            return 0;
+        }
+        if (actualizadas != static_cast<std::int64_t>(escritas.size()) &&
+            platform::MsgBox(QStringLiteral("No coincide el número de recibos emitidos (") + QString::number(escritas.size()) +
+                                 QStringLiteral(") con el número de facturas de usuarios candidatas (") +
+                                 QString::number(actualizadas) + QStringLiteral(").") + u'\r' + u'\r' +
+                                 QStringLiteral("¿Desea continuar con el proceso y actualizar el \"Estado del Recibo\" y la "
+                                                "marca de \"Próx. Remesa\"?"),
+                             mb::YesNo + mb::Information, app::appTitle()) == mb::No)
+            return 0;
+        transaccion.commit();
+        return static_cast<std::int32_t>(actualizadas);
+    } catch (const std::exception& error) {
+        const platform::VbError vb = platform::asVbError(error);
+        platform::MsgBox(QStringLiteral("Nº ") + QString::number(vb.number()) + u'\r' + vb.description() + u'\r' + u'\r' +
+                             QStringLiteral("Los cambios realizados no serán guardados"),
+                         mb::Critical, app::appTitle());
+        return 0;
+    }
+}
+
+} // namespace invoices::Recibos

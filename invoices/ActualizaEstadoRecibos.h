@@ -1,0 +1,19 @@
+#pragma once
+// The receipt-state update after a remittance: the invoices whose receipts
+// went into the file move "PE" to "EM", "D1" to "R1", "D2" to "R2", "D3" to
+// "R3" and lose their next-remittance mark, in one transaction on TARVO.
+
+#include "invoices/Recibos.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace invoices::Recibos {
+
+// Updates the written invoices that still qualify. Asks first (OK/Cancel);
+// when fewer still qualify than were written, asks whether to go on with
+// those. Gives the rows changed, 0 when nothing was changed (after its
+// box, or No to the question) and -1 when the user cancelled.
+std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escritas);
+
+} // namespace invoices::Recibos

@@ -1,0 +1,64 @@
+#include "invoices/FacturasRemesa.h"
+
+#include "app/AppTitle.h"
+#include "app/FBDatos.h"
+#include "app/LibraryObjects.h"
+
+#include "platform/ErrorReport.h"
+
+namespace invoices::Recibos {
+
+namespace {
+
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("Recibos")};
+const QString kConsulta = QStringLiteral("CONS_FACTURAS_PAGADOR_BASE_COMPLETA");
+
+QString q(const QString& texto) { return app::Objetos::clsCSQL().Conv_String(texto); }
+
+const QString kRecibosActivos = QStringLiteral(
+    "FORPAGO_FACTPAG='AC' AND (ESTRECIBO_FACTPAG='PE' OR ESTRECIBO_FACTPAG='D1' OR ESTRECIBO_FACTPAG='D2' OR "
+    "ESTRECIBO_FACTPAG='D3') AND PROXREM_FACTPAG=-1");
+
+} // namespace
+
+QString criterioFacturasDeLaRemesa(bool todas, const ClaveFacturacion& clave)
+{
+    QString criterio = QStringLiteral("COD_EMPRESA=") + q(clave.COD_EMPRESA) + QStringLiteral(" AND COD_CTO=") + q(clave.COD_CTO);
+    if (!todas)
+        criterio += QStringLiteral(" AND ANYO_FACTPAG=") + q(clave.ANYO_FACT) + QStringLiteral(" AND NUM_FACT=") + q(clave.NUM_FACT);
+    return criterio;
+}
+
+QString condicionReciboActivo()
+{
+    return QStringLiteral("(ESTADO_FACTPAG='EM' OR ESTADO_FACTPAG='PR' OR ESTADO_FACTPAG='VE') AND ") + kRecibosActivos;
+}
+
+QString criterioFactura(const ClaveFactura& f)
+{
+    return QStringLiteral("COD_EMPRESA=") + q(f.COD_EMPRESA) + QStringLiteral(" AND COD_CTO=") + q(f.COD_CTO) +
+           QStringLiteral(" AND TFACT_FACTPAG=") + q(f.TFACT_FACTPAG) + QStringLiteral(" AND ANYO_FACTPAG=") +
+           q(f.ANYO_FACTPAG) + QStringLiteral(" AND NUMFACT_FACTPAG=") + q(f.NUMFACT_FACTPAG) +
+           QStringLiteral(" AND LETRA_FACTPAG=") + q(f.LETRA_FACTPAG) + QStringLiteral(" AND NUMFACTUSU_FACTPAG=") +
+           q(f.NUMFACTUSU_FACTPAG);
+}
+
+std::int32_t NumFacturasReciboActivo(bool todas, const ClaveFacturacion& clave)
+{
+    return kErrorContext.guarded(std::int32_t{0}, "NumFacturasReciboActivo", app::appTitle(), [&](std::int32_t& n) {
+        n = app::FBDatos::DCount(QStringLiteral("*"), kConsulta,
+                                 criterioFacturasDeLaRemesa(todas, clave) + QStringLiteral(" AND (") +
+                                     condicionReciboActivo() + QStringLiteral(")"));
+    });
+}
+
+std::int32_t NumFacturasPendientes(bool todas, const ClaveFacturacion& clave)
+{
+    return kErrorContext.guarded(std::int32_t{0}, "NumFacturasPendientes", app::appTitle(), [&](std::int32_t& n) {
+        n = app::FBDatos::DCount(QStringLiteral("*"), kConsulta,
+                                 criterioFacturasDeLaRemesa(todas, clave) + QStringLiteral(" AND (ESTADO_FACTPAG='PE' AND ") +
+                                     kRecibosActivos + QStringLiteral(")"));
+    });
+}
+
+} // namespace invoices::Recibos

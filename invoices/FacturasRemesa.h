@@ -1,0 +1,37 @@
+#pragma once
+// Which payer invoices a remittance takes: the criteria and the two counts
+// the driver makes before it writes the file.
+//
+// An invoice qualifies when its state is "EM", "PR" or "VE", it is paid by
+// direct debit ("AC"), its receipt is pending or returned ("PE", "D1",
+// "D2", "D3") and it is marked for the next remittance. One flagged the
+// same way but still in state "PE" is held back.
+
+#include "invoices/Recibos.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace invoices::Recibos {
+
+// The billing run a remittance is made for.
+struct ClaveFacturacion {
+    QString COD_EMPRESA;
+    QString COD_CTO;
+    QString ANYO_FACT;
+    QString NUM_FACT;
+};
+
+// The run's invoices (company and contract alone when todas), values quoted.
+QString criterioFacturasDeLaRemesa(bool todas, const ClaveFacturacion& clave);
+// The receipt condition of a qualifying invoice, without the run.
+QString condicionReciboActivo();
+// The one invoice of key `factura`, values quoted.
+QString criterioFactura(const ClaveFactura& factura);
+
+// Counted over CONS_FACTURAS_PAGADOR_BASE_COMPLETA; an error shows the
+// standard box of the procedure and gives 0.
+std::int32_t NumFacturasReciboActivo(bool todas, const ClaveFacturacion& clave);
+std::int32_t NumFacturasPendientes(bool todas, const ClaveFacturacion& clave);
+
+} // namespace invoices::Recibos

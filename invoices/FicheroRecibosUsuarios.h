@@ -1,0 +1,41 @@
+#pragma once
+// The remittance of one billing run: counts, file name, charge date, the
+// records written under a temporary name and committed only when complete,
+// the optional ZIP archive and, when the user agrees, the receipt-state
+// update of exactly the invoices written.
+
+#include "invoices/FacturasRemesa.h"
+
+#include "platform/DateValue.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace invoices {
+class FicheroRemesa;
+}
+
+namespace invoices::Recibos {
+
+// What the remittance shows or makes outside the message boxes; an empty
+// member takes the program's own (the date prompt of clsFFechas, the
+// closing summary window, a FicheroRemesa).
+struct ServiciosRemesa {
+    std::function<platform::DateValue(const QString& mensaje, const QString& titulo, platform::DateValue& defecto)> pideFecha;
+    std::function<void(std::int32_t recibos, std::int64_t sumaCentimos)> muestraResumen;
+    std::function<std::unique_ptr<FicheroRemesa>(const QString& ruta)> creaFichero;
+};
+
+// 0: no usable file (refused, cancelled, failed, or the packing failed);
+// 1: the file was written, the receipt states not changed; 2: written and
+// the receipt states updated. `todas` takes every run of the contract with
+// one receipt per payer.
+std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, const ServiciosRemesa& servicios = {});
+
+// Packs the file into ruta + ".zip" beside it; true when the archive was
+// written (its box shows both names).
+bool GeneraZipRemesa(const QString& ruta);
+
+} // namespace invoices::Recibos

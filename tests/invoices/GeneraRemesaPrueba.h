@@ -1,0 +1,188 @@
+#pragma once
+// The whole remittance of the monthly run of March 2012 of contract 00123
+// on a fixture database, with the clock at 5 April 2012 (a Thursday), the
+// program folder and the receipts folder in temporary folders, and the date
+// prompt and the closing summary answered by the test.
+
+#include "invoices/FicheroRecibosUsuarios.h"
+#include "invoices/FicheroRemesa.h"
+
+#include "app/Globales.h"
+
+#include "platform/Clock.h"
+#include "platform/Conversions.h"
+#include "platform/Prompts.h"
+#include "tests/support/DatabaseFixture.h"
+#include "tests/support/ProgramConnection.h"
+#include "tests/support/ScriptedPrompts.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+namespace generaremesa {
+
+namespace mb = platform::mb;
+using platform::DateValue;
+using platform::Variant;
+using testsupport::kCompany;
+
+inline const QString kTitle = QStringLiteral("Gestión de Facturación");
+inline const QString kCto = QStringLiteral("00123");
+inline const QString kFileName = QStringLiteral("00123_REC20120405_MAR2012.PR1");
+
+inline DateValue day(int d, int m, int y) { return DateValue(QDate(y, m, d)); }
+
+inline QString rows(const QStringList& list) { return list.join(u'\r'); }
+
+inline QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Compares with tests/invoices/golden/<name>; TARVO_UPDATE_GOLDEN=1
+// rewrites the golden file instead.
+inline void expectGolden(const QByteArray& bytes, const QString& name)
+{
+    const QString path = QStringLiteral(TARVO_SOURCE_DIR "/tests/invoices/golden/") + name;
+    QFile file(path);
+    if (qEnvironmentVariableIntValue("TARVO_UPDATE_GOLDEN") == 1) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return;
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_TRUE(bytes == file.readAll()) << name.toStdString() << " differs from its golden file";
+}
+
+// Texts of the road of one remittance.
+inline QString nameQuestion(const QString& path)
+{
+    return rows({QStringLiteral("La remesa de recibos será grabada en el siguiente fichero: "), QString(), path, QString(),
+                 QStringLiteral("¿Desea modificar el nombre del fichero?")});
+}
+inline QString createdBox(const QString& path) { return rows({QStringLiteral("Ceado con éxito el fichero: "), QString(), path}); }
+inline const QString kUpdateQuestion = QStringLiteral(
+    "¿Desea actualizar el \"Estado del Recibo\" y borrar la marca de \"Próx. Remesa\" de las facturas incluidas en la remesa?");
+inline const QString kUpdateNotice = QStringLiteral(
+    "A continuación se procederá a actualizar el \"Estado del Recibo\" y a borrar la marca de \"Prox. Remesa\" en todas las "
+    "facturas incluidas en la remesa...");
+inline QString updatedBox(int n)
+{
+    return rows({QStringLiteral("Actualización \"Facturas de Pagadores\" realizada con éxito."), QString(),
+                 QStringLiteral("Nº de registos actualizados: ") + QString::number(n)});
+}
+inline const QString kWriteFailed = rows({QStringLiteral("Error al grabar los registros de los recibos."), QString(),
+                                          QStringLiteral("No ha sido posible completar con éxito la operación."),
+                                          QStringLiteral("Consulte al proveedor de la aplicación")});
+inline const QString kUpdateFailed = rows({QStringLiteral("Error al actualizar las \"Facturas de Pagadores\"."), QString(),
+                                           QStringLiteral("No se ha efectuado ningún cambio en la Base de Datos.")});
+
+class GeneraRemesaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(receipts.isValid());
+        previousHome = qgetenv("TARVO_HOME");
+        qputenv("TARVO_HOME", home.path().toUtf8());
+        testsupport::connectProgram(db);
+        app::Globales::CargarValoresIniDefecto();
+        app::Globales::PATHRECIBOS = folder();
+        db.addCompany(kCompany, QStringLiteral("COCINAS PEÑA Y ÁLVAREZ, S.L."));
+        db.addRun({.contract = kCto, .month = 3, .pricesIncludeVat = true});
+        db.execute(QStringLiteral("UPDATE FACTURACION SET DESCRIPCION_FACT = 'COMEDOR ESCOLAR MARZO 2012'"));
+    }
+    void TearDown() override
+    {
+        testsupport::disconnectProgram();
+        qputenv("TARVO_HOME", previousHome);
+    }
+
+    QString folder() const { return receipts.path() + u'/'; }
+    QString finalPath() const { return folder() + kFileName; }
+
+    // A payer with one service user, and an invoice of the run charging it.
+    void addPayer(const QString& nif, const QString& surname, int user)
+    {
+        db.addPayer({.contract = kCto, .nif = nif, .surname1 = surname, .surname2 = QString(), .name = QStringLiteral("ANA")});
+        db.addUser({.contract = kCto, .code = user, .payer = nif});
+    }
+    struct Invoice {
+        QString number;
+        double amount = 10;
+        QString state = QStringLiteral("EM");
+        QString receipt = QStringLiteral("PE");
+        bool mark = true;
+        QString payer = testsupport::kPayer;
+        int user = 10001;
+        QString paymentForm = QStringLiteral("AC");
+    };
+    void addInvoice(const Invoice& f)
+    {
+        db.addInvoice({.contract = kCto, .number = f.number, .payer = f.payer, .user = f.user, .state = f.state,
+                       .paymentForm = f.paymentForm, .receiptState = f.receipt, .nextRemittance = f.mark});
+        db.addInvoiceLine({.contract = kCto, .number = f.number, .unitPrice = f.amount, .units = 1});
+    }
+    // Receipt state and mark of an invoice: "PE/1".
+    QString receiptOf(const QString& number)
+    {
+        return platform::CStr(db.scalar(QStringLiteral("SELECT ESTRECIBO_FACTPAG || '/' || (PROXREM_FACTPAG <> 0) "
+                                                       "FROM FACTURAS_PAGADORES WHERE NUMFACT_FACTPAG = ?1"),
+                                        {Variant(number)}));
+    }
+    QStringList receiptStates()
+    {
+        QStringList list;
+        for (const QString& n : numbers)
+            list << receiptOf(n);
+        return list;
+    }
+
+    invoices::Recibos::ClaveFacturacion run() const
+    {
+        return {kCompany, kCto, QStringLiteral("12"), QStringLiteral("0001")};
+    }
+
+    // The date prompt answers with `dates` in turn (today + 5 once they run
+    // out) and records the defaults it was opened with.
+    invoices::Recibos::ServiciosRemesa services()
+    {
+        invoices::Recibos::ServiciosRemesa s;
+        s.pideFecha = [this](const QString& message, const QString& caption, DateValue& preset) {
+            EXPECT_EQ(message, QStringLiteral("Escriba la \"Fecha de Cargo\" de los recibos..."));
+            EXPECT_EQ(caption, QStringLiteral("Fecha Cargo Recibos"));
+            defaults.push_back(preset);
+            if (dates.empty())
+                return preset;
+            const DateValue next = dates.front();
+            dates.pop_front();
+            return next;
+        };
+        s.muestraResumen = [this](std::int32_t n, std::int64_t cents) { summaries.push_back({n, cents}); };
+        if (makeFile)
+            s.creaFichero = makeFile;
+        return s;
+    }
+    std::uint8_t remit() { return invoices::Recibos::FicheroRecibosUsuarios(false, run(), services()); }
+
+    QTemporaryDir home;
+    QTemporaryDir receipts;
+    QByteArray previousHome;
+    testsupport::DatabaseFixture db;
+    platform::ScopedClock clock{DateValue(QDate(2012, 4, 5), QTime(9, 0))};
+    ScriptedPrompts prompts;
+    std::deque<DateValue> dates;
+    std::vector<DateValue> defaults;
+    std::vector<std::pair<std::int32_t, std::int64_t>> summaries;
+    std::function<std::unique_ptr<invoices::FicheroRemesa>(const QString&)> makeFile;
+    QStringList numbers;
+};
+
+} // namespace generaremesa

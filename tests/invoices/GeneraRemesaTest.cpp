@@ -1,0 +1,356 @@
+// The remittance of one billing run from the action to the receipt states:
+// the file, its packing, the questions and the update of exactly the
+// invoices written.
+
+#include "tests/invoices/GeneraRemesaPrueba.h"
+
+#include "invoices/FechaCargo.h"
+#include "invoices/GeneraRecibos.h"
+#include "invoices/NombreFicheroRemesa.h"
+
+#include "tarvolib/frmDialogo.h"
+#include "tarvolib/frmFECHA1.h"
+
+#include "platform/DateFunctions.h"
+#include "platform/controls/DatePicker.h"
+#include "tests/support/ModalScript.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include "platform/ZipArchive.h"
+
+using namespace generaremesa;
+
+namespace {
+
+QString informationQuestion(const QString& folder)
+{
+    return rows({QStringLiteral("Este proceso genera el fichero de remesa de recibos en la carpeta \"") + folder +
+                     QStringLiteral("\" para su posterior remisión al banco o importación a la aplicación \"Folleto19\" del SCH."),
+                 QString(),
+                 QStringLiteral("El fichero se generará a partir de las facturas de usuarios que cumplan los siguientes "
+                                "requisitos: "),
+                 QString(), QStringLiteral("    Estado Factura: \"Emitida\" o \"Presentada\" o \"Vencida\""),
+                 QStringLiteral("    Forma Pago: \"ADEUDO EN CUENTA\""),
+                 QStringLiteral("    Estado Recibo: \"PENDIENTE\" o \"DEVUELTO(nº vez)\""),
+                 QStringLiteral("    Marca Próx. Remesa: ACTIVADA"), QString(),
+                 QStringLiteral("Tras esta operación se actualizará la información de las facturas relativa a la emisión del "
+                                "recibo."),
+                 QString(), QStringLiteral("¿Desea continuar con el proceso?")});
+}
+
+// Advances 50 ms at every reading, so the archive's short wait ends.
+class SteppingClock : public platform::Clock {
+public:
+    explicit SteppingClock(DateValue start) : ms_(platform::toMilliseconds(start)) {}
+    DateValue now() const override { return platform::fromMilliseconds(ms_ += 50); }
+
+private:
+    mutable qint64 ms_;
+};
+
+class RemesaDeUnaFacturacion : public GeneraRemesaTest {
+protected:
+    // Receipts "PE", "D2", "D3" of three payers.
+    void threeReceipts()
+    {
+        addPayer(QStringLiteral("11111111H"), QStringLiteral("ALONSO"), 10001);
+        addPayer(QStringLiteral("22222222J"), QStringLiteral("MUÑOZ"), 10002);
+        addPayer(QStringLiteral("33333333P"), QStringLiteral("SÁNCHEZ"), 10003);
+        addInvoice({.number = QStringLiteral("00001"), .amount = 10.00, .payer = QStringLiteral("11111111H"), .user = 10001});
+        addInvoice({.number = QStringLiteral("00002"), .amount = 25.50, .receipt = QStringLiteral("D2"),
+                    .payer = QStringLiteral("22222222J"), .user = 10002});
+        addInvoice({.number = QStringLiteral("00003"), .amount = 5.25, .receipt = QStringLiteral("D3"),
+                    .payer = QStringLiteral("33333333P"), .user = 10003});
+        numbers = {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003")};
+    }
+};
+
+TEST_F(RemesaDeUnaFacturacion, TheActionWritesTheGoldenFileAndMovesTheReceiptsOn)
+{
+    threeReceipts();
+    prompts->expect(informationQuestion(folder()), mb::YesNo + mb::Information, kTitle, mb::Yes);
+    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    prompts->expect(updatedBox(3), mb::Information, kTitle, mb::OK);
+
+    EXPECT_TRUE(invoices::GeneraRecibos(run(), services()));
+
+    ASSERT_EQ(defaults.size(), 1u);
+    EXPECT_EQ(defaults[0], day(10, 4, 2012)); // today + 5, a Tuesday: no question
+    EXPECT_EQ(summaries, (std::vector<std::pair<std::int32_t, std::int64_t>>{{3, 4075}}));
+    const QByteArray bytes = bytesOf(finalPath());
+    ASSERT_EQ(bytes.size(), 10 * 164);
+    EXPECT_EQ(bytes.mid(164 + 22, 6), QByteArray("100412")); // the charge date in the ordering party's header
+    expectGolden(bytes, QStringLiteral("remesa_00123_marzo2012.PR1"));
+    EXPECT_EQ(QDir(receipts.path()).entryList(QDir::Files), QStringList{kFileName}); // no temporary file left
+    EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0"}));
+    EXPECT_EQ(invoices::Recibos::RutaFicheroRemesa(), finalPath());
+}
+
+TEST_F(RemesaDeUnaFacturacion, TheProgramsOwnDatePromptAndClosingSummary)
+{
+    threeReceipts();
+    struct Seen {
+        QString caption, message, opened, summaryTitle, summary;
+    } seen;
+    whenShown<tarvolib::frmFECHA1>([&](tarvolib::frmFECHA1& window) {
+        seen.caption = window.windowTitle();
+        seen.message = window.lbl_mensaje()->text();
+        seen.opened = window.DTP_FECHA()->Text();
+        whenShown<tarvolib::frmDialogo>([&](tarvolib::frmDialogo& summary) {
+            seen.summaryTitle = summary.Titulo;
+            seen.summary = summary.Mensaje;
+            EXPECT_EQ(prompts->messageBoxes().size(), 1u); // the summary comes before the success box
+            summary.OKButton()->click();
+        });
+        window.cmdOK()->click();
+    });
+    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
+
+    EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(false, run()), 1);
+
+    EXPECT_EQ(seen.caption, QStringLiteral("Fecha Cargo Recibos"));
+    EXPECT_EQ(seen.message, QStringLiteral("Escriba la \"Fecha de Cargo\" de los recibos..."));
+    EXPECT_EQ(seen.opened, QStringLiteral("10/04/2012"));
+    EXPECT_EQ(seen.summaryTitle, QStringLiteral("Proceso finalizado"));
+    EXPECT_EQ(seen.summary, invoices::Recibos::textoResumenRemesa(3, 4075));
+    EXPECT_EQ(bytesOf(finalPath()).mid(164 + 22, 6), QByteArray("100412"));
+}
+
+TEST_F(RemesaDeUnaFacturacion, WithPackingOnTheArchiveHoldsTheFile)
+{
+    threeReceipts();
+    app::Globales::COMPRIMIR_REMESA = true;
+    const auto previous = platform::setClock(std::make_shared<SteppingClock>(DateValue(QDate(2012, 4, 5), QTime(9, 0))));
+    const QString archive = finalPath() + QStringLiteral(".zip");
+    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(rows({QStringLiteral("Ceados con éxito los ficheros: "), QString(), QStringLiteral("     ") + finalPath(),
+                          QStringLiteral("     ") + archive}),
+                    mb::Information, kTitle, mb::OK);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
+
+    EXPECT_EQ(remit(), 1);
+    platform::setClock(previous);
+
+    const QByteArray bytes = bytesOf(finalPath());
+    ASSERT_EQ(bytes.size(), 10 * 164);
+    EXPECT_EQ(platform::readZipEntry(archive, kFileName), bytes);
+    EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/1", "D3/1"}));
+}
+
+TEST_F(RemesaDeUnaFacturacion, NoToTheInformationQuestionCancelsWithoutAFile)
+{
+    threeReceipts();
+    prompts->answer(mb::No);
+    prompts->expect(QStringLiteral("Operación cancelada por el usuario."), mb::Exclamation, kTitle, mb::OK);
+
+    EXPECT_FALSE(invoices::GeneraRecibos(run(), services()));
+    EXPECT_TRUE(QDir(receipts.path()).isEmpty());
+    EXPECT_TRUE(defaults.empty());
+}
+
+TEST_F(RemesaDeUnaFacturacion, RefusalsBeforeTheFileLeaveNoFile)
+{
+    // Nothing qualifies: only invoices not yet issued are flagged.
+    addInvoice({.number = QStringLiteral("00001"), .state = QStringLiteral("PE")});
+    addInvoice({.number = QStringLiteral("00002"), .state = QStringLiteral("PE")});
+    addInvoice({.number = QStringLiteral("00003"), .state = QStringLiteral("PE")});
+    prompts->expect(QStringLiteral("La operación no se puede realizar: No existe ninguna factura que cumpla los requisitos "
+                                   "para incluirse en el fichero de remesa de recibos."),
+                    mb::Critical, kTitle, mb::OK);
+    EXPECT_EQ(remit(), 0);
+
+    // One qualifies; the three flagged ones still "PE" are warned about.
+    addInvoice({.number = QStringLiteral("00004")});
+    prompts->expect(rows({QStringLiteral("¡Atención!"), QString(),
+                          QStringLiteral("Existen 3 Facturas de usuario marcadas para incluir en la remesa cuyo estado es "
+                                         "\"Pendiente\"."),
+                          QStringLiteral("¡Si continua con el proceso estas facturas NO SERÁN INCLUIDAS EN LA REMESA!"),
+                          QString(), QStringLiteral("¿Desea continuar?")}),
+                    mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
+    prompts->expect(QStringLiteral("Operación cancelada por el usuario"), mb::Critical, kTitle, mb::OK);
+    EXPECT_EQ(remit(), 0);
+
+    EXPECT_TRUE(QDir(receipts.path()).isEmpty());
+    EXPECT_TRUE(defaults.empty());
+}
+
+TEST_F(RemesaDeUnaFacturacion, AnEarlyOrWeekendChargeDateIsAskedAbout)
+{
+    threeReceipts();
+    const QString title = QStringLiteral("Error en la \"Fecha de Cargo\"");
+    const QString early = rows({QStringLiteral("\"Fecha de Cargo\" incorrecta."), QString(),
+                                QStringLiteral("Entre la \"Fecha de Presentación\" del fichero y la \"Fecha de Cargo\" deben "
+                                               "mediar 5 días como mínimo."),
+                                QString(), QStringLiteral("¿Desea continuar con esta fecha?")});
+    const QString weekend = rows({QStringLiteral("\"Fecha de Cargo\" incorrecta."), QString(),
+                                  QStringLiteral("La \"Fecha de Cargo\" no debe ser \"Sábado\" ni \"Domingo\"."), QString(),
+                                  QStringLiteral("¿Desea continuar con esta fecha?")});
+    const int earlyFlags = mb::YesNo + mb::Critical + mb::DefaultButton2;
+    const int weekendFlags = mb::YesNo + mb::Question + mb::DefaultButton2;
+
+    struct Case {
+        const char* what;
+        DateValue date;
+        std::vector<std::pair<QString, int>> boxes; // text, answer
+        bool accepted;
+    } cases[] = {
+        {"today + 5 on a weekday", day(10, 4, 2012), {}, true},
+        {"today + 4, No", day(9, 4, 2012), {{early, mb::No}}, false},
+        {"today + 4, Yes", day(9, 4, 2012), {{early, mb::Yes}}, true},
+        {"a Saturday, Yes", day(14, 4, 2012), {{weekend, mb::Yes}}, true},
+        {"a Sunday, No", day(15, 4, 2012), {{weekend, mb::No}}, false},
+        {"early and a Sunday", day(8, 4, 2012), {{early, mb::Yes}, {weekend, mb::Yes}}, true},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [text, answer] : c.boxes)
+            prompts->expect(text, text == early ? earlyFlags : weekendFlags, title, answer);
+        EXPECT_EQ(invoices::Recibos::Ok_FechaCargo(c.date, 5), c.accepted) << c.what;
+        EXPECT_EQ(prompts->pendingAnswers(), 0u) << c.what;
+    }
+
+    // In the remittance: No brings the prompt back with today + 5; a
+    // Saturday answered Yes is the charge date.
+    dates = {day(9, 4, 2012), day(14, 4, 2012)};
+    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(early, earlyFlags, title, mb::No);
+    prompts->expect(weekend, weekendFlags, title, mb::Yes);
+    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
+    EXPECT_EQ(remit(), 1);
+    EXPECT_EQ(defaults, (std::vector<DateValue>{day(10, 4, 2012), day(10, 4, 2012)}));
+    EXPECT_EQ(bytesOf(finalPath()).mid(164 + 22, 6), QByteArray("140412"));
+}
+
+TEST_F(RemesaDeUnaFacturacion, OnlyTheInvoicesWrittenAreUpdated)
+{
+    threeReceipts();
+    // Flagged, but never in the file: an unknown invoice state, an unknown
+    // receipt code, a payment that is not by direct debit.
+    addInvoice({.number = QStringLiteral("00004"), .state = QStringLiteral("RE")});
+    addInvoice({.number = QStringLiteral("00005"), .receipt = QStringLiteral("XX")});
+    addInvoice({.number = QStringLiteral("00006"), .paymentForm = QStringLiteral("TR")});
+    numbers << QStringLiteral("00004") << QStringLiteral("00005") << QStringLiteral("00006");
+    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    prompts->expect(updatedBox(3), mb::Information, kTitle, mb::OK);
+
+    EXPECT_EQ(remit(), 2);
+    EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0", "PE/1", "XX/1", "PE/1"}));
+}
+
+TEST_F(RemesaDeUnaFacturacion, AWrittenInvoiceChangedMeanwhileIsAskedAbout)
+{
+    const QString mismatch =
+        rows({QStringLiteral("No coincide el número de recibos emitidos (3) con el número de facturas de usuarios candidatas (2)."),
+              QString(),
+              QStringLiteral("¿Desea continuar con el proceso y actualizar el \"Estado del Recibo\" y la marca de \"Próx. "
+                             "Remesa\"?")});
+    struct Case {
+        int answer;
+        QString box;
+        int result;
+        QStringList states;
+    } cases[] = {
+        {mb::No, kUpdateFailed, 1, {"PE/1", "D2/0", "D3/1"}},
+        {mb::Yes, updatedBox(2), 2, {"EM/0", "D2/0", "R3/0"}},
+    };
+    threeReceipts();
+    for (const Case& c : cases) {
+        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'PE' WHERE NUMFACT_FACTPAG = '00001'"));
+        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'D2' WHERE NUMFACT_FACTPAG = '00002'"));
+        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'D3' WHERE NUMFACT_FACTPAG = '00003'"));
+        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = -1"));
+        QFile::remove(finalPath());
+        invoices::Recibos::ServiciosRemesa s = services();
+        // Another user clears the mark of a written invoice before the update.
+        s.muestraResumen = [this](std::int32_t, std::int64_t) {
+            db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0 WHERE NUMFACT_FACTPAG = '00002'"));
+        };
+        prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+        prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
+        prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+        prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+        prompts->expect(mismatch, mb::YesNo + mb::Information, kTitle, c.answer);
+        prompts->expect(c.box, c.result == 2 ? mb::Information : mb::Critical, kTitle, mb::OK);
+
+        EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(false, run(), s), c.result);
+        EXPECT_EQ(receiptStates(), c.states);
+    }
+}
+
+TEST_F(RemesaDeUnaFacturacion, DecliningOrCancellingTheUpdateChangesNothing)
+{
+    threeReceipts();
+    struct Case {
+        const char* what;
+        std::vector<std::tuple<QString, int, int>> boxes; // text, flags, answer
+    } cases[] = {
+        {"No to the question", {{kUpdateQuestion, mb::YesNo + mb::Question, mb::No}}},
+        {"Cancel at the notice",
+         {{kUpdateQuestion, mb::YesNo + mb::Question, mb::Yes},
+          {kUpdateNotice, mb::OKCancel + mb::Information, mb::Cancel},
+          {QStringLiteral("Proceso de actualización cancelado por el usuario."), mb::Critical, mb::OK}}},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(finalPath());
+        prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+        prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
+        for (const auto& [text, flags, answer] : c.boxes)
+            prompts->expect(text, flags, kTitle, answer);
+        EXPECT_EQ(remit(), 1) << c.what;
+        EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/1", "D3/1"})) << c.what;
+        EXPECT_EQ(bytesOf(finalPath()).size(), 10 * 164) << c.what;
+    }
+}
+
+TEST_F(RemesaDeUnaFacturacion, ARemittanceWithoutReceiptsLeavesNoFile)
+{
+    addInvoice({.number = QStringLiteral("00001"), .amount = 0});
+    addInvoice({.number = QStringLiteral("00002"), .amount = -5});
+    numbers = {QStringLiteral("00001"), QStringLiteral("00002")};
+    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(kWriteFailed, mb::Critical, kTitle, mb::OK);
+
+    EXPECT_EQ(remit(), 0);
+    EXPECT_TRUE(summaries.empty());
+    EXPECT_TRUE(QDir(receipts.path()).isEmpty());
+    EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "PE/1"}));
+}
+
+TEST_F(RemesaDeUnaFacturacion, ThePeriodPartOfTheName)
+{
+    struct Case {
+        const char* what;
+        QString number;
+        int kind;
+        Variant year;
+        Variant month;
+        QString expected;
+    } cases[] = {
+        {"monthly", QStringLiteral("0001"), 1, Variant(2012), Variant(3), QStringLiteral("_MAR2012")},
+        {"December", QStringLiteral("0001"), 1, Variant(2011), Variant(12), QStringLiteral("_DIC2011")},
+        {"a month without a name", QStringLiteral("0001"), 1, Variant(2012), Variant(13), QStringLiteral("_2012")},
+        {"no month", QStringLiteral("0001"), 1, Variant(2012), Variant(), QStringLiteral("_2012")},
+        {"no period year", QStringLiteral("0001"), 1, Variant(), Variant(3), QString()},
+        {"yearly", QStringLiteral("0001"), 0, Variant(2012), Variant(0), QString()},
+        {"run 0", QStringLiteral("0000"), 1, Variant(2012), Variant(3), QString()},
+    };
+    db.addRun({.contract = kCto, .number = QStringLiteral("0000"), .month = 3});
+    for (const Case& c : cases) {
+        db.execute(QStringLiteral("UPDATE FACTURACION SET TPERFACT_FACT = ?1, AÑOP_FACT = ?2, MES_FACT = ?3"),
+                   {Variant(c.kind), c.year, c.month});
+        invoices::Recibos::ClaveFacturacion key = run();
+        key.NUM_FACT = c.number;
+        EXPECT_EQ(invoices::Recibos::ParteDelPeriodo(key), c.expected) << c.what;
+    }
+}
+
+} // namespace

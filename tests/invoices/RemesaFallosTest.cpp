@@ -1,0 +1,129 @@
+// A remittance that fails while its file is written: the step's message,
+// result 0, nothing under the final name but the file the user agreed to
+// replace, no update offered and no receipt state changed.
+
+#include "tests/invoices/GeneraRemesaPrueba.h"
+
+#include "platform/VbError.h"
+
+#include <QFileInfo>
+
+using namespace generaremesa;
+
+namespace {
+
+// Fails the n-th record written (1-based), the close or the rename.
+class FicheroQueFalla : public invoices::FicheroRemesa {
+public:
+    FicheroQueFalla(const QString& ruta, int registro, bool cierre, bool renombre)
+        : FicheroRemesa(ruta), registro_(registro), cierre_(cierre), renombre_(renombre)
+    {
+    }
+
+protected:
+    bool escribeBytes(const QByteArray& bytes) override
+    {
+        return ++escritos_ != registro_ && FicheroRemesa::escribeBytes(bytes);
+    }
+    bool cierra() override { return FicheroRemesa::cierra() && !cierre_; }
+    bool renombra(const QString& desde, const QString& hasta) override
+    {
+        return !renombre_ && FicheroRemesa::renombra(desde, hasta);
+    }
+
+private:
+    int registro_;
+    bool cierre_;
+    bool renombre_;
+    int escritos_ = 0;
+};
+
+QString replaceByName(const QString& name)
+{
+    return QStringLiteral("¡El fichero \"") + name + QStringLiteral("\" ya existe.") + u'\r' + u'\r' +
+           QStringLiteral("¿Desea reemplazarlo?");
+}
+
+class RemesaFallosTest : public GeneraRemesaTest {};
+
+TEST_F(RemesaFallosTest, EveryFailureEndsWithoutFileUpdateOrSuccess)
+{
+    addPayer(QStringLiteral("11111111H"), QStringLiteral("ALONSO"), 10001);
+    addPayer(QStringLiteral("22222222J"), QStringLiteral("MUÑOZ"), 10002);
+    addInvoice({.number = QStringLiteral("00001"), .payer = QStringLiteral("11111111H"), .user = 10001});
+    addInvoice({.number = QStringLiteral("00002"), .receipt = QStringLiteral("D1"), .payer = QStringLiteral("22222222J"),
+                .user = 10002});
+    numbers = {QStringLiteral("00001"), QStringLiteral("00002")};
+    const QString diskFull = QStringLiteral("Nº 57");
+    const QString ioError = platform::VbError(platform::vberr::DeviceIOError).description();
+
+    struct Case {
+        const char* what;
+        int failingRecord; // headers 1-2, receipts 3-4 and 5-6, totals 7-8
+        bool failingClose;
+        bool failingRename;
+        QString breakIt;                 // SQL run before, undone after
+        QString mendIt;
+        QStringList boxes;               // after the name's questions
+    } cases[] = {
+        {"disk full at the first header", 1, false, false, {}, {},
+         {QStringLiteral("Error al cargar la cabecera del fichero (presentador)")}},
+        {"disk full at the second header", 2, false, false, {}, {},
+         {QStringLiteral("Error al cargar la cabecera del fichero (ordenante)")}},
+        {"disk full at the second receipt", 5, false, false, {}, {},
+         {QStringLiteral("Error al generar siguiente recibo: \rNIF: 22222222J - PAGADOR: MUÑOZ, ANA\r\rNº 57 - ") + ioError,
+          kWriteFailed}},
+        {"disk full at the totals", 7, false, false, {}, {}, {diskFull + u'\r' + ioError, kWriteFailed}},
+        {"an invoice without its payer", 0, false, false,
+         QStringLiteral("UPDATE FACTURAS_PAGADORES SET NIF_PAG = NULL WHERE NUMFACT_FACTPAG = '00002'"),
+         QStringLiteral("UPDATE FACTURAS_PAGADORES SET NIF_PAG = '22222222J' WHERE NUMFACT_FACTPAG = '00002'"),
+         {QStringLiteral("Revise la Factura: pueden faltar datos..."), kWriteFailed}},
+        {"a failing close", 0, true, false, {}, {}, {kWriteFailed}},
+        {"a failing rename", 0, false, true, {}, {}, {kWriteFailed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The user agreed to replace last month's file of the same name.
+        QFile previous(finalPath());
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("remesa anterior");
+        previous.close();
+        if (!c.breakIt.isEmpty())
+            db.execute(c.breakIt);
+        makeFile = [&c](const QString& path) {
+            return std::make_unique<FicheroQueFalla>(path, c.failingRecord, c.failingClose, c.failingRename);
+        };
+        summaries.clear();
+        prompts->clear();
+        prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+        prompts->expect(replaceByName(kFileName), mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
+        prompts->answer(mb::Yes); // the question with size and date
+        for (int i = 0; i < c.boxes.size(); ++i)
+            prompts->answer(mb::OK);
+
+        EXPECT_EQ(remit(), 0);
+
+        QStringList shown;
+        for (const platform::MessageBoxRequest& box : prompts->messageBoxes())
+            shown << box.text;
+        EXPECT_EQ(shown.mid(3), c.boxes);
+        EXPECT_TRUE(summaries.empty());
+        EXPECT_EQ(bytesOf(finalPath()), QByteArray("remesa anterior"));
+        EXPECT_EQ(QDir(receipts.path()).entryList(QDir::Files), QStringList{kFileName});
+        EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
+        if (!c.mendIt.isEmpty())
+            db.execute(c.mendIt);
+    }
+
+    // A new name and a failure: no file of that name is left.
+    makeFile = [](const QString& path) { return std::make_unique<FicheroQueFalla>(path, 5, false, false); };
+    QFile::remove(finalPath());
+    prompts->clear();
+    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->answer(mb::OK);
+    prompts->expect(kWriteFailed, mb::Critical, kTitle, mb::OK);
+    EXPECT_EQ(remit(), 0);
+    EXPECT_TRUE(QDir(receipts.path()).isEmpty());
+}
+
+} // namespace
