@@ -2,6 +2,7 @@
 
 #include "app/ApplicationUserWindows.h"
 #include "billing/BillingWindows.h"
+#include "masterdata/MasterDataWindows.h"
 #include "shell/MainWindows.h"
 #include "shell/OptionsWindow.h"
 
@@ -13,6 +14,7 @@ void registerWindows()
     shell::registerMainWindows();
     shell::registerOptionsWindow();
     billing::registerBillingWindows();
+    masterdata::registerMasterDataWindows();
 }
 
 } // namespace program

@@ -1,0 +1,65 @@
+#include "masterdata/GridRowCheck.h"
+
+#include "masterdata/Libreria.h"
+
+#include "app/AppTitle.h"
+#include "platform/Conversions.h"
+#include "platform/Prompts.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/db/Recordset.h"
+
+namespace masterdata {
+
+using platform::Variant;
+using platform::controls::DataGrid;
+
+QList<CheckedColumn> checkedColumns(int first, int last, bool numeric)
+{
+    QList<CheckedColumn> columns;
+    for (int column = first; column <= last; ++column)
+        columns.append({column, numeric});
+    return columns;
+}
+
+RowCheckResult checkRow(DataGrid& grid, const QList<CheckedColumn>& columns)
+{
+    RowCheckResult result;
+    for (const CheckedColumn& checked : columns) {
+        auto& column = grid.Columns(checked.column);
+        const Variant value = column.Value();
+        QString line;
+        if (platform::CStr(fgen().Nz(value, Variant(QString()))).isEmpty())
+            line = QStringLiteral("El dato de la columna \"%1\" no puede quedar vacío.").arg(column.Caption());
+        else if (checked.numeric && !platform::IsNumeric(value))
+            line = QStringLiteral("El dato de la columna \"%1\" debe ser un número válido.").arg(column.Caption());
+        if (line.isEmpty())
+            continue;
+        if (result.firstFailing < 0)
+            result.firstFailing = checked.column;
+        result.lines.append(line);
+    }
+    return result;
+}
+
+bool ValidaFilaGrid(DataGrid& grid, const QList<CheckedColumn>& columns,
+                    const std::function<void(platform::db::Recordset&)>& fillKey)
+{
+    const auto rs = grid.Recordset();
+    if (!rs || rs->isBOF() || rs->isEOF())
+        return true;
+    const RowCheckResult result = checkRow(grid, columns);
+    if (!result.lines.isEmpty()) {
+        QString text = QStringLiteral("No es posible guardar el registro: ") + QLatin1Char('\r');
+        for (const QString& line : result.lines)
+            text += QLatin1Char('\r') + line;
+        platform::MsgBox(text, platform::mb::Exclamation, app::appTitle());
+        grid.SetFocus();
+        grid.setCol(result.firstFailing);
+        return false;
+    }
+    if (fillKey && grid.AddNewMode() != platform::controls::dbgNoAddNew)
+        fillKey(*rs);
+    return true;
+}
+
+} // namespace masterdata

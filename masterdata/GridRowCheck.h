@@ -1,0 +1,52 @@
+#pragma once
+// The check of a grid row before the grid writes it, shared by the grids of
+// the master-data windows (concepts, counters, options, VAT rates, groups).
+//
+// The columns named are read on the current row, in the order given; each
+// empty one (Null or "") adds the line
+//   El dato de la columna "X" no puede quedar vacío.
+// and each one that must be a number and is not adds
+//   El dato de la columna "X" debe ser un número válido.
+// (X the column's caption). With any line, one exclamation box titled with
+// the application title shows "No es posible guardar el registro: " + CR and
+// the lines, each after a CR; the grid gets the focus, the first failing
+// column becomes the current one and the row is refused. A row that passes
+// on the grid's new-row line (add-new current or pending) gets its key
+// filled. Off a row (the recordset at BOF or EOF) there is nothing to check.
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace platform::controls {
+class DataGrid;
+}
+
+namespace platform::db {
+class Recordset;
+}
+
+namespace masterdata {
+
+struct CheckedColumn {
+    int column = 0;       // index into the grid's Columns
+    bool numeric = false; // the value must be a number
+};
+
+// Columns first to last (inclusive), all numeric or none.
+QList<CheckedColumn> checkedColumns(int first, int last, bool numeric = false);
+
+// The failing lines of the current row, in column order, and the first
+// failing column (-1 when none).
+struct RowCheckResult {
+    QStringList lines;
+    int firstFailing = -1;
+};
+RowCheckResult checkRow(platform::controls::DataGrid& grid, const QList<CheckedColumn>& columns);
+
+// The whole check: true when the row may be written. fillKey writes the
+// key of a new row that passed (the recordset is on it).
+bool ValidaFilaGrid(platform::controls::DataGrid& grid, const QList<CheckedColumn>& columns,
+                    const std::function<void(platform::db::Recordset&)>& fillKey = {});
+
+} // namespace masterdata

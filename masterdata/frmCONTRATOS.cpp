@@ -1,0 +1,1105 @@
+#include "masterdata/frmCONTRATOS.h"
+
+#include "masterdata/GridRowCheck.h"
+#include "masterdata/Libreria.h"
+
+#include "app/AppTitle.h"
+#include "app/DataEnv.h"
+#include "app/FGenerales.h"
+#include "app/Globales.h"
+#include "app/LibraryObjects.h"
+#include "platform/Clock.h"
+#include "platform/Conversions.h"
+#include "platform/Forms.h"
+#include "platform/IgnoringErrors.h"
+#include "platform/Twips.h"
+#include "platform/VbError.h"
+#include "platform/controls/BoundCheckBox.h"
+#include "platform/controls/BoundComboBox.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/ControlColors.h"
+#include "platform/controls/DataCombo.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/DataList.h"
+#include "platform/controls/DatePicker.h"
+#include "platform/controls/MaskedEdit.h"
+#include "platform/controls/TabbedPages.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+#include "regista/RegistaReg2.h"
+#include "shell/FForm.h"
+#include "shell/GridMenu.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace masterdata {
+
+namespace db = platform::db;
+namespace mb = platform::mb;
+using platform::Variant;
+using platform::controls::BoundCheckBox;
+using platform::controls::BoundComboBox;
+using platform::controls::BoundTextBox;
+using platform::controls::BoundWidget;
+using platform::controls::DataCombo;
+using platform::controls::DataGrid;
+using platform::controls::DataList;
+using platform::controls::DatePicker;
+using platform::controls::MaskedEdit;
+
+namespace {
+
+// Pages of SSTab1.
+constexpr int kPaginaGeneral = 0;
+constexpr int kPaginaFacturacion = 1;
+constexpr int kPaginaConceptos = 3;
+constexpr int kPaginaOpciones = 4;
+
+// The data provider's "operation cancelled".
+constexpr std::int32_t kOperacionCancelada = static_cast<std::int32_t>(0x80040E4E);
+
+constexpr std::int64_t kColorEstadoActivo = 8388608;
+constexpr std::int64_t kColorEstadoBaja = 176;
+
+constexpr int kBackspace = 8;
+constexpr int kTab = 9;
+constexpr int kEscape = 27;
+
+QString text(const Variant& value)
+{
+    return platform::CStr(fgen().Nz(value, Variant(QString())));
+}
+
+QString literal(const QString& value)
+{
+    return app::Objetos::clsCSQL().Conv_String(value);
+}
+
+BoundTextBox* textBox(QWidget* parent, const QString& name, int maxLength, const QString& tag = {})
+{
+    auto* box = new BoundTextBox(parent);
+    box->setObjectName(name);
+    box->setMaxLength(maxLength);
+    box->setTag(tag);
+    return box;
+}
+
+BoundTextBox* notesBox(QWidget* parent, const QString& name)
+{
+    auto* box = new BoundTextBox(parent);
+    box->setObjectName(name);
+    box->setMultiLine(true);
+    return box;
+}
+
+DatePicker* datePicker(QWidget* parent, const QString& name, const QString& tag)
+{
+    auto* picker = new DatePicker(parent);
+    picker->setObjectName(name);
+    picker->setCustomFormat(QStringLiteral("dd/MM/yyyy"));
+    picker->setAllowEmpty(true);
+    picker->setNoneCaption(QStringLiteral("Ninguna"));
+    picker->setTodayCaption(QStringLiteral("Hoy"));
+    picker->setTag(tag);
+    return picker;
+}
+
+DataCombo* dataCombo(QWidget* parent, const QString& name, const QString& listField, const QString& boundColumn)
+{
+    auto* combo = new DataCombo(parent);
+    combo->setObjectName(name);
+    combo->setListField(listField);
+    combo->setBoundColumn(boundColumn);
+    return combo;
+}
+
+BoundComboBox* fixedCombo(QWidget* parent, const QString& name, const QStringList& items)
+{
+    auto* combo = new BoundComboBox(parent);
+    combo->setObjectName(name);
+    for (const QString& item : items)
+        combo->AddItem(item);
+    return combo;
+}
+
+BoundCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* box = new BoundCheckBox(caption, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+void listFromCommand(DataCombo& combo, const QString& command)
+{
+    app::DataEnv::Command& rows = app::DataEnv::command(command);
+    if (!rows.recordset || rows.recordset->State() == db::adStateClosed)
+        app::DataEnv::Open(command);
+    combo.setRowSource(app::DataEnv::command(command).recordset);
+}
+
+void keyFilter(BoundWidget& field, std::function<void(int&)> filter)
+{
+    QObject::connect(&field, &BoundWidget::KeyPress, &field, [filter](int& keyAscii) { filter(keyAscii); });
+}
+
+QLabel* addRow(QGridLayout& grid, int row, const QString& label, QWidget* field, int pair = 0)
+{
+    auto* caption = new QLabel(label);
+    grid.addWidget(caption, row, 2 * pair);
+    grid.addWidget(field, row, 2 * pair + 1);
+    return caption;
+}
+
+DataGrid* makeGrid(QWidget* parent, const QString& name)
+{
+    auto* grid = new DataGrid(parent);
+    grid->setObjectName(name);
+    return grid;
+}
+
+// A designed column: caption, width (twips), alignment.
+void addColumn(DataGrid& grid, const QString& field, const QString& caption, double width,
+               int alignment = platform::controls::dbgLeft, const QString& format = {})
+{
+    auto& column = grid.Columns().Add(field, caption, width);
+    column.setAlignment(alignment);
+    if (!format.isEmpty())
+        column.setNumberFormat(format);
+}
+
+void addKeyColumns(DataGrid& grid)
+{
+    for (const QString& field : {QStringLiteral("COD_EMPRESA"), QStringLiteral("COD_CTO")}) {
+        auto& column = grid.Columns().Add(field, field, 0);
+        column.setVisible(false);
+    }
+}
+
+regista::RegistaReg2* makeNavigator(QWidget* parent, const QString& name)
+{
+    auto* nav = new regista::RegistaReg2(parent);
+    nav->setObjectName(name);
+    return nav;
+}
+
+// Drops a typed key once the cell being edited holds limit characters.
+void limitLength(DataGrid& grid, int limit, int& keyAscii)
+{
+    if (keyAscii == kBackspace || keyAscii == kTab)
+        return;
+    if (grid.EditActive() && grid.cellEditor() && grid.cellEditor()->text().size() >= limit)
+        keyAscii = 0;
+}
+
+} // namespace
+
+frmCONTRATOS::frmCONTRATOS(QWidget* parent) : RecordWindow(formName(), parent)
+{
+    setWindowTitle(QStringLiteral(" Contratos"));
+    buildHeader();
+
+    auto* tab = makeTabControl();
+    buildGeneralPage(tab->addPage(QStringLiteral(" Datos &Generales")));
+    buildBillingPage(tab->addPage(QStringLiteral(" &IVA/Facturación")));
+    tab->addPage(QStringLiteral("&Pefiles"));
+    buildConceptsPage(tab->addPage(QStringLiteral("&Conceptos")));
+    buildOptionsPage(tab->addPage(QStringLiteral("&Opciones")));
+
+    cmdRefresh_ = new QPushButton(QStringLiteral("&Refrescar"), this);
+    cmdRefresh_->setObjectName(QStringLiteral("cmdRefresh"));
+
+    auto* header = new QGridLayout;
+    int row = 0;
+    addRow(*header, row, QStringLiteral("Empresa:"), txtCOD_EMPRESA_);
+    auto* client = new QHBoxLayout;
+    client->addWidget(txtNIF_CLIENTE_);
+    client->addWidget(TxtNOMBRE_CLIENTE_, 1);
+    header->addWidget(new QLabel(QStringLiteral("Cliente:")), row, 2);
+    header->addLayout(client, row++, 3);
+    addRow(*header, row, QStringLiteral("Código:"), MkCOD_CTO_);
+    addRow(*header, row++, QStringLiteral("Objeto:"), txtOBJ_CTO_, 1);
+    addRow(*header, row++, QStringLiteral("Prefijo COD_USU:"), txtPREFIJOCODUSU_CTO_);
+    header->setColumnStretch(3, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(cmdRefresh_);
+    bottom->addStretch(1);
+    bottom->addWidget(NavegadorReg1());
+    bottom->addWidget(cmdClose());
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(header);
+    outer->addWidget(tab, 1);
+    outer->addLayout(bottom);
+    resize(900, 620);
+
+    conceptos_ = {&datConceptosRS_, grdDataGridCONCEPTOS_, NavegadorReg2Conceptos_};
+    numFact_ = {&datNumFactRS_, grdDataGridNUMFACT_, NavegadorReg2NumFact_};
+    opciones_ = {&datContratosOpciones_, grDataGridContratosOpciones_, NavegadorReg2CtosOpciones_};
+
+    bindFields();
+    connectRecordEvents();
+    // The window's grid handlers come before the navigators' (bound on loading).
+    connectConceptsGrid();
+    connectCountersGrid();
+    connectOptionsGrid();
+    connect(cmdRefresh_, &QPushButton::clicked, this, [this] {
+        errorContext().guarded("cmdRefresh_Click", app::appTitle(), [this] { cmdRefresh_Click(); });
+    });
+}
+
+frmCONTRATOS::~frmCONTRATOS()
+{
+    // Navigators and grids go before the data controls they use.
+    for (const SubGrid* sub : {&conceptos_, &numFact_, &opciones_}) {
+        delete sub->nav;
+        delete sub->grid;
+    }
+    delete DLstCOD_CONCEPTOGR_;
+}
+
+void frmCONTRATOS::buildHeader()
+{
+    txtCOD_EMPRESA_ = textBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
+    txtCOD_EMPRESA_->setLocked(true);
+    txtNIF_CLIENTE_ = textBox(this, QStringLiteral("txtNIF_CLIENTE"), 9);
+    txtNIF_CLIENTE_->setLocked(true);
+    TxtNOMBRE_CLIENTE_ = textBox(this, QStringLiteral("TxtNOMBRE_CLIENTE"), 40);
+    TxtNOMBRE_CLIENTE_->setLocked(true);
+    MkCOD_CTO_ = new MaskedEdit(this);
+    MkCOD_CTO_->setObjectName(QStringLiteral("MkCOD_CTO"));
+    MkCOD_CTO_->setMaxLength(5);
+    MkCOD_CTO_->setTag(QStringLiteral("Código del Contrato, Nº de Obra, etc."));
+    txtOBJ_CTO_ = textBox(this, QStringLiteral("txtOBJ_CTO"), 60,
+                          QStringLiteral("Objeto del Contrato (breve descripción del objeto)"));
+    txtPREFIJOCODUSU_CTO_ = textBox(this, QStringLiteral("txtPREFIJOCODUSU_CTO"), 0, QStringLiteral("Prefijo COD_USU"));
+}
+
+QWidget* frmCONTRATOS::buildGeneralPage(QWidget* page)
+{
+    DTP_FECINI_CTO_ = datePicker(page, QStringLiteral("DTP_FECINI_CTO"), QStringLiteral("Fecha de Inicio"));
+    DTP_FECFIN_CTO_ = datePicker(page, QStringLiteral("DTP_FECFIN_CTO"), QStringLiteral("Fecha de Finalización"));
+    DCmESTADO_CTO_ = dataCombo(page, QStringLiteral("DCmESTADO_CTO"), QStringLiteral("LIT_ESTADO"),
+                               QStringLiteral("COD_ESTADO"));
+    DTPFECEST_CTO_ = datePicker(page, QStringLiteral("DTPFECEST_CTO"), QStringLiteral("Fecha de Baja"));
+    QStringList prorrogas;
+    for (int n = 1; n <= 12; ++n)
+        prorrogas << QString::number(n);
+    CmbNPROMAX_CTO_ = fixedCombo(page, QStringLiteral("CmbNPROMAX_CTO"), prorrogas);
+    CmbNPROMAX_CTO_->setText(QStringLiteral("0"));
+    txtOBSV_ = notesBox(page, QStringLiteral("txtOBSV"));
+    cmdGruposConceptos_ = new QPushButton(QStringLiteral("Grupos de &Conceptos"), page);
+    cmdGruposConceptos_->setObjectName(QStringLiteral("cmdGruposConceptos"));
+
+    auto* grid = new QGridLayout(page);
+    int row = 0;
+    addRow(*grid, row, QStringLiteral("Fecha Inicio:"), DTP_FECINI_CTO_);
+    addRow(*grid, row++, QStringLiteral("Fecha Fin:"), DTP_FECFIN_CTO_, 1);
+    addRow(*grid, row, QStringLiteral("Estado:"), DCmESTADO_CTO_);
+    lblFechaBaja_ = addRow(*grid, row++, QStringLiteral("Fecha Baja:"), DTPFECEST_CTO_, 1);
+    lblFechaBaja_->setObjectName(QStringLiteral("lblFechaBaja"));
+    addRow(*grid, row++, QStringLiteral("Nº Máximo de Prórrogas:"), CmbNPROMAX_CTO_);
+    grid->addWidget(new QLabel(QStringLiteral("Observaciones:")), row++, 0);
+    grid->addWidget(txtOBSV_, row++, 0, 1, 4);
+    grid->addWidget(cmdGruposConceptos_, row++, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    followPage(*cmdGruposConceptos_, kPaginaGeneral);
+    return page;
+}
+
+QWidget* frmCONTRATOS::buildBillingPage(QWidget* page)
+{
+    auto* iva = new QGroupBox(QStringLiteral("IVA"), page);
+    chkEXENTOIVA_CTO_ = checkBox(iva, QStringLiteral("chkEXENTOIVA_CTO"), QStringLiteral("¿Exento del IVA?"));
+    DCmTIVA_CTO_ = dataCombo(iva, QStringLiteral("DCmTIVA_CTO"), QStringLiteral("Lit_Iva"), QStringLiteral("Tipo_Iva"));
+    chkPRECIOIVAINC_CTO_ =
+        checkBox(iva, QStringLiteral("chkPRECIOIVAINC_CTO"), QStringLiteral("¿Precios con el IVA incluido?"));
+    chkPRECIOIVAINC_CTO_->setToolTip(QStringLiteral("¿Los precios llevan el  impuesto indirecto (IVA) incluido?"));
+    txtTEXTEXENTOIVA_CTO_ = notesBox(iva, QStringLiteral("txtTEXTEXENTOIVA_CTO"));
+    auto* ivaGrid = new QGridLayout(iva);
+    ivaGrid->addWidget(chkEXENTOIVA_CTO_, 0, 0, 1, 2);
+    lblTipoIva_ = addRow(*ivaGrid, 1, QStringLiteral("Tipo del IVA:"), DCmTIVA_CTO_);
+    ivaGrid->addWidget(chkPRECIOIVAINC_CTO_, 2, 0, 1, 2);
+    lblTextoExencion_ = addRow(*ivaGrid, 3, QStringLiteral("Texto de la Exención:"), txtTEXTEXENTOIVA_CTO_);
+    lblTipoIva_->setObjectName(QStringLiteral("lblTipoIva"));
+    lblTextoExencion_->setObjectName(QStringLiteral("lblTextoExencion"));
+    ivaGrid->setRowStretch(4, 1);
+
+    auto* facturacion = new QGroupBox(QStringLiteral("Facturación"), page);
+    CmbINFDETFACT_CTO_ = fixedCombo(facturacion, QStringLiteral("CmbINFDETFACT_CTO"),
+                                    {QStringLiteral("DRFacturasPagador"), QStringLiteral("DRFacturasPagador2")});
+    chkGENFACTCERO_CTO_ =
+        checkBox(facturacion, QStringLiteral("chkGENFACTCERO_CTO"), QStringLiteral("Generar Facturas con Importe Cero"));
+    CmbVENCPAG_CTO_ = fixedCombo(facturacion, QStringLiteral("CmbVENCPAG_CTO"),
+                                 {QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("25"),
+                                  QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("90"), QStringLiteral("120"),
+                                  QStringLiteral("150"), QStringLiteral("180")});
+    DCmFORPAG_CTO_ = dataCombo(facturacion, QStringLiteral("DCmFORPAG_CTO"), QStringLiteral("NOMBRE_FORPAGO"),
+                               QStringLiteral("COD_FORPAGO"));
+    DCmPERFACT_CTO_ = dataCombo(facturacion, QStringLiteral("DCmPERFACT_CTO"), QStringLiteral("LIT_PERFACT"),
+                                QStringLiteral("COD_PERFACT"));
+    DCmTIPONUMFACTUSUS_CTO_ = dataCombo(facturacion, QStringLiteral("DCmTIPONUMFACTUSUS_CTO"),
+                                        QStringLiteral("LIT_TIPONUMFACT"), QStringLiteral("COD_TIPONUMFACT"));
+    DCmTIPONUMFACT_CTO_ = dataCombo(facturacion, QStringLiteral("DCmTIPONUMFACT_CTO"),
+                                    QStringLiteral("LIT_TIPONUMFACTCTO"), QStringLiteral("COD_TIPONUMFACTCTO"));
+    DCmTIPODOCUMENTOCLI_CTO_ = dataCombo(facturacion, QStringLiteral("DCmTIPODOCUMENTOCLI_CTO"),
+                                         QStringLiteral("LIT_TIPODOCFACT"), QStringLiteral("COD_TIPODOCFACT"));
+    DCmTIPODOCUMENTOUSU_CTO_ = dataCombo(facturacion, QStringLiteral("DCmTIPODOCUMENTOUSU_CTO"),
+                                         QStringLiteral("LIT_TIPODOCFACT"), QStringLiteral("COD_TIPODOCFACT"));
+
+    auto* numeros = new QGroupBox(QStringLiteral("Numeros últimas facturas:"), facturacion);
+    grdDataGridNUMFACT_ = makeGrid(numeros, QStringLiteral("grdDataGridNUMFACT"));
+    addColumn(*grdDataGridNUMFACT_, QStringLiteral("ANYOFACT_NUMFACT"), QStringLiteral("Año"), 675,
+              platform::controls::dbgRight);
+    addColumn(*grdDataGridNUMFACT_, QStringLiteral("ULTNUMFACT_NUMFACT"), QStringLiteral("F. Cliente"), 1125,
+              platform::controls::dbgRight);
+    addColumn(*grdDataGridNUMFACT_, QStringLiteral("ULTNUMFACTUSU_NUMFACT"), QStringLiteral("F. Pagad."), 1125,
+              platform::controls::dbgRight);
+    addKeyColumns(*grdDataGridNUMFACT_);
+    NavegadorReg2NumFact_ = makeNavigator(numeros, QStringLiteral("NavegadorReg2NumFact"));
+    auto* numerosLayout = new QVBoxLayout(numeros);
+    numerosLayout->addWidget(grdDataGridNUMFACT_, 1);
+    numerosLayout->addWidget(NavegadorReg2NumFact_);
+
+    auto* factGrid = new QGridLayout(facturacion);
+    int row = 0;
+    addRow(*factGrid, row++, QStringLiteral("Nombre Informe \"Factura\":"), CmbINFDETFACT_CTO_);
+    factGrid->addWidget(chkGENFACTCERO_CTO_, row++, 0, 1, 2);
+    addRow(*factGrid, row++, QStringLiteral("Vencimiento (días):"), CmbVENCPAG_CTO_);
+    addRow(*factGrid, row++, QStringLiteral("Forma de Pago:"), DCmFORPAG_CTO_);
+    addRow(*factGrid, row++, QStringLiteral("Periodo de Facturación:"), DCmPERFACT_CTO_);
+    addRow(*factGrid, row++, QStringLiteral("Tipo Numeración Facts. Usuarios:"), DCmTIPONUMFACTUSUS_CTO_);
+    addRow(*factGrid, row++, QStringLiteral("Numeración General Facturas:"), DCmTIPONUMFACT_CTO_);
+    addRow(*factGrid, row++, QStringLiteral("Tipo docum. a generar al Cliente:"), DCmTIPODOCUMENTOCLI_CTO_);
+    addRow(*factGrid, row++, QStringLiteral("Tipo docum. a generar a Usuarios:"), DCmTIPODOCUMENTOUSU_CTO_);
+    factGrid->addWidget(numeros, 0, 2, row, 1);
+    factGrid->setColumnStretch(1, 1);
+    factGrid->setColumnStretch(2, 1);
+
+    auto* layout = new QHBoxLayout(page);
+    layout->addWidget(iva, 1);
+    layout->addWidget(facturacion, 2);
+    return page;
+}
+
+void frmCONTRATOS::buildConceptsPage(QWidget* page)
+{
+    grdDataGridCONCEPTOS_ = makeGrid(page, QStringLiteral("grdDataGridCONCEPTOS"));
+    DataGrid& grid = *grdDataGridCONCEPTOS_;
+    const QString euros = QStringLiteral("#,##0.00 €");
+    addColumn(grid, QStringLiteral("COD_CONCEPTO"), QStringLiteral("Código"), 795);
+    addColumn(grid, QStringLiteral("NOMBRE_CONCEPTO"), QStringLiteral("Nombre Concepto"), 2190);
+    addColumn(grid, QStringLiteral("DESCRIPCION_CONCEPTO"), QStringLiteral("Descripción"), 2985);
+    addColumn(grid, QStringLiteral("PRECIOCLIENTE_CONCEPTO"), QStringLiteral("Precio-Cli."), 1110,
+              platform::controls::dbgRight, euros);
+    addColumn(grid, QStringLiteral("PRECIO_CONCEPTO"), QStringLiteral("Precio-Usu."), 1110,
+              platform::controls::dbgRight, euros);
+    addColumn(grid, QStringLiteral("COD_CONCEPTOGR"), QStringLiteral("Grupo"), 1515);
+    addColumn(grid, QStringLiteral("NOMBRE_CONCEPTOGR"), QStringLiteral("Nombre Grupo"), 1875);
+    for (const QString& field : {QStringLiteral("COD_CONCEPTOGR"), QStringLiteral("NOMBRE_CONCEPTOGR")}) {
+        grid.Columns(field).setLocked(true);
+        grid.Columns(field).setButton(true);
+    }
+    addColumn(grid, QStringLiteral("ORDEN_CONCEPTO"), QStringLiteral("Orden"), 630, platform::controls::dbgRight);
+    addColumn(grid, QStringLiteral("OBSV_CONCEPTO"), QStringLiteral("Observaciones"), 1740);
+    addKeyColumns(grid);
+    NavegadorReg2Conceptos_ = makeNavigator(page, QStringLiteral("NavegadorReg2Conceptos"));
+
+    DLstCOD_CONCEPTOGR_ = new DataList(page);
+    DLstCOD_CONCEPTOGR_->setObjectName(QStringLiteral("DLstCOD_CONCEPTOGR"));
+    DLstCOD_CONCEPTOGR_->setBoundColumn(QStringLiteral("COD_CONCEPTOGR"));
+    DLstCOD_CONCEPTOGR_->setListField(QStringLiteral("COD_CONCEPTOGR"));
+    DLstCOD_CONCEPTOGR_->setRowSource(&datCONCEPTOS_GRUPOSrs_);
+    DLstCOD_CONCEPTOGR_->hide();
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(grdDataGridCONCEPTOS_, 1);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(NavegadorReg2Conceptos_);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+}
+
+void frmCONTRATOS::buildOptionsPage(QWidget* page)
+{
+    grDataGridContratosOpciones_ = makeGrid(page, QStringLiteral("grDataGridContratosOpciones"));
+    addColumn(*grDataGridContratosOpciones_, QStringLiteral("COD_CTOOPC"), QStringLiteral("Título"), 4695);
+    addColumn(*grDataGridContratosOpciones_, QStringLiteral("VALOR_CTOOPC"), QStringLiteral("Valor"), 3540);
+    addColumn(*grDataGridContratosOpciones_, QStringLiteral("TIPODATO_CTOOPC"), QStringLiteral("Tipo dato"), 1920);
+    addKeyColumns(*grDataGridContratosOpciones_);
+    NavegadorReg2CtosOpciones_ = makeNavigator(page, QStringLiteral("NavegadorReg2CtosOpciones"));
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(grDataGridContratosOpciones_, 1);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(NavegadorReg2CtosOpciones_);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+}
+
+void frmCONTRATOS::bindFields()
+{
+    bindField(*txtCOD_EMPRESA_, QStringLiteral("COD_EMPRESA"));
+    bindField(*txtNIF_CLIENTE_, QStringLiteral("NIF_CLIENTE"));
+    bindField(*TxtNOMBRE_CLIENTE_, QStringLiteral("NOMBRE_CLIENTE"));
+    bindField(*MkCOD_CTO_, QStringLiteral("COD_CTO"));
+    bindField(*txtOBJ_CTO_, QStringLiteral("OBJ_CTO"));
+    bindField(*txtPREFIJOCODUSU_CTO_, QStringLiteral("PREFIJOCODUSU_CTO"));
+    bindField(*DTP_FECINI_CTO_, QStringLiteral("FECINI_CTO"), kPaginaGeneral);
+    bindField(*DTP_FECFIN_CTO_, QStringLiteral("FECFIN_CTO"), kPaginaGeneral);
+    bindField(*DCmESTADO_CTO_, QStringLiteral("ESTADO_CTO"), kPaginaGeneral);
+    bindField(*DTPFECEST_CTO_, QStringLiteral("FECEST_CTO"), kPaginaGeneral);
+    bindField(*CmbNPROMAX_CTO_, QStringLiteral("NPROMAX_CTO"), kPaginaGeneral);
+    bindField(*txtOBSV_, QStringLiteral("OBSV1_CTO"), kPaginaGeneral);
+    bindField(*chkEXENTOIVA_CTO_, QStringLiteral("EXENTOIVA_CTO"));
+    followPage(*chkEXENTOIVA_CTO_, kPaginaFacturacion);
+    bindField(*DCmTIVA_CTO_, QStringLiteral("TIVA_CTO"), kPaginaFacturacion);
+    bindField(*chkPRECIOIVAINC_CTO_, QStringLiteral("PRECIOIVAINC_CTO"), kPaginaFacturacion);
+    bindField(*txtTEXTEXENTOIVA_CTO_, QStringLiteral("TEXTEXENTOIVA_CTO"), kPaginaFacturacion);
+    bindField(*CmbINFDETFACT_CTO_, QStringLiteral("INFDETFACT_CTO"), kPaginaFacturacion);
+    bindField(*chkGENFACTCERO_CTO_, QStringLiteral("GENFACTCERO_CTO"), kPaginaFacturacion);
+    bindField(*CmbVENCPAG_CTO_, QStringLiteral("VENCPAG_CTO"), kPaginaFacturacion);
+    bindField(*DCmFORPAG_CTO_, QStringLiteral("FORPAG_CTO"), kPaginaFacturacion);
+    bindField(*DCmPERFACT_CTO_, QStringLiteral("PERFACT_CTO"), kPaginaFacturacion);
+    bindField(*DCmTIPONUMFACTUSUS_CTO_, QStringLiteral("TIPONUMFACTUSUS_CTO"), kPaginaFacturacion);
+    bindField(*DCmTIPONUMFACT_CTO_, QStringLiteral("TIPONUMFACT_CTO"), kPaginaFacturacion);
+    bindField(*DCmTIPODOCUMENTOCLI_CTO_, QStringLiteral("TIPODOCUMENTOCLI_CTO"), kPaginaFacturacion);
+    bindField(*DCmTIPODOCUMENTOUSU_CTO_, QStringLiteral("TIPODOCUMENTOUSU_CTO"), kPaginaFacturacion);
+
+    auto positiveNumber = [](int& keyAscii) { fgen().Solo_Numero(keyAscii, true); };
+    keyFilter(*txtPREFIJOCODUSU_CTO_, positiveNumber);
+    keyFilter(*CmbVENCPAG_CTO_, positiveNumber);
+    keyFilter(*DCmTIVA_CTO_, positiveNumber);
+    keyFilter(*CmbNPROMAX_CTO_, [](int& keyAscii) { fgen().Solo_Numero(keyAscii, false); });
+    keyFilter(*txtOBJ_CTO_, &app::FGenerales::MayusculasApellidos);
+
+    connect(chkEXENTOIVA_CTO_, &BoundCheckBox::Click, this, [this] {
+        errorContext().guarded("ControlIvaVisible", app::appTitle(), [this] { ControlIvaVisible(); });
+    });
+    connect(DCmESTADO_CTO_, &BoundWidget::Change, this, [this] {
+        errorContext().guarded("ControlESTADOVisible", app::appTitle(), [this] { ControlESTADOVisible(); });
+    });
+}
+
+void frmCONTRATOS::connectRecordEvents()
+{
+    regista::RegistaReg1* nav = NavegadorReg1();
+    connect(nav, &regista::RecordNavigator::rsWillMove, this,
+            [this](db::EventReasonEnum, db::EventStatusEnum& adStatus, db::Recordset&) {
+                errorContext().guarded("datPrimaryRS_WillMove", app::appTitle(), [&] {
+                    if (NavegadorReg2NumFact_->RegModif()) {
+                        mensajes().MsjGuardarCambiosRegistroSecundario(QStringLiteral("Números Facturas"));
+                        adStatus = db::adStatusCancel;
+                    } else if (NavegadorReg2Conceptos_->RegModif()) {
+                        mensajes().MsjGuardarCambiosRegistroSecundario(QStringLiteral("Conceptos"));
+                        adStatus = db::adStatusCancel;
+                    }
+                });
+            });
+    connect(nav, &regista::RecordNavigator::rsMoveComplete, this,
+            [this](db::EventReasonEnum, const platform::VbError* pError, db::EventStatusEnum&, db::Recordset& rs) {
+                if (pError && pError->number() == kOperacionCancelada)
+                    return;
+                errorContext().guarded("datPrimaryRS_MoveComplete", app::appTitle(), [&] {
+                    ControlESTADOVisible();
+                    ControlIvaVisible();
+                    if (rs.State() == db::adStateOpen && !rs.isBOF() && !rs.isEOF())
+                        FiltraSubforms();
+                });
+            });
+}
+
+bool frmCONTRATOS::refusesWhileContractChanged()
+{
+    if (!rowChanged())
+        return false;
+    mensajes().MsjGuardarCambiosRegistroPrincipal();
+    return true;
+}
+
+void frmCONTRATOS::connectRowCheck(DataGrid& grid, QWidget& navigator, bool (frmCONTRATOS::*check)())
+{
+    connect(&grid, &DataGrid::BeforeInsert, this, [this](bool& cancel) {
+        if (refusesWhileContractChanged())
+            cancel = true;
+    });
+    connect(&grid, &DataGrid::BeforeUpdate, this, [this, &grid, check](bool& cancel) {
+        const auto rs = grid.Recordset();
+        if (!rs || rs->isBOF() || rs->isEOF())
+            return;
+        const int mode = rs->EditMode();
+        if ((mode == db::adEditInProgress || mode == db::adEditAdd) && !(this->*check)())
+            cancel = true;
+    });
+    connect(&grid, &DataGrid::Validate, this, [this, &grid, &navigator, check](bool& cancel) {
+        // Going from the grid to its own navigator runs no leave check.
+        QWidget* now = QApplication::focusWidget();
+        if (now && (now == &navigator || navigator.isAncestorOf(now)))
+            return;
+        if (grid.AddNewMode() != platform::controls::dbgAddNewCurrent && grid.DataChanged() && !(this->*check)())
+            cancel = true;
+    });
+    shell::FForm::ConectaGrid(grid);
+    connect(&grid, &DataGrid::MouseDown, this, [&grid](int button, int, double, double) {
+        if (button == 2)
+            grid.SetFocus();
+    });
+}
+
+void frmCONTRATOS::connectConceptsGrid()
+{
+    DataGrid& grid = *grdDataGridCONCEPTOS_;
+    connect(&grid, &DataGrid::BeforeColEdit, this, [this](int, int, bool& cancel) {
+        if (refusesWhileContractChanged())
+            cancel = true;
+    });
+    connectRowCheck(grid, *NavegadorReg2Conceptos_, &frmCONTRATOS::ValidadoCONCEPTOS);
+    connect(&grid, &DataGrid::KeyPress, this, [this, &grid](int& keyAscii) {
+        if (keyAscii == kEscape || grid.Col() < 0)
+            return;
+        const QString field = grid.Columns(grid.Col()).DataField();
+        if (field == QLatin1String("COD_CONCEPTO"))
+            limitLength(grid, 5, keyAscii);
+        else if (field == QLatin1String("NOMBRE_CONCEPTO"))
+            limitLength(grid, 35, keyAscii);
+        else if (field == QLatin1String("DESCRIPCION_CONCEPTO"))
+            limitLength(grid, 50, keyAscii);
+        else if (field == QLatin1String("COD_CONCEPTOGR"))
+            limitLength(grid, 13, keyAscii);
+        else if (field == QLatin1String("PRECIO_CONCEPTO") || field == QLatin1String("PRECIOCLIENTE_CONCEPTO")
+                 || field == QLatin1String("ORDEN_CONCEPTO"))
+            fgen().Solo_Numero(keyAscii, false, true);
+    });
+    connect(&grid, &DataGrid::AfterColEdit, this, [this](int) { releer_ = true; });
+    connect(&grid, &DataGrid::AfterColUpdate, this, [this](int) { releer_ = true; });
+    connect(&grid, &DataGrid::AfterUpdate, this, [this] {
+        errorContext().guarded("grdDataGridCONCEPTOS_AfterUpdate", app::appTitle(), [this] { reread(); });
+    });
+    connect(&grid, &DataGrid::ButtonClick, this, [this](int colIndex) {
+        errorContext().guarded("grdDataGridCONCEPTOS_ButtonClick", app::appTitle(),
+                               [&] { grdDataGridCONCEPTOS_ButtonClick(colIndex); });
+    });
+    connect(DLstCOD_CONCEPTOGR_, &DataList::Click, this, [this] {
+        errorContext().guarded("DLstCOD_CONCEPTOGR_Click", app::appTitle(), [this] { DLstCOD_CONCEPTOGR_Click(); });
+    });
+    connect(DLstCOD_CONCEPTOGR_, &BoundWidget::LostFocus, DLstCOD_CONCEPTOGR_, &QWidget::hide);
+
+    regista::RegistaReg2* nav = NavegadorReg2Conceptos_;
+    connect(nav, &regista::RegistaReg2::ClickNewBefore, this, [this](bool& boContinuar) {
+        if (refusesWhileContractChanged())
+            boContinuar = false;
+    });
+    connect(nav, &regista::RegistaReg2::ClickUndoAfter, this, [this](bool) { releer_ = false; });
+    connect(nav, &regista::RegistaReg2::rsMoveComplete, this,
+            [this](db::EventReasonEnum, const platform::VbError*, db::EventStatusEnum&, db::Recordset&) {
+                releer_ = false;
+            });
+    followPage(grid, kPaginaConceptos);
+    followPage(*nav, kPaginaConceptos);
+}
+
+void frmCONTRATOS::connectCountersGrid()
+{
+    DataGrid& grid = *grdDataGridNUMFACT_;
+    connect(&grid, &DataGrid::BeforeColEdit, this, [this](int colIndex, int keyAscii, bool& cancel) {
+        if (colIndex < 3 && keyAscii != 0) {
+            int key = keyAscii;
+            if (fgen().Solo_Numero(key, true) == 0) {
+                cancel = true;
+                return;
+            }
+        }
+        if (refusesWhileContractChanged())
+            cancel = true;
+    });
+    connectRowCheck(grid, *NavegadorReg2NumFact_, &frmCONTRATOS::ValidadoNUMFACT);
+    connect(&grid, &DataGrid::KeyPress, this, [&grid](int& keyAscii) {
+        if (keyAscii == kEscape)
+            return;
+        if (grid.Col() == 0)
+            limitLength(grid, 4, keyAscii);
+        else if (grid.Col() == 1 || grid.Col() == 2)
+            fgen().Solo_Numero(keyAscii, true);
+    });
+    connect(NavegadorReg2NumFact_, &regista::RegistaReg2::ClickNewBefore, this, [this](bool& boContinuar) {
+        if (refusesWhileContractChanged())
+            boContinuar = false;
+    });
+    followPage(grid, kPaginaFacturacion);
+    followPage(*NavegadorReg2NumFact_, kPaginaFacturacion);
+}
+
+void frmCONTRATOS::connectOptionsGrid()
+{
+    DataGrid& grid = *grDataGridContratosOpciones_;
+    connect(&grid, &DataGrid::BeforeColEdit, this, [this](int, int, bool& cancel) {
+        if (refusesWhileContractChanged())
+            cancel = true;
+    });
+    connectRowCheck(grid, *NavegadorReg2CtosOpciones_, &frmCONTRATOS::ValidadoCONTRATOS_OPCIONES);
+    followPage(grid, kPaginaOpciones);
+}
+
+void frmCONTRATOS::setUpNavigator(const SubGrid& sub)
+{
+    configureDataControl(*sub.dat, QString());
+    sub.nav->setAppOrigen(app::appTitle());
+    sub.nav->setDataGrid(sub.grid);
+    sub.nav->setDataControlADO(sub.dat);
+    sub.nav->setTipoFormulario(regista::FrmTabla);
+    sub.nav->setAllowAnadir(true);
+    sub.nav->setAllowDelete(true);
+    sub.nav->setBOFAction(regista::adDoMoveFirst);
+    sub.nav->setEOFAction(regista::adDoAddNew);
+    sub.nav->Deshacer(false);
+}
+
+void frmCONTRATOS::formLoad()
+{
+    errorContext().guarded("Form_Load", app::appTitle(), [this] {
+        if (text(Variant(NifCliente)).isEmpty() && text(Variant(CodEmpresa)).isEmpty()) {
+            CodEmpresa = app::Globales::EMPRESA;
+            NifCliente = app::Globales::CLIENTE;
+        }
+        if (CodEmpresa.isEmpty() || NifCliente.isEmpty()) {
+            // Without a client there are no contracts to show or to add.
+            mensajes().MsjNoEsPosibleAbrirFormulario();
+            platform::unloadForm(this);
+            return;
+        }
+        shell::FForm::CargarConfiguracionGrid(*this, *grdDataGridCONCEPTOS_, true, false);
+        shell::FForm::CargarConfiguracionGrid(*this, *grdDataGridNUMFACT_, true, false);
+        for (const SubGrid* sub : {&numFact_, &conceptos_, &opciones_})
+            setUpNavigator(*sub);
+
+        const QString source =
+            QStringLiteral("SELECT CLIENTES.NOMBRE_CLIENTE, CONTRATOS.* FROM CLIENTES INNER JOIN CONTRATOS ON "
+                           "(CLIENTES.NIF_CLIENTE = CONTRATOS.NIF_CLIENTE) AND (CLIENTES.COD_EMPRESA = "
+                           "CONTRATOS.COD_EMPRESA) WHERE CONTRATOS.COD_EMPRESA = ")
+            + literal(CodEmpresa) + QStringLiteral(" AND CONTRATOS.NIF_CLIENTE = ") + literal(NifCliente);
+        loadRecordSource(source);
+        listFromCommand(*DCmESTADO_CTO_, QStringLiteral("ESTADOS"));
+        listFromCommand(*DCmTIVA_CTO_, QStringLiteral("TIPOS_IVA"));
+        listFromCommand(*DCmFORPAG_CTO_, QStringLiteral("FORMAPAGOS"));
+        listFromCommand(*DCmPERFACT_CTO_, QStringLiteral("PERIODOS_FACT"));
+        listFromCommand(*DCmTIPONUMFACTUSUS_CTO_, QStringLiteral("TIPOSNUMFACT"));
+        listFromCommand(*DCmTIPONUMFACT_CTO_, QStringLiteral("TIPOSNUMFACTCTO"));
+        listFromCommand(*DCmTIPODOCUMENTOCLI_CTO_, QStringLiteral("TIPOSDOCUMENTOSFACT"));
+        listFromCommand(*DCmTIPODOCUMENTOUSU_CTO_, QStringLiteral("TIPOSDOCUMENTOSFACT"));
+
+        auto rs = DatPrimaryRs().Recordset();
+        if (rs->RecordCount() == 0) {
+            rs->AddNew();
+            ValoresPorDefecto();
+            NavegadorReg1()->ControlesNav();
+            markChanged();
+        }
+        ControlESTADOVisible();
+        ControlIvaVisible();
+        ActualizaForm();
+        recienCargado_ = true;
+    });
+}
+
+bool frmCONTRATOS::event(QEvent* event)
+{
+    const bool handled = RecordWindow::event(event);
+    if (event->type() == QEvent::WindowActivate) {
+        if (recienCargado_) {
+            recienCargado_ = false;
+        } else if (DatPrimaryRs().Recordset() && !NavegadorReg2NumFact_->RegModif()
+                   && !NavegadorReg2Conceptos_->RegModif() && !NavegadorReg2CtosOpciones_->RegModif()) {
+            // A grid row being edited is not thrown away by a reload.
+            errorContext().guarded("Form_Activate", app::appTitle(), [this] { ActualizaForm(); });
+        }
+    }
+    return handled;
+}
+
+void frmCONTRATOS::ActualizaForm()
+{
+    FiltraSubforms();
+    if (!rowChanged())
+        NavegadorReg1()->Deshacer(false);
+}
+
+QString frmCONTRATOS::currentValue(const QString& column) const
+{
+    auto rs = const_cast<frmCONTRATOS*>(this)->DatPrimaryRs().Recordset();
+    if (!rs || rs->State() != db::adStateOpen || rs->isBOF() || rs->isEOF())
+        return {};
+    return text(rs->Fields(column).Value());
+}
+
+bool frmCONTRATOS::FiltraSubforms()
+{
+    return errorContext().guarded(false, "FiltraSubforms", app::appTitle(), [this](bool& result) {
+        const QString company = currentValue(QStringLiteral("COD_EMPRESA"));
+        const QString contract = currentValue(QStringLiteral("COD_CTO"));
+        const QString where = QStringLiteral(" WHERE COD_EMPRESA = ") + literal(company)
+                              + QStringLiteral(" AND COD_CTO = ") + literal(contract);
+        reloadGrid(conceptos_,
+                   QStringLiteral("SELECT CONCEPTOS.*, CONCEPTOS_GRUPOS.NOMBRE_CONCEPTOGR FROM CONCEPTOS_GRUPOS "
+                                  "INNER JOIN CONCEPTOS ON (CONCEPTOS_GRUPOS.COD_EMPRESA = CONCEPTOS.COD_EMPRESA) "
+                                  "AND (CONCEPTOS_GRUPOS.COD_CTO = CONCEPTOS.COD_CTO) AND "
+                                  "(CONCEPTOS_GRUPOS.COD_CONCEPTOGR = CONCEPTOS.COD_CONCEPTOGR) WHERE "
+                                  "(((CONCEPTOS.COD_EMPRESA)=")
+                       + literal(company) + QStringLiteral(") AND ((CONCEPTOS.COD_CTO)=") + literal(contract)
+                       + QStringLiteral(")) ORDER BY CONCEPTOS.ORDEN_CONCEPTO, CONCEPTOS.COD_CONCEPTO;"));
+        reloadGroups(company, contract);
+        reloadGrid(numFact_, QStringLiteral("Select * from NUMFACT") + where
+                                 + QStringLiteral(" ORDER BY ANYOFACT_NUMFACT DESC"));
+        reloadGrid(opciones_,
+                   QStringLiteral("Select * from CONTRATOS_OPCIONES") + where + QStringLiteral(" ORDER BY COD_CTOOPC"));
+        result = true;
+    });
+}
+
+void frmCONTRATOS::reloadGrid(const SubGrid& sub, const QString& source)
+{
+    Variant mark;
+    QString sort;
+    platform::ignoringErrors(platform::anyError, [&] {
+        auto rs = sub.dat->Recordset();
+        if (rs && rs->State() == db::adStateOpen) {
+            sort = rs->Sort();
+            mark = rs->Bookmark();
+        }
+    });
+    sub.grid->setDataSource(nullptr);
+    configureDataControl(*sub.dat, source);
+    sub.dat->Refresh();
+    sub.nav->setRecordset(sub.dat->Recordset());
+    sub.nav->ControlesNav();
+    sub.nav->Deshacer(false);
+    sub.grid->setDataSource(sub.dat);
+    sub.grid->setAllowAddNew(false);
+    platform::ignoringErrors(platform::anyError, [&] {
+        auto rs = sub.dat->Recordset();
+        if (!sort.isEmpty() && rs->Sort() != sort)
+            rs->setSort(sort);
+        if (!mark.isEmpty() && !mark.isNull())
+            rs->setBookmark(mark);
+    });
+}
+
+void frmCONTRATOS::reloadGroups(const QString& company, const QString& contract)
+{
+    configureDataControl(datCONCEPTOS_GRUPOSrs_,
+                         QStringLiteral("SELECT * FROM CONCEPTOS_GRUPOS WHERE COD_EMPRESA = ") + literal(company)
+                             + QStringLiteral(" AND COD_CTO = ") + literal(contract)
+                             + QStringLiteral(" ORDER BY COD_CONCEPTOGR;"));
+    datCONCEPTOS_GRUPOSrs_.Refresh();
+    nombresGrupo_.clear();
+    auto rs = datCONCEPTOS_GRUPOSrs_.Recordset()->Clone();
+    for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
+        nombresGrupo_.insert(text(rs->Fields(QStringLiteral("COD_CONCEPTOGR")).Value()),
+                             text(rs->Fields(QStringLiteral("NOMBRE_CONCEPTOGR")).Value()));
+    DLstCOD_CONCEPTOGR_->ReFill();
+}
+
+void frmCONTRATOS::reread()
+{
+    if (!releer_)
+        return;
+    auto rs = datConceptosRS_.Recordset();
+    if (rs && !rs->isBOF() && !rs->isEOF()) {
+        const Variant mark = rs->Bookmark();
+        const QString sort = rs->Sort();
+        rs->Requery();
+        platform::ignoringErrors(platform::anyError, [&] {
+            if (rs->Bookmark() != mark)
+                rs->setBookmark(mark);
+            if (rs->Sort() != sort)
+                rs->setSort(sort);
+        });
+    }
+    releer_ = false;
+}
+
+void frmCONTRATOS::grdDataGridCONCEPTOS_ButtonClick(int colIndex)
+{
+    DataGrid& grid = *grdDataGridCONCEPTOS_;
+    const QString field = grid.Columns(colIndex).DataField();
+    if (field != QLatin1String("COD_CONCEPTOGR") && field != QLatin1String("NOMBRE_CONCEPTOGR"))
+        return;
+    DLstCOD_CONCEPTOGR_->setListField(field);
+    reloadGroups(currentValue(QStringLiteral("COD_EMPRESA")), currentValue(QStringLiteral("COD_CTO")));
+    const auto& column = grid.Columns(colIndex);
+    const int row = std::max(0, grid.Row());
+    const double top = grid.Top() + column.Top() + (grid.RowHeight() + 15) * (row + 1);
+    DLstCOD_CONCEPTOGR_->setLeft(grid.Left() + column.Left());
+    DLstCOD_CONCEPTOGR_->setWidth(column.Width());
+    DLstCOD_CONCEPTOGR_->setTop(top);
+    DLstCOD_CONCEPTOGR_->setHeight(1500);
+    DLstCOD_CONCEPTOGR_->setBoundText(grid.Columns(QStringLiteral("COD_CONCEPTOGR")).Text());
+    DLstCOD_CONCEPTOGR_->show();
+    DLstCOD_CONCEPTOGR_->raise();
+    DLstCOD_CONCEPTOGR_->SetFocus();
+}
+
+void frmCONTRATOS::DLstCOD_CONCEPTOGR_Click()
+{
+    DataGrid& grid = *grdDataGridCONCEPTOS_;
+    const QString code = DLstCOD_CONCEPTOGR_->BoundText();
+    auto& grupo = grid.Columns(QStringLiteral("COD_CONCEPTOGR"));
+    if (code.isEmpty() || code == grupo.Text())
+        return;
+    grupo.setLocked(false);
+    grupo.setValue(Variant(code));
+    grupo.setLocked(true);
+    // The name shows at once, so the new row can pass its check.
+    grid.Columns(QStringLiteral("NOMBRE_CONCEPTOGR")).setValue(Variant(nombresGrupo_.value(code)));
+    releer_ = true;
+    grid.Refresh();
+    grid.SetFocus();
+    DLstCOD_CONCEPTOGR_->hide();
+}
+
+void frmCONTRATOS::fillKey(db::Recordset& rs)
+{
+    rs.Fields(QStringLiteral("COD_EMPRESA")).setValue(Variant(txtCOD_EMPRESA_->Text()));
+    rs.Fields(QStringLiteral("COD_CTO")).setValue(MkCOD_CTO_->Value());
+}
+
+bool frmCONTRATOS::ValidadoCONCEPTOS()
+{
+    return errorContext().guarded(false, "ValidadoCONCEPTOS", app::appTitle(), [this](bool& result) {
+        DataGrid& grid = *grdDataGridCONCEPTOS_;
+        QList<CheckedColumn> columns;
+        for (const char* field : {"COD_CONCEPTO", "NOMBRE_CONCEPTO", "DESCRIPCION_CONCEPTO", "PRECIOCLIENTE_CONCEPTO",
+                                  "PRECIO_CONCEPTO", "COD_CONCEPTOGR", "ORDEN_CONCEPTO"}) {
+            const QString name = QString::fromLatin1(field);
+            const int index = grid.Columns().indexOf(&grid.Columns(name));
+            columns.append({index, name.startsWith(QLatin1String("PRECIO")) || name == QLatin1String("ORDEN_CONCEPTO")});
+        }
+        result = ValidaFilaGrid(grid, columns, [this](db::Recordset& rs) { fillKey(rs); });
+    });
+}
+
+bool frmCONTRATOS::ValidadoNUMFACT()
+{
+    return errorContext().guarded(false, "ValidadoNUMFACT", app::appTitle(), [this](bool& result) {
+        DataGrid& grid = *grdDataGridNUMFACT_;
+        result = ValidaFilaGrid(grid, checkedColumns(0, grid.Columns().Count() - 3, true),
+                                [this](db::Recordset& rs) { fillKey(rs); });
+    });
+}
+
+bool frmCONTRATOS::ValidadoCONTRATOS_OPCIONES()
+{
+    return errorContext().guarded(false, "ValidadoCONTRATOS_OPCIONES", app::appTitle(), [this](bool& result) {
+        result = ValidaFilaGrid(*grDataGridContratosOpciones_, checkedColumns(0, 1),
+                                [this](db::Recordset& rs) { fillKey(rs); });
+    });
+}
+
+QString frmCONTRATOS::estado() const
+{
+    return DCmESTADO_CTO_->BoundText();
+}
+
+void frmCONTRATOS::ControlESTADOVisible()
+{
+    const QString state = estado();
+    QColor colour;
+    if (state == QLatin1String("A")) {
+        colour = platform::controls::colorFromVb(kColorEstadoActivo);
+        lblFechaBaja_->hide();
+        DTPFECEST_CTO_->hide();
+    } else if (state == QLatin1String("P") || state == QLatin1String("B")) {
+        colour = platform::controls::colorFromVb(state == QLatin1String("B") ? kColorEstadoBaja : kColorEstadoActivo);
+        lblFechaBaja_->setText(state == QLatin1String("B") ? QStringLiteral("Fecha Baja:")
+                                                           : QStringLiteral("Fecha Prórr.:"));
+        lblFechaBaja_->show();
+        DTPFECEST_CTO_->show();
+    } else {
+        return;
+    }
+    if (DCmESTADO_CTO_->ForeColor() != colour)
+        DCmESTADO_CTO_->setForeColor(colour);
+}
+
+void frmCONTRATOS::ControlIvaVisible()
+{
+    const bool exento = fgen().CBolNum(chkEXENTOIVA_CTO_->Value()) != 0;
+    lblTipoIva_->setVisible(!exento);
+    DCmTIVA_CTO_->setVisible(!exento);
+    chkPRECIOIVAINC_CTO_->setVisible(!exento);
+    lblTextoExencion_->setVisible(exento);
+    txtTEXTEXENTOIVA_CTO_->setVisible(exento);
+}
+
+bool frmCONTRATOS::ControlIvaValor()
+{
+    bool shown = false;
+    const bool failed = errorContext().guarded(false, "ControlIvaValor", app::appTitle(), [&](bool& result) {
+        ControlIvaVisible();
+        if (fgen().CBolNum(chkEXENTOIVA_CTO_->Value()) != 0) {
+            if (DCmTIVA_CTO_->BoundText() != QLatin1String("0"))
+                DCmTIVA_CTO_->setBoundText(QStringLiteral("0"));
+            if (fgen().CBolNum(chkPRECIOIVAINC_CTO_->Value()) != 0)
+                chkPRECIOIVAINC_CTO_->setValue(platform::controls::vbUnchecked);
+            return;
+        }
+        if (!txtTEXTEXENTOIVA_CTO_->Text().isEmpty())
+            txtTEXTEXENTOIVA_CTO_->setText(QString());
+        if (DCmTIVA_CTO_->BoundText().isEmpty()) {
+            shown = true;
+            result = true;
+            platform::MsgBox(QStringLiteral("Marque la casilla \"Exento del IVA\" o seleccione un valor correcto para "
+                                            "el IVA."),
+                             mb::Exclamation, app::appTitle());
+            SSTab1()->setTab(kPaginaFacturacion);
+            DCmTIVA_CTO_->SetFocus();
+        }
+    });
+    return failed || shown;
+}
+
+bool frmCONTRATOS::ControlFechas()
+{
+    return errorContext().guarded(true, "ControlFechas", app::appTitle(), [this](bool& result) {
+        tarvolib::clsFGen& f = fgen();
+        result = f.Requerido(*DTP_FECFIN_CTO_) || f.FechaMayorIgualQue(*DTP_FECFIN_CTO_, *DTP_FECINI_CTO_)
+                 || (estado() != QLatin1String("A") && f.Requerido(*DTPFECEST_CTO_))
+                 || f.FechaMayorIgualQue(*DTPFECEST_CTO_, *DTP_FECINI_CTO_);
+    });
+}
+
+bool frmCONTRATOS::ValidadoRegistro()
+{
+    return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
+        tarvolib::clsFGen& f = fgen();
+        if (f.LongitudExacta(*txtCOD_EMPRESA_, false) || f.LongitudExacta(*txtNIF_CLIENTE_, false)
+            || f.Requerido(*MkCOD_CTO_) || f.Requerido(*txtPREFIJOCODUSU_CTO_))
+            return;
+        if (!platform::IsNumeric(Variant(txtPREFIJOCODUSU_CTO_->Text()))) {
+            mensajes().MsjEscribaElDatoCorrectamente(txtPREFIJOCODUSU_CTO_->Tag());
+            return;
+        }
+        if (f.Requerido(*txtOBJ_CTO_) || f.ValidateDataComboALista(*DCmESTADO_CTO_, true) || ControlFechas()
+            || f.ValidateComboALista(*CmbNPROMAX_CTO_, true) || f.ValidateDataComboALista(*DCmTIVA_CTO_, true)
+            || ControlIvaValor() || f.ValidateDataComboALista(*DCmPERFACT_CTO_, true)
+            || f.ValidateDataComboALista(*DCmFORPAG_CTO_, true) || f.ValidateComboALista(*CmbVENCPAG_CTO_, true)
+            || f.ValidateDataComboALista(*DCmTIPONUMFACTUSUS_CTO_, true)
+            || f.ValidateDataComboALista(*DCmTIPODOCUMENTOCLI_CTO_, true)
+            || f.ValidateDataComboALista(*DCmTIPODOCUMENTOUSU_CTO_, true)
+            || f.ValidateComboALista(*CmbINFDETFACT_CTO_, true))
+            return;
+        for (regista::RegistaReg2* nav : {NavegadorReg2NumFact_, NavegadorReg2Conceptos_}) {
+            if (!nav->GuardarCambios()) {
+                nav->SetFocus();
+                return;
+            }
+        }
+        clearActiveStateDate();
+        result = true;
+    });
+}
+
+void frmCONTRATOS::clearActiveStateDate()
+{
+    if (estado() != QLatin1String("A"))
+        return;
+    const db::Field date = DatPrimaryRs().Recordset()->Fields(QStringLiteral("FECEST_CTO"));
+    if (!date.Value().isNull())
+        date.setValue(Variant::null());
+}
+
+void frmCONTRATOS::ValoresPorDefecto()
+{
+    errorContext().guarded("ValoresPorDefecto", app::appTitle(), [this] {
+        if (!text(Variant(CodEmpresa)).isEmpty()) {
+            txtCOD_EMPRESA_->setText(CodEmpresa);
+            txtNIF_CLIENTE_->setText(NifCliente);
+        } else {
+            txtCOD_EMPRESA_->setText(app::Globales::EMPRESA);
+            txtNIF_CLIENTE_->setText(app::Globales::CLIENTE);
+        }
+        DTP_FECINI_CTO_->setValue(Variant(platform::Date()));
+        DCmESTADO_CTO_->setBoundText(QStringLiteral("A"));
+        CmbNPROMAX_CTO_->setText(QStringLiteral("0"));
+        chkEXENTOIVA_CTO_->setValue(platform::controls::vbUnchecked);
+        chkPRECIOIVAINC_CTO_->setValue(platform::controls::vbUnchecked);
+        DCmTIVA_CTO_->setBoundText(QStringLiteral("7"));
+        DCmPERFACT_CTO_->setBoundText(QStringLiteral("1"));
+        DCmFORPAG_CTO_->setBoundText(QStringLiteral("TR"));
+        DCmTIPODOCUMENTOCLI_CTO_->setBoundText(QStringLiteral("1"));
+        DCmTIPODOCUMENTOUSU_CTO_->setBoundText(QStringLiteral("1"));
+        CmbINFDETFACT_CTO_->setText(QStringLiteral("DRFacturasPagador"));
+        MkCOD_CTO_->setText(QString());
+        platform::ignoringErrors(platform::anyError, [&] { MkCOD_CTO_->SetFocus(); });
+    });
+}
+
+void frmCONTRATOS::cmdRefresh_Click()
+{
+    NavegadorReg1()->Renovar();
+    FiltraSubforms();
+}
+
+void frmCONTRATOS::clearContext()
+{
+    CodEmpresa.clear();
+    NifCliente.clear();
+}
+
+void frmCONTRATOS::discardAndClose(db::DataControl& dat)
+{
+    platform::ignoringErrors(platform::anyError, [&] {
+        auto rs = dat.Recordset();
+        if (!rs || rs->State() != db::adStateOpen)
+            return;
+        if (rs->EditMode() == db::adEditAdd)
+            rs->CancelUpdate();
+        rs->Close();
+    });
+}
+
+void frmCONTRATOS::closeEvent(QCloseEvent* event)
+{
+    if (!DatPrimaryRs().Recordset()) {
+        // Unloaded while loading: nothing was opened.
+        clearContext();
+        event->accept();
+        return;
+    }
+    const bool mayClose = errorContext().guarded(true, "Form_Unload", app::appTitle(), [this](bool& result) {
+        result = NavegadorReg1()->GuardarCambios();
+    });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    for (regista::RegistaReg2* nav : {NavegadorReg2NumFact_, NavegadorReg2Conceptos_}) {
+        bool keepOpen = false;
+        platform::ignoringErrors(platform::anyError, [&] { keepOpen = !nav->GuardarCambios(); });
+        if (keepOpen) {
+            event->ignore();
+            return;
+        }
+    }
+    platform::ignoringErrors(platform::anyError, [&] {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    });
+    clearContext();
+    for (const SubGrid* sub : {&opciones_, &numFact_, &conceptos_}) {
+        platform::ignoringErrors(platform::anyError, [&] { sub->grid->setDataSource(nullptr); });
+        discardAndClose(*sub->dat);
+    }
+    discardAndClose(datCONCEPTOS_GRUPOSrs_);
+    discardAndClose(DatPrimaryRs());
+    platform::ignoringErrors(platform::anyError, [&] { shell::FForm::GuardaPosicionesIniciales(*this, SSTab1()); });
+    event->accept();
+}
+
+} // namespace masterdata
