@@ -1,6 +1,8 @@
 #include "masterdata/MasterDataWindows.h"
 
 #include "masterdata/frmCONTRATOS.h"
+#include "masterdata/frmCONTRATOS_CONSULTA.h"
+#include "masterdata/FrmTIPOS_IVA.h"
 
 #include "platform/FormFactory.h"
 
@@ -9,6 +11,8 @@ namespace masterdata {
 void registerMasterDataWindows()
 {
     platform::registerFormMaker<frmCONTRATOS>();
+    platform::registerFormMaker<frmCONTRATOS_CONSULTA>();
+    platform::registerFormMaker<FrmTIPOS_IVA>();
 }
 
 } // namespace masterdata

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the master-data windows by name: "frmCONTRATOS".
+// Registers the master-data windows by name: "frmCONTRATOS",
+// "frmCONTRATOS_CONSULTA", "FrmTIPOS_IVA".
 
 namespace masterdata {
 

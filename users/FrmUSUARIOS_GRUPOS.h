@@ -1,0 +1,15 @@
+#pragma once
+// " Usuarios - Grupos del Contrato": the service-user groups of a contract
+// (USUARIOS_GRUPOS). Opened by the contract window.
+
+#include "users/ContractLookupEditor.h"
+
+namespace users {
+
+class FrmUSUARIOS_GRUPOS : public ContractLookupEditor {
+    Q_OBJECT
+public:
+    explicit FrmUSUARIOS_GRUPOS(QWidget* parent = nullptr);
+};
+
+} // namespace users

@@ -1,0 +1,16 @@
+#pragma once
+// " Usuarios - Motivos de Baja": the reasons why a contract's service users
+// leave (USUARIOS_MOTIVOSBAJA). Opened by the contract window and, for the
+// current contract, by the main window's configuration menu.
+
+#include "users/ContractLookupEditor.h"
+
+namespace users {
+
+class FrmUSUARIOS_MOTIVOBAJA : public ContractLookupEditor {
+    Q_OBJECT
+public:
+    explicit FrmUSUARIOS_MOTIVOBAJA(QWidget* parent = nullptr);
+};
+
+} // namespace users
