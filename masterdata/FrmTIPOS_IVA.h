@@ -13,6 +13,9 @@ class FrmTIPOS_IVA : public GridEditor {
 public:
     explicit FrmTIPOS_IVA(QWidget* parent = nullptr);
 
+    // The window's name in the window registry.
+    static QString formName() { return QStringLiteral("FrmTIPOS_IVA"); }
+
     // Both columns must hold something, "Tipo" a number.
     Q_INVOKABLE bool ValidadoRegistro() override;
     // A new rate starts empty.

@@ -144,7 +144,8 @@ void PickerWindow::addColumn(const QString& field, const QString& caption, doubl
 
 void PickerWindow::addFilterControl(const QString& label, QWidget& control)
 {
-    const int column = filters_->columnCount() > 1 ? filters_->columnCount() : 0;
+    // Called before the filter joins the list: one column per filter.
+    const int column = static_cast<int>(filterList_.size());
     auto* caption = new QLabel(label, frame_);
     caption->setBuddy(&control);
     filters_->addWidget(caption, 0, column);

@@ -23,6 +23,9 @@ class frmCONTRATOS_CONSULTA : public PickerWindow {
 public:
     explicit frmCONTRATOS_CONSULTA(QWidget* parent = nullptr);
 
+    // The window's name in the window registry.
+    static QString formName() { return QStringLiteral("frmCONTRATOS_CONSULTA"); }
+
     // The company whose contracts are offered; set before the window loads.
     QString CodEmpresa;
 

@@ -11,6 +11,9 @@ class FrmPAGADORES_MOTIVOBAJA : public users::ContractLookupEditor {
     Q_OBJECT
 public:
     explicit FrmPAGADORES_MOTIVOBAJA(QWidget* parent = nullptr);
+
+    // The window's name in the window registry.
+    static QString formName() { return QStringLiteral("FrmPAGADORES_MOTIVOBAJA"); }
 };
 
 } // namespace payers

@@ -10,6 +10,9 @@ class FrmUSUARIOS_GRUPOS : public ContractLookupEditor {
     Q_OBJECT
 public:
     explicit FrmUSUARIOS_GRUPOS(QWidget* parent = nullptr);
+
+    // The window's name in the window registry.
+    static QString formName() { return QStringLiteral("FrmUSUARIOS_GRUPOS"); }
 };
 
 } // namespace users

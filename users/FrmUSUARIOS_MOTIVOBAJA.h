@@ -11,6 +11,9 @@ class FrmUSUARIOS_MOTIVOBAJA : public ContractLookupEditor {
     Q_OBJECT
 public:
     explicit FrmUSUARIOS_MOTIVOBAJA(QWidget* parent = nullptr);
+
+    // The window's name in the window registry.
+    static QString formName() { return QStringLiteral("FrmUSUARIOS_MOTIVOBAJA"); }
 };
 
 } // namespace users
