@@ -276,6 +276,28 @@ TEST_F(GridEditorsTest, ClosingWithAnUnsavedRowAndCancelKeepsTheWindowAndTheRow)
     }
 }
 
+TEST_F(GridEditorsTest, EscapeDropsTheRowBeingAddedAndFocusesTheNavigator)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        const int before = rows(editor);
+        startNewRow(*window);
+        typeKeys(QStringLiteral("9"));
+        press(Qt::Key_Tab);
+        typeKeys(QStringLiteral("NUEVE"));
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(window->NavegadorReg1()->RegModif());
+        EXPECT_TRUE(window->NavegadorReg1()->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(window->NavegadorReg1()->Recordset()->RecordCount(), before);
+        harness.click(QStringLiteral("cmdClose"));
+        QApplication::processEvents();
+        EXPECT_FALSE(platform::isFormLoaded(editor.window));
+        EXPECT_EQ(rows(editor), before);
+    }
+}
+
 TEST_F(GridEditorsTest, TheContractsEditorsRefuseToOpenWithoutACompanyAndContract)
 {
     struct Case {
