@@ -19,8 +19,7 @@ FrmTIPOS_IVA::FrmTIPOS_IVA(QWidget* parent)
 {
     addColumn(kTipo, QStringLiteral("Tipo"), 1230, 5, platform::controls::dbgRight);
     addColumn(QStringLiteral("Lit_Iva"), QStringLiteral("Literal"), 1335, 5, platform::controls::dbgLeft);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(265, 220);
+    setFixedFrame(300, 240);
 }
 
 void FrmTIPOS_IVA::formLoad()

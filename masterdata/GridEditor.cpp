@@ -98,6 +98,13 @@ int GridEditor::typingLimit(int column) const
 
 void GridEditor::filterKey(int, int&) {}
 
+void GridEditor::setFixedFrame(int width, int height, bool singleBorder)
+{
+    setWindowFlags((singleBorder ? Qt::Window : Qt::Dialog) | Qt::MSWindowsFixedSizeDialogHint
+                   | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(width, height);
+}
+
 void GridEditor::connectGrid()
 {
     connect(grid_, &DataGrid::KeyPress, this, [this](int& keyAscii) { gridKeyPress(keyAscii); });

@@ -92,6 +92,9 @@ protected:
                    int alignment = -1, bool visible = true);
     // The row above the grid.
     QHBoxLayout* header() const { return header_; }
+    // A fixed frame of that size without maximise and minimise buttons: a
+    // dialog's, or a plain window's with singleBorder.
+    void setFixedFrame(int width, int height, bool singleBorder = false);
     // A key typed into column (Escape never reaches it); set it to 0 to drop it.
     virtual void filterKey(int column, int& keyAscii);
 

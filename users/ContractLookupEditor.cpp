@@ -57,12 +57,7 @@ ContractLookupEditor::ContractLookupEditor(LookupEditorSettings settings, QWidge
     addColumn(kCompany, kCompany, 1440, 0, -1, false);
     addColumn(kContract, kContract, 1440, 0, -1, false);
 
-    Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
-    if (settings_.singleBorder)
-        flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                | Qt::WindowCloseButtonHint;
-    setWindowFlags(flags);
-    setFixedSize(560, 340);
+    setFixedFrame(560, 340, settings_.singleBorder);
 }
 
 ContractLookupEditor::~ContractLookupEditor() = default;
