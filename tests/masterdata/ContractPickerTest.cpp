@@ -247,6 +247,28 @@ TEST_F(ContractChoiceTest, CancelAndTheFrameChangeNothing)
     }
 }
 
+// The closing texts of the picker's error boxes.
+class PickerClosings : public frmCONTRATOS_CONSULTA {
+public:
+    using PickerWindow::closing;
+};
+
+TEST(ContractPickerErrors, MostProceduresSayDeFormularioTheGridAndDataControlDel)
+{
+    PickerClosings picker;
+    for (const char* procedure : {"Form_Load", "Form_Activate", "Form_Unload", "cmdOK_Click", "FiltraDatos",
+                                  "grdDataGrid_MouseUp"}) {
+        SCOPED_TRACE(procedure);
+        EXPECT_EQ(picker.closing(QLatin1String(procedure)),
+                  QStringLiteral(") en procedimiento %1 de Formulario frmCONTRATOS_CONSULTA.").arg(QLatin1String(procedure)));
+    }
+    for (const char* procedure : {"grdDataGrid_RowColChange", "datPrimaryRS_MoveComplete"}) {
+        SCOPED_TRACE(procedure);
+        EXPECT_EQ(picker.closing(QLatin1String(procedure)),
+                  QStringLiteral(") en procedimiento %1 del Formulario frmCONTRATOS_CONSULTA.").arg(QLatin1String(procedure)));
+    }
+}
+
 TEST(ContractPickerPicture, SavesAPictureOfThePickerOnTheDemoData)
 {
     WindowHarness demo({.database = {.demoData = true}, .company = QStringLiteral("SAB")});
