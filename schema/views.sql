@@ -67,7 +67,8 @@
 --   its columns Null, which the remittance writer reports. It exposes
 --   COD_EMPRESA, COD_CTO, ANYO_FACTPAG and NUM_FACT under their plain names
 --   for the writer's table-qualified filter.
--- * The detail export drops lines whose invoice rate has no TIPOS_IVA row.
+-- * The detail export keeps lines whose invoice rate has no TIPOS_IVA row (a
+--   rate deleted since): their TIPO_IVE is Null.
 -- * CONS_INF_FACTURACION_TOTALES and CONS_INF_FACTURASPAGADORCONIMPORTES give
 --   one row per payer invoice; CONS_INF_FACTURACION_TOTALES_AÑOMESES adds them
 --   up per company, contract, period year and month 1 to 12 (yearly runs,
@@ -448,7 +449,7 @@ INNER JOIN CONS_FACTURAS_PAGADOR_BASE_COMPLETA AS B
     ON B.COD_EMPRESA = D.COD_EMPRESA AND B.COD_CTO = D.COD_CTO AND B.TFACT_FACTPAG = D.TFACT_FACTPAG
    AND B.ANYO_FACTPAG = D.ANYO_FACTPAG AND B.NUMFACT_FACTPAG = D.NUMFACT_FACTPAG
    AND B.LETRA_FACTPAG = D.LETRA_FACTPAG AND B.NUMFACTUSU_FACTPAG = D.NUMFACTUSU_FACTPAG
-INNER JOIN TIPOS_IVA AS T ON T.Tipo_Iva = B.TIPOIVA_FACTPAG
+LEFT JOIN TIPOS_IVA AS T ON T.Tipo_Iva = B.TIPOIVA_FACTPAG
 LEFT JOIN PAGADORES AS PG ON PG.COD_EMPRESA = B.COD_EMPRESA AND PG.COD_CTO = B.COD_CTO AND PG.NIF_PAG = B.NIF_PAG
 LEFT JOIN FORMAPAGOS AS FP ON FP.COD_FORPAGO = B.FORPAGO_FACTPAG
 ORDER BY D.COD_CTO, D.ANYO_FACTPAG, D.NUMFACT_FACTPAG, D.LETRA_FACTPAG, D.NUMFACTUSU_FACTPAG, D.ORDEN_FACTPAGDET,

@@ -298,6 +298,28 @@ TEST_F(GridEditorsTest, EscapeDropsTheRowBeingAddedAndFocusesTheNavigator)
     }
 }
 
+TEST_F(GridEditorsTest, ADeletedRateKeepsItsInvoiceLinesInTheDetailExport)
+{
+    harness.db().addInvoice({});
+    harness.db().addInvoiceLine({});
+    const QString exported = QStringLiteral("SELECT COUNT(*) FROM CONS_FACTURAS_PAGADORES_DETALLES_EXPORT");
+    ASSERT_EQ(harness.db().scalar(exported), Variant(1));
+    GridEditor* window = open(editors().front());
+    ASSERT_NE(window, nullptr);
+    const auto rs = window->NavegadorReg1()->Recordset();
+    rs->MoveFirst();
+    while (!rs->isEOF() && platform::CDbl(rs->value(QStringLiteral("Tipo_Iva"))) != 7)
+        rs->MoveNext();
+    ASSERT_FALSE(rs->isEOF());
+    harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), mb::YesNo + mb::Exclamation + mb::DefaultButton2,
+                   kTitle, mb::Yes);
+    harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+    EXPECT_EQ(harness.db().count(QStringLiteral("TIPOS_IVA"), QStringLiteral("Tipo_Iva = 7")), 0);
+    EXPECT_EQ(harness.db().scalar(exported), Variant(1));
+    EXPECT_TRUE(harness.db().scalar(QStringLiteral("SELECT TIPO_IVE FROM CONS_FACTURAS_PAGADORES_DETALLES_EXPORT")).isNull());
+}
+
 TEST_F(GridEditorsTest, TheContractsEditorsRefuseToOpenWithoutACompanyAndContract)
 {
     struct Case {
