@@ -2,6 +2,8 @@
 
 #include "masterdata/frmCLIENTES.h"
 #include "masterdata/frmCONTRATOS.h"
+#include "masterdata/FrmTIPOS_IVA.h"
+#include "masterdata/frmCONTRATOS_CONSULTA.h"
 #include "masterdata/frmEMPRESAS.h"
 
 #include "platform/FormFactory.h"
@@ -13,6 +15,8 @@ void registerMasterDataWindows()
     platform::registerFormMaker<frmEMPRESAS>();
     platform::registerFormMaker<frmCLIENTES>();
     platform::registerFormMaker<frmCONTRATOS>();
+    platform::registerFormMaker<frmCONTRATOS_CONSULTA>();
+    platform::registerFormMaker<FrmTIPOS_IVA>();
 }
 
 } // namespace masterdata

@@ -1,6 +1,6 @@
 #pragma once
-// Registers the master-data windows by name: "frmEMPRESAS", "frmCLIENTES" and
-// "frmCONTRATOS".
+// Registers the master-data windows by name: "frmEMPRESAS", "frmCLIENTES",
+// "frmCONTRATOS", "frmCONTRATOS_CONSULTA" and "FrmTIPOS_IVA".
 
 namespace masterdata {
 

@@ -4,9 +4,11 @@
 #include "billing/BillingWindows.h"
 #include "invoices/ReportWindows.h"
 #include "masterdata/MasterDataWindows.h"
+#include "payers/PayerWindows.h"
 #include "runs/RunsWindows.h"
 #include "shell/MainWindows.h"
 #include "shell/OptionsWindow.h"
+#include "users/UserWindows.h"
 
 namespace program {
 
@@ -19,6 +21,8 @@ void registerWindows()
     invoices::registerReportWindows();
     masterdata::registerMasterDataWindows();
     runs::registerRunsWindows();
+    users::registerUserWindows();
+    payers::registerPayerWindows();
 }
 
 } // namespace program

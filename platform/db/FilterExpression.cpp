@@ -497,4 +497,17 @@ std::vector<int> FilterExpression::columns() const
     return out;
 }
 
+QString filterTextLiteral(const QString& text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+QString filterContains(const QString& field, const QString& text)
+{
+    return field + QStringLiteral(" LIKE ")
+           + filterTextLiteral(QLatin1Char('*') + filterLikeLiteral(text) + QLatin1Char('*'));
+}
+
 } // namespace platform::db

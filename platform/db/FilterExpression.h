@@ -88,4 +88,11 @@ private:
 // One comparison of the grammar above, for callers that test single values.
 bool filterCompare(const Variant& value, FilterExpression::Op op, const FilterExpression::Literal& literal);
 
+// Criteria built from typed text, which never breaks them or adds wildcards:
+// a text literal between single quotes, a quote inside doubled.
+QString filterTextLiteral(const QString& text);
+// field + " LIKE '*" + text + "*'": the values that contain text anywhere,
+// every character of text taken as itself (filterLikeLiteral, quotes doubled).
+QString filterContains(const QString& field, const QString& text);
+
 } // namespace platform::db

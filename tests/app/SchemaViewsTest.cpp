@@ -785,9 +785,10 @@ TEST_F(SchemaViewsTest, ProgramQueriesOverTheViews)
                            "C0001|E01|C0001|12|0001",
                            "2012-04-02|C0001FACT1200001A0004|DESAYUNO|ANA GARCÍA |5.0|0.5|10%|5.5|NULL|BANCO|C0001|"
                            "E01|C0001|12|0001"}));
-    // Lines whose rate is not in the rate table drop out.
+    // Lines whose rate is no longer in the rate table stay, without its label.
     execOk(QStringLiteral("DELETE FROM TIPOS_IVA WHERE Tipo_Iva = 10"));
-    EXPECT_EQ(jetRows(QStringLiteral("SELECT COUNT(*) FROM CONS_FACTURAS_PAGADORES_DETALLES_EXPORT")), QStringList{"0"});
+    EXPECT_EQ(jetRows(QStringLiteral("SELECT COUNT(*), COUNT(TIPO_IVE) FROM CONS_FACTURAS_PAGADORES_DETALLES_EXPORT")),
+              QStringList{"6|0"});
 
     // The chart of the monthly summary: twelve months, 0 where nothing was
     // billed.

@@ -165,3 +165,36 @@ TEST(Filter, BracketedWildcardsMatchThemselves)
     }
     EXPECT_EQ(found("T LIKE '*" + filterLikeLiteral(QStringLiteral("*")) + "*'"), QStringList({"XA*BY"}));
 }
+
+TEST(Filter, ContainsTakesTypedTextAsItIs)
+{
+    const std::vector<QString> values = {"O'BRIEN", "OBRIEN", "XA*BY", "XAZBY", "A''B", "50%", "[X]", "ÁNGEL"};
+    const auto found = [&](const QString& typed) {
+        const FilterExpression f = FilterExpression::parse(
+            QStringLiteral("T = 'x' OR ") + filterContains(QStringLiteral("T"), typed),
+            [](const QString& n) { return n == QLatin1String("T") ? 0 : -1; });
+        QStringList out;
+        for (const QString& v : values) {
+            const Variant cell(v);
+            if (f.matches(&cell))
+                out << v;
+        }
+        return out;
+    };
+    struct Case {
+        QString typed;
+        QStringList rows;
+    };
+    const std::vector<Case> cases = {
+        {"'", {"O'BRIEN", "A''B"}}, {"''", {"A''B"}},     {"*", {"XA*BY"}},          {"A*B", {"XA*BY"}},
+        {"%", {"50%"}},             {"[", {"[X]"}},       {"]", {"[X]"}},            {"o'b", {"O'BRIEN"}},
+        {"ángel", {"ÁNGEL"}},       {"angel", {}},        {"", QStringList(values.begin(), values.end())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_EQ(found(c.typed), c.rows);
+    }
+    EXPECT_EQ(filterTextLiteral(QStringLiteral("O'B")), QStringLiteral("'O''B'"));
+    EXPECT_EQ(filterContains(QStringLiteral("COD_CTO"), QStringLiteral("1*'")),
+              QStringLiteral("COD_CTO LIKE '*1[*]''*'"));
+}

@@ -1,0 +1,237 @@
+#include "masterdata/GridEditor.h"
+
+#include "masterdata/RecordWindow.h"
+
+#include "app/AppTitle.h"
+#include "app/DataEnv.h"
+#include "platform/IgnoringErrors.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg2.h"
+#include "shell/FForm.h"
+#include "shell/GridMenu.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace masterdata {
+
+namespace db = platform::db;
+using platform::Variant;
+using platform::controls::DataGrid;
+
+namespace {
+
+constexpr int kKeyF2 = 113;
+constexpr int kBackspace = 8;
+constexpr int kTab = 9;
+constexpr int kEscape = 27;
+
+} // namespace
+
+GridEditor::GridEditor(const QString& name, const QString& caption, QWidget* parent)
+    : QWidget(parent), errorContext_(platform::OwnerKind::Form, name)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+
+    header_ = new QHBoxLayout;
+
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(QStringLiteral("grdDataGrid"));
+
+    nav_ = new regista::RegistaReg2(this);
+    nav_->setObjectName(QStringLiteral("NavegadorReg1"));
+
+    cmdClose_ = new QPushButton(this);
+    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmdClose_->setToolTip(QStringLiteral("Cerrar"));
+    connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("Picture1"));
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->addWidget(nav_);
+    stripLayout->addStretch(1);
+    stripLayout->addWidget(cmdClose_);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(header_);
+    outer->addWidget(grid_, 1);
+    outer->addWidget(strip);
+
+    connectGrid();
+}
+
+GridEditor::~GridEditor()
+{
+    // The navigator and the grid go before the data control.
+    delete nav_;
+    nav_ = nullptr;
+    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(children);
+}
+
+void GridEditor::addColumn(const QString& field, const QString& caption, double widthTwips, int maxTyped,
+                           int alignment, bool visible)
+{
+    auto& column = grid_->Columns().Add(field, caption, widthTwips);
+    if (alignment >= 0)
+        column.setAlignment(alignment);
+    column.setVisible(visible);
+    limits_.append(maxTyped);
+}
+
+int GridEditor::typingLimit(int column) const
+{
+    return column >= 0 && column < limits_.size() ? limits_.at(column) : 0;
+}
+
+void GridEditor::filterKey(int, int&) {}
+
+void GridEditor::setFixedFrame(int width, int height, bool singleBorder)
+{
+    setWindowFlags((singleBorder ? Qt::Window : Qt::Dialog) | Qt::MSWindowsFixedSizeDialogHint
+                   | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(width, height);
+}
+
+void GridEditor::connectGrid()
+{
+    connect(grid_, &DataGrid::KeyPress, this, [this](int& keyAscii) { gridKeyPress(keyAscii); });
+    connect(grid_, &DataGrid::KeyUp, this, [this](int& keyCode, int) {
+        if (keyCode == kKeyF2 && !grid_->EditActive())
+            grid_->setEditActive(true);
+    });
+    connect(grid_, &DataGrid::HeadClick, this, [this](int colIndex) {
+        platform::guarded(errorContext_.closing("grdDataGrid_HeadClick"), app::appTitle(), [&] {
+            shell::FForm::OrdenaDataGrid(colIndex, *grid_, nav_->Recordset(), 0);
+        });
+    });
+    connect(grid_, &DataGrid::MouseMove, this,
+            [this](int, int, double x, double y) { shell::FForm::GridToolTipTextdeCelda(*grid_, x, y); });
+    connect(grid_, &DataGrid::MouseDown, this, [this](int button, int, double, double) {
+        if (button == 2)
+            grid_->SetFocus();
+    });
+    connect(grid_, &DataGrid::MouseUp, this, [this](int button, int shift, double x, double y) {
+        platform::guarded(errorContext_.closing("grdDataGrid_MouseUp"), app::appTitle(),
+                          [&] { shell::FForm::MenuConfiguracionGrid(button, shift, x, y, grid_); });
+    });
+    connect(grid_, &DataGrid::RowColChange, this, [this](const Variant&, int) {
+        if (refreshing_)
+            return;
+        refreshing_ = true;
+        platform::ignoringErrors(platform::anyError, [this] { grid_->Refresh(); });
+        refreshing_ = false;
+    });
+}
+
+void GridEditor::gridKeyPress(int& keyAscii)
+{
+    platform::guarded(errorContext_.closing("grdDataGrid_KeyPress"), app::appTitle(), [&] {
+        if (keyAscii == kEscape)
+            return;
+        const int column = grid_->Col();
+        filterKey(column, keyAscii);
+        const int limit = typingLimit(column);
+        if (keyAscii == 0 || limit <= 0 || !grid_->EditActive() || !grid_->cellEditor())
+            return;
+        if (grid_->cellEditor()->text().size() >= limit && keyAscii != kBackspace && keyAscii != kTab)
+            keyAscii = 0;
+    });
+}
+
+void GridEditor::loadRecordSource(const QString& recordSource, int windowState)
+{
+    shell::FForm::CargaPosicionesIniciales(*this, windowState);
+    shell::FForm::CargarConfiguracionGrid(*this, *grid_, true, false);
+    db::Connection& tarvo = app::DataEnv::TARVO();
+    if (tarvo.State() == db::adStateClosed)
+        app::DataEnv::openTARVO();
+
+    configureDataControl(dat_, recordSource);
+    dat_.Refresh();
+
+    nav_->setAppOrigen(app::appTitle());
+    nav_->setRecordset(dat_.Recordset());
+    nav_->setDataGrid(grid_);
+    nav_->setFrmParent(this);
+    nav_->setDataControlADO(&dat_);
+    nav_->setTipoFormulario(regista::FrmTabla);
+    nav_->setAllowAnadir(true);
+    nav_->setAllowDelete(true);
+    nav_->setBOFAction(regista::adDoMoveFirst);
+    nav_->setEOFAction(regista::adDoAddNew);
+    nav_->ControlesNav();
+    nav_->Deshacer(false);
+
+    grid_->setDataSource(nav_->DataControlADO());
+    grid_->Refresh();
+}
+
+void GridEditor::refuseToOpen()
+{
+    refused_ = true;
+    platform::unloadForm(this);
+}
+
+void GridEditor::deshacerCambios()
+{
+    nav_->RecordUndo();
+    nav_->SetFocus();
+}
+
+void GridEditor::cmdClose_Click()
+{
+    platform::ignoringErrors(platform::anyError, [this] { close(); });
+}
+
+void GridEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        deshacerCambios();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void GridEditor::closeEvent(QCloseEvent* event)
+{
+    if (!refused_) {
+        const bool mayClose = platform::guarded(true, errorContext_.closing("Form_Unload"), app::appTitle(),
+                                                [this](bool& result) {
+            const bool gridFocused = grid_->hasFocus() || grid_->isAncestorOf(QApplication::focusWidget());
+            result = (!gridFocused || grid_->validateNow()) && nav_->GuardarCambios();
+        });
+        if (!mayClose) {
+            event->ignore();
+            return;
+        }
+    }
+    platform::ignoringErrors(platform::anyError, [] {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    });
+    platform::ignoringErrors(platform::anyError, [this] { clearContext(); });
+    platform::ignoringErrors(platform::anyError, [this] {
+        const auto rs = dat_.Recordset();
+        if (rs && rs->State() == db::adStateOpen)
+            rs->Close();
+    });
+    if (!refused_)
+        platform::ignoringErrors(platform::anyError, [this] { shell::FForm::GuardaPosicionesIniciales(*this); });
+    event->accept();
+}
+
+} // namespace masterdata

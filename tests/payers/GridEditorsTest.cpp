@@ -1,0 +1,397 @@
+// The four grid editors in one table: the VAT-rate table and the contract's
+// user groups, users' leaving reasons and payers' leaving reasons. The row
+// check and its box, the typing limits, the company and contract of a new
+// row, a refused duplicate, the unsaved-row question on closing, the menu's
+// refusal for users outside "ADMIN" and the refusal to open without a
+// contract.
+
+#include "masterdata/FrmTIPOS_IVA.h"
+#include "payers/FrmPAGADORES_MOTIVOBAJA.h"
+#include "users/FrmUSUARIOS_GRUPOS.h"
+#include "users/FrmUSUARIOS_MOTIVOBAJA.h"
+
+#include "app/Globales.h"
+#include "app/Sesion.h"
+#include "platform/Conversions.h"
+#include "platform/FormFactory.h"
+#include "platform/Prompts.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg2.h"
+#include "shell/frmMain.h"
+#include "tests/support/WindowHarness.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace mb = platform::mb;
+namespace G = app::Globales;
+using masterdata::GridEditor;
+using platform::Variant;
+using platform::controls::DataGrid;
+using testsupport::WindowHarness;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+const QString kCannotSave = QStringLiteral("No es posible guardar el registro: \r");
+const QString kSaved = QStringLiteral("Registro guardado.");
+const QString kDuplicate = QStringLiteral(
+    "Los cambios solicitados en la tabla no se realizaron correctamente porque crearían valores duplicados en el índice, clave principal o relación. Cambie los datos en el campo o los campos que contienen datos duplicados, quite el índice o vuelva a definirlo para permitir entradas duplicadas e inténtelo de nuevo.");
+
+QString emptyLine(const QString& caption)
+{
+    return QStringLiteral("\rEl dato de la columna \"%1\" no puede quedar vacío.").arg(caption);
+}
+
+// One editor as the table sees it.
+struct Editor {
+    QString window;
+    QString table;
+    QString menuItem;        // the main menu's entry; empty when none
+    QStringList captions;    // the checked columns
+    QList<int> limits;       // most characters typed, per shown column
+    QString existingCode;    // a code (or rate) the fixture holds
+    bool vat = false;
+};
+
+const std::vector<Editor>& editors()
+{
+    static const std::vector<Editor> all = {
+        {"FrmTIPOS_IVA", "TIPOS_IVA", "mnuTiposIVa", {"Tipo", "Literal"}, {5, 5}, "7", true},
+        {"FrmUSUARIOS_GRUPOS", "USUARIOS_GRUPOS", "", {"Código", "Nombre"}, {4, 20, 50}, "INF"},
+        {"FrmUSUARIOS_MOTIVOBAJA", "USUARIOS_MOTIVOSBAJA", "mnuMotBajaUsuarios", {"Código", "Nombre"}, {4, 20, 50},
+         "TRAS"},
+        {"FrmPAGADORES_MOTIVOBAJA", "PAGADORES_MOTIVOSBAJA", "mnuMotBajaPagadores", {"Código", "Nombre"},
+         {4, 20, 50}, "TRAS"},
+    };
+    return all;
+}
+
+// Types text key by key into whatever has the focus (the grid, then its
+// cell editor).
+void typeKeys(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, c.toLatin1());
+    }
+    QApplication::processEvents();
+}
+
+void press(Qt::Key key)
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, key);
+    QApplication::processEvents();
+}
+
+class GridEditorsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& db = harness.db();
+        db.addContract({});
+        db.addGroup({});
+        db.addUserLeavingReason({});
+        db.addPayerLeavingReason({});
+        harness.registerWindow<masterdata::FrmTIPOS_IVA>();
+        harness.registerWindow<users::FrmUSUARIOS_GRUPOS>();
+        harness.registerWindow<users::FrmUSUARIOS_MOTIVOBAJA>();
+        harness.registerWindow<payers::FrmPAGADORES_MOTIVOBAJA>();
+    }
+
+    GridEditor* open(const Editor& editor) { return harness.open<GridEditor>(editor.window); }
+
+    int rows(const Editor& editor) { return harness.db().count(editor.table); }
+
+    // Starts a new row in the first column, through the navigator.
+    void startNewRow(GridEditor& window)
+    {
+        harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+        QApplication::processEvents();
+        ASSERT_EQ(window.grdDataGrid()->Col(), 0);
+    }
+
+    WindowHarness harness;
+};
+
+TEST_F(GridEditorsTest, AnEmptyNewRowListsEveryEmptyCheckedColumnAndFocusesTheFirst)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        DataGrid* grid = window->grdDataGrid();
+        grid->setCol(1);
+        window->NavegadorReg1()->Recordset()->AddNew();
+        QApplication::processEvents();
+        harness.expect(kCannotSave + emptyLine(editor.captions.at(0)) + emptyLine(editor.captions.at(1)),
+                       mb::Exclamation, kTitle, mb::OK);
+        EXPECT_FALSE(window->ValidadoRegistro());
+        EXPECT_EQ(grid->Col(), 0);
+        EXPECT_TRUE(grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()));
+        window->NavegadorReg1()->Recordset()->CancelUpdate();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u) << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        platform::unloadForm(window);
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(GridEditorsTest, TypingStopsAtTheColumnsLimitWhileBackspaceAndTabStillWork)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        DataGrid* grid = window->grdDataGrid();
+        startNewRow(*window);
+        for (int column = 0; column < editor.limits.size(); ++column) {
+            SCOPED_TRACE(column);
+            ASSERT_EQ(grid->Col(), column);
+            const int limit = editor.limits.at(column);
+            typeKeys(QString(limit + 1, QLatin1Char('1')));
+            ASSERT_NE(grid->cellEditor(), nullptr);
+            EXPECT_EQ(grid->cellEditor()->text(), QString(limit, QLatin1Char('1')));
+            press(Qt::Key_Backspace);
+            EXPECT_EQ(grid->cellEditor()->text(), QString(limit - 1, QLatin1Char('1')));
+            typeKeys(QStringLiteral("2"));
+            EXPECT_EQ(grid->cellEditor()->text(), QString(limit - 1, QLatin1Char('1')) + QLatin1Char('2'));
+            if (column + 1 < editor.limits.size())
+                press(Qt::Key_Tab);
+        }
+        harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
+                       mb::YesNoCancel + mb::Question + mb::DefaultButton1, QStringLiteral("Guardar cambios..."),
+                       mb::No);
+        platform::unloadForm(window);
+        QApplication::processEvents();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u) << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST_F(GridEditorsTest, ANewRowIsSavedWithTheHeadersCompanyAndContract)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        const int before = rows(editor);
+        startNewRow(*window);
+        typeKeys(editor.vat ? QStringLiteral("21.5") : QStringLiteral("NUE"));
+        press(Qt::Key_Tab);
+        typeKeys(editor.vat ? QStringLiteral("21,5%") : QStringLiteral("NUEVO"));
+        if (editor.vat) {
+            EXPECT_EQ(window->grdDataGrid()->Columns(0).Text(), QStringLiteral("21,5"));
+        }
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u) << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(rows(editor), before + 1);
+        if (editor.vat) {
+            EXPECT_EQ(harness.db().scalar(QStringLiteral("SELECT Lit_Iva FROM TIPOS_IVA WHERE Tipo_Iva = 21.5")),
+                      Variant(QStringLiteral("21,5%")));
+        } else {
+            const QString where = QStringLiteral("COD_EMPRESA = 'E01' AND COD_CTO = 'C0001' AND ")
+                                  + (editor.window == QLatin1String("FrmUSUARIOS_GRUPOS")
+                                         ? QStringLiteral("COD_USUGRUPO = 'NUE'")
+                                         : QStringLiteral("COD_MOTBAJA = 'NUE'"));
+            EXPECT_EQ(harness.db().count(editor.table, where), 1);
+        }
+        platform::unloadForm(window);
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(GridEditorsTest, TheRateTakesOnlyNumbers)
+{
+    GridEditor* window = open(editors().front());
+    ASSERT_NE(window, nullptr);
+    startNewRow(*window);
+    typeKeys(QStringLiteral("a-2b1.x5"));
+    ASSERT_NE(window->grdDataGrid()->cellEditor(), nullptr);
+    EXPECT_EQ(window->grdDataGrid()->cellEditor()->text(), QStringLiteral("-21,5"));
+    press(Qt::Key_Tab);
+    typeKeys(QStringLiteral("ab.c"));
+    EXPECT_EQ(window->grdDataGrid()->cellEditor()->text(), QStringLiteral("ab.c"));
+    press(Qt::Key_Escape);
+    press(Qt::Key_Escape);
+}
+
+TEST_F(GridEditorsTest, ADuplicateKeyIsRefusedAndTheRowKeptForCorrection)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        const int before = rows(editor);
+        startNewRow(*window);
+        typeKeys(editor.existingCode);
+        press(Qt::Key_Tab);
+        typeKeys(QStringLiteral("OTRO"));
+        harness.expect(kDuplicate, mb::Critical, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u) << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(rows(editor), before);
+        EXPECT_TRUE(window->NavegadorReg1()->RegModif());
+        harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
+                       mb::YesNoCancel + mb::Question + mb::DefaultButton1, QStringLiteral("Guardar cambios..."),
+                       mb::No);
+        platform::unloadForm(window);
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(GridEditorsTest, ClosingWithAnUnsavedRowAndCancelKeepsTheWindowAndTheRow)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        startNewRow(*window);
+        typeKeys(QStringLiteral("9"));
+        press(Qt::Key_Tab);
+        typeKeys(QStringLiteral("NUEVE"));
+        harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
+                       mb::YesNoCancel + mb::Question + mb::DefaultButton1, QStringLiteral("Guardar cambios..."),
+                       mb::Cancel);
+        harness.click(QStringLiteral("cmdClose"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u) << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(platform::isFormLoaded(editor.window));
+        EXPECT_TRUE(window->NavegadorReg1()->RegModif());
+        EXPECT_EQ(window->grdDataGrid()->Columns(0).Text(), QStringLiteral("9"));
+        EXPECT_EQ(window->grdDataGrid()->Columns(1).Text(), QStringLiteral("NUEVE"));
+        harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
+                       mb::YesNoCancel + mb::Question + mb::DefaultButton1, QStringLiteral("Guardar cambios..."),
+                       mb::No);
+        harness.click(QStringLiteral("cmdClose"));
+        QApplication::processEvents();
+        EXPECT_FALSE(platform::isFormLoaded(editor.window));
+    }
+}
+
+TEST_F(GridEditorsTest, EscapeDropsTheRowBeingAddedAndFocusesTheNavigator)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        const int before = rows(editor);
+        startNewRow(*window);
+        typeKeys(QStringLiteral("9"));
+        press(Qt::Key_Tab);
+        typeKeys(QStringLiteral("NUEVE"));
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(window->NavegadorReg1()->RegModif());
+        EXPECT_TRUE(window->NavegadorReg1()->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(window->NavegadorReg1()->Recordset()->RecordCount(), before);
+        harness.click(QStringLiteral("cmdClose"));
+        QApplication::processEvents();
+        EXPECT_FALSE(platform::isFormLoaded(editor.window));
+        EXPECT_EQ(rows(editor), before);
+    }
+}
+
+TEST_F(GridEditorsTest, ADeletedRateKeepsItsInvoiceLinesInTheDetailExport)
+{
+    harness.db().addInvoice({});
+    harness.db().addInvoiceLine({});
+    const QString exported = QStringLiteral("SELECT COUNT(*) FROM CONS_FACTURAS_PAGADORES_DETALLES_EXPORT");
+    ASSERT_EQ(harness.db().scalar(exported), Variant(1));
+    GridEditor* window = open(editors().front());
+    ASSERT_NE(window, nullptr);
+    const auto rs = window->NavegadorReg1()->Recordset();
+    rs->MoveFirst();
+    while (!rs->isEOF() && platform::CDbl(rs->value(QStringLiteral("Tipo_Iva"))) != 7)
+        rs->MoveNext();
+    ASSERT_FALSE(rs->isEOF());
+    harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), mb::YesNo + mb::Exclamation + mb::DefaultButton2,
+                   kTitle, mb::Yes);
+    harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+    EXPECT_EQ(harness.db().count(QStringLiteral("TIPOS_IVA"), QStringLiteral("Tipo_Iva = 7")), 0);
+    EXPECT_EQ(harness.db().scalar(exported), Variant(1));
+    EXPECT_TRUE(harness.db().scalar(QStringLiteral("SELECT TIPO_IVE FROM CONS_FACTURAS_PAGADORES_DETALLES_EXPORT")).isNull());
+}
+
+TEST_F(GridEditorsTest, TheContractsEditorsRefuseToOpenWithoutACompanyAndContract)
+{
+    struct Case {
+        const char* how;
+        QString company; // the working state's; no context given
+        QString contract;
+    };
+    const std::vector<Case> cases = {{"sin nada", "", ""}, {"sin contrato", "E01", ""}};
+    for (const Editor& editor : editors()) {
+        if (editor.vat)
+            continue;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(editor.window.toStdString() + " " + c.how);
+            G::EMPRESA = c.company;
+            G::CONTRATO = c.contract;
+            harness.expect(QStringLiteral("No es posible abrir el formulario en este momento."), mb::Exclamation,
+                           kTitle, mb::OK);
+            EXPECT_EQ(harness.open(editor.window), nullptr);
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u) << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+            EXPECT_FALSE(platform::isFormLoaded(editor.window));
+        }
+    }
+}
+
+TEST_F(GridEditorsTest, TheContextGivenByTheContractWindowComesFirstAndIsClearedOnClosing)
+{
+    harness.db().addContract({.code = QStringLiteral("C0002")});
+    harness.db().addGroup({.contract = QStringLiteral("C0002"), .code = QStringLiteral("SEN")});
+    auto* window = harness.open<users::FrmUSUARIOS_GRUPOS>(
+        QStringLiteral("FrmUSUARIOS_GRUPOS"), [](users::FrmUSUARIOS_GRUPOS& w) {
+            w.setProperty("CodEmpresa", QStringLiteral("E01"));
+            w.setProperty("CodContrato", QStringLiteral("C0002"));
+        });
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->txtCOD_CTO()->Text(), QStringLiteral("C0002"));
+    EXPECT_EQ(window->txtCOD_EMPRESA()->Text(), QStringLiteral("E01"));
+    EXPECT_TRUE(window->txtCOD_CTO()->Locked());
+    EXPECT_EQ(window->txtCOD_CTO()->focusPolicy() & Qt::TabFocus, 0);
+    const auto rs = window->NavegadorReg1()->Recordset();
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(platform::CStr(rs->value(QStringLiteral("COD_USUGRUPO"))), QStringLiteral("SEN"));
+    platform::unloadForm(window);
+}
+
+TEST_F(GridEditorsTest, OnlyAdministratorsReachTheEditorsOfTheConfigurationMenu)
+{
+    harness.db().addApplicationUser(QStringLiteral("PEPE"), QStringLiteral("clave"), QStringLiteral("USUARIO"));
+    app::Sesion::Inicia(QStringLiteral("PEPE"), QStringLiteral("USUARIO"));
+    harness.registerWindow<shell::frmMain>();
+    auto* main = harness.open<shell::frmMain>(QStringLiteral("frmMain"));
+    ASSERT_NE(main, nullptr);
+    for (const Editor& editor : editors()) {
+        if (editor.menuItem.isEmpty())
+            continue;
+        SCOPED_TRACE(editor.window.toStdString());
+        harness.expect(QStringLiteral("No tiene permiso para acceder a estos datos.\rConsulte con el Administrador "
+                                      "de la aplicación."),
+                       mb::Critical, kTitle, mb::OK);
+        main->menuItem(editor.menuItem)->trigger();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u) << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(platform::isFormLoaded(editor.window));
+    }
+}
+
+TEST(GridEditorPicture, SavesAPictureOfTheGroupsEditorOnTheDemoData)
+{
+    WindowHarness demo({.database = {.demoData = true}, .company = QStringLiteral("SAB"),
+                        .contract = QStringLiteral("C0101")});
+    demo.registerWindow<users::FrmUSUARIOS_GRUPOS>();
+    auto* window = demo.open<users::FrmUSUARIOS_GRUPOS>(QStringLiteral("FrmUSUARIOS_GRUPOS"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(demo.picture(QStringLiteral("FrmUSUARIOS_GRUPOS.png")).isEmpty());
+}
+
+} // namespace

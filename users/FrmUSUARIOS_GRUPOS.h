@@ -1,0 +1,18 @@
+#pragma once
+// " Usuarios - Grupos del Contrato": the service-user groups of a contract
+// (USUARIOS_GRUPOS). Opened by the contract window.
+
+#include "users/ContractLookupEditor.h"
+
+namespace users {
+
+class FrmUSUARIOS_GRUPOS : public ContractLookupEditor {
+    Q_OBJECT
+public:
+    explicit FrmUSUARIOS_GRUPOS(QWidget* parent = nullptr);
+
+    // The window's name in the window registry.
+    static QString formName() { return QStringLiteral("FrmUSUARIOS_GRUPOS"); }
+};
+
+} // namespace users

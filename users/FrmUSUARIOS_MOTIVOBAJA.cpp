@@ -1,0 +1,16 @@
+#include "users/FrmUSUARIOS_MOTIVOBAJA.h"
+
+namespace users {
+
+FrmUSUARIOS_MOTIVOBAJA::FrmUSUARIOS_MOTIVOBAJA(QWidget* parent)
+    : ContractLookupEditor({.window = QStringLiteral("FrmUSUARIOS_MOTIVOBAJA"),
+                            .caption = QStringLiteral(" Usuarios - Motivos de Baja"),
+                            .table = QStringLiteral("USUARIOS_MOTIVOSBAJA"),
+                            .codeField = QStringLiteral("COD_MOTBAJA"),
+                            .nameField = QStringLiteral("LIT_MOTBAJA"),
+                            .descriptionField = QStringLiteral("DESC_MOTBAJA")},
+                           parent)
+{
+}
+
+} // namespace users
