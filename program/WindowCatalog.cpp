@@ -3,8 +3,10 @@
 #include "app/ApplicationUserWindows.h"
 #include "billing/BillingWindows.h"
 #include "invoices/ReportWindows.h"
+#include "payers/PayerWindows.h"
 #include "shell/MainWindows.h"
 #include "shell/OptionsWindow.h"
+#include "users/UserWindows.h"
 
 namespace program {
 
@@ -15,6 +17,8 @@ void registerWindows()
     shell::registerOptionsWindow();
     billing::registerBillingWindows();
     invoices::registerReportWindows();
+    users::registerUserWindows();
+    payers::registerPayerWindows();
 }
 
 } // namespace program

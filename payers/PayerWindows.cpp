@@ -1,0 +1,14 @@
+#include "payers/PayerWindows.h"
+
+#include "payers/frmPAGADORES_PARAMINF.h"
+
+#include "platform/FormFactory.h"
+
+namespace payers {
+
+void registerPayerWindows()
+{
+    platform::registerFormMaker<frmPAGADORES_PARAMINF>();
+}
+
+} // namespace payers
