@@ -55,8 +55,12 @@ ctl::OptionGroup* grupoOpciones(QWidget* parent, const char* name, const QString
 {
     auto* group = new ctl::OptionGroup(caption, parent);
     group->setObjectName(QString::fromLatin1(name));
-    for (int i = 0; i < captions.size(); ++i)
-        group->addOption(captions[i], Variant(i))->setObjectName(QString::fromLatin1(name) + QString::number(i));
+    for (int i = 0; i < captions.size(); ++i) {
+        QRadioButton* option = group->addOption(captions[i], Variant(i));
+        option->setObjectName(QString::fromLatin1(name) + QString::number(i));
+        // As wide as its caption, so a click beside the caption does not choose it.
+        option->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
     group->setSelectedIndex(0);
     return group;
 }
