@@ -155,7 +155,8 @@ void frmINFORMES::formLoad()
         ObjetoDeCto();
         listGrupo_->addItems(gruposInformes());
         listGrupo_->setCurrentRow(0);
-        listView_->setColumnWidth(kTitulo, listView_->viewport()->width() - listView_->columnWidth(kGrupo));
+        listView_->setColumnWidth(kTitulo,
+                                  listView_->width() - 2 * listView_->frameWidth() - listView_->columnWidth(kGrupo));
         CargaListaGrupo(gruposInformes().constFirst());
     });
 }
