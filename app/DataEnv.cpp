@@ -116,6 +116,11 @@ struct Entry {
     // Hierarchies: the tree from the inner (level-2) statement.
     std::function<HierarchyCommand(const QString&)> build;
     QString defaultInner;
+    // Hierarchies whose related chapter has a statement of its own: the tree
+    // from the inner and the chapter statements, and the chapter's one.
+    std::function<HierarchyCommand(const QString&, const QString&)> buildWithChapter;
+    QString defaultChapter;
+    QString chapter;
 };
 
 struct State {
@@ -330,15 +335,20 @@ void build(State& state)
         return Group(QStringLiteral("CONS_INF_PAGADORES_GENERAL"), Flat(inner),
                      columns("NOMBRE_EMPRESA, NOMBRE_CLIENTE, OBJ_CTO, COD_EMPRESA, COD_CTO"));
     });
+    const auto payersWithUsers = [](const QString& inner, const QString& users) {
+        const HierarchyCommand payers =
+            Relate(Flat(inner), {Relation(QStringLiteral("CONS_INF_USUARIOS_PARAPAGADORES"), Flat(users),
+                                          sameKeys("COD_EMPRESA, COD_CTO, NIF_PAG"))});
+        return Group(QStringLiteral("CONS_INF_PAGADORES_CONUSUARIOS"), payers,
+                     columns("NOMBRE_EMPRESA, NOMBRE_CLIENTE, OBJ_CTO, COD_EMPRESA, COD_CTO"));
+    };
+    const QString usersOfPayers = selectAll("CONS_INF_USUARIOS_PARAPAGADORES");
     addHierarchy(state, "CONS_INF_PAGADORES_CONUSUARIOS_Grouping", "CONS_INF_PAGADORES_CONUSUARIOS",
-                 [](const QString& inner) {
-                     const HierarchyCommand payers =
-                         Relate(Flat(inner), {Relation(QStringLiteral("CONS_INF_USUARIOS_PARAPAGADORES"),
-                                                       Flat(selectAll("CONS_INF_USUARIOS_PARAPAGADORES")),
-                                                       sameKeys("COD_EMPRESA, COD_CTO, NIF_PAG"))});
-                     return Group(QStringLiteral("CONS_INF_PAGADORES_CONUSUARIOS"), payers,
-                                  columns("NOMBRE_EMPRESA, NOMBRE_CLIENTE, OBJ_CTO, COD_EMPRESA, COD_CTO"));
-                 });
+                 [payersWithUsers, usersOfPayers](const QString& inner) { return payersWithUsers(inner, usersOfPayers); });
+    Entry& payersEntry = state.entries[QStringLiteral("CONS_INF_PAGADORES_CONUSUARIOS_Grouping")];
+    payersEntry.buildWithChapter = payersWithUsers;
+    payersEntry.defaultChapter = usersOfPayers;
+    payersEntry.chapter = usersOfPayers;
 
     for (const auto& [name, query] : parameterQueries()) {
         Command c;
@@ -466,12 +476,23 @@ void setHierarchySource(const QString& name, const QString& innerJetSql)
     if (!e.build)
         throw platform::VbError(platform::vberr::InvalidProcedureCall);
     e.command.source = innerJetSql;
-    e.command.tree = e.build(innerJetSql);
+    e.command.tree = e.buildWithChapter ? e.buildWithChapter(innerJetSql, e.chapter) : e.build(innerJetSql);
+}
+
+void setHierarchySources(const QString& name, const QString& innerJetSql, const QString& chapterJetSql)
+{
+    Entry& e = entry(name);
+    if (!e.buildWithChapter)
+        throw platform::VbError(platform::vberr::InvalidProcedureCall);
+    e.chapter = chapterJetSql;
+    setHierarchySource(name, innerJetSql);
 }
 
 void restoreHierarchySource(const QString& name)
 {
-    setHierarchySource(name, entry(name).defaultInner);
+    Entry& e = entry(name);
+    e.chapter = e.defaultChapter;
+    setHierarchySource(name, e.defaultInner);
 }
 
 void Reset()

@@ -69,6 +69,12 @@ platform::db::HierarchicalResult hierarchy(const QString& name);
 // level-2 statement) under the same names; restoreHierarchySource puts the
 // catalogue's one back.
 void setHierarchySource(const QString& name, const QString& innerJetSql);
+// CONS_INF_PAGADORES_CONUSUARIOS_Grouping reads its related user chapter
+// (CONS_INF_USUARIOS_PARAPAGADORES) with a statement of its own, the
+// catalogue's "SELECT * FROM CONS_INF_USUARIOS_PARAPAGADORES": this sets
+// both statements; VbError 5 for a hierarchy without such a chapter.
+// restoreHierarchySource puts both back.
+void setHierarchySources(const QString& name, const QString& innerJetSql, const QString& chapterJetSql);
 void restoreHierarchySource(const QString& name);
 
 // Closes every command and TARVO, and puts the catalogue back as built

@@ -1,5 +1,6 @@
 #pragma once
-// Registers the payer windows by name: "FrmPAGADORES_MOTIVOBAJA".
+// Registers the payer windows by name: "FrmPAGADORES_MOTIVOBAJA" and
+// "frmPAGADORES_PARAMINF".
 
 namespace payers {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Registers the service-user windows by name: "FrmUSUARIOS_GRUPOS",
-// "FrmUSUARIOS_MOTIVOBAJA".
+// "FrmUSUARIOS_MOTIVOBAJA" and "frmUSUARIOS_PARAMINF".
 
 namespace users {
 

@@ -6,6 +6,7 @@
 #include "platform/Prompts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
 
@@ -159,6 +160,34 @@ TEST_F(DataEnvTest, OtherHierarchiesAndReplacedSources)
         D::hierarchy(QStringLiteral("CONS_INF_PAGADORES_CONUSUARIOS_Grouping")).chapter(
             QStringLiteral("CONS_INF_PAGADORES_CONUSUARIOS"));
     EXPECT_EQ(payers.chapter(QStringLiteral("CONS_INF_USUARIOS_PARAPAGADORES")).recordset().RecordCount(), 2);
+}
+
+TEST_F(DataEnvTest, ThePayersWithUsersTakeTheirUserStatementToo)
+{
+    addRunOfTwoInvoices();
+    const QString name = QStringLiteral("CONS_INF_PAGADORES_CONUSUARIOS_Grouping");
+    const auto usersOfFirstPayer = [&] {
+        D::Open(name);
+        return D::hierarchy(name)
+            .chapter(QStringLiteral("CONS_INF_PAGADORES_CONUSUARIOS"))
+            .chapter(QStringLiteral("CONS_INF_USUARIOS_PARAPAGADORES"))
+            .recordset()
+            .RecordCount();
+    };
+    D::setHierarchySources(name, QStringLiteral("SELECT * FROM CONS_INF_PAGADORES_BASE ORDER BY PAGADOR"),
+                           QStringLiteral("SELECT * FROM CONS_INF_USUARIOS_PARAPAGADORES WHERE COD_USU = 10002"));
+    EXPECT_EQ(usersOfFirstPayer(), 1);
+    // A new payer statement keeps the user statement.
+    D::setHierarchySource(name, QStringLiteral("SELECT * FROM CONS_INF_PAGADORES_BASE"));
+    EXPECT_EQ(usersOfFirstPayer(), 1);
+    D::restoreHierarchySource(name);
+    EXPECT_EQ(usersOfFirstPayer(), 2);
+    EXPECT_EQ(testsupport::errorOf([] {
+                  D::setHierarchySources(QStringLiteral("CONS_INF_USUARIOS_GENERAL_Grouping"),
+                                         QStringLiteral("SELECT * FROM CONS_INF_USUARIOS_GENERAL"),
+                                         QStringLiteral("SELECT 1"));
+              }),
+              5);
 }
 
 TEST_F(DataEnvTest, CrosstabsHaveTheirFixedColumns)

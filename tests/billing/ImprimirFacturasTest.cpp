@@ -370,7 +370,7 @@ TEST_F(IMPRIMIR_FACTURAS_TEST, TheListsOfARun)
     const Mostrado* both = print(QStringLiteral("relacion"), QStringLiteral("COD_EMPRESA='E01' AND COD_CTO='C0001'"),
                                  QStringLiteral("NUM_FACT DESC"));
     ASSERT_NE(both, nullptr);
-    EXPECT_EQ(both->textos("txtNUM_FACT"), QStringList({"0001", "0002"}));
+    EXPECT_EQ(both->textos("txtNUMFACTUR"), numbers({"00001", "00002", "00003"}));
     EXPECT_TRUE(prompts->messageBoxes().empty());
 }
 
@@ -393,6 +393,7 @@ TEST_F(IMPRIMIR_FACTURAS_TEST, Error401WhilePreparingALayoutIsLetPass)
     ScriptedPrompts prompts;
     // The failing step (the orientation, which first used the layout) is
     // skipped; the rest goes on and the layout is shown.
+    informes.usaSustituto(QStringLiteral("DRFacturasPagadorLista"));
     InformesPrueba::fallaAlCrear(401);
     const Mostrado* shown = print(QStringLiteral("relacion"), kRun1List);
     ASSERT_NE(shown, nullptr);
@@ -406,6 +407,7 @@ TEST_F(IMPRIMIR_FACTURAS_TEST, AnyOtherErrorWhilePreparingIsReportedAndNothingSh
 {
     ScriptedPrompts prompts;
     prompts->answer(mb::OK);
+    informes.usaSustituto(QStringLiteral("DRFacturasPagadorLista"));
     InformesPrueba::fallaAlRefrescar();
     EXPECT_EQ(print(QStringLiteral("recibos-relacion"), kRun1List), nullptr);
     const auto boxes = prompts->messageBoxes();

@@ -1,14 +1,22 @@
-// The four invoice documents as PDF files made from the demo data, kept in
+// The four invoice documents and the four lists as PDF files made from the
+// demo data, kept in
 // the temporary folder's "tarvo-informes" for a person to look at (with a
 // picture of each first page); their text is read back and checked.
 
 #include "tests/invoices/ImpresionPrueba.h"
 
+#include "invoices/DRPagadoresConUsuarios.h"
+#include "invoices/DRPagadoresListaGeneral.h"
+#include "invoices/DRUsuariosListaGeneral.h"
+
 #include "billing/GeneraFacturacion.h"
 #include "billing/PideNumFacturacion.h"
 
+#include "app/DataEnv.h"
+
 #include "platform/Clock.h"
 #include "platform/Format.h"
+#include "platform/Forms.h"
 #include "platform/report/Render.h"
 #include "tests/support/PdfText.h"
 
@@ -86,10 +94,14 @@ protected:
         EXPECT_EQ(informes.mostrados().size(), before + 1);
         if (informes.mostrados().size() == before)
             return {};
+        return toPdf(informes.mostrados().back().documento, file);
+    }
+    // Writes the PDF (and a picture of its first page) and answers its text.
+    QStringList toPdf(const platform::report::Document& doc, const QString& file)
+    {
         const QString folder = QDir::temp().filePath(QStringLiteral("tarvo-informes"));
         QDir().mkpath(folder);
         const QString path = QDir(folder).filePath(file);
-        const platform::report::Document& doc = informes.mostrados().back().documento;
         platform::report::writePdf(doc, path);
         platform::report::pageImage(doc, 0, 96.0).save(QString(path).replace(QStringLiteral(".pdf"), QStringLiteral("-1.png")));
         std::cout << "PDF: " << path.toStdString() << std::endl;
@@ -157,6 +169,62 @@ TEST_F(FacturasPdfTest, ClientInvoice)
     EXPECT_EQ(text.count(QStringLiteral("Total Factura:")), 1);
     EXPECT_EQ(text.count(QStringLiteral("Subtotal:")), 2);
     EXPECT_TRUE(text.contains(total)) << total.toStdString();
+}
+
+TEST_F(FacturasPdfTest, TheRunListAndThePayerAndUserLists)
+{
+    generateRun();
+    const QString total = platform::Format(
+        db.scalar("SELECT SUM(TOTAL) FROM CONS_INF_FACTURASPAGADOR_DETALLES WHERE COD_CTO = 'C0101'"), kEuros);
+    const QStringList relacion = printToPdf(
+        QStringLiteral("relacion"),
+        QStringLiteral("COD_EMPRESA='SAB' AND COD_CTO='C0101' AND ANYO_FACT='%1' AND NUM_FACT='%2'").arg(anyo, run),
+        QStringLiteral("DRFacturasPagadorLista.pdf"));
+    EXPECT_TRUE(relacion.contains(QStringLiteral("RELACIÓN DE FACTURAS")));
+    EXPECT_TRUE(relacion.contains(QStringLiteral("RESUMEN FACTURACIÓN")));
+    EXPECT_TRUE(relacion.contains(total)) << total.toStdString();
+
+    // The three lists over the dining rooms' contract, as their report
+    // windows feed them.
+    app::DataEnv::openTARVO();
+    const QString contrato = QStringLiteral(" WHERE COD_EMPRESA='SAB' AND COD_CTO='C0101'");
+    app::DataEnv::setHierarchySource(QStringLiteral("CONS_INF_PAGADORES_GENERAL_Grouping"),
+                                     QStringLiteral("SELECT * FROM CONS_INF_PAGADORES_BASE") + contrato +
+                                         QStringLiteral(" ORDER BY PAGADOR"));
+    app::DataEnv::setHierarchySources(QStringLiteral("CONS_INF_PAGADORES_CONUSUARIOS_Grouping"),
+                                      QStringLiteral("SELECT * FROM CONS_INF_PAGADORES_BASE") + contrato +
+                                          QStringLiteral(" ORDER BY PAGADOR"),
+                                      QStringLiteral("SELECT * FROM CONS_INF_USUARIOS_PARAPAGADORES ORDER BY USUARIO"));
+    app::DataEnv::setHierarchySource(QStringLiteral("CONS_INF_USUARIOS_GENERAL_Grouping"),
+                                     QStringLiteral("SELECT * FROM CONS_INF_USUARIOS_BASE") + contrato +
+                                         QStringLiteral(" ORDER BY USUARIO"));
+    const int pagadores = platform::CLng(db.scalar("SELECT COUNT(*) FROM PAGADORES WHERE COD_CTO = 'C0101'"));
+    const int usuarios = platform::CLng(db.scalar("SELECT COUNT(*) FROM USUARIOS WHERE COD_CTO = 'C0101'"));
+    struct Case {
+        QString comando;
+        platform::report::Report* informe;
+        const char* titulo;
+        const char* cuenta;
+        int registros;
+    };
+    const Case cases[] = {
+        {QStringLiteral("CONS_INF_PAGADORES_GENERAL_Grouping"), &platform::form<invoices::DRPagadoresListaGeneral>(),
+         "LISTADO GENERAL DE PAGADORES", "Nº de Pagadores:", pagadores},
+        {QStringLiteral("CONS_INF_PAGADORES_CONUSUARIOS_Grouping"), &platform::form<invoices::DRPagadoresConUsuarios>(),
+         "LISTADO GENERAL DE PAGADORES", "Nº de Usuarios:", usuarios},
+        {QStringLiteral("CONS_INF_USUARIOS_GENERAL_Grouping"), &platform::form<invoices::DRUsuariosListaGeneral>(),
+         "LISTADO GENERAL DE USUARIOS", "Nº de Usuarios:", usuarios},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.informe->name().toStdString());
+        app::DataEnv::Open(c.comando);
+        c.informe->refresh();
+        const QStringList text = toPdf(c.informe->document(), c.informe->name() + QStringLiteral(".pdf"));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.titulo)));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.cuenta)));
+        EXPECT_TRUE(text.contains(QString::number(c.registros))) << c.registros;
+        platform::unloadForm(c.informe);
+    }
 }
 
 } // namespace

@@ -31,4 +31,17 @@ TEST(WindowCatalog, TheInvoiceLayoutsAreMadeByName)
     }
 }
 
+TEST(WindowCatalog, TheListLayoutsTheLauncherAndTheReportParameterWindowsAreMadeByName)
+{
+    program::registerWindows();
+    for (const char* name : {"DRFacturasPagadorLista", "DRPagadoresListaGeneral", "DRPagadoresConUsuarios",
+                             "DRUsuariosListaGeneral", "frmINFORMES", "frmUSUARIOS_PARAMINF", "frmPAGADORES_PARAMINF"}) {
+        SCOPED_TRACE(name);
+        QWidget* window = platform::formByName(QString::fromLatin1(name));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->objectName(), QString::fromLatin1(name));
+        platform::unloadForm(window);
+    }
+}
+
 } // namespace

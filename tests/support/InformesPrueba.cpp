@@ -334,15 +334,26 @@ Layout facturasListaPrueba()
     return l;
 }
 
+void InformesPrueba::usaSustituto(const QString& nombre)
+{
+    platform::unloadForm(platform::findForm(nombre));
+    if (nombre == kNombres[0])
+        platform::registerFormMakerAs<FacturasPagadorPrueba>(kNombres[0]);
+    else if (nombre == kNombres[1])
+        platform::registerFormMakerAs<FacturasPagador2Prueba>(kNombres[1]);
+    else if (nombre == kNombres[2])
+        platform::registerFormMakerAs<FacturasClientePrueba>(kNombres[2]);
+    else if (nombre == kNombres[3])
+        platform::registerFormMakerAs<FacturasListaPrueba>(kNombres[3]);
+}
+
 InformesPrueba::InformesPrueba()
 {
     registro().clear();
     falloAlCrear() = 0;
     falloAlRefrescar() = false;
-    platform::registerFormMakerAs<FacturasPagadorPrueba>(kNombres[0]);
-    platform::registerFormMakerAs<FacturasPagador2Prueba>(kNombres[1]);
-    platform::registerFormMakerAs<FacturasClientePrueba>(kNombres[2]);
-    platform::registerFormMakerAs<FacturasListaPrueba>(kNombres[3]);
+    for (const QString& nombre : kNombres)
+        usaSustituto(nombre);
     if (informesReales())
         informesReales()();
     grabador_ = std::make_unique<Grabador>();

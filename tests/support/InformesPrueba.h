@@ -68,10 +68,14 @@ public:
     // made afterwards in this test program (null: stand-ins only).
     static void usaInformesReales(std::function<void()> registra);
 
-    // The next layout made raises VbError `numero` while it is created (its
+    // Puts the stand-in of that name back over a real layout (for the fault
+    // hooks below, which only the stand-ins have).
+    void usaSustituto(const QString& nombre);
+
+    // The next stand-in made raises VbError `numero` while it is created (its
     // first use), as one that shows a window of its own might.
     static void fallaAlCrear(int numero);
-    // The next layout made reads a field its data does not have, so its
+    // The next stand-in made reads a field its data does not have, so its
     // refresh fails (VbError 3265).
     static void fallaAlRefrescar();
 
