@@ -3,6 +3,9 @@
 #include "masterdata/frmCLIENTES.h"
 #include "masterdata/frmCONTRATOS.h"
 #include "masterdata/frmEMPRESAS.h"
+#include "masterdata/frmPERFILES.h"
+#include "masterdata/frmPERFILES_CONCEPTOS.h"
+#include "masterdata/frmPERFILES_SELECCION.h"
 
 #include "platform/FormFactory.h"
 
@@ -13,6 +16,9 @@ void registerMasterDataWindows()
     platform::registerFormMaker<frmEMPRESAS>();
     platform::registerFormMaker<frmCLIENTES>();
     platform::registerFormMaker<frmCONTRATOS>();
+    platform::registerFormMaker<frmPERFILES>();
+    platform::registerFormMaker<frmPERFILES_CONCEPTOS>();
+    platform::registerFormMaker<frmPERFILES_SELECCION>();
 }
 
 } // namespace masterdata

@@ -1,6 +1,7 @@
 #pragma once
 // Registers the master-data windows by name: "frmEMPRESAS", "frmCLIENTES" and
-// "frmCONTRATOS".
+// "frmCONTRATOS", and the profile windows "frmPERFILES",
+// "frmPERFILES_CONCEPTOS" and "frmPERFILES_SELECCION".
 
 namespace masterdata {
 
