@@ -63,6 +63,7 @@ frmPERFILES_CONCEPTOS::frmPERFILES_CONCEPTOS(QWidget* parent) : RecordWindow(for
     txtDESCRIPCION_ = shownBox(this, QStringLiteral("txtDESCRIPCION"), 35, false);
     txtNUNID_CONCEPTO_ = campos::textBox(this, QStringLiteral("txtNUNID_CONCEPTO"), 0);
     txtNUNID_CONCEPTO_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtNUNID_CONCEPTO_->setDataFormat(QStringLiteral("#,##0.00"));
     txtPRECUNID_ = shownBox(this, QStringLiteral("txtPRECUNID"), 0, true);
     txtIMPORTE_ = shownBox(this, QStringLiteral("txtIMPORTE"), 0, true);
     txtCOD_EMPRESA_ = campos::textBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
