@@ -386,6 +386,68 @@ TEST_F(ProfileWindowsTest, ARecodedProfileTakesItsLinesAlongAndADeletedOneRemove
     EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM PERFILES_CONCEPTOS")), "0");
 }
 
+TEST_F(ProfileWindowsTest, TheContextChoosesTheProfilesAndTheLinesShown)
+{
+    concepto(QStringLiteral("A"), 1);
+    concepto(QStringLiteral("B"), 2);
+    profile(QStringLiteral("P1"), QStringLiteral("UNO"), {{"A", 1}, {"B", 1}});
+    profile(QStringLiteral("P2"), QStringLiteral("DOS"), {});
+
+    // Company and contract empty: the working state's.
+    auto* all = harness.open<frmPERFILES>(QStringLiteral("frmPERFILES"));
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->DatPrimaryRs().Recordset()->RecordCount(), 2);
+    EXPECT_EQ(harness.control<platform::controls::BoundTextBox>(QStringLiteral("txtCOD_CTO"))->Text(), "C0001");
+    platform::unloadForm(all);
+    QApplication::processEvents();
+
+    frmPERFILES* one = openProfiles(QStringLiteral("P2"));
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->DatPrimaryRs().Recordset()->RecordCount(), 1);
+    EXPECT_EQ(one->txtCOD_PERFIL()->Text(), "P2");
+    EXPECT_EQ(one->txtIMPTOT()->Text(), "0,00 €");
+    platform::unloadForm(one);
+    QApplication::processEvents();
+
+    struct Case {
+        QString concepto;
+        int lines;
+        QString shown;
+    };
+    for (const Case& c : {Case{QString(), 2, QStringLiteral("A")}, Case{QStringLiteral("B"), 1, QStringLiteral("B")}}) {
+        frmPERFILES_CONCEPTOS* lines = openLines(QStringLiteral("P1"), c.concepto);
+        ASSERT_NE(lines, nullptr);
+        EXPECT_EQ(lines->DatPrimaryRs().Recordset()->RecordCount(), c.lines) << c.concepto.toStdString();
+        EXPECT_EQ(lines->CmbF_COD_CONCEPTO()->Text(), c.shown) << c.concepto.toStdString();
+        EXPECT_FALSE(lines->rowChanged());
+        platform::unloadForm(lines);
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(ProfileWindowsTest, ADoubleClickOnAContractsProfileOpensThatProfile)
+{
+    concepto(QStringLiteral("A"), 1);
+    profile(QStringLiteral("P1"), QStringLiteral("UNO"), {{"A", 1}});
+    profile(QStringLiteral("P2"), QStringLiteral("DOS"), {{"A", 2}});
+    auto* window = harness.open<frmCONTRATOS>(QStringLiteral("frmCONTRATOS"));
+    ASSERT_NE(window, nullptr);
+    DataGrid& grid = *window->grdDataGridPERFILES();
+    grid.Recordset()->MoveLast();
+    QString shown;
+    int count = 0;
+    harness.whenShown(QStringLiteral("frmPERFILES"), [&] {
+        auto* perfiles = dynamic_cast<frmPERFILES*>(platform::findForm(QStringLiteral("frmPERFILES")));
+        ASSERT_NE(perfiles, nullptr);
+        shown = perfiles->txtCOD_PERFIL()->Text();
+        count = perfiles->DatPrimaryRs().Recordset()->RecordCount();
+        perfiles->close();
+    });
+    emit grid.DblClick();
+    EXPECT_EQ(shown, "P2");
+    EXPECT_EQ(count, 1);
+}
+
 TEST_F(ProfileWindowsTest, PicturesOfTheProfilesAndLineWindows)
 {
     concepto(QStringLiteral("A"), 10);
