@@ -5,6 +5,9 @@
 #include "masterdata/FrmTIPOS_IVA.h"
 #include "masterdata/frmCONTRATOS_CONSULTA.h"
 #include "masterdata/frmEMPRESAS.h"
+#include "masterdata/frmPERFILES.h"
+#include "masterdata/frmPERFILES_CONCEPTOS.h"
+#include "masterdata/frmPERFILES_SELECCION.h"
 
 #include "platform/FormFactory.h"
 
@@ -17,6 +20,9 @@ void registerMasterDataWindows()
     platform::registerFormMaker<frmCONTRATOS>();
     platform::registerFormMaker<frmCONTRATOS_CONSULTA>();
     platform::registerFormMaker<FrmTIPOS_IVA>();
+    platform::registerFormMaker<frmPERFILES>();
+    platform::registerFormMaker<frmPERFILES_CONCEPTOS>();
+    platform::registerFormMaker<frmPERFILES_SELECCION>();
 }
 
 } // namespace masterdata

@@ -1,6 +1,7 @@
 #pragma once
 // Registers the master-data windows by name: "frmEMPRESAS", "frmCLIENTES",
-// "frmCONTRATOS", "frmCONTRATOS_CONSULTA" and "FrmTIPOS_IVA".
+// "frmCONTRATOS", "frmCONTRATOS_CONSULTA", "FrmTIPOS_IVA", and the profile
+// windows "frmPERFILES", "frmPERFILES_CONCEPTOS" and "frmPERFILES_SELECCION".
 
 namespace masterdata {
 

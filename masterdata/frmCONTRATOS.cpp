@@ -106,9 +106,9 @@ frmCONTRATOS::frmCONTRATOS(QWidget* parent) : RecordWindow(formName(), parent)
     buildHeader();
 
     auto* tab = makeTabControl();
-    buildGeneralPage(tab->addPage(QStringLiteral(" Datos &Generales")));
+    QWidget* general = buildGeneralPage(tab->addPage(QStringLiteral(" Datos &Generales")));
     buildBillingPage(tab->addPage(QStringLiteral(" &IVA/Facturación")));
-    tab->addPage(QStringLiteral("&Pefiles"));
+    buildProfilesPage(tab->addPage(QStringLiteral("&Pefiles")));
     buildConceptsPage(tab->addPage(QStringLiteral("&Conceptos")));
     buildOptionsPage(tab->addPage(QStringLiteral("&Opciones")));
 
@@ -133,6 +133,7 @@ frmCONTRATOS::frmCONTRATOS(QWidget* parent) : RecordWindow(formName(), parent)
     bottom->addStretch(1);
     bottom->addWidget(NavegadorReg1());
     bottom->addWidget(cmdClose());
+    buildDependentButtons(general, *bottom);
 
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(header);
@@ -167,6 +168,7 @@ frmCONTRATOS::~frmCONTRATOS()
         delete sub->grid;
     }
     delete DLstCOD_CONCEPTOGR_;
+    delete grdDataGridPERFILES_;
 }
 
 void frmCONTRATOS::buildHeader()
@@ -369,6 +371,7 @@ void frmCONTRATOS::formLoad()
         }
         shell::FForm::CargarConfiguracionGrid(*this, *grdDataGridCONCEPTOS_, true, false);
         shell::FForm::CargarConfiguracionGrid(*this, *grdDataGridNUMFACT_, true, false);
+        shell::FForm::CargarConfiguracionGrid(*this, *grdDataGridPERFILES_, true, false);
         for (const SubGrid* sub : {&numFact_, &conceptos_, &opciones_})
             setUpNavigator(*sub);
 
@@ -425,6 +428,8 @@ bool frmCONTRATOS::validateFocusedControl()
 
 bool frmCONTRATOS::event(QEvent* event)
 {
+    if (event->type() == QEvent::WindowActivate)
+        chooseDependentWindow();
     const bool handled = RecordWindow::event(event);
     if (event->type() == QEvent::WindowActivate) {
         if (recienCargado_) {
@@ -625,7 +630,7 @@ void frmCONTRATOS::closeEvent(QCloseEvent* event)
         return;
     }
     const bool mayClose = errorContext().guarded(true, "Form_Unload", app::appTitle(), [this](bool& result) {
-        result = NavegadorReg1()->GuardarCambios();
+        result = !refusesCloseWhileProfilesOpen() && NavegadorReg1()->GuardarCambios();
     });
     if (!mayClose) {
         event->ignore();
@@ -644,6 +649,8 @@ void frmCONTRATOS::closeEvent(QCloseEvent* event)
             QApplication::restoreOverrideCursor();
     });
     clearContext();
+    platform::ignoringErrors(platform::anyError, [&] { grdDataGridPERFILES_->setDataSource(nullptr); });
+    discardAndClose(datPerfilesRS_);
     for (const SubGrid* sub : {&opciones_, &numFact_, &conceptos_}) {
         platform::ignoringErrors(platform::anyError, [&] { sub->grid->setDataSource(nullptr); });
         discardAndClose(*sub->dat);

@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QString>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -80,6 +81,18 @@ public:
     bool ValidadoNUMFACT();
     bool ValidadoCONTRATOS_OPCIONES();
 
+    // The profiles of the current contract with their amounts.
+    bool FiltraPerfiles();
+    // The openers: the profiles window (modal, on profile when not empty),
+    // the users and payers windows (child windows), the user groups and
+    // leaving reasons (modal, without owner), each handed the company and
+    // contract shown; none opens while the contract has unsaved changes.
+    void EditarPerfil(const QString& profile);
+    void EditarUsuarios();
+    void EditarPagadores();
+    void EditarGruposUsuarios();
+    void EditarMotBajaUsus();
+
     // The refresh button: the record read again, then the sub-grids.
     void cmdRefresh_Click();
     // The group list over the concept's "Grupo" or "Nombre Grupo" cell.
@@ -102,6 +115,7 @@ public:
     regista::RegistaReg2* NavegadorReg2NumFact() const { return NavegadorReg2NumFact_; }
     regista::RegistaReg2* NavegadorReg2CtosOpciones() const { return NavegadorReg2CtosOpciones_; }
     platform::controls::DataList* DLstCOD_CONCEPTOGR() const { return DLstCOD_CONCEPTOGR_; }
+    platform::controls::DataGrid* grdDataGridPERFILES() const { return grdDataGridPERFILES_; }
     bool rereadPending() const { return releer_; }
 
 protected:
@@ -110,6 +124,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // One grid of the window with its data control and navigator.
@@ -126,6 +141,21 @@ private:
     QWidget* buildCountersFrame(QWidget* parent);
     void buildConceptsPage(QWidget* page);
     void buildOptionsPage(QWidget* page);
+    void buildProfilesPage(QWidget* page);
+    // The groups and leaving-reasons buttons on the general page, the users
+    // and payers buttons on the bottom bar.
+    void buildDependentButtons(QWidget* generalPage, QHBoxLayout& bottomBar);
+    WindowMembers contractMembers() const;
+    // The window of that name with the contract's members set; null after
+    // the save-or-undo refusal or when this version has none.
+    QWidget* contractWindow(const QString& name);
+    void showChild(const QString& procedure, const QString& name);
+    void showModalEditor(const QString& procedure, const QString& name);
+    // The window the activation hands over to: profiles, else payers, else
+    // users, when loaded.
+    void chooseDependentWindow();
+    // True (after the message) while the profiles window is loaded.
+    bool refusesCloseWhileProfilesOpen();
     void bindFields();
     void connectRecordEvents();
     void connectConceptsGrid();
@@ -158,6 +188,7 @@ private:
     platform::db::DataControl datCONCEPTOS_GRUPOSrs_;
     platform::db::DataControl datNumFactRS_;
     platform::db::DataControl datContratosOpciones_;
+    platform::db::DataControl datPerfilesRS_;
 
     platform::controls::BoundTextBox* txtCOD_EMPRESA_ = nullptr;
     platform::controls::BoundTextBox* txtNIF_CLIENTE_ = nullptr;
@@ -199,6 +230,13 @@ private:
     platform::controls::DataGrid* grDataGridContratosOpciones_ = nullptr;
     regista::RegistaReg2* NavegadorReg2CtosOpciones_ = nullptr;
     QPushButton* cmdRefresh_ = nullptr;
+    platform::controls::DataGrid* grdDataGridPERFILES_ = nullptr;
+    QPushButton* CmdEditarPerfil_ = nullptr;
+    QPushButton* CmdEditarUsuarios_ = nullptr;
+    QPushButton* CmdEditarPagadores_ = nullptr;
+    QPushButton* CmdMotBajaPag_ = nullptr;
+    QPushButton* CmdMotBajaUsu_ = nullptr;
+    bool frameWatched_ = false;
 
     SubGrid conceptos_;
     SubGrid numFact_;

@@ -344,6 +344,7 @@ bool frmCONTRATOS::FiltraSubforms()
     return errorContext().guarded(false, "FiltraSubforms", app::appTitle(), [this](bool& result) {
         const QString company = currentValue(QStringLiteral("COD_EMPRESA"));
         const QString contract = currentValue(QStringLiteral("COD_CTO"));
+        FiltraPerfiles();
         const QString where = QStringLiteral(" WHERE COD_EMPRESA = ") + literal(company)
                               + QStringLiteral(" AND COD_CTO = ") + literal(contract);
         reloadGrid(conceptos_,

@@ -1,0 +1,116 @@
+#include "masterdata/ProfileQueries.h"
+
+#include "app/LibraryObjects.h"
+#include "platform/Conversions.h"
+#include "platform/Format.h"
+
+namespace masterdata::perfiles {
+
+namespace {
+
+QString literal(const QString& value)
+{
+    return app::Objetos::clsCSQL().Conv_String(value);
+}
+
+} // namespace
+
+QString consultaPerfilesContrato(const QString& company, const QString& contract)
+{
+    return QStringLiteral(
+               "SELECT PERFILES.COD_EMPRESA, PERFILES.COD_CTO, PERFILES.COD_PERFIL, PERFILES.NOMBRE_PERFIL, "
+               "PERFILES.OBSV_PERFIL, Sum([NUNI_CONCEPTO]*[PRECIO_CONCEPTO]) AS IMPORTE"
+               " FROM CONCEPTOS RIGHT JOIN (PERFILES LEFT JOIN PERFILES_CONCEPTOS ON (PERFILES.COD_PERFIL = "
+               "PERFILES_CONCEPTOS.COD_PERFIL) AND (PERFILES.COD_CTO = PERFILES_CONCEPTOS.COD_CTO) AND "
+               "(PERFILES.COD_EMPRESA = PERFILES_CONCEPTOS.COD_EMPRESA)) ON (CONCEPTOS.COD_CONCEPTO = "
+               "PERFILES_CONCEPTOS.COD_CONCEPTO) AND (CONCEPTOS.COD_CTO = PERFILES_CONCEPTOS.COD_CTO) AND "
+               "(CONCEPTOS.COD_EMPRESA = PERFILES_CONCEPTOS.COD_EMPRESA)"
+               " GROUP BY PERFILES.COD_EMPRESA, PERFILES.COD_CTO, PERFILES.COD_PERFIL, PERFILES.NOMBRE_PERFIL, "
+               "PERFILES.OBSV_PERFIL"
+               " HAVING PERFILES.COD_EMPRESA=")
+           + literal(company) + QStringLiteral(" AND PERFILES.COD_CTO=") + literal(contract)
+           + QStringLiteral(" ORDER BY PERFILES.COD_PERFIL;");
+}
+
+QString consultaPerfiles(const QString& company, const QString& contract, const QString& profile)
+{
+    QString filter = QStringLiteral(" WHERE COD_EMPRESA = ") + literal(company) + QStringLiteral(" AND COD_CTO = ")
+                     + literal(contract);
+    if (!profile.isEmpty())
+        filter += QStringLiteral(" AND COD_PERFIL = ") + literal(profile);
+    return QStringLiteral("SELECT * FROM PERFILES") + filter + QStringLiteral(" ORDER BY COD_PERFIL ASC;");
+}
+
+QString consultaLineasPerfil(const QString& company, const QString& contract, const QString& profile)
+{
+    return QStringLiteral(
+               "SELECT PERFILES_CONCEPTOS.COD_EMPRESA, PERFILES_CONCEPTOS.COD_CTO, PERFILES_CONCEPTOS.COD_PERFIL, "
+               "PERFILES_CONCEPTOS.COD_CONCEPTO, CONCEPTOS.NOMBRE_CONCEPTO, PERFILES_CONCEPTOS.NUNI_CONCEPTO, "
+               "CONCEPTOS.PRECIO_CONCEPTO, [PRECIO_CONCEPTO]*[NUNI_CONCEPTO] AS TOTAL_CONCEPTO "
+               "FROM CONCEPTOS INNER JOIN PERFILES_CONCEPTOS ON (CONCEPTOS.COD_CONCEPTO = "
+               "PERFILES_CONCEPTOS.COD_CONCEPTO) AND (CONCEPTOS.COD_CTO = PERFILES_CONCEPTOS.COD_CTO) AND "
+               "(CONCEPTOS.COD_EMPRESA = PERFILES_CONCEPTOS.COD_EMPRESA)"
+               " WHERE PERFILES_CONCEPTOS.COD_EMPRESA=")
+           + literal(company) + QStringLiteral(" AND PERFILES_CONCEPTOS.COD_CTO=") + literal(contract)
+           + QStringLiteral(" AND PERFILES_CONCEPTOS.COD_PERFIL=") + literal(profile)
+           + QStringLiteral(" ORDER BY PERFILES_CONCEPTOS.COD_CONCEPTO;");
+}
+
+QString consultaLineas(const QString& company, const QString& contract, const QString& profile,
+                       const QString& concepto)
+{
+    QString filter = QStringLiteral(" AND COD_EMPRESA = ") + literal(company) + QStringLiteral(" AND COD_CTO = ")
+                     + literal(contract);
+    if (!profile.isEmpty())
+        filter += QStringLiteral(" AND COD_PERFIL = ") + literal(profile);
+    if (!concepto.isEmpty())
+        filter += QStringLiteral(" AND COD_CONCEPTO = ") + literal(concepto);
+    return QStringLiteral("SELECT PERFILES_CONCEPTOS.* FROM PERFILES_CONCEPTOS WHERE 1=1 ") + filter
+           + QStringLiteral(" ORDER BY COD_CONCEPTO ASC;");
+}
+
+QString consultaListaConceptos(const QString& company, const QString& contract)
+{
+    return QStringLiteral("SELECT COD_CONCEPTO, NOMBRE_CONCEPTO, DESCRIPCION_CONCEPTO, "
+                          "Format(PRECIO_CONCEPTO,'#,##0.00 €') FROM CONCEPTOS WHERE COD_EMPRESA=")
+           + literal(company) + QStringLiteral(" AND COD_CTO=") + literal(contract)
+           + QStringLiteral(" ORDER BY COD_CONCEPTO;");
+}
+
+QString consultaSeleccionPerfiles(const QString& company, const QString& contract)
+{
+    return QStringLiteral(
+               "SELECT PERFILES.COD_PERFIL, PERFILES.NOMBRE_PERFIL, Sum([NUNI_CONCEPTO]*[PRECIO_CONCEPTO]) AS "
+               "TOTAL_PERFIL FROM CONCEPTOS INNER JOIN (PERFILES INNER JOIN PERFILES_CONCEPTOS ON "
+               "(PERFILES.COD_PERFIL = PERFILES_CONCEPTOS.COD_PERFIL) AND (PERFILES.COD_CTO = "
+               "PERFILES_CONCEPTOS.COD_CTO) AND (PERFILES.COD_EMPRESA = PERFILES_CONCEPTOS.COD_EMPRESA)) ON "
+               "(CONCEPTOS.COD_CONCEPTO = PERFILES_CONCEPTOS.COD_CONCEPTO) AND (CONCEPTOS.COD_CTO = "
+               "PERFILES_CONCEPTOS.COD_CTO) AND (CONCEPTOS.COD_EMPRESA = PERFILES_CONCEPTOS.COD_EMPRESA) "
+               "WHERE PERFILES.COD_EMPRESA=")
+           + literal(company) + QStringLiteral(" AND PERFILES.COD_CTO=") + literal(contract)
+           + QStringLiteral(" GROUP BY PERFILES.COD_PERFIL, PERFILES.NOMBRE_PERFIL ORDER BY PERFILES.NOMBRE_PERFIL;");
+}
+
+QString texto(const platform::Variant& value)
+{
+    if (value.isNull() || value.isEmpty())
+        return {};
+    return platform::CStr(value);
+}
+
+QString euros(const platform::Variant& amount)
+{
+    return platform::Format(amount, QStringLiteral("#,##0.00 €"));
+}
+
+QString importeLinea(const QString& units, const QString& price)
+{
+    const platform::Variant u(units);
+    const platform::Variant p(price);
+    if (!platform::IsNumeric(u) || !platform::IsNumeric(p) || units.trimmed().isEmpty()
+        || price.trimmed().isEmpty())
+        return euros(platform::Variant(0.0));
+    return euros(platform::Variant(platform::CDbl(u) * platform::CDbl(p)));
+}
+
+} // namespace masterdata::perfiles

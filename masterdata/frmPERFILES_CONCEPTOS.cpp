@@ -1,0 +1,228 @@
+#include "masterdata/frmPERFILES_CONCEPTOS.h"
+
+#include "masterdata/Libreria.h"
+#include "masterdata/ProfileQueries.h"
+#include "masterdata/RecordFields.h"
+
+#include "app/AppTitle.h"
+#include "app/Globales.h"
+#include "platform/Conversions.h"
+#include "platform/Format.h"
+#include "platform/IgnoringErrors.h"
+#include "platform/Prompts.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/FormsComboBox.h"
+#include "regista/RegistaReg1.h"
+#include "shell/FForm.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace masterdata {
+
+namespace mb = platform::mb;
+using platform::Variant;
+using platform::controls::BoundTextBox;
+using platform::controls::BoundWidget;
+using platform::controls::FormsComboBox;
+using namespace perfiles;
+
+namespace {
+
+BoundTextBox* shownBox(QWidget* parent, const QString& name, int maxLength, bool right)
+{
+    BoundTextBox* box = campos::textBox(parent, name, maxLength);
+    box->setLocked(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    if (right)
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return box;
+}
+
+QString unidades(double n)
+{
+    return platform::Format(Variant(n), QStringLiteral("#,##0.00"));
+}
+
+} // namespace
+
+frmPERFILES_CONCEPTOS::frmPERFILES_CONCEPTOS(QWidget* parent) : RecordWindow(formName(), parent)
+{
+    setWindowTitle(QStringLiteral(" Conceptos del Perfil"));
+
+    CmbF_COD_CONCEPTO_ = new FormsComboBox(this);
+    CmbF_COD_CONCEPTO_->setObjectName(QStringLiteral("CmbF_COD_CONCEPTO"));
+    CmbF_COD_CONCEPTO_->setStyle(platform::controls::fmStyleDropDownList);
+    CmbF_COD_CONCEPTO_->setMatchEntry(platform::controls::fmMatchEntryComplete);
+    CmbF_COD_CONCEPTO_->setMaxLength(5);
+    CmbF_COD_CONCEPTO_->setListRows(12);
+    txtDESCRIPCION_ = shownBox(this, QStringLiteral("txtDESCRIPCION"), 35, false);
+    txtNUNID_CONCEPTO_ = campos::textBox(this, QStringLiteral("txtNUNID_CONCEPTO"), 0);
+    txtNUNID_CONCEPTO_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtNUNID_CONCEPTO_->setDataFormat(QStringLiteral("#,##0.00"));
+    txtPRECUNID_ = shownBox(this, QStringLiteral("txtPRECUNID"), 0, true);
+    txtIMPORTE_ = shownBox(this, QStringLiteral("txtIMPORTE"), 0, true);
+    txtCOD_EMPRESA_ = campos::textBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
+    txtCOD_CTO_ = campos::textBox(this, QStringLiteral("txtCOD_CTO"), 5);
+    txtCOD_PERFIL_ = campos::textBox(this, QStringLiteral("txtCOD_PERFIL"), 5);
+    for (BoundTextBox* hidden : {txtCOD_EMPRESA_, txtCOD_CTO_, txtCOD_PERFIL_})
+        hidden->hide();
+    cmdClose()->setText(QStringLiteral(" Cerrar"));
+
+    auto* fields = new QGridLayout;
+    const QList<QPair<QString, QWidget*>> row = {
+        {QStringLiteral("Concepto"), CmbF_COD_CONCEPTO_}, {QStringLiteral("Descripción"), txtDESCRIPCION_},
+        {QStringLiteral("Nº Un."), txtNUNID_CONCEPTO_},    {QStringLiteral("Precio"), txtPRECUNID_},
+        {QStringLiteral("Importe"), txtIMPORTE_}};
+    for (int c = 0; c < row.size(); ++c) {
+        fields->addWidget(new QLabel(row[c].first, this), 0, c);
+        fields->addWidget(row[c].second, 1, c);
+    }
+    fields->setColumnStretch(1, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(NavegadorReg1());
+    bottom->addStretch(1);
+    bottom->addWidget(cmdClose());
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(fields);
+    outer->addLayout(bottom);
+    resize(640, 110);
+
+    bindField(*CmbF_COD_CONCEPTO_, QStringLiteral("COD_CONCEPTO"));
+    bindField(*txtNUNID_CONCEPTO_, QStringLiteral("NUNI_CONCEPTO"));
+    bindField(*txtCOD_EMPRESA_, QStringLiteral("COD_EMPRESA"));
+    bindField(*txtCOD_CTO_, QStringLiteral("COD_CTO"));
+    bindField(*txtCOD_PERFIL_, QStringLiteral("COD_PERFIL"));
+
+    connect(CmbF_COD_CONCEPTO_, &BoundWidget::Change, this, [this] {
+        ActualizaDescripcion();
+        ActualizaTotal();
+    });
+    connect(txtNUNID_CONCEPTO_, &BoundWidget::Change, this, [this] { ActualizaTotal(); });
+    connect(txtPRECUNID_, &BoundWidget::Change, this, [this] { ActualizaTotal(); });
+    connect(txtNUNID_CONCEPTO_, &BoundWidget::KeyPress, this,
+            [](int& keyAscii) { fgen().Solo_Numero(keyAscii, false, true); });
+    connect(NavegadorReg1(), &regista::RecordNavigator::rsMoveComplete, this,
+            [this](platform::db::EventReasonEnum, const platform::VbError*, platform::db::EventStatusEnum&,
+                   platform::db::Recordset&) { ActualizaTotal(); });
+}
+
+void frmPERFILES_CONCEPTOS::formLoad()
+{
+    errorContext().guarded("Form_Load", app::appTitle(), [this] {
+        FormsComboBox& combo = *CmbF_COD_CONCEPTO_;
+        combo.setColumnCount(4);
+        if (combo.BoundColumn() != 1)
+            combo.setBoundColumn(1);
+        if (combo.TextColumn() != 1)
+            combo.setTextColumn(1);
+        combo.setColumnWidths(QStringLiteral("42; 225; 0; 65"));
+        combo.setListWidth(337);
+        if (texto(Variant(CodContrato)).isEmpty() && texto(Variant(CodEmpresa)).isEmpty()) {
+            CodEmpresa = app::Globales::EMPRESA;
+            CodContrato = app::Globales::CONTRATO;
+        }
+        if (CodEmpresa.isEmpty() || CodContrato.isEmpty()) {
+            // A line belongs to a profile of a contract.
+            mensajes().MsjNoEsPosibleAbrirFormulario();
+            platform::unloadForm(this);
+            return;
+        }
+        if (!shell::FForm::cargaComboMSFormsDeSQL(combo, consultaListaConceptos(CodEmpresa, CodContrato),
+                                                   static_cast<std::int16_t>(combo.ColumnCount())))
+            platform::MsgBox(QStringLiteral("Error al cargar los datos en el control desplegable \"Concepto\"."),
+                             mb::Critical, app::appTitle());
+        loadRecordSource(consultaLineas(CodEmpresa, CodContrato, CodPerfil, CodConcepto), false);
+        ActualizaDescripcion();
+        ActualizaTotal();
+        if (DatPrimaryRs().Recordset()->RecordCount() == 0)
+            NavegadorReg1()->RecordNew();
+    });
+}
+
+void frmPERFILES_CONCEPTOS::ActualizaDescripcion()
+{
+    errorContext().guarded("ActualizaDescripcion", app::appTitle(), [this] {
+        if (!texto(CmbF_COD_CONCEPTO_->Value()).isEmpty()) {
+            txtDESCRIPCION_->setText(texto(CmbF_COD_CONCEPTO_->Column(1)));
+            const Variant price = CmbF_COD_CONCEPTO_->Column(3);
+            txtPRECUNID_->setText(
+                euros(texto(price).isEmpty() ? Variant(0) : Variant(platform::CDbl(Variant(texto(price))))));
+        } else {
+            txtDESCRIPCION_->setText(QString());
+            txtPRECUNID_->setText(euros(Variant(0)));
+            if (hasCurrentRow())
+                txtNUNID_CONCEPTO_->setText(unidades(1));
+        }
+    });
+}
+
+void frmPERFILES_CONCEPTOS::ActualizaTotal()
+{
+    errorContext().guarded("ActualizaTotal", app::appTitle(), [this] {
+        txtIMPORTE_->setText(importeLinea(txtNUNID_CONCEPTO_->Text(), txtPRECUNID_->Text()));
+    });
+}
+
+bool frmPERFILES_CONCEPTOS::ValidadoRegistro()
+{
+    return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
+        tarvolib::clsFGen& f = fgen();
+        if (f.Requerido(*CmbF_COD_CONCEPTO_) || f.Requerido(*txtNUNID_CONCEPTO_))
+            return;
+        if (!platform::IsNumeric(Variant(txtNUNID_CONCEPTO_->Text()))) {
+            txtNUNID_CONCEPTO_->SetFocus();
+            mensajes().MsjEscribaElDatoCorrectamente();
+            return;
+        }
+        result = true;
+    });
+}
+
+void frmPERFILES_CONCEPTOS::ValoresPorDefecto()
+{
+    errorContext().guarded("ValoresPorDefecto", app::appTitle(), [this] {
+        txtCOD_EMPRESA_->setText(CodEmpresa);
+        txtCOD_CTO_->setText(CodContrato);
+        txtCOD_PERFIL_->setText(CodPerfil);
+        txtNUNID_CONCEPTO_->setText(unidades(1));
+    });
+}
+
+void frmPERFILES_CONCEPTOS::clearContext()
+{
+    CodEmpresa.clear();
+    CodContrato.clear();
+    CodPerfil.clear();
+    CodConcepto.clear();
+}
+
+void frmPERFILES_CONCEPTOS::closeEvent(QCloseEvent* event)
+{
+    if (!DatPrimaryRs().Recordset()) {
+        // Unloaded while loading: nothing was opened.
+        clearContext();
+        event->accept();
+        return;
+    }
+    if (rowChanged()) {
+        mensajes().MsjGuardarCambiosAntesdeOperacion();
+        event->ignore();
+        return;
+    }
+    RecordWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    platform::ignoringErrors(platform::anyError, [] {
+        if (QWidget* perfiles = platform::findForm(QStringLiteral("frmPERFILES"))) {
+            perfiles->activateWindow();
+            perfiles->setFocus();
+        }
+    });
+}
+
+} // namespace masterdata

@@ -1,0 +1,464 @@
+// The profile windows on a fixture database with scripted message boxes:
+// the amounts read three ways (contract page, profiles window, picker), the
+// concepto-line window's amount and checks, the profiles window's refusals
+// and reloading, the picker's result, the relations that carry a profile's
+// lines, and pictures of the two windows.
+
+#include "masterdata/frmCONTRATOS.h"
+#include "masterdata/frmPERFILES.h"
+#include "masterdata/frmPERFILES_CONCEPTOS.h"
+#include "masterdata/frmPERFILES_SELECCION.h"
+
+#include "platform/Conversions.h"
+#include "platform/FormFactory.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/FormsComboBox.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+#include "tests/support/WindowHarness.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace mb = platform::mb;
+using masterdata::frmCONTRATOS;
+using masterdata::frmPERFILES;
+using masterdata::frmPERFILES_CONCEPTOS;
+using masterdata::frmPERFILES_SELECCION;
+using platform::Variant;
+using platform::controls::DataGrid;
+using testsupport::WindowHarness;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+const QString kSaved = QStringLiteral("Registro guardado.");
+const QString kSaveFirst =
+    QStringLiteral("Antes de realizar la operación \"Guarde\" o \"Deshaga\" los cambios realizados en el registro.");
+const QString kEmpty = QStringLiteral("El dato  no puede quedar vacío.");
+
+// The opener of the picker, as the service user's concepts window.
+class UserConceptsStandIn : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString CodPerfil MEMBER CodPerfil)
+public:
+    QString CodPerfil;
+};
+
+struct Line {
+    QString concepto;
+    double units;
+};
+
+class ProfileWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        harness.registerWindow<frmCONTRATOS>();
+        harness.registerWindow<frmPERFILES>();
+        harness.registerWindow<frmPERFILES_CONCEPTOS>();
+        harness.registerWindow<frmPERFILES_SELECCION>();
+        harness.db().addContract({});
+        harness.db().execute(QStringLiteral("UPDATE CONTRATOS SET FECFIN_CTO = '2013-12-31', VENCPAG_CTO = 30"));
+    }
+
+    void concepto(const QString& code, double price, double clientPrice = 99)
+    {
+        harness.db().addConcept({.code = code, .name = QStringLiteral("CONCEPTO ") + code, .price = price,
+                                 .clientPrice = clientPrice});
+    }
+
+    void profile(const QString& code, const QString& name, const std::vector<Line>& lines)
+    {
+        harness.db().addProfile({.code = code, .name = name});
+        for (const Line& line : lines)
+            harness.db().addProfileConcept({.profile = code, .conceptCode = line.concepto, .units = line.units});
+    }
+
+    frmPERFILES* openProfiles(const QString& profile = {})
+    {
+        return harness.open<frmPERFILES>(QStringLiteral("frmPERFILES"), [&](frmPERFILES& w) {
+            w.CodEmpresa = testsupport::kCompany;
+            w.CodContrato = testsupport::kContract;
+            w.CodPerfil = profile;
+        });
+    }
+
+    frmPERFILES_CONCEPTOS* openLines(const QString& profile, const QString& concepto = {})
+    {
+        return harness.open<frmPERFILES_CONCEPTOS>(QStringLiteral("frmPERFILES_CONCEPTOS"),
+                                                   [&](frmPERFILES_CONCEPTOS& w) {
+                                                       w.CodEmpresa = testsupport::kCompany;
+                                                       w.CodContrato = testsupport::kContract;
+                                                       w.CodPerfil = profile;
+                                                       w.CodConcepto = concepto;
+                                                   });
+    }
+
+    frmPERFILES_SELECCION* openPicker()
+    {
+        return harness.open<frmPERFILES_SELECCION>(QStringLiteral("frmPERFILES_SELECCION"),
+                                                   [&](frmPERFILES_SELECCION& w) {
+                                                       w.CodEmpresa = testsupport::kCompany;
+                                                       w.CodContrato = testsupport::kContract;
+                                                   });
+    }
+
+    // Code → amount text of the contract's profiles page.
+    std::map<QString, QString> contractAmounts()
+    {
+        std::map<QString, QString> amounts;
+        auto* window = harness.open<frmCONTRATOS>(QStringLiteral("frmCONTRATOS"));
+        if (!window)
+            return amounts;
+        DataGrid& grid = *window->grdDataGridPERFILES();
+        auto rs = grid.Recordset();
+        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
+            amounts[grid.Columns(2).CellText(rs->Bookmark())] = grid.Columns(4).CellText(rs->Bookmark());
+        platform::unloadForm(window);
+        return amounts;
+    }
+
+    QString stored(const QString& sql) { return platform::CStr(harness.db().scalar(sql)); }
+
+    WindowHarness harness;
+};
+
+TEST_F(ProfileWindowsTest, OneProfileReadsTheSameAmountOnTheContractInItsWindowAndInThePicker)
+{
+    struct Case {
+        const char* name;
+        double priceA, priceB;
+        std::vector<Line> lines;
+        QString tab, window, picker; // picker empty: not offered
+    };
+    const std::vector<Case> cases = {
+        {"2 x 10,00 + 1 x 5,50", 10, 5.5, {{"A", 2}, {"B", 1}}, "25,50 €", "25,50 €", "25,50 €"},
+        {"2 x 10,50 + 1 x 3,00", 10.5, 3, {{"A", 2}, {"B", 1}}, "24,00 €", "24,00 €", "24,00 €"},
+        {"no lines", 10, 5.5, {}, "", "0,00 €", ""},
+    };
+    for (const Case& c : cases) {
+        harness.db().execute(QStringLiteral("DELETE FROM PERFILES_CONCEPTOS"));
+        harness.db().execute(QStringLiteral("DELETE FROM PERFILES"));
+        harness.db().execute(QStringLiteral("DELETE FROM CONCEPTOS"));
+        concepto(QStringLiteral("A"), c.priceA);
+        concepto(QStringLiteral("B"), c.priceB);
+        profile(QStringLiteral("P1"), QStringLiteral("PERFIL"), c.lines);
+
+        EXPECT_EQ(contractAmounts()[QStringLiteral("P1")], c.tab) << c.name;
+
+        frmPERFILES* window = openProfiles();
+        ASSERT_NE(window, nullptr) << c.name;
+        EXPECT_EQ(window->txtIMPTOT()->Text(), c.window) << c.name;
+        EXPECT_EQ(window->grdDataGridPC()->Recordset()->RecordCount(), static_cast<int>(c.lines.size())) << c.name;
+        platform::unloadForm(window);
+
+        frmPERFILES_SELECCION* picker = openPicker();
+        ASSERT_NE(picker, nullptr) << c.name;
+        EXPECT_EQ(picker->lblTotal()->text(), "0,00 €");
+        if (c.picker.isEmpty()) {
+            EXPECT_EQ(picker->CmbF_PERFIL()->ListCount(), 0) << c.name;
+        } else {
+            picker->CmbF_PERFIL()->setValue(Variant(QStringLiteral("P1")));
+            EXPECT_EQ(picker->lblTotal()->text(), c.picker) << c.name;
+            EXPECT_EQ(picker->txtDESCRIPCION()->Text(), "PERFIL") << c.name;
+        }
+        platform::unloadForm(picker);
+    }
+}
+
+TEST_F(ProfileWindowsTest, TheContractPageListsItsOwnProfilesByCodeAndThePickerByName)
+{
+    concepto(QStringLiteral("A"), 1);
+    profile(QStringLiteral("Z1"), QStringLiteral("ALFA"), {{"A", 1}});
+    profile(QStringLiteral("A1"), QStringLiteral("ZETA"), {{"A", 3}});
+    harness.db().addContract({.code = QStringLiteral("C0002")});
+    harness.db().addConcept({.contract = QStringLiteral("C0002"), .code = QStringLiteral("A")});
+    harness.db().addProfile({.contract = QStringLiteral("C0002"), .code = QStringLiteral("OTRO")});
+
+    const auto amounts = contractAmounts();
+    ASSERT_EQ(amounts.size(), 2u);
+    EXPECT_EQ(amounts.begin()->first, "A1");
+
+    frmPERFILES_SELECCION* picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->CmbF_PERFIL()->ListCount(), 2);
+    EXPECT_EQ(platform::CStr(picker->CmbF_PERFIL()->List(0, 0)), "Z1");
+    EXPECT_EQ(platform::CStr(picker->CmbF_PERFIL()->List(1, 0)), "A1");
+}
+
+TEST_F(ProfileWindowsTest, ThePickerWritesTheChosenCodeOnlyWhenAccepted)
+{
+    concepto(QStringLiteral("A"), 1);
+    profile(QStringLiteral("P1"), QStringLiteral("NOMBRE"), {{"A", 1}});
+    platform::registerFormMakerAs<UserConceptsStandIn>(QStringLiteral("frmUSUARIOS_CONCEPTOS"));
+    auto* opener = dynamic_cast<UserConceptsStandIn*>(platform::formByName(QStringLiteral("frmUSUARIOS_CONCEPTOS")));
+    ASSERT_NE(opener, nullptr);
+
+    struct Case {
+        const char* name;
+        bool choose;
+        const char* action; // "cmdOK", "cmdCancel", "frame"
+        QString written;
+    };
+    const std::vector<Case> cases = {
+        {"accept without a choice", false, "cmdOK", ""},
+        {"accept", true, "cmdOK", "P1"},
+        {"cancel", true, "cmdCancel", ""},
+        {"frame", true, "frame", ""},
+    };
+    for (const Case& c : cases) {
+        opener->CodPerfil.clear();
+        frmPERFILES_SELECCION* picker = openPicker();
+        ASSERT_NE(picker, nullptr) << c.name;
+        if (c.choose)
+            picker->CmbF_PERFIL()->setValue(Variant(QStringLiteral("P1")));
+        if (QLatin1String(c.action) == QLatin1String("frame")) {
+            picker->close();
+        } else {
+            if (!c.choose)
+                harness.expect(QStringLiteral("Elija un Perfil..."), mb::Information, kTitle, mb::OK);
+            harness.click(QString::fromLatin1(c.action));
+        }
+        EXPECT_EQ(opener->CodPerfil, c.written) << c.name;
+        if (!c.choose) {
+            EXPECT_TRUE(platform::isFormLoaded(QStringLiteral("frmPERFILES_SELECCION"))) << c.name;
+            platform::unloadForm(picker);
+        }
+        QApplication::processEvents();
+    }
+    delete opener;
+    platform::unregisterFormMaker(QStringLiteral("frmUSUARIOS_CONCEPTOS"));
+}
+
+TEST_F(ProfileWindowsTest, TheLineWindowComputesTheAmountAndChecksTheUnits)
+{
+    concepto(QStringLiteral("A"), 10);
+    profile(QStringLiteral("P1"), QStringLiteral("PERFIL"), {});
+    frmPERFILES_CONCEPTOS* window = openLines(QStringLiteral("P1"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), " Conceptos del Perfil");
+    EXPECT_TRUE(window->rowChanged());
+    EXPECT_EQ(window->txtNUNID_CONCEPTO()->Text(), "1,00");
+
+    window->CmbF_COD_CONCEPTO()->setValue(Variant(QStringLiteral("A")));
+    EXPECT_EQ(window->txtDESCRIPCION()->Text(), "CONCEPTO A");
+    EXPECT_EQ(window->txtPRECUNID()->Text(), "10,00 €");
+    harness.type(QStringLiteral("txtNUNID_CONCEPTO"), QStringLiteral("2.5"));
+    EXPECT_EQ(window->txtNUNID_CONCEPTO()->Text(), "2,5");
+    EXPECT_EQ(window->txtIMPORTE()->Text(), "25,00 €");
+
+    struct Case {
+        const char* name;
+        QString units;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", kEmpty},
+        {"a lone minus", "-", QStringLiteral("Escriba el dato correctamente.")},
+    };
+    for (const Case& c : cases) {
+        harness.type(QStringLiteral("txtNUNID_CONCEPTO"), c.units);
+        EXPECT_EQ(window->txtIMPORTE()->Text(), "0,00 €") << c.name;
+        harness.expect(c.message, mb::Exclamation, kTitle, mb::OK);
+        EXPECT_FALSE(window->ValidadoRegistro()) << c.name;
+        EXPECT_TRUE(window->txtNUNID_CONCEPTO()->hasFocus() || window->txtNUNID_CONCEPTO()->isAncestorOf(QApplication::focusWidget())) << c.name;
+    }
+
+    harness.expect(kSaveFirst, mb::Exclamation, kTitle, mb::OK);
+    window->close();
+    EXPECT_TRUE(platform::isFormLoaded(QStringLiteral("frmPERFILES_CONCEPTOS")));
+
+    harness.type(QStringLiteral("txtNUNID_CONCEPTO"), QStringLiteral("2,5"));
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT NUNI_CONCEPTO || '/' || COD_PERFIL || '/' || COD_CTO FROM PERFILES_CONCEPTOS")),
+              "2.5/P1/C0001");
+    window->close();
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmPERFILES_CONCEPTOS")));
+}
+
+TEST_F(ProfileWindowsTest, WithoutAContractTheProfileWindowsDoNotOpen)
+{
+    WindowHarness::Options options;
+    options.contract.clear();
+    WindowHarness h(options);
+    h.registerWindow<frmPERFILES>();
+    h.registerWindow<frmPERFILES_CONCEPTOS>();
+    const QString cannot = QStringLiteral("No es posible abrir el formulario en este momento.");
+    for (const QString& name : {QStringLiteral("frmPERFILES"), QStringLiteral("frmPERFILES_CONCEPTOS")}) {
+        h.expect(cannot, mb::Exclamation, kTitle, mb::OK);
+        EXPECT_EQ(h.open(name, [](QWidget& w) { w.setProperty("CodEmpresa", testsupport::kCompany); }), nullptr)
+            << name.toStdString();
+        EXPECT_FALSE(platform::isFormLoaded(name)) << name.toStdString();
+    }
+}
+
+TEST_F(ProfileWindowsTest, TheProfilesWindowRefusesLineEditsWhileTheProfileIsChanged)
+{
+    concepto(QStringLiteral("A"), 10);
+    profile(QStringLiteral("P1"), QStringLiteral("PERFIL"), {{"A", 2}});
+    frmPERFILES* window = openProfiles();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), " Perfiles");
+
+    harness.type(QStringLiteral("txtNOMBRE_PERFIL"), QStringLiteral("OTRO"));
+    harness.expect(kSaveFirst, mb::Exclamation, kTitle, mb::OK);
+    harness.click(QStringLiteral("CmdEditarConceptos"));
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmPERFILES_CONCEPTOS")));
+
+    DataGrid& grid = *window->grdDataGridPC();
+    bool cancel = false;
+    harness.expect(QStringLiteral("Antes de realizar la operación \"Guarde\" o \"Deshaga\" los cambios realizados en "
+                                  "el registro principal."),
+                   mb::Exclamation, kTitle, mb::OK);
+    emit grid.BeforeColEdit(5, 0, cancel);
+    EXPECT_TRUE(cancel);
+
+    // No profile at all: nothing to edit lines of.
+    harness.expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
+    window->deshacerCambios();
+    harness.db().execute(QStringLiteral("DELETE FROM PERFILES"));
+    platform::unloadForm(window);
+    QApplication::processEvents();
+    window = openProfiles();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->txtIMPTOT()->Text(), "0,00 €");
+    harness.expect(QStringLiteral("No es posible realizar la operación.\r\rSe necesita al menos un registro activo."),
+                   mb::Critical, kTitle, mb::OK);
+    harness.click(QStringLiteral("CmdEditarConceptos"));
+}
+
+TEST_F(ProfileWindowsTest, AfterTheLineWindowTheProfilesWindowShowsTheReloadedLinesInItsSort)
+{
+    concepto(QStringLiteral("A"), 10);
+    concepto(QStringLiteral("B"), 1);
+    profile(QStringLiteral("P1"), QStringLiteral("PERFIL"), {{"A", 2}, {"B", 3}});
+    frmPERFILES* window = openProfiles();
+    ASSERT_NE(window, nullptr);
+    DataGrid& grid = *window->grdDataGridPC();
+    grid.Recordset()->setSort(QStringLiteral("COD_CONCEPTO DESC"));
+
+    harness.whenShown(QStringLiteral("frmPERFILES_CONCEPTOS"), [&] {
+        auto* lines = platform::findForm(QStringLiteral("frmPERFILES_CONCEPTOS"));
+        harness.adopt(lines);
+        auto* w = dynamic_cast<frmPERFILES_CONCEPTOS*>(lines);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->CmbF_COD_CONCEPTO()->Text(), "A");
+        harness.type(QStringLiteral("txtNUNID_CONCEPTO"), QStringLiteral("4"));
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        harness.click(QStringLiteral("cmdClose"));
+    });
+    harness.click(QStringLiteral("CmdEditarConceptos"));
+    // The activation that follows the modal window reloads the lines.
+    window->activateWindow();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window, &activate);
+    EXPECT_EQ(window->txtIMPTOT()->Text(), "43,00 €");
+    EXPECT_EQ(grid.Recordset()->Sort(), "COD_CONCEPTO DESC");
+    EXPECT_EQ(grid.Columns(3).Text(), "B");
+}
+
+TEST_F(ProfileWindowsTest, ARecodedProfileTakesItsLinesAlongAndADeletedOneRemovesThem)
+{
+    concepto(QStringLiteral("A"), 10);
+    concepto(QStringLiteral("B"), 1);
+    profile(QStringLiteral("P1"), QStringLiteral("PERFIL"), {{"A", 2}, {"B", 3}});
+    frmPERFILES* window = openProfiles();
+    ASSERT_NE(window, nullptr);
+
+    harness.type(QStringLiteral("txtCOD_PERFIL"), QStringLiteral("P2"));
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(COD_PERFIL) FROM PERFILES_CONCEPTOS")), "P2,P2");
+
+    harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), mb::YesNo + mb::Question + mb::DefaultButton2,
+                   kTitle, mb::Yes);
+    harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM PERFILES_CONCEPTOS")), "0");
+}
+
+TEST_F(ProfileWindowsTest, TheContextChoosesTheProfilesAndTheLinesShown)
+{
+    concepto(QStringLiteral("A"), 1);
+    concepto(QStringLiteral("B"), 2);
+    profile(QStringLiteral("P1"), QStringLiteral("UNO"), {{"A", 1}, {"B", 1}});
+    profile(QStringLiteral("P2"), QStringLiteral("DOS"), {});
+
+    // Company and contract empty: the working state's.
+    auto* all = harness.open<frmPERFILES>(QStringLiteral("frmPERFILES"));
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->DatPrimaryRs().Recordset()->RecordCount(), 2);
+    EXPECT_EQ(harness.control<platform::controls::BoundTextBox>(QStringLiteral("txtCOD_CTO"))->Text(), "C0001");
+    platform::unloadForm(all);
+    QApplication::processEvents();
+
+    frmPERFILES* one = openProfiles(QStringLiteral("P2"));
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->DatPrimaryRs().Recordset()->RecordCount(), 1);
+    EXPECT_EQ(one->txtCOD_PERFIL()->Text(), "P2");
+    EXPECT_EQ(one->txtIMPTOT()->Text(), "0,00 €");
+    platform::unloadForm(one);
+    QApplication::processEvents();
+
+    struct Case {
+        QString concepto;
+        int lines;
+        QString shown;
+    };
+    for (const Case& c : {Case{QString(), 2, QStringLiteral("A")}, Case{QStringLiteral("B"), 1, QStringLiteral("B")}}) {
+        frmPERFILES_CONCEPTOS* lines = openLines(QStringLiteral("P1"), c.concepto);
+        ASSERT_NE(lines, nullptr);
+        EXPECT_EQ(lines->DatPrimaryRs().Recordset()->RecordCount(), c.lines) << c.concepto.toStdString();
+        EXPECT_EQ(lines->CmbF_COD_CONCEPTO()->Text(), c.shown) << c.concepto.toStdString();
+        EXPECT_FALSE(lines->rowChanged());
+        platform::unloadForm(lines);
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(ProfileWindowsTest, ADoubleClickOnAContractsProfileOpensThatProfile)
+{
+    concepto(QStringLiteral("A"), 1);
+    profile(QStringLiteral("P1"), QStringLiteral("UNO"), {{"A", 1}});
+    profile(QStringLiteral("P2"), QStringLiteral("DOS"), {{"A", 2}});
+    auto* window = harness.open<frmCONTRATOS>(QStringLiteral("frmCONTRATOS"));
+    ASSERT_NE(window, nullptr);
+    DataGrid& grid = *window->grdDataGridPERFILES();
+    grid.Recordset()->MoveLast();
+    QString shown;
+    int count = 0;
+    harness.whenShown(QStringLiteral("frmPERFILES"), [&] {
+        auto* perfiles = dynamic_cast<frmPERFILES*>(platform::findForm(QStringLiteral("frmPERFILES")));
+        ASSERT_NE(perfiles, nullptr);
+        shown = perfiles->txtCOD_PERFIL()->Text();
+        count = perfiles->DatPrimaryRs().Recordset()->RecordCount();
+        perfiles->close();
+    });
+    emit grid.DblClick();
+    EXPECT_EQ(shown, "P2");
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(ProfileWindowsTest, PicturesOfTheProfilesAndLineWindows)
+{
+    concepto(QStringLiteral("A"), 10);
+    concepto(QStringLiteral("B"), 5.5);
+    profile(QStringLiteral("P1"), QStringLiteral("COMEDOR COMPLETO"), {{"A", 2}, {"B", 1}});
+    ASSERT_NE(openProfiles(), nullptr);
+    EXPECT_FALSE(harness.picture(QStringLiteral("frmPERFILES.png")).isEmpty());
+    ASSERT_NE(openLines(QStringLiteral("P1")), nullptr);
+    EXPECT_FALSE(harness.picture(QStringLiteral("frmPERFILES_CONCEPTOS.png")).isEmpty());
+}
+
+} // namespace
+
+#include "ProfileWindowsTest.moc"
