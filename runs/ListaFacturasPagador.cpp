@@ -109,7 +109,7 @@ void defineColumnasFacturas(platform::controls::DataGrid& grid)
 {
     const QString importe = QStringLiteral("#,##0.00 €");
     const QString fecha = QStringLiteral("dd/MM/yyyy");
-    const QString siNo = QStringLiteral("\"Sí\";\"Sí\";\"No\"");
+    const QString siNo = QStringLiteral("Yes/No");
     struct Columna {
         const char* campo;
         const char* titulo;

@@ -244,7 +244,10 @@ void frmFACTURACION::EditaFactura(bool desdeLista)
             ventana->setProperty("NumFacturaUsuario", grid_->Columns(5).Text());
         }
         ventana->setProperty("OrdenFacturas", datFacturas_.Recordset()->Sort());
-        platform::showMdiChild(*ventana);
+        if (platform::mdiArea())
+            platform::showMdiChild(*ventana);
+        else
+            platform::showModeless(*ventana);
     });
 }
 
