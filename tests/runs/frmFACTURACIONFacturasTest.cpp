@@ -13,6 +13,7 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DataCombo.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataGridColumn.h"
 #include "platform/controls/TabbedPages.h"
@@ -329,6 +330,150 @@ TEST_F(FacturasTest, UnsavedRunChangesOnlyAskToSaveFirst)
     w->EditaFactura(true);
     EXPECT_EQ(FacturasPagadorFalso::abiertas, 0);
     w->NavegadorReg1()->Deshacer(false);
+}
+
+
+// --- Adding an invoice ----------------------------------------------------------------
+
+const QString kSeleccione = QStringLiteral("Seleccione el Usuario titular de la factura...");
+const QString kCreada = QStringLiteral("Factura creada.\r\rAñada a continuación los \"Detalles de la factura\".");
+const QString kSinNumero =
+    QStringLiteral("No es posible realizar la operación.\r\rNo se ha podido asignar un número a la factura.");
+const QString kNoEncontrado = QStringLiteral("No se encuentra el Usuario seleccionado.\r¿Desea volver a intentarlo?");
+
+// The invoice of that user in the database: its key and the values taken
+// from the user, the payer and the day.
+QString facturaDe(testsupport::DatabaseFixture& db, int user)
+{
+    const Variant v = db.scalar(
+        "SELECT TFACT_FACTPAG || '|' || NUMFACT_FACTPAG || '|' || LETRA_FACTPAG || '|' || NUMFACTUSU_FACTPAG || '|' || "
+        "CODCONT_PAG || '|' || ESTADO_FACTPAG || '|' || date(FECEMI_FACTPAG) || '|' || FORPAGO_FACTPAG || '|' || "
+        "ESTRECIBO_FACTPAG || '|' || PROXREM_FACTPAG || '|' || TIPOIVA_FACTPAG || '|' || ACUENTAIMP_FACTPAG || '|' || "
+        "ACUENTADESC_FACTPAG || '|' || IFNULL(FECPRE_FACTPAG, 'NULL') "
+        "FROM FACTURAS_PAGADORES WHERE COD_USU = ?1",
+        {Variant(user)});
+    return v.isNull() ? QStringLiteral("<none>") : platform::CStr(v);
+}
+
+TEST_F(FacturasTest, AnAddedInvoiceIsNumberedByTheRunsKindAndCopiesTheUser)
+{
+    struct Case {
+        const char* name;
+        int userNumbering;
+        const char* paymentForm;
+        int counter; // the year's per-user counter
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"kind 3, empty run", 3, "AC", 0, "FAC|00040|U|0001|12345678Z|EM|2012-03-05|AC|PE|-1|7.0|12.5|COMEDOR D'ABRIL|NULL"},
+        {"other way of payment", 3, "EF", 0, "FAC|00040|U|0001|12345678Z|EM|2012-03-05|EF|NR|0|7.0|12.5|COMEDOR D'ABRIL|NULL"},
+        {"kind 2, counter 15", 2, "AC", 15, "FAC|00040|U|0016|12345678Z|EM|2012-03-05|AC|PE|-1|7.0|12.5|COMEDOR D'ABRIL|NULL"},
+        {"kind 1", 1, "AC", 0, "FAC|00001|U|0000|12345678Z|EM|2012-03-05|AC|PE|-1|7.0|12.5|COMEDOR D'ABRIL|NULL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowHarness h;
+        h.registerWindow<frmFACTURACION>();
+        auto& db = h.db();
+        db.addRun({.numbering = 2, .userNumbering = c.userNumbering});
+        db.execute("UPDATE FACTURACION SET NUMFACTPAG_FACT = '00040'");
+        db.addUser({.code = 10007, .paymentForm = c.paymentForm});
+        db.execute("UPDATE USUARIOS SET ACUENTAIMP_USU = 12.5, ACUENTADESC_USU = 'COMEDOR D''ABRIL' WHERE COD_USU = 10007");
+        db.execute("UPDATE PAGADORES SET CODCONT_PAG = NULL");
+        if (c.counter)
+            db.addCounter({.lastUserNumber = c.counter});
+        auto* f = h.open<frmFACTURACION>("frmFACTURACION", [](frmFACTURACION& x) {
+            x.setProperty("CodEmpresa", testsupport::kCompany);
+            x.setProperty("CodContrato", testsupport::kContract);
+            x.setProperty("AnyoFacturacion", QStringLiteral("12"));
+            x.setProperty("NumFacturacion", QStringLiteral("0001"));
+        });
+        ASSERT_NE(f, nullptr);
+        SelectorUsuariosFalso::respuestas = {10007};
+        h.expect(kSeleccione, mb::Information, kTitle, mb::OK);
+        h.expect(kCreada, mb::Information, kTitle, mb::OK);
+        EXPECT_TRUE(f->AñadeFacturaPagador());
+        EXPECT_EQ(facturaDe(db, 10007).toStdString(), c.expected);
+        EXPECT_EQ(f->txtNumFacts()->Text(), "1");
+        EXPECT_EQ(app::Globales::CodUsuarioSeleccionado, 0);
+        // The new invoice is the list's current row and the one opened.
+        QWidget* abierta = platform::findForm(QStringLiteral("frmFACTURASPAGADOR"));
+        ASSERT_NE(abierta, nullptr);
+        EXPECT_EQ(abierta->property("NumFacturaUsuario").toString(), QString::fromUtf8(c.expected).section('|', 3, 3));
+        EXPECT_TRUE(platform::CBool(f->datPrimaryRS().Recordset()->value(QStringLiteral("GENFACTUSUS_FACT"))));
+    }
+}
+
+TEST_F(FacturasTest, RefusalsWriteNothing)
+{
+    harness.db().addRun({.userNumbering = 1});
+    harness.db().addRun({.number = "0002"});
+    harness.db().addInvoice({.number = "0001"});
+    harness.db().addInvoice({.number = "0002", .run = "0002"});
+    harness.db().addUser({.code = 10008});
+    harness.db().addPayer({.nif = "33333333P"});
+    harness.db().addUser({.code = 10009, .payer = "33333333P"});
+    harness.db().addUser({.code = 10010, .paymentForm = "EF"});
+    harness.db().execute("PRAGMA foreign_keys = OFF");
+    harness.db().execute("DELETE FROM PAGADORES WHERE NIF_PAG = '33333333P'");
+    harness.db().execute("UPDATE USUARIOS SET FORPAGO_USU = 'ZZ' WHERE COD_USU = 10010");
+    harness.db().execute("PRAGMA foreign_keys = ON");
+    ASSERT_NE(open(), nullptr);
+    const int antes = cuenta("SELECT COUNT(*) FROM FACTURAS_PAGADORES");
+
+    // Nothing picked, then a user without payer row, one without payment form.
+    SelectorUsuariosFalso::respuestas = {0, 10009, 10010};
+    harness.expect(kSeleccione, mb::Information, kTitle, mb::OK);
+    harness.expect("No ha seleccionado ningún Usuario.\r¿Desea volver a intentarlo?", mb::YesNo + mb::Question, kTitle,
+                   mb::Yes);
+    harness.expect(kNoEncontrado, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    harness.expect(kNoEncontrado, mb::YesNo + mb::Question, kTitle, mb::No);
+    EXPECT_FALSE(w->AñadeFacturaPagador());
+    EXPECT_EQ(SelectorUsuariosFalso::veces, 3);
+
+    // Kind 1 whose next number belongs to another run: declined.
+    SelectorUsuariosFalso::respuestas = {10008};
+    harness.expect(kSeleccione, mb::Information, kTitle, mb::OK);
+    harness.expect("No es posible asignar el siguiente número de factura dentro de la facturación: 0002\r\r¿Desea "
+                   "asignar el siguiente número de factura en la tabla: 0003?",
+                   mb::YesNo + mb::Question, kTitle, mb::No);
+    harness.expect(kSinNumero, mb::Critical, kTitle, mb::OK);
+    EXPECT_FALSE(w->AñadeFacturaPagador());
+
+    // A kind this procedure does not number.
+    harness.db().execute("UPDATE FACTURACION SET TIPONUMFACTUSUS_FACT = 4 WHERE NUM_FACT = '0001'");
+    w->DCmTIPONUMFACTUSUS_FACT()->setBoundText(QStringLiteral("4"));
+    w->NavegadorReg1()->Deshacer(false);
+    SelectorUsuariosFalso::respuestas = {10008};
+    harness.expect(kSeleccione, mb::Information, kTitle, mb::OK);
+    harness.expect(kSinNumero, mb::Critical, kTitle, mb::OK);
+    EXPECT_FALSE(w->AñadeFacturaPagador());
+
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM FACTURAS_PAGADORES"), antes);
+    EXPECT_EQ(FacturasPagadorFalso::abiertas, 0);
+}
+
+TEST_F(FacturasTest, UnderKind3TheInsertedInvoiceOpensNotTheLastByNumber)
+{
+    harness.db().addRun({.numbering = 2, .userNumbering = 3});
+    harness.db().addInvoice({.document = "FAC", .number = "00040", .letter = "A", .userNumber = "0009"});
+    harness.db().addInvoice({.document = "FAC", .number = "00040", .letter = "U", .userNumber = "0001", .user = 10002});
+    harness.db().addUser({.code = 10011});
+    ASSERT_NE(open(), nullptr);
+    lista().MoveFirst();
+    lista().Find(QStringLiteral("LETRA_FACTPAG = 'U'"));
+    ASSERT_FALSE(lista().isEOF());
+    SelectorUsuariosFalso::respuestas = {10011};
+    harness.expect(kSeleccione, mb::Information, kTitle, mb::OK);
+    harness.expect(kCreada, mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(w->AñadeFacturaPagador());
+    EXPECT_EQ(facturaDe(harness.db(), 10011).section('|', 0, 3), "FAC|00040|U|0002");
+    EXPECT_EQ(platform::CStr(lista().value(QStringLiteral("COD_USU"))), "10011");
+    QWidget* abierta = platform::findForm(QStringLiteral("frmFACTURASPAGADOR"));
+    ASSERT_NE(abierta, nullptr);
+    EXPECT_EQ(abierta->property("LetraFactura").toString(), "U");
+    EXPECT_EQ(abierta->property("NumFacturaUsuario").toString(), "0002");
+    EXPECT_EQ(w->txtNumFacts()->Text(), "3");
 }
 
 } // namespace
