@@ -1,5 +1,6 @@
 #include "runs/RenumeraFacturas.h"
 
+#include "app/LibraryObjects.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
 #include "platform/VbError.h"
@@ -20,10 +21,17 @@ const QStringList kClave = {
     QStringLiteral("ANYO_FACTPAG"),    QStringLiteral("NUMFACT_FACTPAG"), QStringLiteral("LETRA_FACTPAG"),
     QStringLiteral("NUMFACTUSU_FACTPAG")};
 
-const QString kCambiaNumero = QStringLiteral(
-    "UPDATE FACTURAS_PAGADORES SET LETRA_FACTPAG = ?, NUMFACTUSU_FACTPAG = ? WHERE COD_EMPRESA = ? AND "
-    "COD_CTO = ? AND TFACT_FACTPAG = ? AND ANYO_FACTPAG = ? AND NUMFACT_FACTPAG = ? AND LETRA_FACTPAG = ? AND "
-    "NUMFACTUSU_FACTPAG = ?");
+// Moves one invoice to a new letter and per-user number.
+QString cambiaNumero(const QStringList& clave, const QString& letra, const QString& numero)
+{
+    const auto& sql = app::Objetos::clsCSQL();
+    QString texto = QStringLiteral("UPDATE FACTURAS_PAGADORES SET LETRA_FACTPAG = ") + sql.Conv_String(letra) +
+                    QStringLiteral(", NUMFACTUSU_FACTPAG = ") + sql.Conv_String(numero) + QStringLiteral(" WHERE ");
+    for (int i = 0; i < kClave.size(); ++i)
+        texto += (i ? QStringLiteral(" AND ") : QString()) + kClave[i] + QStringLiteral(" = ") +
+                 sql.Conv_String(clave[i]);
+    return texto;
+}
 
 } // namespace
 
@@ -43,44 +51,42 @@ void renumeraFacturasPorUsuario(platform::db::Recordset& lista, int primerNumero
         throw platform::runtimeError(3704);
 
     // The keys in the list's order, read before anything is written.
-    QList<std::vector<Variant>> claves;
+    QList<QStringList> claves;
     const auto copia = lista.Clone();
     copia->setSort(lista.Sort());
     if (copia->RecordCount() > 0)
         copia->MoveFirst();
     while (!copia->isEOF()) {
-        std::vector<Variant> clave;
+        QStringList clave;
         for (const QString& campo : kClave)
-            clave.push_back(Variant(platform::CStr(copia->value(campo))));
+            clave << platform::CStr(copia->value(campo));
         claves.append(clave);
         copia->MoveNext();
     }
     copia->Close();
     if (claves.isEmpty())
         return;
-    const Variant letra = claves.first()[5];
+    const QString letra = claves.first()[5];
 
     platform::db::TransactionGuard transaccion(*cn);
     std::int16_t numero = platform::CInt(Variant(primerNumero));
-    QList<Variant> nuevos;
-    for (const auto& clave : claves) {
-        const Variant nuevo(platform::Format(Variant(static_cast<int>(numero)), QStringLiteral("0000")));
-        std::vector<Variant> params{Variant(QStringLiteral("@")), nuevo};
-        params.insert(params.end(), clave.begin(), clave.end());
-        if (cn->executeAction(kCambiaNumero, params) != 1)
+    QStringList nuevos;
+    for (int i = 0; i < claves.size(); ++i) {
+        nuevos << platform::Format(Variant(static_cast<int>(numero)), QStringLiteral("0000"));
+        if (cn->executeAction(cambiaNumero(claves[i], QStringLiteral("@"), nuevos.last())) != 1)
             throw platform::runtimeError(3021);
-        nuevos.append(nuevo);
         // A 16-bit counter: past 32767 is an overflow.
-        if (numero == 32767 && nuevos.size() < claves.size())
-            throw platform::runtimeError(6);
-        ++numero;
+        if (i + 1 < claves.size()) {
+            if (numero == 32767)
+                throw platform::runtimeError(6);
+            ++numero;
+        }
     }
     for (int i = 0; i < claves.size(); ++i) {
-        std::vector<Variant> params{letra, nuevos[i]};
-        params.insert(params.end(), claves[i].begin(), claves[i].begin() + 5);
-        params.push_back(Variant(QStringLiteral("@")));
-        params.push_back(nuevos[i]);
-        if (cn->executeAction(kCambiaNumero, params) != 1)
+        QStringList clave = claves[i];
+        clave[5] = QStringLiteral("@");
+        clave[6] = nuevos[i];
+        if (cn->executeAction(cambiaNumero(clave, letra, nuevos[i])) != 1)
             throw platform::runtimeError(3021);
     }
     transaccion.commit();

@@ -119,27 +119,7 @@ protected:
         return valores;
     }
 
-    // Per-user numbers of the run's invoices in the database, by printed number.
-    QStringList numerosEnBase(const QString& run = QStringLiteral("0001"))
-    {
-        QStringList numeros;
-        const int n = platform::CLng(harness.db().scalar(
-            "SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE NUM_FACT = ?1", {Variant(run)}));
-        for (int i = 0; i < n; ++i)
-            numeros << platform::CStr(harness.db().scalar(
-                "SELECT LETRA_FACTPAG || NUMFACTUSU_FACTPAG || ':' || COD_USU FROM FACTURAS_PAGADORES WHERE "
-                "NUM_FACT = ?1 ORDER BY NUMFACT_FACTPAG, NUMFACTUSU_FACTPAG LIMIT 1 OFFSET ?2",
-                {Variant(run), Variant(i)}));
-        return numeros;
-    }
-
     int cuenta(const QString& sql) { return platform::CLng(harness.db().scalar(sql)); }
-
-    void numeroPagadoresDeRun(const QString& numero, const QString& run = QStringLiteral("0001"))
-    {
-        harness.db().execute("UPDATE FACTURACION SET NUMFACTPAG_FACT = ?1 WHERE NUM_FACT = ?2",
-                             {Variant(numero), Variant(run)});
-    }
 
     WindowHarness harness;
     frmFACTURACION* w = nullptr;
@@ -474,6 +454,128 @@ TEST_F(FacturasTest, UnderKind3TheInsertedInvoiceOpensNotTheLastByNumber)
     EXPECT_EQ(abierta->property("LetraFactura").toString(), "U");
     EXPECT_EQ(abierta->property("NumFacturaUsuario").toString(), "0002");
     EXPECT_EQ(w->txtNumFacts()->Text(), "3");
+}
+
+
+// --- Deleting and renumbering ---------------------------------------------------------
+
+const QString kPreguntaRenumerar = QStringLiteral(
+    "Este proceso renumera las Facturas de Pagador teniendo en cuenta el método de numeración\rdel campo "
+    "\"Tipo Num. Facts. Pag.\" (%1) de la Facturación y el orden actual de la rejilla de datos.\rUna vez terminado "
+    "el proceso los cambios no podrán deshacerse.\r\r¿Desea continuar?");
+
+// The run's invoices as letter + per-user number, one line each, by printed number.
+QStringList numeros(testsupport::DatabaseFixture& db, const QString& run = QStringLiteral("0001"))
+{
+    QStringList r;
+    const int n = platform::CLng(db.scalar("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE NUM_FACT = ?1", {Variant(run)}));
+    for (int i = 0; i < n; ++i)
+        r << platform::CStr(db.scalar("SELECT LETRA_FACTPAG || NUMFACTUSU_FACTPAG || ':' || COD_USU FROM "
+                                      "FACTURAS_PAGADORES WHERE NUM_FACT = ?1 ORDER BY LETRA_FACTPAG, "
+                                      "NUMFACTUSU_FACTPAG LIMIT 1 OFFSET ?2",
+                                      {Variant(run), Variant(i)}));
+    return r;
+}
+
+TEST_F(FacturasTest, DeletingOneOfThreeRenumbersTheRestWithTheirLines)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        QStringList before; // per-user numbers of users 10001, 10002, 10003
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"kind 3", 3, {"0001", "0002", "0003"}, {"U0001:10001", "U0002:10003"}},
+        {"kind 2 from the lowest before deleting", 2, {"0005", "0006", "0007"}, {"U0005:10001", "U0006:10003"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowHarness h;
+        h.registerWindow<frmFACTURACION>();
+        auto& db = h.db();
+        db.addRun({.numbering = 2, .userNumbering = c.kind});
+        for (int i = 0; i < 3; ++i) {
+            db.addInvoice({.document = "FAC", .number = "00040", .userNumber = c.before[i], .user = 10001 + i});
+            db.addInvoiceLine({.document = "FAC", .number = "00040", .userNumber = c.before[i], .user = 10001 + i});
+        }
+        auto* f = h.open<frmFACTURACION>("frmFACTURACION", [](frmFACTURACION& x) {
+            x.setProperty("CodEmpresa", testsupport::kCompany);
+            x.setProperty("CodContrato", testsupport::kContract);
+        });
+        ASSERT_NE(f, nullptr);
+        auto rs = f->datFacturasPagadorRS().Recordset();
+        rs->MoveFirst();
+        rs->MoveNext();
+        const int minimo = f->NumeroDeFacturasPagMinimo();
+        EXPECT_EQ(rs->AbsolutePosition(), 2);
+        ASSERT_TRUE(f->EliminaFacturaActual());
+        EXPECT_EQ(f->txtNumFacts()->Text(), "2");
+        ASSERT_TRUE(f->RenumeraFacturas(false, minimo, QStringLiteral("NUMERO_FACTPAG ASC")));
+        EXPECT_EQ(numeros(db), c.after);
+        // The lines went with their invoices.
+        EXPECT_EQ(platform::CLng(db.scalar("SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES")), 2);
+        EXPECT_EQ(platform::CStr(db.scalar("SELECT NUMFACTUSU_FACTPAG FROM FACTURAS_PAGADORES_DETALLES WHERE COD_USU = 10003")),
+                  c.after[1].mid(1, 4));
+        EXPECT_EQ(f->grdDataGridFACTURAS()->DataSource(), &f->datFacturasPagadorRS());
+    }
+}
+
+TEST_F(FacturasTest, RenumberingAsksAndFollowsTheKindAndTheFirstRowsLetter)
+{
+    harness.db().addRun({.numbering = 2, .userNumbering = 2});
+    harness.db().addInvoice({.document = "FAC", .number = "00040", .letter = "U", .userNumber = "0009"});
+    harness.db().addInvoice({.document = "FAC", .number = "00040", .letter = "A", .userNumber = "0004", .user = 10002});
+    harness.db().addUser({.code = 10003});
+    harness.db().addInvoice({.document = "FAC", .number = "00040", .letter = "U", .userNumber = "0007", .user = 10003});
+    ASSERT_NE(open(), nullptr);
+    const QString tipo = w->DCmTIPONUMFACTUSUS_FACT()->Text();
+
+    harness.expect(kPreguntaRenumerar.arg(tipo), mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::No);
+    harness.expect("Operación cancelada por el usuario.", mb::Exclamation, kTitle, mb::OK);
+    EXPECT_FALSE(w->RenumeraFacturas(true, -1, QString()));
+    EXPECT_EQ(numeros(harness.db()), QStringList({"A0004:10002", "U0007:10003", "U0009:10001"}));
+
+    // In the list's order (printed number: A0004, U0007, U0009) from the lowest, 4.
+    harness.expect(kPreguntaRenumerar.arg(tipo), mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    EXPECT_TRUE(w->RenumeraFacturas(true, -1, QString()));
+    EXPECT_EQ(numeros(harness.db()), QStringList({"A0004:10002", "A0005:10003", "A0006:10001"}));
+    EXPECT_EQ(columna("NUMFACTUSU_FACTPAG"), QStringList({"0004", "0005", "0006"}));
+}
+
+TEST_F(FacturasTest, KindOneRenumbersNothingButAnswersTrue)
+{
+    harness.db().addRun({});
+    harness.db().addInvoice({.number = "0003"});
+    harness.db().addInvoice({.number = "0001", .user = 10002});
+    ASSERT_NE(open(), nullptr);
+    harness.expect(kPreguntaRenumerar.arg(w->DCmTIPONUMFACTUSUS_FACT()->Text()),
+                   mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    EXPECT_TRUE(w->RenumeraFacturas(true, -1, QString()));
+    QStringList despues = numeros(harness.db());
+    despues.sort();
+    EXPECT_EQ(despues, QStringList({"U0000:10001", "U0000:10002"}));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE NUMFACT_FACTPAG = '0003' AND COD_USU = 10001"), 1);
+}
+
+TEST_F(FacturasTest, AKeyClashDuringThePassesLeavesEveryInvoiceAsItWas)
+{
+    harness.db().addRun({.numbering = 2, .userNumbering = 3});
+    harness.db().addRun({.number = "0002", .numbering = 2, .userNumbering = 3});
+    harness.db().addInvoice({.document = "FAC", .number = "00040", .userNumber = "0005"});
+    harness.db().addInvoice({.document = "FAC", .number = "00040", .userNumber = "0006", .user = 10002});
+    // Another run of the year holds the first new number.
+    harness.db().addInvoice({.document = "FAC", .number = "00040", .userNumber = "0001", .run = "0002"});
+    ASSERT_NE(open(), nullptr);
+    harness.prompts().answer(mb::OK);
+    EXPECT_FALSE(w->RenumeraFacturas(false, 1, QString()));
+    const auto boxes = harness.prompts().messageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes.back().text.startsWith("Error "));
+    EXPECT_TRUE(boxes.back().text.endsWith(") en procedimiento RenumeraFacturas del Formulario frmFACTURACION."));
+    EXPECT_EQ(numeros(harness.db()), QStringList({"U0005:10001", "U0006:10002"}));
+    EXPECT_EQ(columna("NUMFACTUSU_FACTPAG"), QStringList({"0005", "0006"}));
+    EXPECT_EQ(w->grdDataGridFACTURAS()->DataSource(), &w->datFacturasPagadorRS());
 }
 
 } // namespace
