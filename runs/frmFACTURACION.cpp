@@ -35,6 +35,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 namespace runs {
 
@@ -206,8 +207,11 @@ void frmFACTURACION::buildFacturasTab(QWidget* page)
 
     pictureDetallesBase_ = new QWidget(page);
     pictureDetallesBase_->setObjectName(QStringLiteral("PictureDetallesBase"));
-    auto* row = new QHBoxLayout(pictureDetallesBase_);
-    row->setContentsMargins(4, 4, 4, 4);
+    auto* filas = new QVBoxLayout(pictureDetallesBase_);
+    filas->setContentsMargins(4, 2, 4, 2);
+    filas->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    filas->addLayout(row);
     cmAccion_ = new ctl::FormsComboBox(pictureDetallesBase_);
     cmAccion_->setObjectName(QStringLiteral("CmAccion"));
     cmAccion_->setStyle(ctl::fmStyleDropDownList);
@@ -225,9 +229,9 @@ void frmFACTURACION::buildFacturasTab(QWidget* page)
     row->addWidget(cmAccion_);
     row->addWidget(cmdHacer_);
     row->addStretch(1);
-    buildTotalesFacturas(pictureDetallesBase_, row);
     row->addWidget(new QLabel(QStringLiteral("Nº de Facturas:"), pictureDetallesBase_));
     row->addWidget(txtNumFacts_);
+    buildTotalesFacturas(pictureDetallesBase_, filas);
     connectFacturas();
 }
 

@@ -27,7 +27,7 @@
 #include <QWidget>
 
 class QGroupBox;
-class QLayout;
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -203,7 +203,7 @@ private:
     // The rules a loaded row needs, without changing it.
     void aplicaReglasDelRegistro();
     // The totals under the invoice list and the grid's handlers.
-    void buildTotalesFacturas(QWidget* parent, QLayout* row);
+    void buildTotalesFacturas(QWidget* parent, QBoxLayout* filas);
     void connectFacturas();
 
     void eliminarAntes(bool& continuar);

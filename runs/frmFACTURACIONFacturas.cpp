@@ -15,6 +15,7 @@
 #include "platform/Forms.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
+#include "platform/Twips.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DataGrid.h"
@@ -88,14 +89,17 @@ Variant marcadorDe(db::Recordset& lista, const FacturaNueva& f)
 
 // --- Building ------------------------------------------------------------------------
 
-void frmFACTURACION::buildTotalesFacturas(QWidget* parent, QLayout* row)
+void frmFACTURACION::buildTotalesFacturas(QWidget* parent, QBoxLayout* filas)
 {
+    auto* row = new QHBoxLayout;
+    filas->addLayout(row);
+    row->addStretch(1);
     auto caja = [&](const char* nombre, const char* etiqueta) {
         auto* box = new ctl::BoundTextBox(parent);
         box->setObjectName(QString::fromUtf8(nombre));
         box->setLocked(true);
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        box->setMinimumWidth(90);
+        box->setFixedWidth(platform::twipsToPixelsX(1300));
         row->addWidget(new QLabel(QString::fromUtf8(etiqueta), parent));
         row->addWidget(box);
         return box;

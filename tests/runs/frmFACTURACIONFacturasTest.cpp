@@ -7,6 +7,8 @@
 #include "runs/frmFACTURACION.h"
 
 #include "app/Globales.h"
+#include "billing/GeneraFacturacion.h"
+#include "billing/PideNumFacturacion.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
@@ -576,6 +578,67 @@ TEST_F(FacturasTest, AKeyClashDuringThePassesLeavesEveryInvoiceAsItWas)
     EXPECT_EQ(numeros(harness.db()), QStringList({"U0005:10001", "U0006:10002"}));
     EXPECT_EQ(columna("NUMFACTUSU_FACTPAG"), QStringList({"0005", "0006"}));
     EXPECT_EQ(w->grdDataGridFACTURAS()->DataSource(), &w->datFacturasPagadorRS());
+}
+
+
+// --- As a user would ---------------------------------------------------------------------
+
+TEST_F(FacturasTest, OnAGeneratedRunAnInvoiceIsAddedAnotherDeletedAndTheNumbersFollow)
+{
+    auto& db = harness.db();
+    db.addContract({.numbering = 2, .userNumbering = 3});
+    db.addConcept({});
+    db.addUser({.code = 1, .surname1 = "CANO"});
+    db.addUser({.code = 2, .surname1 = "ABAD"});
+    db.addUser({.code = 3, .surname1 = "BRAVO"});
+    db.addUser({.code = 4, .surname1 = "DURO", .paymentForm = "EF"});
+    for (int user : {1, 2, 3})
+        db.addUserConcept({.user = user});
+    billing::setDialogoNumeracion([](const billing::PeticionNumeracion& request) {
+        app::Globales::AnyoFacturaSeleccionado = request.anyo;
+        app::Globales::NumFacturaSeleccionado = request.numFactura;
+        app::Globales::NumFacturaUsuarioSeleccionado = QStringLiteral("00040");
+    });
+    harness.expect(QStringLiteral("Facturas de Pagadores generadas correctamente\r\r¿Desea ver el resumen?"),
+                   mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::No);
+    harness.expect(QStringLiteral("¿Desea editar la facturación generada?"), mb::YesNo | mb::Question, kTitle, mb::No);
+    std::int16_t year = 2012;
+    std::uint8_t month = 1;
+    ASSERT_TRUE(billing::GeneraFacturacion(QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("MENSUAL"),
+                                           year, month));
+    billing::setDialogoNumeracion({});
+    ASSERT_NE(open(), nullptr);
+    w->SSTab1()->setTab(1);
+    EXPECT_EQ(w->txtNumFacts()->Text(), "3");
+    EXPECT_EQ(w->txtSUBTOTAL()->Text(), "16,50 €");
+    EXPECT_EQ(columna("USUARIO"), QStringList({"ABAD GIL, LUCÍA", "BRAVO GIL, LUCÍA", "CANO GIL, LUCÍA"}));
+
+    // The user DURO gets an invoice with no lines yet.
+    SelectorUsuariosFalso::respuestas = {4};
+    harness.expect(kSeleccione, mb::Information, kTitle, mb::OK);
+    harness.expect(kCreada, mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(w->AñadeFacturaPagador());
+    EXPECT_EQ(w->txtNumFacts()->Text(), "4");
+    EXPECT_EQ(w->txtSUBTOTAL()->Text(), "16,50 €");
+    EXPECT_EQ(platform::CStr(lista().value(QStringLiteral("COD_USU"))), "4");
+    EXPECT_EQ(platform::CStr(lista().value(QStringLiteral("NUMFACTUSU_FACTPAG"))), "0004");
+    if (QWidget* f = platform::findForm(QStringLiteral("frmFACTURASPAGADOR")))
+        platform::unloadForm(f);
+
+    // ABAD's invoice goes; the others close the gap.
+    lista().MoveFirst();
+    lista().Find(QStringLiteral("COD_USU = 2"));
+    ASSERT_FALSE(lista().isEOF());
+    const int minimo = w->NumeroDeFacturasPagMinimo();
+    ASSERT_TRUE(w->EliminaFacturaActual());
+    ASSERT_TRUE(w->RenumeraFacturas(false, minimo, QStringLiteral("NUMERO_FACTPAG ASC")));
+    w->ControlFacturas();
+    EXPECT_EQ(w->txtNumFacts()->Text(), "3");
+    EXPECT_EQ(w->txtSUBTOTAL()->Text(), "11,00 €");
+    EXPECT_EQ(columna("NUMFACTUSU_FACTPAG"), QStringList({"0001", "0002", "0003"}));
+    EXPECT_EQ(columna("COD_USU"), QStringList({"3", "1", "4"}));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES"), 2);
+    EXPECT_FALSE(harness.picture("frmFACTURACION-facturas-usuarios.png").isEmpty());
 }
 
 } // namespace
