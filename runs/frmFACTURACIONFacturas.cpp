@@ -17,6 +17,7 @@
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
 #include "platform/controls/BoundTextBox.h"
+#include "platform/controls/ControlEvents.h"
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataGridColumn.h"
@@ -144,6 +145,12 @@ void frmFACTURACION::connectFacturas()
             shell::FForm::SSTabVerFicha(*tab_, 1, control);
     };
     connect(grid_, &ctl::DataGrid::GotFocus, this, [this, alTab] { alTab(grid_); });
+    auto* eventosBoton = new ctl::ControlEvents(cmdEditarFacturas_);
+    eventosBoton->setParent(cmdEditarFacturas_);
+    eventosBoton->watch(cmdEditarFacturas_);
+    eventosBoton->setGotFocusHandler([this, alTab] { alTab(cmdEditarFacturas_); });
+    for (ctl::BoundTextBox* caja : {txtNumFacts_, txtImpTot_})
+        connect(caja, &ctl::BoundWidget::GotFocus, this, [caja, alTab] { alTab(caja); });
 }
 
 // --- The list ------------------------------------------------------------------------

@@ -22,11 +22,13 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -269,6 +271,22 @@ TEST_F(FacturasTest, ASortByTotalSurvivesShowingAnotherRunAndComingBack)
     w->NavegadorReg1()->Recordset()->MovePrevious();
     EXPECT_EQ(columna("NUMFACT_FACTPAG"), QStringList({"00002", "00003", "00001"}));
     EXPECT_TRUE(w->grdDataGridFACTURAS()->Columns(25).Caption().startsWith("v·"));
+}
+
+
+TEST_F(FacturasTest, TheGridItsButtonAndTheCountBringTheirTabForward)
+{
+    harness.db().addRun({});
+    ASSERT_NE(open(), nullptr);
+    activate(*w);
+    for (QWidget* control : std::initializer_list<QWidget*>{w->grdDataGridFACTURAS(), w->CmdEditarFacturas(),
+                                                            w->txtNumFacts(), w->txtIMPTOT()}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        w->SSTab1()->setTab(0);
+        control->setFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->SSTab1()->Tab(), 1);
+    }
 }
 
 // --- Opening an invoice ------------------------------------------------------------
