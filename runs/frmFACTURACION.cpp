@@ -35,6 +35,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 namespace runs {
 
@@ -206,8 +207,11 @@ void frmFACTURACION::buildFacturasTab(QWidget* page)
 
     pictureDetallesBase_ = new QWidget(page);
     pictureDetallesBase_->setObjectName(QStringLiteral("PictureDetallesBase"));
-    auto* row = new QHBoxLayout(pictureDetallesBase_);
-    row->setContentsMargins(4, 4, 4, 4);
+    auto* filas = new QVBoxLayout(pictureDetallesBase_);
+    filas->setContentsMargins(4, 2, 4, 2);
+    filas->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    filas->addLayout(row);
     cmAccion_ = new ctl::FormsComboBox(pictureDetallesBase_);
     cmAccion_->setObjectName(QStringLiteral("CmAccion"));
     cmAccion_->setStyle(ctl::fmStyleDropDownList);
@@ -227,6 +231,8 @@ void frmFACTURACION::buildFacturasTab(QWidget* page)
     row->addStretch(1);
     row->addWidget(new QLabel(QStringLiteral("Nº de Facturas:"), pictureDetallesBase_));
     row->addWidget(txtNumFacts_);
+    buildTotalesFacturas(pictureDetallesBase_, filas);
+    connectFacturas();
 }
 
 QGroupBox* frmFACTURACION::FrameDatosFact(int index) const
@@ -424,45 +430,6 @@ void frmFACTURACION::ControlFacturas()
         FiltraSubforms();
         CalculaTotalesFacturas();
     });
-}
-
-void frmFACTURACION::FiltraSubforms()
-{
-    kErrorContext.guarded(QStringLiteral("FiltraSubforms"), app::appTitle(), [&] {
-        if (!hayRegistro()) {
-            if (const auto list = datFacturas_.Recordset(); list && list->State() == db::adStateOpen)
-                list->Close();
-            return;
-        }
-        const auto rs = dat_.Recordset();
-        const auto& sql = app::Objetos::clsCSQL();
-        datFacturas_.setConnectionString(app::Globales::CadenaConexion);
-        datFacturas_.setRecordSource(
-            QStringLiteral("SELECT * FROM FACTURAS_PAGADORES WHERE COD_EMPRESA = ") +
-            sql.Conv_String(texto(rs->value(QStringLiteral("COD_EMPRESA")))) + QStringLiteral(" AND COD_CTO = ") +
-            sql.Conv_String(texto(rs->value(QStringLiteral("COD_CTO")))) + QStringLiteral(" AND ANYO_FACTPAG = ") +
-            sql.Conv_String(texto(rs->value(QStringLiteral("ANYO_FACT")))) + QStringLiteral(" AND NUM_FACT = ") +
-            sql.Conv_String(texto(rs->value(QStringLiteral("NUM_FACT")))) +
-            QStringLiteral(" ORDER BY ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG"));
-        datFacturas_.Refresh();
-    });
-}
-
-void frmFACTURACION::CalculaTotalesFacturas()
-{
-    kErrorContext.guarded(QStringLiteral("CalculaTotalesFacturas"), app::appTitle(),
-                          [&] { txtNumFacts_->setText(QString::number(NumeroDeFacturas())); });
-}
-
-int frmFACTURACION::NumeroDeFacturas() const
-{
-    int count = 0;
-    platform::ignoringErrors(platform::anyError, [&] {
-        const auto list = datFacturas_.Recordset();
-        if (list && list->State() == db::adStateOpen)
-            count = list->RecordCount();
-    });
-    return count;
 }
 
 void frmFACTURACION::ActualizaCampoFacturasGeneradas()
