@@ -17,6 +17,8 @@
 #include "shell/modExport.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace runs {
 
@@ -118,7 +120,28 @@ QString escribeLibro(const ClaveFacturacion& clave, int intTipoPeriodo, const QS
     return resultado;
 }
 
+AbreFichero& abreFichero()
+{
+    static AbreFichero rutina;
+    return rutina;
+}
+
 } // namespace
+
+AbreFichero setAbreFichero(AbreFichero rutina)
+{
+    AbreFichero anterior = std::move(abreFichero());
+    abreFichero() = std::move(rutina);
+    return anterior;
+}
+
+void AbreFicheroExportado(const QString& ruta)
+{
+    if (abreFichero())
+        abreFichero()(ruta);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+}
 
 AtiendeEventos setAtiendeEventos(AtiendeEventos rutina)
 {

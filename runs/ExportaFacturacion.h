@@ -54,4 +54,11 @@ QString ExportaDetallesAExcel(const ClaveFacturacion& clave, int intTipoPeriodo)
 using AtiendeEventos = std::function<void(int posicion)>;
 AtiendeEventos setAtiendeEventos(AtiendeEventos rutina);
 
+// Opens a written file in the program associated with its type (the
+// desktop's); replaceable. Returns the previous routine; an empty one puts
+// the default back.
+using AbreFichero = std::function<void(const QString& ruta)>;
+AbreFichero setAbreFichero(AbreFichero rutina);
+void AbreFicheroExportado(const QString& ruta);
+
 } // namespace runs

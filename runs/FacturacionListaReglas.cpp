@@ -18,13 +18,12 @@ std::optional<int> anyoDeTexto(const QString& texto)
     return anyo;
 }
 
-// Inside a quoted criterion: a quote is doubled.
+} // namespace
+
 QString literal(const QString& valor)
 {
     return QString(valor).replace(QLatin1Char('\''), QStringLiteral("''"));
 }
-
-} // namespace
 
 QStringList anyosDelCombo(const QList<int>& anyosFacturados, int anyoActual)
 {
