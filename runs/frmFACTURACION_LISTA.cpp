@@ -120,6 +120,7 @@ frmFACTURACION_LISTA::frmFACTURACION_LISTA(QWidget* parent)
     botones->addWidget(cmdClose_);
     layout->addLayout(botones);
 
+    resize(760, 420);
     defineColumnas();
     grid_->setAllowAddNew(false);
     grid_->setAllowUpdate(false);
