@@ -14,6 +14,8 @@
 #include "regista/RegistaReg1.h"
 #include "runs/ExportaFacturacion.h"
 
+#include <QPushButton>
+
 namespace runs {
 
 namespace {
