@@ -710,6 +710,13 @@ QString Format(const Variant& value, const QString& pattern)
 {
     if (pattern.isEmpty())
         return value.isNull() ? QString() : CStr(value);
+    // The named format "Yes/No", in the regional language.
+    if (pattern.compare(QLatin1String("Yes/No"), Qt::CaseInsensitive) == 0) {
+        if (value.isNull())
+            return QString();
+        const Variant number = value.type() == VarType::String ? Variant(CDbl(value)) : value;
+        return CDbl(number) != 0 ? QStringLiteral("Sí") : QStringLiteral("No");
+    }
 
     const PatternTraits traits = traitsOf(pattern);
     if (traits.textPlaceholder || (traits.caseMark && !traits.digitPlaceholder && !traits.dateLetter)) {

@@ -9,6 +9,8 @@
 //   "0"/"#" placeholder, or any pattern without "0"/"#" given a Date value:
 //   date formatting.
 // - anything else: numeric formatting.
+// - "Yes/No" (any case): "Sí" for a value other than 0, "No" for 0, ""
+//   for Null.
 // Inside every pattern "\x" shows x and "..." shows the quoted text as is.
 //
 // Numeric patterns: "0" (digit or zero), "#" (digit or nothing), "." (decimal

@@ -227,8 +227,10 @@ void frmFACTURACION::buildFacturasTab(QWidget* page)
     row->addWidget(cmAccion_);
     row->addWidget(cmdHacer_);
     row->addStretch(1);
+    buildTotalesFacturas(pictureDetallesBase_, row);
     row->addWidget(new QLabel(QStringLiteral("Nº de Facturas:"), pictureDetallesBase_));
     row->addWidget(txtNumFacts_);
+    connectFacturas();
 }
 
 QGroupBox* frmFACTURACION::FrameDatosFact(int index) const
@@ -426,45 +428,6 @@ void frmFACTURACION::ControlFacturas()
         FiltraSubforms();
         CalculaTotalesFacturas();
     });
-}
-
-void frmFACTURACION::FiltraSubforms()
-{
-    kErrorContext.guarded(QStringLiteral("FiltraSubforms"), app::appTitle(), [&] {
-        if (!hayRegistro()) {
-            if (const auto list = datFacturas_.Recordset(); list && list->State() == db::adStateOpen)
-                list->Close();
-            return;
-        }
-        const auto rs = dat_.Recordset();
-        const auto& sql = app::Objetos::clsCSQL();
-        datFacturas_.setConnectionString(app::Globales::CadenaConexion);
-        datFacturas_.setRecordSource(
-            QStringLiteral("SELECT * FROM FACTURAS_PAGADORES WHERE COD_EMPRESA = ") +
-            sql.Conv_String(texto(rs->value(QStringLiteral("COD_EMPRESA")))) + QStringLiteral(" AND COD_CTO = ") +
-            sql.Conv_String(texto(rs->value(QStringLiteral("COD_CTO")))) + QStringLiteral(" AND ANYO_FACTPAG = ") +
-            sql.Conv_String(texto(rs->value(QStringLiteral("ANYO_FACT")))) + QStringLiteral(" AND NUM_FACT = ") +
-            sql.Conv_String(texto(rs->value(QStringLiteral("NUM_FACT")))) +
-            QStringLiteral(" ORDER BY ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG"));
-        datFacturas_.Refresh();
-    });
-}
-
-void frmFACTURACION::CalculaTotalesFacturas()
-{
-    kErrorContext.guarded(QStringLiteral("CalculaTotalesFacturas"), app::appTitle(),
-                          [&] { txtNumFacts_->setText(QString::number(NumeroDeFacturas())); });
-}
-
-int frmFACTURACION::NumeroDeFacturas() const
-{
-    int count = 0;
-    platform::ignoringErrors(platform::anyError, [&] {
-        const auto list = datFacturas_.Recordset();
-        if (list && list->State() == db::adStateOpen)
-            count = list->RecordCount();
-    });
-    return count;
 }
 
 void frmFACTURACION::ActualizaCampoFacturasGeneradas()

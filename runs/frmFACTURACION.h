@@ -28,6 +28,7 @@
 #include <QWidget>
 
 class QGroupBox;
+class QLayout;
 class QLabel;
 class QPushButton;
 
@@ -79,6 +80,29 @@ public:
     // GENFACTUSUS_FACT := the invoice list has rows; saved at once.
     void ActualizaCampoFacturasGeneradas();
     void CargaRegistroFacturacion(billing::RegistroFacturacion& registro);
+
+    // --- The run's payer invoices (frmFACTURACIONFacturas.cpp) -----------------
+    // Rebuilds the invoice list of the shown run, keeping its sort and row;
+    // true when the grid was bound again.
+    bool FiltraSubforms();
+    // The five totals under the list, summed on a clone.
+    void TotalesFacturas();
+    // The totals and the invoice count.
+    void CalculaTotalesFacturas();
+    // Rows of the invoice list; 0 when it is closed.
+    qint64 NumeroDeFacturas() const;
+    // Opens the payer-invoice window on the run, or with desdeLista on the
+    // list's current invoice.
+    void EditaFactura(bool desdeLista);
+    // Adds an invoice for a picked service user and opens it.
+    bool AñadeFacturaPagador();
+    // Deletes the list's current invoice (its lines go by cascade).
+    bool EliminaFacturaActual();
+    // The lowest per-user number of the list; 0 when empty.
+    int NumeroDeFacturasPagMinimo() const;
+    // New per-user numbers in the list's (or the given) order, from
+    // primerNumero (-1: the list's lowest), in one transaction.
+    bool RenumeraFacturas(bool preguntar, int primerNumero, const QString& orden);
 
     // --- Rules of the run's fields ------------------------------------------
     void ControlIvaVisible();
@@ -146,6 +170,11 @@ public:
     QGroupBox* Frame4() const { return frame4_; }
     QGroupBox* FrameDatosFact(int index) const;
     platform::controls::BoundTextBox* txtNumFacts() const { return txtNumFacts_; }
+    platform::controls::BoundTextBox* txtSUBTOTAL() const { return txtSubtotal_; }
+    platform::controls::BoundTextBox* txtIVA() const { return txtIva_; }
+    platform::controls::BoundTextBox* txtIMPTOT() const { return txtImpTot_; }
+    platform::controls::BoundTextBox* txtACUENTA() const { return txtACuenta_; }
+    platform::controls::BoundTextBox* txtAPAGAR() const { return txtAPagar_; }
     QPushButton* CmdEditarFacturas() const { return cmdEditarFacturas_; }
     platform::controls::FormsComboBox* CmAccion() const { return cmAccion_; }
     QPushButton* CmdHacer() const { return cmdHacer_; }
@@ -176,9 +205,9 @@ private:
     void rellenaAnyos();
     // The rules a loaded row needs, without changing it.
     void aplicaReglasDelRegistro();
-    void FiltraSubforms();
-    void CalculaTotalesFacturas();
-    int NumeroDeFacturas() const;
+    // The totals under the invoice list and the grid's handlers.
+    void buildTotalesFacturas(QWidget* parent, QLayout* row);
+    void connectFacturas();
 
     // The run shown and the window's procedures, for the action dispatcher.
     void llenaAcciones();
@@ -248,6 +277,11 @@ private:
 
     platform::controls::DataGrid* grid_ = nullptr;
     platform::controls::BoundTextBox* txtNumFacts_ = nullptr;
+    platform::controls::BoundTextBox* txtSubtotal_ = nullptr;
+    platform::controls::BoundTextBox* txtIva_ = nullptr;
+    platform::controls::BoundTextBox* txtImpTot_ = nullptr;
+    platform::controls::BoundTextBox* txtACuenta_ = nullptr;
+    platform::controls::BoundTextBox* txtAPagar_ = nullptr;
     QPushButton* cmdEditarFacturas_ = nullptr;
     platform::controls::FormsComboBox* cmAccion_ = nullptr;
     QPushButton* cmdHacer_ = nullptr;

@@ -163,6 +163,7 @@ void frmFACTURACION::buildDatosTab(QWidget* page)
     dcmDocCli_ = combo(f2, "DCmTIPODOCUMENTOCLI_CTO", "LIT_TIPODOCFACT", "COD_TIPODOCFACT");
     dcmDocUsu_ = combo(f2, "DCmTIPODOCUMENTOUSU_CTO", "LIT_TIPODOCFACT", "COD_TIPODOCFACT");
     auto* lblTipoNumUsus = etiqueta(QStringLiteral("Tipo Num. Facts. Pag.:"), f2);
+    lblTipoNumUsus->setObjectName(QStringLiteral("lblTIPONUMFACTUSUS_FACT"));
     lblTipoNumUsus->setToolTip(QStringLiteral("Tipo de Numeración de las Facturas de los Pagadores"));
     QGridLayout* g2 = rejilla(f2);
     g2->addWidget(etiqueta(QStringLiteral("Nº Fact. Cliente:"), f2), 0, 0);

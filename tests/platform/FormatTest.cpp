@@ -271,3 +271,13 @@ TEST(SpanishNamesTest, MonthAndWeekdayNames)
     EXPECT_TRUE(spanishMonthName(13).isEmpty());
     EXPECT_TRUE(spanishWeekdayName(8).isEmpty());
 }
+
+TEST(FormatTest, TheNamedYesNoFormat)
+{
+    EXPECT_EQ(Format(Variant(true), QStringLiteral("Yes/No")), QStringLiteral("Sí"));
+    EXPECT_EQ(Format(Variant(false), QStringLiteral("Yes/No")), QStringLiteral("No"));
+    EXPECT_EQ(Format(Variant(1), QStringLiteral("yes/no")), QStringLiteral("Sí"));
+    EXPECT_EQ(Format(Variant(0.0), QStringLiteral("Yes/No")), QStringLiteral("No"));
+    EXPECT_EQ(Format(Variant(QStringLiteral("-1")), QStringLiteral("Yes/No")), QStringLiteral("Sí"));
+    EXPECT_EQ(Format(Variant::null(), QStringLiteral("Yes/No")), QString());
+}

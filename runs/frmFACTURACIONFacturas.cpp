@@ -1,0 +1,423 @@
+// The billing-run window's tab "Facturas Usuarios": the run's payer-invoice
+// list with its totals, opening the payer-invoice window, adding an invoice
+// by hand, deleting one and renumbering.
+
+#include "runs/frmFACTURACION.h"
+
+#include "app/AppTitle.h"
+#include "app/DataEnv.h"
+#include "app/Globales.h"
+#include "app/LibraryObjects.h"
+#include "billing/Facturacion.h"
+#include "platform/Clock.h"
+#include "platform/Conversions.h"
+#include "platform/ErrorReport.h"
+#include "platform/Forms.h"
+#include "platform/IgnoringErrors.h"
+#include "platform/Prompts.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DataCombo.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/DataGridColumn.h"
+#include "platform/controls/TabbedPages.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+#include "runs/AltaFacturaPagador.h"
+#include "runs/ListaFacturasPagador.h"
+#include "runs/RenumeraFacturas.h"
+#include "shell/FForm.h"
+#include "shell/GridMenu.h"
+#include "shell/VentanasPorNombre.h"
+#include "tarvolib/clsMensajes.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace runs {
+
+namespace {
+
+using platform::Variant;
+namespace mb = platform::mb;
+namespace db = platform::db;
+namespace ctl = platform::controls;
+
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, QStringLiteral("frmFACTURACION")};
+
+QString texto(const Variant& value)
+{
+    return value.isNull() || value.isEmpty() ? QString() : platform::CStr(value);
+}
+
+const tarvolib::clsMensajes& mensajes()
+{
+    auto& m = app::Objetos::clsMensajes();
+    m.setAppOrigen(app::appTitle());
+    return m;
+}
+
+bool listaAbierta(const std::shared_ptr<db::Recordset>& lista)
+{
+    return lista && lista->State() == db::adStateOpen;
+}
+
+// The row of the list whose key is the invoice's, found on a clone.
+Variant marcadorDe(db::Recordset& lista, const FacturaNueva& f)
+{
+    const auto copia = lista.Clone();
+    Variant marcador = Variant::null();
+    if (copia->RecordCount() > 0)
+        copia->MoveFirst();
+    while (!copia->isEOF()) {
+        if (texto(copia->value(QStringLiteral("TFACT_FACTPAG"))) == f.tipoDocumento &&
+            texto(copia->value(QStringLiteral("NUMFACT_FACTPAG"))) == f.numero.numero &&
+            texto(copia->value(QStringLiteral("LETRA_FACTPAG"))) == anchoFijo(f.numero.letra, 1) &&
+            texto(copia->value(QStringLiteral("NUMFACTUSU_FACTPAG"))) == f.numero.usuario) {
+            marcador = copia->Bookmark();
+            break;
+        }
+        copia->MoveNext();
+    }
+    copia->Close();
+    return marcador;
+}
+
+} // namespace
+
+// --- Building ------------------------------------------------------------------------
+
+void frmFACTURACION::buildTotalesFacturas(QWidget* parent, QLayout* row)
+{
+    auto caja = [&](const char* nombre, const char* etiqueta) {
+        auto* box = new ctl::BoundTextBox(parent);
+        box->setObjectName(QString::fromUtf8(nombre));
+        box->setLocked(true);
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        box->setMinimumWidth(90);
+        row->addWidget(new QLabel(QString::fromUtf8(etiqueta), parent));
+        row->addWidget(box);
+        return box;
+    };
+    txtSubtotal_ = caja("txtSUBTOTAL", "Subtotal:");
+    txtIva_ = caja("txtIVA", "IVA:");
+    txtImpTot_ = caja("txtIMPTOT", "Total:");
+    txtACuenta_ = caja("txtACUENTA", "A Cuenta:");
+    txtAPagar_ = caja("txtAPAGAR", "A Pagar:");
+}
+
+void frmFACTURACION::connectFacturas()
+{
+    defineColumnasFacturas(*grid_);
+    grid_->setAllowAddNew(false);
+    grid_->setAllowUpdate(false);
+    connect(cmdEditarFacturas_, &QPushButton::clicked, this, [this] { EditaFactura(false); });
+    connect(grid_, &ctl::DataGrid::DblClick, this, [this] { EditaFactura(true); });
+    connect(grid_, &ctl::DataGrid::HeadClick, this, [this](int columna) {
+        kErrorContext.guarded(QStringLiteral("grdDataGridFACTURAS_HeadClick"), app::appTitle(), [&] {
+            shell::FForm::OrdenaDataGrid(columna, *grid_, datFacturas_.Recordset(), 0, -1, 0);
+        });
+    });
+    connect(grid_, &ctl::DataGrid::MouseMove, this, [this](int, int, double x, double y) {
+        kErrorContext.guarded(QStringLiteral("grdDataGridFACTURAS_MouseMove"), app::appTitle(),
+                              [&] { shell::FForm::GridToolTipTextdeCelda(*grid_, x, y); });
+    });
+    connect(grid_, &ctl::DataGrid::MouseDown, this, [this](int button, int, double, double) {
+        if (button == 2)
+            grid_->SetFocus();
+    });
+    connect(grid_, &ctl::DataGrid::MouseUp, this, [this](int button, int shift, double x, double y) {
+        kErrorContext.guarded(QStringLiteral("grdDataGridFACTURAS_MouseUp"), app::appTitle(),
+                              [&] { shell::FForm::MenuConfiguracionGrid(button, shift, x, y, grid_); });
+    });
+    connect(grid_, &ctl::DataGrid::RowColChange, this, [this](const Variant&, int) {
+        platform::ignoringErrors(platform::anyError, [&] { grid_->viewport()->update(); });
+    });
+    // The grid and its button bring their tab forward.
+    auto alTab = [this](QWidget* control) {
+        if (tab_->Tab() != 1)
+            shell::FForm::SSTabVerFicha(*tab_, 1, control);
+    };
+    connect(grid_, &ctl::DataGrid::GotFocus, this, [this, alTab] { alTab(grid_); });
+}
+
+// --- The list ------------------------------------------------------------------------
+
+bool frmFACTURACION::FiltraSubforms()
+{
+    return kErrorContext.guarded(false, QStringLiteral("FiltraSubforms"), app::appTitle(), [&](bool& hecho) {
+        Variant marcador = Variant::null();
+        QString orden;
+        platform::ignoringErrors(platform::anyError, [&] {
+            if (const auto lista = datFacturas_.Recordset(); listaAbierta(lista)) {
+                orden = lista->Sort();
+                marcador = lista->Bookmark();
+            }
+        });
+        grid_->setDataSource(nullptr);
+        grid_->Refresh();
+        if (!hayRegistro()) {
+            if (const auto lista = datFacturas_.Recordset(); listaAbierta(lista))
+                lista->Close();
+        } else {
+            const auto rs = dat_.Recordset();
+            datFacturas_.setConnectionString(app::Globales::CadenaConexion);
+            datFacturas_.setRecordSource(consultaFacturasPagador(
+                texto(rs->value(QStringLiteral("COD_EMPRESA"))), texto(rs->value(QStringLiteral("COD_CTO"))),
+                texto(rs->value(QStringLiteral("ANYO_FACT"))), texto(rs->value(QStringLiteral("NUM_FACT")))));
+            datFacturas_.Refresh();
+        }
+        grid_->setDataSource(&datFacturas_);
+        grid_->Refresh();
+        hecho = true;
+        platform::ignoringErrors(platform::anyError, [&] {
+            const auto lista = datFacturas_.Recordset();
+            if (!listaAbierta(lista))
+                return;
+            if (!orden.isEmpty() && orden != QLatin1String("0"))
+                lista->setSort(orden);
+            if (!marcador.isNull())
+                lista->setBookmark(marcador);
+        });
+        CalculaTotalesFacturas();
+    });
+}
+
+void frmFACTURACION::TotalesFacturas()
+{
+    kErrorContext.guarded(QStringLiteral("TotalesFacturas"), app::appTitle(), [&] {
+        const auto lista = datFacturas_.Recordset();
+        const runs::TotalesFacturas t = sumaTotalesFacturas(lista.get());
+        txtSubtotal_->setText(formatoImporte(t.importe));
+        txtIva_->setText(formatoImporte(t.iva));
+        txtImpTot_->setText(formatoImporte(t.total));
+        txtACuenta_->setText(formatoImporte(t.aCuenta));
+        txtAPagar_->setText(formatoImporte(t.aPagar));
+    });
+}
+
+void frmFACTURACION::CalculaTotalesFacturas()
+{
+    kErrorContext.guarded(QStringLiteral("CalculaTotalesFacturas"), app::appTitle(), [&] {
+        TotalesFacturas();
+        txtNumFacts_->setText(QString::number(NumeroDeFacturas()));
+    });
+}
+
+qint64 frmFACTURACION::NumeroDeFacturas() const
+{
+    qint64 cuenta = 0;
+    platform::ignoringErrors(platform::anyError, [&] {
+        const auto lista = datFacturas_.Recordset();
+        if (listaAbierta(lista))
+            cuenta = lista->RecordCount();
+    });
+    return cuenta;
+}
+
+// --- Opening the payer-invoice window -------------------------------------------------
+
+void frmFACTURACION::EditaFactura(bool desdeLista)
+{
+    kErrorContext.guarded(QStringLiteral("EditaFactura"), app::appTitle(), [&] {
+        if (nav_->RegModif()) {
+            mensajes().MsjGuardarCambiosAntesdeOperacion();
+            return;
+        }
+        if (!hayRegistro())
+            return;
+        if (NumeroDeFacturas() == 0) {
+            platform::MsgBox(kNingunaFacturaAEditar, mb::Exclamation, app::appTitle());
+            return;
+        }
+        QWidget* ventana = shell::ventanaPorNombre(QStringLiteral("frmFACTURASPAGADOR"));
+        if (!ventana)
+            return;
+        ventana->setProperty("CodEmpresa", txtEmpresa_->Text());
+        ventana->setProperty("CodContrato", txtCto0_->Text());
+        ventana->setProperty("AnyoFactura", txtAnyo_->Text());
+        ventana->setProperty("NumFacturacion", txtNum_->Text());
+        if (desdeLista) {
+            ventana->setProperty("NumFactura", grid_->Columns(3).Text());
+            ventana->setProperty("LetraFactura", grid_->Columns(4).Text());
+            ventana->setProperty("NumFacturaUsuario", grid_->Columns(5).Text());
+        }
+        ventana->setProperty("OrdenFacturas", datFacturas_.Recordset()->Sort());
+        if (platform::mdiArea())
+            platform::showMdiChild(*ventana);
+        else
+            platform::showModeless(*ventana);
+    });
+}
+
+// --- Adding an invoice -------------------------------------------------------------------
+
+bool frmFACTURACION::AñadeFacturaPagador()
+{
+    return kErrorContext.guarded(false, QStringLiteral("AñadeFacturaPagador"), app::appTitle(), [&](bool& hecho) {
+        const auto lista = datFacturas_.Recordset();
+        if (!hayRegistro() || !listaAbierta(lista))
+            return;
+        const QString empresa = txtEmpresa_->Text();
+        const QString contrato = txtCto0_->Text();
+        const QString anyo = txtAnyo_->Text();
+        const QString numFacturacion = txtNum_->Text();
+
+        platform::MsgBox(kSeleccioneUsuario, mb::Information, app::appTitle());
+        std::int32_t codUsuario = 0;
+        std::optional<UsuarioFactura> usuario;
+        while (!usuario) {
+            QWidget* selector = shell::ventanaPorNombre(QStringLiteral("frmUSUARIOS_CONSULTA"));
+            if (!selector)
+                return;
+            selector->setProperty("CodEmpresa", empresa);
+            selector->setProperty("CodContrato", contrato);
+            platform::showModal(*selector, this);
+            codUsuario = app::Globales::CodUsuarioSeleccionado;
+            app::Globales::CodUsuarioSeleccionado = 0;
+            if (codUsuario <= 0) {
+                if (platform::MsgBox(kNingunUsuario, mb::YesNo + mb::Question, app::appTitle()) == mb::No)
+                    return;
+                continue;
+            }
+            db::Connection& cn = app::DataEnv::TARVO();
+            cn.Errors().Clear();
+            platform::ignoringErrors(platform::anyError,
+                                     [&] { usuario = leeUsuarioFactura(cn, empresa, contrato, codUsuario); });
+            if (mensajes().ExistenErroresADO(cn, true))
+                return;
+            if (!usuario &&
+                platform::MsgBox(kUsuarioNoEncontrado, mb::YesNo + mb::Question, app::appTitle()) == mb::No)
+                return;
+        }
+
+        const auto rs = dat_.Recordset();
+        NumeracionAlta numeracion{empresa, contrato, anyo, numFacturacion,
+                                  platform::CInt(Variant(dcmTipoNumUsus_->BoundText())), QStringLiteral("U"),
+                                  texto(rs->value(QStringLiteral("NUMFACTPAG_FACT")))};
+        if (lista->RecordCount() > 0 && !lista->isBOF() && !lista->isEOF()) {
+            numeracion.letraBase = texto(lista->value(QStringLiteral("LETRA_FACTPAG")));
+            numeracion.numeroBase = texto(lista->value(QStringLiteral("NUMFACT_FACTPAG")));
+        }
+        const std::optional<NumeroFactura> numero = numeraFacturaNueva(numeracion);
+        if (!numero) {
+            mensajes().MsjNoEsPosibleRealizarOperacionMasTexto(kSinNumeroFactura);
+            return;
+        }
+        std::int16_t tipoNumeracion = platform::CInt(rs->value(QStringLiteral("TIPONUMFACT_FACT")));
+        const FacturaNueva factura{empresa,
+                                   contrato,
+                                   billing::TipoDeDocumentoEnNumeracionFacturas(tipoNumeracion),
+                                   anyo,
+                                   *numero,
+                                   numFacturacion,
+                                   codUsuario,
+                                   *usuario,
+                                   platform::Date(),
+                                   static_cast<float>(platform::CDbl(rs->value(QStringLiteral("TIVA_FACT"))))};
+
+        db::Connection* cn = lista->ActiveConnection();
+        cn->Errors().Clear();
+        platform::ignoringErrors(platform::anyError, [&] { cn->Execute(sqlAltaFactura(factura)); });
+        if (mensajes().ExistenErroresADO(*cn, true)) {
+            platform::MsgBox(kErrorAltaFactura, mb::Critical, app::appTitle());
+            return;
+        }
+
+        lista->Requery();
+        CalculaTotalesFacturas();
+        ActualizaCampoFacturasGeneradas();
+        const Variant marcador = marcadorDe(*lista, factura);
+        if (!marcador.isNull())
+            lista->setBookmark(marcador);
+        EditaFactura(true);
+        hecho = true;
+        platform::MsgBox(kFacturaCreada, mb::Information, app::appTitle());
+        billing::ActualizaNumerosFactura(empresa, contrato, anyo, false);
+    });
+}
+
+// --- Deleting and renumbering ------------------------------------------------------------
+
+bool frmFACTURACION::EliminaFacturaActual()
+{
+    return kErrorContext.guarded(false, QStringLiteral("EliminaFacturaActual"), app::appTitle(), [&](bool& hecho) {
+        const auto lista = datFacturas_.Recordset();
+        if (!listaAbierta(lista) || lista->RecordCount() == 0 || lista->isBOF() || lista->isEOF())
+            return;
+        const auto& sql = app::Objetos::clsCSQL();
+        auto clave = [&](const char* campo) {
+            return sql.Conv_String(texto(lista->value(QString::fromLatin1(campo))));
+        };
+        const QString borrado =
+            QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE") + QStringLiteral(" COD_EMPRESA=") +
+            clave("COD_EMPRESA") + QStringLiteral(" AND COD_CTO=") + clave("COD_CTO") +
+            QStringLiteral(" AND TFACT_FACTPAG=") + clave("TFACT_FACTPAG") + QStringLiteral(" AND ANYO_FACTPAG=") +
+            clave("ANYO_FACTPAG") + QStringLiteral(" AND NUMFACT_FACTPAG=") + clave("NUMFACT_FACTPAG") +
+            QStringLiteral(" AND LETRA_FACTPAG=") + clave("LETRA_FACTPAG") +
+            QStringLiteral(" AND NUMFACTUSU_FACTPAG=") + clave("NUMFACTUSU_FACTPAG");
+        lista->ActiveConnection()->Execute(borrado);
+        lista->Requery();
+        CalculaTotalesFacturas();
+        ActualizaCampoFacturasGeneradas();
+        hecho = true;
+    });
+}
+
+int frmFACTURACION::NumeroDeFacturasPagMinimo() const
+{
+    return kErrorContext.guarded(0, QStringLiteral("NumeroDeFacturasPagMinimo"), app::appTitle(), [&](int& minimo) {
+        const auto lista = datFacturas_.Recordset();
+        if (listaAbierta(lista))
+            minimo = numeroUsuarioMinimo(*lista);
+    });
+}
+
+bool frmFACTURACION::RenumeraFacturas(bool preguntar, int primerNumero, const QString& orden)
+{
+    QString ordenAnterior;
+    const bool hecho =
+        kErrorContext.guarded(false, QStringLiteral("RenumeraFacturas"), app::appTitle(), [&](bool& resultado) {
+            if (preguntar) {
+                platform::Beep();
+                if (platform::MsgBox(preguntaRenumerar(findChild<QLabel*>(QStringLiteral("lblTIPONUMFACTUSUS_FACT"))->text(), dcmTipoNumUsus_->Text()),
+                                     mb::YesNo + mb::Question + mb::DefaultButton2, app::appTitle()) == mb::No) {
+                    mensajes().MsjOperacionCanceladaUsuario();
+                    return;
+                }
+            }
+            const auto lista = datFacturas_.Recordset();
+            grid_->setDataSource(nullptr);
+            ordenAnterior = lista->Sort();
+            if (!orden.isEmpty())
+                lista->setSort(orden);
+            const int tipo = platform::CInt(Variant(dcmTipoNumUsus_->BoundText()));
+            if (tipo == 2 || tipo == 3) {
+                const int primero =
+                    tipo == 3 ? 1 : (primerNumero == -1 ? numeroUsuarioMinimo(*lista) : primerNumero);
+                renumeraFacturasPorUsuario(*lista, primero);
+                lista->Requery();
+                lista->setSort(ordenAnterior);
+            }
+            billing::RegistroFacturacion registro;
+            CargaRegistroFacturacion(registro);
+            if (!billing::ActualizaNumerosFactura(registro.COD_EMPRESA.text(), registro.COD_CTO.text(),
+                                                  registro.ANYO_FACT.text(), false))
+                mensajes().MsjFact_ErrorAlActualizarNumeracionFacturas();
+            resultado = true;
+        });
+    platform::ignoringErrors(platform::anyError, [&] {
+        // After a failure the list shows the rows as they are again.
+        if (!hecho) {
+            if (const auto lista = datFacturas_.Recordset(); listaAbierta(lista)) {
+                lista->Requery();
+                lista->setSort(ordenAnterior);
+            }
+        }
+    });
+    platform::ignoringErrors(platform::anyError, [&] { grid_->setDataSource(&datFacturas_); });
+    return hecho;
+}
+
+} // namespace runs

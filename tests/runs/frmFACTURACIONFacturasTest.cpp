@@ -1,0 +1,583 @@
+// The billing-run window's invoice tab offscreen on fixture runs, with
+// scripted boxes and stand-ins for the user picker and the payer-invoice
+// window: the list and its totals, opening an invoice, adding one by hand,
+// deleting one and renumbering. A picture of the tab is saved for a person
+// to look at.
+
+#include "runs/frmFACTURACION.h"
+
+#include "app/Globales.h"
+#include "platform/Clock.h"
+#include "platform/Conversions.h"
+#include "platform/FormFactory.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DataCombo.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/DataGridColumn.h"
+#include "platform/controls/TabbedPages.h"
+#include "platform/db/DataControl.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+#include "tests/support/WindowHarness.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDialog>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace mb = platform::mb;
+using platform::Variant;
+using runs::frmFACTURACION;
+using testsupport::WindowHarness;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+
+// Picks the next queued user code (0: nothing picked) and closes.
+class SelectorUsuariosFalso : public QDialog {
+    Q_OBJECT
+public:
+    static inline QList<int> respuestas;
+    static inline int veces = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        QTimer::singleShot(0, this, [this] {
+            ++veces;
+            app::Globales::CodUsuarioSeleccionado = respuestas.isEmpty() ? 0 : respuestas.takeFirst();
+            accept();
+        });
+    }
+};
+
+// The payer-invoice window: its variables arrive as properties.
+class FacturasPagadorFalso : public QWidget {
+    Q_OBJECT
+public:
+    static inline int abiertas = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        ++abiertas;
+    }
+};
+
+class FacturasTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        harness.registerWindow<frmFACTURACION>();
+        platform::registerFormMakerAs<SelectorUsuariosFalso>(QStringLiteral("frmUSUARIOS_CONSULTA"));
+        platform::registerFormMakerAs<FacturasPagadorFalso>(QStringLiteral("frmFACTURASPAGADOR"));
+        SelectorUsuariosFalso::respuestas.clear();
+        SelectorUsuariosFalso::veces = 0;
+        FacturasPagadorFalso::abiertas = 0;
+        reloj = std::make_shared<platform::FixedClock>(platform::DateValue(QDate(2012, 3, 5)));
+        relojAnterior = platform::setClock(reloj);
+    }
+    void TearDown() override
+    {
+        platform::setClock(relojAnterior);
+        platform::unregisterFormMaker(QStringLiteral("frmUSUARIOS_CONSULTA"));
+        platform::unregisterFormMaker(QStringLiteral("frmFACTURASPAGADOR"));
+    }
+
+    frmFACTURACION* open(const QString& run = QStringLiteral("0001"))
+    {
+        w = harness.open<frmFACTURACION>("frmFACTURACION", [&](frmFACTURACION& f) {
+            f.setProperty("CodEmpresa", testsupport::kCompany);
+            f.setProperty("CodContrato", testsupport::kContract);
+            f.setProperty("AnyoFacturacion", QStringLiteral("12"));
+            f.setProperty("NumFacturacion", run);
+        });
+        return w;
+    }
+
+    platform::db::Recordset& lista() { return *w->datFacturasPagadorRS().Recordset(); }
+
+    // A column of every list row, in the list's order.
+    QStringList columna(const QString& campo)
+    {
+        QStringList valores;
+        auto copia = lista().Clone();
+        copia->setSort(lista().Sort());
+        if (copia->RecordCount() > 0)
+            copia->MoveFirst();
+        while (!copia->isEOF()) {
+            const Variant v = copia->value(campo);
+            valores << (v.isNull() ? QStringLiteral("<Null>") : platform::CStr(v));
+            copia->MoveNext();
+        }
+        return valores;
+    }
+
+    int cuenta(const QString& sql) { return platform::CLng(harness.db().scalar(sql)); }
+
+    WindowHarness harness;
+    frmFACTURACION* w = nullptr;
+    std::shared_ptr<platform::FixedClock> reloj;
+    std::shared_ptr<platform::Clock> relojAnterior;
+};
+
+// --- The list ---------------------------------------------------------------------
+
+TEST_F(FacturasTest, ListsTheRunsInvoicesWithTheirAmountsNamesAndTotals)
+{
+    auto& db = harness.db();
+    db.addRun({});
+    db.addPayer({.nif = "11111111H", .surname1 = "GARCÍA", .surname2 = "X", .name = "ANA"});
+    db.execute("UPDATE PAGADORES SET APELLIDO2_PAG = NULL WHERE NIF_PAG = '11111111H'");
+    db.addUser({.code = 10002, .payer = "11111111H", .surname2 = ""});
+    db.addPayer({.nif = "22222222J"});
+    db.addUser({.code = 10003, .payer = "22222222J"});
+    db.addInvoice({.number = "00001"});
+    db.addInvoiceLine({.number = "00001", .unitPrice = 5.5, .units = 20});
+    db.addInvoiceLine({.number = "00001", .order = 2, .unitPrice = 1.25, .units = 2});
+    db.addInvoice({.number = "00002", .payer = "11111111H", .user = 10002});
+    db.addInvoice({.number = "00003", .payer = "22222222J", .user = 10003});
+    db.execute("UPDATE FACTURAS_PAGADORES SET ACUENTAIMP_FACTPAG = 10 WHERE NUMFACT_FACTPAG = '00001'");
+    // The third invoice's payer row goes: that invoice is not listed.
+    db.execute("PRAGMA foreign_keys = OFF");
+    db.execute("DELETE FROM USUARIOS WHERE COD_USU = 10003");
+    db.execute("DELETE FROM PAGADORES WHERE NIF_PAG = '22222222J'");
+    db.execute("PRAGMA foreign_keys = ON");
+
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(columna("NUMERO_FACTPAG"), QStringList({"C0001FACT1200001", "C0001FACT1200002"}));
+    EXPECT_EQ(columna("PAGADOR"), QStringList({"PÉREZ GIL, ANA", "GARCÍA , ANA"}));
+    EXPECT_EQ(columna("USUARIO"), QStringList({"PÉREZ GIL, LUCÍA", "PÉREZ, LUCÍA"}));
+    EXPECT_EQ(columna("FORPAGO_FACTPAG")[0], platform::CStr(db.scalar(
+                                                 "SELECT NOMBRE_FORPAGO FROM FORMAPAGOS WHERE COD_FORPAGO = 'AC'")));
+    // 112.50 at 7 %; the second invoice has no lines.
+    EXPECT_EQ(columna("IMPORTE"), QStringList({"112,5", "<Null>"}));
+    EXPECT_EQ(columna("A_PAGAR")[1], "<Null>");
+    EXPECT_EQ(w->txtSUBTOTAL()->Text(), "112,50 €");
+    EXPECT_EQ(w->txtIVA()->Text(), "7,88 €");
+    EXPECT_EQ(w->txtIMPTOT()->Text(), "120,38 €");
+    EXPECT_EQ(w->txtACUENTA()->Text(), "10,00 €");
+    EXPECT_EQ(w->txtAPAGAR()->Text(), "110,38 €");
+    EXPECT_EQ(w->txtNumFacts()->Text(), "2");
+    EXPECT_EQ(w->NumeroDeFacturas(), 2);
+
+    // The grid's columns: positions, captions, formats and visibility.
+    auto& cols = w->grdDataGridFACTURAS()->Columns();
+    ASSERT_EQ(cols.Count(), 30);
+    EXPECT_EQ(cols.Item(3).DataField(), "NUMFACT_FACTPAG");
+    EXPECT_EQ(cols.Item(4).DataField(), "LETRA_FACTPAG");
+    EXPECT_EQ(cols.Item(5).DataField(), "NUMFACTUSU_FACTPAG");
+    EXPECT_EQ(cols.Item(7).Caption(), "Nº Factura");
+    EXPECT_FALSE(cols.Item(8).Visible());
+    EXPECT_TRUE(cols.Item(9).Visible());
+    EXPECT_FALSE(cols.Item(26).Visible());
+    lista().MoveFirst();
+    EXPECT_EQ(cols.Item(16).Text(), "01/02/2012");
+    EXPECT_EQ(cols.Item(22).Text(), "Sí");
+    EXPECT_EQ(cols.Item(26).Text(), "No");
+    EXPECT_EQ(cols.Item(25).Text(), "120,38 €");
+    EXPECT_EQ(cols.Item(27).Text(), "10,00 €");
+}
+
+TEST_F(FacturasTest, ThePrintedNumberFollowsTheRunsNumberingKinds)
+{
+    struct Case {
+        int numbering;
+        int userNumbering;
+        const char* document;
+        const char* number;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, 1, "FACT", "00001", "C0001FACT1200001"},      {2, 1, "FAC", "00002", "C00010000212FAC"},
+        {4, 1, "FAC", "00003", "C000100003/12"},          {1, 2, "FACT", "00004", "C0001FACT1200004U0003"},
+        {2, 2, "FAC", "00005", "C00010000512FACU0003"}, {4, 2, "FAC", "00006", "C000100006/12U0003"},
+    };
+    int run = 1;
+    for (const Case& c : cases) {
+        const QString numero = QStringLiteral("%1").arg(run++, 4, 10, QLatin1Char('0'));
+        harness.db().addRun({.number = numero, .numbering = c.numbering, .userNumbering = c.userNumbering});
+        harness.db().addInvoice(
+            {.document = c.document, .number = c.number, .userNumber = "0003", .run = numero});
+    }
+    w = harness.open<frmFACTURACION>("frmFACTURACION", [](frmFACTURACION& f) {
+        f.setProperty("CodEmpresa", testsupport::kCompany);
+        f.setProperty("CodContrato", testsupport::kContract);
+    });
+    ASSERT_NE(w, nullptr);
+    auto runs = w->datPrimaryRS().Recordset();
+    runs->MoveFirst();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(columna("NUMERO_FACTPAG"), QStringList({QString::fromUtf8(c.expected)}));
+        runs->MoveNext();
+    }
+}
+
+TEST_F(FacturasTest, AnExemptRunShowsNoVatWhateverTheRate)
+{
+    harness.db().addRun({.vatRate = 21, .vatExempt = true});
+    harness.db().addInvoice({.vatRate = 21});
+    harness.db().addInvoiceLine({.unitPrice = 10, .units = 3, .vatRate = 21});
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(w->txtSUBTOTAL()->Text(), "30,00 €");
+    EXPECT_EQ(w->txtIVA()->Text(), "0,00 €");
+    EXPECT_EQ(w->txtIMPTOT()->Text(), "30,00 €");
+}
+
+TEST_F(FacturasTest, ARunWithoutInvoicesShowsZerosAndHasNothingToEdit)
+{
+    harness.db().addRun({});
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(w->txtNumFacts()->Text(), "0");
+    EXPECT_EQ(w->txtIMPTOT()->Text(), "0,00 €");
+    EXPECT_EQ(w->NumeroDeFacturasPagMinimo(), 0);
+    EXPECT_FALSE(w->EliminaFacturaActual());
+    harness.expect("¡No existe ninguna Factura a editar!", mb::Exclamation, kTitle, mb::OK);
+    w->EditaFactura(true);
+    EXPECT_EQ(FacturasPagadorFalso::abiertas, 0);
+}
+
+TEST_F(FacturasTest, ASortByTotalSurvivesShowingAnotherRunAndComingBack)
+{
+    harness.db().addRun({});
+    harness.db().addRun({.number = "0002"});
+    for (const char* n : {"00001", "00002", "00003"})
+        harness.db().addInvoice({.number = n});
+    harness.db().addInvoice({.number = "00004", .run = "0002"});
+    harness.db().addInvoiceLine({.number = "00001", .unitPrice = 1});
+    harness.db().addInvoiceLine({.number = "00002", .unitPrice = 9});
+    harness.db().addInvoiceLine({.number = "00003", .unitPrice = 4});
+    w = harness.open<frmFACTURACION>("frmFACTURACION", [](frmFACTURACION& f) {
+        f.setProperty("CodEmpresa", testsupport::kCompany);
+        f.setProperty("CodContrato", testsupport::kContract);
+    });
+    ASSERT_NE(w, nullptr);
+    emit w->grdDataGridFACTURAS()->HeadClick(25);
+    emit w->grdDataGridFACTURAS()->HeadClick(25);
+    EXPECT_EQ(columna("NUMFACT_FACTPAG"), QStringList({"00002", "00003", "00001"}));
+    w->NavegadorReg1()->Recordset()->MoveNext();
+    EXPECT_EQ(columna("NUMFACT_FACTPAG"), QStringList({"00004"}));
+    w->NavegadorReg1()->Recordset()->MovePrevious();
+    EXPECT_EQ(columna("NUMFACT_FACTPAG"), QStringList({"00002", "00003", "00001"}));
+    EXPECT_TRUE(w->grdDataGridFACTURAS()->Columns(25).Caption().startsWith("v·"));
+}
+
+// --- Opening an invoice ------------------------------------------------------------
+
+TEST_F(FacturasTest, OpeningFromTheListHandsTheRowsInvoiceTheButtonOnlyTheRun)
+{
+    harness.db().addRun({.userNumbering = 3});
+    harness.db().addInvoice({.number = "00005", .userNumber = "0001"});
+    harness.db().addInvoice({.number = "00005", .userNumber = "0002", .user = 10002});
+    ASSERT_NE(open(), nullptr);
+    lista().MoveLast();
+    emit w->grdDataGridFACTURAS()->DblClick();
+    QWidget* f = platform::findForm(QStringLiteral("frmFACTURASPAGADOR"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->property("CodEmpresa").toString(), "E01");
+    EXPECT_EQ(f->property("CodContrato").toString(), "C0001");
+    EXPECT_EQ(f->property("AnyoFactura").toString(), "12");
+    EXPECT_EQ(f->property("NumFacturacion").toString(), "0001");
+    EXPECT_EQ(f->property("NumFactura").toString(), "00005");
+    EXPECT_EQ(f->property("LetraFactura").toString(), "U");
+    EXPECT_EQ(f->property("NumFacturaUsuario").toString(), "0002");
+    platform::unloadForm(f);
+    QCoreApplication::processEvents();
+
+    w->SSTab1()->setTab(1);
+    harness.click("CmdEditarFacturas");
+    f = platform::findForm(QStringLiteral("frmFACTURASPAGADOR"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->property("NumFactura").isValid());
+    EXPECT_EQ(f->property("OrdenFacturas").toString(), "");
+}
+
+TEST_F(FacturasTest, UnsavedRunChangesOnlyAskToSaveFirst)
+{
+    harness.db().addRun({});
+    harness.db().addInvoice({});
+    ASSERT_NE(open(), nullptr);
+    w->NavegadorReg1()->Deshacer(true);
+    harness.expect("Antes de realizar la operación \"Guarde\" o \"Deshaga\" los cambios realizados en el registro.",
+                   mb::Exclamation, kTitle, mb::OK);
+    w->EditaFactura(true);
+    EXPECT_EQ(FacturasPagadorFalso::abiertas, 0);
+    w->NavegadorReg1()->Deshacer(false);
+}
+
+
+// --- Adding an invoice ----------------------------------------------------------------
+
+const QString kSeleccione = QStringLiteral("Seleccione el Usuario titular de la factura...");
+const QString kCreada = QStringLiteral("Factura creada.\r\rAñada a continuación los \"Detalles de la factura\".");
+const QString kSinNumero =
+    QStringLiteral("No es posible realizar la operación.\r\rNo se ha podido asignar un número a la factura.");
+const QString kNoEncontrado = QStringLiteral("No se encuentra el Usuario seleccionado.\r¿Desea volver a intentarlo?");
+
+// The invoice of that user in the database: its key and the values taken
+// from the user, the payer and the day.
+QString facturaDe(testsupport::DatabaseFixture& db, int user)
+{
+    const Variant v = db.scalar(
+        "SELECT TFACT_FACTPAG || '|' || NUMFACT_FACTPAG || '|' || LETRA_FACTPAG || '|' || NUMFACTUSU_FACTPAG || '|' || "
+        "CODCONT_PAG || '|' || ESTADO_FACTPAG || '|' || date(FECEMI_FACTPAG) || '|' || FORPAGO_FACTPAG || '|' || "
+        "ESTRECIBO_FACTPAG || '|' || PROXREM_FACTPAG || '|' || TIPOIVA_FACTPAG || '|' || ACUENTAIMP_FACTPAG || '|' || "
+        "ACUENTADESC_FACTPAG || '|' || IFNULL(FECPRE_FACTPAG, 'NULL') "
+        "FROM FACTURAS_PAGADORES WHERE COD_USU = ?1",
+        {Variant(user)});
+    return v.isNull() ? QStringLiteral("<none>") : platform::CStr(v);
+}
+
+TEST_F(FacturasTest, AnAddedInvoiceIsNumberedByTheRunsKindAndCopiesTheUser)
+{
+    struct Case {
+        const char* name;
+        int userNumbering;
+        const char* paymentForm;
+        int counter; // the year's per-user counter
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"kind 3, empty run", 3, "AC", 0, "FAC|00040|U|0001|12345678Z|EM|2012-03-05|AC|PE|-1|7.0|12.5|COMEDOR D'ABRIL|NULL"},
+        {"other way of payment", 3, "EF", 0, "FAC|00040|U|0001|12345678Z|EM|2012-03-05|EF|NR|0|7.0|12.5|COMEDOR D'ABRIL|NULL"},
+        {"kind 2, counter 15", 2, "AC", 15, "FAC|00040|U|0016|12345678Z|EM|2012-03-05|AC|PE|-1|7.0|12.5|COMEDOR D'ABRIL|NULL"},
+        {"kind 1", 1, "AC", 0, "FAC|00001|U|0000|12345678Z|EM|2012-03-05|AC|PE|-1|7.0|12.5|COMEDOR D'ABRIL|NULL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowHarness h;
+        h.registerWindow<frmFACTURACION>();
+        auto& db = h.db();
+        db.addRun({.numbering = 2, .userNumbering = c.userNumbering});
+        db.execute("UPDATE FACTURACION SET NUMFACTPAG_FACT = '00040'");
+        db.addUser({.code = 10007, .paymentForm = c.paymentForm});
+        db.execute("UPDATE USUARIOS SET ACUENTAIMP_USU = 12.5, ACUENTADESC_USU = 'COMEDOR D''ABRIL' WHERE COD_USU = 10007");
+        db.execute("UPDATE PAGADORES SET CODCONT_PAG = NULL");
+        if (c.counter)
+            db.addCounter({.lastUserNumber = c.counter});
+        auto* f = h.open<frmFACTURACION>("frmFACTURACION", [](frmFACTURACION& x) {
+            x.setProperty("CodEmpresa", testsupport::kCompany);
+            x.setProperty("CodContrato", testsupport::kContract);
+            x.setProperty("AnyoFacturacion", QStringLiteral("12"));
+            x.setProperty("NumFacturacion", QStringLiteral("0001"));
+        });
+        ASSERT_NE(f, nullptr);
+        SelectorUsuariosFalso::respuestas = {10007};
+        h.expect(kSeleccione, mb::Information, kTitle, mb::OK);
+        h.expect(kCreada, mb::Information, kTitle, mb::OK);
+        EXPECT_TRUE(f->AñadeFacturaPagador());
+        EXPECT_EQ(facturaDe(db, 10007).toStdString(), c.expected);
+        EXPECT_EQ(f->txtNumFacts()->Text(), "1");
+        EXPECT_EQ(app::Globales::CodUsuarioSeleccionado, 0);
+        // The new invoice is the list's current row and the one opened.
+        QWidget* abierta = platform::findForm(QStringLiteral("frmFACTURASPAGADOR"));
+        ASSERT_NE(abierta, nullptr);
+        EXPECT_EQ(abierta->property("NumFacturaUsuario").toString(), QString::fromUtf8(c.expected).section('|', 3, 3));
+        EXPECT_TRUE(platform::CBool(f->datPrimaryRS().Recordset()->value(QStringLiteral("GENFACTUSUS_FACT"))));
+    }
+}
+
+TEST_F(FacturasTest, RefusalsWriteNothing)
+{
+    harness.db().addRun({.userNumbering = 1});
+    harness.db().addRun({.number = "0002"});
+    harness.db().addInvoice({.number = "0001"});
+    harness.db().addInvoice({.number = "0002", .run = "0002"});
+    harness.db().addUser({.code = 10008});
+    harness.db().addPayer({.nif = "33333333P"});
+    harness.db().addUser({.code = 10009, .payer = "33333333P"});
+    harness.db().addUser({.code = 10010, .paymentForm = "EF"});
+    harness.db().execute("PRAGMA foreign_keys = OFF");
+    harness.db().execute("DELETE FROM PAGADORES WHERE NIF_PAG = '33333333P'");
+    harness.db().execute("UPDATE USUARIOS SET FORPAGO_USU = 'ZZ' WHERE COD_USU = 10010");
+    harness.db().execute("PRAGMA foreign_keys = ON");
+    ASSERT_NE(open(), nullptr);
+    const int antes = cuenta("SELECT COUNT(*) FROM FACTURAS_PAGADORES");
+
+    // Nothing picked, then a user without payer row, one without payment form.
+    SelectorUsuariosFalso::respuestas = {0, 10009, 10010};
+    harness.expect(kSeleccione, mb::Information, kTitle, mb::OK);
+    harness.expect("No ha seleccionado ningún Usuario.\r¿Desea volver a intentarlo?", mb::YesNo + mb::Question, kTitle,
+                   mb::Yes);
+    harness.expect(kNoEncontrado, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    harness.expect(kNoEncontrado, mb::YesNo + mb::Question, kTitle, mb::No);
+    EXPECT_FALSE(w->AñadeFacturaPagador());
+    EXPECT_EQ(SelectorUsuariosFalso::veces, 3);
+
+    // Kind 1 whose next number belongs to another run: declined.
+    SelectorUsuariosFalso::respuestas = {10008};
+    harness.expect(kSeleccione, mb::Information, kTitle, mb::OK);
+    harness.expect("No es posible asignar el siguiente número de factura dentro de la facturación: 0002\r\r¿Desea "
+                   "asignar el siguiente número de factura en la tabla: 0003?",
+                   mb::YesNo + mb::Question, kTitle, mb::No);
+    harness.expect(kSinNumero, mb::Critical, kTitle, mb::OK);
+    EXPECT_FALSE(w->AñadeFacturaPagador());
+
+    // A kind this procedure does not number.
+    harness.db().execute("UPDATE FACTURACION SET TIPONUMFACTUSUS_FACT = 4 WHERE NUM_FACT = '0001'");
+    w->DCmTIPONUMFACTUSUS_FACT()->setBoundText(QStringLiteral("4"));
+    w->NavegadorReg1()->Deshacer(false);
+    SelectorUsuariosFalso::respuestas = {10008};
+    harness.expect(kSeleccione, mb::Information, kTitle, mb::OK);
+    harness.expect(kSinNumero, mb::Critical, kTitle, mb::OK);
+    EXPECT_FALSE(w->AñadeFacturaPagador());
+
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM FACTURAS_PAGADORES"), antes);
+    EXPECT_EQ(FacturasPagadorFalso::abiertas, 0);
+}
+
+TEST_F(FacturasTest, UnderKind3TheInsertedInvoiceOpensNotTheLastByNumber)
+{
+    harness.db().addRun({.numbering = 2, .userNumbering = 3});
+    harness.db().addInvoice({.document = "FAC", .number = "00040", .letter = "A", .userNumber = "0009"});
+    harness.db().addInvoice({.document = "FAC", .number = "00040", .letter = "U", .userNumber = "0001", .user = 10002});
+    harness.db().addUser({.code = 10011});
+    ASSERT_NE(open(), nullptr);
+    lista().MoveFirst();
+    lista().Find(QStringLiteral("LETRA_FACTPAG = 'U'"));
+    ASSERT_FALSE(lista().isEOF());
+    SelectorUsuariosFalso::respuestas = {10011};
+    harness.expect(kSeleccione, mb::Information, kTitle, mb::OK);
+    harness.expect(kCreada, mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(w->AñadeFacturaPagador());
+    EXPECT_EQ(facturaDe(harness.db(), 10011).section('|', 0, 3), "FAC|00040|U|0002");
+    EXPECT_EQ(platform::CStr(lista().value(QStringLiteral("COD_USU"))), "10011");
+    QWidget* abierta = platform::findForm(QStringLiteral("frmFACTURASPAGADOR"));
+    ASSERT_NE(abierta, nullptr);
+    EXPECT_EQ(abierta->property("LetraFactura").toString(), "U");
+    EXPECT_EQ(abierta->property("NumFacturaUsuario").toString(), "0002");
+    EXPECT_EQ(w->txtNumFacts()->Text(), "3");
+}
+
+
+// --- Deleting and renumbering ---------------------------------------------------------
+
+const QString kPreguntaRenumerar = QStringLiteral(
+    "Este proceso renumera las Facturas de Pagador teniendo en cuenta el método de numeración\rdel campo "
+    "\"Tipo Num. Facts. Pag.\" (%1) de la Facturación y el orden actual de la rejilla de datos.\rUna vez terminado "
+    "el proceso los cambios no podrán deshacerse.\r\r¿Desea continuar?");
+
+// The run's invoices as letter + per-user number, one line each, by printed number.
+QStringList numeros(testsupport::DatabaseFixture& db, const QString& run = QStringLiteral("0001"))
+{
+    QStringList r;
+    const int n = platform::CLng(db.scalar("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE NUM_FACT = ?1", {Variant(run)}));
+    for (int i = 0; i < n; ++i)
+        r << platform::CStr(db.scalar("SELECT LETRA_FACTPAG || NUMFACTUSU_FACTPAG || ':' || COD_USU FROM "
+                                      "FACTURAS_PAGADORES WHERE NUM_FACT = ?1 ORDER BY LETRA_FACTPAG, "
+                                      "NUMFACTUSU_FACTPAG LIMIT 1 OFFSET ?2",
+                                      {Variant(run), Variant(i)}));
+    return r;
+}
+
+TEST_F(FacturasTest, DeletingOneOfThreeRenumbersTheRestWithTheirLines)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        QStringList before; // per-user numbers of users 10001, 10002, 10003
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"kind 3", 3, {"0001", "0002", "0003"}, {"U0001:10001", "U0002:10003"}},
+        {"kind 2 from the lowest before deleting", 2, {"0005", "0006", "0007"}, {"U0005:10001", "U0006:10003"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowHarness h;
+        h.registerWindow<frmFACTURACION>();
+        auto& db = h.db();
+        db.addRun({.numbering = 2, .userNumbering = c.kind});
+        for (int i = 0; i < 3; ++i) {
+            db.addInvoice({.document = "FAC", .number = "00040", .userNumber = c.before[i], .user = 10001 + i});
+            db.addInvoiceLine({.document = "FAC", .number = "00040", .userNumber = c.before[i], .user = 10001 + i});
+        }
+        auto* f = h.open<frmFACTURACION>("frmFACTURACION", [](frmFACTURACION& x) {
+            x.setProperty("CodEmpresa", testsupport::kCompany);
+            x.setProperty("CodContrato", testsupport::kContract);
+        });
+        ASSERT_NE(f, nullptr);
+        auto rs = f->datFacturasPagadorRS().Recordset();
+        rs->MoveFirst();
+        rs->MoveNext();
+        const int minimo = f->NumeroDeFacturasPagMinimo();
+        EXPECT_EQ(rs->AbsolutePosition(), 2);
+        ASSERT_TRUE(f->EliminaFacturaActual());
+        EXPECT_EQ(f->txtNumFacts()->Text(), "2");
+        ASSERT_TRUE(f->RenumeraFacturas(false, minimo, QStringLiteral("NUMERO_FACTPAG ASC")));
+        EXPECT_EQ(numeros(db), c.after);
+        // The lines went with their invoices.
+        EXPECT_EQ(platform::CLng(db.scalar("SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES")), 2);
+        EXPECT_EQ(platform::CStr(db.scalar("SELECT NUMFACTUSU_FACTPAG FROM FACTURAS_PAGADORES_DETALLES WHERE COD_USU = 10003")),
+                  c.after[1].mid(1, 4));
+        EXPECT_EQ(f->grdDataGridFACTURAS()->DataSource(), &f->datFacturasPagadorRS());
+    }
+}
+
+TEST_F(FacturasTest, RenumberingAsksAndFollowsTheKindAndTheFirstRowsLetter)
+{
+    harness.db().addRun({.numbering = 2, .userNumbering = 2});
+    harness.db().addInvoice({.document = "FAC", .number = "00040", .letter = "U", .userNumber = "0009"});
+    harness.db().addInvoice({.document = "FAC", .number = "00040", .letter = "A", .userNumber = "0004", .user = 10002});
+    harness.db().addUser({.code = 10003});
+    harness.db().addInvoice({.document = "FAC", .number = "00040", .letter = "U", .userNumber = "0007", .user = 10003});
+    ASSERT_NE(open(), nullptr);
+    const QString tipo = w->DCmTIPONUMFACTUSUS_FACT()->Text();
+
+    harness.expect(kPreguntaRenumerar.arg(tipo), mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::No);
+    harness.expect("Operación cancelada por el usuario.", mb::Exclamation, kTitle, mb::OK);
+    EXPECT_FALSE(w->RenumeraFacturas(true, -1, QString()));
+    EXPECT_EQ(numeros(harness.db()), QStringList({"A0004:10002", "U0007:10003", "U0009:10001"}));
+
+    // In the list's order (printed number: A0004, U0007, U0009) from the lowest, 4.
+    harness.expect(kPreguntaRenumerar.arg(tipo), mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    EXPECT_TRUE(w->RenumeraFacturas(true, -1, QString()));
+    EXPECT_EQ(numeros(harness.db()), QStringList({"A0004:10002", "A0005:10003", "A0006:10001"}));
+    EXPECT_EQ(columna("NUMFACTUSU_FACTPAG"), QStringList({"0004", "0005", "0006"}));
+}
+
+TEST_F(FacturasTest, KindOneRenumbersNothingButAnswersTrue)
+{
+    harness.db().addRun({});
+    harness.db().addInvoice({.number = "0003"});
+    harness.db().addInvoice({.number = "0001", .user = 10002});
+    ASSERT_NE(open(), nullptr);
+    harness.expect(kPreguntaRenumerar.arg(w->DCmTIPONUMFACTUSUS_FACT()->Text()),
+                   mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    EXPECT_TRUE(w->RenumeraFacturas(true, -1, QString()));
+    QStringList despues = numeros(harness.db());
+    despues.sort();
+    EXPECT_EQ(despues, QStringList({"U0000:10001", "U0000:10002"}));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE NUMFACT_FACTPAG = '0003' AND COD_USU = 10001"), 1);
+}
+
+TEST_F(FacturasTest, AKeyClashDuringThePassesLeavesEveryInvoiceAsItWas)
+{
+    harness.db().addRun({.numbering = 2, .userNumbering = 3});
+    harness.db().addRun({.number = "0002", .numbering = 2, .userNumbering = 3});
+    harness.db().addInvoice({.document = "FAC", .number = "00040", .userNumber = "0005"});
+    harness.db().addInvoice({.document = "FAC", .number = "00040", .userNumber = "0006", .user = 10002});
+    // Another run of the year holds the first new number.
+    harness.db().addInvoice({.document = "FAC", .number = "00040", .userNumber = "0001", .run = "0002"});
+    ASSERT_NE(open(), nullptr);
+    harness.prompts().answer(mb::OK);
+    EXPECT_FALSE(w->RenumeraFacturas(false, 1, QString()));
+    const auto boxes = harness.prompts().messageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes.back().text.startsWith("Error "));
+    EXPECT_TRUE(boxes.back().text.endsWith(") en procedimiento RenumeraFacturas del Formulario frmFACTURACION."));
+    EXPECT_EQ(numeros(harness.db()), QStringList({"U0005:10001", "U0006:10002"}));
+    EXPECT_EQ(columna("NUMFACTUSU_FACTPAG"), QStringList({"0005", "0006"}));
+    EXPECT_EQ(w->grdDataGridFACTURAS()->DataSource(), &w->datFacturasPagadorRS());
+}
+
+} // namespace
+
+#include "frmFACTURACIONFacturasTest.moc"
