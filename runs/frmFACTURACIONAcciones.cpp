@@ -42,7 +42,7 @@ AccionesFacturacion::Ventana frmFACTURACION::ventanaAcciones()
     v.cambiosPendientes = [this] { return nav_ && nav_->RegModif(); };
     v.clave = {txtEmpresa_->Text(), txtCto0_->Text(), txtAnyo_->Text(), txtNum_->Text()};
     v.anyoPeriodo = cmbAnyo_->Text();
-    v.numeroDeFacturas = [this] { return NumeroDeFacturas(); };
+    v.numeroDeFacturas = [this] { return static_cast<int>(NumeroDeFacturas()); };
     v.numeroFacturaActual = [this] {
         const auto list = datFacturas_.Recordset();
         if (!list || list->State() != platform::db::adStateOpen || list->isBOF() || list->isEOF())
@@ -100,9 +100,13 @@ AccionesFacturacion::Ventana frmFACTURACION::ventanaAcciones()
     };
     v.exportaDetalles = [clave = v.clave, tipoPeriodo] { return ExportaDetallesAExcel(clave, tipoPeriodo()); };
     v.abreFichero = [](const QString& ruta) { AbreFicheroExportado(ruta); };
-    // Filled by the invoice tab and the remittance: anadeFacturaPagador,
-    // numeroDeFacturasPagMinimo, eliminaFacturaActual, renumeraFacturas,
-    // generaRecibos.
+    v.anadeFacturaPagador = [this] { AñadeFacturaPagador(); };
+    v.numeroDeFacturasPagMinimo = [this] { return NumeroDeFacturasPagMinimo(); };
+    v.eliminaFacturaActual = [this] { return EliminaFacturaActual(); };
+    v.renumeraFacturas = [this](bool preguntar, int desde, const QString& orden) {
+        return RenumeraFacturas(preguntar, desde, orden);
+    };
+    // generaRecibos comes with the remittance.
     return v;
 }
 

@@ -40,13 +40,20 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
+        // A program folder of its own: its ini file names the export folder.
+        previousHome = qgetenv("TARVO_HOME");
+        qputenv("TARVO_HOME", home.path().toUtf8());
         ASSERT_TRUE(platform::writeIniValue(app::Globales::IniFilePath(), QStringLiteral("General"),
                                             QStringLiteral("PATHEXPORT"), folder.path()));
         harness.registerWindow<frmFACTURACION>();
         // A March run.
         harness.db().addRun({.month = 3, .start = "2012-03-01", .end = "2012-03-31"});
     }
-    void TearDown() override { EXPECT_EQ(platform::spreadsheet::runningApplications(), 0); }
+    void TearDown() override
+    {
+        EXPECT_EQ(platform::spreadsheet::runningApplications(), 0);
+        qputenv("TARVO_HOME", previousHome);
+    }
 
     QString path(const QString& name) const { return folder.path() + QLatin1Char('/') + name; }
     // The name dialogue kept as proposed.
@@ -66,6 +73,8 @@ protected:
     }
 
     WindowHarness harness;
+    QTemporaryDir home;
+    QByteArray previousHome;
     QTemporaryDir folder;
     platform::ScopedClock clock{kNow};
 };
@@ -163,21 +172,13 @@ TEST_F(ExportaFacturacionTest, TheListFileFollowsTheGridsShownColumns)
     });
     ASSERT_NE(w, nullptr);
     platform::controls::DataGrid& grid = *w->grdDataGridFACTURAS();
-    ASSERT_GT(grid.Columns().Count(), 0);
-    QString hidden;
-    QString narrow;
+    // Every column shown, then "Usuario" hidden and "N.I.F." narrowed to 0.
     for (int k = 0; k < grid.Columns().Count(); ++k) {
         platform::controls::DataGridColumn& column = grid.Columns().Item(k);
-        if (column.DataField() == QStringLiteral("NIF_PAG")) {
-            hidden = column.Caption();
-            column.setVisible(false);
-        } else if (column.DataField() == QStringLiteral("ESTADO_FACTPAG")) {
-            narrow = column.Caption();
+        column.setVisible(column.DataField() != QStringLiteral("USUARIO"));
+        if (column.DataField() == QStringLiteral("NIF_PAG"))
             column.setWidth(0);
-        }
     }
-    ASSERT_FALSE(hidden.isEmpty());
-    ASSERT_FALSE(narrow.isEmpty());
 
     const QString name = QStringLiteral("FAC_LIS_C0001_MAR2012_") + kStamp + QStringLiteral(".xlsx");
     keepName(name);
@@ -194,12 +195,13 @@ TEST_F(ExportaFacturacionTest, TheListFileFollowsTheGridsShownColumns)
     QStringList captions;
     for (int c = 4; sheet.at(platform::spreadsheet::Worksheet::columnLetters(c) + "1"); ++c)
         captions << sheet.at(platform::spreadsheet::Worksheet::columnLetters(c) + "1")->value;
-    EXPECT_FALSE(captions.isEmpty());
-    EXPECT_FALSE(captions.contains(hidden));
-    EXPECT_FALSE(captions.contains(narrow));
-    for (const char* key : {"ANYO_FACTPAG", "NUMFACT_FACTPAG", "LETRA_FACTPAG", "NUMFACTUSU_FACTPAG",
-                            "TFACT_FACTPAG", "NUM_FACT", "MODIF_FACTPAG"})
-        EXPECT_FALSE(captions.contains(QString::fromLatin1(key))) << key;
+    EXPECT_EQ(captions, (QStringList{"Empresa", "Contrato", "Nº Factura", "Año", "Mes", "Cód.Usu.", "Pagador",
+                                     "Estado Fact.", "F. Emis.", "F. Pres.", "F. Venc.", "F. Cobro", "Forma Pago",
+                                     "Est. Rec.", "Próx.Rem.", "Importe", "IVA", "Total", "A_Cuenta", "A_Pagar",
+                                     "A_Cuenta_Desc."}));
+    // Yes/no as a Boolean, not its "Sí".
+    const int mark = static_cast<int>(captions.indexOf(QStringLiteral("Próx.Rem."))) + 4;
+    EXPECT_EQ(sheet.at(platform::spreadsheet::Worksheet::columnLetters(mark) + "2")->type, "b");
 }
 
 } // namespace

@@ -49,6 +49,9 @@ protected:
         harness.registerWindow<runs::frmFACTURACION_RESUMEN>();
         harness.registerWindow<runs::frmESTADOSFACTURA>();
         ASSERT_TRUE(exports.isValid());
+        // A program folder of its own: its ini file names the export folder.
+        previousHome = qgetenv("TARVO_HOME");
+        qputenv("TARVO_HOME", home.path().toUtf8());
         ASSERT_TRUE(platform::writeIniValue(app::Globales::IniFilePath(), QStringLiteral("General"),
                                             QStringLiteral("PATHEXPORT"), exports.path()));
         billing::setDialogoNumeracion([](const billing::PeticionNumeracion& request) {
@@ -66,6 +69,7 @@ protected:
         if (QWidget* w = platform::findForm(QStringLiteral("frmFACTURACION")))
             platform::unloadForm(w);
         platform::setMdiArea(nullptr);
+        qputenv("TARVO_HOME", previousHome);
     }
 
     QStringList column(const char* name)
@@ -90,6 +94,8 @@ protected:
                                         .company = QStringLiteral("SAB"),
                                         .client = QString(),
                                         .contract = QStringLiteral("C0101")}};
+    QTemporaryDir home;
+    QByteArray previousHome;
     QTemporaryDir exports;
     QStringList opened;
     runs::AbreFichero previousOpener;
