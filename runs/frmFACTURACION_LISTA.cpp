@@ -167,7 +167,10 @@ void frmFACTURACION_LISTA::defineColumnas()
     ctl::DataGridColumn& iva = grid_->Columns().Add(QStringLiteral("TIVA_FACT"), QStringLiteral("% IVA"), 555);
     iva.setAlignment(ctl::dbgRight);
     iva.setNumberFormat(QStringLiteral("#0.00\"%\""));
-    grid_->Columns().Add(QStringLiteral("GENFACTUSUS_FACT"), QStringLiteral("¿Fact. Pagadores?")).setVisible(false);
+    ctl::DataGridColumn& generadas =
+        grid_->Columns().Add(QStringLiteral("GENFACTUSUS_FACT"), QStringLiteral("¿Fact. Pagadores?"));
+    generadas.setNumberFormat(QStringLiteral("Yes/No"));
+    generadas.setVisible(false);
 }
 
 void frmFACTURACION_LISTA::formLoad()
