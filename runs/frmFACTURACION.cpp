@@ -218,6 +218,8 @@ void frmFACTURACION::buildFacturasTab(QWidget* page)
     cmAccion_->setMinimumWidth(px(3600));
     cmdHacer_ = new QPushButton(QStringLiteral("&Hacer"), pictureDetallesBase_);
     cmdHacer_->setObjectName(QStringLiteral("CmdHacer"));
+    llenaAcciones();
+    connect(cmdHacer_, &QPushButton::clicked, this, [this] { CmdHacer_Click(); });
     cmdEditarFacturas_ = new QPushButton(pictureDetallesBase_);
     cmdEditarFacturas_->setObjectName(QStringLiteral("CmdEditarFacturas"));
     cmdEditarFacturas_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));

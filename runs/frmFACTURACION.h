@@ -21,6 +21,7 @@
 #include "billing/RegistroFacturacion.h"
 #include "platform/Forms.h"
 #include "platform/db/DataControl.h"
+#include "runs/AccionesFacturacion.h"
 #include "runs/DisposicionFacturacion.h"
 
 #include <QString>
@@ -114,6 +115,8 @@ public:
 
     // The close button.
     void cmdClose_Click();
+    // The action list's button: runs the chosen action on the run shown.
+    void CmdHacer_Click();
     // Esc: undoes the run's pending changes.
     void deshacerCambios();
 
@@ -205,6 +208,10 @@ private:
     // The totals under the invoice list and the grid's handlers.
     void buildTotalesFacturas(QWidget* parent, QBoxLayout* filas);
     void connectFacturas();
+
+    // The run shown and the window's procedures, for the action dispatcher.
+    void llenaAcciones();
+    AccionesFacturacion::Ventana ventanaAcciones();
 
     void eliminarAntes(bool& continuar);
     void eliminarDespues();

@@ -1,0 +1,198 @@
+// The two spreadsheet files of a billing run, offscreen:
+// - RunLinesExport/N: the run's N invoice lines read from the lines query
+//   and written by runs::ExportaDetallesAExcel;
+// - RunListExport/N: a grid of the run's N invoices written by
+//   runs::ExportaListaAExcel.
+// Sizes 1,000, 5,000 and 10,000; the time should grow linearly (the fitted
+// complexity is printed). Counters: the rows, the peak resident memory the
+// export reached above what the process held before it (peak_growth_MiB)
+// and the process's peak (peak_rss_MiB).
+
+#include "runs/ExportaFacturacion.h"
+
+#include "app/DataEnv.h"
+#include "app/Globales.h"
+#include "platform/IniFile.h"
+#include "platform/ScriptedPromptService.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataControl.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqliteDatabase.h"
+#include "schema/DatabaseBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+double statusMiB(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith(key))
+                return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Run 12/0001 of contract C0001 with n invoices of one line each; made once
+// per size.
+const QString& runDatabase(int n)
+{
+    static QTemporaryDir dir;
+    static std::map<int, QString> paths;
+    QString& path = paths[n];
+    if (!path.isEmpty())
+        return path;
+    path = dir.filePath(QStringLiteral("export-%1.mdb").arg(n));
+    schema::createDatabase(path, {});
+    platform::db::SqliteDatabase db;
+    db.open(path);
+    db.execute(QStringLiteral("BEGIN"));
+    db.execute(QStringLiteral("INSERT INTO EMPRESAS (COD_EMPRESA, NOMBRE_EMPRESA, CIF_EMPRESA) "
+                              "VALUES ('E01', 'SERVICIOS DEL NORTE, S.L.', 'B50812346')"));
+    db.execute(QStringLiteral("INSERT INTO CLIENTES (COD_EMPRESA, NIF_CLIENTE, NOMBRE_CLIENTE, FALTA_CLIENTE) "
+                              "VALUES ('E01', 'P2800000H', 'AYUNTAMIENTO', '2012-01-01')"));
+    db.execute(QStringLiteral(
+        "INSERT INTO CONTRATOS (COD_EMPRESA, NIF_CLIENTE, COD_CTO, OBJ_CTO, PREFIJOCODUSU_CTO, FECINI_CTO, "
+        "PERFACT_CTO, TIVA_CTO, TIPONUMFACT_CTO, TIPONUMFACTUSUS_CTO, FORPAG_CTO) "
+        "VALUES ('E01', 'P2800000H', 'C0001', 'COMEDOR ESCOLAR', 1, '2012-01-01', 1, 7, 1, 1, 'AC')"));
+    db.execute(QStringLiteral("INSERT INTO CONCEPTOS (COD_EMPRESA, COD_CTO, COD_CONCEPTO, NOMBRE_CONCEPTO, "
+                              "PRECIO_CONCEPTO, ORDEN_CONCEPTO, TIVA_CONCEPTO) "
+                              "VALUES ('E01', 'C0001', 'COM', 'COMIDA', 5.5, 1, 7)"));
+    db.execute(QStringLiteral(
+        "INSERT INTO FACTURACION (COD_EMPRESA, COD_CTO, ANYO_FACT, NUM_FACT, COD_CEJER, TPERFACT_FACT, AÑOP_FACT, "
+        "MES_FACT, FECINI_FACT, FECFIN_FACT, TIPONUMFACTUSUS_FACT, ESTADO_FACT, FECEMI_FACT, EXENTOIVA_FACT, "
+        "TIVA_FACT, GENFACTUSUS_FACT, PRECIOIVAINC_FACT, TIPONUMFACT_FACT, TIPODOCUMENTOUSU_FACT) "
+        "VALUES ('E01', 'C0001', '12', '0001', 1, 1, 2012, 3, '2012-03-01', '2012-03-31', 1, 'Pendiente', "
+        "'2012-04-01', 0, 7, 1, 0, 1, 1)"));
+    const QString numbers =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(n);
+    db.execute(numbers + QStringLiteral(
+        "INSERT INTO PAGADORES (COD_EMPRESA, COD_CTO, NIF_PAG, APELLIDO1_PAG, NOMBRE_PAG) "
+        "SELECT 'E01', 'C0001', printf('%08dP', i), printf('APELLIDO%05d', i), 'ANA' FROM n"));
+    db.execute(numbers + QStringLiteral(
+        "INSERT INTO USUARIOS (COD_EMPRESA, COD_CTO, COD_USU, NIF_PAG, APELLIDO1_USU, NOMBRE_USU, FALTA_USU, "
+        "EST_USU, FORPAGO_USU) "
+        "SELECT 'E01', 'C0001', 10000 + i, printf('%08dP', i), printf('APELLIDO%05d', i), 'LUCIA', "
+        "'2012-01-01', 'A', 'AC' FROM n"));
+    db.execute(numbers + QStringLiteral(
+        "INSERT INTO FACTURAS_PAGADORES (COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, "
+        "LETRA_FACTPAG, NUMFACTUSU_FACTPAG, NUM_FACT, NIF_PAG, ESTADO_FACTPAG, FECEMI_FACTPAG, FORPAGO_FACTPAG, "
+        "TIPOIVA_FACTPAG, ESTRECIBO_FACTPAG, COD_USU) "
+        "SELECT 'E01', 'C0001', 'FACT', '12', printf('%05d', i), 'U', '0000', '0001', printf('%08dP', i), 'EM', "
+        "'2012-04-01', 'AC', 7, 'PE', 10000 + i FROM n"));
+    db.execute(numbers + QStringLiteral(
+        "INSERT INTO FACTURAS_PAGADORES_DETALLES (COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, "
+        "NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, COD_CONCEPTO, COD_USU, DESCRIPCION_FACTPAGDET, "
+        "PRECUNID_FACTPAGDET, NUNID_FACTPAGDET, ORDEN_FACTPAGDET, TIVA_FACTPAGDET) "
+        "SELECT 'E01', 'C0001', 'FACT', '12', printf('%05d', i), 'U', '0000', 'COM', 10000 + i, 'COMIDA', 5.5, "
+        "20, 1, 7 FROM n"));
+    db.execute(QStringLiteral("COMMIT"));
+    db.close();
+    return path;
+}
+
+const runs::ClaveFacturacion kClave{QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
+                                    QStringLiteral("0001")};
+
+// The program on the run's database, an export folder and prompts that keep
+// the proposed name.
+struct Setting {
+    explicit Setting(int n)
+    {
+        qputenv("TARVO_HOME", home.path().toUtf8());
+        app::Globales::ResetWorkingState();
+        folder = home.filePath(QStringLiteral("EXPORT"));
+        QDir().mkpath(folder);
+        platform::writeIniValue(app::Globales::IniFilePath(), QStringLiteral("General"),
+                                QStringLiteral("PATHEXPORT"), folder);
+        prompts = std::make_shared<platform::ScriptedPromptService>();
+        previous = platform::setPrompts(prompts);
+        app::DataEnv::Reset();
+        app::Globales::CadenaConexion = QStringLiteral("Provider=MSDataShape.1;Data Source=") + runDatabase(n)
+            + QStringLiteral(";Data Provider=MICROSOFT.JET.OLEDB.4.0");
+        app::DataEnv::TARVO().setConnectionString(app::Globales::CadenaConexion);
+        app::DataEnv::TARVO().Open();
+    }
+    ~Setting()
+    {
+        app::DataEnv::Reset();
+        platform::setPrompts(previous);
+    }
+
+    QTemporaryDir home;
+    QString folder;
+    std::shared_ptr<platform::ScriptedPromptService> prompts;
+    std::shared_ptr<platform::PromptService> previous;
+};
+
+template <class Export>
+void measure(benchmark::State& state, int rows, Setting& setting, const Export& exporta)
+{
+    double growth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setting.prompts->clear();
+        setting.prompts->answer(platform::mb::No);
+        const double before = statusMiB("VmRSS:");
+        resetPeak();
+        state.ResumeTiming();
+        const QString saved = exporta();
+        state.PauseTiming();
+        growth = std::max(growth, statusMiB("VmHWM:") - before);
+        if (saved.isEmpty())
+            state.SkipWithError("the export saved nothing");
+        QFile::remove(saved);
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(rows);
+    state.counters["rows"] = rows;
+    state.counters["peak_growth_MiB"] = growth;
+    state.counters["peak_rss_MiB"] = statusMiB("VmHWM:");
+}
+
+void RunLinesExport(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Setting setting(n);
+    measure(state, n, setting, [] { return runs::ExportaDetallesAExcel(kClave, 1); });
+}
+BENCHMARK(RunLinesExport)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2)
+    ->Complexity(benchmark::oN);
+
+void RunListExport(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Setting setting(n);
+    platform::db::DataControl data;
+    data.setConnectionString(app::Globales::CadenaConexion);
+    data.setCursorLocation(platform::db::adUseClient);
+    data.setCursorType(platform::db::adOpenStatic);
+    data.setCommandType(platform::db::adCmdText);
+    data.setRecordSource(QStringLiteral("SELECT * FROM FACTURAS_PAGADORES WHERE NUM_FACT = '0001'"));
+    data.Refresh();
+    platform::controls::DataGrid grid;
+    grid.setDataSource(&data);
+    measure(state, n, setting, [&] {
+        return runs::ExportaListaAExcel(grid, kClave, QStringLiteral("MARZO/2012"), 1, true);
+    });
+    grid.setDataSource(nullptr);
+}
+BENCHMARK(RunListExport)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2)
+    ->Complexity(benchmark::oN);
+
+} // namespace

@@ -1,0 +1,228 @@
+#include "runs/ExportaFacturacion.h"
+
+#include "app/AppTitle.h"
+#include "app/DataEnv.h"
+#include "app/FBDatos.h"
+#include "app/LibraryObjects.h"
+#include "platform/ErrorReport.h"
+#include "platform/IgnoringErrors.h"
+#include "platform/Prompts.h"
+#include "platform/Spreadsheet.h"
+#include "platform/VbError.h"
+#include "platform/WaitCursor.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/DataGridModel.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "shell/modExport.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace runs {
+
+namespace {
+
+namespace mb = platform::mb;
+namespace xl = platform::spreadsheet;
+using platform::Variant;
+
+const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, QStringLiteral("frmFACTURACION")};
+
+// The automation colour value FF0000: blue.
+constexpr std::int32_t kColorCabecera = 0xFF0000;
+constexpr int kFilasPorEvento = 20;
+
+const QString kErrorCrear = QStringLiteral("Ha habido un error al intentar crear el documento de \"Excel\".");
+const QString kErrorGenerar = QStringLiteral("Error al generar el fichero de exportarcion a excel.");
+
+AtiendeEventos& atiendeEventos()
+{
+    static AtiendeEventos rutina;
+    return rutina;
+}
+
+void sirveEventos(int posicion)
+{
+    if (atiendeEventos())
+        atiendeEventos()(posicion);
+    else
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Creates the workbook, lets rellena fill the sheet, formats row 1, asks
+// for the name and saves. Every failure is reported; the application is
+// always quit.
+QString escribeLibro(const ClaveFacturacion& clave, int intTipoPeriodo, const QString& strPrefijo,
+                     const char* procedimiento, const std::function<void(xl::Worksheet&)>& rellena)
+{
+    std::shared_ptr<xl::Application> xlApp;
+    std::shared_ptr<xl::Workbook> xlBook;
+    std::shared_ptr<xl::Worksheet> xlSheet;
+    platform::WaitCursor relojArena;
+    const QString titulo = app::appTitle();
+    QString resultado;
+    QString strExtension;
+
+    bool relleno = false;
+    try {
+        if (shell::modExport::CreaDocumentoExcel(xlApp, xlBook, xlSheet, strExtension)) {
+            rellena(*xlSheet);
+            xlSheet->setRowBold(1, true);
+            xlSheet->setRowColor(1, kColorCabecera);
+            xlSheet->autoFitColumns(QStringLiteral("A:Z"));
+            relleno = true;
+        }
+    } catch (const std::exception& error) {
+        // The writer's own failures (1004) get the creation message alone.
+        const platform::VbError vb = platform::asVbError(error);
+        if (vb.number() != xl::kAppError)
+            platform::showErrorReport(vb, kErrorContext.closing(procedimiento), titulo);
+    }
+
+    if (!relleno) {
+        relojArena.restore();
+        platform::MsgBox(kErrorCrear, mb::Exclamation + mb::OKOnly, titulo);
+    } else {
+        const QString nombre = shell::modExport::CreaNombreFicheroFacturacionExcel(
+            clave.empresa, clave.contrato, clave.anyo, clave.numero, intTipoPeriodo, strPrefijo, strExtension);
+        bool grabado = false;
+        if (!nombre.isEmpty()) {
+            try {
+                xlBook->close(true, nombre);
+                grabado = true;
+            } catch (const std::exception&) {
+                // Reported below; the writer leaves no file behind.
+            }
+        }
+        if (grabado) {
+            resultado = nombre;
+        } else {
+            relojArena.restore();
+            platform::MsgBox(kErrorGenerar, mb::Exclamation + mb::OKOnly, titulo);
+        }
+    }
+
+    relojArena.restore();
+    try {
+        if (xlBook && xlBook->isOpen())
+            xlBook->close(false);
+    } catch (const std::exception&) {
+        // Cleaning up; the outcome is reported above.
+    }
+    try {
+        if (xlApp && xlApp->running())
+            xlApp->quit();
+    } catch (const std::exception&) {
+        // Cleaning up; the outcome is reported above.
+    }
+    return resultado;
+}
+
+AbreFichero& abreFichero()
+{
+    static AbreFichero rutina;
+    return rutina;
+}
+
+} // namespace
+
+AbreFichero setAbreFichero(AbreFichero rutina)
+{
+    AbreFichero anterior = std::move(abreFichero());
+    abreFichero() = std::move(rutina);
+    return anterior;
+}
+
+void AbreFicheroExportado(const QString& ruta)
+{
+    if (abreFichero())
+        abreFichero()(ruta);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+}
+
+AtiendeEventos setAtiendeEventos(AtiendeEventos rutina)
+{
+    AtiendeEventos anterior = std::move(atiendeEventos());
+    atiendeEventos() = std::move(rutina);
+    return anterior;
+}
+
+QString ExportaListaAExcel(platform::controls::DataGrid& grid, const ClaveFacturacion& clave,
+                           const QString& strPeriodo, int intTipoPeriodo, bool boSoloVisibles)
+{
+    return escribeLibro(clave, intTipoPeriodo, shell::modExport::kPrefijoFacturas, "ExportaListaAExcel",
+                        [&](xl::Worksheet& hoja) {
+        const int n = grid.ApproxCount();
+        const platform::controls::DataGridModel& modelo = *grid.gridModel();
+        hoja.setValue(1, 1, Variant(QStringLiteral("Empresa")));
+        hoja.setValue(1, 2, Variant(QStringLiteral("Contrato")));
+        hoja.setValue(1, 3, Variant(QStringLiteral("Período")));
+        for (int i = 0; i < n; ++i) {
+            hoja.setValue(i + 2, 1, Variant(clave.empresa));
+            hoja.setValue(i + 2, 2, Variant(clave.contrato));
+            hoja.setValue(i + 2, 3, Variant(strPeriodo));
+        }
+        int c = 3;
+        for (int s = 0; s < grid.Splits().Count(); ++s) {
+            const int columnas = grid.Splits(s).Columns().Count();
+            for (int k = 0; k < columnas; ++k) {
+                const platform::controls::DataGridColumn& columna = grid.Splits(s).Columns().Item(k);
+                if (shell::modExport::EstaEnLaListaDeCampos(columna.DataField(), kCamposNoExportados))
+                    continue;
+                if (boSoloVisibles && (!columna.Visible() || columna.Width() == 0))
+                    continue;
+                ++c;
+                hoja.setValue(1, c, Variant(columna.Caption()));
+                const int indice = columna.ColIndex();
+                for (int i = 0; i < n; ++i)
+                    hoja.setValue(i + 2, c, modelo.value(i, indice));
+            }
+        }
+    });
+}
+
+QString ExportaDetallesAExcel(const ClaveFacturacion& clave, int intTipoPeriodo)
+{
+    std::shared_ptr<platform::db::Recordset> rs;
+    QString resultado;
+    platform::guarded(kErrorContext.closing("ExportaDetallesAExcel"), app::appTitle(), [&] {
+        if (app::DataEnv::TARVO().State() != platform::db::adStateOpen)
+            app::FBDatos::AbreTARVODataEnv(false);
+        const auto& sql = app::Objetos::clsCSQL();
+        rs = app::FBDatos::CreaRecordsetADO(
+            QStringLiteral("SELECT * FROM CONS_FACTURAS_PAGADORES_DETALLES_EXPORT WHERE COD_EMPRESA=")
+                + sql.Conv_String(clave.empresa) + QStringLiteral(" AND COD_CTO=") + sql.Conv_String(clave.contrato)
+                + QStringLiteral(" AND ANYO_FACT=") + sql.Conv_String(clave.anyo) + QStringLiteral(" AND NUM_FACT=")
+                + sql.Conv_String(clave.numero),
+            app::DataEnv::TARVO());
+        if (rs->isEOF())
+            return;
+        resultado = escribeLibro(clave, intTipoPeriodo, shell::modExport::kPrefijoDetalles, "ExportaDetallesAExcel",
+                                 [&](xl::Worksheet& hoja) {
+            const int columnas = rs->fieldCount() - 4;
+            for (int k = 0; k < columnas; ++k)
+                hoja.setValue(1, k + 1, Variant(rs->fieldName(k)));
+            int fila = 2;
+            int posicion = 1;
+            while (!rs->isEOF()) {
+                for (int k = 0; k < columnas; ++k)
+                    hoja.setValue(fila, k + 1, rs->value(k));
+                ++fila;
+                rs->MoveNext();
+                ++posicion;
+                if (!rs->isEOF() && posicion % kFilasPorEvento == 0)
+                    sirveEventos(posicion);
+            }
+        });
+    });
+    platform::ignoringErrors(platform::anyError, [&] {
+        if (rs && rs->State() == platform::db::adStateOpen)
+            rs->Close();
+    });
+    return resultado;
+}
+
+} // namespace runs

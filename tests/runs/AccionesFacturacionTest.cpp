@@ -1,0 +1,165 @@
+// The billing-run action dispatcher on a window of hooks: what each entry
+// does on a run without invoices, the refusals naming the invoice count,
+// and the save-or-undo notice blocking every entry.
+
+#include "runs/AccionesFacturacion.h"
+
+#include "platform/Prompts.h"
+#include "tests/support/ScriptedPrompts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace mb = platform::mb;
+namespace A = runs::AccionesFacturacion;
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+
+// A window whose hooks record their calls.
+struct VentanaFalsa {
+    int facturas = 0;
+    bool pendientes = false;
+    QStringList llamadas;
+
+    A::Ventana hooks()
+    {
+        A::Ventana v;
+        v.clave = {QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"), QStringLiteral("0001")};
+        v.cambiosPendientes = [this] { return pendientes; };
+        v.numeroDeFacturas = [this] { return facturas; };
+        v.focoEnAcciones = [this] { llamadas << QStringLiteral("foco"); };
+        v.anadeFacturaPagador = [this] { llamadas << QStringLiteral("añade"); };
+        v.muestraResumen = [this](int a) { llamadas << QStringLiteral("resumen %1").arg(a); };
+        v.exportaLista = [this](bool) { llamadas << QStringLiteral("lista"); return QString(); };
+        v.exportaDetalles = [this] { llamadas << QStringLiteral("detalles"); return QString(); };
+        v.generaRecibos = [this] { llamadas << QStringLiteral("remesa"); };
+        v.renumeraFacturas = [this](bool, int, const QString&) { llamadas << QStringLiteral("renumera"); return false; };
+        v.cargaRegistroFacturacion = [this](billing::RegistroFacturacion&) { llamadas << QStringLiteral("carga"); };
+        return v;
+    }
+};
+
+TEST(AccionesFacturacion, TheListHoldsTheSeventeenEntriesInOrder)
+{
+    const QStringList& t = A::textos();
+    ASSERT_EQ(t.size(), 17);
+    EXPECT_EQ(t[0], "<Elija Acción>");
+    EXPECT_EQ(t[7], "Facturas: Generar");
+    EXPECT_EQ(t[16], "Recibos: Próx. Rem. (Sí/No)");
+    for (const QString& texto : t)
+        EXPECT_FALSE(texto.endsWith(QLatin1Char(' '))) << texto.toStdString();
+}
+
+TEST(AccionesFacturacion, OnARunWithoutInvoicesOnlyChoosingAddingAndGeneratingDoAnything)
+{
+    struct Caso {
+        int accion;
+        QString mensaje; // "" for none
+        int botones;
+        int respuesta;
+        QStringList llamadas;
+    };
+    const std::vector<Caso> casos = {
+        {0, QStringLiteral("Elija una acción válida"), mb::Exclamation, mb::OK, {QStringLiteral("foco")}},
+        {1, {}, 0, 0, {}},
+        {2, {}, 0, 0, {}},
+        {3, {}, 0, 0, {}},
+        {4, {}, 0, 0, {QStringLiteral("añade")}},
+        {5, {}, 0, 0, {}},
+        {6, {}, 0, 0, {}},
+        {7, QStringLiteral("Se van a generar las facturas de los Pagadores\r\r¿Desea continuar?"),
+         mb::YesNo + mb::Question, mb::No, {}},
+        {8, {}, 0, 0, {}},
+        {9, {}, 0, 0, {}},
+        {10, {}, 0, 0, {}},
+        {11, {}, 0, 0, {}},
+        {12, {}, 0, 0, {}},
+        {13, {}, 0, 0, {}},
+        {14, {}, 0, 0, {}},
+        {15, {}, 0, 0, {}},
+        {16, {}, 0, 0, {}},
+        {17, QStringLiteral("¡Acción desconocida!"), mb::Critical, mb::OK, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.accion);
+        ScriptedPrompts prompts;
+        if (!c.mensaje.isEmpty())
+            prompts->expect(c.mensaje, c.botones, kTitle, c.respuesta);
+        VentanaFalsa w;
+        A::Ventana v = w.hooks();
+        A::Ejecuta(c.accion, v);
+        EXPECT_EQ(w.llamadas, c.llamadas);
+        EXPECT_EQ(prompts->messageBoxes().size(), c.mensaje.isEmpty() ? 0u : 1u);
+    }
+}
+
+TEST(AccionesFacturacion, WithPendingChangesEveryEntryShowsOnlyTheSaveOrUndoNotice)
+{
+    for (int accion = 0; accion <= 16; ++accion) {
+        SCOPED_TRACE(accion);
+        ScriptedPrompts prompts;
+        prompts->expect(QStringLiteral("Antes de realizar la operación \"Guarde\" o \"Deshaga\" los cambios "
+                                       "realizados en el registro."),
+                        mb::Exclamation, kTitle, mb::OK);
+        VentanaFalsa w;
+        w.facturas = 12;
+        w.pendientes = true;
+        A::Ventana v = w.hooks();
+        A::Ejecuta(accion, v);
+        EXPECT_TRUE(w.llamadas.isEmpty());
+    }
+}
+
+TEST(AccionesFacturacion, TwelveInvoicesAreNamedInTheRefusalToGenerateAndTheSecondDeleteQuestion)
+{
+    VentanaFalsa w;
+    w.facturas = 12;
+    {
+        ScriptedPrompts prompts;
+        prompts->expect(QStringLiteral("Existen 12 Facturas Pagador generadas.\r\rElimine todas las facturas "
+                                       "existentes antes de realizar esta operación"),
+                        mb::Exclamation, kTitle, mb::OK);
+        A::Ventana v = w.hooks();
+        A::Ejecuta(A::Generar, v);
+    }
+    {
+        ScriptedPrompts prompts;
+        prompts->expect(QStringLiteral("Esta acción elimina TODAS las Facturas de Pagador dependientes de esta "
+                                       "Facturación...\r\r¿Desea continuar?"),
+                        mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+        prompts->expect(QStringLiteral("\t¡Atención!\r\rSe van a eliminar 12 Facturas de Pagador..."),
+                        mb::OKCancel + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Cancel);
+        A::Ventana v = w.hooks();
+        A::Ejecuta(A::EliminarTodas, v);
+    }
+    EXPECT_TRUE(w.llamadas.isEmpty());
+}
+
+TEST(AccionesFacturacion, AnExportWithoutFileSaysSoAndAWrittenOneIsOfferedToOpen)
+{
+    VentanaFalsa w;
+    w.facturas = 3;
+    {
+        ScriptedPrompts prompts;
+        prompts->expect(QStringLiteral("No ha sido posible realizar la exportación a excel."), mb::Exclamation,
+                        kTitle, mb::OK);
+        A::Ventana v = w.hooks();
+        A::Ejecuta(A::ExportarLista, v);
+    }
+    QString abierto;
+    {
+        ScriptedPrompts prompts;
+        prompts->expect(QStringLiteral("La exportación de Detalles de Facturas ha sido completada.\r¿Desea abrir el "
+                                       "fichero generado?"),
+                        mb::YesNo + mb::Question, kTitle, mb::Yes);
+        A::Ventana v = w.hooks();
+        v.exportaDetalles = [] { return QStringLiteral("/tmp/x.xlsx"); };
+        v.abreFichero = [&](const QString& ruta) { abierto = ruta; };
+        A::Ejecuta(A::ExportarDetalles, v);
+    }
+    EXPECT_EQ(abierto, "/tmp/x.xlsx");
+    EXPECT_EQ(w.llamadas, QStringList{QStringLiteral("lista")});
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+// A run of the demo data taken through the list of runs and the run
+// window's action list as a user would: the list opens the generated run,
+// then the summary (1), the invoice states (3), the next-remittance mark
+// (16) and the list export (11), each checked in the database or on disk.
+
+#include "runs/ExportaFacturacion.h"
+#include "runs/frmESTADOSFACTURA.h"
+#include "runs/frmFACTURACION.h"
+#include "runs/frmFACTURACION_LISTA.h"
+#include "runs/frmFACTURACION_RESUMEN.h"
+
+#include "app/Globales.h"
+#include "billing/GeneraFacturacion.h"
+#include "billing/PideNumFacturacion.h"
+#include "platform/Clock.h"
+#include "platform/Conversions.h"
+#include "platform/Forms.h"
+#include "platform/IniFile.h"
+#include "platform/Prompts.h"
+#include "platform/controls/DataCombo.h"
+#include "platform/controls/FormsComboBox.h"
+#include "platform/db/Recordset.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/SpreadsheetReadBack.h"
+#include "tests/support/WindowHarness.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace mb = platform::mb;
+using runs::frmFACTURACION;
+using runs::frmFACTURACION_LISTA;
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+
+class FacturacionAccionesRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::setMdiArea(&area);
+        harness.registerWindow<frmFACTURACION_LISTA>();
+        harness.registerWindow<frmFACTURACION>();
+        harness.registerWindow<runs::frmFACTURACION_RESUMEN>();
+        harness.registerWindow<runs::frmESTADOSFACTURA>();
+        ASSERT_TRUE(exports.isValid());
+        // A program folder of its own: its ini file names the export folder.
+        previousHome = qgetenv("TARVO_HOME");
+        qputenv("TARVO_HOME", home.path().toUtf8());
+        ASSERT_TRUE(platform::writeIniValue(app::Globales::IniFilePath(), QStringLiteral("General"),
+                                            QStringLiteral("PATHEXPORT"), exports.path()));
+        billing::setDialogoNumeracion([](const billing::PeticionNumeracion& request) {
+            app::Globales::AnyoFacturaSeleccionado = request.anyo;
+            app::Globales::NumFacturaSeleccionado = request.numFactura;
+            app::Globales::NumFacturaUsuarioSeleccionado =
+                request.tipoNumFactUsuarios == 1 ? QStringLiteral("-1") : request.numFacturaUsuario;
+        });
+        previousOpener = runs::setAbreFichero([this](const QString& path) { opened << path; });
+    }
+    void TearDown() override
+    {
+        runs::setAbreFichero(previousOpener);
+        billing::setDialogoNumeracion({});
+        if (QWidget* w = platform::findForm(QStringLiteral("frmFACTURACION")))
+            platform::unloadForm(w);
+        platform::setMdiArea(nullptr);
+        qputenv("TARVO_HOME", previousHome);
+    }
+
+    QStringList column(const char* name)
+    {
+        QStringList values;
+        auto rs = harness.db().connection().Execute(
+            QStringLiteral("SELECT %1 FROM FACTURAS_PAGADORES WHERE COD_CTO = 'C0101' ORDER BY NUMFACT_FACTPAG")
+                .arg(QString::fromLatin1(name)));
+        for (; !rs->isEOF(); rs->MoveNext())
+            values << platform::CStr(rs->value(0));
+        return values;
+    }
+    void act(frmFACTURACION& w, int action)
+    {
+        w.CmAccion()->setListIndex(action);
+        w.CmdHacer()->click();
+    }
+
+    QMdiArea area;
+    platform::ScopedClock clock{platform::DateValue(QDate(2026, 11, 5), QTime(10, 30))};
+    testsupport::WindowHarness harness{{.database = {.demoData = true},
+                                        .company = QStringLiteral("SAB"),
+                                        .client = QString(),
+                                        .contract = QStringLiteral("C0101")}};
+    QTemporaryDir home;
+    QByteArray previousHome;
+    QTemporaryDir exports;
+    QStringList opened;
+    runs::AbreFichero previousOpener;
+};
+
+TEST_F(FacturacionAccionesRoadTest, TheListOpensTheGeneratedRunAndItsActionsWork)
+{
+    harness.expect(QStringLiteral("Facturas de Pagadores generadas correctamente\r\r¿Desea ver el resumen?"),
+                   mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::No);
+    harness.expect(QStringLiteral("¿Desea editar la facturación generada?"), mb::YesNo | mb::Question, kTitle, mb::No);
+    std::int16_t year = 2026;
+    std::uint8_t month = 10;
+    ASSERT_TRUE(billing::GeneraFacturacion(QStringLiteral("SAB"), QStringLiteral("C0101"), QStringLiteral("MENSUAL"),
+                                           year, month));
+    const int invoices = static_cast<int>(column("NUMFACT_FACTPAG").size());
+    ASSERT_GT(invoices, 0);
+
+    // The list: the run of this year, the selected one opened.
+    frmFACTURACION_LISTA* list = harness.open<frmFACTURACION_LISTA>("frmFACTURACION_LISTA");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->datFacturacionListaRS().Recordset()->RecordCount(), 1);
+    list->OptSel(1)->setChecked(true);
+    list->CmdEditar()->click();
+    auto* w = platform::findForm<frmFACTURACION>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(platform::isFormLoaded("frmFACTURACION_LISTA"));
+    EXPECT_EQ(w->CmAccion()->Text(), "<Elija Acción>");
+
+    // 1: the monthly summary, shown modally and closed.
+    bool summaryShown = false;
+    whenShown<runs::frmFACTURACION_RESUMEN>([&](runs::frmFACTURACION_RESUMEN& r) {
+        summaryShown = r.CodContrato == QStringLiteral("C0101");
+        r.cmdClose()->click();
+    });
+    act(*w, 1);
+    EXPECT_TRUE(summaryShown);
+
+    // 3: EMITIDA → PRESENTADA for the whole run.
+    harness.expect(QStringLiteral("Escriba la nueva \"Fecha de Vencimiento\" de las facturas"),
+                   mb::OKOnly | mb::Exclamation, kTitle, mb::OK);
+    harness.expect(QStringLiteral("A continuación se realizarán los cambios solicitados.\r\r¿Desea continuar?"),
+                   mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(QStringLiteral("Se han actualizado con los nuevos valores %1 Facturas.").arg(invoices),
+                   mb::OKOnly | mb::Information, kTitle, mb::OK);
+    harness.expect(QStringLiteral("¿Desea cerrar esta ventana y volver a \"Facturación\"?"), mb::YesNo | mb::Question,
+                   kTitle, mb::Yes);
+    whenShown<runs::frmESTADOSFACTURA>([](runs::frmESTADOSFACTURA& e) {
+        e.cmbEstadoIni()->setText(QStringLiteral("EMITIDA"));
+        e.cmbEstadoFin()->setText(QStringLiteral("PRESENTADA"));
+        e.cmdOK()->click();
+        e.cmdOK()->click();
+    });
+    act(*w, 3);
+    EXPECT_EQ(column("ESTADO_FACTPAG"), QStringList(QList<QString>(invoices, QStringLiteral("PR"))));
+
+    // 16: the next-remittance mark cleared on every invoice.
+    const auto marked = column("PROXREM_FACTPAG").count(QStringLiteral("Verdadero"));
+    EXPECT_GT(marked, 0);
+    harness.expect(QStringLiteral("Marca \"Próx. Rem.\":\r\r· Para \"ACTIVARLA\" pulse \"Sí\"\r· Para "
+                                  "\"DESACTIVARLA\" pulse \"No\"\r· Para Cancelar la operación pulse \"Cancelar\""),
+                   mb::YesNoCancel | mb::Question | mb::DefaultButton3, QStringLiteral("Valor de la marca \"Próx. Rem.\""),
+                   mb::No);
+    harness.expect(QStringLiteral("Esta operación DESACTIVARÁ la marca \"Póx.Rem.\" en todas las facturas cuya forma "
+                                  "de pago sea \"ADEUDO EN CUENTA\" y el estado del recibo sea \"Pendiente o "
+                                  "Devuelto(nº vez)\".\r\rUna vez realizada, esta operación no podrá ser deshecha."
+                                  "\r\r\r¿Desea continuar con el proceso?"),
+                   mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(QStringLiteral("Se ha DESACTIVADO la marca \"Póx.Rem.\" en %1 facturas.").arg(marked),
+                   mb::OKOnly | mb::Information, kTitle, mb::OK);
+    act(*w, 16);
+    for (const QString& mark : column("PROXREM_FACTPAG"))
+        EXPECT_EQ(mark, "Falso");
+
+    // 11: the list file, offered and opened.
+    const QString name = QStringLiteral("FAC_LIS_C0101_OCT2026_20261105-103000.xlsx");
+    const QString path = exports.path() + QLatin1Char('/') + name;
+    harness.expect(QStringLiteral("El fichero de exportación a Excel será grabado con el siguiente nombre: \r\r") + path
+                       + QStringLiteral("\r\r¿Desea modificar el nombre del fichero?"),
+                   mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::No);
+    harness.expect(QStringLiteral("La exportación del Listado de Facturas ha sido completada.\r¿Desea abrir el fichero "
+                                  "generado?"),
+                   mb::YesNo + mb::Question, kTitle, mb::Yes);
+    act(*w, 11);
+    EXPECT_EQ(opened, QStringList{path});
+    const xlsxread::Sheet sheet = xlsxread::read(path);
+    ASSERT_TRUE(sheet.ok);
+    EXPECT_EQ(sheet.maxRow(), invoices + 1);
+    EXPECT_EQ(sheet.at("A2")->value, "SAB");
+    EXPECT_EQ(sheet.at("C2")->value, "OCTUBRE/2026");
+}
+
+} // namespace
