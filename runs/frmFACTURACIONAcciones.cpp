@@ -4,6 +4,7 @@
 #include "runs/frmFACTURACION.h"
 
 #include "app/AppTitle.h"
+#include "invoices/GeneraRecibos.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/FormFactory.h"
@@ -106,7 +107,12 @@ AccionesFacturacion::Ventana frmFACTURACION::ventanaAcciones()
     v.renumeraFacturas = [this](bool preguntar, int desde, const QString& orden) {
         return RenumeraFacturas(preguntar, desde, orden);
     };
-    // generaRecibos comes with the remittance.
+    v.generaRecibos = [this] {
+        const invoices::Recibos::ClaveFacturacion clave{txtEmpresa_->Text(), txtCto0_->Text(), txtAnyo_->Text(),
+                                                        txtNum_->Text()};
+        if (invoices::GeneraRecibos(clave))
+            ControlFacturas();
+    };
     return v;
 }
 
