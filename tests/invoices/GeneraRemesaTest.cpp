@@ -2,7 +2,7 @@
 // the file, its packing, the questions and the update of exactly the
 // invoices written.
 
-#include "tests/invoices/GeneraRemesaPrueba.h"
+#include "tests/support/GeneraRemesaPrueba.h"
 
 #include "invoices/FechaCargo.h"
 #include "invoices/GeneraRecibos.h"
@@ -23,22 +23,6 @@ using namespace generaremesa;
 
 namespace {
 
-QString informationQuestion(const QString& folder)
-{
-    return rows({QStringLiteral("Este proceso genera el fichero de remesa de recibos en la carpeta \"") + folder +
-                     QStringLiteral("\" para su posterior remisión al banco o importación a la aplicación \"Folleto19\" del SCH."),
-                 QString(),
-                 QStringLiteral("El fichero se generará a partir de las facturas de usuarios que cumplan los siguientes "
-                                "requisitos: "),
-                 QString(), QStringLiteral("    Estado Factura: \"Emitida\" o \"Presentada\" o \"Vencida\""),
-                 QStringLiteral("    Forma Pago: \"ADEUDO EN CUENTA\""),
-                 QStringLiteral("    Estado Recibo: \"PENDIENTE\" o \"DEVUELTO(nº vez)\""),
-                 QStringLiteral("    Marca Próx. Remesa: ACTIVADA"), QString(),
-                 QStringLiteral("Tras esta operación se actualizará la información de las facturas relativa a la emisión del "
-                                "recibo."),
-                 QString(), QStringLiteral("¿Desea continuar con el proceso?")});
-}
-
 // Advances 50 ms at every reading, so the archive's short wait ends.
 class SteppingClock : public platform::Clock {
 public:
@@ -49,22 +33,7 @@ private:
     mutable qint64 ms_;
 };
 
-class RemesaDeUnaFacturacion : public GeneraRemesaTest {
-protected:
-    // Receipts "PE", "D2", "D3" of three payers.
-    void threeReceipts()
-    {
-        addPayer(QStringLiteral("11111111H"), QStringLiteral("ALONSO"), 10001);
-        addPayer(QStringLiteral("22222222J"), QStringLiteral("MUÑOZ"), 10002);
-        addPayer(QStringLiteral("33333333P"), QStringLiteral("SÁNCHEZ"), 10003);
-        addInvoice({.number = QStringLiteral("00001"), .amount = 10.00, .payer = QStringLiteral("11111111H"), .user = 10001});
-        addInvoice({.number = QStringLiteral("00002"), .amount = 25.50, .receipt = QStringLiteral("D2"),
-                    .payer = QStringLiteral("22222222J"), .user = 10002});
-        addInvoice({.number = QStringLiteral("00003"), .amount = 5.25, .receipt = QStringLiteral("D3"),
-                    .payer = QStringLiteral("33333333P"), .user = 10003});
-        numbers = {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003")};
-    }
-};
+class RemesaDeUnaFacturacion : public GeneraRemesaTest {};
 
 TEST_F(RemesaDeUnaFacturacion, TheActionWritesTheGoldenFileAndMovesTheReceiptsOn)
 {

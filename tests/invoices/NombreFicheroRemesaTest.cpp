@@ -1,7 +1,7 @@
 // The remittance file's folder and name, settled with the user, and the
 // counts of qualifying and held-back invoices.
 
-#include "tests/invoices/GeneraRemesaPrueba.h"
+#include "tests/support/GeneraRemesaPrueba.h"
 
 #include "invoices/NombreFicheroRemesa.h"
 

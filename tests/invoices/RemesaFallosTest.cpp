@@ -2,7 +2,7 @@
 // result 0, nothing under the final name but the file the user agreed to
 // replace, no update offered and no receipt state changed.
 
-#include "tests/invoices/GeneraRemesaPrueba.h"
+#include "tests/support/GeneraRemesaPrueba.h"
 
 #include "platform/VbError.h"
 

@@ -1,7 +1,8 @@
 // A run of the demo data taken through the list of runs and the run
 // window's action list as a user would: the list opens the generated run,
 // then the summary (1), the invoice states (3), the next-remittance mark
-// (16) and the list export (11), each checked in the database or on disk.
+// (16), the list export (11), deleting the selected invoice (5) and
+// renumbering (10), each checked in the database or on disk.
 
 #include "runs/ExportaFacturacion.h"
 #include "runs/frmESTADOSFACTURA.h"
@@ -18,6 +19,8 @@
 #include "platform/IniFile.h"
 #include "platform/Prompts.h"
 #include "platform/controls/DataCombo.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DataGrid.h"
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/ModalScript.h"
@@ -81,6 +84,12 @@ protected:
         for (; !rs->isEOF(); rs->MoveNext())
             values << platform::CStr(rs->value(0));
         return values;
+    }
+    int lines(const QString& number)
+    {
+        return platform::CLng(harness.db().scalar(
+            "SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES WHERE COD_CTO = 'C0101' AND NUMFACT_FACTPAG = ?1",
+            {platform::Variant(number)}));
     }
     void act(frmFACTURACION& w, int action)
     {
@@ -185,6 +194,42 @@ TEST_F(FacturacionAccionesRoadTest, TheListOpensTheGeneratedRunAndItsActionsWork
     EXPECT_EQ(sheet.maxRow(), invoices + 1);
     EXPECT_EQ(sheet.at("A2")->value, "SAB");
     EXPECT_EQ(sheet.at("C2")->value, "OCTUBRE/2026");
+
+    // 5: the second invoice of the list goes, with its lines; the run's
+    // user numbering (kind 1) leaves the other numbers as they were.
+    const QStringList before = column("NUMFACT_FACTPAG");
+    auto list5 = w->datFacturasPagadorRS().Recordset();
+    list5->MoveFirst();
+    list5->MoveNext();
+    const QString printed = platform::CStr(list5->value(QStringLiteral("NUMERO_FACTPAG")));
+    const QString gone = platform::CStr(list5->value(QStringLiteral("NUMFACT_FACTPAG")));
+    ASSERT_TRUE(before.contains(gone));
+    ASSERT_GT(lines(gone), 0);
+    harness.expect(QStringLiteral("Esta acción eliminará la factura seleccionada (Nº Fact.: ") + printed
+                       + QStringLiteral(")\ry renumerá el resto de facturas si fuera necesario.\r\r\t¿Desea continuar?"),
+                   mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(QStringLiteral("La factura ha sido eliminada.\rSe han renumerado las facturaras restantes."),
+                   mb::Information, kTitle, mb::OK);
+    act(*w, 5);
+    QStringList expected = before;
+    expected.removeAll(gone);
+    EXPECT_EQ(column("NUMFACT_FACTPAG"), expected);
+    EXPECT_EQ(lines(gone), 0);
+    EXPECT_EQ(w->txtNumFacts()->Text(), QString::number(invoices - 1));
+    EXPECT_EQ(w->datFacturasPagadorRS().Recordset()->RecordCount(), invoices - 1);
+
+    // 10: asked with the run's numbering kind; kind 1 keeps every number.
+    harness.expect(QStringLiteral("Este proceso renumera las Facturas de Pagador teniendo en cuenta el método de "
+                                  "numeración\rdel campo \"Tipo Num. Facts. Pag.\" (%1) de la Facturación y el orden "
+                                  "actual de la rejilla de datos.\rUna vez terminado el proceso los cambios no podrán "
+                                  "deshacerse.\r\r¿Desea continuar?")
+                       .arg(w->DCmTIPONUMFACTUSUS_FACT()->Text()),
+                   mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(QStringLiteral("La Renumeración de facturaras ha sido completada."), mb::Information, kTitle, mb::OK);
+    act(*w, 10);
+    EXPECT_EQ(column("NUMFACT_FACTPAG"), expected);
+    EXPECT_EQ(w->txtNumFacts()->Text(), QString::number(invoices - 1));
+    EXPECT_EQ(w->grdDataGridFACTURAS()->DataSource(), &w->datFacturasPagadorRS());
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataGridColumn.h"
+#include "platform/controls/FormsComboBox.h"
 #include "platform/controls/TabbedPages.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
@@ -561,6 +562,55 @@ TEST_F(FacturasTest, RenumberingAsksAndFollowsTheKindAndTheFirstRowsLetter)
     EXPECT_TRUE(w->RenumeraFacturas(true, -1, QString()));
     EXPECT_EQ(numeros(harness.db()), QStringList({"A0004:10002", "A0005:10003", "A0006:10001"}));
     EXPECT_EQ(columna("NUMFACTUSU_FACTPAG"), QStringList({"0004", "0005", "0006"}));
+}
+
+TEST_F(FacturasTest, ThroughTheActionListRenumberingAndDeletingFollowTheUserNumbering)
+{
+    harness.db().addRun({.numbering = 2, .userNumbering = 3});
+    harness.db().addUser({.code = 10003});
+    const std::pair<int, const char*> invoices[] = {{10001, "0009"}, {10002, "0004"}, {10003, "0007"}};
+    for (const auto& [user, number] : invoices) {
+        harness.db().addInvoice({.document = "FAC", .number = "00040", .userNumber = number, .user = user});
+        harness.db().addInvoiceLine({.document = "FAC", .number = "00040", .userNumber = number, .user = user});
+    }
+    ASSERT_NE(open(), nullptr);
+    auto act = [this](int action) {
+        w->CmAccion()->setListIndex(action);
+        w->CmdHacer()->click();
+    };
+
+    // 10: from 1 in the list's order.
+    harness.expect(kPreguntaRenumerar.arg(w->DCmTIPONUMFACTUSUS_FACT()->Text()),
+                   mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(QStringLiteral("La Renumeración de facturaras ha sido completada."), mb::Information, kTitle, mb::OK);
+    act(10);
+    EXPECT_EQ(numeros(harness.db()), QStringList({"U0001:10002", "U0002:10003", "U0003:10001"}));
+    EXPECT_EQ(columna("NUMFACTUSU_FACTPAG"), QStringList({"0001", "0002", "0003"}));
+
+    // 5: the selected first invoice goes with its lines; the rest close the gap.
+    lista().MoveFirst();
+    const QString printed = platform::CStr(lista().value(QStringLiteral("NUMERO_FACTPAG")));
+    harness.expect(QStringLiteral("Esta acción eliminará la factura seleccionada (Nº Fact.: ") + printed
+                       + QStringLiteral(")\ry renumerá el resto de facturas si fuera necesario.\r\r\t¿Desea continuar?"),
+                   mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(QStringLiteral("La factura ha sido eliminada.\rSe han renumerado las facturaras restantes."),
+                   mb::Information, kTitle, mb::OK);
+    act(5);
+    EXPECT_EQ(numeros(harness.db()), QStringList({"U0001:10003", "U0002:10001"}));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES WHERE COD_USU = 10002"), 0);
+    EXPECT_EQ(platform::CStr(harness.db().scalar(
+                  "SELECT NUMFACTUSU_FACTPAG FROM FACTURAS_PAGADORES_DETALLES WHERE COD_USU = 10003")),
+              "0001");
+    EXPECT_EQ(w->txtNumFacts()->Text(), "2");
+
+    // 5 again, answered No: nothing goes.
+    lista().MoveFirst();
+    harness.expect(QStringLiteral("Esta acción eliminará la factura seleccionada (Nº Fact.: ")
+                       + platform::CStr(lista().value(QStringLiteral("NUMERO_FACTPAG")))
+                       + QStringLiteral(")\ry renumerá el resto de facturas si fuera necesario.\r\r\t¿Desea continuar?"),
+                   mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::No);
+    act(5);
+    EXPECT_EQ(numeros(harness.db()), QStringList({"U0001:10003", "U0002:10001"}));
 }
 
 TEST_F(FacturasTest, KindOneRenumbersNothingButAnswersTrue)

@@ -864,9 +864,13 @@ TEST_F(WindowsOfThisVersionTest, EveryEntryWhoseWindowIsMissingSaysSoOnceAndLeav
 
 TEST_F(WindowsOfThisVersionTest, BillingMenuStaysUpWhenTheRunListIsMissing)
 {
-    if (!platform::hasFormMaker(QStringLiteral("frmMENU_FACTURACION"))
-        || platform::hasFormMaker(QStringLiteral("frmFACTURACION_LISTA")))
-        GTEST_SKIP() << "the billing menu is missing or the run list exists";
+    ASSERT_TRUE(platform::hasFormMaker(QStringLiteral("frmMENU_FACTURACION")));
+    // A version built without the run list: its maker taken out for this
+    // test, the catalogue's put back after it.
+    platform::unregisterFormMaker(QStringLiteral("frmFACTURACION_LISTA"));
+    struct PutBack {
+        ~PutBack() { program::registerWindows(); }
+    } putBack;
     frmMain& main = openMain();
     bool menuStayedUp = false;
     QTimer::singleShot(0, [&] {

@@ -62,6 +62,21 @@ inline void expectGolden(const QByteArray& bytes, const QString& name)
 }
 
 // Texts of the road of one remittance.
+inline QString informationQuestion(const QString& folder)
+{
+    return rows({QStringLiteral("Este proceso genera el fichero de remesa de recibos en la carpeta \"") + folder +
+                     QStringLiteral("\" para su posterior remisión al banco o importación a la aplicación \"Folleto19\" del SCH."),
+                 QString(),
+                 QStringLiteral("El fichero se generará a partir de las facturas de usuarios que cumplan los siguientes "
+                                "requisitos: "),
+                 QString(), QStringLiteral("    Estado Factura: \"Emitida\" o \"Presentada\" o \"Vencida\""),
+                 QStringLiteral("    Forma Pago: \"ADEUDO EN CUENTA\""),
+                 QStringLiteral("    Estado Recibo: \"PENDIENTE\" o \"DEVUELTO(nº vez)\""),
+                 QStringLiteral("    Marca Próx. Remesa: ACTIVADA"), QString(),
+                 QStringLiteral("Tras esta operación se actualizará la información de las facturas relativa a la emisión del "
+                                "recibo."),
+                 QString(), QStringLiteral("¿Desea continuar con el proceso?")});
+}
 inline QString nameQuestion(const QString& path)
 {
     return rows({QStringLiteral("La remesa de recibos será grabada en el siguiente fichero: "), QString(), path, QString(),
@@ -108,6 +123,19 @@ protected:
     QString folder() const { return receipts.path() + u'/'; }
     QString finalPath() const { return folder() + kFileName; }
 
+    // Receipts "PE", "D2", "D3" of three payers.
+    void threeReceipts()
+    {
+        addPayer(QStringLiteral("11111111H"), QStringLiteral("ALONSO"), 10001);
+        addPayer(QStringLiteral("22222222J"), QStringLiteral("MUÑOZ"), 10002);
+        addPayer(QStringLiteral("33333333P"), QStringLiteral("SÁNCHEZ"), 10003);
+        addInvoice({.number = QStringLiteral("00001"), .amount = 10.00, .payer = QStringLiteral("11111111H"), .user = 10001});
+        addInvoice({.number = QStringLiteral("00002"), .amount = 25.50, .receipt = QStringLiteral("D2"),
+                    .payer = QStringLiteral("22222222J"), .user = 10002});
+        addInvoice({.number = QStringLiteral("00003"), .amount = 5.25, .receipt = QStringLiteral("D3"),
+                    .payer = QStringLiteral("33333333P"), .user = 10003});
+        numbers = {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003")};
+    }
     // A payer with one service user, and an invoice of the run charging it.
     void addPayer(const QString& nif, const QString& surname, int user)
     {
