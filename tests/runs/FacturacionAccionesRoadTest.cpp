@@ -2,7 +2,8 @@
 // window's action list as a user would: the list opens the generated run,
 // then the summary (1), the invoice states (3), the next-remittance mark
 // (16), the list export (11), deleting the selected invoice (5) and
-// renumbering (10), each checked in the database or on disk.
+// renumbering (10), each checked in the database or on disk, and the
+// printing of the run's invoices (8).
 
 #include "runs/ExportaFacturacion.h"
 #include "runs/frmESTADOSFACTURA.h"
@@ -23,6 +24,7 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/InformesPrueba.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/SpreadsheetReadBack.h"
 #include "tests/support/WindowHarness.h"
@@ -230,6 +232,13 @@ TEST_F(FacturacionAccionesRoadTest, TheListOpensTheGeneratedRunAndItsActionsWork
     EXPECT_EQ(column("NUMFACT_FACTPAG"), expected);
     EXPECT_EQ(w->txtNumFacts()->Text(), QString::number(invoices - 1));
     EXPECT_EQ(w->grdDataGridFACTURAS()->DataSource(), &w->datFacturasPagadorRS());
+
+    // 8: the run's invoices printed on the layout the run names.
+    pruebas::InformesPrueba informes;
+    act(*w, 8);
+    ASSERT_EQ(informes.mostrados().size(), 1u);
+    EXPECT_EQ(informes.mostrados().back().informe, QStringLiteral("DRFacturasPagador"));
+    EXPECT_TRUE(informes.mostrados().back().filtro.contains(QStringLiteral("C0101")));
 }
 
 } // namespace
