@@ -2,6 +2,7 @@
 
 #include "payers/FrmPAGADORES_MOTIVOBAJA.h"
 #include "payers/frmPAGADORES_PARAMINF.h"
+#include "payers/frmPagadores.h"
 
 #include "platform/FormFactory.h"
 
@@ -11,6 +12,10 @@ void registerPayerWindows()
 {
     platform::registerFormMaker<FrmPAGADORES_MOTIVOBAJA>();
     platform::registerFormMaker<frmPAGADORES_PARAMINF>();
+    platform::registerFormMaker<frmPagadores>();
+    // The main window's name for the same window.
+    platform::registerFormMaker(QStringLiteral("frmPagadores"),
+                                [] { return static_cast<QWidget*>(&platform::form<frmPagadores>()); });
 }
 
 } // namespace payers
