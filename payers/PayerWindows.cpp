@@ -1,6 +1,7 @@
 #include "payers/PayerWindows.h"
 
 #include "payers/FrmPAGADORES_MOTIVOBAJA.h"
+#include "payers/frmPAGADORES_CONSULTA.h"
 #include "payers/frmPAGADORES_PARAMINF.h"
 #include "payers/frmPagadores.h"
 
@@ -13,6 +14,7 @@ void registerPayerWindows()
     platform::registerFormMaker<FrmPAGADORES_MOTIVOBAJA>();
     platform::registerFormMaker<frmPAGADORES_PARAMINF>();
     platform::registerFormMaker<frmPagadores>();
+    platform::registerFormMaker<frmPAGADORES_CONSULTA>();
     // The main window's name for the same window.
     platform::registerFormMaker(QStringLiteral("frmPagadores"),
                                 [] { return static_cast<QWidget*>(&platform::form<frmPagadores>()); });
