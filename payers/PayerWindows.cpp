@@ -2,6 +2,7 @@
 
 #include "payers/FrmPAGADORES_MOTIVOBAJA.h"
 #include "payers/frmPAGADORES_CONSULTA.h"
+#include "payers/frmPAGADORES_CORTO.h"
 #include "payers/frmPAGADORES_PARAMINF.h"
 #include "payers/frmPagadores.h"
 
@@ -15,6 +16,7 @@ void registerPayerWindows()
     platform::registerFormMaker<frmPAGADORES_PARAMINF>();
     platform::registerFormMaker<frmPagadores>();
     platform::registerFormMaker<frmPAGADORES_CONSULTA>();
+    platform::registerFormMaker<frmPAGADORES_CORTO>();
     // The main window's name for the same window.
     platform::registerFormMaker(QStringLiteral("frmPagadores"),
                                 [] { return static_cast<QWidget*>(&platform::form<frmPagadores>()); });
