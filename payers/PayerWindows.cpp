@@ -1,6 +1,7 @@
 #include "payers/PayerWindows.h"
 
 #include "payers/FrmPAGADORES_MOTIVOBAJA.h"
+#include "payers/frmBUSCAPAGADOR.h"
 #include "payers/frmPAGADORES_CONSULTA.h"
 #include "payers/frmPAGADORES_CORTO.h"
 #include "payers/frmPAGADORES_PARAMINF.h"
@@ -17,6 +18,7 @@ void registerPayerWindows()
     platform::registerFormMaker<frmPagadores>();
     platform::registerFormMaker<frmPAGADORES_CONSULTA>();
     platform::registerFormMaker<frmPAGADORES_CORTO>();
+    platform::registerFormMaker<frmBUSCAPAGADOR>();
     // The main window's name for the same window.
     platform::registerFormMaker(QStringLiteral("frmPagadores"),
                                 [] { return static_cast<QWidget*>(&platform::form<frmPagadores>()); });
