@@ -7,6 +7,7 @@
 #include "app/LibraryObjects.h"
 #include "masterdata/Libreria.h"
 #include "masterdata/RecordFields.h"
+#include "payers/PayerWindowParts.h"
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
@@ -59,14 +60,9 @@ frmPAGADORES_CORTO::frmPAGADORES_CORTO(QWidget* parent) : RecordWindow(formName(
 {
     setWindowTitle(QStringLiteral(" Pagadores"));
 
-    txtCOD_EMPRESA_ = textBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
-    txtCOD_CTO_ = textBox(this, QStringLiteral("txtCOD_CTO"), 5);
-    txtObjContrato_ = textBox(this, QStringLiteral("txtObjContrato"), 60);
-    for (auto* box : {txtCOD_EMPRESA_, txtCOD_CTO_, txtObjContrato_}) {
-        box->setLocked(true);
-        box->setFocusPolicy(Qt::NoFocus);
-        box->setBackColor(platform::controls::colorFromVb(0xFFFFC0));
-    }
+    txtCOD_EMPRESA_ = headerBox(this, QStringLiteral("txtCOD_EMPRESA"), 3, true);
+    txtCOD_CTO_ = headerBox(this, QStringLiteral("txtCOD_CTO"), 5, true);
+    txtObjContrato_ = headerBox(this, QStringLiteral("txtObjContrato"), 60, true);
     txtAPELLIDOS0_ = textBox(this, QStringLiteral("txtAPELLIDOS_0"), 35);
     txtAPELLIDOS1_ = textBox(this, QStringLiteral("txtAPELLIDOS_1"), 35);
     txtNombre_ = textBox(this, QStringLiteral("txtNombre"), 35);
@@ -176,10 +172,7 @@ void frmPAGADORES_CORTO::formLoad()
             }
         });
     } catch (const std::exception& failure) {
-        const platform::VbError error = platform::asVbError(failure);
-        platform::MsgBox(QStringLiteral("Nº ") + QString::number(error.number()) + QLatin1Char('\r')
-                             + error.description(),
-                         mb::Exclamation, app::appTitle());
+        muestraErrorDeCarga(failure);
         platform::unloadForm(this);
     }
 }
@@ -187,11 +180,7 @@ void frmPAGADORES_CORTO::formLoad()
 void frmPAGADORES_CORTO::CargaOBJ_CTO()
 {
     errorContext().guarded("CargaOBJ_CTO", app::appTitle(), [this] {
-        const QString company = txtCOD_EMPRESA_->Text();
-        const QString contract = txtCOD_CTO_->Text();
-        txtObjContrato_->setText(!company.isEmpty() && !contract.isEmpty()
-                                     ? app::FBDatos::OBJ_CTOdeContrato(company, contract)
-                                     : QString());
+        txtObjContrato_->setText(descripcionContrato(txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text()));
     });
 }
 

@@ -8,6 +8,7 @@
 #include "masterdata/Libreria.h"
 #include "masterdata/RecordFields.h"
 #include "payers/PayerDeletion.h"
+#include "payers/PayerWindowParts.h"
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
@@ -80,13 +81,9 @@ frmPagadores::frmPagadores(QWidget* parent) : RecordWindow(formName(), parent)
 {
     setWindowTitle(QStringLiteral(" Pagadores"));
 
-    txtCOD_EMPRESA_ = textBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
-    txtCOD_CTO_ = textBox(this, QStringLiteral("txtCOD_CTO"), 5);
-    txtObjContrato_ = textBox(this, QStringLiteral("txtObjContrato"), 60);
-    for (auto* box : {txtCOD_EMPRESA_, txtCOD_CTO_, txtObjContrato_}) {
-        box->setLocked(true);
-        box->setBackColor(platform::controls::colorFromVb(0xFFFFC0));
-    }
+    txtCOD_EMPRESA_ = headerBox(this, QStringLiteral("txtCOD_EMPRESA"), 3, false);
+    txtCOD_CTO_ = headerBox(this, QStringLiteral("txtCOD_CTO"), 5, false);
+    txtObjContrato_ = headerBox(this, QStringLiteral("txtObjContrato"), 60, false);
     MkNIF_ = maskedBox(this, QStringLiteral("MkNIF"), kMascaraNIF);
     txtAPELLIDOS0_ = textBox(this, QStringLiteral("txtAPELLIDOS_0"), 35);
     txtAPELLIDOS1_ = textBox(this, QStringLiteral("txtAPELLIDOS_1"), 35);
@@ -238,10 +235,7 @@ void frmPagadores::formLoad()
             markChanged();
         }
     } catch (const std::exception& failure) {
-        const platform::VbError error = platform::asVbError(failure);
-        platform::MsgBox(QStringLiteral("Nº ") + QString::number(error.number()) + QLatin1Char('\r')
-                             + error.description(),
-                         mb::Exclamation, app::appTitle());
+        muestraErrorDeCarga(failure);
         platform::unloadForm(this);
     }
 }
@@ -336,11 +330,7 @@ void frmPagadores::FiltraMunicipios()
 void frmPagadores::CargaOBJ_CTO()
 {
     errorContext().guarded("CargaOBJ_CTO", app::appTitle(), [this] {
-        const QString company = txtCOD_EMPRESA_->Text();
-        const QString contract = txtCOD_CTO_->Text();
-        txtObjContrato_->setText(!company.isEmpty() && !contract.isEmpty()
-                                     ? app::FBDatos::OBJ_CTOdeContrato(company, contract)
-                                     : QString());
+        txtObjContrato_->setText(descripcionContrato(txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text()));
     });
 }
 
