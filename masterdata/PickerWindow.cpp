@@ -265,6 +265,8 @@ void PickerWindow::showPosition()
 void PickerWindow::cmdOK_Click()
 {
     platform::guarded(closing(QStringLiteral("cmdOK_Click")), app::appTitle(), [this] {
+        if (!mayChoose())
+            return;
         choose();
         close();
     });

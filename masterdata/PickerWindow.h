@@ -112,6 +112,9 @@ protected:
 
     // --- What the window adds ------------------------------------------------
     virtual QString baseFilter() const = 0;
+    // cmdOK: false (after its message) keeps the window open, nothing handed
+    // back.
+    virtual bool mayChoose() { return true; }
     // cmdOK: hands the current row back (before the window closes).
     virtual void choose() = 0;
     virtual void clearContext() {}

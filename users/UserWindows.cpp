@@ -2,6 +2,7 @@
 
 #include "users/FrmUSUARIOS_GRUPOS.h"
 #include "users/FrmUSUARIOS_MOTIVOBAJA.h"
+#include "users/frmUSUARIOS_CONSULTA.h"
 #include "users/frmUSUARIOS_PARAMINF.h"
 
 #include "platform/FormFactory.h"
@@ -13,6 +14,7 @@ void registerUserWindows()
     platform::registerFormMaker<FrmUSUARIOS_GRUPOS>();
     platform::registerFormMaker<FrmUSUARIOS_MOTIVOBAJA>();
     platform::registerFormMaker<frmUSUARIOS_PARAMINF>();
+    platform::registerFormMaker<frmUSUARIOS_CONSULTA>();
 }
 
 } // namespace users

@@ -1,0 +1,15 @@
+#include "payers/frmBUSCAPAGADOR.h"
+
+namespace payers {
+
+frmBUSCAPAGADOR::frmBUSCAPAGADOR(QWidget* parent)
+    : BuscaPersonas({.name = formName(),
+                     .caption = QStringLiteral(" Bucar Pagador/a..."),
+                     .suffix = QStringLiteral("_PAG"),
+                     .keyField = QStringLiteral("NIF_PAG"),
+                     .keyFrame = QStringLiteral("Búsqueda por N.I.F.")},
+                    parent)
+{
+}
+
+} // namespace payers

@@ -1,0 +1,288 @@
+#include "payers/frmPAGADORES_CORTO.h"
+
+#include "app/AppTitle.h"
+#include "app/FBDatos.h"
+#include "app/FGenerales.h"
+#include "app/Globales.h"
+#include "app/LibraryObjects.h"
+#include "masterdata/Libreria.h"
+#include "masterdata/RecordFields.h"
+#include "payers/PayerWindowParts.h"
+#include "platform/Conversions.h"
+#include "platform/FormFactory.h"
+#include "platform/Forms.h"
+#include "platform/IgnoringErrors.h"
+#include "platform/Prompts.h"
+#include "platform/VbError.h"
+#include "platform/controls/BoundCheckBox.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/ControlColors.h"
+#include "platform/controls/MaskedEdit.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace payers {
+
+namespace db = platform::db;
+namespace mb = platform::mb;
+namespace G = app::Globales;
+using masterdata::fgen;
+using masterdata::mensajes;
+using platform::Variant;
+using namespace masterdata::campos;
+
+namespace {
+
+const QString kBuscaPagador = QStringLiteral("frmBUSCAPAGADOR");
+
+QString text(const Variant& value)
+{
+    return platform::CStr(fgen().Nz(value, Variant(QString())));
+}
+
+// Loading passes over these and goes on with its next step.
+template <class F>
+void loadStep(F&& step)
+{
+    platform::ignoringErrors({2448, 2455, 2478, 3021, 7951}, std::forward<F>(step));
+}
+
+} // namespace
+
+frmPAGADORES_CORTO::frmPAGADORES_CORTO(QWidget* parent) : RecordWindow(formName(), parent)
+{
+    setWindowTitle(QStringLiteral(" Pagadores"));
+
+    txtCOD_EMPRESA_ = headerBox(this, QStringLiteral("txtCOD_EMPRESA"), 3, true);
+    txtCOD_CTO_ = headerBox(this, QStringLiteral("txtCOD_CTO"), 5, true);
+    txtObjContrato_ = headerBox(this, QStringLiteral("txtObjContrato"), 60, true);
+    txtAPELLIDOS0_ = textBox(this, QStringLiteral("txtAPELLIDOS_0"), 35);
+    txtAPELLIDOS1_ = textBox(this, QStringLiteral("txtAPELLIDOS_1"), 35);
+    txtNombre_ = textBox(this, QStringLiteral("txtNombre"), 35);
+    MkNIF_ = maskedBox(this, QStringLiteral("MkNIF"), kMascaraNIF);
+    OBSV1_ = notesBox(this, QStringLiteral("OBSV1"));
+    ChkMARCA_ = checkBox(this, QStringLiteral("ChkMARCA"), QString());
+    txtAPELLIDOS0_->setTag(QStringLiteral("Primer Apellido"));
+    txtAPELLIDOS1_->setTag(QStringLiteral("Segundo Apellido"));
+    txtNombre_->setTag(QStringLiteral("Nombre del Pagador"));
+    MkNIF_->setTag(QStringLiteral("N.I.F. del Pagador"));
+
+    auto* cmdOK = new QPushButton(QStringLiteral("Aceptar"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    auto* cmdCancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdClose()->hide();
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    addRow(*grid, row, QStringLiteral("Empresa:"), txtCOD_EMPRESA_);
+    addRow(*grid, row++, QStringLiteral("Nº Obra:"), txtCOD_CTO_, 1);
+    grid->addWidget(txtObjContrato_, row++, 1, 1, 3);
+    addRow(*grid, row++, QStringLiteral("N.I.F.:"), MkNIF_);
+    addRow(*grid, row, QStringLiteral("1º Apellido:"), txtAPELLIDOS0_);
+    addRow(*grid, row++, QStringLiteral("2º Apellido:"), txtAPELLIDOS1_, 1);
+    addRow(*grid, row, QStringLiteral("Nombre:"), txtNombre_);
+    addRow(*grid, row++, QStringLiteral("Marca:"), ChkMARCA_, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Observaciones:")), row, 0);
+    grid->addWidget(OBSV1_, row++, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(NavegadorReg1());
+    bottom->addStretch(1);
+    bottom->addWidget(cmdOK);
+    bottom->addWidget(cmdCancel);
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(grid);
+    outer->addLayout(bottom);
+
+    bindField(*txtCOD_EMPRESA_, QStringLiteral("COD_EMPRESA"));
+    bindField(*txtCOD_CTO_, QStringLiteral("COD_CTO"));
+    bindField(*MkNIF_, QStringLiteral("NIF_PAG"));
+    bindField(*txtAPELLIDOS0_, QStringLiteral("APELLIDO1_PAG"));
+    bindField(*txtAPELLIDOS1_, QStringLiteral("APELLIDO2_PAG"));
+    bindField(*txtNombre_, QStringLiteral("NOMBRE_PAG"));
+    bindField(*OBSV1_, QStringLiteral("OBSV1_PAG"));
+    bindField(*ChkMARCA_, QStringLiteral("MARCA1_PAG"));
+
+    keyFilter(*txtAPELLIDOS0_, &app::FGenerales::MayusculasApellidos);
+    keyFilter(*txtAPELLIDOS1_, &app::FGenerales::MayusculasApellidos);
+    keyFilter(*txtNombre_, &app::FGenerales::MayusculasNombre);
+
+    using platform::controls::BoundWidget;
+    connect(MkNIF_, &BoundWidget::LostFocus, this, [this] { MkNIF_LostFocus(); });
+    connect(txtCOD_CTO_, &BoundWidget::Change, this, [this] { CargaOBJ_CTO(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        errorContext().guarded("cmdOK_Click", app::appTitle(), [this] { cmdOK_Click(); });
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+}
+
+void frmPAGADORES_CORTO::formLoad()
+{
+    try {
+        accepted_ = false;
+        if (text(Variant(CodContrato)).isEmpty() && text(Variant(CodEmpresa)).isEmpty()) {
+            CodEmpresa = G::EMPRESA;
+            CodContrato = G::CONTRATO;
+        }
+        if (CodEmpresa.isEmpty() || CodContrato.isEmpty()) {
+            // Without a contract a payer has nowhere to go.
+            mensajes().MsjNoEsPosibleAbrirFormulario();
+            platform::unloadForm(this);
+            return;
+        }
+        const auto& sql = app::Objetos::clsCSQL();
+        QString criterion = QStringLiteral("COD_EMPRESA = ") + sql.Conv_String(CodEmpresa)
+                            + QStringLiteral(" AND COD_CTO = ") + sql.Conv_String(CodContrato);
+        if (!NifPagador.isEmpty())
+            criterion += QStringLiteral(" AND NIF_PAG=") + sql.Conv_String(NifPagador);
+        loadStep([&] {
+            loadRecordSource(QStringLiteral(" SELECT * FROM PAGADORES WHERE ") + criterion
+                                 + QStringLiteral(" ORDER BY APELLIDO1_PAG ASC, APELLIDO2_PAG ASC, NOMBRE_PAG ASC"),
+                             false);
+        });
+        loadStep([&] {
+            NavegadorReg1()->setAllowBuscar(true);
+            if (platform::hasFormMaker(kBuscaPagador))
+                NavegadorReg1()->setFrmBusqueda(platform::formByName(kBuscaPagador));
+            NavegadorReg1()->ControlesNav();
+        });
+        loadStep([&] {
+            auto rs = DatPrimaryRs().Recordset();
+            const bool fromUsers = NuevoRegistro && LlamadoDesdeUsuarios;
+            if (rs->RecordCount() == 0 || fromUsers) {
+                rs->AddNew();
+                ValoresPorDefecto();
+                if (fromUsers) {
+                    if (!NifPagador.isEmpty())
+                        MkNIF_->setText(NifPagador);
+                    G::NifPagadorSeleccionado.clear();
+                }
+                NavegadorReg1()->ControlesNav();
+                markChanged();
+            }
+        });
+    } catch (const std::exception& failure) {
+        muestraErrorDeCarga(failure);
+        platform::unloadForm(this);
+    }
+}
+
+void frmPAGADORES_CORTO::CargaOBJ_CTO()
+{
+    errorContext().guarded("CargaOBJ_CTO", app::appTitle(), [this] {
+        txtObjContrato_->setText(descripcionContrato(txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text()));
+    });
+}
+
+void frmPAGADORES_CORTO::MkNIF_LostFocus()
+{
+    errorContext().guarded("MkNIF_LostFocus", app::appTitle(), [this] {
+        if (fgen().LongitudExacta(*MkNIF_, true, 0))
+            return;
+        const QString typed = MkNIF_->ClipText();
+        if (typed.isEmpty())
+            return;
+        const QString corrected = fgen().Verifica_NIF(platform::CStr(MkNIF_->Value()), true);
+        if (corrected != typed) {
+            MkNIF_->setText(corrected);
+            markChanged();
+        }
+    });
+}
+
+bool frmPAGADORES_CORTO::ValidadoRegistro()
+{
+    return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
+        tarvolib::clsFGen& f = fgen();
+        if (f.Requerido(*txtAPELLIDOS0_) || f.Requerido(*txtNombre_) || f.LongitudExacta(*MkNIF_, false))
+            return;
+        const std::int32_t n = app::FBDatos::DCount(
+            QStringLiteral("*"), QStringLiteral("PAGADORES"),
+            app::FBDatos::CriterioEmpresaContrato(txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text())
+                + QStringLiteral(" AND NIF_PAG=") + app::Objetos::clsCSQL().Conv_String(MkNIF_->ClipText()));
+        const bool adding = DatPrimaryRs().Recordset()->EditMode() == db::adEditAdd;
+        if (n > (adding ? 0 : 1)) {
+            platform::MsgBox(
+                QStringLiteral("No es posible guardar los datos porque el NIF del Pagador ya existe en la base de datos."),
+                mb::Exclamation, app::appTitle());
+            MkNIF_->SetFocus();
+            return;
+        }
+        result = true;
+    });
+}
+
+void frmPAGADORES_CORTO::ValoresPorDefecto()
+{
+    errorContext().guarded("ValoresPorDefecto", app::appTitle(), [this] {
+        if (!text(Variant(CodEmpresa)).isEmpty()) {
+            txtCOD_EMPRESA_->setText(CodEmpresa);
+            txtCOD_CTO_->setText(CodContrato);
+        } else {
+            txtCOD_EMPRESA_->setText(G::EMPRESA);
+            txtCOD_CTO_->setText(G::CONTRATO);
+        }
+        if (!NifPagador.isEmpty() && MkNIF_->ClipText().isEmpty())
+            MkNIF_->setText(NifPagador);
+        ChkMARCA_->setValue(platform::controls::vbUnchecked);
+    });
+}
+
+void frmPAGADORES_CORTO::cmdOK_Click()
+{
+    if (!ValidadoRegistro())
+        return;
+    auto rs = DatPrimaryRs().Recordset();
+    if (rs->EditMode() != db::adEditNone)
+        rs->Update();
+    NavegadorReg1()->Deshacer(false);
+    const QString nif = MkNIF_->ClipText();
+    // Read back once: a payer that cannot be read was not stored.
+    if (app::FBDatos::PagadorDeNIF(txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text(), nif).isEmpty()) {
+        mensajes().MsjNoEsPosibleRealizarOperacionMasTexto(
+            QStringLiteral("El Pagador no se ha guardado en la base de datos."));
+        return;
+    }
+    G::NifPagadorSeleccionado = nif;
+    accepted_ = true;
+    close();
+}
+
+void frmPAGADORES_CORTO::cmdCancel_Click()
+{
+    close();
+}
+
+void frmPAGADORES_CORTO::clearContext()
+{
+    CodEmpresa.clear();
+    CodContrato.clear();
+    NifPagador.clear();
+    LlamadoDesdeUsuarios = false;
+}
+
+void frmPAGADORES_CORTO::closeEvent(QCloseEvent* event)
+{
+    if (!accepted_) {
+        // Cancel and the frame store nothing.
+        NavegadorReg1()->Deshacer(false);
+        platform::ignoringErrors(platform::anyError, [&] {
+            auto rs = DatPrimaryRs().Recordset();
+            if (rs && rs->State() == db::adStateOpen && rs->EditMode() != db::adEditNone)
+                rs->CancelUpdate();
+        });
+    }
+    RecordWindow::closeEvent(event);
+}
+
+} // namespace payers

@@ -1,0 +1,74 @@
+#pragma once
+// The short add-payer window: a new payer of the contract CodContrato of
+// the company CodEmpresa with only its NIF (NifPagador, when the opener
+// knows it), surnames, name, notes and mark. OK checks the row (a NIF the
+// contract already has is refused), stores it, reads the payer back and
+// hands its NIF to the working state's NifPagadorSeleccionado; a payer that
+// cannot be read back is reported and the window stays open. Cancel and the
+// frame store nothing and hand back nothing. Without a company and contract
+// the window says it cannot open and unloads itself.
+
+#include "masterdata/RecordWindow.h"
+
+#include <QString>
+
+namespace platform::controls {
+class BoundCheckBox;
+class BoundTextBox;
+class MaskedEdit;
+} // namespace platform::controls
+
+namespace payers {
+
+class frmPAGADORES_CORTO : public masterdata::RecordWindow {
+    Q_OBJECT
+    Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
+    Q_PROPERTY(QString CodContrato MEMBER CodContrato)
+    Q_PROPERTY(QString NifPagador MEMBER NifPagador)
+    Q_PROPERTY(bool LlamadoDesdeUsuarios MEMBER LlamadoDesdeUsuarios)
+    Q_PROPERTY(bool NuevoRegistro MEMBER NuevoRegistro)
+public:
+    explicit frmPAGADORES_CORTO(QWidget* parent = nullptr);
+
+    static QString formName() { return QStringLiteral("frmPAGADORES_CORTO"); }
+
+    QString CodEmpresa;
+    QString CodContrato;
+    QString NifPagador;
+    bool LlamadoDesdeUsuarios = false;
+    bool NuevoRegistro = false;
+
+    Q_INVOKABLE bool ValidadoRegistro() override;
+    Q_INVOKABLE void ValoresPorDefecto() override;
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    // Leaving the NIF: its length, then the corrected identifier.
+    void MkNIF_LostFocus();
+    void CargaOBJ_CTO();
+
+    platform::controls::BoundTextBox* txtCOD_EMPRESA() const { return txtCOD_EMPRESA_; }
+    platform::controls::BoundTextBox* txtCOD_CTO() const { return txtCOD_CTO_; }
+    platform::controls::BoundTextBox* txtObjContrato() const { return txtObjContrato_; }
+    platform::controls::MaskedEdit* MkNIF() const { return MkNIF_; }
+    platform::controls::BoundCheckBox* ChkMARCA() const { return ChkMARCA_; }
+
+protected:
+    void formLoad() override;
+    void clearContext() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    platform::controls::BoundTextBox* txtCOD_EMPRESA_ = nullptr;
+    platform::controls::BoundTextBox* txtCOD_CTO_ = nullptr;
+    platform::controls::BoundTextBox* txtObjContrato_ = nullptr;
+    platform::controls::BoundTextBox* txtAPELLIDOS0_ = nullptr;
+    platform::controls::BoundTextBox* txtAPELLIDOS1_ = nullptr;
+    platform::controls::BoundTextBox* txtNombre_ = nullptr;
+    platform::controls::MaskedEdit* MkNIF_ = nullptr;
+    platform::controls::BoundTextBox* OBSV1_ = nullptr;
+    platform::controls::BoundCheckBox* ChkMARCA_ = nullptr;
+    bool accepted_ = false;
+};
+
+} // namespace payers

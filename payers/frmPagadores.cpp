@@ -1,0 +1,423 @@
+#include "payers/frmPagadores.h"
+
+#include "app/AppTitle.h"
+#include "app/FBDatos.h"
+#include "app/FGenerales.h"
+#include "app/Globales.h"
+#include "app/LibraryObjects.h"
+#include "masterdata/Libreria.h"
+#include "masterdata/RecordFields.h"
+#include "payers/PayerDeletion.h"
+#include "payers/PayerWindowParts.h"
+#include "platform/Conversions.h"
+#include "platform/FormFactory.h"
+#include "platform/Forms.h"
+#include "platform/IgnoringErrors.h"
+#include "platform/Prompts.h"
+#include "platform/VbError.h"
+#include "platform/controls/BoundCheckBox.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/ControlColors.h"
+#include "platform/controls/DataCombo.h"
+#include "platform/controls/MaskedEdit.h"
+#include "platform/controls/TabbedPages.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+#include "shell/FForm.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace payers {
+
+namespace db = platform::db;
+namespace mb = platform::mb;
+using masterdata::fgen;
+using masterdata::mensajes;
+using platform::Variant;
+using namespace masterdata::campos;
+
+namespace {
+
+const QString kUsuarios = QStringLiteral("frmUSUARIOS");
+const QString kFacturasPagador = QStringLiteral("frmFACTURASPAGADOR");
+const QString kBuscaPagador = QStringLiteral("frmBUSCAPAGADOR");
+const QString kOrden = QStringLiteral(" ORDER BY APELLIDO1_PAG ASC, APELLIDO2_PAG ASC, NOMBRE_PAG ASC");
+constexpr std::int32_t kTypeMismatch = 13;
+
+QString text(const Variant& value)
+{
+    return platform::CStr(fgen().Nz(value, Variant(QString())));
+}
+
+QString sqlText(const QString& value)
+{
+    return app::Objetos::clsCSQL().Conv_String(value);
+}
+
+void bringForward(QWidget& window)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget()); frame && frame->mdiArea())
+        frame->mdiArea()->setActiveSubWindow(frame);
+    else {
+        window.raise();
+        window.activateWindow();
+    }
+    window.setFocus();
+}
+
+} // namespace
+
+frmPagadores::frmPagadores(QWidget* parent) : RecordWindow(formName(), parent)
+{
+    setWindowTitle(QStringLiteral(" Pagadores"));
+
+    txtCOD_EMPRESA_ = headerBox(this, QStringLiteral("txtCOD_EMPRESA"), 3, false);
+    txtCOD_CTO_ = headerBox(this, QStringLiteral("txtCOD_CTO"), 5, false);
+    txtObjContrato_ = headerBox(this, QStringLiteral("txtObjContrato"), 60, false);
+    MkNIF_ = maskedBox(this, QStringLiteral("MkNIF"), kMascaraNIF);
+    txtAPELLIDOS0_ = textBox(this, QStringLiteral("txtAPELLIDOS_0"), 35);
+    txtAPELLIDOS1_ = textBox(this, QStringLiteral("txtAPELLIDOS_1"), 35);
+    txtNombre_ = textBox(this, QStringLiteral("txtNombre"), 35);
+
+    auto* tab = makeTabControl();
+    auto* page = new QWidget;
+    tab->addTab(page, QStringLiteral("Datos &Personales"));
+    txtDOMICILIO_ = textBox(page, QStringLiteral("txtDOMICILIO"), 50);
+    txtLOCALIDAD_ = textBox(page, QStringLiteral("txtLOCALIDAD"), 40);
+    DCmMUNICIPIO_ = dataCombo(page, QStringLiteral("DCmMUNICIPIO"), QStringLiteral("NOMBRE_MUNICIPIO"),
+                              QStringLiteral("COD_MUNICIPIO"));
+    DCmPROVINCIA_ = dataCombo(page, QStringLiteral("DCmPROVINCIA"), QStringLiteral("NOMBRE_PROVINCIA"),
+                              QStringLiteral("CODIGO_PROVINCIA"));
+    MkCP_ = maskedBox(page, QStringLiteral("MkCP"), kMascaraCP);
+    MkTLF1_ = maskedBox(page, QStringLiteral("MkTLF1"), kMascaraTelefono);
+    MkTLF2_ = maskedBox(page, QStringLiteral("MkTLF2"), kMascaraTelefono);
+    txtEMAIL_ = textBox(page, QStringLiteral("txtEMAIL"), 35);
+    ChkMARCA_ = checkBox(page, QStringLiteral("ChkMARCA"), QString());
+    OBSV1_ = notesBox(page, QStringLiteral("OBSV1"));
+    CmdEditarUsuarios_ = new QPushButton(this);
+    CmdEditarUsuarios_->setObjectName(QStringLiteral("CmdEditarUsuarios"));
+    CmdEditarUsuarios_->hide(); // its page comes with the payer's users
+
+    const QList<QPair<platform::controls::InputControl*, QString>> tags = {
+        {txtAPELLIDOS0_, QStringLiteral("Primer Apellido")}, {txtAPELLIDOS1_, QStringLiteral("Segundo Apellido")},
+        {txtNombre_, QStringLiteral("Nombre del Pagador")},  {MkNIF_, QStringLiteral("N.I.F. del Pagador")},
+        {txtDOMICILIO_, QStringLiteral("Domicilio")},        {txtLOCALIDAD_, QStringLiteral("Localidad")},
+        {txtEMAIL_, QStringLiteral("e-mail")},               {DCmPROVINCIA_, QStringLiteral("Provincia")},
+        {DCmMUNICIPIO_, QStringLiteral("Municipio")},        {MkCP_, QStringLiteral("Código Postal")},
+        {MkTLF1_, QStringLiteral("Teléfono 1")},             {MkTLF2_, QStringLiteral("Teléfono 2")},
+    };
+    for (const auto& [control, tag] : tags)
+        control->setTag(tag);
+
+    auto* header = new QGridLayout;
+    addRow(*header, 0, QStringLiteral("Empresa:"), txtCOD_EMPRESA_);
+    addRow(*header, 0, QStringLiteral("Nº de Obra:"), txtCOD_CTO_, 1);
+    header->addWidget(txtObjContrato_, 0, 4);
+    auto* frame = new QGroupBox(this);
+    auto* names = new QGridLayout(frame);
+    addRow(*names, 0, QStringLiteral("N.I.F.:"), MkNIF_);
+    addRow(*names, 1, QStringLiteral("1º Apellido:"), txtAPELLIDOS0_);
+    addRow(*names, 1, QStringLiteral("2º Apellido:"), txtAPELLIDOS1_, 1);
+    addRow(*names, 2, QStringLiteral("Nombre:"), txtNombre_);
+
+    auto* grid = new QGridLayout(page);
+    int row = 0;
+    addRow(*grid, row, QStringLiteral("Domicilio:"), txtDOMICILIO_);
+    addRow(*grid, row++, QStringLiteral("Localidad:"), txtLOCALIDAD_, 1);
+    addRow(*grid, row, QStringLiteral("Municipio:"), DCmMUNICIPIO_);
+    addRow(*grid, row++, QStringLiteral("Provincia:"), DCmPROVINCIA_, 1);
+    addRow(*grid, row, QStringLiteral("Código Postal:"), MkCP_);
+    addRow(*grid, row++, QStringLiteral("Teléfono 1:"), MkTLF1_, 1);
+    addRow(*grid, row, QStringLiteral("Teléfono 2:"), MkTLF2_);
+    addRow(*grid, row++, QStringLiteral("e-mail:"), txtEMAIL_, 1);
+    addRow(*grid, row++, QStringLiteral("Marca:"), ChkMARCA_);
+    grid->addWidget(new QLabel(QStringLiteral("Observaciones:")), row, 0);
+    grid->addWidget(OBSV1_, row++, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(NavegadorReg1());
+    bottom->addStretch(1);
+    bottom->addWidget(cmdClose());
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(header);
+    outer->addWidget(frame);
+    outer->addWidget(tab, 1);
+    outer->addLayout(bottom);
+
+    bindField(*txtCOD_EMPRESA_, QStringLiteral("COD_EMPRESA"));
+    bindField(*txtCOD_CTO_, QStringLiteral("COD_CTO"));
+    bindField(*MkNIF_, QStringLiteral("NIF_PAG"));
+    bindField(*txtAPELLIDOS0_, QStringLiteral("APELLIDO1_PAG"));
+    bindField(*txtAPELLIDOS1_, QStringLiteral("APELLIDO2_PAG"));
+    bindField(*txtNombre_, QStringLiteral("NOMBRE_PAG"));
+    bindField(*txtDOMICILIO_, QStringLiteral("DOMICILIO_PAG"), 0);
+    bindField(*txtLOCALIDAD_, QStringLiteral("LOCALIDAD_PAG"), 0);
+    bindField(*DCmMUNICIPIO_, QStringLiteral("MUNICIPIO_PAG"), 0);
+    bindField(*MkCP_, QStringLiteral("CP_PAG"), 0);
+    bindField(*DCmPROVINCIA_, QStringLiteral("PROVINCIA_PAG"), 0);
+    bindField(*MkTLF1_, QStringLiteral("TLF1_PAG"), 0);
+    bindField(*MkTLF2_, QStringLiteral("TLF2_PAG"), 0);
+    bindField(*txtEMAIL_, QStringLiteral("EMAIL_PAG"), 0);
+    bindField(*ChkMARCA_, QStringLiteral("MARCA1_PAG"));
+    bindField(*OBSV1_, QStringLiteral("OBSV1_PAG"), 0);
+    DCmMUNICIPIO_->setRowSource(&datMunicipiosRS_);
+
+    keyFilter(*txtAPELLIDOS0_, &app::FGenerales::MayusculasApellidos);
+    keyFilter(*txtAPELLIDOS1_, &app::FGenerales::MayusculasApellidos);
+    keyFilter(*txtNombre_, &app::FGenerales::MayusculasNombre);
+    keyFilter(*txtDOMICILIO_, &app::FGenerales::MayusculasDomicilio);
+    keyFilter(*txtLOCALIDAD_, &app::FGenerales::MayusculasDomicilio);
+
+    using platform::controls::BoundWidget;
+    connect(MkNIF_, &BoundWidget::LostFocus, this, [this] { MkNIF_LostFocus(); });
+    connect(MkCP_, &BoundWidget::LostFocus, this, [this] { MkCP_LostFocus(); });
+    connect(DCmPROVINCIA_, &BoundWidget::Change, this, [this] { FiltraMunicipios(); });
+    connect(txtCOD_EMPRESA_, &BoundWidget::Change, this, [this] { CargaOBJ_CTO(); });
+    connect(txtCOD_CTO_, &BoundWidget::Change, this, [this] { CargaOBJ_CTO(); });
+    connect(NavegadorReg1(), &regista::NavigatorControl::ClickDelBefore, this, [this](bool& boContinuar) {
+        if (!hasCurrentRow())
+            return;
+        const auto rs = DatPrimaryRs().Recordset();
+        boContinuar = EsPosibleEliminarPagadorConUsuarios(text(rs->value(QStringLiteral("COD_EMPRESA"))),
+                                                          text(rs->value(QStringLiteral("COD_CTO"))),
+                                                          text(rs->value(QStringLiteral("NIF_PAG"))));
+    });
+}
+
+void frmPagadores::formLoad()
+{
+    try {
+        if (text(Variant(CodContrato)).isEmpty() && text(Variant(CodEmpresa)).isEmpty()) {
+            CodEmpresa = app::Globales::EMPRESA;
+            CodContrato = app::Globales::CONTRATO;
+        }
+        if (CodEmpresa.isEmpty() || CodContrato.isEmpty()) {
+            // Without a contract there are no payers to show.
+            mensajes().MsjNoEsPosibleAbrirFormulario();
+            platform::unloadForm(this);
+            return;
+        }
+        QString filter = QStringLiteral("COD_EMPRESA = ") + sqlText(CodEmpresa) + QStringLiteral(" AND COD_CTO = ")
+                         + sqlText(CodContrato);
+        if (!NifPagador.isEmpty())
+            filter += QStringLiteral(" AND NIF_PAG=") + sqlText(NifPagador);
+
+        masterdata::configureDataControl(datMunicipiosRS_,
+                                         QStringLiteral("SELECT * FROM MUNICIPIOS ORDER BY NOMBRE_MUNICIPIO;"));
+        datMunicipiosRS_.Refresh();
+
+        loadRecordSource(QStringLiteral(" SELECT * FROM PAGADORES WHERE ") + filter + kOrden, false);
+        listFromCommand(*DCmPROVINCIA_, QStringLiteral("PROVINCIAS"));
+        NavegadorReg1()->setAllowBuscar(true);
+        if (platform::hasFormMaker(kBuscaPagador))
+            NavegadorReg1()->setFrmBusqueda(platform::formByName(kBuscaPagador));
+        NavegadorReg1()->ControlesNav();
+        DCmMUNICIPIO_->ReFill();
+
+        auto rs = DatPrimaryRs().Recordset();
+        if (NuevoRegistro || rs->RecordCount() == 0) {
+            rs->AddNew();
+            ValoresPorDefecto();
+            NavegadorReg1()->ControlesNav();
+            markChanged();
+        }
+    } catch (const std::exception& failure) {
+        muestraErrorDeCarga(failure);
+        platform::unloadForm(this);
+    }
+}
+
+bool frmPagadores::focusIfOpen(const QString& name)
+{
+    QWidget* window = platform::findForm(name);
+    if (!window || !window->isVisible())
+        return false;
+    bringForward(*window);
+    return true;
+}
+
+void frmPagadores::Form_Activate()
+{
+    errorContext().guarded("Form_Activate", app::appTitle(), [this] {
+        if (shell::FForm::FormularioAbierto(kUsuarios)) {
+            AbiertoDesdeUsuarios();
+            QWidget* users = platform::findForm(kUsuarios);
+            if (!LlamadoDesdeUsuarios && users && users->property("LlamadoDesdePagadores").toBool()
+                && focusIfOpen(kUsuarios))
+                return;
+        }
+        if (shell::FForm::FormularioAbierto(kFacturasPagador) && !LlamadoDesdeFacturas)
+            focusIfOpen(kFacturasPagador);
+    });
+}
+
+bool frmPagadores::AbiertoDesdeUsuarios()
+{
+    return errorContext().guarded(false, "AbiertoDesdeUsuarios", app::appTitle(), [this](bool& result) {
+        const bool enabled = !LlamadoDesdeUsuarios;
+        for (QWidget* control : std::initializer_list<QWidget*>{MkNIF_, txtAPELLIDOS0_, txtAPELLIDOS1_, txtNombre_,
+                                                                CmdEditarUsuarios_}) {
+            if (control->isEnabled() != enabled)
+                control->setEnabled(enabled);
+        }
+        result = LlamadoDesdeUsuarios;
+    });
+}
+
+void frmPagadores::MkNIF_LostFocus()
+{
+    errorContext().guarded("MkNIF_LostFocus", app::appTitle(), [this] {
+        if (fgen().LongitudExacta(*MkNIF_, true, 0))
+            return;
+        // An empty NIF has nothing to check.
+        if (MkNIF_->ClipText().isEmpty() || !hasCurrentRow())
+            return;
+        const QString corrected = fgen().Verifica_NIF(platform::CStr(MkNIF_->Value()), true);
+        const db::Field nif = DatPrimaryRs().Recordset()->Fields(QStringLiteral("NIF_PAG"));
+        if (text(nif.Value()) != corrected)
+            nif.setValue(Variant(corrected));
+    });
+}
+
+void frmPagadores::MkCP_LostFocus()
+{
+    errorContext().guarded("MkCP_LostFocus", app::appTitle(), [this] {
+        const QString cp = MkCP_->ClipText();
+        if (cp.isEmpty())
+            return;
+        const QString province = QString::number(fgen().ProvinciaDeCP(cp));
+        if (province == DCmPROVINCIA_->BoundText())
+            return;
+        DCmPROVINCIA_->setBoundText(province);
+        markChanged();
+    });
+}
+
+void frmPagadores::FiltraMunicipios()
+{
+    try {
+        const QString code = DCmPROVINCIA_->BoundText();
+        if (code.isEmpty() || !platform::IsNumeric(Variant(code)))
+            return;
+        if (datMunicipiosRS_.ConnectionString().isEmpty())
+            datMunicipiosRS_.setConnectionString(app::Globales::CadenaConexion);
+        datMunicipiosRS_.setRecordSource(QStringLiteral("SELECT * FROM MUNICIPIOS WHERE COD_PROVINCIA= ")
+                                         + QString::number(platform::CByte(Variant(code)))
+                                         + QStringLiteral(" ORDER BY NOMBRE_MUNICIPIO;"));
+        datMunicipiosRS_.Refresh();
+        DCmMUNICIPIO_->ReFill();
+    } catch (const std::exception& failure) {
+        const platform::VbError error = platform::asVbError(failure);
+        if (error.number() == kTypeMismatch)
+            return;
+        platform::showErrorReport(error, errorContext().closing("FiltraMunicipios"), app::appTitle());
+    }
+}
+
+void frmPagadores::CargaOBJ_CTO()
+{
+    errorContext().guarded("CargaOBJ_CTO", app::appTitle(), [this] {
+        txtObjContrato_->setText(descripcionContrato(txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text()));
+    });
+}
+
+bool frmPagadores::ValidadoRegistro()
+{
+    return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
+        tarvolib::clsFGen& f = fgen();
+        if (f.Requerido(*txtAPELLIDOS0_) || f.Requerido(*txtNombre_) || f.LongitudExacta(*MkNIF_, false)
+            || f.ValidateDataComboALista(*DCmMUNICIPIO_, false) || f.LongitudExacta(*MkCP_, true)
+            || f.ValidateDataComboALista(*DCmPROVINCIA_, false) || f.LongitudExacta(*MkTLF1_, true)
+            || f.LongitudExacta(*MkTLF2_, true))
+            return;
+        result = true;
+    });
+}
+
+void frmPagadores::ValoresPorDefecto()
+{
+    errorContext().guarded("ValoresPorDefecto", app::appTitle(), [this] {
+        if (!CodEmpresa.isEmpty()) {
+            txtCOD_EMPRESA_->setText(CodEmpresa);
+            txtCOD_CTO_->setText(CodContrato);
+        } else {
+            txtCOD_EMPRESA_->setText(app::Globales::EMPRESA);
+            txtCOD_CTO_->setText(app::Globales::CONTRATO);
+        }
+        DCmPROVINCIA_->setBoundText(QString::number(app::Globales::PROVINCIA));
+        if (!app::Globales::MUNICIPIO.isEmpty())
+            DCmMUNICIPIO_->setBoundText(app::Globales::MUNICIPIO);
+        ChkMARCA_->setValue(platform::controls::vbUnchecked);
+    });
+}
+
+void frmPagadores::clearContext()
+{
+    CodEmpresa.clear();
+    CodContrato.clear();
+    NifPagador.clear();
+    LlamadoDesdeUsuarios = false;
+    LlamadoDesdeFacturas = false;
+    LlamadoDesdeListado = false;
+    NuevoRegistro = false;
+    platform::ignoringErrors(platform::anyError, [&] {
+        auto rs = datMunicipiosRS_.Recordset();
+        if (rs && rs->State() == db::adStateOpen)
+            rs->Close();
+    });
+}
+
+void frmPagadores::closeEvent(QCloseEvent* event)
+{
+    QString refusal;
+    QString other;
+    if (shell::FForm::FormularioAbierto(kUsuarios) && !LlamadoDesdeUsuarios) {
+        refusal = QStringLiteral("Cierre la ventana \"USUARIOS\" antes de salir de \"PAGADORES\".");
+        other = kUsuarios;
+    } else if (shell::FForm::FormularioAbierto(kFacturasPagador) && !LlamadoDesdeFacturas) {
+        refusal = QStringLiteral("Cierre la ventana \"FACTURAS PAGADOR\" antes de salir de \"PAGADORES\".");
+        other = kFacturasPagador;
+    }
+    if (!refusal.isEmpty()) {
+        platform::MsgBox(refusal, mb::Exclamation, app::appTitle());
+        event->ignore();
+        focusIfOpen(other);
+        return;
+    }
+    RecordWindow::closeEvent(event);
+}
+
+bool frmPagadores::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, [this] { Form_Activate(); });
+    return RecordWindow::event(event);
+}
+
+void frmPagadores::showEvent(QShowEvent* event)
+{
+    RecordWindow::showEvent(event);
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || frameWatched_)
+        return;
+    frameWatched_ = true;
+    connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive))
+            QTimer::singleShot(0, this, [this] { Form_Activate(); });
+    });
+}
+
+} // namespace payers

@@ -1,0 +1,152 @@
+// The short add-payer window offscreen: a new row carrying the given NIF,
+// OK storing the payer and handing its NIF back, the duplicate NIF refused
+// within the contract only, a payer that cannot be read back, Cancel, and a
+// refusal without a contract.
+
+#include "payers/frmPAGADORES_CORTO.h"
+
+#include "app/Globales.h"
+#include "platform/Conversions.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/controls/BoundCheckBox.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/MaskedEdit.h"
+#include "platform/db/Recordset.h"
+#include "tests/support/WindowHarness.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace mb = platform::mb;
+namespace G = app::Globales;
+using payers::frmPAGADORES_CORTO;
+using testsupport::WindowHarness;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+const QString kNew = QStringLiteral("11111111H");
+
+class frmPAGADORES_CORTOTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        harness.db().addContract({.code = QStringLiteral("C0002")});
+        harness.db().addPayer({.contract = QStringLiteral("C0002"), .nif = kNew});
+        harness.db().addPayer({});
+        harness.registerWindow<frmPAGADORES_CORTO>();
+    }
+
+    frmPAGADORES_CORTO* open(const QString& nif, const QString& contract = testsupport::kContract)
+    {
+        return harness.open<frmPAGADORES_CORTO>(frmPAGADORES_CORTO::formName(), [&](frmPAGADORES_CORTO& w) {
+            w.NuevoRegistro = true;
+            w.LlamadoDesdeUsuarios = true;
+            w.CodEmpresa = testsupport::kCompany;
+            w.CodContrato = contract;
+            w.NifPagador = nif;
+        });
+    }
+
+    void fillNames()
+    {
+        harness.type(QStringLiteral("txtAPELLIDOS_0"), QStringLiteral("NUEVO"));
+        harness.type(QStringLiteral("txtNombre"), QStringLiteral("PEDRO"));
+    }
+
+    int stored(const QString& contract = testsupport::kContract)
+    {
+        return harness.db().count(QStringLiteral("PAGADORES"),
+                                  QStringLiteral("NIF_PAG='11111111H' AND COD_CTO='") + contract
+                                      + QLatin1Char('\''));
+    }
+
+    WindowHarness harness;
+};
+
+TEST_F(frmPAGADORES_CORTOTest, StoresTheNewPayerAndHandsItsNifBack)
+{
+    G::NifPagadorSeleccionado = QStringLiteral("X");
+    frmPAGADORES_CORTO* window = open(kNew);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), " Pagadores");
+    EXPECT_EQ(window->DatPrimaryRs().Recordset()->EditMode(), platform::db::adEditAdd);
+    EXPECT_EQ(window->MkNIF()->ClipText(), kNew);
+    EXPECT_EQ(window->txtCOD_CTO()->Text(), "C0001");
+    EXPECT_FALSE(window->txtObjContrato()->Text().isEmpty());
+    EXPECT_EQ(window->ChkMARCA()->value(), 0);
+    EXPECT_EQ(G::NifPagadorSeleccionado, "");
+
+    // The same NIF under another contract is accepted.
+    fillNames();
+    harness.click(QStringLiteral("cmdOK"));
+    QApplication::processEvents();
+    EXPECT_FALSE(platform::isFormLoaded(frmPAGADORES_CORTO::formName()));
+    EXPECT_EQ(G::NifPagadorSeleccionado, kNew);
+    EXPECT_EQ(stored(), 1);
+}
+
+TEST_F(frmPAGADORES_CORTOTest, ANifTheContractHasIsRefused)
+{
+    frmPAGADORES_CORTO* window = open(kNew, QStringLiteral("C0002"));
+    ASSERT_NE(window, nullptr);
+    fillNames();
+    harness.expect(
+        QStringLiteral("No es posible guardar los datos porque el NIF del Pagador ya existe en la base de datos."),
+        mb::Exclamation, kTitle, mb::OK);
+    harness.click(QStringLiteral("cmdOK"));
+    QApplication::processEvents();
+    EXPECT_TRUE(platform::isFormLoaded(frmPAGADORES_CORTO::formName()));
+    EXPECT_EQ(G::NifPagadorSeleccionado, "");
+    EXPECT_EQ(stored(QStringLiteral("C0002")), 1);
+    harness.click(QStringLiteral("cmdCancel"));
+}
+
+TEST_F(frmPAGADORES_CORTOTest, APayerThatCannotBeReadBackIsNotHandedBack)
+{
+    // The stored row vanishes at once.
+    harness.db().execute(QStringLiteral("CREATE TRIGGER PIERDE_PAGADOR AFTER INSERT ON PAGADORES "
+                                        "WHEN NEW.NIF_PAG='11111111H' BEGIN DELETE FROM PAGADORES WHERE "
+                                        "NIF_PAG=NEW.NIF_PAG AND COD_CTO=NEW.COD_CTO; END"));
+    frmPAGADORES_CORTO* window = open(kNew);
+    ASSERT_NE(window, nullptr);
+    fillNames();
+    harness.expect(QStringLiteral("No es posible realizar la operación.\r\rEl Pagador no se ha guardado en la base "
+                                  "de datos."),
+                   mb::Critical, kTitle, mb::OK);
+    harness.click(QStringLiteral("cmdOK"));
+    QApplication::processEvents();
+    EXPECT_TRUE(platform::isFormLoaded(frmPAGADORES_CORTO::formName()));
+    EXPECT_EQ(G::NifPagadorSeleccionado, "");
+}
+
+TEST_F(frmPAGADORES_CORTOTest, CancelStoresNothing)
+{
+    frmPAGADORES_CORTO* window = open(kNew);
+    ASSERT_NE(window, nullptr);
+    fillNames();
+    harness.click(QStringLiteral("cmdCancel"));
+    QApplication::processEvents();
+    EXPECT_FALSE(platform::isFormLoaded(frmPAGADORES_CORTO::formName()));
+    EXPECT_EQ(G::NifPagadorSeleccionado, "");
+    EXPECT_EQ(stored(), 0);
+}
+
+TEST_F(frmPAGADORES_CORTOTest, WithoutAContractItRefusesToOpen)
+{
+    G::CONTRATO.clear();
+    harness.expect(QStringLiteral("No es posible abrir el formulario en este momento."), mb::Exclamation, kTitle,
+                   mb::OK);
+    EXPECT_EQ(harness.open(frmPAGADORES_CORTO::formName()), nullptr);
+}
+
+TEST(frmPAGADORES_CORTOPicture, ANewPayer)
+{
+    WindowHarness harness;
+    harness.registerWindow<frmPAGADORES_CORTO>();
+    ASSERT_NE(harness.open(frmPAGADORES_CORTO::formName()), nullptr);
+    EXPECT_FALSE(harness.picture(QStringLiteral("frmPAGADORES_CORTO.png")).isEmpty());
+}
+
+} // namespace

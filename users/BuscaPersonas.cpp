@@ -1,0 +1,156 @@
+#include "users/BuscaPersonas.h"
+
+#include "app/AppTitle.h"
+#include "app/FBDatos.h"
+#include "app/FGenerales.h"
+#include "app/LibraryObjects.h"
+#include "masterdata/Libreria.h"
+#include "masterdata/RecordFields.h"
+#include "platform/Prompts.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/MaskedEdit.h"
+#include "platform/db/FilterExpression.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace users {
+
+using namespace masterdata::campos;
+using platform::controls::BoundTextBox;
+using platform::controls::BoundWidget;
+
+BuscaPersonas::BuscaPersonas(BuscaPersonasConfig config, QWidget* parent)
+    : QWidget(parent), config_(std::move(config)), errorContext_(platform::OwnerKind::Form, config_.name)
+{
+    setObjectName(config_.name);
+    setWindowTitle(config_.caption);
+
+    auto* names = new QGroupBox(QStringLiteral("Búsqueda por Apellidos, Nombre..."), this);
+    txtApellido1_ = textBox(names, QStringLiteral("txtAPELLIDOS_0"), 35);
+    txtApellido2_ = textBox(names, QStringLiteral("txtAPELLIDOS_1"), 35);
+    txtNOMBRE_ = textBox(names, QStringLiteral("txtNOMBRE"), 35);
+    auto* namesGrid = new QGridLayout(names);
+    addRow(*namesGrid, 0, QStringLiteral("1º Apellido:"), txtApellido1_);
+    addRow(*namesGrid, 1, QStringLiteral("2º Apellido:"), txtApellido2_);
+    addRow(*namesGrid, 2, QStringLiteral("Nombre:"), txtNOMBRE_);
+
+    auto* key = new QGroupBox(config_.keyFrame, this);
+    MkNIF_ = maskedBox(key, QStringLiteral("MkNIF"), kMascaraNIF);
+    auto* keyGrid = new QGridLayout(key);
+    addRow(*keyGrid, 0, QStringLiteral("N.I.F.:"), MkNIF_);
+
+    auto* cmdBusq = new QPushButton(this);
+    cmdBusq->setObjectName(QStringLiteral("CmdBusq"));
+    cmdBusq->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    cmdBusq->setToolTip(QStringLiteral("Buscar registro"));
+    cmdBusq->setDefault(true);
+    auto* cmdClose = new QPushButton(this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmdClose->setToolTip(QStringLiteral("Cerrar"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdBusq);
+    buttons->addWidget(cmdClose);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(names);
+    outer->addWidget(key);
+    outer->addLayout(buttons);
+
+    keyFilter(*txtApellido1_, &app::FGenerales::MayusculasApellidos);
+    keyFilter(*txtApellido2_, &app::FGenerales::MayusculasApellidos);
+    keyFilter(*txtNOMBRE_, &app::FGenerales::MayusculasNombre);
+
+    // One kind of search at a time.
+    for (BoundTextBox* box : {txtApellido1_, txtApellido2_, txtNOMBRE_}) {
+        connect(box, &BoundWidget::Change, this, [this, box] {
+            if (clearing_ || box->Text().isEmpty())
+                return;
+            clearing_ = true;
+            MkNIF_->setText(QString());
+            clearing_ = false;
+        });
+    }
+    connect(MkNIF_, &BoundWidget::Change, this, [this] {
+        if (clearing_ || MkNIF_->ClipText().isEmpty())
+            return;
+        clearing_ = true;
+        for (BoundTextBox* box : {txtApellido1_, txtApellido2_, txtNOMBRE_})
+            box->setText(QString());
+        clearing_ = false;
+    });
+    connect(cmdBusq, &QPushButton::clicked, this, [this] { CmdBusq_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+}
+
+QString BuscaPersonas::criterio()
+{
+    namespace fe = platform::db;
+    const QString& s = config_.suffix;
+    const QString a1 = txtApellido1_->Text().trimmed();
+    const QString a2 = txtApellido2_->Text().trimmed();
+    const QString n = txtNOMBRE_->Text().trimmed();
+    const QString f = MkNIF_->ClipText().trimmed();
+    QStringList parts;
+    if (!a1.isEmpty() || !a2.isEmpty() || !n.isEmpty()) {
+        if (!a1.isEmpty())
+            parts << fe::filterContains(QStringLiteral("APELLIDO1") + s, a1);
+        if (!a2.isEmpty())
+            parts << fe::filterContains(QStringLiteral("APELLIDO2") + s, a2);
+        if (!n.isEmpty())
+            parts << fe::filterContains(QStringLiteral("NOMBRE") + s, n);
+        return parts.join(QStringLiteral(" AND "));
+    }
+    if (!f.isEmpty()) {
+        if (masterdata::fgen().LongitudExacta(*MkNIF_, true, 0))
+            return {};
+        return config_.keyField + QLatin1Char('=') + app::Objetos::clsCSQL().Conv_String(f);
+    }
+    platform::MsgBox(QStringLiteral("Escriba un texto en alguno de los campos de búsqueda."),
+                     platform::mb::Exclamation, app::appTitle());
+    txtApellido1_->SetFocus();
+    return {};
+}
+
+void BuscaPersonas::CmdBusq_Click()
+{
+    errorContext_.guarded("CmdBusq_Click", app::appTitle(), [this] {
+        const QString criterion = criterio();
+        if (criterion.isEmpty() || !RsBusqueda)
+            return;
+        if (app::FBDatos::BuscarEnRs(criterion, *RsBusqueda) > 0) {
+            resetOpenerNavigator();
+            close();
+        }
+    });
+}
+
+void BuscaPersonas::resetOpenerNavigator()
+{
+    QWidget* opener = platform::findForm(strFormProcedencia);
+    if (!opener)
+        return;
+    auto* navigator = opener->findChild<regista::RegistaReg1*>(QStringLiteral("NavegadorReg1"));
+    if (!navigator)
+        return;
+    navigator->RecordUndo();
+    navigator->Deshacer(false);
+}
+
+void BuscaPersonas::closeEvent(QCloseEvent* event)
+{
+    RsBusqueda.reset();
+    strFormProcedencia.clear();
+    QWidget::closeEvent(event);
+}
+
+} // namespace users
