@@ -9,6 +9,8 @@
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/ControlColors.h"
 
+#include <QLineEdit>
+
 namespace payers {
 
 platform::controls::BoundTextBox* headerBox(QWidget* parent, const QString& name, int maxLength, bool skipTab)
@@ -26,6 +28,13 @@ QString descripcionContrato(const QString& company, const QString& contract)
     if (company.isEmpty() || contract.isEmpty())
         return {};
     return app::FBDatos::OBJ_CTOdeContrato(company, contract);
+}
+
+void muestraDescripcionContrato(platform::controls::BoundTextBox& box, const QString& company, const QString& contract)
+{
+    box.setText(descripcionContrato(company, contract));
+    // A long description shows its beginning.
+    box.lineEdit()->setCursorPosition(0);
 }
 
 void muestraErrorDeCarga(const std::exception& failure)

@@ -20,6 +20,8 @@ platform::controls::BoundTextBox* headerBox(QWidget* parent, const QString& name
 
 // OBJ_CTO of the contract; empty unless both codes are given.
 QString descripcionContrato(const QString& company, const QString& contract);
+// Shows that description in box from its beginning.
+void muestraDescripcionContrato(platform::controls::BoundTextBox& box, const QString& company, const QString& contract);
 
 // "Nº " + number + CR + description (exclamation, application title).
 void muestraErrorDeCarga(const std::exception& failure);

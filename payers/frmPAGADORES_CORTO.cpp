@@ -180,7 +180,7 @@ void frmPAGADORES_CORTO::formLoad()
 void frmPAGADORES_CORTO::CargaOBJ_CTO()
 {
     errorContext().guarded("CargaOBJ_CTO", app::appTitle(), [this] {
-        txtObjContrato_->setText(descripcionContrato(txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text()));
+        muestraDescripcionContrato(*txtObjContrato_, txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text());
     });
 }
 

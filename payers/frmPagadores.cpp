@@ -330,7 +330,7 @@ void frmPagadores::FiltraMunicipios()
 void frmPagadores::CargaOBJ_CTO()
 {
     errorContext().guarded("CargaOBJ_CTO", app::appTitle(), [this] {
-        txtObjContrato_->setText(descripcionContrato(txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text()));
+        muestraDescripcionContrato(*txtObjContrato_, txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text());
     });
 }
 

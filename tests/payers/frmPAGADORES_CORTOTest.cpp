@@ -16,6 +16,7 @@
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace mb = platform::mb;
@@ -75,6 +76,7 @@ TEST_F(frmPAGADORES_CORTOTest, StoresTheNewPayerAndHandsItsNifBack)
     EXPECT_EQ(window->MkNIF()->ClipText(), kNew);
     EXPECT_EQ(window->txtCOD_CTO()->Text(), "C0001");
     EXPECT_FALSE(window->txtObjContrato()->Text().isEmpty());
+    EXPECT_EQ(window->txtObjContrato()->lineEdit()->cursorPosition(), 0); // shown from its beginning
     EXPECT_EQ(window->ChkMARCA()->value(), 0);
     EXPECT_EQ(G::NifPagadorSeleccionado, "");
 

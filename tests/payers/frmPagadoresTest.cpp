@@ -20,6 +20,7 @@
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace mb = platform::mb;
@@ -103,6 +104,7 @@ TEST_F(frmPagadoresTest, ShowsTheContractsPayersOrOnlyTheOneAsked)
     EXPECT_EQ(window->MkNIF()->ClipText(), "87654321X"); // ALONSO before GARCÍA
     EXPECT_EQ(window->txtCOD_CTO()->Text(), "C0001");
     EXPECT_FALSE(window->txtObjContrato()->Text().isEmpty());
+    EXPECT_EQ(window->txtObjContrato()->lineEdit()->cursorPosition(), 0); // shown from its beginning
     EXPECT_TRUE(window->NavegadorReg1()->AllowBuscar());
     harness.click(QStringLiteral("cmdClose"));
     QApplication::processEvents();
