@@ -122,10 +122,7 @@ Section subtotalUsuario()
 Control sumaUsuarios(const QString& name, int left, int top, int width, int height, const QString& campo,
                      const FontSpec& font)
 {
-    return rptFunction(name, left, top, width, height, FunctionKind::Sum, campo, kUsuario)
-        .withFont(font)
-        .aligned(Alignment::Right)
-        .formatted(kEuros2);
+    return sumaEuros(name, left, top, width, height, campo, kUsuario, font);
 }
 
 Section pieFactura()

@@ -107,10 +107,7 @@ Section lineaFactura()
 Control sumaLineas(const QString& name, int left, int top, int width, int height, const QString& campo,
                    const FontSpec& font)
 {
-    return rptFunction(name, left, top, width, height, FunctionKind::Sum, campo, kLinea)
-        .withFont(font)
-        .aligned(Alignment::Right)
-        .formatted(kEuros2);
+    return sumaEuros(name, left, top, width, height, campo, kLinea, font);
 }
 
 Section subtotalFactura()

@@ -11,6 +11,15 @@ FontSpec arial(double size, bool bold)
     return fontSpec(QStringLiteral("Arial"), size, bold);
 }
 
+Control sumaEuros(const QString& name, int left, int top, int width, int height, const QString& campo,
+                  const QString& nivel, const FontSpec& font)
+{
+    return rptFunction(name, left, top, width, height, FunctionKind::Sum, campo, nivel)
+        .withFont(font)
+        .aligned(Alignment::Right)
+        .formatted(kEuros2);
+}
+
 Control nombreDocumento(const QString& name, int left, int width)
 {
     return rptLabel(name, left, 0, width, 345, QStringLiteral("FACTURA"))

@@ -25,6 +25,12 @@ platform::report::FontSpec arial(double size, bool bold = false);
 // "FACTURA" (or its pro-forma caption) in its grey framed box.
 platform::report::Control nombreDocumento(const QString& name, int left, int width);
 
+// The sum of campo over the rows of the level nivel, right-aligned in euros
+// with two decimals.
+platform::report::Control sumaEuros(const QString& name, int left, int top, int width, int height,
+                                    const QString& campo, const QString& nivel,
+                                    const platform::report::FontSpec& font);
+
 // The page footer "PieDePagina": lblPIE and lblRegistro, both without text.
 platform::report::Section piePagina(int height);
 

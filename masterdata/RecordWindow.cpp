@@ -47,17 +47,6 @@ QWidget& frameOf(QWidget& window)
     return window;
 }
 
-void bringForward(QWidget& window)
-{
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget()); frame && frame->mdiArea())
-        frame->mdiArea()->setActiveSubWindow(frame);
-    else {
-        window.raise();
-        window.activateWindow();
-    }
-    window.setFocus();
-}
-
 // Runs a callback when the watched widget gets the focus.
 class FocusWatcher : public QObject {
 public:
@@ -260,7 +249,7 @@ bool RecordWindow::handOverToDependent()
     QWidget* window = platform::findForm(dependentWindow_);
     if (!window || !window->isVisible())
         return false;
-    bringForward(*window);
+    platform::bringToFront(*window);
     return true;
 }
 

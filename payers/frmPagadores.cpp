@@ -64,17 +64,6 @@ QString sqlText(const QString& value)
     return app::Objetos::clsCSQL().Conv_String(value);
 }
 
-void bringForward(QWidget& window)
-{
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget()); frame && frame->mdiArea())
-        frame->mdiArea()->setActiveSubWindow(frame);
-    else {
-        window.raise();
-        window.activateWindow();
-    }
-    window.setFocus();
-}
-
 } // namespace
 
 frmPagadores::frmPagadores(QWidget* parent) : RecordWindow(formName(), parent)
@@ -245,7 +234,7 @@ bool frmPagadores::focusIfOpen(const QString& name)
     QWidget* window = platform::findForm(name);
     if (!window || !window->isVisible())
         return false;
-    bringForward(*window);
+    platform::bringToFront(*window);
     return true;
 }
 

@@ -325,4 +325,15 @@ void loadOnShow(QWidget& window)
 
 } // namespace detail
 
+void bringToFront(QWidget& window)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget()); frame && frame->mdiArea())
+        frame->mdiArea()->setActiveSubWindow(frame);
+    else {
+        window.raise();
+        window.activateWindow();
+    }
+    window.setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace platform

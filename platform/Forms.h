@@ -104,6 +104,9 @@ void setMdiArea(QMdiArea* area);
 QMdiArea* mdiArea();
 // False when the window unloaded itself while loading (not shown).
 bool showMdiChild(QWidget& window);
+// Gives a loaded window the focus, bringing it forward: its sub-window
+// activated when it is a multi-document child, else raised and activated.
+void bringToFront(QWidget& window);
 
 namespace detail {
 void adoptCreated(QWidget& window, const QString& name);

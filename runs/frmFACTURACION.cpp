@@ -71,18 +71,6 @@ ctl::BoundTextBox* cajaSoloLectura(QWidget* parent, const char* name, int maxLen
     return box;
 }
 
-// Gives the focus to a loaded window, bringing its sub-window forward.
-void traeAlFrente(QWidget& window)
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget()); sub && sub->mdiArea())
-        sub->mdiArea()->setActiveSubWindow(sub);
-    else {
-        window.raise();
-        window.activateWindow();
-    }
-    window.setFocus(Qt::OtherFocusReason);
-}
-
 } // namespace
 
 frmFACTURACION::frmFACTURACION(QWidget* parent) : QWidget(parent)
@@ -371,7 +359,7 @@ void frmFACTURACION::Form_Activate()
         for (const char* name : {"frmFACTURASPAGADOR", "frmFACTURASPAGADORDETALLES"}) {
             if (shell::FForm::FormularioAbierto(QString::fromLatin1(name))) {
                 if (QWidget* window = platform::findForm(QString::fromLatin1(name)))
-                    traeAlFrente(*window);
+                    platform::bringToFront(*window);
                 otra = true;
             }
         }
@@ -515,7 +503,7 @@ void frmFACTURACION::closeEvent(QCloseEvent* event)
         if (shell::FForm::FormularioAbierto(QStringLiteral("frmFACTURASPAGADOR"))) {
             platform::MsgBox(kCierreFacturasPagador, mb::Exclamation, app::appTitle());
             if (QWidget* invoices = platform::findForm(QStringLiteral("frmFACTURASPAGADOR")))
-                traeAlFrente(*invoices);
+                platform::bringToFront(*invoices);
             result = false;
             return;
         }
