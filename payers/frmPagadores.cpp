@@ -211,6 +211,7 @@ void frmPagadores::formLoad()
         loadRecordSource(QStringLiteral(" SELECT * FROM PAGADORES WHERE ") + filter + kOrden, false);
         listFromCommand(*DCmPROVINCIA_, QStringLiteral("PROVINCIAS"));
         NavegadorReg1()->setAllowBuscar(true);
+        NavegadorReg1()->setBuscarConCambios(true);
         if (platform::hasFormMaker(kBuscaPagador))
             NavegadorReg1()->setFrmBusqueda(platform::formByName(kBuscaPagador));
         NavegadorReg1()->ControlesNav();
@@ -333,6 +334,17 @@ bool frmPagadores::ValidadoRegistro()
             || f.LongitudExacta(*MkTLF2_, true))
             return;
         result = true;
+    });
+}
+
+void frmPagadores::ActualizaForm()
+{
+    errorContext().guarded("ActualizaForm", app::appTitle(), [this] {
+        auto rs = DatPrimaryRs().Recordset();
+        if (!rs || rowChanged() || !hasCurrentRow() || rs->EditMode() != db::adEditNone)
+            return;
+        requeryKeepingRow(*rs);
+        NavegadorReg1()->Deshacer(false);
     });
 }
 
