@@ -8,6 +8,7 @@
 #include "masterdata/Libreria.h"
 #include "masterdata/RecordFields.h"
 #include "payers/PayerWindowParts.h"
+#include "users/BuscaPersonas.h"
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
@@ -158,8 +159,7 @@ void frmPAGADORES_CORTO::formLoad()
         loadStep([&] {
             NavegadorReg1()->setAllowBuscar(true);
             NavegadorReg1()->setBuscarConCambios(true);
-            if (platform::hasFormMaker(kBuscaPagador))
-                NavegadorReg1()->setFrmBusqueda(platform::formByName(kBuscaPagador));
+            users::buscaCon(*NavegadorReg1(), kBuscaPagador);
             NavegadorReg1()->ControlesNav();
         });
         loadStep([&] {

@@ -9,6 +9,7 @@
 #include "masterdata/RecordFields.h"
 #include "payers/PayerDeletion.h"
 #include "payers/PayerWindowParts.h"
+#include "users/BuscaPersonas.h"
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
@@ -212,8 +213,7 @@ void frmPagadores::formLoad()
         listFromCommand(*DCmPROVINCIA_, QStringLiteral("PROVINCIAS"));
         NavegadorReg1()->setAllowBuscar(true);
         NavegadorReg1()->setBuscarConCambios(true);
-        if (platform::hasFormMaker(kBuscaPagador))
-            NavegadorReg1()->setFrmBusqueda(platform::formByName(kBuscaPagador));
+        users::buscaCon(*NavegadorReg1(), kBuscaPagador);
         NavegadorReg1()->ControlesNav();
         DCmMUNICIPIO_->ReFill();
 

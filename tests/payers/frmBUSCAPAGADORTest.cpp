@@ -96,6 +96,16 @@ TEST_F(frmBUSCAPAGADORTest, TheRulesThenStepsThroughThreeMatches)
     EXPECT_FALSE(platform::isFormLoaded(kSearch));
     EXPECT_EQ(window->MkNIF()->ClipText(), "33333333P");
     EXPECT_FALSE(window->rowChanged());
+
+    // The window unloaded; the next search makes it afresh.
+    harness.whenShown(kSearch, [&] {
+        EXPECT_TRUE(search()->txtApellido1()->Text().isEmpty());
+        harness.type(QStringLiteral("txtAPELLIDOS_0"), QStringLiteral("RUIZ"));
+        harness.click(QStringLiteral("CmdBusq"));
+    });
+    harness.click(QStringLiteral("NavegadorReg1/CmdBusq"));
+    QApplication::processEvents();
+    EXPECT_EQ(window->MkNIF()->ClipText(), "44444444A");
 }
 
 TEST_F(frmBUSCAPAGADORTest, FromTheShortWindowItResetsThatWindowsNavigatorOnly)
