@@ -20,7 +20,7 @@ std::vector<users::ColumnaListado> columnas()
         {QStringLiteral("APELLIDO2_PAG"), QStringLiteral("2º Apellido Pag."), 1500},
         {QStringLiteral("NOMBRE_PAG"), QStringLiteral("Nombre Pag."), 1300},
         {QStringLiteral("PAGADOR"), QStringLiteral("Pagador"), 3000},
-        {QStringLiteral("NIF_PAG"), QStringLiteral("N.I.F."), 1000},
+        {QStringLiteral("NIF_PAG"), QStringLiteral("N.I.F."), 1300},
         {QStringLiteral("CODCONT_PAG"), QStringLiteral("Cód. Cont."), 1000},
         {QStringLiteral("DOMICILIO_PAG"), QStringLiteral("Domicilio"), 2500},
         {QStringLiteral("LOCALIDAD_PAG"), QStringLiteral("Localidad"), 1500},

@@ -90,6 +90,12 @@ ctl::FormsComboBox* comboDosColumnas(const QString& nombre, QWidget* padre)
     return combo;
 }
 
+// Room for the widest shown text of a list width in points, and the button.
+void anchoDeLista(ctl::FormsComboBox& combo, double puntos)
+{
+    combo.setMinimumWidth(static_cast<int>(puntos * 96.0 / 72.0) + 28);
+}
+
 void llenaCombo(ctl::FormsComboBox& combo, const QString& anchos, double anchoLista,
                 const std::vector<std::pair<QString, QString>>& filas, const QString& defecto)
 {
@@ -97,6 +103,7 @@ void llenaCombo(ctl::FormsComboBox& combo, const QString& anchos, double anchoLi
     combo.setColumnCount(2);
     combo.setColumnWidths(anchos);
     combo.setListWidth(anchoLista);
+    anchoDeLista(combo, anchoLista);
     std::vector<std::vector<Variant>> lista;
     for (const auto& [codigo, texto] : filas)
         lista.push_back({Variant(codigo), Variant(texto)});
@@ -113,6 +120,7 @@ void llenaComboDeSQL(ctl::FormsComboBox& combo, const QString& sql, const QStrin
     combo.setColumnCount(2);
     combo.setColumnWidths(anchos);
     combo.setListWidth(anchoLista);
+    anchoDeLista(combo, anchoLista);
     combo.setTextColumn(2);
     auto rs = app::DataEnv::TARVO().Execute(sql);
     app::Objetos::clsFGen().cargaComboMSFormsDeRecordset(combo, *rs, 2);
@@ -211,6 +219,7 @@ ListadoPersonas::ListadoPersonas(ListadoPersonasConfig config, QWidget* parent)
     capaBase->addSpacing(12);
     capaBase->addWidget(new QLabel(QStringLiteral("Acción:"), base));
     capaBase->addWidget(cmbAccion_);
+    capaBase->addSpacing(24);
     capaBase->addWidget(cmdHacer);
     capaBase->addStretch(1);
     capaBase->addWidget(cmdClose_);
@@ -281,13 +290,16 @@ void ListadoPersonas::construyeFiltros(QWidget* marco)
     cmbEstado_ = comboDosColumnas(QStringLiteral("cmbEstadoUsu"), marco);
     linea->addWidget(new QLabel(config_.etiquetaEstado, marco));
     linea->addWidget(cmbEstado_);
+    linea->addSpacing(24);
     if (config_.conFormaPagoYGrupo) {
         cmbFormaPago_ = comboDosColumnas(QStringLiteral("cmbFormaPago"), marco);
         cmbGrupo_ = comboDosColumnas(QStringLiteral("cmbGrupo"), marco);
         linea->addWidget(new QLabel(QStringLiteral("Forma Pago:"), marco));
         linea->addWidget(cmbFormaPago_);
+        linea->addSpacing(24);
         linea->addWidget(new QLabel(QStringLiteral("Grupo:"), marco));
         linea->addWidget(cmbGrupo_);
+        linea->addSpacing(24);
     }
     cmbFechas_ = comboDosColumnas(QStringLiteral("cmbEstadoUsuFechas"), marco);
     dtpIni_ = new ctl::DatePicker(marco);
@@ -296,19 +308,26 @@ void ListadoPersonas::construyeFiltros(QWidget* marco)
     dtpFin_ = new ctl::DatePicker(marco);
     dtpFin_->setObjectName(QStringLiteral("dtpFECHAFIN"));
     dtpFin_->setTag(QStringLiteral("Fecha Final"));
-    linea->addWidget(new QLabel(QStringLiteral("Fechas:"), marco));
-    linea->addWidget(cmbFechas_);
-    linea->addWidget(new QLabel(QStringLiteral("entre"), marco));
-    linea->addWidget(dtpIni_);
-    linea->addWidget(dtpFin_);
+    for (ctl::DatePicker* fecha : {dtpIni_, dtpFin_})
+        fecha->setMinimumWidth(110);
     linea->addStretch(1);
+    auto* lineaFechas = new QHBoxLayout;
+    lineaFechas->addWidget(new QLabel(QStringLiteral("Fechas:"), marco));
+    lineaFechas->addWidget(cmbFechas_);
+    lineaFechas->addWidget(new QLabel(QStringLiteral("entre"), marco));
+    lineaFechas->addWidget(dtpIni_);
+    lineaFechas->addSpacing(24);
+    lineaFechas->addWidget(dtpFin_);
+    lineaFechas->addSpacing(24);
+    lineaFechas->addStretch(1);
     auto* cmdEjecutar = boton(QStringLiteral("cmdEjecutar"), QStringLiteral("Ejecutar"),
                               QStringLiteral("Ejecuta la consulta..."), marco);
     auto* cmdBorrar = boton(QStringLiteral("cmdBorrar"), QStringLiteral("&Borrar"),
                             QStringLiteral("Borra todos los filtros..."), marco);
-    linea->addWidget(cmdEjecutar);
-    linea->addWidget(cmdBorrar);
+    lineaFechas->addWidget(cmdEjecutar);
+    lineaFechas->addWidget(cmdBorrar);
     capa->addLayout(linea, fila, 0, 1, 7);
+    capa->addLayout(lineaFechas, fila + 1, 0, 1, 7);
     connect(cmdEjecutar, &QPushButton::clicked, this, [this] { cmdEjecutar_Click(); });
     connect(cmdBorrar, &QPushButton::clicked, this, [this] { cmdBorrar_Click(); });
 }

@@ -378,6 +378,7 @@ TEST(ListadosPicture, SavesPicturesOfBothListsOnTheDemoData)
 {
     WindowHarness demo({.database = {.demoData = true}, .company = QStringLiteral("SAB"),
                         .contract = QStringLiteral("C0101")});
+    app::Globales::COLORFONDOGRIDBLOQ = 0xFFFFC0; // the settings' default
     demo.registerWindow<users::frmUSUARIOS_LISTADO>();
     demo.registerWindow<frmPAGADORES_LISTADO>();
     auto* usuarios = demo.open<users::frmUSUARIOS_LISTADO>(QStringLiteral("frmUSUARIOS_LISTADO"));
