@@ -10,6 +10,7 @@
 
 #include "runs/ExportaFacturacion.h"
 
+#include "bench/ExportBenchSupport.h"
 #include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "platform/IniFile.h"
@@ -30,24 +31,6 @@
 
 namespace {
 
-double statusMiB(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith(key))
-                return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 // Run 12/0001 of contract C0001 with n invoices of one line each; made once
 // per size.
 const QString& runDatabase(int n)
@@ -62,14 +45,7 @@ const QString& runDatabase(int n)
     platform::db::SqliteDatabase db;
     db.open(path);
     db.execute(QStringLiteral("BEGIN"));
-    db.execute(QStringLiteral("INSERT INTO EMPRESAS (COD_EMPRESA, NOMBRE_EMPRESA, CIF_EMPRESA) "
-                              "VALUES ('E01', 'SERVICIOS DEL NORTE, S.L.', 'B50812346')"));
-    db.execute(QStringLiteral("INSERT INTO CLIENTES (COD_EMPRESA, NIF_CLIENTE, NOMBRE_CLIENTE, FALTA_CLIENTE) "
-                              "VALUES ('E01', 'P2800000H', 'AYUNTAMIENTO', '2012-01-01')"));
-    db.execute(QStringLiteral(
-        "INSERT INTO CONTRATOS (COD_EMPRESA, NIF_CLIENTE, COD_CTO, OBJ_CTO, PREFIJOCODUSU_CTO, FECINI_CTO, "
-        "PERFACT_CTO, TIVA_CTO, TIPONUMFACT_CTO, TIPONUMFACTUSUS_CTO, FORPAG_CTO) "
-        "VALUES ('E01', 'P2800000H', 'C0001', 'COMEDOR ESCOLAR', 1, '2012-01-01', 1, 7, 1, 1, 'AC')"));
+    benchsupport::addContract(db);
     db.execute(QStringLiteral("INSERT INTO CONCEPTOS (COD_EMPRESA, COD_CTO, COD_CONCEPTO, NOMBRE_CONCEPTO, "
                               "PRECIO_CONCEPTO, ORDEN_CONCEPTO, TIVA_CONCEPTO) "
                               "VALUES ('E01', 'C0001', 'COM', 'COMIDA', 5.5, 1, 7)"));
@@ -79,8 +55,7 @@ const QString& runDatabase(int n)
         "TIVA_FACT, GENFACTUSUS_FACT, PRECIOIVAINC_FACT, TIPONUMFACT_FACT, TIPODOCUMENTOUSU_FACT) "
         "VALUES ('E01', 'C0001', '12', '0001', 1, 1, 2012, 3, '2012-03-01', '2012-03-31', 1, 'Pendiente', "
         "'2012-04-01', 0, 7, 1, 0, 1, 1)"));
-    const QString numbers =
-        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(n);
+    const QString numbers = benchsupport::numbers(n);
     db.execute(numbers + QStringLiteral(
         "INSERT INTO PAGADORES (COD_EMPRESA, COD_CTO, NIF_PAG, APELLIDO1_PAG, NOMBRE_PAG) "
         "SELECT 'E01', 'C0001', printf('%08dP', i), printf('APELLIDO%05d', i), 'ANA' FROM n"));
@@ -109,60 +84,15 @@ const QString& runDatabase(int n)
 const runs::ClaveFacturacion kClave{QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
                                     QStringLiteral("0001")};
 
-// The program on the run's database, an export folder and prompts that keep
-// the proposed name.
-struct Setting {
-    explicit Setting(int n)
-    {
-        qputenv("TARVO_HOME", home.path().toUtf8());
-        app::Globales::ResetWorkingState();
-        folder = home.filePath(QStringLiteral("EXPORT"));
-        QDir().mkpath(folder);
-        platform::writeIniValue(app::Globales::IniFilePath(), QStringLiteral("General"),
-                                QStringLiteral("PATHEXPORT"), folder);
-        prompts = std::make_shared<platform::ScriptedPromptService>();
-        previous = platform::setPrompts(prompts);
-        app::DataEnv::Reset();
-        app::Globales::CadenaConexion = QStringLiteral("Provider=MSDataShape.1;Data Source=") + runDatabase(n)
-            + QStringLiteral(";Data Provider=MICROSOFT.JET.OLEDB.4.0");
-        app::DataEnv::TARVO().setConnectionString(app::Globales::CadenaConexion);
-        app::DataEnv::TARVO().Open();
-    }
-    ~Setting()
-    {
-        app::DataEnv::Reset();
-        platform::setPrompts(previous);
-    }
-
-    QTemporaryDir home;
-    QString folder;
-    std::shared_ptr<platform::ScriptedPromptService> prompts;
-    std::shared_ptr<platform::PromptService> previous;
+// The program on the run's database.
+struct Setting : benchsupport::ProgramOn {
+    explicit Setting(int n) : ProgramOn(runDatabase(n)) {}
 };
 
 template <class Export>
 void measure(benchmark::State& state, int rows, Setting& setting, const Export& exporta)
 {
-    double growth = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        setting.prompts->clear();
-        setting.prompts->answer(platform::mb::No);
-        const double before = statusMiB("VmRSS:");
-        resetPeak();
-        state.ResumeTiming();
-        const QString saved = exporta();
-        state.PauseTiming();
-        growth = std::max(growth, statusMiB("VmHWM:") - before);
-        if (saved.isEmpty())
-            state.SkipWithError("the export saved nothing");
-        QFile::remove(saved);
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(rows);
-    state.counters["rows"] = rows;
-    state.counters["peak_growth_MiB"] = growth;
-    state.counters["peak_rss_MiB"] = statusMiB("VmHWM:");
+    benchsupport::measure(state, rows, setting, 1, exporta);
 }
 
 void RunLinesExport(benchmark::State& state)

@@ -4,6 +4,7 @@
 #include "payers/frmBUSCAPAGADOR.h"
 #include "payers/frmPAGADORES_CONSULTA.h"
 #include "payers/frmPAGADORES_CORTO.h"
+#include "payers/frmPAGADORES_LISTADO.h"
 #include "payers/frmPAGADORES_PARAMINF.h"
 #include "payers/frmPagadores.h"
 
@@ -19,6 +20,7 @@ void registerPayerWindows()
     platform::registerFormMaker<frmPAGADORES_CONSULTA>();
     platform::registerFormMaker<frmPAGADORES_CORTO>();
     platform::registerFormMaker<frmBUSCAPAGADOR>();
+    platform::registerFormMaker<frmPAGADORES_LISTADO>();
     // The main window's name for the same window.
     platform::registerFormMaker(QStringLiteral("frmPagadores"),
                                 [] { return static_cast<QWidget*>(&platform::form<frmPagadores>()); });

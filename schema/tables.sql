@@ -373,6 +373,10 @@ CREATE TABLE USUARIOS (
         ON DELETE NO ACTION ON UPDATE CASCADE
 );
 
+-- A payer's users: the relationship to PAGADORES is indexed, as Jet indexes
+-- the foreign key of an enforced relationship.
+CREATE INDEX USUARIOS_PAGADOR ON USUARIOS (COD_EMPRESA, COD_CTO, NIF_PAG);
+
 CREATE TABLE USUARIOS_CONCEPTOS (
     COD_EMPRESA             VARCHAR(3) COLLATE JETTEXT NOT NULL,
     COD_CTO                 VARCHAR(5) COLLATE JETTEXT NOT NULL,

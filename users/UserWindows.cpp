@@ -5,6 +5,7 @@
 #include "users/frmBUSCAUSUARIO.h"
 #include "users/frmUSUARIOS_CAMBIOPAGADOR.h"
 #include "users/frmUSUARIOS_CONSULTA.h"
+#include "users/frmUSUARIOS_LISTADO.h"
 #include "users/frmUSUARIOS_PARAMINF.h"
 
 #include "platform/FormFactory.h"
@@ -19,6 +20,7 @@ void registerUserWindows()
     platform::registerFormMaker<frmUSUARIOS_CONSULTA>();
     platform::registerFormMaker<frmBUSCAUSUARIO>();
     platform::registerFormMaker<frmUSUARIOS_CAMBIOPAGADOR>();
+    platform::registerFormMaker<frmUSUARIOS_LISTADO>();
 }
 
 } // namespace users

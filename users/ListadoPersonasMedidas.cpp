@@ -1,0 +1,14 @@
+#include "users/ListadoPersonasMedidas.h"
+
+#include <algorithm>
+
+namespace users {
+
+QSize medidaListado(QSize pedida, QSize anterior)
+{
+    if (pedida.width() == kAnchoRestaura && anterior.isValid())
+        return anterior;
+    return {std::max(pedida.width(), kAnchoMinimoListado), std::max(pedida.height(), kAltoMinimoListado)};
+}
+
+} // namespace users
