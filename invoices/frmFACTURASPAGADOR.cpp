@@ -239,6 +239,7 @@ void frmFACTURASPAGADOR::layOut()
                                                            txtLETRA_FACTPAG_, txtNUMFACTUSU_FACTPAG_})
         numero->addWidget(pieza);
     lblNumFact_->setFixedWidth(platform::twipsToPixelsX(kAnchoNumeroConUsuario));
+    txtNUMEROFACTURA_->setMinimumWidth(txtNUMEROFACTURA_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 24);
 
     // PictureCabecera: the invoice and who it is for.
     auto* cabecera = new QGridLayout;
@@ -251,10 +252,10 @@ void frmFACTURASPAGADOR::layOut()
     cabecera->addWidget(new QLabel(QStringLiteral("Período:")), 1, 5, Qt::AlignRight);
     cabecera->addWidget(lblPeriodo_, 1, 6);
     addRow(*cabecera, 2, QStringLiteral("Cód. Usu.:"), txtCOD_USU_);
-    addRow(*cabecera, 2, QStringLiteral("Usuario:"), txtUSUARIO_, 1);
+    cabecera->addWidget(new QLabel(QStringLiteral("Usuario:")), 2, 2);
     cabecera->addWidget(txtUSUARIO_, 2, 3, 1, 4);
     addRow(*cabecera, 3, QStringLiteral("NIF:"), txtNIF_PAG_);
-    addRow(*cabecera, 3, QStringLiteral("Pagador:"), txtPAGADOR_, 1);
+    cabecera->addWidget(new QLabel(QStringLiteral("Pagador:")), 3, 2);
     cabecera->addWidget(txtPAGADOR_, 3, 3, 1, 4);
     cabecera->setColumnStretch(3, 1);
 
@@ -277,7 +278,7 @@ void frmFACTURASPAGADOR::layOut()
     datos->addWidget(txtCUENTA_PAG_, 3, 1, 1, 3);
     datos->addWidget(lblFechaCobro_, 3, 4);
     datos->addWidget(dtpFECCOBR_FACTPAG_, 3, 5);
-    addRow(*datos, 4, QStringLiteral("Descripción:"), txtDESCRIPCION_FACTPAGDET_);
+    datos->addWidget(new QLabel(QStringLiteral("Descripción:")), 4, 0);
     datos->addWidget(txtDESCRIPCION_FACTPAGDET_, 4, 1, 1, 3);
     addRow(*datos, 4, QStringLiteral("Imp. a Cuenta:"), txtACUENTAIMP_FACTPAG_, 2);
     addRow(*datos, 5, QStringLiteral("Imp. a Cobrar:"), txtImpACobrar_, 2);
