@@ -421,7 +421,7 @@ std::optional<double> frmFACTURASPAGADOR::totalFactura() const
 void frmFACTURASPAGADOR::datPrimaryRS_MoveComplete()
 {
     errorContext().guarded("datPrimaryRS_MoveComplete", app::appTitle(), [this] {
-        if (cargando_ && !DatPrimaryRs().Recordset())
+        if (!DatPrimaryRs().Recordset())
             return;
         ControlFormaPago();
         ControlNumeroFactura();
@@ -443,8 +443,10 @@ void frmFACTURASPAGADOR::Form_Activate()
     errorContext().guarded("Form_Activate", app::appTitle(), [this] {
         if (handOverToDependent())
             return;
-        // A re-query would drop the changes not yet saved.
-        if (rowChanged() || !DatPrimaryRs().Recordset())
+        // A re-query would drop the changes not yet saved; a closed window
+        // has nothing to show.
+        const auto rs = DatPrimaryRs().Recordset();
+        if (!rs || rs->State() != db::adStateOpen || rowChanged())
             return;
         ActualizaForm();
     });

@@ -11,6 +11,7 @@
 #include "platform/FormFactory.h"
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DatePicker.h"
@@ -433,6 +434,42 @@ TEST_F(frmFACTURASPAGADORTest, PictureOfADirectDebitInvoicePresented)
     EXPECT_EQ(dateShown("dtpFECPRE_FACTPAG"), QStringLiteral("02/11/2026"));
     EXPECT_FALSE(w->NavegadorReg1()->RegModif());
     EXPECT_FALSE(harness.picture(QStringLiteral("frmFACTURASPAGADOR-AC-PR.png")).isEmpty());
+}
+
+TEST_F(frmFACTURASPAGADORTest, AsTheUserWindowOpensItTheUserAndYearFilterAndItIsPlaced)
+{
+    harness.db().addUser({.code = 10002, .name = QStringLiteral("PABLO")});
+    harness.db().addInvoice({.number = QStringLiteral("00004"), .user = 10002});
+    frmFACTURASPAGADOR* w = open([](frmFACTURASPAGADOR& f) {
+        f.setProperty("CodEmpresa", testsupport::kCompany);
+        f.setProperty("CodContrato", testsupport::kContract);
+        f.setProperty("AnyoFactura", QStringLiteral("12"));
+        f.setProperty("NumFactura", QStringLiteral("00004"));
+        f.setProperty("LetraFactura", QStringLiteral("U"));
+        f.setProperty("NumFacturaUsuario", QStringLiteral("0000"));
+        f.setProperty("CodUsuario", 10002);
+        f.setProperty("PosIzquierda", 1800);
+        f.setProperty("PosSuperior", 0);
+    });
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rs(*w)->RecordCount(), 1);
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtUSUARIO")->Text(), QStringLiteral("PÉREZ GIL, PABLO"));
+    EXPECT_TRUE(w->DatPrimaryRs().RecordSource().contains(QStringLiteral("FACTURAS_PAGADORES.COD_USU = 10002")));
+    EXPECT_EQ(platform::frameCornerOf(*w), QPoint(platform::twipsToPixelsX(1800), 0));
+    // The opener's values are cleared on closing.
+    harness.click(QStringLiteral("cmdClose"));
+    EXPECT_EQ(w->CodUsuario, 0);
+    EXPECT_TRUE(w->CodContrato.isEmpty());
+}
+
+TEST_F(frmFACTURASPAGADORTest, WithoutOpenerValuesTheCurrentContractsInvoicesShow)
+{
+    frmFACTURASPAGADOR* w = open([](frmFACTURASPAGADOR&) {});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->CodEmpresa, testsupport::kCompany);
+    EXPECT_EQ(rs(*w)->RecordCount(), 3);
+    // No run named: all five document texts.
+    EXPECT_EQ(harness.control<ctl::FormsComboBox>("cmbTFACT_FACTPAG")->ListCount(), 5);
 }
 
 } // namespace
