@@ -34,6 +34,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -84,6 +86,7 @@ frmFACTURASPAGADOR::frmFACTURASPAGADOR(QWidget* parent) : RecordWindow(formName(
     setDependentWindow(kDetalles);
     buildFields();
     layOut();
+    resize(platform::twipsToPixelsX(12000), platform::twipsToPixelsY(9000));
     connectRules();
 }
 
@@ -94,6 +97,8 @@ void frmFACTURASPAGADOR::buildFields()
     txtCOD_EMPRESA_ = lockedBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
     txtCOD_CTO0_ = lockedBox(this, QStringLiteral("txtCOD_CTO_0"), 5);
     txtOBJ_CTO_ = lockedBox(this, QStringLiteral("txtOBJ_CTO"), 60);
+    // The contract's description shows from its beginning.
+    connect(txtOBJ_CTO_, &ctl::BoundWidget::Change, this, [this] { txtOBJ_CTO_->lineEdit()->setCursorPosition(0); });
     txtNUMEROFACTURA_ = lockedBox(this, QStringLiteral("txtNUMEROFACTURA"));
 
     // The number box: the key pieces behind the composed number.
@@ -362,9 +367,9 @@ void frmFACTURASPAGADOR::formLoad()
         nav->ControlesNav();
         nav->Deshacer(false);
 
-        if (PosSuperior != 0 || PosIzquierda != 0)
-            platform::moveFrame(*this, QPoint(platform::twipsToPixelsX(PosIzquierda),
-                                              platform::twipsToPixelsY(PosSuperior)));
+        colocacionPendiente_ = PosSuperior != 0 || PosIzquierda != 0;
+        if (colocacionPendiente_)
+            colocaEnPosicion();
         cargando_ = false;
         ActualizaForm();
     } catch (const std::exception& failure) {
@@ -431,6 +436,23 @@ void frmFACTURASPAGADOR::datPrimaryRS_MoveComplete()
         if (FiltraSubforms())
             ActualizaImportesCobro(true);
     });
+}
+
+void frmFACTURASPAGADOR::colocaEnPosicion()
+{
+    // Inside the main window's area the sub-window is what is placed.
+    QWidget* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
+    platform::moveFrame(marco ? *marco : *this,
+                        QPoint(platform::twipsToPixelsX(PosIzquierda), platform::twipsToPixelsY(PosSuperior)));
+}
+
+void frmFACTURASPAGADOR::showEvent(QShowEvent* event)
+{
+    RecordWindow::showEvent(event);
+    if (colocacionPendiente_) {
+        colocacionPendiente_ = false;
+        colocaEnPosicion();
+    }
 }
 
 void frmFACTURASPAGADOR::windowActivated()

@@ -127,8 +127,12 @@ protected:
     void clearContext() override;
     void windowActivated() override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Puts the window (its sub-window in the main window's area) at
+    // PosIzquierda, PosSuperior.
+    void colocaEnPosicion();
     void buildFields();
     void layOut();
     void connectRules();
@@ -146,6 +150,7 @@ private:
     platform::db::DataControl datDetallesRS_;
     platform::db::DataControl datTotalesRS_;
     bool cargando_ = false;
+    bool colocacionPendiente_ = false;
     int tipoNumeracion_ = 0;
     int tipoDocumento_ = 0;
 

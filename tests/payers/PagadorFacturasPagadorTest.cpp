@@ -15,6 +15,8 @@
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
 namespace mb = platform::mb;
@@ -64,6 +66,31 @@ TEST(PagadorFacturasPagador, TheInvoiceOfThePayerOpensBesideThePayerWindowWhichT
                    mb::Exclamation, QStringLiteral("Gestión de Facturación"), mb::OK);
     EXPECT_FALSE(payer->close());
     EXPECT_TRUE(platform::isFormLoaded(QStringLiteral("frmPAGADORES")));
+}
+
+TEST(PagadorFacturasPagador, InsideTheMainWindowsAreaTheSubWindowIsPlaced)
+{
+    WindowHarness harness;
+    harness.db().addRun({});
+    harness.db().addInvoice({});
+    harness.registerWindow<frmFACTURASPAGADOR>();
+    QMdiArea area;
+    area.resize(1200, 900);
+    platform::setMdiArea(&area);
+    area.show();
+    auto& w = platform::form<frmFACTURASPAGADOR>();
+    w.setProperty("CodEmpresa", testsupport::kCompany);
+    w.setProperty("CodContrato", testsupport::kContract);
+    w.setProperty("NifPagador", testsupport::kPayer);
+    w.setProperty("PosIzquierda", 1500);
+    w.setProperty("PosSuperior", 0);
+    ASSERT_TRUE(platform::showMdiChild(w));
+    QApplication::processEvents();
+    auto* frame = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->pos(), QPoint(platform::twipsToPixelsX(1500), 0));
+    delete &w;
+    platform::setMdiArea(nullptr);
 }
 
 } // namespace
