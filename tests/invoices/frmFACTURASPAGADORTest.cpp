@@ -409,6 +409,10 @@ TEST_F(frmFACTURASPAGADORTest, WhileTheLineWindowIsOpenItTakesTheFocusAndTheWind
     ASSERT_NE(w, nullptr);
     QWidget* detalles = platform::formByName(QStringLiteral("frmFACTURASPAGADORDETALLES"));
     platform::showModeless(*detalles);
+    // Activation hands over to the line window instead of re-reading.
+    setStored(QStringLiteral("OBSV1_FACTPAG = 'LLAMAR ANTES'"));
+    w->Form_Activate();
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("OBSV1")->Text(), QString());
     harness.expect(QStringLiteral("Cierre la ventana \"DETALLES DE FACTURA PAGADOR\" antes de salir de \"FACTURAS PAGADOR\"."),
                    mb::Exclamation, kTitle, mb::OK);
     harness.click(QStringLiteral("cmdClose"));
