@@ -476,6 +476,16 @@ TEST_F(frmFACTURASPAGADORTest, WithoutOpenerValuesTheCurrentContractsInvoicesSho
     EXPECT_EQ(harness.control<ctl::FormsComboBox>("cmbTFACT_FACTPAG")->ListCount(), 5);
 }
 
+TEST_F(frmFACTURASPAGADORTest, NoMatchingInvoiceShowsAnEmptyNumberWithoutErrors)
+{
+    frmFACTURASPAGADOR* w = openOne(QStringLiteral("99999"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rs(*w)->RecordCount(), 0);
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtNUMEROFACTURA")->Text(), QString());
+    w->Form_Activate();
+    EXPECT_FALSE(w->NavegadorReg1()->RegModif());
+}
+
 } // namespace
 
 #include "frmFACTURASPAGADORTest.moc"
