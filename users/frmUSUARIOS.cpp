@@ -68,6 +68,7 @@ QRadioButton* option(QWidget* parent, const QString& name, const QString& captio
 frmUSUARIOS::frmUSUARIOS(QWidget* parent) : RecordWindow(formName(), parent)
 {
     setWindowTitle(QStringLiteral(" Usuarios"));
+    setMinimumSize(platform::twipsToPixelsX(kAnchoMinimo), platform::twipsToPixelsY(kAltoMinimo));
     buildHeader();
     buildUserFrame();
     buildPayerFrame();
@@ -439,6 +440,15 @@ void frmUSUARIOS::clearContext()
                 rs->Close();
         });
     }
+}
+
+void frmUSUARIOS::closeFailed(const platform::VbError& error)
+{
+    // A value the bound field could not take is left behind as the window goes.
+    constexpr std::int32_t kMultipleStepErrors = -2147217887; // &H80040E21
+    if (error.number() == kMultipleStepErrors)
+        return;
+    RecordWindow::closeFailed(error);
 }
 
 QString frmUSUARIOS::valorActual(const QString& column) const

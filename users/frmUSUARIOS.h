@@ -162,6 +162,7 @@ signals:
 protected:
     void formLoad() override;
     void clearContext() override;
+    void closeFailed(const platform::VbError& error) override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
