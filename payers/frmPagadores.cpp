@@ -9,6 +9,7 @@
 #include "masterdata/RecordFields.h"
 #include "payers/PayerDeletion.h"
 #include "payers/PayerWindowParts.h"
+#include "users/BuscaPersonas.h"
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
@@ -211,8 +212,8 @@ void frmPagadores::formLoad()
         loadRecordSource(QStringLiteral(" SELECT * FROM PAGADORES WHERE ") + filter + kOrden, false);
         listFromCommand(*DCmPROVINCIA_, QStringLiteral("PROVINCIAS"));
         NavegadorReg1()->setAllowBuscar(true);
-        if (platform::hasFormMaker(kBuscaPagador))
-            NavegadorReg1()->setFrmBusqueda(platform::formByName(kBuscaPagador));
+        NavegadorReg1()->setBuscarConCambios(true);
+        users::buscaCon(*NavegadorReg1(), kBuscaPagador);
         NavegadorReg1()->ControlesNav();
         DCmMUNICIPIO_->ReFill();
 
@@ -333,6 +334,17 @@ bool frmPagadores::ValidadoRegistro()
             || f.LongitudExacta(*MkTLF2_, true))
             return;
         result = true;
+    });
+}
+
+void frmPagadores::ActualizaForm()
+{
+    errorContext().guarded("ActualizaForm", app::appTitle(), [this] {
+        auto rs = DatPrimaryRs().Recordset();
+        if (!rs || rowChanged() || !hasCurrentRow() || rs->EditMode() != db::adEditNone)
+            return;
+        requeryKeepingRow(*rs);
+        NavegadorReg1()->Deshacer(false);
     });
 }
 

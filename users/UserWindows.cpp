@@ -2,6 +2,8 @@
 
 #include "users/FrmUSUARIOS_GRUPOS.h"
 #include "users/FrmUSUARIOS_MOTIVOBAJA.h"
+#include "users/frmBUSCAUSUARIO.h"
+#include "users/frmUSUARIOS_CAMBIOPAGADOR.h"
 #include "users/frmUSUARIOS_CONSULTA.h"
 #include "users/frmUSUARIOS.h"
 #include "users/frmUSUARIOS_PARAMINF.h"
@@ -17,6 +19,8 @@ void registerUserWindows()
     platform::registerFormMaker<frmUSUARIOS_PARAMINF>();
     platform::registerFormMaker<frmUSUARIOS_CONSULTA>();
     platform::registerFormMaker<frmUSUARIOS>();
+    platform::registerFormMaker<frmBUSCAUSUARIO>();
+    platform::registerFormMaker<frmUSUARIOS_CAMBIOPAGADOR>();
 }
 
 } // namespace users
