@@ -1,7 +1,7 @@
 #pragma once
 // Registers the service-user windows by name: "FrmUSUARIOS_GRUPOS",
-// "FrmUSUARIOS_MOTIVOBAJA", "frmUSUARIOS_PARAMINF", "frmUSUARIOS_CONSULTA"
-// and "frmUSUARIOS".
+// "FrmUSUARIOS_MOTIVOBAJA", "frmUSUARIOS_PARAMINF", "frmUSUARIOS_CONSULTA",
+// "frmUSUARIOS", "frmBUSCAUSUARIO" and "frmUSUARIOS_CAMBIOPAGADOR".
 
 namespace users {
 

@@ -1,5 +1,6 @@
 #include "users/frmUSUARIOS.h"
 
+#include "users/BuscaPersonas.h"
 #include "users/FichaUsuario.h"
 
 #include "app/AppTitle.h"
@@ -229,8 +230,7 @@ void frmUSUARIOS::formLoad()
 
         loadRecordSource(consultaUsuarios({CodEmpresa, CodContrato, NifPagador, CodUsuario}), false);
         NavegadorReg1()->setAllowBuscar(true);
-        if (platform::hasFormMaker(kBuscaUsuario))
-            NavegadorReg1()->setFrmBusqueda(platform::formByName(kBuscaUsuario));
+        buscaCon(*NavegadorReg1(), kBuscaUsuario);
         NavegadorReg1()->ControlesNav();
         DCmMUNICIPIO_->ReFill();
 

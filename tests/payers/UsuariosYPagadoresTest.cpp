@@ -1,12 +1,14 @@
 // The service-user window met from the windows that open it: the contract
 // window's users button, the payer window opened from a user (its names
 // locked, the focus handed to it) and the users opened from the payer
-// window; and a user added with a new payer on the demo database, as a new
-// user of the program would.
+// window; and on the demo database, as a new user of the program would, a
+// user added with a new payer, found by surname and given another payer.
 
 #include "masterdata/frmCONTRATOS.h"
 #include "payers/frmPAGADORES_CORTO.h"
 #include "payers/frmPagadores.h"
+#include "users/frmBUSCAUSUARIO.h"
+#include "users/frmUSUARIOS_CAMBIOPAGADOR.h"
 #include "users/frmUSUARIOS.h"
 
 #include "app/Globales.h"
@@ -43,6 +45,8 @@ void registerWindows(WindowHarness& harness)
     harness.registerWindow<frmPagadores>();
     harness.registerWindow<payers::frmPAGADORES_CORTO>();
     harness.registerWindow<masterdata::frmCONTRATOS>();
+    harness.registerWindow<users::frmBUSCAUSUARIO>();
+    harness.registerWindow<users::frmUSUARIOS_CAMBIOPAGADOR>();
     platform::registerFormMaker(QStringLiteral("frmPagadores"),
                                 [] { return static_cast<QWidget*>(&platform::form<frmPagadores>()); });
 }
@@ -149,7 +153,7 @@ TEST_F(UsuariosYPagadoresTest, UsersOpenedFromThePayerWindowShowEveryStateAndTak
 
 // On the demo database, as a new user would: the contract's users, a new
 // user whose payer is added on the way.
-TEST(UsuariosDemo, AUserWithANewPayerFromTheContractWindow)
+TEST(UsuariosDemo, AUserWithANewPayerFoundBySurnameAndGivenAnotherPayer)
 {
     app::Globales::USUARIOSFILTROESTADO = QStringLiteral("ALTA");
     WindowHarness harness({.database = {.demoData = true},
@@ -197,6 +201,38 @@ TEST(UsuariosDemo, AUserWithANewPayerFromTheContractWindow)
                                      + QString::number(highest + 1)),
               1);
     EXPECT_EQ(harness.db().count(QStringLiteral("PAGADORES"), QStringLiteral("NIF_PAG='73084215J'")), 1);
+
+    // Found again by surname from another user.
+    harness.click(QStringLiteral("NavegadorReg1/cmdFirst"));
+    ASSERT_NE(users->txtCOD_USU()->Text(), QString::number(highest + 1));
+    harness.whenShown(QStringLiteral("frmBUSCAUSUARIO"), [&] {
+        harness.type(QStringLiteral("txtAPELLIDOS_0"), QStringLiteral("SORIA"));
+        harness.click(QStringLiteral("CmdBusq"));
+    });
+    harness.click(QStringLiteral("NavegadorReg1/CmdBusq"));
+    QApplication::processEvents();
+    ASSERT_EQ(users->txtCOD_USU()->Text(), QString::number(highest + 1));
+
+    // Its payer changed: the same NIF is refused, another one taken.
+    EXPECT_TRUE(users->cmdCambioPagador()->isVisible());
+    harness.whenShown(QStringLiteral("frmUSUARIOS_CAMBIOPAGADOR"), [&] {
+        harness.type(QStringLiteral("txtNIFPAGADORNuevo"), QStringLiteral("73084215J"));
+        harness.expect(QStringLiteral("El NIF anterior y el nuevo son idénticos!"), mb::Exclamation, kTitle, mb::OK);
+        harness.click(QStringLiteral("cmdOK"));
+        harness.type(QStringLiteral("txtNIFPAGADORNuevo"), QStringLiteral("32448418H"));
+        harness.click(QStringLiteral("cmdOK"));
+    });
+    harness.expect(QStringLiteral("Revise la Forma de Pago y la cuenta bancaria en su caso."), mb::Information, kTitle,
+                   mb::OK);
+    harness.click(QStringLiteral("cmdCambioPagador"));
+    QApplication::processEvents();
+    EXPECT_EQ(users->txtNIFPAGADOR()->Text(), "32448418H");
+    EXPECT_FALSE(users->txtPagadorApeNom()->Text().isEmpty());
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"),
+                                 QStringLiteral("APELLIDO1_USU='SORIANO' AND NIF_PAG='32448418H'")),
+              1);
 
     users->SSTab1()->setTab(0);
     harness.picture(QStringLiteral("frmUSUARIOS-datos-personales.png"));
