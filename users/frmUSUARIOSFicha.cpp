@@ -76,6 +76,7 @@ void frmUSUARIOS::buildUserFrame()
     txtCOD_USU_ = textBox(f, QStringLiteral("txtCOD_USU"), 0);
     txtCOD_USU_->setLocked(true);
     txtCOD_USU_->setFocusPolicy(Qt::NoFocus);
+    txtCOD_USU_->setMaximumWidth(txtCOD_USU_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
     txtAPELLIDOS0_ = textBox(f, QStringLiteral("txtAPELLIDOS_0"), 35);
     txtAPELLIDOS1_ = textBox(f, QStringLiteral("txtAPELLIDOS_1"), 35);
     txtNombre_ = textBox(f, QStringLiteral("txtNombre"), 35);
@@ -106,6 +107,7 @@ void frmUSUARIOS::buildUserFrame()
     code->addWidget(txtCOD_USU_);
     code->addWidget(cmdOrdenCodUsuAsc_);
     code->addWidget(cmdOrdenCodUsuDes_);
+    code->addStretch(1);
     grid->addWidget(new QLabel(QStringLiteral("Cód.")), 0, 0);
     grid->addLayout(code, 0, 1);
     addRow(*grid, 0, QStringLiteral("N.I.F.:"), MkNIF_, 1);

@@ -93,7 +93,7 @@ void frmUSUARIOS::buildPayerFrame()
     QWidget* f = FramePagador_;
     MkNIF_PAG_ = maskedBox(f, QStringLiteral("MkNIF_PAG"), kMascaraNIF);
     MkNIF_PAG_->setTag(QStringLiteral("NIF Pagador"));
-    txtNIFPAGADOR_ = textBox(f, QStringLiteral("txtNIFPAGADOR"), 0);
+    txtNIFPAGADOR_ = textBox(f, QStringLiteral("txtNIFPAGADOR"), 9);
     txtNIFPAGADOR_->setLocked(true);
     CmdSelPagador_ = new QPushButton(f);
     CmdSelPagador_->setObjectName(QStringLiteral("CmdSelPagador"));
@@ -106,6 +106,7 @@ void frmUSUARIOS::buildPayerFrame()
     DCmNIFPAGADOR_->hide(); // under the name box
     txtPagadorApeNom_ = textBox(f, QStringLiteral("txtPagadorApeNom"), 0);
     txtPagadorApeNom_->setLocked(true);
+    txtPagadorApeNom_->setMinimumWidth(txtPagadorApeNom_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 20);
     cmdOrdenPagadorAsc_ = botonOrden(f, QStringLiteral("cmdOrdenPagadorAsc"), QStringLiteral("^"));
     cmdOrdenPagadorDes_ = botonOrden(f, QStringLiteral("cmdOrdenPagadorDes"), QStringLiteral("v"));
 

@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -217,11 +218,11 @@ TEST(UsuariosDemo, AUserWithANewPayerFoundBySurnameAndGivenAnotherPayer)
     EXPECT_TRUE(users->cmdCambioPagador()->isVisible());
     harness.whenShown(QStringLiteral("frmUSUARIOS_CAMBIOPAGADOR"), [&] {
         harness.type(QStringLiteral("txtNIFPAGADORNuevo"), QStringLiteral("73084215J"));
-        harness.expect(QStringLiteral("El NIF anterior y el nuevo son idénticos!"), mb::Exclamation, kTitle, mb::OK);
         harness.click(QStringLiteral("cmdOK"));
         harness.type(QStringLiteral("txtNIFPAGADORNuevo"), QStringLiteral("32448418H"));
         harness.click(QStringLiteral("cmdOK"));
     });
+    harness.expect(QStringLiteral("El NIF anterior y el nuevo son idénticos!"), mb::Exclamation, kTitle, mb::OK);
     harness.expect(QStringLiteral("Revise la Forma de Pago y la cuenta bancaria en su caso."), mb::Information, kTitle,
                    mb::OK);
     harness.click(QStringLiteral("cmdCambioPagador"));
