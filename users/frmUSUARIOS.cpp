@@ -127,8 +127,8 @@ void frmUSUARIOS::buildBottomBar()
     detail->setObjectName(QStringLiteral("PictureDetalle"));
     auto* frames = new QHBoxLayout(detail);
     frames->setContentsMargins(0, 0, 0, 0);
-    frames->addWidget(FrameUsuario_, 1);
-    frames->addWidget(FramePagador_, 1);
+    frames->addWidget(FrameUsuario_, 3);
+    frames->addWidget(FramePagador_, 2);
 
     auto* base = new QWidget(this);
     base->setObjectName(QStringLiteral("PictureBase"));

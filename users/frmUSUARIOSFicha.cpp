@@ -83,6 +83,9 @@ void frmUSUARIOS::buildUserFrame()
     MkNIF_ = maskedBox(f, QStringLiteral("MkNIF"), kMascaraNIF);
     txtSEXO_ = textBox(f, QStringLiteral("txtSEXO"), 0);
     txtSEXO_->hide();
+    // The frame shares the row with the payer's.
+    for (QWidget* box : std::initializer_list<QWidget*>{txtAPELLIDOS0_, txtAPELLIDOS1_, txtNombre_})
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 12);
     lblEstado_ = label(f, QStringLiteral("lblEstado"), QString());
     QFont bold = lblEstado_->font();
     bold.setBold(true);

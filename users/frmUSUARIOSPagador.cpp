@@ -106,7 +106,7 @@ void frmUSUARIOS::buildPayerFrame()
     DCmNIFPAGADOR_->hide(); // under the name box
     txtPagadorApeNom_ = textBox(f, QStringLiteral("txtPagadorApeNom"), 0);
     txtPagadorApeNom_->setLocked(true);
-    txtPagadorApeNom_->setMinimumWidth(txtPagadorApeNom_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 20);
+    txtPagadorApeNom_->setMinimumWidth(txtPagadorApeNom_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 14);
     cmdOrdenPagadorAsc_ = botonOrden(f, QStringLiteral("cmdOrdenPagadorAsc"), QStringLiteral("^"));
     cmdOrdenPagadorDes_ = botonOrden(f, QStringLiteral("cmdOrdenPagadorDes"), QStringLiteral("v"));
 
