@@ -6,6 +6,7 @@
 #include "users/frmUSUARIOS_CAMBIOPAGADOR.h"
 #include "users/frmUSUARIOS_CONSULTA.h"
 #include "users/frmUSUARIOS_LISTADO.h"
+#include "users/frmUSUARIOS.h"
 #include "users/frmUSUARIOS_PARAMINF.h"
 
 #include "platform/FormFactory.h"
@@ -18,6 +19,7 @@ void registerUserWindows()
     platform::registerFormMaker<FrmUSUARIOS_MOTIVOBAJA>();
     platform::registerFormMaker<frmUSUARIOS_PARAMINF>();
     platform::registerFormMaker<frmUSUARIOS_CONSULTA>();
+    platform::registerFormMaker<frmUSUARIOS>();
     platform::registerFormMaker<frmBUSCAUSUARIO>();
     platform::registerFormMaker<frmUSUARIOS_CAMBIOPAGADOR>();
     platform::registerFormMaker<frmUSUARIOS_LISTADO>();
