@@ -2,6 +2,7 @@
 
 #include "users/FrmUSUARIOS_GRUPOS.h"
 #include "users/FrmUSUARIOS_MOTIVOBAJA.h"
+#include "users/frmUSUARIOS_CONCEPTOS.h"
 #include "users/frmUSUARIOS_CONSULTA.h"
 #include "users/frmUSUARIOS_PARAMINF.h"
 
@@ -15,6 +16,7 @@ void registerUserWindows()
     platform::registerFormMaker<FrmUSUARIOS_MOTIVOBAJA>();
     platform::registerFormMaker<frmUSUARIOS_PARAMINF>();
     platform::registerFormMaker<frmUSUARIOS_CONSULTA>();
+    platform::registerFormMaker<frmUSUARIOS_CONCEPTOS>();
 }
 
 } // namespace users
