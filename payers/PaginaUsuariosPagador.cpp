@@ -69,9 +69,9 @@ PaginaUsuariosPagador::PaginaUsuariosPagador(QWidget* parent) : QWidget(parent)
     for (const Column& c : {Column{"COD_EMPRESA", "COD_EMPRESA", 0, "", false},
                             Column{"COD_CTO", "COD_CTO", 0, "", false}, Column{"NIF_PAG", "NIF_PAG", 0, "", false},
                             Column{"COD_USU", "COD_USU", 0, "", false}, Column{"USUARIO", "Usuario", 4000, "", true},
-                            Column{"FALTA_USU", "F. Alta", 1100, "dd/MM/yyyy", true},
-                            Column{"EST_USU", "Estado", 1100, "", true},
-                            Column{"FBAJA_USU", "F. Baja", 1100, "dd/MM/yyyy", true},
+                            Column{"FALTA_USU", "F. Alta", 1250, "dd/MM/yyyy", true},
+                            Column{"EST_USU", "Estado", 1500, "", true},
+                            Column{"FBAJA_USU", "F. Baja", 1250, "dd/MM/yyyy", true},
                             Column{"PERFIL_USU", "Perfil", 0, "", false}}) {
         auto& column = grid_->Columns().Add(QString::fromUtf8(c.field), QString::fromUtf8(c.caption), c.width);
         if (*c.format)

@@ -231,6 +231,8 @@ void frmPagadores::formLoad()
             NavegadorReg1()->ControlesNav();
             markChanged();
         }
+        // The pages follow the row the loading stands on.
+        datPrimaryRS_MoveComplete();
     } catch (const std::exception& failure) {
         muestraErrorDeCarga(failure);
         platform::unloadForm(this);
