@@ -4,6 +4,7 @@
 #include "users/FrmUSUARIOS_MOTIVOBAJA.h"
 #include "users/frmUSUARIOS_CONCEPTOS.h"
 #include "users/frmUSUARIOS_CONSULTA.h"
+#include "users/frmUSUARIOS.h"
 #include "users/frmUSUARIOS_PARAMINF.h"
 
 #include "platform/FormFactory.h"
@@ -17,6 +18,7 @@ void registerUserWindows()
     platform::registerFormMaker<frmUSUARIOS_PARAMINF>();
     platform::registerFormMaker<frmUSUARIOS_CONSULTA>();
     platform::registerFormMaker<frmUSUARIOS_CONCEPTOS>();
+    platform::registerFormMaker<frmUSUARIOS>();
 }
 
 } // namespace users

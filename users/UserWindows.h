@@ -1,6 +1,7 @@
 #pragma once
 // Registers the service-user windows by name: "FrmUSUARIOS_GRUPOS",
-// "FrmUSUARIOS_MOTIVOBAJA" and "frmUSUARIOS_PARAMINF".
+// "FrmUSUARIOS_MOTIVOBAJA", "frmUSUARIOS_PARAMINF", "frmUSUARIOS_CONSULTA"
+// and "frmUSUARIOS".
 
 namespace users {
 

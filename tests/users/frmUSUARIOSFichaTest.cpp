@@ -1,0 +1,404 @@
+// The service user's record in its window: the codes of new users, the
+// checks before saving, the leaving data of a registered user, and the
+// reactions of the postal code, the account, the NIF and the sex options.
+
+#include "users/CodigoUsuarioNuevo.h"
+#include "users/FichaUsuario.h"
+#include "users/frmUSUARIOS.h"
+
+#include "app/DataEnv.h"
+#include "app/Globales.h"
+#include "platform/Conversions.h"
+#include "platform/Prompts.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DataCombo.h"
+#include "platform/controls/DatePicker.h"
+#include "platform/controls/MaskedEdit.h"
+#include "platform/controls/TabbedPages.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+#include "tests/support/WindowHarness.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace mb = platform::mb;
+using platform::Variant;
+using testsupport::WindowHarness;
+using users::frmUSUARIOS;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+const QString kSaved = QStringLiteral("Registro guardado.");
+const QString kUndone = QStringLiteral("¡Cambios deshechos por el usuario!");
+const QString kList = QStringLiteral("Seleccione un elemento de la lista.");
+const QString kAccount = QStringLiteral("21000418450200051332"); // CAIXABANK
+const QString kWrongAccount = QStringLiteral("21000418450200051333");
+
+QString wrong(const QString& tag)
+{
+    return QStringLiteral("Escriba el dato \"") + tag + QStringLiteral("\" correctamente.");
+}
+
+QString empty(const QString& tag)
+{
+    return QStringLiteral("El dato  \"") + tag + QStringLiteral("\" no puede quedar vacío.");
+}
+
+// The bound field that has the window's focus.
+QString focusedField(QWidget& window)
+{
+    for (QWidget* w = QApplication::focusWidget(); w && w != &window; w = w->parentWidget()) {
+        if (qobject_cast<platform::controls::BoundWidget*>(w))
+            return w->objectName();
+    }
+    return {};
+}
+
+class frmUSUARIOSFichaTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app::Globales::USUARIOSFILTROESTADO = QStringLiteral("TODOS");
+        app::Globales::PROVINCIA = 28;
+        harness.db().addUserLeavingReason({});
+        harness.db().addGroup({});
+        harness.db().addUser({.code = 10001, .joined = QStringLiteral("2012-03-15")});
+        harness.registerWindow<frmUSUARIOS>();
+    }
+
+    frmUSUARIOS* open(const QString& contract = QStringLiteral("C0001"))
+    {
+        return harness.open<frmUSUARIOS>(QStringLiteral("frmUSUARIOS"), [&](frmUSUARIOS& w) {
+            w.CodEmpresa = QStringLiteral("E01");
+            w.CodContrato = contract;
+        });
+    }
+
+    void page(frmUSUARIOS& window, int index)
+    {
+        window.SSTab1()->setTab(index);
+        QApplication::processEvents();
+    }
+
+    void save()
+    {
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    }
+
+    void undo(frmUSUARIOS& window)
+    {
+        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+        window.NavegadorReg1()->RecordUndo();
+    }
+
+    // Fills a new row with what the checks need; the payer is one the
+    // contract has.
+    void fillNewUser(frmUSUARIOS& window, const QString& surname)
+    {
+        page(window, 0);
+        harness.type(QStringLiteral("txtAPELLIDOS_0"), surname);
+        harness.type(QStringLiteral("txtNombre"), QStringLiteral("EVA"));
+        harness.type(QStringLiteral("MkNIF_PAG"), QStringLiteral("12345678Z"));
+        harness.type(QStringLiteral("txtDOMICILIO"), QStringLiteral("MAYOR 1"));
+        harness.type(QStringLiteral("txtLOCALIDAD"), QStringLiteral("MADRID"));
+        page(window, 1);
+        harness.type(QStringLiteral("DTP_FALTA"), QStringLiteral("01/02/2012"));
+        harness.type(QStringLiteral("MkCCC"), kAccount);
+    }
+
+    WindowHarness harness;
+};
+
+TEST_F(frmUSUARIOSFichaTest, NewUsersTakeTheContractsPrefixThenTheNextCode)
+{
+    harness.db().addContract({.code = QStringLiteral("C0002"), .userCodePrefix = 12});
+    harness.db().addPayer({.contract = QStringLiteral("C0002")});
+    frmUSUARIOS* window = open(QStringLiteral("C0002"));
+    ASSERT_NE(window, nullptr);
+    auto rs = window->DatPrimaryRs().Recordset();
+    ASSERT_EQ(rs->EditMode(), platform::db::adEditAdd);
+    // The defaults of a new user.
+    EXPECT_EQ(window->txtCOD_CTO()->Text(), "C0002");
+    EXPECT_EQ(window->DCmESTADO()->BoundText(), "A");
+    EXPECT_EQ(window->DCmFORMAPAGO()->BoundText(), "AC");
+    EXPECT_EQ(window->DCmPROVINCIA()->BoundText(), "28");
+    EXPECT_TRUE(window->OptHombre()->isChecked());
+    EXPECT_EQ(window->txtACUENTAIMP_FACTPAG()->Text(), "0,00 €");
+    EXPECT_TRUE(window->MkNIF_PAG()->isVisibleTo(window));
+    EXPECT_FALSE(window->txtNIFPAGADOR()->isVisibleTo(window));
+
+    fillNewUser(*window, QStringLiteral("PRIMERO"));
+    save();
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"),
+                                 QStringLiteral("COD_CTO='C0002' AND COD_USU=120001 AND APELLIDO1_USU='PRIMERO' "
+                                                "AND FORPAGO_USU='AC' AND SEXO_USU='1' AND ACUENTAIMP_USU=0")),
+              1);
+    EXPECT_EQ(rs->ActiveConnection()->transactionLevel(), 0);
+    EXPECT_FALSE(window->MkNIF_PAG()->isVisibleTo(window)); // a stored user's payer is read-only
+    EXPECT_TRUE(window->cmdCambioPagador()->isVisibleTo(window));
+
+    harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+    fillNewUser(*window, QStringLiteral("SEGUNDO"));
+    save();
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"),
+                                 QStringLiteral("COD_CTO='C0002' AND COD_USU=120002 AND APELLIDO1_USU='SEGUNDO'")),
+              1);
+    EXPECT_EQ(rs->ActiveConnection()->transactionLevel(), 0);
+}
+
+TEST_F(frmUSUARIOSFichaTest, TheCodeIsHeldByTheSavesTransaction)
+{
+    platform::db::Connection writer;
+    writer.Open(app::Globales::CadenaConexion);
+    users::CodigoUsuarioNuevo code;
+    EXPECT_EQ(code.reserve(writer, QStringLiteral("E01"), QStringLiteral("C0001")), "10002");
+    EXPECT_TRUE(code.pending());
+    EXPECT_EQ(writer.transactionLevel(), 1);
+    writer.executeAction(QStringLiteral("UPDATE USUARIOS SET NOMBRE_USU='X' WHERE COD_USU=10001"));
+    code.saved(false);
+    EXPECT_EQ(writer.transactionLevel(), 0);
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"), QStringLiteral("NOMBRE_USU='X'")), 0);
+
+    code.reserve(writer, QStringLiteral("E01"), QStringLiteral("C0001"));
+    writer.executeAction(QStringLiteral("UPDATE USUARIOS SET NOMBRE_USU='X' WHERE COD_USU=10001"));
+    code.saved(true);
+    EXPECT_FALSE(code.pending());
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"), QStringLiteral("NOMBRE_USU='X'")), 1);
+}
+
+TEST_F(frmUSUARIOSFichaTest, ChecksBeforeSaving)
+{
+    frmUSUARIOS* window = open();
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        int page;
+        QString field;
+        QString input;
+        QString message;
+        int icon = mb::Exclamation;
+        QString title = kTitle;
+        int times = 1; // leaving the NIF box on the click checks it first
+    };
+    const std::vector<Case> cases = {
+        {0, "txtAPELLIDOS_0", "", empty(QStringLiteral("Primer Apellido"))},
+        {0, "txtNombre", "", empty(QStringLiteral("Nombre del Usuario"))},
+        {0, "MkNIF", "12345678", wrong(QStringLiteral("NIF Pagador")), mb::Exclamation, kTitle, 2},
+        {1, "DCmFORMAPAGO", "XYZ", empty(QStringLiteral("Forma de Pago principal"))},
+        {1, "MkCCC", "", empty(QStringLiteral("Código de la Cuenta Bancaria"))},
+        {1, "MkCCC", kWrongAccount,
+         QStringLiteral("Datos bancarios incorrectos. Por favor revise el 'Código de Cuenta Cliente'\r\r"
+                        "          D.C. Correcto.......: 41"),
+         mb::Exclamation, QStringLiteral("Datos bancarios incorrectos")},
+        {0, "txtDOMICILIO", "", empty(QStringLiteral("Domicilio"))},
+        {0, "txtLOCALIDAD", "", empty(QStringLiteral("Localidad"))},
+        {0, "DCmMUNICIPIO", "NINGUNO", kList},
+        {0, "MkCP", "2800", wrong(QStringLiteral("Cód.Postal"))},
+        {0, "DCmPROVINCIA", "XYZ", empty(QStringLiteral("Provincia"))},
+        {0, "MkTLF1", "91234567", wrong(QStringLiteral("Teléfono 1"))},
+        {0, "MkTLF2", "9", wrong(QStringLiteral("Teléfono 2"))},
+        {1, "DTP_FALTA", "", empty(QStringLiteral("Fecha de Alta"))},
+        {1, "DCmESTADO", "XYZ", empty(QStringLiteral("Estado"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field.toStdString() + " <- " + c.input.toStdString());
+        page(*window, c.page);
+        harness.type(c.field, c.input);
+        for (int i = 0; i < c.times; ++i)
+            harness.expect(c.message, c.icon, c.title, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        while (QWidget* popup = QApplication::activePopupWidget()) // a list the check dropped down
+            popup->close();
+        EXPECT_EQ(focusedField(*window), c.field);
+        EXPECT_TRUE(window->rowChanged());
+        undo(*window);
+    }
+
+    // Correct phones and postal code pass.
+    page(*window, 0);
+    harness.type(QStringLiteral("MkTLF1"), QStringLiteral("912345678"));
+    harness.type(QStringLiteral("MkCP"), QStringLiteral("28001"));
+    save();
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"), QStringLiteral("TLF1_USU='912345678' AND CP_USU='28001'")),
+              1);
+}
+
+TEST_F(frmUSUARIOSFichaTest, AWrongAccountOfAnotherPaymentFormIsShown)
+{
+    harness.db().execute(QStringLiteral("UPDATE USUARIOS SET FORPAGO_USU='EF', CCCPAG_USU=?1"), {Variant(kWrongAccount)});
+    frmUSUARIOS* window = open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->MkCCC()->isHidden());
+    page(*window, 0);
+    harness.type(QStringLiteral("txtNombre"), QStringLiteral("EVA"));
+    harness.expect(QStringLiteral("Datos bancarios incorrectos. Por favor revise el 'Código de Cuenta Cliente'\r\r"
+                                  "          D.C. Correcto.......: 41"),
+                   mb::Exclamation, QStringLiteral("Datos bancarios incorrectos"), mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_TRUE(window->MkCCC()->isVisible());
+    EXPECT_EQ(focusedField(*window), "MkCCC");
+    undo(*window);
+
+    // Without an account any other payment form passes.
+    harness.db().execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU=NULL"));
+    window->DatPrimaryRs().Recordset()->Requery();
+    harness.type(QStringLiteral("txtNombre"), QStringLiteral("EVA"));
+    save();
+}
+
+TEST_F(frmUSUARIOSFichaTest, LeavingDatesAndReasons)
+{
+    frmUSUARIOS* window = open();
+    ASSERT_NE(window, nullptr);
+    page(*window, 1);
+    EXPECT_TRUE(window->DTP_FBAJA()->isHidden());
+    harness.type(QStringLiteral("DCmESTADO"), QStringLiteral("BAJA"));
+    EXPECT_TRUE(window->DTP_FBAJA()->isVisible());
+    EXPECT_EQ(window->lblEstado()->text(), "BAJA");
+
+    struct Case {
+        QString left;
+        QString reason;
+        QString message; // empty: saved
+    };
+    const std::vector<Case> cases = {
+        {"15/03/2012", "", empty(QStringLiteral("Motivo de la Baja"))},
+        {"14/03/2012", "TRASLADO",
+         QStringLiteral("La Fecha de Baja debe ser posterior o igual a la Fecha de Alta.")},
+        {"", "TRASLADO", empty(QStringLiteral("Fecha de Baja"))},
+        {"15/03/2012", "TRASLADO", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left.toStdString() + " " + c.reason.toStdString());
+        harness.type(QStringLiteral("DTP_FBAJA"), c.left);
+        if (!c.reason.isEmpty())
+            harness.type(QStringLiteral("DCmMOTBAJA"), c.reason);
+        if (c.message.isEmpty()) {
+            save();
+        } else {
+            harness.expect(c.message, mb::Exclamation, kTitle, mb::OK);
+            harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            EXPECT_TRUE(window->rowChanged());
+        }
+    }
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"),
+                                 QStringLiteral("EST_USU='B' AND FBAJA_USU='2012-03-15' AND COD_MOTBAJA='TRAS'")),
+              1);
+
+    // Back to "A": saved without the leaving date and reason, in one save.
+    page(*window, 1);
+    harness.type(QStringLiteral("DCmESTADO"), QStringLiteral("ALTA"));
+    EXPECT_TRUE(window->DTP_FBAJA()->isHidden());
+    save();
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"),
+                                 QStringLiteral("EST_USU='A' AND FBAJA_USU IS NULL AND COD_MOTBAJA IS NULL")),
+              1);
+    EXPECT_FALSE(window->rowChanged());
+    EXPECT_EQ(window->DatPrimaryRs().Recordset()->EditMode(), platform::db::adEditNone);
+}
+
+TEST_F(frmUSUARIOSFichaTest, TheAmountOnAccount)
+{
+    frmUSUARIOS* window = open();
+    ASSERT_NE(window, nullptr);
+    page(*window, 1);
+    harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("25"));
+    harness.expect(empty(QStringLiteral("Descripción del Imp. a Cuenta")), mb::Exclamation, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(focusedField(*window), "txtACUENTADESC_USU");
+    harness.type(QStringLiteral("txtACUENTADESC_USU"), QStringLiteral("FIANZA"));
+    save();
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"),
+                                 QStringLiteral("ACUENTAIMP_USU=25 AND ACUENTADESC_USU='FIANZA'")),
+              1);
+
+    // Letters are not typed; what is not a number is refused.
+    harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("abc-"));
+    EXPECT_EQ(window->txtACUENTAIMP_FACTPAG()->Text(), "-");
+    // Leaving the box for the save button: the column refuses it first.
+    harness.expect(QStringLiteral("Error de datos nº-2147217887: La operación de varios pasos generó errores. "
+                                  "Compruebe los valores de estado."),
+                   mb::Critical, kTitle, mb::OK);
+    harness.expect(QStringLiteral("Escriba un valor correcto para Imp. a Cuenta"), mb::Exclamation, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(focusedField(*window), "txtACUENTAIMP_FACTPAG");
+    undo(*window);
+}
+
+TEST_F(frmUSUARIOSFichaTest, FieldReactions)
+{
+    harness.db().execute(QStringLiteral("UPDATE USUARIOS SET SEXO_USU='1'"));
+    frmUSUARIOS* window = open();
+    ASSERT_NE(window, nullptr);
+    // The bank name, short and full.
+    page(*window, 1);
+    EXPECT_EQ(window->txtBancoNombre()->Text(), "CAIXABANK (CAIXABANK, S.A.)");
+    harness.type(QStringLiteral("MkCCC"), QStringLiteral("9999"));
+    EXPECT_EQ(window->txtBancoNombre()->Text(), "");
+    undo(*window);
+
+    // The postal code's province.
+    page(*window, 0);
+    harness.type(QStringLiteral("MkCP"), QStringLiteral("8001"));
+    harness.focus(QStringLiteral("txtEMAIL"));
+    EXPECT_EQ(window->DCmPROVINCIA()->BoundText(), "8");
+    auto municipalities = window->DatMunicipiosRs().Recordset();
+    for (municipalities->MoveFirst(); !municipalities->isEOF(); municipalities->MoveNext())
+        EXPECT_EQ(platform::CLng(municipalities->value(QStringLiteral("COD_PROVINCIA"))), 8);
+    undo(*window);
+
+    // The user's NIF, its letter corrected.
+    harness.type(QStringLiteral("MkNIF"), QStringLiteral("87654321A"));
+    harness.expect(QStringLiteral("La letra del N.I.F. 'A' es incorrecta y será sustituida por la correcta: 'X'"),
+                   mb::Exclamation, QStringLiteral("Error en la letra del N.I.F."), mb::OK);
+    harness.focus(QStringLiteral("txtNombre"));
+    EXPECT_EQ(window->MkNIF()->ClipText(), "87654321X");
+    undo(*window);
+
+    // Sex: "Mujer" stores 2; an empty sex shows "Mujer".
+    EXPECT_TRUE(window->OptHombre()->isChecked());
+    harness.click(QStringLiteral("OptMujer"));
+    EXPECT_TRUE(window->rowChanged());
+    save();
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"), QStringLiteral("SEXO_USU='2'")), 1);
+    harness.db().execute(QStringLiteral("UPDATE USUARIOS SET SEXO_USU=NULL"));
+    window->DatPrimaryRs().Recordset()->Requery();
+    EXPECT_TRUE(window->OptMujer()->isChecked());
+}
+
+TEST(FichaUsuario, BankNames)
+{
+    EXPECT_EQ(users::nombreBancoMostrado(QStringLiteral("BANCA MARCH, S.A."), QStringLiteral("BANCA MARCH")),
+              "BANCA MARCH (BANCA MARCH, S.A.)");
+    EXPECT_EQ(users::nombreBancoMostrado(QStringLiteral("BANCO PRUEBA"), QStringLiteral("BANCO PRUEBA")),
+              "BANCO PRUEBA");
+    EXPECT_EQ(users::nombreBancoMostrado(QString(), QStringLiteral("CORTO")), "");
+}
+
+TEST(FichaUsuario, StartingStateFilter)
+{
+    struct Case {
+        QString text;
+        QString setting;
+        QString filter;
+    };
+    const std::vector<Case> cases = {
+        {"", "", "ALTA"},     {"", "BAJA", "BAJA"},       {"", "TODOS", "TODOS"},
+        {"", "OTRO", "ALTA"}, {"TODOS", "BAJA", "TODOS"}, {"baja", "", "ALTA"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(users::filtroEstadoInicial(c.text, c.setting), c.filter) << c.text.toStdString() << "/"
+                                                                           << c.setting.toStdString();
+    EXPECT_EQ(users::condicionEstado(QStringLiteral("ALTA")), "EST_USU='A'");
+    EXPECT_EQ(users::condicionEstado(QStringLiteral("BAJA")), "EST_USU='B'");
+    EXPECT_EQ(users::condicionEstado(QStringLiteral("TODOS")), "");
+}
+
+} // namespace

@@ -1,0 +1,494 @@
+// The service user's own fields: their controls, checks, defaults and the
+// reactions of each field.
+
+#include "users/frmUSUARIOS.h"
+
+#include "users/FichaUsuario.h"
+
+#include "app/AppTitle.h"
+#include "app/FGenerales.h"
+#include "app/Globales.h"
+#include "masterdata/Libreria.h"
+#include "masterdata/RecordFields.h"
+#include "platform/Conversions.h"
+#include "platform/Format.h"
+#include "platform/IgnoringErrors.h"
+#include "platform/Prompts.h"
+#include "platform/VbError.h"
+#include "platform/controls/BoundCheckBox.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/ControlColors.h"
+#include "platform/controls/DataCombo.h"
+#include "platform/controls/DatePicker.h"
+#include "platform/controls/MaskedEdit.h"
+#include "platform/controls/TabbedPages.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+#include "shell/FForm.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace users {
+
+namespace db = platform::db;
+namespace mb = platform::mb;
+using masterdata::fgen;
+using platform::Variant;
+using platform::controls::BoundWidget;
+using platform::controls::MaskedEdit;
+using namespace masterdata::campos;
+
+namespace {
+
+constexpr int kPaginaPersonal = 0;
+constexpr int kPaginaContrato = 1;
+constexpr std::int64_t kColorAlta = 0x800000;
+constexpr std::int64_t kColorBaja = 176;
+constexpr std::int32_t kTypeMismatch = 13;
+const QString kFormaPagoCuenta = QStringLiteral("AC");
+const QString kEstadoBaja = QStringLiteral("B");
+
+// A masked value of exactly its typed positions; empty passes when allowed.
+bool longitudIncorrecta(MaskedEdit& box, bool permitirVacio)
+{
+    return fgen().LongitudExacta(box, permitirVacio, static_cast<std::int16_t>(box.editMask().literalCount()));
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+} // namespace
+
+void frmUSUARIOS::buildUserFrame()
+{
+    FrameUsuario_ = new QGroupBox(QStringLiteral("Usuario"), this);
+    FrameUsuario_->setObjectName(QStringLiteral("FrameUsuario"));
+    QWidget* f = FrameUsuario_;
+    txtCOD_USU_ = textBox(f, QStringLiteral("txtCOD_USU"), 0);
+    txtCOD_USU_->setLocked(true);
+    txtCOD_USU_->setFocusPolicy(Qt::NoFocus);
+    txtAPELLIDOS0_ = textBox(f, QStringLiteral("txtAPELLIDOS_0"), 35);
+    txtAPELLIDOS1_ = textBox(f, QStringLiteral("txtAPELLIDOS_1"), 35);
+    txtNombre_ = textBox(f, QStringLiteral("txtNombre"), 35);
+    MkNIF_ = maskedBox(f, QStringLiteral("MkNIF"), kMascaraNIF);
+    txtSEXO_ = textBox(f, QStringLiteral("txtSEXO"), 0);
+    txtSEXO_->hide();
+    lblEstado_ = label(f, QStringLiteral("lblEstado"), QString());
+    QFont bold = lblEstado_->font();
+    bold.setBold(true);
+    lblEstado_->setFont(bold);
+
+    auto* sex = new QGroupBox(QStringLiteral(" Sexo: "), f);
+    sex->setObjectName(QStringLiteral("FrameSexo"));
+    OptHombre_ = new QRadioButton(QStringLiteral("Hombre"), sex);
+    OptHombre_->setObjectName(QStringLiteral("OptHombre"));
+    OptMujer_ = new QRadioButton(QStringLiteral("Mujer"), sex);
+    OptMujer_->setObjectName(QStringLiteral("OptMujer"));
+    auto* sexRow = new QHBoxLayout(sex);
+    sexRow->addWidget(OptHombre_);
+    sexRow->addWidget(OptMujer_);
+    sexRow->addStretch(1);
+
+    cmdOrdenCodUsuAsc_ = botonOrden(f, QStringLiteral("cmdOrdenCodUsuAsc"), QStringLiteral("^"));
+    cmdOrdenCodUsuDes_ = botonOrden(f, QStringLiteral("cmdOrdenCodUsuDes"), QStringLiteral("v"));
+
+    auto* grid = new QGridLayout(f);
+    auto* code = new QHBoxLayout;
+    code->addWidget(txtCOD_USU_);
+    code->addWidget(cmdOrdenCodUsuAsc_);
+    code->addWidget(cmdOrdenCodUsuDes_);
+    grid->addWidget(new QLabel(QStringLiteral("Cód.")), 0, 0);
+    grid->addLayout(code, 0, 1);
+    addRow(*grid, 0, QStringLiteral("N.I.F.:"), MkNIF_, 1);
+    addRow(*grid, 1, QStringLiteral("1º Apellido:"), txtAPELLIDOS0_);
+    addRow(*grid, 1, QStringLiteral("2º Apellido:"), txtAPELLIDOS1_, 1);
+    addRow(*grid, 2, QStringLiteral("Nombre:"), txtNombre_);
+    grid->addWidget(sex, 2, 2, 1, 2);
+    grid->addWidget(lblEstado_, 0, 4, 3, 1, Qt::AlignCenter);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    const QList<QPair<platform::controls::InputControl*, QString>> tags = {
+        {txtAPELLIDOS0_, QStringLiteral("Primer Apellido")},
+        {txtAPELLIDOS1_, QStringLiteral("Segundo Apellido")},
+        {txtNombre_, QStringLiteral("Nombre del Usuario")},
+        {MkNIF_, QStringLiteral("NIF Pagador")},
+    };
+    for (const auto& [control, tag] : tags)
+        control->setTag(tag);
+}
+
+void frmUSUARIOS::buildPersonalPage(QWidget* page)
+{
+    DTP_FNACIM_ = datePicker(page, QStringLiteral("DTP_FNACIM"), QStringLiteral("Fecha Nacimiento"));
+    txtNSS_EMPRESA_ = textBox(page, QStringLiteral("txtNSS_EMPRESA"), 12);
+    txtDOMICILIO_ = textBox(page, QStringLiteral("txtDOMICILIO"), 50);
+    txtLOCALIDAD_ = textBox(page, QStringLiteral("txtLOCALIDAD"), 40);
+    MkCP_ = maskedBox(page, QStringLiteral("MkCP"), kMascaraCP);
+    DCmPROVINCIA_ = dataCombo(page, QStringLiteral("DCmPROVINCIA"), QStringLiteral("NOMBRE_PROVINCIA"),
+                              QStringLiteral("CODIGO_PROVINCIA"));
+    DCmMUNICIPIO_ = dataCombo(page, QStringLiteral("DCmMUNICIPIO"), QStringLiteral("NOMBRE_MUNICIPIO"),
+                              QStringLiteral("COD_MUNICIPIO"));
+    DCmMUNICIPIO_->setToolTip(QStringLiteral("Seleccione un municipio correpondiente a la Provincia seleccionada"));
+    MkTLF1_ = maskedBox(page, QStringLiteral("MkTLF1"), kMascaraTelefono);
+    MkTLF2_ = maskedBox(page, QStringLiteral("MkTLF2"), kMascaraTelefono);
+    txtEMAIL_ = textBox(page, QStringLiteral("txtEMAIL"), 35);
+    ChkMARCA_ = checkBox(page, QStringLiteral("ChkMARCA"), QString());
+    txtOBSV1_ = notesBox(page, QStringLiteral("txtOBSV1"));
+
+    const QList<QPair<platform::controls::InputControl*, QString>> tags = {
+        {txtNSS_EMPRESA_, QStringLiteral("Nº Seg. Social")}, {txtDOMICILIO_, QStringLiteral("Domicilio")},
+        {txtLOCALIDAD_, QStringLiteral("Localidad")},        {MkCP_, QStringLiteral("Cód.Postal")},
+        {DCmPROVINCIA_, QStringLiteral("Provincia")},        {DCmMUNICIPIO_, QStringLiteral("Municipio")},
+        {MkTLF1_, QStringLiteral("Teléfono 1")},             {MkTLF2_, QStringLiteral("Teléfono 2")},
+        {txtEMAIL_, QStringLiteral("e-mail")},
+    };
+    for (const auto& [control, tag] : tags)
+        control->setTag(tag);
+
+    auto* grid = new QGridLayout(page);
+    int row = 0;
+    addRow(*grid, row, QStringLiteral("Fecha Nacimiento:"), DTP_FNACIM_);
+    addRow(*grid, row++, QStringLiteral("Nº Seg. Social:"), txtNSS_EMPRESA_, 1);
+    addRow(*grid, row, QStringLiteral("Domicilio:"), txtDOMICILIO_);
+    addRow(*grid, row++, QStringLiteral("Localidad:"), txtLOCALIDAD_, 1);
+    addRow(*grid, row, QStringLiteral("Cód.Postal:"), MkCP_);
+    addRow(*grid, row++, QStringLiteral("Provincia:"), DCmPROVINCIA_, 1);
+    addRow(*grid, row, QStringLiteral("Municipio:"), DCmMUNICIPIO_);
+    addRow(*grid, row++, QStringLiteral("e-mail:"), txtEMAIL_, 1);
+    addRow(*grid, row, QStringLiteral("Teléfono 1:"), MkTLF1_);
+    addRow(*grid, row++, QStringLiteral("Teléfono 2:"), MkTLF2_, 1);
+    addRow(*grid, row++, QStringLiteral("Marca:"), ChkMARCA_);
+    grid->addWidget(new QLabel(QStringLiteral("Observaciones:")), row, 0, Qt::AlignTop);
+    grid->addWidget(txtOBSV1_, row, 1, 1, 3);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+}
+
+void frmUSUARIOS::buildContractPage(QWidget* page)
+{
+    DTP_FALTA_ = datePicker(page, QStringLiteral("DTP_FALTA"), QStringLiteral("Fecha de Alta"));
+    DCmESTADO_ = dataCombo(page, QStringLiteral("DCmESTADO"), QStringLiteral("LIT_ESTADO"), QStringLiteral("COD_ESTADO"));
+    DTP_FBAJA_ = datePicker(page, QStringLiteral("DTP_FBAJA"), QStringLiteral("Fecha de Baja"));
+    lblFBAJA_ = label(page, QStringLiteral("lblFBAJA"), QStringLiteral("Fecha Baja:"));
+    DCmMOTBAJA_ = dataCombo(page, QStringLiteral("DCmMOTBAJA"), QStringLiteral("LIT_MOTBAJA"),
+                            QStringLiteral("COD_MOTBAJA"));
+    lblMOTBAJA_ = label(page, QStringLiteral("lblMOTBAJA"), QStringLiteral("Motivo de la Baja:"));
+    dcmGrupo_ = dataCombo(page, QStringLiteral("dcmGrupo"), QStringLiteral("NOMBRE_USUGRUPO"),
+                          QStringLiteral("COD_USUGRUPO"));
+    DCmFORMAPAGO_ = dataCombo(page, QStringLiteral("DCmFORMAPAGO"), QStringLiteral("NOMBRE_FORPAGO"),
+                              QStringLiteral("COD_FORPAGO"));
+    MkCCC_ = maskedBox(page, QStringLiteral("MkCCC"), kMascaraCCC);
+    lblCCC_ = label(page, QStringLiteral("lblCCC"), QStringLiteral("Código Cuenta Bancaria:"));
+    txtBancoNombre_ = textBox(page, QStringLiteral("txtBancoNombre"), 0);
+    txtBancoNombre_->setLocked(true);
+    txtBancoNombre_->setFocusPolicy(Qt::NoFocus);
+
+    // The amount on account: the concepts page takes this panel.
+    PictureACuenta_ = new QWidget(page);
+    PictureACuenta_->setObjectName(QStringLiteral("PictureACuenta"));
+    txtACUENTAIMP_FACTPAG_ = textBox(PictureACuenta_, QStringLiteral("txtACUENTAIMP_FACTPAG"), 0);
+    txtACUENTAIMP_FACTPAG_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtACUENTAIMP_FACTPAG_->setDataFormat(QStringLiteral("#,##0.00 €"));
+    txtACUENTADESC_USU_ = textBox(PictureACuenta_, QStringLiteral("txtACUENTADESC_USU"), 50);
+    auto* amountRow = new QHBoxLayout(PictureACuenta_);
+    amountRow->setContentsMargins(0, 0, 0, 0);
+    amountRow->addWidget(new QLabel(QStringLiteral("Imp. a Cuenta:")));
+    amountRow->addWidget(txtACUENTAIMP_FACTPAG_);
+    amountRow->addWidget(new QLabel(QStringLiteral("Descripción:")));
+    amountRow->addWidget(txtACUENTADESC_USU_, 1);
+
+    const QList<QPair<platform::controls::InputControl*, QString>> tags = {
+        {DTP_FALTA_, QStringLiteral("Fecha de Alta")},
+        {DCmESTADO_, QStringLiteral("Estado")},
+        {DTP_FBAJA_, QStringLiteral("Fecha de Baja")},
+        {DCmMOTBAJA_, QStringLiteral("Motivo de la Baja")},
+        {dcmGrupo_, QStringLiteral("Grupo al que pertenece el Usuario")},
+        {DCmFORMAPAGO_, QStringLiteral("Forma de Pago principal")},
+        {MkCCC_, QStringLiteral("Código de la Cuenta Bancaria")},
+        {txtACUENTAIMP_FACTPAG_, QStringLiteral("Imp. a Cuenta")},
+        {txtACUENTADESC_USU_, QStringLiteral("Descripción del Imp. a Cuenta")},
+    };
+    for (const auto& [control, tag] : tags)
+        control->setTag(tag);
+
+    auto* grid = new QGridLayout(page);
+    int row = 0;
+    addRow(*grid, row, QStringLiteral("Fecha Alta:"), DTP_FALTA_);
+    addRow(*grid, row++, QStringLiteral("Estado:"), DCmESTADO_, 1);
+    grid->addWidget(lblFBAJA_, row, 0);
+    grid->addWidget(DTP_FBAJA_, row, 1);
+    grid->addWidget(lblMOTBAJA_, row, 2);
+    grid->addWidget(DCmMOTBAJA_, row++, 3);
+    addRow(*grid, row++, QStringLiteral("Grupo:"), dcmGrupo_);
+    addRow(*grid, row++, QStringLiteral("Forma de Pago principal:"), DCmFORMAPAGO_);
+    grid->addWidget(lblCCC_, row, 0);
+    grid->addWidget(MkCCC_, row, 1);
+    grid->addWidget(txtBancoNombre_, row++, 2, 1, 2);
+    grid->addWidget(PictureACuenta_, row++, 0, 1, 4);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+}
+
+void frmUSUARIOS::bindRecord()
+{
+    bindField(*txtCOD_EMPRESA_, QStringLiteral("COD_EMPRESA"));
+    bindField(*txtCOD_CTO_, QStringLiteral("COD_CTO"));
+    bindField(*txtCOD_USU_, QStringLiteral("COD_USU"));
+    bindField(*txtAPELLIDOS0_, QStringLiteral("APELLIDO1_USU"));
+    bindField(*txtAPELLIDOS1_, QStringLiteral("APELLIDO2_USU"));
+    bindField(*txtNombre_, QStringLiteral("NOMBRE_USU"));
+    bindField(*MkNIF_, QStringLiteral("NIF_USU"));
+    bindField(*txtSEXO_, QStringLiteral("SEXO_USU"));
+    bindField(*MkNIF_PAG_, QStringLiteral("NIF_PAG"));
+    bindField(*DCmNIFPAGADOR_, QStringLiteral("NIF_PAG"));
+    const QList<QPair<BoundWidget*, QString>> personal = {
+        {DTP_FNACIM_, QStringLiteral("FNAC_USU")},        {txtNSS_EMPRESA_, QStringLiteral("NSS_USU")},
+        {txtDOMICILIO_, QStringLiteral("DOMICILIO_USU")}, {txtLOCALIDAD_, QStringLiteral("LOCALIDAD_USU")},
+        {MkCP_, QStringLiteral("CP_USU")},                {DCmPROVINCIA_, QStringLiteral("PROVINCIA_USU")},
+        {DCmMUNICIPIO_, QStringLiteral("MUNICIPIO_USU")}, {MkTLF1_, QStringLiteral("TLF1_USU")},
+        {MkTLF2_, QStringLiteral("TLF2_USU")},            {txtEMAIL_, QStringLiteral("EMAIL_USU")},
+        {ChkMARCA_, QStringLiteral("MARCA1_USU")},        {txtOBSV1_, QStringLiteral("OBSV1_USU")},
+    };
+    for (const auto& [field, column] : personal)
+        bindField(*field, column, kPaginaPersonal);
+    const QList<QPair<BoundWidget*, QString>> contract = {
+        {DTP_FALTA_, QStringLiteral("FALTA_USU")},        {DCmESTADO_, QStringLiteral("EST_USU")},
+        {DTP_FBAJA_, QStringLiteral("FBAJA_USU")},        {DCmMOTBAJA_, QStringLiteral("COD_MOTBAJA")},
+        {dcmGrupo_, QStringLiteral("GRUPO_USU")},         {DCmFORMAPAGO_, QStringLiteral("FORPAGO_USU")},
+        {MkCCC_, QStringLiteral("CCCPAG_USU")},
+    };
+    for (const auto& [field, column] : contract)
+        bindField(*field, column, kPaginaContrato);
+    bindField(*txtACUENTAIMP_FACTPAG_, QStringLiteral("ACUENTAIMP_USU"));
+    bindField(*txtACUENTADESC_USU_, QStringLiteral("ACUENTADESC_USU"));
+    DCmMUNICIPIO_->setRowSource(&datMunicipiosRS_);
+
+    keyFilter(*txtAPELLIDOS0_, &app::FGenerales::MayusculasApellidos);
+    keyFilter(*txtAPELLIDOS1_, &app::FGenerales::MayusculasApellidos);
+    keyFilter(*txtNombre_, &app::FGenerales::MayusculasNombre);
+    keyFilter(*txtDOMICILIO_, &app::FGenerales::MayusculasDomicilio);
+    keyFilter(*txtLOCALIDAD_, &app::FGenerales::MayusculasDomicilio);
+    keyFilter(*DCmMUNICIPIO_, &app::FGenerales::MayusculasDomicilio);
+    connect(txtACUENTAIMP_FACTPAG_, &BoundWidget::KeyPress, this,
+            [](int& keyAscii) { fgen().Solo_Numero(keyAscii, false, true); });
+}
+
+void frmUSUARIOS::connectRecord()
+{
+    connect(DCmESTADO_, &BoundWidget::Change, this, [this] { ControlESTADOVisible(); });
+    connect(DCmFORMAPAGO_, &BoundWidget::Change, this, [this] { ControlFORMAPAGOVisible(); });
+    connect(DCmPROVINCIA_, &BoundWidget::Change, this, [this] { FiltraMunicipios(); });
+    connect(MkCCC_, &BoundWidget::Change, this, [this] { MkCCC_Change(); });
+    connect(MkCP_, &BoundWidget::LostFocus, this, [this] { MkCP_LostFocus(); });
+    connect(MkNIF_, &BoundWidget::LostFocus, this, [this] { MkNIF_LostFocus(); });
+    connect(txtSEXO_, &BoundWidget::Change, this, [this] {
+        QRadioButton* chosen = txtSEXO_->Text() == QLatin1String("1") ? OptHombre_ : OptMujer_;
+        if (!chosen->isChecked()) {
+            const QSignalBlocker blockHombre(OptHombre_);
+            const QSignalBlocker blockMujer(OptMujer_);
+            chosen->setChecked(true);
+        }
+    });
+    for (QRadioButton* option : {OptHombre_, OptMujer_})
+        connect(option, &QRadioButton::clicked, this, [this] { ActualizaSexo(); });
+    followPage(*ChkMARCA_, kPaginaPersonal);
+    connect(txtACUENTAIMP_FACTPAG_, &BoundWidget::Change, this, [this] {
+        if (platform::IsNumeric(Variant(txtACUENTAIMP_FACTPAG_->Text())))
+            emit importeACuentaCambiado();
+    });
+    connect(txtACUENTAIMP_FACTPAG_, &BoundWidget::Validate, this, [this](bool&) { emit importeACuentaCambiado(); });
+}
+
+QString frmUSUARIOS::codigoEstado() const
+{
+    return DCmESTADO_->BoundText();
+}
+
+void frmUSUARIOS::ControlESTADOVisible()
+{
+    errorContext().guarded("ControlESTADOVisible", app::appTitle(), [this] {
+        const QString text = DCmESTADO_->Text();
+        shell::FForm::EtiquetaEstado(*lblEstado_, text.isEmpty() ? QStringLiteral("ALTA") : text);
+        const QString state = codigoEstado();
+        const bool left = !(state.isEmpty() || state == QLatin1String("A"));
+        const QColor colour = platform::controls::colorFromVb(left ? kColorBaja : kColorAlta);
+        if (DCmESTADO_->ForeColor() != colour)
+            DCmESTADO_->setForeColor(colour);
+        for (QWidget* control : std::initializer_list<QWidget*>{lblFBAJA_, DTP_FBAJA_, lblMOTBAJA_, DCmMOTBAJA_})
+            control->setVisible(left);
+    });
+}
+
+void frmUSUARIOS::ControlFORMAPAGOVisible()
+{
+    errorContext().guarded("ControlFORMAPAGOVisible", app::appTitle(), [this] {
+        const bool account = DCmFORMAPAGO_->BoundText() == kFormaPagoCuenta;
+        for (QWidget* control : std::initializer_list<QWidget*>{MkCCC_, lblCCC_, txtBancoNombre_})
+            control->setVisible(account);
+    });
+}
+
+void frmUSUARIOS::MkCCC_Change()
+{
+    errorContext().guarded("MkCCC_Change", app::appTitle(), [this] {
+        txtBancoNombre_->setText(nombreBancoDeCuenta(MkCCC_->ClipText()));
+    });
+}
+
+void frmUSUARIOS::MkCP_LostFocus()
+{
+    errorContext().guarded("MkCP_LostFocus", app::appTitle(), [this] {
+        const QString cp = MkCP_->ClipText();
+        if (cp.isEmpty())
+            return;
+        const QString province = QString::number(fgen().ProvinciaDeCP(cp));
+        if (province == DCmPROVINCIA_->BoundText())
+            return;
+        DCmPROVINCIA_->setBoundText(province);
+        markChanged();
+    });
+}
+
+void frmUSUARIOS::FiltraMunicipios()
+{
+    try {
+        const QString code = DCmPROVINCIA_->BoundText();
+        if (code.isEmpty())
+            return;
+        if (datMunicipiosRS_.ConnectionString().isEmpty())
+            datMunicipiosRS_.setConnectionString(app::Globales::CadenaConexion);
+        datMunicipiosRS_.setRecordSource(consultaMunicipios(platform::CByte(Variant(code))));
+        datMunicipiosRS_.Refresh();
+        // The stored municipality stays until another is chosen.
+        DCmMUNICIPIO_->ReFill();
+    } catch (const std::exception& failure) {
+        const platform::VbError error = platform::asVbError(failure);
+        if (error.number() == kTypeMismatch)
+            return;
+        platform::showErrorReport(error, errorContext().closing("FiltraMunicipios"), app::appTitle());
+    }
+}
+
+void frmUSUARIOS::MkNIF_LostFocus()
+{
+    errorContext().guarded("MkNIF_LostFocus", app::appTitle(), [this] {
+        if (longitudIncorrecta(*MkNIF_, true))
+            return;
+        const QString nif = MkNIF_->ClipText();
+        if (nif.isEmpty() || !hasCurrentRow())
+            return;
+        const QString corrected = fgen().Verifica_NIF(nif, true);
+        if (valorActual(QStringLiteral("NIF_USU")) != corrected)
+            escribeEnFila(QStringLiteral("NIF_USU"), corrected.isEmpty() ? Variant::null() : Variant(corrected));
+    });
+}
+
+void frmUSUARIOS::ActualizaSexo()
+{
+    errorContext().guarded("ActualizaSexo", app::appTitle(), [this] {
+        if (!hasCurrentRow())
+            return;
+        const QString sex = OptHombre_->isChecked() ? QStringLiteral("1") : QStringLiteral("2");
+        if (valorActual(QStringLiteral("SEXO_USU")) == sex)
+            return;
+        escribeEnFila(QStringLiteral("SEXO_USU"), Variant(sex));
+        markChanged();
+    });
+}
+
+bool frmUSUARIOS::ValidadoRegistro()
+{
+    return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
+        result = compruebaFicha();
+    });
+}
+
+bool frmUSUARIOS::compruebaFicha()
+{
+    tarvolib::clsFGen& f = fgen();
+    if (f.Requerido(*txtAPELLIDOS0_) || f.Requerido(*txtNombre_) || longitudIncorrecta(*MkNIF_, true)
+        || longitudIncorrecta(*MkNIF_PAG_, false) || f.ValidateDataComboALista(*DCmFORMAPAGO_, true))
+        return false;
+    if (DCmFORMAPAGO_->BoundText() == kFormaPagoCuenta && longitudIncorrecta(*MkCCC_, false))
+        return false;
+    if (!f.Verifica_CC(MkCCC_->ClipText(), false, true)) {
+        for (QWidget* control : std::initializer_list<QWidget*>{MkCCC_, lblCCC_, txtBancoNombre_})
+            control->setVisible(true);
+        SSTab1()->showPageOf(MkCCC_);
+        return false;
+    }
+    if (f.Requerido(*txtDOMICILIO_) || f.Requerido(*txtLOCALIDAD_) || f.ValidateDataComboALista(*DCmMUNICIPIO_, false)
+        || longitudIncorrecta(*MkCP_, true) || f.ValidateDataComboALista(*DCmPROVINCIA_, true)
+        || longitudIncorrecta(*MkTLF1_, true) || longitudIncorrecta(*MkTLF2_, true) || f.Requerido(*DTP_FALTA_)
+        || f.ValidateDataComboALista(*DCmESTADO_, true))
+        return false;
+    if (codigoEstado() == kEstadoBaja) {
+        if (f.Requerido(*DTP_FBAJA_) || f.FechaMayorIgualQue(*DTP_FBAJA_, *DTP_FALTA_)
+            || f.ValidateDataComboALista(*DCmMOTBAJA_, true))
+            return false;
+    } else {
+        // A registered user is saved without a leaving date or reason.
+        for (const QString& column : {QStringLiteral("FBAJA_USU"), QStringLiteral("COD_MOTBAJA")}) {
+            if (!valorActual(column).isEmpty())
+                escribeEnFila(column, Variant::null());
+        }
+    }
+    if (f.Requerido(*txtACUENTAIMP_FACTPAG_))
+        return false;
+    const QString amount = txtACUENTAIMP_FACTPAG_->Text();
+    if (!platform::IsNumeric(Variant(amount))) {
+        platform::MsgBox(QStringLiteral("Escriba un valor correcto para ") + txtACUENTAIMP_FACTPAG_->Tag(),
+                         mb::Exclamation, app::appTitle());
+        platform::ignoringErrors(platform::anyError, [&] { txtACUENTAIMP_FACTPAG_->SetFocus(); });
+        return false;
+    }
+    if (platform::CDbl(Variant(amount)) != 0 && f.Requerido(*txtACUENTADESC_USU_))
+        return false;
+    const auto rs = DatPrimaryRs().Recordset();
+    if (rs->EditMode() == db::adEditAdd && txtCOD_USU_->Text().isEmpty()) {
+        const QString code = codigoNuevo_.reserve(*rs->ActiveConnection(), CodEmpresa, CodContrato);
+        if (code.isEmpty())
+            return false;
+        txtCOD_USU_->setText(code);
+    }
+    return true;
+}
+
+void frmUSUARIOS::ValoresPorDefecto()
+{
+    errorContext().guarded("ValoresPorDefecto", app::appTitle(), [this] {
+        if (!CodEmpresa.isEmpty()) {
+            txtCOD_EMPRESA_->setText(CodEmpresa);
+            txtCOD_CTO_->setText(CodContrato);
+        } else {
+            txtCOD_EMPRESA_->setText(app::Globales::EMPRESA);
+            txtCOD_CTO_->setText(app::Globales::CONTRATO);
+        }
+        if (!NifPagador.isEmpty())
+            escribeEnFila(QStringLiteral("NIF_PAG"), Variant(NifPagador));
+        txtSEXO_->setText(QStringLiteral("1"));
+        DCmPROVINCIA_->setBoundText(QString::number(app::Globales::PROVINCIA));
+        if (!app::Globales::MUNICIPIO.isEmpty())
+            DCmMUNICIPIO_->setBoundText(app::Globales::MUNICIPIO);
+        DCmESTADO_->setBoundText(QStringLiteral("A"));
+        DCmFORMAPAGO_->setBoundText(kFormaPagoCuenta);
+        ChkMARCA_->setValue(platform::controls::vbUnchecked);
+        txtACUENTAIMP_FACTPAG_->setText(platform::Format(Variant(0.0), QStringLiteral("#,##0.00 €")));
+        ControlPAGADOREditable(true);
+        platform::ignoringErrors(platform::anyError, [&] { txtAPELLIDOS0_->SetFocus(); });
+    });
+}
+
+} // namespace users
