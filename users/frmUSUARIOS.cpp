@@ -74,6 +74,7 @@ frmUSUARIOS::frmUSUARIOS(QWidget* parent) : RecordWindow(formName(), parent)
     auto* tab = makeTabControl();
     buildPersonalPage(tab->addPage(QStringLiteral("&Datos Personales")));
     buildContractPage(tab->addPage(QStringLiteral("Datos &Contrato")));
+    instalaPaginas();
     buildBottomBar();
     bindRecord();
     connectRecord();
