@@ -3,11 +3,14 @@
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
 #include "masterdata/RecordFields.h"
+#include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/Prompts.h"
 #include "platform/VbError.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/ControlColors.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 
 #include <QLineEdit>
 
@@ -35,6 +38,20 @@ void muestraDescripcionContrato(platform::controls::BoundTextBox& box, const QSt
     box.setText(descripcionContrato(company, contract));
     // A long description shows its beginning.
     box.lineEdit()->setCursorPosition(0);
+}
+
+void requeryKeepingRow(platform::db::Recordset& rs)
+{
+    using platform::Variant;
+    const Variant filter = rs.Filter();
+    Variant bookmark;
+    if (rs.State() == platform::db::adStateOpen && !rs.isBOF() && !rs.isEOF())
+        bookmark = rs.Bookmark();
+    rs.Requery(-1);
+    if (!(rs.Filter() == filter))
+        rs.setFilter(platform::CStr(filter) == QLatin1String("0") ? Variant(QString()) : filter);
+    if (!bookmark.isEmpty() && (rs.isBOF() || rs.isEOF() || !(rs.Bookmark() == bookmark)))
+        rs.setBookmark(bookmark);
 }
 
 void muestraErrorDeCarga(const std::exception& failure)

@@ -7,7 +7,8 @@ frmBUSCAPAGADOR::frmBUSCAPAGADOR(QWidget* parent)
                      .caption = QStringLiteral(" Bucar Pagador/a..."),
                      .suffix = QStringLiteral("_PAG"),
                      .keyField = QStringLiteral("NIF_PAG"),
-                     .keyFrame = QStringLiteral("Búsqueda por N.I.F.")},
+                     .keyFrame = QStringLiteral("Búsqueda por N.I.F."),
+                     .codeField = QString()},
                     parent)
 {
 }

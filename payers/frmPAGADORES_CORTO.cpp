@@ -8,6 +8,7 @@
 #include "masterdata/Libreria.h"
 #include "masterdata/RecordFields.h"
 #include "payers/PayerWindowParts.h"
+#include "users/BuscaPersonas.h"
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
@@ -26,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace payers {
@@ -124,6 +126,10 @@ frmPAGADORES_CORTO::frmPAGADORES_CORTO(QWidget* parent) : RecordWindow(formName(
         errorContext().guarded("cmdOK_Click", app::appTitle(), [this] { cmdOK_Click(); });
     });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(NavegadorReg1(), &regista::RecordNavigator::ClickBusqAfter, this, [this](bool shown) {
+        if (shown)
+            Form_Activate();
+    });
 }
 
 void frmPAGADORES_CORTO::formLoad()
@@ -152,8 +158,8 @@ void frmPAGADORES_CORTO::formLoad()
         });
         loadStep([&] {
             NavegadorReg1()->setAllowBuscar(true);
-            if (platform::hasFormMaker(kBuscaPagador))
-                NavegadorReg1()->setFrmBusqueda(platform::formByName(kBuscaPagador));
+            NavegadorReg1()->setBuscarConCambios(true);
+            users::buscaCon(*NavegadorReg1(), kBuscaPagador);
             NavegadorReg1()->ControlesNav();
         });
         loadStep([&] {
@@ -198,6 +204,36 @@ void frmPAGADORES_CORTO::MkNIF_LostFocus()
             markChanged();
         }
     });
+}
+
+void frmPAGADORES_CORTO::ActualizaForm()
+{
+    errorContext().guarded("ActualizaForm", app::appTitle(), [this] {
+        auto rs = DatPrimaryRs().Recordset();
+        if (!rs || rowChanged() || !hasCurrentRow() || rs->EditMode() != db::adEditNone)
+            return;
+        requeryKeepingRow(*rs);
+        platform::ignoringErrors(platform::anyError, [this] { NavegadorReg1()->Deshacer(false); });
+    });
+}
+
+void frmPAGADORES_CORTO::Form_Activate()
+{
+    errorContext().guarded("Form_Activate", app::appTitle(), [this] {
+        if (!platform::isFormLoaded(formName()))
+            return;
+        txtAPELLIDOS0_->SetFocus();
+        ActualizaForm();
+    });
+}
+
+void frmPAGADORES_CORTO::showEvent(QShowEvent* event)
+{
+    RecordWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    QTimer::singleShot(0, this, [this] { Form_Activate(); });
 }
 
 bool frmPAGADORES_CORTO::ValidadoRegistro()

@@ -6,7 +6,8 @@
 // hands its NIF to the working state's NifPagadorSeleccionado; a payer that
 // cannot be read back is reported and the window stays open. Cancel and the
 // frame store nothing and hand back nothing. Without a company and contract
-// the window says it cannot open and unloads itself.
+// the window says it cannot open and unloads itself. The navigator's search
+// first asks whether to save a changed or new row.
 
 #include "masterdata/RecordWindow.h"
 
@@ -41,6 +42,12 @@ public:
     Q_INVOKABLE bool ValidadoRegistro() override;
     Q_INVOKABLE void ValoresPorDefecto() override;
 
+    // Requeries the payers keeping the filter and the current row; nothing
+    // while the row has changes or is being added.
+    Q_INVOKABLE void ActualizaForm();
+    // Activation (its first showing and the return from the search window):
+    // the focus to the first surname, then ActualizaForm.
+    void Form_Activate();
     void cmdOK_Click();
     void cmdCancel_Click();
     // Leaving the NIF: its length, then the corrected identifier.
@@ -57,6 +64,7 @@ protected:
     void formLoad() override;
     void clearContext() override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     platform::controls::BoundTextBox* txtCOD_EMPRESA_ = nullptr;
@@ -69,6 +77,7 @@ private:
     platform::controls::BoundTextBox* OBSV1_ = nullptr;
     platform::controls::BoundCheckBox* ChkMARCA_ = nullptr;
     bool accepted_ = false;
+    bool shown_ = false;
 };
 
 } // namespace payers

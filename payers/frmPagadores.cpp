@@ -10,6 +10,7 @@
 #include "payers/PayerDeletion.h"
 #include "payers/PaginaUsuariosPagador.h"
 #include "payers/PayerWindowParts.h"
+#include "users/BuscaPersonas.h"
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
@@ -219,8 +220,8 @@ void frmPagadores::formLoad()
         loadRecordSource(QStringLiteral(" SELECT * FROM PAGADORES WHERE ") + filter + kOrden, false);
         listFromCommand(*DCmPROVINCIA_, QStringLiteral("PROVINCIAS"));
         NavegadorReg1()->setAllowBuscar(true);
-        if (platform::hasFormMaker(kBuscaPagador))
-            NavegadorReg1()->setFrmBusqueda(platform::formByName(kBuscaPagador));
+        NavegadorReg1()->setBuscarConCambios(true);
+        users::buscaCon(*NavegadorReg1(), kBuscaPagador);
         NavegadorReg1()->ControlesNav();
         DCmMUNICIPIO_->ReFill();
 
@@ -395,6 +396,18 @@ bool frmPagadores::ValidadoRegistro()
             || f.LongitudExacta(*MkTLF2_, true))
             return;
         result = true;
+    });
+}
+
+void frmPagadores::ActualizaForm()
+{
+    errorContext().guarded("ActualizaForm", app::appTitle(), [this] {
+        auto rs = DatPrimaryRs().Recordset();
+        if (!rs || rowChanged() || !hasCurrentRow() || rs->EditMode() != db::adEditNone)
+            return;
+        requeryKeepingRow(*rs);
+        RefrescaPaginas();
+        NavegadorReg1()->Deshacer(false);
     });
 }
 

@@ -13,7 +13,8 @@
 // While the service-user window is open the window opened from it keeps
 // the NIF and names locked; the service-user and payer-invoice windows it
 // did not come from keep it open and take the focus. The navigator refuses
-// to delete a payer with invoices or service users.
+// to delete a payer with invoices or service users; its search first asks
+// whether to save a changed or new row.
 
 #include "masterdata/RecordWindow.h"
 
@@ -60,6 +61,9 @@ public:
 
     Q_INVOKABLE bool ValidadoRegistro() override;
     Q_INVOKABLE void ValoresPorDefecto() override;
+    // Requeries the payers keeping the filter and the current row; nothing
+    // while the row has changes or is being added.
+    Q_INVOKABLE void ActualizaForm();
 
     // Activation: the hand-off to the service-user or payer-invoice window.
     void Form_Activate();

@@ -184,6 +184,12 @@ void RecordNavigator::setFrmBusquedaEnlazado(bool linked)
     PropertyChanged(kFrmBusquedaEnlazado);
 }
 
+void RecordNavigator::setBuscarConCambios(bool allow)
+{
+    buscarConCambios_ = allow;
+    enableButton(NavButton::Busq, !regModif_ || allow);
+}
+
 // ---------------------------------------------------------------------------
 // Persistence
 
@@ -249,7 +255,7 @@ void RecordNavigator::Deshacer(bool BoDeshacer)
     enableButton(NavButton::Undo, regModif_);
     enableButton(NavButton::Save, regModif_);
     enableButton(NavButton::Print, !regModif_);
-    enableButton(NavButton::Busq, !regModif_);
+    enableButton(NavButton::Busq, !regModif_ || buscarConCambios_);
 }
 
 bool RecordNavigator::Dirty()
@@ -350,7 +356,7 @@ void RecordNavigator::ControlesNav()
         enableButton(NavButton::Undo, true);
         enableButton(NavButton::Save, true);
         enableButton(NavButton::Print, false);
-        enableButton(NavButton::Busq, false);
+        enableButton(NavButton::Busq, buscarConCambios_);
         return;
     } else {
         regNuevo_ = false;
@@ -707,6 +713,10 @@ void RecordNavigator::actionBusq()
         const bool linked = !policy_.searchChecksLinkedFlags || (frmBusquedaEnlazado_ && frmParentEnlazado_);
         if (!(linked && frmBusqueda_ && frmParent_)) {
             platform::ignoringErrors(platform::anyError, [&] { raiseAfter(NavButton::Busq, false); });
+            return;
+        }
+        if (buscarConCambios_ && !GuardarCambios()) {
+            raiseAfter(NavButton::Busq, false);
             return;
         }
         QPointer<QWidget> search = frmBusqueda_;

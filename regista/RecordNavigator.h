@@ -128,6 +128,11 @@ public:
     void setFrmBusqueda(QObject* window);
     bool FrmBusquedaEnlazado();
     void setFrmBusquedaEnlazado(bool linked);
+    // Not of the automation interface (False unless a host sets it): the
+    // search button stays enabled on a changed or new record, and searching
+    // first asks GuardarCambios, going on only when it answers True.
+    bool BuscarConCambios() const { return buscarConCambios_; }
+    void setBuscarConCambios(bool allow);
 
     // Sets RegModif and enables undo and save with it, search and print
     // against it.
@@ -179,6 +184,7 @@ private:
     bool allowPrint_ = false;
     QPointer<QWidget> frmBusqueda_;
     bool frmBusquedaEnlazado_ = false;
+    bool buscarConCambios_ = false;
 };
 
 } // namespace regista

@@ -6,6 +6,7 @@
 #include "app/LibraryObjects.h"
 #include "masterdata/Libreria.h"
 #include "masterdata/RecordFields.h"
+#include "platform/FormFactory.h"
 #include "platform/Prompts.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/MaskedEdit.h"
@@ -21,11 +22,23 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <cstdint>
+#include <limits>
+
 namespace users {
 
 using namespace masterdata::campos;
 using platform::controls::BoundTextBox;
 using platform::controls::BoundWidget;
+
+void buscaCon(regista::RecordNavigator& navigator, const QString& searchName)
+{
+    if (!platform::hasFormMaker(searchName))
+        return;
+    navigator.setFrmBusqueda(platform::formByName(searchName));
+    QObject::connect(&navigator, &regista::RecordNavigator::ClickBusqBefore, &navigator,
+                     [&navigator, searchName](bool&) { navigator.setFrmBusqueda(platform::formByName(searchName)); });
+}
 
 BuscaPersonas::BuscaPersonas(BuscaPersonasConfig config, QWidget* parent)
     : QWidget(parent), config_(std::move(config)), errorContext_(platform::OwnerKind::Form, config_.name)
@@ -46,6 +59,15 @@ BuscaPersonas::BuscaPersonas(BuscaPersonasConfig config, QWidget* parent)
     MkNIF_ = maskedBox(key, QStringLiteral("MkNIF"), kMascaraNIF);
     auto* keyGrid = new QGridLayout(key);
     addRow(*keyGrid, 0, QStringLiteral("N.I.F.:"), MkNIF_);
+    if (!config_.codeField.isEmpty()) {
+        txtCOD_USU_ = textBox(key, QStringLiteral("txtCOD_USU"), 35);
+        addRow(*keyGrid, 1, QStringLiteral("Código: "), txtCOD_USU_);
+        // Digits only: a code is a whole number.
+        keyFilter(*txtCOD_USU_, [](int& keyAscii) {
+            if (keyAscii != 8 && keyAscii != 9 && keyAscii != 27 && (keyAscii < '0' || keyAscii > '9'))
+                keyAscii = 0;
+        });
+    }
 
     auto* cmdBusq = new QPushButton(this);
     cmdBusq->setObjectName(QStringLiteral("CmdBusq"));
@@ -73,21 +95,20 @@ BuscaPersonas::BuscaPersonas(BuscaPersonasConfig config, QWidget* parent)
     // One kind of search at a time.
     for (BoundTextBox* box : {txtApellido1_, txtApellido2_, txtNOMBRE_}) {
         connect(box, &BoundWidget::Change, this, [this, box] {
-            if (clearing_ || box->Text().isEmpty())
-                return;
-            clearing_ = true;
-            MkNIF_->setText(QString());
-            clearing_ = false;
+            if (!clearing_ && !box->Text().isEmpty())
+                clearOtherKinds(box);
         });
     }
     connect(MkNIF_, &BoundWidget::Change, this, [this] {
-        if (clearing_ || MkNIF_->ClipText().isEmpty())
-            return;
-        clearing_ = true;
-        for (BoundTextBox* box : {txtApellido1_, txtApellido2_, txtNOMBRE_})
-            box->setText(QString());
-        clearing_ = false;
+        if (!clearing_ && !MkNIF_->ClipText().isEmpty())
+            clearOtherKinds(MkNIF_);
     });
+    if (txtCOD_USU_) {
+        connect(txtCOD_USU_, &BoundWidget::Change, this, [this] {
+            if (!clearing_ && !txtCOD_USU_->Text().isEmpty())
+                clearOtherKinds(txtCOD_USU_);
+        });
+    }
     connect(cmdBusq, &QPushButton::clicked, this, [this] { CmdBusq_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
 }
@@ -115,10 +136,42 @@ QString BuscaPersonas::criterio()
             return {};
         return config_.keyField + QLatin1Char('=') + app::Objetos::clsCSQL().Conv_String(f);
     }
+    const QString c = txtCOD_USU_ ? txtCOD_USU_->Text().trimmed() : QString();
+    if (!c.isEmpty())
+        return criterioDeCodigo(c);
     platform::MsgBox(QStringLiteral("Escriba un texto en alguno de los campos de búsqueda."),
                      platform::mb::Exclamation, app::appTitle());
     txtApellido1_->SetFocus();
     return {};
+}
+
+QString BuscaPersonas::criterioDeCodigo(const QString& code)
+{
+    bool whole = !code.isEmpty();
+    for (QChar digit : code)
+        whole = whole && digit >= QLatin1Char('0') && digit <= QLatin1Char('9');
+    const qint64 number = whole && code.size() <= 18 ? code.toLongLong() : -1;
+    if (number < 0 || number > std::numeric_limits<std::int32_t>::max()) {
+        platform::MsgBox(QStringLiteral("Escriba un número correcto."), platform::mb::Exclamation, app::appTitle());
+        txtCOD_USU_->SetFocus();
+        return {};
+    }
+    return config_.codeField + QLatin1Char('=') + QString::number(number);
+}
+
+void BuscaPersonas::clearOtherKinds(QWidget* typed)
+{
+    const bool byName = typed == txtApellido1_ || typed == txtApellido2_ || typed == txtNOMBRE_;
+    clearing_ = true;
+    if (!byName) {
+        for (BoundTextBox* box : {txtApellido1_, txtApellido2_, txtNOMBRE_})
+            box->setText(QString());
+    }
+    if (typed != MkNIF_)
+        MkNIF_->setText(QString());
+    if (txtCOD_USU_ && typed != txtCOD_USU_)
+        txtCOD_USU_->setText(QString());
+    clearing_ = false;
 }
 
 void BuscaPersonas::CmdBusq_Click()

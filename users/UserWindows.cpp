@@ -3,6 +3,8 @@
 #include "users/FrmUSUARIOS_GRUPOS.h"
 #include "users/FrmUSUARIOS_MOTIVOBAJA.h"
 #include "users/frmUSUARIOS_CONCEPTOS.h"
+#include "users/frmBUSCAUSUARIO.h"
+#include "users/frmUSUARIOS_CAMBIOPAGADOR.h"
 #include "users/frmUSUARIOS_CONSULTA.h"
 #include "users/frmUSUARIOS.h"
 #include "users/frmUSUARIOS_PARAMINF.h"
@@ -19,6 +21,8 @@ void registerUserWindows()
     platform::registerFormMaker<frmUSUARIOS_CONSULTA>();
     platform::registerFormMaker<frmUSUARIOS_CONCEPTOS>();
     platform::registerFormMaker<frmUSUARIOS>();
+    platform::registerFormMaker<frmBUSCAUSUARIO>();
+    platform::registerFormMaker<frmUSUARIOS_CAMBIOPAGADOR>();
 }
 
 } // namespace users

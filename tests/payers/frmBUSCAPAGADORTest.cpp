@@ -29,6 +29,8 @@ namespace {
 const QString kTitle = QStringLiteral("Gestión de Facturación");
 const QString kSearch = QStringLiteral("frmBUSCAPAGADOR");
 constexpr int kQuestion = mb::Question + mb::YesNo + mb::DefaultButton1;
+const QString kSaveQuestion = QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?");
+constexpr int kSaveFlags = mb::YesNoCancel + mb::Question + mb::DefaultButton1;
 
 QString step(int i, int n)
 {
@@ -94,6 +96,16 @@ TEST_F(frmBUSCAPAGADORTest, TheRulesThenStepsThroughThreeMatches)
     EXPECT_FALSE(platform::isFormLoaded(kSearch));
     EXPECT_EQ(window->MkNIF()->ClipText(), "33333333P");
     EXPECT_FALSE(window->rowChanged());
+
+    // The window unloaded; the next search makes it afresh.
+    harness.whenShown(kSearch, [&] {
+        EXPECT_TRUE(search()->txtApellido1()->Text().isEmpty());
+        harness.type(QStringLiteral("txtAPELLIDOS_0"), QStringLiteral("RUIZ"));
+        harness.click(QStringLiteral("CmdBusq"));
+    });
+    harness.click(QStringLiteral("NavegadorReg1/CmdBusq"));
+    QApplication::processEvents();
+    EXPECT_EQ(window->MkNIF()->ClipText(), "44444444A");
 }
 
 TEST_F(frmBUSCAPAGADORTest, FromTheShortWindowItResetsThatWindowsNavigatorOnly)
@@ -115,15 +127,14 @@ TEST_F(frmBUSCAPAGADORTest, FromTheShortWindowItResetsThatWindowsNavigatorOnly)
                 w.CodContrato = testsupport::kContract;
             });
         ASSERT_NE(shortWindow, nullptr);
-        // The new row is left first: a search moves the rows.
+        // The new row is saved or dropped first: a search moves the rows.
+        harness.expect(kSaveQuestion, kSaveFlags, QStringLiteral("Guardar cambios..."), mb::No);
         harness.expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
-        shortWindow->NavegadorReg1()->RecordUndo();
-        ASSERT_FALSE(shortWindow->rowChanged());
         harness.whenShown(kSearch, [&] {
             harness.type(QStringLiteral("txtAPELLIDOS_0"), QStringLiteral("RUIZ"));
             harness.click(QStringLiteral("CmdBusq"));
         });
-        shortWindow->NavegadorReg1()->clickButton(regista::NavButton::Busq);
+        harness.click(QStringLiteral("NavegadorReg1/CmdBusq"));
         QApplication::processEvents();
         EXPECT_FALSE(platform::isFormLoaded(kSearch));
         EXPECT_EQ(shortWindow->MkNIF()->ClipText(), "44444444A");
@@ -136,6 +147,31 @@ TEST_F(frmBUSCAPAGADORTest, FromTheShortWindowItResetsThatWindowsNavigatorOnly)
         platform::unloadForm(shortWindow);
         QApplication::processEvents();
     }
+}
+
+TEST_F(frmBUSCAPAGADORTest, SearchingFromAChangedRowAsksFirst)
+{
+    // Cancel keeps the typed change and opens nothing; Yes stores it, then
+    // the search runs.
+    frmPagadores* window = harness.open<frmPagadores>(QStringLiteral("frmPAGADORES"));
+    ASSERT_NE(window, nullptr);
+    harness.type(QStringLiteral("txtDOMICILIO"), QStringLiteral("CALLE NUEVA 1"));
+    harness.expect(kSaveQuestion, kSaveFlags, QStringLiteral("Guardar cambios..."), mb::Cancel);
+    harness.click(QStringLiteral("NavegadorReg1/CmdBusq")); // a search window shown would wait here
+    QApplication::processEvents();
+    EXPECT_TRUE(window->rowChanged());
+
+    harness.expect(kSaveQuestion, kSaveFlags, QStringLiteral("Guardar cambios..."), mb::Yes);
+    harness.expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
+    harness.whenShown(kSearch, [&] {
+        harness.type(QStringLiteral("txtAPELLIDOS_0"), QStringLiteral("RUIZ"));
+        harness.click(QStringLiteral("CmdBusq"));
+    });
+    harness.click(QStringLiteral("NavegadorReg1/CmdBusq"));
+    QApplication::processEvents();
+    EXPECT_EQ(harness.db().count(QStringLiteral("PAGADORES"), QStringLiteral("DOMICILIO_PAG='CALLE NUEVA 1'")), 1);
+    EXPECT_EQ(window->MkNIF()->ClipText(), "44444444A");
+    EXPECT_FALSE(window->rowChanged());
 }
 
 TEST(frmBUSCAPAGADORPicture, Empty)

@@ -135,6 +135,33 @@ TEST_F(frmPAGADORES_CORTOTest, CancelStoresNothing)
     EXPECT_EQ(stored(), 0);
 }
 
+TEST_F(frmPAGADORES_CORTOTest, ActivationFocusesTheSurnameAndRereadsAStoredPayer)
+{
+    // A new row is left as it is; a stored payer is read again.
+    frmPAGADORES_CORTO* window = open(kNew);
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget()->parentWidget()->objectName(), "txtAPELLIDOS_0");
+    window->Form_Activate();
+    EXPECT_EQ(window->DatPrimaryRs().Recordset()->EditMode(), platform::db::adEditAdd);
+    EXPECT_EQ(window->MkNIF()->ClipText(), kNew);
+    platform::unloadForm(window);
+    QApplication::processEvents();
+
+    window = harness.open<frmPAGADORES_CORTO>(frmPAGADORES_CORTO::formName(), [](frmPAGADORES_CORTO& w) {
+        w.CodEmpresa = testsupport::kCompany;
+        w.CodContrato = testsupport::kContract;
+    });
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    harness.focus(QStringLiteral("txtNombre"));
+    harness.db().execute(QStringLiteral("UPDATE PAGADORES SET NOMBRE_PAG='MARTA' WHERE COD_CTO='C0001'"));
+    window->Form_Activate();
+    EXPECT_EQ(harness.control<platform::controls::BoundTextBox>(QStringLiteral("txtNombre"))->Text(), "MARTA");
+    EXPECT_FALSE(window->rowChanged());
+    EXPECT_EQ(QApplication::focusWidget()->parentWidget()->objectName(), "txtAPELLIDOS_0");
+}
+
 TEST_F(frmPAGADORES_CORTOTest, WithoutAContractItRefusesToOpen)
 {
     G::CONTRATO.clear();

@@ -275,6 +275,41 @@ TEST_F(frmPagadoresTest, DeletingAPayerWithUsersOrInvoicesIsRefused)
               "vinculado");
 }
 
+TEST_F(frmPagadoresTest, ActualizaFormRereadsThePayersKeepingFilterAndRow)
+{
+    frmPagadores* window = open();
+    ASSERT_NE(window, nullptr);
+    auto rs = window->DatPrimaryRs().Recordset();
+    window->NavegadorReg1()->clickButton(regista::NavButton::Next);
+    ASSERT_EQ(window->MkNIF()->ClipText(), kNif);
+    auto* name = harness.control<platform::controls::BoundTextBox>(QStringLiteral("txtNombre"));
+    auto rename = [&](const QString& to) {
+        harness.db().execute(QStringLiteral("UPDATE PAGADORES SET NOMBRE_PAG=? WHERE NIF_PAG=?"),
+                             {Variant(to), Variant(kNif)});
+    };
+
+    rename(QStringLiteral("MARTA"));
+    window->ActualizaForm();
+    EXPECT_EQ(window->MkNIF()->ClipText(), kNif);
+    EXPECT_EQ(name->Text(), "MARTA");
+    EXPECT_FALSE(window->rowChanged());
+
+    rs->setFilter(Variant(QStringLiteral("NIF_PAG='12345678Z'")));
+    rename(QStringLiteral("ROSA"));
+    window->ActualizaForm();
+    EXPECT_EQ(platform::CStr(rs->Filter()), "NIF_PAG='12345678Z'");
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(name->Text(), "ROSA");
+
+    // A changed row is left alone.
+    harness.type(QStringLiteral("txtDOMICILIO"), QStringLiteral("CALLE NUEVA"));
+    rename(QStringLiteral("EVA"));
+    window->ActualizaForm();
+    EXPECT_EQ(name->Text(), "ROSA");
+    EXPECT_TRUE(window->rowChanged());
+    undo(*window);
+}
+
 TEST_F(frmPagadoresTest, ClosingWaitsForTheServiceUserWindowItDidNotComeFrom)
 {
     platform::registerFormMakerAs<UsuariosSustituto>(QStringLiteral("frmUSUARIOS"));

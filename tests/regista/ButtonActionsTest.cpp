@@ -480,6 +480,48 @@ TEST_P(ButtonActions, SearchConsultsTheLinkedFlagsOnlyInRegistaReg1)
               std::vector<std::string>{opens ? "ClickBusqAfter(1)" : "ClickBusqAfter(0)"});
 }
 
+TEST_P(ButtonActions, SearchFromANewRecordAsksFirstWhenTheHostAllowsIt)
+{
+    // Cancel keeps the new record and searches nothing; No drops it and
+    // searches; Yes with a refused validation keeps it.
+    struct Row {
+        int answer;
+        bool refuse;
+        bool searched;
+    };
+    for (const Row& row : {Row{mb::Cancel, false, false}, Row{mb::No, false, true}, Row{mb::Yes, true, false}}) {
+        SCOPED_TRACE(row.answer);
+        Window w(kind(), kFive);
+        TestSearchWindow search(&w.nav());
+        search.criteria = QStringLiteral("NOMBRE = 'Gonzalo'");
+        w.nav().setFrmBusqueda(&search);
+        w.nav().setBuscarConCambios(true);
+        w.click(NavButton::New);
+        EXPECT_TRUE(w.nav().button(NavButton::Busq)->isEnabled());
+        w.nav().Deshacer(true);
+        EXPECT_TRUE(w.nav().button(NavButton::Busq)->isEnabled());
+        EXPECT_FALSE(w.nav().button(NavButton::Print)->isEnabled());
+        w.window.valid = !row.refuse;
+        ScriptedPrompts prompts;
+        prompts->expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
+                        mb::YesNoCancel + mb::Question + mb::DefaultButton1, QStringLiteral("Guardar cambios..."),
+                        row.answer);
+        if (row.answer == mb::No && kind() == Kind::Reg1)
+            prompts->expect(kUndone, mb::Information, kTitle, mb::OK);
+        if (row.refuse)
+            prompts->expect(QStringLiteral("Escriba el nombre."), mb::Exclamation, kTitle, mb::OK);
+        w.log.clear();
+        w.click(NavButton::Busq);
+        EXPECT_EQ(search.shown, row.searched ? 1 : 0);
+        EXPECT_EQ(w.rs->EditMode(), row.searched ? db::adEditNone : db::adEditAdd);
+        if (row.searched) {
+            EXPECT_EQ(w.window.shownName(), QStringLiteral("Gonzalo"));
+        }
+        EXPECT_EQ(w.people.names(), kFive);
+        EXPECT_EQ(w.log.starting("ClickBusq").back(), row.searched ? "ClickBusqAfter(1)" : "ClickBusqAfter(0)");
+    }
+}
+
 TEST_P(ButtonActions, SearchWithoutRecordsetHandsAnEmptyReference)
 {
     auto nav = makeNavigator(kind());
