@@ -64,7 +64,7 @@ PaginaConceptosUsuario::PaginaConceptosUsuario(QWidget* parent) : QWidget(parent
                             Column{"FECHAINI_CONCEPTOUSU", "Fecha Ini.", 1150, "dd/MM/yyyy", true},
                             Column{"FECHAFIN_CONCEPTOUSU", "Fecha Fin.", 1150, "dd/MM/yyyy", true},
                             Column{"NUNID_CONCEPTOUSU", "Nº Unid.", 795, "#,##0.00", true},
-                            Column{"PRECIO", "Precio", 1000, "#,##0.0000 €", true},
+                            Column{"PRECIO", "Precio", 1300, "#,##0.0000 €", true},
                             Column{"TOTAL_CONCEPTO", "Importe", 1005, "#,##0.00 €", true},
                             Column{"ESPREUSU_CONCEPTOUSU", "Prec.Usu?", 800, "Yes/No", true}}) {
         auto& column = grid_->Columns().Add(QString::fromUtf8(c.field), QString::fromUtf8(c.caption), c.width);

@@ -34,6 +34,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -371,6 +372,8 @@ void frmUSUARIOS_CONCEPTOS::ActualizaDescripcion()
     errorContext().guarded("ActualizaDescripcion", app::appTitle(), [this] {
         if (!texto(CmbF_COD_CONCEPTO_->Value()).isEmpty()) {
             txtDESCRIPCION_->setText(texto(CmbF_COD_CONCEPTO_->Column(1)));
+            // A long name shows its beginning.
+            txtDESCRIPCION_->lineEdit()->setCursorPosition(0);
             const QString price = texto(CmbF_COD_CONCEPTO_->Column(3));
             txtPRECUNID_->setText(price.isEmpty() ? euros(0) : price);
         } else {
