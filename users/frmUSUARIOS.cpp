@@ -190,6 +190,7 @@ void frmUSUARIOS::formLoad()
 {
     try {
         shell::FForm::CargaPosicionesIniciales(*this, 0, SSTab1());
+        cargaVistasPaginas();
         altoRecordado_ = platform::pixelsToTwipsY(height());
         anchoRecordado_ = platform::pixelsToTwipsX(width());
         cargando_ = true;

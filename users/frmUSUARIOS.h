@@ -186,6 +186,8 @@ private:
     void connectWindow();
     // Adds the concepts and invoices pages and ties them to the signals.
     void instalaPaginas();
+    // The remembered views of the two pages' grids.
+    void cargaVistasPaginas();
 
     // The state option clicked: "ALTA", "BAJA" or "TODOS".
     void eligeEstado(const QString& filtro);

@@ -89,4 +89,10 @@ void frmUSUARIOS::instalaPaginas()
         followPage(*control, kPaginaFacturas);
 }
 
+void frmUSUARIOS::cargaVistasPaginas()
+{
+    shell::FForm::CargarConfiguracionGrid(*this, *paginaConceptos_->grdDataGridCONCEPTOS(), true, false);
+    shell::FForm::CargarConfiguracionGrid(*this, *paginaFacturas_->grdDataGridFACTURAS(), true, false);
+}
+
 } // namespace users
