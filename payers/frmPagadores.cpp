@@ -8,6 +8,7 @@
 #include "masterdata/Libreria.h"
 #include "masterdata/RecordFields.h"
 #include "payers/PayerDeletion.h"
+#include "payers/PaginaUsuariosPagador.h"
 #include "payers/PayerWindowParts.h"
 #include "users/BuscaPersonas.h"
 #include "platform/Conversions.h"
@@ -20,11 +21,13 @@
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/ControlColors.h"
 #include "platform/controls/DataCombo.h"
+#include "platform/controls/DataGrid.h"
 #include "platform/controls/MaskedEdit.h"
 #include "platform/controls/TabbedPages.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "shell/FForm.h"
+#include "users/PaginaFacturas.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -94,9 +97,12 @@ frmPagadores::frmPagadores(QWidget* parent) : RecordWindow(formName(), parent)
     txtEMAIL_ = textBox(page, QStringLiteral("txtEMAIL"), 35);
     ChkMARCA_ = checkBox(page, QStringLiteral("ChkMARCA"), QString());
     OBSV1_ = notesBox(page, QStringLiteral("OBSV1"));
-    CmdEditarUsuarios_ = new QPushButton(this);
-    CmdEditarUsuarios_->setObjectName(QStringLiteral("CmdEditarUsuarios"));
-    CmdEditarUsuarios_->hide(); // its page comes with the payer's users
+    paginaUsuarios_ = new PaginaUsuariosPagador;
+    tab->addTab(paginaUsuarios_, QStringLiteral("&Usuarios"));
+    CmdEditarUsuarios_ = paginaUsuarios_->CmdEditarUsuarios();
+    paginaFacturas_ = new users::PaginaFacturas(users::TitularFacturas::Pagador);
+    tab->addTab(paginaFacturas_, QStringLiteral("&Facturas"));
+    conectaPaginas();
 
     const QList<QPair<platform::controls::InputControl*, QString>> tags = {
         {txtAPELLIDOS0_, QStringLiteral("Primer Apellido")}, {txtAPELLIDOS1_, QStringLiteral("Segundo Apellido")},
@@ -190,6 +196,8 @@ frmPagadores::frmPagadores(QWidget* parent) : RecordWindow(formName(), parent)
 void frmPagadores::formLoad()
 {
     try {
+        shell::FForm::CargarConfiguracionGrid(*this, *paginaFacturas_->grdDataGridFACTURAS(), true, false);
+        shell::FForm::CargarConfiguracionGrid(*this, *paginaUsuarios_->grdDataGridUSUARIOS(), true, false);
         if (text(Variant(CodContrato)).isEmpty() && text(Variant(CodEmpresa)).isEmpty()) {
             CodEmpresa = app::Globales::EMPRESA;
             CodContrato = app::Globales::CONTRATO;
@@ -224,10 +232,61 @@ void frmPagadores::formLoad()
             NavegadorReg1()->ControlesNav();
             markChanged();
         }
+        // The pages follow the row the loading stands on.
+        datPrimaryRS_MoveComplete();
     } catch (const std::exception& failure) {
         muestraErrorDeCarga(failure);
         platform::unloadForm(this);
     }
+}
+
+void frmPagadores::conectaPaginas()
+{
+    const auto hayFilas = [this] {
+        const auto rs = DatPrimaryRs().Recordset();
+        return rs && rs->State() == db::adStateOpen && rs->RecordCount() > 0;
+    };
+    const auto filaActual = [this] {
+        const auto rs = DatPrimaryRs().Recordset();
+        return users::ClaveTitular{text(rs->value(QStringLiteral("COD_EMPRESA"))),
+                                   text(rs->value(QStringLiteral("COD_CTO"))), 0,
+                                   text(rs->value(QStringLiteral("NIF_PAG")))};
+    };
+    const auto cajas = [this] {
+        return users::ClaveTitular{txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text(), 0, MkNIF_->ClipText()};
+    };
+    const auto filaModificada = [this] { return rowChanged(); };
+    paginaUsuarios_->setAnfitrion({hayFilas, filaActual, cajas, filaModificada, this, errorContext()});
+    paginaFacturas_->setAnfitrion(
+        {hayFilas, filaActual, cajas, filaModificada, [this] { return LlamadoDesdeFacturas; }, this, errorContext()});
+    followPage(*CmdEditarUsuarios_, 1);
+    followPage(*paginaUsuarios_->grdDataGridUSUARIOS(), 1);
+    followPage(*paginaFacturas_->CmdEditarFacturas(), 2);
+    followPage(*paginaFacturas_->grdDataGridFACTURAS(), 2);
+    connect(NavegadorReg1(), &regista::RecordNavigator::rsMoveComplete, this,
+            [this](db::EventReasonEnum, const platform::VbError*, db::EventStatusEnum&, db::Recordset&) {
+                datPrimaryRS_MoveComplete();
+            });
+}
+
+void frmPagadores::datPrimaryRS_MoveComplete()
+{
+    errorContext().guarded("datPrimaryRS_MoveComplete", app::appTitle(), [this] {
+        if (!hasCurrentRow()) {
+            paginaFacturas_->vaciar();
+            return;
+        }
+        paginaUsuarios_->FiltraUsuarios();
+        const QString nif = text(DatPrimaryRs().Recordset()->value(QStringLiteral("NIF_PAG")));
+        paginaFacturas_->alMoverse(NifPagadorActual != nif);
+        NifPagadorActual = nif;
+    });
+}
+
+void frmPagadores::RefrescaPaginas()
+{
+    paginaFacturas_->alActivarse();
+    paginaUsuarios_->FiltraUsuarios();
 }
 
 bool frmPagadores::focusIfOpen(const QString& name)
@@ -249,8 +308,11 @@ void frmPagadores::Form_Activate()
                 && focusIfOpen(kUsuarios))
                 return;
         }
-        if (shell::FForm::FormularioAbierto(kFacturasPagador) && !LlamadoDesdeFacturas)
-            focusIfOpen(kFacturasPagador);
+        if (shell::FForm::FormularioAbierto(kFacturasPagador) && !LlamadoDesdeFacturas
+            && focusIfOpen(kFacturasPagador))
+            return;
+        if (DatPrimaryRs().Recordset())
+            RefrescaPaginas();
     });
 }
 
@@ -344,6 +406,7 @@ void frmPagadores::ActualizaForm()
         if (!rs || rowChanged() || !hasCurrentRow() || rs->EditMode() != db::adEditNone)
             return;
         requeryKeepingRow(*rs);
+        RefrescaPaginas();
         NavegadorReg1()->Deshacer(false);
     });
 }
@@ -374,6 +437,9 @@ void frmPagadores::clearContext()
     LlamadoDesdeFacturas = false;
     LlamadoDesdeListado = false;
     NuevoRegistro = false;
+    NifPagadorActual.clear();
+    paginaFacturas_->cerrar();
+    paginaUsuarios_->cerrar();
     platform::ignoringErrors(platform::anyError, [&] {
         auto rs = datMunicipiosRS_.Recordset();
         if (rs && rs->State() == db::adStateOpen)

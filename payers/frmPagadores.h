@@ -22,6 +22,10 @@
 
 class QPushButton;
 
+namespace users {
+class PaginaFacturas;
+}
+
 namespace platform::controls {
 class BoundCheckBox;
 class BoundTextBox;
@@ -30,6 +34,8 @@ class MaskedEdit;
 } // namespace platform::controls
 
 namespace payers {
+
+class PaginaUsuariosPagador;
 
 class frmPagadores : public masterdata::RecordWindow {
     Q_OBJECT
@@ -72,6 +78,11 @@ public:
     void FiltraMunicipios();
     // The contract's description of the header codes.
     void CargaOBJ_CTO();
+    // The payer's invoices (kept as they are when not asked for), then the
+    // payer's users.
+    void RefrescaPaginas();
+    // The dependent pages after a move of the payers.
+    void datPrimaryRS_MoveComplete();
 
     platform::controls::BoundTextBox* txtCOD_EMPRESA() const { return txtCOD_EMPRESA_; }
     platform::controls::BoundTextBox* txtCOD_CTO() const { return txtCOD_CTO_; }
@@ -82,6 +93,8 @@ public:
     platform::controls::DataCombo* DCmMUNICIPIO() const { return DCmMUNICIPIO_; }
     platform::controls::BoundCheckBox* ChkMARCA() const { return ChkMARCA_; }
     QPushButton* CmdEditarUsuarios() const { return CmdEditarUsuarios_; }
+    PaginaUsuariosPagador* paginaUsuarios() const { return paginaUsuarios_; }
+    users::PaginaFacturas* paginaFacturas() const { return paginaFacturas_; }
     platform::db::DataControl& DatMunicipiosRs() { return datMunicipiosRS_; }
 
 protected:
@@ -94,6 +107,8 @@ protected:
 private:
     // True when the named window is open and took the focus.
     bool focusIfOpen(const QString& name);
+    // The users and invoices pages take the current payer from here.
+    void conectaPaginas();
 
     platform::db::DataControl datMunicipiosRS_;
     platform::controls::BoundTextBox* txtCOD_EMPRESA_ = nullptr;
@@ -114,6 +129,10 @@ private:
     platform::controls::BoundCheckBox* ChkMARCA_ = nullptr;
     platform::controls::BoundTextBox* OBSV1_ = nullptr;
     QPushButton* CmdEditarUsuarios_ = nullptr;
+    PaginaUsuariosPagador* paginaUsuarios_ = nullptr;
+    users::PaginaFacturas* paginaFacturas_ = nullptr;
+    // The payer the pages were last filled for.
+    QString NifPagadorActual;
     bool frameWatched_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "users/FrmUSUARIOS_GRUPOS.h"
 #include "users/FrmUSUARIOS_MOTIVOBAJA.h"
+#include "users/frmUSUARIOS_CONCEPTOS.h"
 #include "users/frmBUSCAUSUARIO.h"
 #include "users/frmUSUARIOS_CAMBIOPAGADOR.h"
 #include "users/frmUSUARIOS_CONSULTA.h"
@@ -23,6 +24,7 @@ void registerUserWindows()
     platform::registerFormMaker<frmBUSCAUSUARIO>();
     platform::registerFormMaker<frmUSUARIOS_CAMBIOPAGADOR>();
     platform::registerFormMaker<frmUSUARIOS_LISTADO>();
+    platform::registerFormMaker<frmUSUARIOS_CONCEPTOS>();
 }
 
 } // namespace users

@@ -1,8 +1,8 @@
 #pragma once
 // Registers the service-user windows by name: "FrmUSUARIOS_GRUPOS",
 // "FrmUSUARIOS_MOTIVOBAJA", "frmUSUARIOS_PARAMINF", "frmUSUARIOS_CONSULTA",
-// "frmUSUARIOS", "frmBUSCAUSUARIO", "frmUSUARIOS_CAMBIOPAGADOR" and
-// "frmUSUARIOS_LISTADO".
+// "frmUSUARIOS", "frmBUSCAUSUARIO", "frmUSUARIOS_CAMBIOPAGADOR",
+// "frmUSUARIOS_LISTADO", "frmUSUARIOS_CONCEPTOS".
 
 namespace users {
 

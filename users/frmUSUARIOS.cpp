@@ -76,6 +76,7 @@ frmUSUARIOS::frmUSUARIOS(QWidget* parent) : RecordWindow(formName(), parent)
     auto* tab = makeTabControl();
     buildPersonalPage(tab->addPage(QStringLiteral("&Datos Personales")));
     buildContractPage(tab->addPage(QStringLiteral("Datos &Contrato")));
+    instalaPaginas();
     buildBottomBar();
     bindRecord();
     connectRecord();
@@ -191,6 +192,7 @@ void frmUSUARIOS::formLoad()
 {
     try {
         shell::FForm::CargaPosicionesIniciales(*this, 0, SSTab1());
+        cargaVistasPaginas();
         altoRecordado_ = platform::pixelsToTwipsY(height());
         anchoRecordado_ = platform::pixelsToTwipsX(width());
         cargando_ = true;

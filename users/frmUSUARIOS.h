@@ -42,6 +42,9 @@ class MaskedEdit;
 
 namespace users {
 
+class PaginaConceptosUsuario;
+class PaginaFacturas;
+
 class frmUSUARIOS : public masterdata::RecordWindow {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
@@ -147,6 +150,9 @@ public:
     QRadioButton* optEstadoAlta() const { return optEstadoAlta_; }
     QRadioButton* optEstadoBaja() const { return optEstadoBaja_; }
     platform::db::DataControl& DatMunicipiosRs() { return datMunicipiosRS_; }
+    // The " C&onceptos Fijos" (2) and "&Facturas" (3) pages.
+    PaginaConceptosUsuario* paginaConceptos() const { return paginaConceptos_; }
+    PaginaFacturas* paginaFacturas() const { return paginaFacturas_; }
     platform::db::DataControl& DatPagadoresRs() { return datPagadoresRS_; }
 
 signals:
@@ -179,6 +185,10 @@ private:
     void connectRecord();
     void connectPayer();
     void connectWindow();
+    // Adds the concepts and invoices pages and ties them to the signals.
+    void instalaPaginas();
+    // The remembered views of the two pages' grids.
+    void cargaVistasPaginas();
 
     // The state option clicked: "ALTA", "BAJA" or "TODOS".
     void eligeEstado(const QString& filtro);
@@ -195,6 +205,8 @@ private:
     void escribeEnFila(const QString& column, const platform::Variant& value);
     QString codigoEstado() const;
 
+    PaginaConceptosUsuario* paginaConceptos_ = nullptr;
+    PaginaFacturas* paginaFacturas_ = nullptr;
     platform::db::DataControl datMunicipiosRS_;
     platform::db::DataControl datPagadoresRS_;
     CodigoUsuarioNuevo codigoNuevo_;

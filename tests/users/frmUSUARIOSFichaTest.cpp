@@ -308,7 +308,7 @@ TEST_F(frmUSUARIOSFichaTest, TheAmountOnAccount)
 {
     frmUSUARIOS* window = open();
     ASSERT_NE(window, nullptr);
-    page(*window, 1);
+    page(*window, 2); // on the concepts page
     harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("25"));
     harness.expect(empty(QStringLiteral("Descripción del Imp. a Cuenta")), mb::Exclamation, kTitle, mb::OK);
     harness.click(QStringLiteral("NavegadorReg1/CmdSave"));

@@ -1,0 +1,197 @@
+#include "payers/PaginaUsuariosPagador.h"
+
+#include "app/AppTitle.h"
+#include "app/LibraryObjects.h"
+#include "masterdata/Libreria.h"
+#include "masterdata/RecordWindow.h"
+#include "platform/Conversions.h"
+#include "platform/Forms.h"
+#include "platform/IgnoringErrors.h"
+#include "platform/Twips.h"
+#include "platform/WindowFrame.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/DataGridColumn.h"
+#include "platform/db/Recordset.h"
+#include "regista/HostContract.h"
+#include "shell/GridMenu.h"
+#include "shell/VentanasPorNombre.h"
+
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace payers {
+
+namespace db = platform::db;
+using platform::Variant;
+using platform::controls::DataGrid;
+
+namespace {
+
+const QString kUsuarios = QStringLiteral("frmUSUARIOS");
+const QString kNombre =
+    QStringLiteral("[APELLIDO1_USU] & IIf([APELLIDO2_USU] Is Null,'',' ' & [APELLIDO2_USU]) & ', ' & [NOMBRE_USU]");
+constexpr int kColUsuario = 3;
+
+bool abierto(const std::shared_ptr<db::Recordset>& rs)
+{
+    return rs && rs->State() == db::adStateOpen;
+}
+
+QString consultaUsuariosPagador(const users::ClaveTitular& key)
+{
+    const auto& sql = app::Objetos::clsCSQL();
+    return QStringLiteral("SELECT USUARIOS.COD_EMPRESA, USUARIOS.COD_CTO, USUARIOS.NIF_PAG, USUARIOS.COD_USU, ")
+           + kNombre
+           + QStringLiteral(" AS USUARIO, USUARIOS.FALTA_USU, ESTADOS.LIT_ESTADO AS EST_USU, USUARIOS.FBAJA_USU, "
+                            "USUARIOS.PERFIL_USU FROM ESTADOS INNER JOIN USUARIOS ON ESTADOS.COD_ESTADO = "
+                            "USUARIOS.EST_USU WHERE USUARIOS.COD_EMPRESA=")
+           + sql.Conv_String(key.company) + QStringLiteral(" AND USUARIOS.COD_CTO=") + sql.Conv_String(key.contract)
+           + QStringLiteral(" AND USUARIOS.NIF_PAG=") + sql.Conv_String(key.nif) + QStringLiteral(" ORDER BY ")
+           + kNombre;
+}
+
+} // namespace
+
+PaginaUsuariosPagador::PaginaUsuariosPagador(QWidget* parent) : QWidget(parent)
+{
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(QStringLiteral("grdDataGridUSUARIOS"));
+    grid_->setToolTipText(QStringLiteral("Haga \"Doble click\" sobre usuario para editarlo"));
+    struct Column {
+        const char* field;
+        const char* caption;
+        double width;
+        const char* format;
+        bool visible;
+    };
+    for (const Column& c : {Column{"COD_EMPRESA", "COD_EMPRESA", 0, "", false},
+                            Column{"COD_CTO", "COD_CTO", 0, "", false}, Column{"NIF_PAG", "NIF_PAG", 0, "", false},
+                            Column{"COD_USU", "COD_USU", 0, "", false}, Column{"USUARIO", "Usuario", 4000, "", true},
+                            Column{"FALTA_USU", "F. Alta", 1250, "dd/MM/yyyy", true},
+                            Column{"EST_USU", "Estado", 1500, "", true},
+                            Column{"FBAJA_USU", "F. Baja", 1250, "dd/MM/yyyy", true},
+                            Column{"PERFIL_USU", "Perfil", 0, "", false}}) {
+        auto& column = grid_->Columns().Add(QString::fromUtf8(c.field), QString::fromUtf8(c.caption), c.width);
+        if (*c.format)
+            column.setNumberFormat(QString::fromUtf8(c.format));
+        column.setVisible(c.visible);
+        column.setLocked(true);
+    }
+    grid_->setAllowAddNew(false);
+    grid_->setAllowUpdate(false);
+    cmdEditar_ = new QPushButton(this);
+    cmdEditar_->setObjectName(QStringLiteral("CmdEditarUsuarios"));
+    cmdEditar_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    cmdEditar_->setToolTip(QStringLiteral("Editar los Usuarios del Pagador"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(cmdEditar_, 0, Qt::AlignLeft);
+
+    connect(cmdEditar_, &QPushButton::clicked, this, [this] { EditarUsuarios(0); });
+    connect(grid_, &DataGrid::DblClick, this, [this] { grdDataGridUSUARIOS_DblClick(); });
+    shell::FForm::ConectaGrid(*grid_);
+    connect(grid_, &DataGrid::MouseDown, this, [this](int button, int, double, double) {
+        if (button == 2)
+            grid_->SetFocus();
+    });
+}
+
+PaginaUsuariosPagador::~PaginaUsuariosPagador()
+{
+    // The grid goes before the data control it shows.
+    delete grid_;
+    grid_ = nullptr;
+}
+
+void PaginaUsuariosPagador::FiltraUsuarios()
+{
+    anfitrion_.errores.guarded("FiltraUsuarios", app::appTitle(), [this] {
+        QString sort;
+        Variant bookmark;
+        platform::ignoringErrors(platform::anyError, [&] {
+            auto rs = dat_.Recordset();
+            if (abierto(rs)) {
+                sort = rs->Sort();
+                bookmark = rs->Bookmark();
+            }
+        });
+        grid_->setDataSource(nullptr);
+        const bool rows = anfitrion_.hayFilas();
+        if (rows) {
+            masterdata::configureDataControl(dat_, consultaUsuariosPagador(anfitrion_.filaActual()));
+            dat_.Refresh();
+        } else {
+            platform::ignoringErrors(platform::anyError, [&] {
+                if (abierto(dat_.Recordset()))
+                    dat_.Recordset()->Close();
+            });
+        }
+        platform::ignoringErrors(platform::anyError, [&] {
+            if (!sort.isEmpty() && sort != QStringLiteral("0"))
+                dat_.Recordset()->setSort(sort);
+        });
+        platform::ignoringErrors(platform::anyError, [&] {
+            if (!bookmark.isNull() && !bookmark.isEmpty())
+                dat_.Recordset()->setBookmark(bookmark);
+        });
+        if (rows)
+            grid_->setDataSource(&dat_);
+        grid_->Refresh();
+    });
+}
+
+void PaginaUsuariosPagador::grdDataGridUSUARIOS_DblClick()
+{
+    anfitrion_.errores.guarded("grdDataGridUsuarios_DblClick", app::appTitle(), [this] {
+        const auto rs = dat_.Recordset();
+        if (!abierto(rs) || rs->RecordCount() == 0 || !grid_->DataSource() || rs->isBOF() || rs->isEOF())
+            return;
+        EditarUsuarios(platform::CLng(Variant(grid_->Columns(kColUsuario).Text())));
+    });
+}
+
+void PaginaUsuariosPagador::EditarUsuarios(std::int32_t user)
+{
+    anfitrion_.errores.guarded("EditarUsuarios", app::appTitle(), [&] {
+        if (anfitrion_.filaModificada()) {
+            masterdata::mensajes().MsjGuardarCambiosAntesdeOperacion();
+            return;
+        }
+        QWidget* window = shell::ventanaPorNombre(kUsuarios);
+        if (!window)
+            return;
+        const users::ClaveTitular key = anfitrion_.cajas();
+        regista::setWindowMember(window, QStringLiteral("CodEmpresa"), key.company);
+        regista::setWindowMember(window, QStringLiteral("CodContrato"), key.contract);
+        regista::setWindowMember(window, QStringLiteral("NifPagador"), key.nif);
+        regista::setWindowMember(window, QStringLiteral("CodUsuario"), user);
+        regista::setWindowMember(window, QStringLiteral("LlamadoDesdePagadores"), true);
+        const bool shown = platform::mdiArea() ? platform::showMdiChild(*window) : platform::showModeless(*window);
+        if (!shown)
+            return;
+        QWidget* payer = anfitrion_.ventana;
+        if (payer) {
+            auto frameOf = [](QWidget& w) -> QWidget& {
+                return qobject_cast<QMdiSubWindow*>(w.parentWidget()) ? *w.parentWidget() : w;
+            };
+            const QPoint corner = platform::frameCornerOf(frameOf(*payer));
+            platform::moveFrame(frameOf(*window), corner + QPoint(platform::twipsToPixelsX(300),
+                                                                  platform::twipsToPixelsY(300)));
+        }
+        platform::bringToFront(*window);
+    });
+}
+
+void PaginaUsuariosPagador::cerrar()
+{
+    platform::ignoringErrors(platform::anyError, [&] { grid_->setDataSource(nullptr); });
+    platform::ignoringErrors(platform::anyError, [&] {
+        if (abierto(dat_.Recordset()))
+            dat_.Recordset()->Close();
+    });
+}
+
+} // namespace payers

@@ -1,0 +1,335 @@
+// The user-concept window offscreen on a fixture database with scripted
+// message boxes: its lines and total, the own-price default, a new line's
+// defaults and checks, the duplicate, the deletes and the refusals while a
+// line has unsaved changes.
+
+#include "users/frmUSUARIOS_CONCEPTOS.h"
+
+#include "app/Globales.h"
+#include "platform/Conversions.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/controls/BoundCheckBox.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DatePicker.h"
+#include "platform/controls/FormsComboBox.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+#include "tests/support/WindowHarness.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace mb = platform::mb;
+using platform::Variant;
+using testsupport::WindowHarness;
+using users::frmUSUARIOS_CONCEPTOS;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+const QString kSaved = QStringLiteral("Registro guardado.");
+const QString kUndone = QStringLiteral("¡Cambios deshechos por el usuario!");
+const QString kSaveFirst =
+    QStringLiteral("Antes de realizar la operación \"Guarde\" o \"Deshaga\" los cambios realizados en el registro.");
+
+QString focusedName()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<platform::controls::BoundWidget*>(w))
+            return w->objectName();
+    }
+    return {};
+}
+
+class frmUSUARIOS_CONCEPTOSTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& db = harness.db();
+        db.addConcept({.code = QStringLiteral("COM"), .name = QStringLiteral("COMIDA"), .price = 5.5, .order = 1});
+        db.addConcept({.code = QStringLiteral("DES"), .name = QStringLiteral("DESAYUNO"), .price = 2, .order = 2});
+        db.addConcept({.code = QStringLiteral("MER"), .name = QStringLiteral("MERIENDA"), .price = 1.5, .order = 3});
+        db.addUser({.code = 10001, .joined = QStringLiteral("2012-03-05")});
+        harness.registerWindow<frmUSUARIOS_CONCEPTOS>();
+    }
+
+    frmUSUARIOS_CONCEPTOS* open(int user = 10001)
+    {
+        frmUSUARIOS_CONCEPTOS* w = harness.open<frmUSUARIOS_CONCEPTOS>(
+            QStringLiteral("frmUSUARIOS_CONCEPTOS"), [user](frmUSUARIOS_CONCEPTOS& window) {
+                window.CodEmpresa = testsupport::kCompany;
+                window.CodContrato = testsupport::kContract;
+                window.CodUsuario = user;
+            });
+        if (w)
+            activate(*w);
+        return w;
+    }
+
+    static void activate(QWidget& window)
+    {
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+    }
+
+    int lines(const QString& where = {})
+    {
+        return harness.db().count(QStringLiteral("USUARIOS_CONCEPTOS"), where);
+    }
+
+    WindowHarness harness;
+};
+
+TEST_F(frmUSUARIOS_CONCEPTOSTest, ShowsTheUsersLinesAtTheirPriceAndTheirTotal)
+{
+    auto& db = harness.db();
+    db.addUserConcept({.conceptCode = QStringLiteral("COM"), .units = 2, .start = QStringLiteral("2012-01-01")});
+    db.addUserConcept({.conceptCode = QStringLiteral("DES"), .units = 3, .start = QStringLiteral("2012-01-01"),
+                       .ownPrice = 4.0});
+    db.addUser({.code = 10002});
+    db.addUserConcept({.user = 10002, .conceptCode = QStringLiteral("MER"), .units = 9});
+    frmUSUARIOS_CONCEPTOS* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), " Conceptos del Usuario");
+    EXPECT_EQ(w->txtUsuario()->Text(), "PÉREZ GIL, LUCÍA");
+    auto rs = w->DatPrimaryRs().Recordset();
+    ASSERT_EQ(rs->RecordCount(), 2);
+    // own price 4 × 3 = 12, concept price 5,5 × 2 = 11
+    EXPECT_EQ(w->txtIMPTOT()->Text(), "23,00 €");
+    EXPECT_EQ(w->CmbF_COD_CONCEPTO()->ColumnCount(), 4);
+    EXPECT_EQ(w->txtDESCRIPCION()->Text(), "COMIDA");
+    EXPECT_EQ(w->txtPRECUNID()->Text(), "5,50 €");
+    EXPECT_EQ(w->txtIMPORTE()->Text(), "11,00 €");
+    EXPECT_TRUE(w->txtPRECUNID()->isVisibleTo(w));
+    EXPECT_FALSE(w->txtPRECUNID_USUARIO()->isVisibleTo(w));
+    rs->MoveNext();
+    EXPECT_EQ(w->txtDESCRIPCION()->Text(), "DESAYUNO");
+    EXPECT_EQ(w->txtIMPORTE()->Text(), "12,00 €");
+    EXPECT_FALSE(w->txtPRECUNID()->isVisibleTo(w));
+    EXPECT_TRUE(w->txtPRECUNID_USUARIO()->isVisibleTo(w));
+    harness.picture(QStringLiteral("frmUSUARIOS_CONCEPTOS.png"));
+}
+
+TEST_F(frmUSUARIOS_CONCEPTOSTest, AUserWithoutLinesShowsZeroAndNothingToEdit)
+{
+    frmUSUARIOS_CONCEPTOS* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtIMPTOT()->Text(), "0,00 €");
+    EXPECT_FALSE(w->CmbF_COD_CONCEPTO()->isEnabled());
+    EXPECT_FALSE(w->DTP_FINI()->isEnabled());
+    w->cmd2EliminarTodos_Click(); // asks nothing
+}
+
+TEST_F(frmUSUARIOS_CONCEPTOSTest, WithoutAContractItRefusesToOpen)
+{
+    harness.expect(QStringLiteral("No es posible abrir el formulario en este momento."), mb::Exclamation, kTitle,
+                   mb::OK);
+    auto* w = harness.open<frmUSUARIOS_CONCEPTOS>(QStringLiteral("frmUSUARIOS_CONCEPTOS"),
+                                                  [](frmUSUARIOS_CONCEPTOS& window) {
+                                                      window.CodEmpresa = testsupport::kCompany;
+                                                      window.CodUsuario = 10001;
+                                                  });
+    EXPECT_EQ(w, nullptr);
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmUSUARIOS_CONCEPTOS")));
+}
+
+TEST_F(frmUSUARIOS_CONCEPTOSTest, TheContractOptionDecidesANewLinesPrice)
+{
+    struct Case {
+        const char* value; // nullptr: no option
+        bool ownPrice;
+    };
+    for (const Case& c : {Case{"usuario", true}, Case{"USUARIO", true}, Case{"UsUaRiO", true},
+                          Case{"CONCEPTO", false}, Case{nullptr, false}}) {
+        SCOPED_TRACE(c.value ? c.value : "(none)");
+        harness.db().execute(QStringLiteral("DELETE FROM CONTRATOS_OPCIONES"));
+        if (c.value)
+            harness.db().addOption({.code = QStringLiteral("PRECIO_POR_DEFECTO"), .value = QString::fromUtf8(c.value),
+                                    .dataType = QStringLiteral("Texto")});
+        frmUSUARIOS_CONCEPTOS* w = open();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->precioUsuarioPorDefecto(), c.ownPrice);
+        w->NavegadorReg1()->RecordNew();
+        // A new line: the user's joining date, 1 unit, own price 0.
+        EXPECT_EQ(w->chkESPREUSU_CONCEPTOUSU()->value(), c.ownPrice ? 1 : 0);
+        EXPECT_EQ(w->DTP_FINI()->Text(), "05/03/2012");
+        EXPECT_TRUE(w->DTP_FFIN()->isEmptyValue());
+        EXPECT_EQ(platform::CDbl(Variant(w->txtNUNID_CONCEPTO()->Text())), 1.0);
+        EXPECT_EQ(platform::CDbl(Variant(w->txtPRECUNID_USUARIO()->Text())), 0.0);
+        EXPECT_TRUE(w->CmbF_COD_CONCEPTO()->isEnabled());
+        EXPECT_EQ(w->txtPRECUNID_USUARIO()->isVisibleTo(w), c.ownPrice);
+        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+        w->NavegadorReg1()->RecordUndo();
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(frmUSUARIOS_CONCEPTOSTest, ANewLineIsCheckedBeforeItIsSaved)
+{
+    const QString dateOrder =
+        QStringLiteral("La Fecha de Finalización debe ser posterior o igual a la Fecha de Inicio.");
+    struct Case {
+        const char* name;
+        std::function<void(frmUSUARIOS_CONCEPTOS&)> edit;
+        QString message;
+        QString focus;
+    };
+    const std::vector<Case> cases = {
+        {"no concept", [](frmUSUARIOS_CONCEPTOS&) {}, QStringLiteral("El dato  no puede quedar vacío."),
+         QStringLiteral("CmbF_COD_CONCEPTO")},
+        {"no start date",
+         [](frmUSUARIOS_CONCEPTOS& w) {
+             w.CmbF_COD_CONCEPTO()->setValue(Variant(QStringLiteral("DES")));
+             w.DTP_FINI()->setValue(Variant());
+         },
+         QStringLiteral("El dato  \"Fecha de Inicio\" no puede quedar vacío."), QStringLiteral("DTP_FINI")},
+        {"end before start",
+         [](frmUSUARIOS_CONCEPTOS& w) {
+             w.CmbF_COD_CONCEPTO()->setValue(Variant(QStringLiteral("DES")));
+             w.DTP_FFIN()->setValue(Variant(platform::DateValue(QDate(2012, 3, 4))));
+         },
+         dateOrder, QStringLiteral("DTP_FFIN")},
+        {"no units",
+         [](frmUSUARIOS_CONCEPTOS& w) {
+             w.CmbF_COD_CONCEPTO()->setValue(Variant(QStringLiteral("DES")));
+             w.txtNUNID_CONCEPTO()->setText(QString());
+         },
+         QStringLiteral("El dato  no puede quedar vacío."), QStringLiteral("txtNUNID_CONCEPTO")},
+        {"units not a number",
+         [](frmUSUARIOS_CONCEPTOS& w) {
+             w.CmbF_COD_CONCEPTO()->setValue(Variant(QStringLiteral("DES")));
+             w.txtNUNID_CONCEPTO()->setText(QStringLiteral("1,2,3"));
+         },
+         QStringLiteral("Escriba el dato correctamente."), QStringLiteral("txtNUNID_CONCEPTO")},
+        {"own price empty",
+         [](frmUSUARIOS_CONCEPTOS& w) {
+             w.CmbF_COD_CONCEPTO()->setValue(Variant(QStringLiteral("DES")));
+             w.chkESPREUSU_CONCEPTOUSU()->setValue(1);
+             w.txtPRECUNID_USUARIO()->setText(QString());
+         },
+         QStringLiteral("El dato  no puede quedar vacío."), QStringLiteral("txtPRECUNID_USUARIO")},
+    };
+    frmUSUARIOS_CONCEPTOS* w = open();
+    ASSERT_NE(w, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->NavegadorReg1()->RecordNew();
+        c.edit(*w);
+        harness.expect(c.message, mb::Exclamation, kTitle, mb::OK);
+        EXPECT_FALSE(w->ValidadoRegistro());
+        EXPECT_EQ(focusedName(), c.focus);
+        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+        w->NavegadorReg1()->RecordUndo();
+    }
+    EXPECT_EQ(lines(), 0);
+
+    // An empty end date passes; the line is saved with its defaults.
+    w->NavegadorReg1()->RecordNew();
+    w->CmbF_COD_CONCEPTO()->setValue(Variant(QStringLiteral("DES")));
+    EXPECT_TRUE(w->ValidadoRegistro());
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    w->NavegadorReg1()->RecordSave();
+    ASSERT_EQ(lines(QStringLiteral("COD_CONCEPTO='DES' AND FECHAINI_CONCEPTOUSU='2012-03-05' AND "
+                                   "NUNID_CONCEPTOUSU=1 AND FECHAFIN_CONCEPTOUSU IS NULL")),
+              1);
+    EXPECT_EQ(w->txtIMPTOT()->Text(), "2,00 €");
+}
+
+TEST_F(frmUSUARIOS_CONCEPTOSTest, ADuplicateLineIsReportedOnTheConcept)
+{
+    harness.db().addUserConcept({.conceptCode = QStringLiteral("DES"), .start = QStringLiteral("2012-03-05")});
+    frmUSUARIOS_CONCEPTOS* w = open();
+    ASSERT_NE(w, nullptr);
+    w->NavegadorReg1()->RecordNew();
+    w->CmbF_COD_CONCEPTO()->setValue(Variant(QStringLiteral("DES")));
+    harness.expect(QStringLiteral("El \"Concepto\" ya existe. No es posible añadir un concepto duplicado."),
+                   mb::Exclamation, kTitle, mb::OK);
+    w->NavegadorReg1()->RecordSave();
+    EXPECT_EQ(focusedName(), "CmbF_COD_CONCEPTO");
+    EXPECT_EQ(w->DatPrimaryRs().Recordset()->EditMode(), platform::db::adEditAdd);
+    EXPECT_EQ(lines(), 1);
+    harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+    w->NavegadorReg1()->RecordUndo();
+}
+
+TEST_F(frmUSUARIOS_CONCEPTOSTest, DeletesOneLineWithOrWithoutStartDateOrAllOfThem)
+{
+    auto& db = harness.db();
+    db.addUserConcept({.conceptCode = QStringLiteral("COM"), .start = QStringLiteral("2012-01-01")});
+    db.addUserConcept({.conceptCode = QStringLiteral("COM"), .start = QStringLiteral("2012-06-01")});
+    db.addUserConcept({.conceptCode = QStringLiteral("DES")}); // from a profile: no start date
+    db.addUserConcept({.conceptCode = QStringLiteral("MER"), .start = QStringLiteral("2012-01-01")});
+    db.addUser({.code = 10002});
+    db.addUserConcept({.user = 10002, .conceptCode = QStringLiteral("COM"), .start = QStringLiteral("2012-01-01")});
+    frmUSUARIOS_CONCEPTOS* w = open();
+    ASSERT_NE(w, nullptr);
+    auto rs = w->DatPrimaryRs().Recordset();
+    ASSERT_EQ(rs->RecordCount(), 4);
+    const QString question = QStringLiteral("¿Desea eliminar el registro actual?");
+    const int yesNo = mb::YesNo | mb::Exclamation | mb::DefaultButton2;
+
+    // No leaves everything.
+    harness.expect(question, yesNo, kTitle, mb::No);
+    w->EliminaRegistro();
+    EXPECT_EQ(lines(), 5);
+
+    // The first COM line only (by its start date).
+    harness.expect(question, yesNo, kTitle, mb::Yes);
+    harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+    w->EliminaRegistro();
+    EXPECT_EQ(lines(QStringLiteral("COD_USU=10001 AND COD_CONCEPTO='COM'")), 1);
+    ASSERT_EQ(w->DatPrimaryRs().Recordset()->RecordCount(), 3);
+
+    // The line without start date.
+    rs = w->DatPrimaryRs().Recordset();
+    for (rs->MoveFirst(); platform::CStr(rs->value(QStringLiteral("COD_CONCEPTO"))) != QStringLiteral("DES");)
+        rs->MoveNext();
+    harness.expect(question, yesNo, kTitle, mb::Yes);
+    harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+    w->EliminaRegistro();
+    EXPECT_EQ(lines(QStringLiteral("COD_CONCEPTO='DES'")), 0);
+    EXPECT_EQ(w->txtIMPTOT()->Text(), "7,00 €");
+
+    // All of them: another user's line stays.
+    const QString all = QStringLiteral("¿Desea eliminar todos los \"Conceptos\" del Usuario?\r\r¡Si continúa con "
+                                       "esta acción los cambios no podrán deshacerse!");
+    harness.expect(all, mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::No);
+    w->cmd2EliminarTodos_Click();
+    EXPECT_EQ(lines(QStringLiteral("COD_USU=10001")), 2);
+    harness.expect(all, mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(QStringLiteral("Los Conceptos han sido eliminados."), mb::Information, kTitle, mb::OK);
+    w->cmd2EliminarTodos_Click();
+    EXPECT_EQ(lines(QStringLiteral("COD_USU=10001")), 0);
+    EXPECT_EQ(lines(), 1);
+    EXPECT_EQ(w->txtIMPTOT()->Text(), "0,00 €");
+}
+
+TEST_F(frmUSUARIOS_CONCEPTOSTest, EveryActionIsRefusedWhileTheLineIsChanged)
+{
+    auto& db = harness.db();
+    db.addUserConcept({.conceptCode = QStringLiteral("COM"), .start = QStringLiteral("2012-01-01")});
+    db.addUserConcept({.conceptCode = QStringLiteral("DES"), .start = QStringLiteral("2012-01-01")});
+    frmUSUARIOS_CONCEPTOS* w = open();
+    ASSERT_NE(w, nullptr);
+    harness.type(QStringLiteral("txtNUNID_CONCEPTO"), QStringLiteral("7"));
+    ASSERT_TRUE(w->rowChanged());
+    const std::vector<std::pair<const char*, std::function<void()>>> actions = {
+        {"move", [&] { EXPECT_ANY_THROW(w->DatPrimaryRs().Recordset()->MoveNext()); }},
+        {"delete", [&] { w->EliminaRegistro(); }},
+        {"delete all", [&] { w->cmd2EliminarTodos_Click(); }},
+        {"profile", [&] { w->ConceptosDePerfil(); }},
+    };
+    for (const auto& [name, act] : actions) {
+        SCOPED_TRACE(name);
+        harness.expect(kSaveFirst, mb::Exclamation, kTitle, mb::OK);
+        act();
+    }
+    EXPECT_EQ(platform::CStr(w->DatPrimaryRs().Recordset()->value(QStringLiteral("COD_CONCEPTO"))), "COM");
+    EXPECT_EQ(lines(), 2);
+    harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+    w->NavegadorReg1()->RecordUndo();
+}
+
+} // namespace

@@ -1,0 +1,678 @@
+#include "users/frmUSUARIOS_CONCEPTOS.h"
+
+#include "users/ConceptosDePerfil.h"
+#include "users/ConceptosUsuario.h"
+
+#include "app/AppTitle.h"
+#include "app/FBDatos.h"
+#include "app/Globales.h"
+#include "app/LibraryObjects.h"
+#include "masterdata/Libreria.h"
+#include "masterdata/RecordFields.h"
+#include "platform/Conversions.h"
+#include "platform/Format.h"
+#include "platform/Forms.h"
+#include "platform/IgnoringErrors.h"
+#include "platform/Prompts.h"
+#include "platform/Twips.h"
+#include "platform/VbError.h"
+#include "platform/WindowFrame.h"
+#include "platform/controls/BoundCheckBox.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/DataGridColumn.h"
+#include "platform/controls/DatePicker.h"
+#include "platform/controls/FormsComboBox.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "regista/HostContract.h"
+#include "regista/RegistaReg1.h"
+#include "shell/FForm.h"
+#include "shell/GridMenu.h"
+#include "shell/VentanasPorNombre.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace users {
+
+namespace db = platform::db;
+namespace mb = platform::mb;
+using masterdata::fgen;
+using masterdata::mensajes;
+using platform::Variant;
+using platform::controls::BoundTextBox;
+using platform::controls::BoundWidget;
+using platform::controls::DataGrid;
+using platform::controls::FormsComboBox;
+using namespace masterdata::campos;
+using namespace conceptos;
+
+namespace {
+
+// The grid's "no current row" while it is being rebound.
+constexpr int kErrorSinFila = 6152;
+
+QString texto(const Variant& value)
+{
+    return value.isNull() || value.isEmpty() ? QString() : platform::CStr(value);
+}
+
+bool esNumero(const QString& text)
+{
+    return !text.trimmed().isEmpty() && platform::IsNumeric(Variant(text));
+}
+
+BoundTextBox* shownBox(QWidget* parent, const QString& name, bool right)
+{
+    BoundTextBox* box = textBox(parent, name, 0);
+    box->setLocked(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    if (right)
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return box;
+}
+
+} // namespace
+
+frmUSUARIOS_CONCEPTOS::frmUSUARIOS_CONCEPTOS(QWidget* parent) : RecordWindow(formName(), parent)
+{
+    setWindowTitle(QStringLiteral(" Conceptos del Usuario"));
+    buildFields();
+    buildGrid();
+    connectEvents();
+    resize(760, 520);
+}
+
+frmUSUARIOS_CONCEPTOS::~frmUSUARIOS_CONCEPTOS()
+{
+    // The grid goes before the data control it shows.
+    delete grdDataGridCONCEPTOS_;
+}
+
+void frmUSUARIOS_CONCEPTOS::buildFields()
+{
+    txtEMPRESA_ = shownBox(this, QStringLiteral("txtEMPRESA"), false);
+    txtOBRA_ = shownBox(this, QStringLiteral("txtOBRA"), false);
+    txtUsuario_ = shownBox(this, QStringLiteral("txtUsuario"), false);
+
+    CmbF_COD_CONCEPTO_ = new FormsComboBox(this);
+    CmbF_COD_CONCEPTO_->setObjectName(QStringLiteral("CmbF_COD_CONCEPTO"));
+    CmbF_COD_CONCEPTO_->setStyle(platform::controls::fmStyleDropDownList);
+    CmbF_COD_CONCEPTO_->setMatchEntry(platform::controls::fmMatchEntryComplete);
+    CmbF_COD_CONCEPTO_->setMaxLength(5);
+    txtDESCRIPCION_ = shownBox(this, QStringLiteral("txtDESCRIPCION"), false);
+    txtNUNID_CONCEPTO_ = textBox(this, QStringLiteral("txtNUNID_CONCEPTO"), 0);
+    txtNUNID_CONCEPTO_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtNUNID_CONCEPTO_->setDataFormat(QStringLiteral("#,##0.00"));
+    txtPRECUNID_ = shownBox(this, QStringLiteral("txtPRECUNID"), true);
+    txtPRECUNID_USUARIO_ = textBox(this, QStringLiteral("txtPRECUNID_USUARIO"), 0);
+    txtPRECUNID_USUARIO_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtPRECUNID_USUARIO_->setDataFormat(QStringLiteral("#,##0.00 €"));
+    chkESPREUSU_ = checkBox(this, QStringLiteral("chkESPREUSU_CONCEPTOUSU"), QStringLiteral("¿Es precio de Usuario?"));
+    txtIMPORTE_ = shownBox(this, QStringLiteral("txtIMPORTE"), true);
+    DTP_FINI_ = datePicker(this, QStringLiteral("DTP_FINI"), QStringLiteral("Fecha de Inicio"));
+    DTP_FFIN_ = datePicker(this, QStringLiteral("DTP_FFIN"), QStringLiteral("Fecha de Finalización"));
+    txtOBSV_ = notesBox(this, QStringLiteral("txtOBSV_FACTPAGDET"));
+    txtOBSV_->setMaximumHeight(60);
+    txtCOD_EMPRESA_ = textBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
+    txtCOD_CTO_ = textBox(this, QStringLiteral("txtCOD_CTO"), 5);
+    txtCOD_USU_ = textBox(this, QStringLiteral("txtCOD_USU"), 0);
+    for (BoundTextBox* hidden : {txtCOD_EMPRESA_, txtCOD_CTO_, txtCOD_USU_})
+        hidden->hide();
+    txtIMPTOT_ = shownBox(this, QStringLiteral("txtIMPTOT"), true);
+    cmd2AnadirPerfil_ = new QPushButton(QStringLiteral(" Añadir de Perfil"), this);
+    cmd2AnadirPerfil_->setObjectName(QStringLiteral("cmd2AñadirPerfil"));
+    cmd2EliminarTodos_ = new QPushButton(QStringLiteral("Eliminar Todos"), this);
+    cmd2EliminarTodos_->setObjectName(QStringLiteral("cmd2EliminarTodos"));
+    cmdClose()->setText(QStringLiteral(" Cerrar"));
+
+    auto* header = new QGridLayout;
+    addRow(*header, 0, QStringLiteral("Empresa:"), txtEMPRESA_);
+    addRow(*header, 0, QStringLiteral("Nº Obra:"), txtOBRA_, 1);
+    header->addWidget(new QLabel(QStringLiteral("Usuario:"), this), 1, 0);
+    header->addWidget(txtUsuario_, 1, 1, 1, 3);
+
+    // The own-price box lies over the standard-price box: one shows at a time.
+    auto* prices = new QWidget(this);
+    auto* stack = new QGridLayout(prices);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(txtPRECUNID_, 0, 0);
+    stack->addWidget(txtPRECUNID_USUARIO_, 0, 0);
+
+    auto* fields = new QGridLayout;
+    const QList<QPair<QString, QWidget*>> top = {
+        {QStringLiteral("Concepto"), CmbF_COD_CONCEPTO_}, {QStringLiteral("Nombre"), txtDESCRIPCION_},
+        {QStringLiteral("Nº Un."), txtNUNID_CONCEPTO_},    {QStringLiteral("Precio"), prices},
+        {QStringLiteral("Importe"), txtIMPORTE_}};
+    for (int c = 0; c < top.size(); ++c) {
+        fields->addWidget(new QLabel(top[c].first, this), 0, c);
+        fields->addWidget(top[c].second, 1, c);
+    }
+    fields->addWidget(chkESPREUSU_, 2, 3, 1, 2);
+    fields->addWidget(new QLabel(QStringLiteral("Fecha de Inicio"), this), 3, 0);
+    fields->addWidget(DTP_FINI_, 4, 0);
+    fields->addWidget(new QLabel(QStringLiteral("Fecha de Finaliz."), this), 3, 1);
+    fields->addWidget(DTP_FFIN_, 4, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Observaciones:"), this), 5, 0);
+    fields->addWidget(txtOBSV_, 6, 0, 1, 5);
+    fields->setColumnStretch(1, 1);
+
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(cmd2AnadirPerfil_);
+    totals->addWidget(cmd2EliminarTodos_);
+    totals->addStretch(1);
+    totals->addWidget(new QLabel(QStringLiteral("Importe Total:"), this));
+    totals->addWidget(txtIMPTOT_);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(NavegadorReg1());
+    bottom->addStretch(1);
+    bottom->addWidget(cmdClose());
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(header);
+    outer->addLayout(fields);
+    outer->addLayout(totals);
+    outer->addLayout(bottom);
+
+    bindField(*CmbF_COD_CONCEPTO_, QStringLiteral("COD_CONCEPTO"));
+    bindField(*txtNUNID_CONCEPTO_, QStringLiteral("NUNID_CONCEPTOUSU"));
+    bindField(*txtPRECUNID_USUARIO_, QStringLiteral("PRECIO_CONCEPTOUSU"));
+    bindField(*chkESPREUSU_, QStringLiteral("ESPREUSU_CONCEPTOUSU"));
+    bindField(*DTP_FINI_, QStringLiteral("FECHAINI_CONCEPTOUSU"));
+    bindField(*DTP_FFIN_, QStringLiteral("FECHAFIN_CONCEPTOUSU"));
+    bindField(*txtOBSV_, QStringLiteral("OBSV1_CONCEPTOUSU"));
+    bindField(*txtCOD_EMPRESA_, QStringLiteral("COD_EMPRESA"));
+    bindField(*txtCOD_CTO_, QStringLiteral("COD_CTO"));
+    bindField(*txtCOD_USU_, QStringLiteral("COD_USU"));
+}
+
+void frmUSUARIOS_CONCEPTOS::buildGrid()
+{
+    grdDataGridCONCEPTOS_ = new DataGrid(this);
+    grdDataGridCONCEPTOS_->setObjectName(QStringLiteral("grdDataGridCONCEPTOS"));
+    DataGrid& grid = *grdDataGridCONCEPTOS_;
+    struct Column {
+        const char* field;
+        const char* caption;
+        double width;
+        const char* format;
+        bool visible;
+    };
+    for (const Column& c : {Column{"COD_EMPRESA", "COD_EMPRESA", 0, "", false},
+                            Column{"COD_CTO", "COD_CTO", 0, "", false},
+                            Column{"COD_USU", "COD_USU", 0, "", false},
+                            Column{"COD_CONCEPTO", "Código", 795, "", true},
+                            Column{"NOMBRE_CONCEPTO", "Nombre Concepto", 3000, "", true},
+                            Column{"FECHAINI_CONCEPTOUSU", "Fecha Ini.", 1150, "dd/MM/yyyy", true},
+                            Column{"FECHAFIN_CONCEPTOUSU", "Fecha Fin.", 1150, "dd/MM/yyyy", true},
+                            Column{"NUNID_CONCEPTOUSU", "Nº Unid.", 795, "#,##0.00", true},
+                            Column{"PRECIO", "Precio", 900, "#,##0.00 €", true},
+                            Column{"TOTAL_CONCEPTO", "Importe", 1005, "#,##0.00 €", true},
+                            Column{"ESPREUSU_CONCEPTOUSU", "Prec.Usu?", 800, "Yes/No", true}}) {
+        auto& column = grid.Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width);
+        if (*c.format)
+            column.setNumberFormat(QString::fromUtf8(c.format));
+        column.setVisible(c.visible);
+        column.setLocked(true);
+    }
+    grid.setAllowAddNew(false);
+    grid.setAllowUpdate(false);
+    qobject_cast<QVBoxLayout*>(layout())->insertWidget(2, &grid, 1);
+}
+
+void frmUSUARIOS_CONCEPTOS::connectEvents()
+{
+    connect(CmbF_COD_CONCEPTO_, &BoundWidget::Change, this, [this] {
+        ActualizaDescripcion();
+        ActualizaTotal();
+    });
+    for (BoundWidget* amount : std::initializer_list<BoundWidget*>{txtNUNID_CONCEPTO_, txtPRECUNID_,
+                                                                     txtPRECUNID_USUARIO_, chkESPREUSU_})
+        connect(amount, &BoundWidget::Change, this, [this] { ActualizaTotal(); });
+    for (BoundWidget* number : std::initializer_list<BoundWidget*>{txtNUNID_CONCEPTO_, txtPRECUNID_USUARIO_})
+        connect(number, &BoundWidget::KeyPress, this, [](int& keyAscii) { fgen().Solo_Numero(keyAscii, false, true); });
+
+    regista::RegistaReg1* nav = NavegadorReg1();
+    connect(nav, &regista::NavigatorControl::ClickDelBefore, this, [this](bool& boContinuar) {
+        boContinuar = false;
+        EliminaRegistro();
+    });
+    for (auto after : {&regista::NavigatorControl::ClickDelAfter, &regista::NavigatorControl::ClickSaveAfter,
+                       &regista::NavigatorControl::ClickUndoAfter}) {
+        connect(nav, after, this, [this](bool ok) {
+            if (ok)
+                ActualizaGrid();
+        });
+    }
+    connect(nav, &regista::NavigatorControl::OnError, this,
+            [this](int number, const QString&, const QString& source, const QString&, const QString&, bool& mostrar) {
+                if (number != platform::vberr::ProviderUnspecified
+                    || source == QStringLiteral("Microsoft Cursor Engine"))
+                    return;
+                mostrar = false;
+                platform::MsgBox(
+                    QStringLiteral("El \"Concepto\" ya existe. No es posible añadir un concepto duplicado."),
+                    mb::Exclamation, app::appTitle());
+                platform::ignoringErrors(platform::anyError, [this] { CmbF_COD_CONCEPTO_->SetFocus(); });
+            });
+    connect(nav, &regista::RecordNavigator::rsWillMove, this,
+            [this](db::EventReasonEnum, db::EventStatusEnum& adStatus, db::Recordset& rs) {
+                errorContext().guarded("datPrimaryRS_WillMove", app::appTitle(), [&] {
+                    // The navigator's own moves come after the row was written.
+                    if (rowChanged() && rs.EditMode() != db::adEditNone) {
+                        mensajes().MsjGuardarCambiosAntesdeOperacion();
+                        adStatus = db::adStatusCancel;
+                    }
+                });
+            });
+    connect(nav, &regista::RecordNavigator::rsMoveComplete, this,
+            [this](db::EventReasonEnum, const platform::VbError*, db::EventStatusEnum& adStatus, db::Recordset&) {
+                if (adStatus == db::adStatusErrorsOccurred || adStatus == db::adStatusCancel)
+                    return;
+                RevisaControles();
+            });
+
+    connect(cmd2EliminarTodos_, &QPushButton::clicked, this, [this] { cmd2EliminarTodos_Click(); });
+    connect(cmd2AnadirPerfil_, &QPushButton::clicked, this, [this] { ConceptosDePerfil(); });
+
+    DataGrid& grid = *grdDataGridCONCEPTOS_;
+    shell::FForm::ConectaGrid(grid);
+    connect(&grid, &DataGrid::MouseDown, this, [&grid](int button, int, double, double) {
+        if (button == 2)
+            grid.SetFocus();
+    });
+    connect(&grid, &DataGrid::Error, this, [](int dataError, int& response) {
+        if (dataError == kErrorSinFila)
+            response = 0;
+    });
+}
+
+void frmUSUARIOS_CONCEPTOS::formLoad()
+{
+    errorContext().guarded("Form_Load", app::appTitle(), [this] {
+        shell::FForm::CargarConfiguracionGrid(*this, *grdDataGridCONCEPTOS_, true, false);
+        FormsComboBox& combo = *CmbF_COD_CONCEPTO_;
+        combo.setColumnCount(4);
+        if (combo.BoundColumn() != 1)
+            combo.setBoundColumn(1);
+        if (combo.TextColumn() != 1)
+            combo.setTextColumn(1);
+        combo.setColumnWidths(QStringLiteral("42; 225; 0; 65"));
+        combo.setListWidth(337);
+        if (CodEmpresa.isEmpty() && CodContrato.isEmpty()) {
+            CodEmpresa = app::Globales::EMPRESA;
+            CodContrato = app::Globales::CONTRATO;
+        }
+        if (CodEmpresa.isEmpty() || CodContrato.isEmpty()) {
+            // A user's concepts belong to one contract.
+            mensajes().MsjNoEsPosibleAbrirFormulario();
+            platform::unloadForm(this);
+            return;
+        }
+        if (!shell::FForm::cargaComboMSFormsDeSQL(combo, consultaListaConceptos(CodEmpresa, CodContrato),
+                                                   static_cast<std::int16_t>(combo.ColumnCount())))
+            platform::MsgBox(QStringLiteral("Error al cargar los datos en el control desplegable \"Concepto\"."),
+                             mb::Critical, app::appTitle());
+
+        filtro_ = filtroConceptosUsuario(CodEmpresa, CodContrato, CodUsuario);
+        recordSource_ = consultaVentanaConceptos(filtro_);
+        txtEMPRESA_->setText(CodEmpresa);
+        txtOBRA_->setText(CodContrato);
+        if (NombreUsuario.isEmpty()) {
+            NombreUsuario = texto(app::FBDatos::DLookup(
+                QStringLiteral("APELLIDO1_USU & IIF(APELLIDO2_USU='','',' ' & APELLIDO2_USU) & ', ' & NOMBRE_USU"),
+                QStringLiteral("USUARIOS"),
+                app::FBDatos::CriterioEmpresaContrato(CodEmpresa, CodContrato) + QStringLiteral(" AND COD_USU=")
+                    + QString::number(CodUsuario)));
+        }
+        txtUsuario_->setText(NombreUsuario);
+
+        loadRecordSource(recordSource_, false);
+        NavegadorReg1()->setTipoFormulario(regista::FrmTabla);
+        grdDataGridCONCEPTOS_->setDataSource(&DatPrimaryRs());
+        precioUsuarioDefecto_ = false;
+        CargaPrecioUsuarioDefecto();
+        TotalConceptos();
+        ActualizaDescripcion();
+        ActualizaTotal();
+        RevisaControles();
+    });
+}
+
+QString frmUSUARIOS_CONCEPTOS::current(const QString& column) const
+{
+    auto rs = const_cast<frmUSUARIOS_CONCEPTOS*>(this)->DatPrimaryRs().Recordset();
+    return texto(rs->value(column));
+}
+
+void frmUSUARIOS_CONCEPTOS::CargaPrecioUsuarioDefecto()
+{
+    errorContext().guarded("CargaPrecioUsuarioDefecto", app::appTitle(), [this] {
+        Variant value;
+        platform::ignoringErrors(platform::anyError, [&] {
+            value = app::FBDatos::DLookup(
+                QStringLiteral("VALOR_CTOOPC"), QStringLiteral("CONTRATOS_OPCIONES"),
+                app::FBDatos::CriterioEmpresaContrato(txtEMPRESA_->Text(), txtOBRA_->Text())
+                    + QStringLiteral(" AND COD_CTOOPC=")
+                    + app::Objetos::clsCSQL().Conv_String(QStringLiteral("PRECIO_POR_DEFECTO")));
+        });
+        precioUsuarioDefecto_ = texto(value).toUpper() == QStringLiteral("USUARIO");
+    });
+}
+
+void frmUSUARIOS_CONCEPTOS::ActualizaDescripcion()
+{
+    errorContext().guarded("ActualizaDescripcion", app::appTitle(), [this] {
+        if (!texto(CmbF_COD_CONCEPTO_->Value()).isEmpty()) {
+            txtDESCRIPCION_->setText(texto(CmbF_COD_CONCEPTO_->Column(1)));
+            // A long name shows its beginning.
+            txtDESCRIPCION_->lineEdit()->setCursorPosition(0);
+            const QString price = texto(CmbF_COD_CONCEPTO_->Column(3));
+            txtPRECUNID_->setText(price.isEmpty() ? euros(0) : price);
+        } else {
+            txtDESCRIPCION_->setText(QString());
+            txtPRECUNID_->setText(euros(0));
+            if (hasCurrentRow())
+                txtNUNID_CONCEPTO_->setText(platform::Format(Variant(1.0), QStringLiteral("#,##0.00")));
+        }
+    });
+}
+
+void frmUSUARIOS_CONCEPTOS::ActualizaTotal()
+{
+    errorContext().guarded("ActualizaTotal", app::appTitle(), [this] {
+        const int state = chkESPREUSU_->value();
+        if (state == platform::controls::vbUnchecked || state == platform::controls::vbChecked) {
+            const QString units = txtNUNID_CONCEPTO_->Text();
+            const QString price = state == platform::controls::vbChecked ? txtPRECUNID_USUARIO_->Text()
+                                                                         : txtPRECUNID_->Text();
+            if (esNumero(units) && esNumero(price))
+                txtIMPORTE_->setText(euros(platform::CDbl(Variant(units)) * platform::CDbl(Variant(price))));
+        } else {
+            txtIMPORTE_->setText(euros(0));
+        }
+        ControlPrecioVisible();
+    });
+}
+
+void frmUSUARIOS_CONCEPTOS::ControlPrecioVisible()
+{
+    const bool own = chkESPREUSU_->value() == platform::controls::vbChecked;
+    txtPRECUNID_USUARIO_->setVisible(own);
+    txtPRECUNID_->setVisible(!own);
+}
+
+void frmUSUARIOS_CONCEPTOS::TotalConceptos()
+{
+    errorContext().guarded("TotalConceptos", app::appTitle(), [this] {
+        const auto rs = DatPrimaryRs().Recordset();
+        if (!rs || rs->State() != db::adStateOpen || rs->RecordCount() == 0) {
+            txtIMPTOT_->setText(euros(0));
+            return;
+        }
+        if (rs->isBOF() || rs->isEOF() || rs->EditMode() == db::adEditAdd)
+            return;
+        txtIMPTOT_->setText(euros(sumaTotalConceptos(rs)));
+    });
+}
+
+void frmUSUARIOS_CONCEPTOS::ActualizaGrid()
+{
+    if (++recargas_ != 1)
+        return;
+    const bool ok = errorContext().guarded("ActualizaGrid", app::appTitle(), [this] {
+        QString sort;
+        Variant bookmark;
+        platform::ignoringErrors(platform::anyError, [&] {
+            auto rs = DatPrimaryRs().Recordset();
+            sort = rs->Sort();
+            bookmark = rs->Bookmark();
+        });
+        grdDataGridCONCEPTOS_->setDataSource(nullptr);
+        masterdata::configureDataControl(DatPrimaryRs(), recordSource_);
+        DatPrimaryRs().Refresh();
+        NavegadorReg1()->setRecordset(DatPrimaryRs().Recordset());
+        NavegadorReg1()->ControlesNav();
+        NavegadorReg1()->Deshacer(false);
+        platform::ignoringErrors(platform::anyError, [&] {
+            auto rs = DatPrimaryRs().Recordset();
+            if (!sort.isEmpty() && sort != QStringLiteral("0"))
+                rs->setSort(sort);
+        });
+        platform::ignoringErrors(platform::anyError, [&] { DatPrimaryRs().Recordset()->setBookmark(bookmark); });
+        grdDataGridCONCEPTOS_->setDataSource(&DatPrimaryRs());
+        TotalConceptos();
+        RevisaControles();
+    });
+    Q_UNUSED(ok);
+    recargas_ = 0;
+}
+
+void frmUSUARIOS_CONCEPTOS::RevisaControles()
+{
+    errorContext().guarded("RevisaControles", app::appTitle(), [this] {
+        const auto rs = DatPrimaryRs().Recordset();
+        bool enabled = rs && rs->State() == db::adStateOpen;
+        if (enabled && rs->RecordCount() == 0) {
+            const int mode = rs->EditMode();
+            if (rs->isBOF() || rs->isEOF() || mode == db::adEditNone || mode == db::adEditDelete)
+                enabled = false;
+        }
+        BloqueaControles(enabled);
+    });
+}
+
+void frmUSUARIOS_CONCEPTOS::BloqueaControles(bool enabled)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{CmbF_COD_CONCEPTO_, DTP_FINI_, DTP_FFIN_,
+                                                            txtNUNID_CONCEPTO_, txtPRECUNID_USUARIO_, chkESPREUSU_,
+                                                            txtOBSV_})
+        control->setEnabled(enabled);
+}
+
+bool frmUSUARIOS_CONCEPTOS::precioDeUsuario() const
+{
+    return chkESPREUSU_->value() != platform::controls::vbUnchecked;
+}
+
+bool frmUSUARIOS_CONCEPTOS::ValidadoRegistro()
+{
+    return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
+        tarvolib::clsFGen& f = fgen();
+        // An empty list choice reads as Null, which the library lets pass.
+        if (texto(CmbF_COD_CONCEPTO_->Value()).trimmed().isEmpty()) {
+            CmbF_COD_CONCEPTO_->SetFocus();
+            mensajes().MsjDatoNoVacio(CmbF_COD_CONCEPTO_->Tag());
+            return;
+        }
+        if (f.Requerido(*DTP_FINI_) || f.FechaMayorIgualQue(*DTP_FFIN_, *DTP_FINI_)
+            || f.Requerido(*txtNUNID_CONCEPTO_))
+            return;
+        if (!esNumero(txtNUNID_CONCEPTO_->Text())) {
+            txtNUNID_CONCEPTO_->SetFocus();
+            mensajes().MsjEscribaElDatoCorrectamente(QString());
+            return;
+        }
+        if (precioDeUsuario()) {
+            if (f.Requerido(*txtPRECUNID_USUARIO_))
+                return;
+            if (!esNumero(txtPRECUNID_USUARIO_->Text())) {
+                txtPRECUNID_USUARIO_->SetFocus();
+                mensajes().MsjEscribaElDatoCorrectamente(QString());
+                return;
+            }
+        }
+        result = true;
+    });
+}
+
+void frmUSUARIOS_CONCEPTOS::ValoresPorDefecto()
+{
+    errorContext().guarded("ValoresPorDefecto", app::appTitle(), [this] {
+        fechaAlta_ = app::FBDatos::DLookup(QStringLiteral("FALTA_USU"), QStringLiteral("USUARIOS"),
+                                           app::FBDatos::CriterioEmpresaContrato(CodEmpresa, CodContrato)
+                                               + QStringLiteral(" AND COD_USU=") + QString::number(CodUsuario));
+        txtCOD_EMPRESA_->setText(CodEmpresa);
+        txtCOD_CTO_->setText(CodContrato);
+        txtCOD_USU_->setText(QString::number(CodUsuario));
+        DTP_FINI_->setValue(fechaAlta_.isNull() ? Variant() : Variant(platform::CDate(fechaAlta_)));
+        txtNUNID_CONCEPTO_->setText(platform::Format(Variant(1.0), QStringLiteral("#,##0.00")));
+        txtPRECUNID_USUARIO_->setText(euros(0));
+        chkESPREUSU_->setValue(precioUsuarioDefecto_ ? platform::controls::vbChecked : platform::controls::vbUnchecked);
+        ActualizaTotal();
+    });
+}
+
+void frmUSUARIOS_CONCEPTOS::EliminaRegistro()
+{
+    errorContext().guarded("NavegadorReg1_ClickDelBefore", app::appTitle(), [this] {
+        if (refusesWhileChanged())
+            return;
+        auto rs = DatPrimaryRs().Recordset();
+        if (!rs || rs->RecordCount() == 0 || !hasCurrentRow())
+            return;
+        if (platform::MsgBox(QStringLiteral("¿Desea eliminar el registro actual?"),
+                             mb::YesNo | mb::Exclamation | mb::DefaultButton2, app::appTitle())
+            != mb::Yes)
+            return;
+        const auto& sql = app::Objetos::clsCSQL();
+        const Variant start = rs->value(QStringLiteral("FECHAINI_CONCEPTOUSU"));
+        const QString statement =
+            QStringLiteral("DELETE FROM USUARIOS_CONCEPTOS WHERE COD_EMPRESA=") + sql.Conv_String(CodEmpresa)
+            + QStringLiteral(" AND COD_CTO=") + sql.Conv_String(CodContrato) + QStringLiteral(" AND COD_USU=")
+            + current(QStringLiteral("COD_USU")) + QStringLiteral(" AND COD_CONCEPTO=")
+            + sql.Conv_String(current(QStringLiteral("COD_CONCEPTO")))
+            // A line copied from a profile has no start date.
+            + (start.isNull() || start.isEmpty()
+                   ? QStringLiteral(" AND FECHAINI_CONCEPTOUSU IS NULL")
+                   : QStringLiteral(" AND FECHAINI_CONCEPTOUSU=") + sql.Conv_Date_Date(platform::CDate(start)));
+        db::Connection& connection = *rs->ActiveConnection();
+        connection.Errors().Clear();
+        int deleted = 0;
+        platform::ignoringErrors(platform::anyError, [&] { deleted = connection.executeAction(statement); });
+        if (connection.Errors().Count() > 0) {
+            mensajes().MsjNoEsPosibleRealizarOperacionMasTexto(QString());
+            return;
+        }
+        ActualizaGrid();
+        if (deleted > 0)
+            platform::MsgBox(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, app::appTitle());
+    });
+}
+
+void frmUSUARIOS_CONCEPTOS::cmd2EliminarTodos_Click()
+{
+    errorContext().guarded("cmd2EliminarTodos_Click", app::appTitle(), [this] {
+        if (refusesWhileChanged())
+            return;
+        auto rs = DatPrimaryRs().Recordset();
+        if (!rs || rs->RecordCount() == 0)
+            return;
+        platform::Beep();
+        const int answer = platform::MsgBox(
+            QStringLiteral("¿Desea eliminar todos los \"Conceptos\" del Usuario?\r\r¡Si continúa con esta acción los "
+                           "cambios no podrán deshacerse!"),
+            mb::YesNo | mb::Question | mb::DefaultButton2, app::appTitle());
+        if (answer == mb::Yes) {
+            db::Connection& connection = *rs->ActiveConnection();
+            connection.Errors().Clear();
+            platform::ignoringErrors(platform::anyError, [&] {
+                connection.executeAction(QStringLiteral("DELETE FROM USUARIOS_CONCEPTOS ") + filtro_);
+            });
+            if (mensajes().ExistenErroresADO(connection, true) > 0) {
+                platform::MsgBox(QStringLiteral("No ha sido posible eliminar todos los registros."), mb::Exclamation,
+                                 app::appTitle());
+            } else {
+                recargas_ = 0;
+                ActualizaGrid();
+                platform::MsgBox(QStringLiteral("Los Conceptos han sido eliminados."), mb::Information,
+                                 app::appTitle());
+            }
+        }
+        recargas_ = 0;
+        ActualizaGrid();
+    });
+}
+
+bool frmUSUARIOS_CONCEPTOS::ConceptosDePerfil()
+{
+    bool result = false;
+    bool picked = false;
+    errorContext().guarded("ConceptosDePerfil", app::appTitle(), [&] {
+        if (refusesWhileChanged())
+            return;
+        CodPerfil.clear();
+        QWidget* picker = shell::ventanaPorNombre(QStringLiteral("frmPERFILES_SELECCION"));
+        if (!picker)
+            return;
+        regista::setWindowMember(picker, QStringLiteral("CodEmpresa"), CodEmpresa);
+        regista::setWindowMember(picker, QStringLiteral("CodContrato"), CodContrato);
+        if (!platform::loadForm(*picker))
+            return;
+        // Over the window's lower edge, from the navigator's left.
+        const QPoint corner = platform::frameCornerOf(*this);
+        const QSize size = platform::outerSizeOf(*this);
+        const QSize pickerSize = platform::outerSizeOf(*picker);
+        platform::moveFrame(*picker, QPoint(corner.x() + NavegadorReg1()->x() + platform::twipsToPixelsX(40),
+                                            corner.y() + size.height() - pickerSize.height()
+                                                - platform::twipsToPixelsY(10)));
+        platform::showModal(*picker, platform::findForm(QStringLiteral("frmMain")));
+        if (CodPerfil.isEmpty())
+            return;
+        picked = true;
+        auto rs = DatPrimaryRs().Recordset();
+        const int count = rs ? rs->RecordCount() : 0;
+        if (count > 0) {
+            platform::Beep();
+            const int answer = platform::MsgBox(
+                QStringLiteral("El usuario tiene ") + QString::number(count)
+                    + QStringLiteral(" Conceptos asignados actualmente.\rSi alguno de éstos coincide con los conceptos "
+                                     "del Perfil serán reemplazados.\r\r¿Desea continuar?"),
+                mb::YesNo | mb::Question | mb::DefaultButton2, app::appTitle());
+            if (answer != mb::Yes) {
+                mensajes().MsjOperacionCanceladaUsuario();
+                return;
+            }
+        }
+        result = copiaConceptosDePerfil(*rs->ActiveConnection(), {CodEmpresa, CodContrato, CodUsuario, CodPerfil});
+        if (!result)
+            return;
+        recargas_ = 0;
+        ActualizaGrid();
+        platform::MsgBox(QStringLiteral("¡Conceptos del Perfil añadidos!"), mb::Information, app::appTitle());
+    });
+    if (picked || !CodPerfil.isEmpty())
+        CodPerfil.clear();
+    return result;
+}
+
+void frmUSUARIOS_CONCEPTOS::clearContext()
+{
+    CodEmpresa.clear();
+    CodContrato.clear();
+    CodUsuario = 0;
+    NombreUsuario.clear();
+    CodPerfil.clear();
+    fechaAlta_ = Variant();
+    platform::ignoringErrors(platform::anyError, [&] { grdDataGridCONCEPTOS_->setDataSource(nullptr); });
+}
+
+void frmUSUARIOS_CONCEPTOS::closeEvent(QCloseEvent* event)
+{
+    if (!DatPrimaryRs().Recordset()) {
+        // Unloaded while loading: nothing was opened.
+        clearContext();
+        event->accept();
+        return;
+    }
+    RecordWindow::closeEvent(event);
+}
+
+} // namespace users
