@@ -1,5 +1,7 @@
 #include "masterdata/RecordFields.h"
 
+#include "masterdata/Libreria.h"
+
 #include "app/DataEnv.h"
 #include "platform/controls/BoundCheckBox.h"
 #include "platform/controls/BoundTextBox.h"
@@ -8,6 +10,7 @@
 #include "platform/controls/MaskedEdit.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "tarvolib/clsFGen.h"
 
 #include <QGridLayout>
 #include <algorithm>
@@ -105,6 +108,11 @@ QLabel* addRow(QGridLayout& grid, int row, const QString& label, QWidget* field,
     grid.addWidget(caption, row, 2 * pair);
     grid.addWidget(field, row, 2 * pair + 1);
     return caption;
+}
+
+bool longitudMascaraIncorrecta(MaskedEdit& box, bool permitirVacio)
+{
+    return fgen().LongitudExacta(box, permitirVacio, static_cast<std::int16_t>(box.editMask().literalCount()));
 }
 
 } // namespace masterdata::campos

@@ -37,6 +37,9 @@ platform::controls::BoundTextBox* notesBox(QWidget* parent, const QString& name)
 // Prompt "_"; MaxLength the mask's positions.
 platform::controls::MaskedEdit* maskedBox(QWidget* parent, const QString& name, const QString& mask,
                                           const QString& format = {});
+// LongitudExacta on a masked box, whose value holds the typed positions
+// only: the mask's literals count towards its length.
+bool longitudMascaraIncorrecta(platform::controls::MaskedEdit& box, bool permitirVacio);
 // "dd/MM/yyyy", may be empty ("Ninguna"), "Hoy"; tag: its display name.
 platform::controls::DatePicker* datePicker(QWidget* parent, const QString& name, const QString& tag = {});
 platform::controls::BoundCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption);

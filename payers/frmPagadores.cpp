@@ -392,8 +392,8 @@ bool frmPagadores::ValidadoRegistro()
         tarvolib::clsFGen& f = fgen();
         if (f.Requerido(*txtAPELLIDOS0_) || f.Requerido(*txtNombre_) || f.LongitudExacta(*MkNIF_, false)
             || f.ValidateDataComboALista(*DCmMUNICIPIO_, false) || f.LongitudExacta(*MkCP_, true)
-            || f.ValidateDataComboALista(*DCmPROVINCIA_, false) || f.LongitudExacta(*MkTLF1_, true)
-            || f.LongitudExacta(*MkTLF2_, true))
+            || f.ValidateDataComboALista(*DCmPROVINCIA_, false) || longitudMascaraIncorrecta(*MkTLF1_, true)
+            || longitudMascaraIncorrecta(*MkTLF2_, true))
             return;
         result = true;
     });

@@ -53,12 +53,6 @@ constexpr std::int32_t kTypeMismatch = 13;
 const QString kFormaPagoCuenta = QStringLiteral("AC");
 const QString kEstadoBaja = QStringLiteral("B");
 
-// A masked value of exactly its typed positions; empty passes when allowed.
-bool longitudIncorrecta(MaskedEdit& box, bool permitirVacio)
-{
-    return fgen().LongitudExacta(box, permitirVacio, static_cast<std::int16_t>(box.editMask().literalCount()));
-}
-
 QLabel* label(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* l = new QLabel(caption, parent);
@@ -389,7 +383,7 @@ void frmUSUARIOS::FiltraMunicipios()
 void frmUSUARIOS::MkNIF_LostFocus()
 {
     errorContext().guarded("MkNIF_LostFocus", app::appTitle(), [this] {
-        if (longitudIncorrecta(*MkNIF_, true))
+        if (longitudMascaraIncorrecta(*MkNIF_, true))
             return;
         const QString nif = MkNIF_->ClipText();
         if (nif.isEmpty() || !hasCurrentRow())
@@ -423,10 +417,10 @@ bool frmUSUARIOS::ValidadoRegistro()
 bool frmUSUARIOS::compruebaFicha()
 {
     tarvolib::clsFGen& f = fgen();
-    if (f.Requerido(*txtAPELLIDOS0_) || f.Requerido(*txtNombre_) || longitudIncorrecta(*MkNIF_, true)
-        || longitudIncorrecta(*MkNIF_PAG_, false) || f.ValidateDataComboALista(*DCmFORMAPAGO_, true))
+    if (f.Requerido(*txtAPELLIDOS0_) || f.Requerido(*txtNombre_) || longitudMascaraIncorrecta(*MkNIF_, true)
+        || longitudMascaraIncorrecta(*MkNIF_PAG_, false) || f.ValidateDataComboALista(*DCmFORMAPAGO_, true))
         return false;
-    if (DCmFORMAPAGO_->BoundText() == kFormaPagoCuenta && longitudIncorrecta(*MkCCC_, false))
+    if (DCmFORMAPAGO_->BoundText() == kFormaPagoCuenta && longitudMascaraIncorrecta(*MkCCC_, false))
         return false;
     if (!f.Verifica_CC(MkCCC_->ClipText(), false, true)) {
         for (QWidget* control : std::initializer_list<QWidget*>{MkCCC_, lblCCC_, txtBancoNombre_})
@@ -435,8 +429,8 @@ bool frmUSUARIOS::compruebaFicha()
         return false;
     }
     if (f.Requerido(*txtDOMICILIO_) || f.Requerido(*txtLOCALIDAD_) || f.ValidateDataComboALista(*DCmMUNICIPIO_, false)
-        || longitudIncorrecta(*MkCP_, true) || f.ValidateDataComboALista(*DCmPROVINCIA_, true)
-        || longitudIncorrecta(*MkTLF1_, true) || longitudIncorrecta(*MkTLF2_, true) || f.Requerido(*DTP_FALTA_)
+        || longitudMascaraIncorrecta(*MkCP_, true) || f.ValidateDataComboALista(*DCmPROVINCIA_, true)
+        || longitudMascaraIncorrecta(*MkTLF1_, true) || longitudMascaraIncorrecta(*MkTLF2_, true) || f.Requerido(*DTP_FALTA_)
         || f.ValidateDataComboALista(*DCmESTADO_, true))
         return false;
     if (codigoEstado() == kEstadoBaja) {

@@ -161,11 +161,12 @@ TEST_F(frmPagadoresTest, AContractWithoutPayersOpensOnANewPayer)
     harness.type(QStringLiteral("MkNIF"), QStringLiteral("11111111H"));
     harness.type(QStringLiteral("txtAPELLIDOS_0"), QStringLiteral("NUEVO"));
     harness.type(QStringLiteral("txtNombre"), QStringLiteral("PEDRO"));
+    harness.type(QStringLiteral("MkTLF1"), QStringLiteral("912345678")); // all nine digits pass the length check
     harness.expect(kSaved, mb::Information, kTitle, mb::OK);
     harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
     EXPECT_EQ(harness.db().count(QStringLiteral("PAGADORES"),
                                  QStringLiteral("COD_CTO='C0002' AND NIF_PAG='11111111H' AND PROVINCIA_PAG=28 "
-                                                "AND MUNICIPIO_PAG=28079 AND MARCA1_PAG=0")),
+                                                "AND MUNICIPIO_PAG=28079 AND MARCA1_PAG=0 AND TLF1_PAG='912345678'")),
               1);
 }
 
