@@ -311,7 +311,7 @@ void RecordWindow::closeEvent(QCloseEvent* event)
 bool RecordWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
-        QTimer::singleShot(0, this, [this] { handOverToDependent(); });
+        QTimer::singleShot(0, this, [this] { windowActivated(); });
     return QWidget::event(event);
 }
 
@@ -349,7 +349,7 @@ void RecordWindow::watchFrame()
     connect(frame, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates before, Qt::WindowStates now) {
                 if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive))
-                    QTimer::singleShot(0, this, [this] { handOverToDependent(); });
+                    QTimer::singleShot(0, this, [this] { windowActivated(); });
             });
 }
 

@@ -150,6 +150,10 @@ protected:
     // An error of cmdClose_Click: the standard error box by default.
     virtual void closeFailed(const platform::VbError& error);
 
+    // The window (or its sub-window) was activated: handOverToDependent()
+    // by default.
+    virtual void windowActivated() { handOverToDependent(); }
+
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     // Escape typed in any of the window's widgets.

@@ -2,6 +2,7 @@
 
 #include "app/ApplicationUserWindows.h"
 #include "billing/BillingWindows.h"
+#include "invoices/InvoiceWindows.h"
 #include "invoices/ReportWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "payers/PayerWindows.h"
@@ -19,6 +20,7 @@ void registerWindows()
     shell::registerOptionsWindow();
     billing::registerBillingWindows();
     invoices::registerReportWindows();
+    invoices::registerInvoiceWindows();
     masterdata::registerMasterDataWindows();
     runs::registerRunsWindows();
     users::registerUserWindows();

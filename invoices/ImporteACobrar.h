@@ -1,0 +1,21 @@
+#pragma once
+// The amount of a payer invoice still to collect: its total less the amount
+// paid on account.
+
+#include "platform/Variant.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace invoices {
+
+// The amount on account of a stored value or of a typed text: 0 when empty
+// or not a number.
+double importeACuenta(const platform::Variant& valor);
+
+// "0" when the invoice has no lines (no total); otherwise total - aCuenta
+// as "#,##0.00 €", negative with its sign, not rounded first.
+QString importeACobrar(const std::optional<double>& total, double aCuenta);
+
+} // namespace invoices

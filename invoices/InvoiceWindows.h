@@ -1,0 +1,9 @@
+#pragma once
+// Registers the payer-invoice window "frmFACTURASPAGADOR", which the run,
+// payer and service-user windows open by name.
+
+namespace invoices {
+
+void registerInvoiceWindows();
+
+} // namespace invoices

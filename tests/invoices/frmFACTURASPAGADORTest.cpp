@@ -1,0 +1,312 @@
+// The payer-invoice window offscreen on a fixture database with scripted
+// message boxes: the invoices it shows and in which order, the dates kept by
+// the invoice state, the save checks, the document text and the composed
+// number, the payment form's fields and the closing rules.
+
+#include "invoices/frmFACTURASPAGADOR.h"
+
+#include "app/Globales.h"
+#include "platform/Clock.h"
+#include "platform/Conversions.h"
+#include "platform/Prompts.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DataCombo.h"
+#include "platform/controls/DatePicker.h"
+#include "platform/controls/FormsComboBox.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+#include "tests/support/WindowHarness.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace mb = platform::mb;
+namespace ctl = platform::controls;
+using invoices::frmFACTURASPAGADOR;
+using platform::Variant;
+using testsupport::WindowHarness;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+const QString kName = QStringLiteral("frmFACTURASPAGADOR");
+const QDate kHoy(2026, 12, 13);
+
+QString dato(const Variant& value)
+{
+    return value.isNull() || value.isEmpty() ? QString() : platform::CStr(value);
+}
+
+QString focusedField(QWidget& window)
+{
+    for (QWidget* w = window.focusWidget(); w && w != &window; w = w->parentWidget()) {
+        if (qobject_cast<ctl::BoundWidget*>(w))
+            return w->objectName();
+    }
+    return {};
+}
+
+// Stands in for the invoice-line window.
+class DetallesSustituto : public QWidget {
+    Q_OBJECT
+};
+
+class frmFACTURASPAGADORTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        harness.db().addRun({});
+        harness.db().addInvoice({.number = QStringLiteral("00002")});
+        harness.db().addInvoice({.number = QStringLiteral("00001")});
+        harness.db().addInvoice({.number = QStringLiteral("00003"), .paymentForm = QStringLiteral("TR")});
+        harness.registerWindow<frmFACTURASPAGADOR>();
+    }
+
+    frmFACTURASPAGADOR* open(const std::function<void(frmFACTURASPAGADOR&)>& prepare = {})
+    {
+        return harness.open<frmFACTURASPAGADOR>(kName, [&](frmFACTURASPAGADOR& w) {
+            if (prepare) {
+                prepare(w);
+                return;
+            }
+            w.CodEmpresa = testsupport::kCompany;
+            w.CodContrato = testsupport::kContract;
+            w.AnyoFactura = QStringLiteral("12");
+            w.NumFacturacion = QStringLiteral("0001");
+        });
+    }
+
+    std::shared_ptr<platform::db::Recordset> rs(frmFACTURASPAGADOR& w) { return w.DatPrimaryRs().Recordset(); }
+
+    QString stored(const QString& column, const QString& number = QStringLiteral("00001"))
+    {
+        auto found = harness.db().connection().Execute(
+            QStringLiteral("SELECT ") + column + QStringLiteral(" FROM FACTURAS_PAGADORES WHERE NUMFACT_FACTPAG='")
+            + number + QStringLiteral("'"));
+        return found->isEOF() ? QStringLiteral("<none>") : dato(found->value(0));
+    }
+
+    void setStored(const QString& assignment, const QString& number = QStringLiteral("00001"))
+    {
+        harness.db().execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ") + assignment
+                             + QStringLiteral(" WHERE NUMFACT_FACTPAG='") + number + QStringLiteral("'"));
+    }
+
+    // One invoice of the run, as the run window opens it from its list.
+    frmFACTURASPAGADOR* openOne(const QString& number)
+    {
+        return open([&](frmFACTURASPAGADOR& w) {
+            w.CodEmpresa = testsupport::kCompany;
+            w.CodContrato = testsupport::kContract;
+            w.AnyoFactura = QStringLiteral("12");
+            w.NumFacturacion = QStringLiteral("0001");
+            w.NumFactura = number;
+            w.LetraFactura = QStringLiteral("U");
+            w.NumFacturaUsuario = QStringLiteral("0000");
+        });
+    }
+
+    QString dateShown(const char* name) { return harness.control<ctl::DatePicker>(QString::fromLatin1(name))->Text(); }
+
+    void save()
+    {
+        harness.expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    }
+
+    bool shown(const char* name) { return harness.window()->findChild<QWidget*>(QString::fromLatin1(name))->isVisible(); }
+
+    platform::ScopedClock clock{platform::DateValue(kHoy, QTime(10, 0))};
+    WindowHarness harness;
+};
+
+TEST_F(frmFACTURASPAGADORTest, OpensEveryInvoiceOfTheRunInKeyOrderWithItsPayerUserAndPeriod)
+{
+    frmFACTURASPAGADOR* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral(" Facturas de Pagador"));
+    ASSERT_EQ(rs(*w)->RecordCount(), 3);
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtNUM_FACTPAG")->Text(), QStringLiteral("00001"));
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtPAGADOR")->Text(), QStringLiteral("PÉREZ GIL, ANA"));
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtUSUARIO")->Text(), QStringLiteral("PÉREZ GIL, LUCÍA"));
+    EXPECT_EQ(harness.window()->findChild<QLabel*>(QStringLiteral("lblPeriodo"))->text(), QStringLiteral("ENERO/2012"));
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtNUMEROFACTURA")->Text(), QStringLiteral("C0001FACT1200001"));
+    EXPECT_FALSE(w->NavegadorReg1()->RegModif());
+    // Neither adding, deleting, searching nor printing here.
+    for (const char* button : {"CmdNew", "CmdDel", "CmdBusq", "CmdPrint"})
+        EXPECT_TRUE(w->NavegadorReg1()->findChild<QWidget*>(QString::fromLatin1(button))->isHidden()) << button;
+
+    harness.click(QStringLiteral("NavegadorReg1/cmdNext"));
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtNUM_FACTPAG")->Text(), QStringLiteral("00002"));
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtNUMEROFACTURA")->Text(), QStringLiteral("C0001FACT1200002"));
+    // Direct debit shows the receipt fields; a transfer hides them.
+    EXPECT_TRUE(shown("DCmESTRECIBO_FACTPAG"));
+    harness.click(QStringLiteral("NavegadorReg1/cmdNext"));
+    for (const char* name : {"DCmESTRECIBO_FACTPAG", "lblEstadoRecibo", "chkPROXREM_FACTPAG", "lblProxRemesa",
+                             "txtCUENTA_PAG", "lblCUENTA_PAG"})
+        EXPECT_FALSE(shown(name)) << name;
+    EXPECT_FALSE(w->NavegadorReg1()->RegModif());
+}
+
+TEST_F(frmFACTURASPAGADORTest, WithoutCompanyAndContractItDoesNotOpen)
+{
+    app::Globales::EMPRESA.clear();
+    app::Globales::CONTRATO.clear();
+    harness.expect(QStringLiteral("No es posible abrir el formulario en este momento."), mb::Exclamation, kTitle, mb::OK);
+    EXPECT_EQ(open([](frmFACTURASPAGADOR&) {}), nullptr);
+    EXPECT_FALSE(platform::isFormLoaded(kName));
+}
+
+
+TEST_F(frmFACTURASPAGADORTest, ChoosingAStateShowsFillsAndClearsTheDates)
+{
+    harness.db().execute(QStringLiteral("UPDATE CONTRATOS SET VENCPAG_CTO = 30"));
+    frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+    ASSERT_NE(w, nullptr);
+    const char* dates[] = {"dtpFECPRE_FACTPAG", "lblFechaPres", "dtpFECVENC_FACTPAG", "lblFechaVenc",
+                           "dtpFECCOBR_FACTPAG", "lblFechaCobro"};
+    struct Step {
+        const char* state;
+        std::array<bool, 3> visible;
+        const char* presented;
+        const char* due;
+        const char* collected;
+    };
+    const Step steps[] = {
+        {"PRESENTADA", {true, true, false}, "13/12/2026", "12/01/2027", ""},
+        {"COBRADA", {true, true, true}, "13/12/2026", "12/01/2027", "13/12/2026"},
+        {"VENCIDA", {true, true, false}, "13/12/2026", "12/01/2027", ""},
+        {"EMITIDA", {false, false, false}, "", "", ""},
+        {"PENDIENTE", {false, false, false}, "", "", ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.state);
+        harness.type(QStringLiteral("DCmESTADO_FACTPAG"), QString::fromLatin1(step.state));
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(shown(dates[i]), step.visible[i / 2]) << dates[i];
+        EXPECT_EQ(dateShown("dtpFECPRE_FACTPAG"), QString::fromLatin1(step.presented));
+        EXPECT_EQ(dateShown("dtpFECVENC_FACTPAG"), QString::fromLatin1(step.due));
+        EXPECT_EQ(dateShown("dtpFECCOBR_FACTPAG"), QString::fromLatin1(step.collected));
+        EXPECT_TRUE(w->NavegadorReg1()->RegModif());
+    }
+}
+
+TEST_F(frmFACTURASPAGADORTest, MovingOntoAnIssuedInvoiceWithDatesClearsThemAndLeavesItChanged)
+{
+    setStored(QStringLiteral("FECPRE_FACTPAG = '2026-11-02', FECVENC_FACTPAG = '2026-11-20'"), QStringLiteral("00002"));
+    frmFACTURASPAGADOR* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->NavegadorReg1()->RegModif());
+    harness.click(QStringLiteral("NavegadorReg1/cmdNext"));
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtNUM_FACTPAG")->Text(), QStringLiteral("00002"));
+    EXPECT_EQ(dato(rs(*w)->value(QStringLiteral("FECPRE_FACTPAG"))), QString());
+    EXPECT_EQ(dato(rs(*w)->value(QStringLiteral("FECVENC_FACTPAG"))), QString());
+    EXPECT_FALSE(shown("dtpFECPRE_FACTPAG"));
+    EXPECT_TRUE(w->NavegadorReg1()->RegModif());
+    save();
+    EXPECT_EQ(stored(QStringLiteral("FECPRE_FACTPAG"), QStringLiteral("00002")), QString());
+    EXPECT_EQ(stored(QStringLiteral("FECVENC_FACTPAG"), QStringLiteral("00002")), QString());
+}
+
+TEST_F(frmFACTURASPAGADORTest, SaveChecksTheDatesOfTheStateWithTheirMessagesAndFocus)
+{
+    struct Case {
+        const char* name;
+        const char* state;
+        const char* presented;
+        const char* due;
+        const char* collected;
+        const char* message; // none: saved
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"collected before presented", "CO", "2026-11-02", "2026-11-20", "2026-11-01",
+         "La Fecha de Cobro debe ser posterior o igual a la Fecha de Presentación.", "dtpFECCOBR_FACTPAG"},
+        {"collected before due", "CO", "2026-11-02", "2026-11-20", "2026-11-10", nullptr, nullptr},
+        {"due equal to presented", "PR", "2026-11-02", "2026-11-02", nullptr, nullptr, nullptr},
+        {"due before presented", "VE", "2026-11-02", "2026-11-01", nullptr,
+         "La Fecha de Vencimiento debe ser posterior o igual a la Fecha de Presentación.", "dtpFECVENC_FACTPAG"},
+        {"presented before issued", "RE", "2012-01-15", "2012-03-01", nullptr,
+         "La Fecha de Presentación debe ser posterior o igual a la Fecha de Emisión.", "dtpFECPRE_FACTPAG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setStored(QStringLiteral("ESTADO_FACTPAG = '%1', FECPRE_FACTPAG = '%2', FECVENC_FACTPAG = '%3', "
+                                 "FECCOBR_FACTPAG = %4")
+                      .arg(QString::fromLatin1(c.state), QString::fromLatin1(c.presented), QString::fromLatin1(c.due),
+                           c.collected ? QStringLiteral("'%1'").arg(QString::fromLatin1(c.collected))
+                                       : QStringLiteral("NULL")));
+        frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+        ASSERT_NE(w, nullptr);
+        harness.type(QStringLiteral("txtCODCONT_PAG"), QStringLiteral("4300001"));
+        if (c.message) {
+            harness.expect(QString::fromUtf8(c.message), mb::Exclamation, kTitle, mb::OK);
+            harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+            EXPECT_EQ(focusedField(*w), QString::fromLatin1(c.focus));
+            EXPECT_TRUE(w->NavegadorReg1()->RegModif());
+            EXPECT_EQ(stored(QStringLiteral("CODCONT_PAG")), testsupport::kPayer);
+        } else {
+            save();
+            EXPECT_EQ(stored(QStringLiteral("CODCONT_PAG")), QStringLiteral("4300001"));
+        }
+        delete w; // without the closing question
+        setStored(QStringLiteral("CODCONT_PAG = '12345678Z'"));
+    }
+}
+
+TEST_F(frmFACTURASPAGADORTest, SavingAPresentedInvoiceWithoutPresentationDateAsksForItFirst)
+{
+    frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+    ASSERT_NE(w, nullptr);
+    harness.type(QStringLiteral("DCmESTADO_FACTPAG"), QStringLiteral("PRESENTADA"));
+    harness.type(QStringLiteral("dtpFECPRE_FACTPAG"), QString());
+    harness.expect(QStringLiteral("El dato  \"Fecha de Presentación\" no puede quedar vacío."), mb::Exclamation, kTitle,
+                   mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(focusedField(*w), QStringLiteral("dtpFECPRE_FACTPAG"));
+    EXPECT_EQ(stored(QStringLiteral("ESTADO_FACTPAG")), QStringLiteral("EM"));
+}
+
+TEST_F(frmFACTURASPAGADORTest, DirectDebitWithoutTheUsersAccountIsRefused)
+{
+    harness.db().execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = NULL"));
+    frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+    ASSERT_NE(w, nullptr);
+    harness.type(QStringLiteral("txtCODCONT_PAG"), QStringLiteral("4300001"));
+    harness.expect(QStringLiteral("El Pagador NO tiene asignada ninguna \"Cuenta Bancaria\".\r"
+                                  "Actualice los datos del Pagador antes de cambiar la forma de pago en la factura."),
+                   mb::Exclamation, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(stored(QStringLiteral("CODCONT_PAG")), testsupport::kPayer);
+    // Another payment form skips the account.
+    harness.type(QStringLiteral("DCmFORPAGO_FACTPAG"), QStringLiteral("TRANSFERENCIA"));
+    EXPECT_FALSE(shown("txtCUENTA_PAG"));
+    save();
+    EXPECT_EQ(stored(QStringLiteral("FORPAGO_FACTPAG")), QStringLiteral("TR"));
+    // The receipt fields keep their values while hidden.
+    EXPECT_EQ(stored(QStringLiteral("ESTRECIBO_FACTPAG")), QStringLiteral("PE"));
+}
+
+TEST_F(frmFACTURASPAGADORTest, AnAmountOnAccountThatIsNoNumberIsRefused)
+{
+    frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtImpACobrar")->Text(), QStringLiteral("0"));
+    harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("1,2,3"));
+    // The field refuses the text on leaving it, then the save check names it.
+    harness.expect(QStringLiteral("Error de datos nº-2147217887: La operación de varios pasos generó errores. "
+                                  "Compruebe los valores de estado."),
+                   mb::Critical, kTitle, mb::OK);
+    harness.expect(QStringLiteral("Escriba el dato correctamente."), mb::Exclamation, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(focusedField(*w), QStringLiteral("txtACUENTAIMP_FACTPAG"));
+    harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("21.5"));
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtACUENTAIMP_FACTPAG")->Text(), QStringLiteral("21,5"));
+    save();
+    EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("21,5"));
+}
+
+} // namespace
+
+#include "frmFACTURASPAGADORTest.moc"
