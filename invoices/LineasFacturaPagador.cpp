@@ -124,7 +124,8 @@ void defineColumnasTotales(ctl::DataGrid& grid)
                    7);
 }
 
-LineasFacturaPagador::LineasFacturaPagador(QWidget* parent) : QWidget(parent)
+LineasFacturaPagador::LineasFacturaPagador(db::DataControl& detalles, db::DataControl& totales, QWidget* parent)
+    : QWidget(parent), datDetalles_(detalles), datTotales_(totales)
 {
     setObjectName(QStringLiteral("LineasFacturaPagador"));
     grdDetalles_ = new ctl::DataGrid(this);
@@ -156,16 +157,16 @@ LineasFacturaPagador::LineasFacturaPagador(QWidget* parent) : QWidget(parent)
     cabecera->addWidget(cmdRefrescar_);
     cabecera->addWidget(cmdAnadir_);
     cabecera->addWidget(cmdEditar_);
-    auto* totales = new QHBoxLayout;
+    auto* filaTotales = new QHBoxLayout;
     auto* etiqueta = new QLabel(QStringLiteral("TOTALES:"), this);
     etiqueta->setFont(negrita);
-    totales->addWidget(etiqueta);
-    totales->addWidget(grdTotales_, 1);
+    filaTotales->addWidget(etiqueta);
+    filaTotales->addWidget(grdTotales_, 1);
     auto* todo = new QVBoxLayout(this);
     todo->setContentsMargins(0, 0, 0, 0);
     todo->addLayout(cabecera);
     todo->addWidget(grdDetalles_, 1);
-    todo->addLayout(totales);
+    todo->addLayout(filaTotales);
 
     connect(cmdRefrescar_, &QPushButton::clicked, this, [this] { emit refrescar(); });
     connect(cmdAnadir_, &QPushButton::clicked, this, [this] { emit editarDetalles(true, false); });
@@ -184,8 +185,8 @@ LineasFacturaPagador::LineasFacturaPagador(QWidget* parent) : QWidget(parent)
     connect(grdDetalles_, &ctl::DataGrid::RowColChange, this, [this](const Variant&, int) {
         platform::ignoringErrors(platform::anyError, [&] { grdDetalles_->viewport()->update(); });
     });
-    conectaGrid(*grdDetalles_, &datDetalles_);
-    conectaGrid(*grdTotales_, &datTotales_);
+    conectaGrid(*grdDetalles_);
+    conectaGrid(*grdTotales_);
 }
 
 LineasFacturaPagador::~LineasFacturaPagador()
@@ -195,7 +196,7 @@ LineasFacturaPagador::~LineasFacturaPagador()
     delete grdTotales_;
 }
 
-void LineasFacturaPagador::conectaGrid(ctl::DataGrid& grid, db::DataControl*)
+void LineasFacturaPagador::conectaGrid(ctl::DataGrid& grid)
 {
     const QString nombre = grid.objectName();
     connect(&grid, &ctl::DataGrid::MouseDown, this, [&grid](int button, int, double, double) {
@@ -259,12 +260,15 @@ void LineasFacturaPagador::vacia()
     }
 }
 
-Variant LineasFacturaPagador::sumaDeTotal() const
+std::optional<double> LineasFacturaPagador::totalFactura() const
 {
     const auto rs = datTotales_.Recordset();
     if (!abierto(rs) || rs->RecordCount() == 0 || rs->isBOF() || rs->isEOF())
-        return Variant::null();
-    return rs->value(QStringLiteral("SumaDeTOTAL"));
+        return std::nullopt;
+    const Variant total = rs->value(QStringLiteral("SumaDeTOTAL"));
+    if (total.isNull() || total.isEmpty())
+        return std::nullopt;
+    return platform::CDbl(total);
 }
 
 bool LineasFacturaPagador::lineaActual(QString& concepto, QString& descripcion) const

@@ -5,18 +5,20 @@
 // " Añadir Detalles" and "Editar Detalles", and the opening of the
 // detail-line window placed beside the grid.
 //
-// The window owns what belongs to the invoice: it refuses while its record
-// has changes, gives the key, and re-queries (refrescar) when asked or when
-// the line window it opened has closed (detallesCerrados).
+// The window owns what belongs to the invoice, the two data controls the
+// grids show included (they must outlive this panel): it refuses while its
+// record has changes, gives the key, and re-queries (refrescar) when asked or
+// when the line window it opened has closed (detallesCerrados).
 // User-interface thread only.
 
 #include "invoices/ConsultasDetallesFactura.h"
 
-#include "platform/Variant.h"
 #include "platform/db/DataControl.h"
 
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QPushButton;
 
@@ -31,13 +33,12 @@ inline const QString kVentanaDetalles = QStringLiteral("frmFACTURASPAGADORDETALL
 class LineasFacturaPagador : public QWidget {
     Q_OBJECT
 public:
-    explicit LineasFacturaPagador(QWidget* parent = nullptr);
+    LineasFacturaPagador(platform::db::DataControl& detalles, platform::db::DataControl& totales,
+                         QWidget* parent = nullptr);
     ~LineasFacturaPagador() override;
 
     platform::controls::DataGrid* grdDataGridDETALLES() const { return grdDetalles_; }
     platform::controls::DataGrid* grdDataGridTOTALES() const { return grdTotales_; }
-    platform::db::DataControl& datDetallesRS() { return datDetalles_; }
-    platform::db::DataControl& datTotalesRS() { return datTotales_; }
     QPushButton* cmdRefrescarConceptos() const { return cmdRefrescar_; }
     QPushButton* cmdAnadirDetalles() const { return cmdAnadir_; }
     QPushButton* cmdEditarDetalles() const { return cmdEditar_; }
@@ -49,8 +50,8 @@ public:
     // Both grids unbound and their rows closed (the window is closing).
     void vacia();
 
-    // SumaDeTOTAL of the totals row; Null when there is none.
-    platform::Variant sumaDeTotal() const;
+    // SumaDeTOTAL of the totals row; none without a row or with a Null sum.
+    std::optional<double> totalFactura() const;
     // The current line's concept and text; false when there is no line.
     bool lineaActual(QString& concepto, QString& descripcion) const;
 
@@ -70,10 +71,10 @@ signals:
     void detallesCerrados();
 
 private:
-    void conectaGrid(platform::controls::DataGrid& grid, platform::db::DataControl* datos);
+    void conectaGrid(platform::controls::DataGrid& grid);
 
-    platform::db::DataControl datDetalles_;
-    platform::db::DataControl datTotales_;
+    platform::db::DataControl& datDetalles_;
+    platform::db::DataControl& datTotales_;
     platform::controls::DataGrid* grdDetalles_ = nullptr;
     platform::controls::DataGrid* grdTotales_ = nullptr;
     QPushButton* cmdRefrescar_ = nullptr;
