@@ -29,8 +29,11 @@ QString condicionClave(const QString& prefijo, const ClaveFacturaPagador& c)
     return texto;
 }
 
+// The invoice's key and payer. The document text is read from the line, so
+// the invoice's whole key is never in the result: the rows are the lines,
+// not the invoice repeated.
 const QString kColumnasClave = QStringLiteral(
-    "COD_EMPRESA, %1.COD_CTO, %1.TFACT_FACTPAG, %1.ANYO_FACTPAG, %1.NUMFACT_FACTPAG, %1.LETRA_FACTPAG, "
+    "%1.COD_EMPRESA, %1.COD_CTO, %2.TFACT_FACTPAG, %1.ANYO_FACTPAG, %1.NUMFACT_FACTPAG, %1.LETRA_FACTPAG, "
     "%1.NUMFACTUSU_FACTPAG, %1.NIF_PAG");
 
 const QString kOrigenLineas = QStringLiteral(
@@ -55,7 +58,8 @@ QString consultaLineasFactura(const ClaveFacturaPagador& clave, bool exento, boo
     const QString importes = billing::GeneraSQLTotalesDetallesFactura(
         exento ? -1 : 0, ivaIncluido ? -1 : 0, QStringLiteral("FACTURAS_PAGADORES"),
         QStringLiteral("FACTURAS_PAGADORES_DETALLES"));
-    return QStringLiteral("SELECT FACTURAS_PAGADORES.") + kColumnasClave.arg(QStringLiteral("FACTURAS_PAGADORES")) +
+    return QStringLiteral("SELECT ") +
+           kColumnasClave.arg(QStringLiteral("FACTURAS_PAGADORES"), QStringLiteral("FACTURAS_PAGADORES_DETALLES")) +
            QStringLiteral(", FACTURAS_PAGADORES_DETALLES.COD_USU, USUARIOS.NOMBRE_USU, "
                           "FACTURAS_PAGADORES_DETALLES.COD_CONCEPTO, FACTURAS_PAGADORES_DETALLES.DESCRIPCION_FACTPAGDET, "
                           "FACTURAS_PAGADORES_DETALLES.NUNID_FACTPAGDET, FACTURAS_PAGADORES_DETALLES.PRECUNID_FACTPAGDET, "
@@ -68,7 +72,7 @@ QString consultaLineasFactura(const ClaveFacturaPagador& clave, bool exento, boo
 
 QString consultaTotalesFactura(const ClaveFacturaPagador& clave, bool exento, bool ivaIncluido)
 {
-    const QString columnas = QStringLiteral("TMP.") + kColumnasClave.arg(QStringLiteral("TMP"));
+    const QString columnas = kColumnasClave.arg(QStringLiteral("TMP"), QStringLiteral("TMP"));
     return QStringLiteral("SELECT ") + columnas +
            QStringLiteral(", Sum(TMP.NUNID_FACTPAGDET) AS SumaDeNUNID_FACTPAGDET, Sum(TMP.IMPORTE) AS SumaDeIMPORTE, "
                           "Sum(TMP.IVA) AS SumaDeIVA, Sum(TMP.TOTAL) AS SumaDeTOTAL FROM (") +
