@@ -44,8 +44,19 @@ struct Columna {
     double ancho;
 };
 
-void defineColumnas(ctl::DataGrid& grid, const std::vector<Columna>& columnas, int ocultas)
+// The invoice's key and payer, hidden, first in both grids; then `columnas`
+// after the `ocultas` further hidden ones.
+void defineColumnas(ctl::DataGrid& grid, const std::vector<Columna>& propias, int ocultas)
 {
+    std::vector<Columna> columnas = {{"COD_EMPRESA", "COD_EMPRESA", {}, 600},
+                                     {"COD_CTO", "COD_CTO", {}, 700},
+                                     {"ANYO_FACTPAG", "ANYO_FACTPAG", {}, 500},
+                                     {"NUMFACT_FACTPAG", "NUMFACT_FACTPAG", {}, 700},
+                                     {"LETRA_FACTPAG", "LETRA_FACTPAG", {}, 400},
+                                     {"NUMFACTUSU_FACTPAG", "NUMFACTUSU_FACTPAG", {}, 700},
+                                     {"NIF_PAG", "NIF_PAG", {}, 1000}};
+    ocultas += static_cast<int>(columnas.size());
+    columnas.insert(columnas.end(), propias.begin(), propias.end());
     grid.Columns().Clear();
     for (int i = 0; i < static_cast<int>(columnas.size()); ++i) {
         const Columna& c = columnas[static_cast<std::size_t>(i)];
@@ -87,14 +98,7 @@ QPushButton* boton(QWidget* parent, const char* nombre, const QString& texto, co
 void defineColumnasDetalles(ctl::DataGrid& grid)
 {
     defineColumnas(grid,
-                   {{"COD_EMPRESA", "COD_EMPRESA", {}, 600},
-                    {"COD_CTO", "COD_CTO", {}, 700},
-                    {"ANYO_FACTPAG", "ANYO_FACTPAG", {}, 500},
-                    {"NUMFACT_FACTPAG", "NUMFACT_FACTPAG", {}, 700},
-                    {"LETRA_FACTPAG", "LETRA_FACTPAG", {}, 400},
-                    {"NUMFACTUSU_FACTPAG", "NUMFACTUSU_FACTPAG", {}, 700},
-                    {"NIF_PAG", "NIF_PAG", {}, 1000},
-                    {"COD_USU", "COD_USU", {}, 700},
+                   {{"COD_USU", "COD_USU", {}, 700},
                     {"NOMBRE_USU", "Usuario", {}, 1400},
                     {"COD_CONCEPTO", "Concep.", {}, 700},
                     {"DESCRIPCION_FACTPAGDET", "Descripción Concepto", {}, 2600},
@@ -104,24 +108,17 @@ void defineColumnasDetalles(ctl::DataGrid& grid)
                     {"IVA", "IVA", kEuros, 900},
                     {"TOTAL", "TOTAL", kEuros, 1000},
                     {"NORECIBO_FACTPAGDET", "No Rec.", {}, 600}},
-                   8);
+                   1);
 }
 
 void defineColumnasTotales(ctl::DataGrid& grid)
 {
     defineColumnas(grid,
-                   {{"COD_EMPRESA", "COD_EMPRESA", {}, 600},
-                    {"COD_CTO", "COD_CTO", {}, 700},
-                    {"ANYO_FACTPAG", "ANYO_FACTPAG", {}, 500},
-                    {"NUMFACT_FACTPAG", "NUMFACT_FACTPAG", {}, 700},
-                    {"LETRA_FACTPAG", "LETRA_FACTPAG", {}, 400},
-                    {"NUMFACTUSU_FACTPAG", "NUMFACTUSU_FACTPAG", {}, 700},
-                    {"NIF_PAG", "NIF_PAG", {}, 1000},
-                    {"SumaDeNUNID_FACTPAGDET", "Nº Unid.", kUnidades, 900},
+                   {{"SumaDeNUNID_FACTPAGDET", "Nº Unid.", kUnidades, 900},
                     {"SumaDeIMPORTE", "Subtotal", kEuros, 1200},
                     {"SumaDeIVA", "IVA", kEuros, 1100},
                     {"SumaDeTOTAL", "TOTAL FACT.", kEuros, 1200}},
-                   7);
+                   0);
 }
 
 LineasFacturaPagador::LineasFacturaPagador(db::DataControl& detalles, db::DataControl& totales, QWidget* parent)

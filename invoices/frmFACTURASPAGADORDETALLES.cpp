@@ -382,24 +382,7 @@ void frmFACTURASPAGADORDETALLES::clearContext()
 
 void frmFACTURASPAGADORDETALLES::closeEvent(QCloseEvent* event)
 {
-    if (!DatPrimaryRs().Recordset()) {
-        // Unloaded while loading: nothing was opened.
-        clearContext();
-        event->accept();
-        return;
-    }
-    if (rowChanged()) {
-        mensajes().MsjGuardarCambiosAntesdeOperacion();
-        event->ignore();
-        return;
-    }
-    RecordWindow::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    platform::ignoringErrors(platform::anyError, [] {
-        if (QWidget* factura = platform::findForm(kVentanaFactura))
-            platform::bringToFront(*factura);
-    });
+    closeAsLineWindow(event, kVentanaFactura);
 }
 
 } // namespace invoices

@@ -203,26 +203,7 @@ void frmPERFILES_CONCEPTOS::clearContext()
 
 void frmPERFILES_CONCEPTOS::closeEvent(QCloseEvent* event)
 {
-    if (!DatPrimaryRs().Recordset()) {
-        // Unloaded while loading: nothing was opened.
-        clearContext();
-        event->accept();
-        return;
-    }
-    if (rowChanged()) {
-        mensajes().MsjGuardarCambiosAntesdeOperacion();
-        event->ignore();
-        return;
-    }
-    RecordWindow::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    platform::ignoringErrors(platform::anyError, [] {
-        if (QWidget* perfiles = platform::findForm(QStringLiteral("frmPERFILES"))) {
-            perfiles->activateWindow();
-            perfiles->setFocus();
-        }
-    });
+    closeAsLineWindow(event, QStringLiteral("frmPERFILES"));
 }
 
 } // namespace masterdata

@@ -1,10 +1,8 @@
-// Printing one payer invoice from its window (kind, criterion, the status
-// bar) and opening its payer or service user again when already open.
+// Printing one payer invoice from its window: the kind by the run's document
+// type, the criterion, the layouts and the status bar.
 
-#include "invoices/AbreDesdeFactura.h"
 #include "invoices/ImprimeFacturaPagador.h"
 
-#include "platform/FormFactory.h"
 #include "platform/Forms.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
@@ -16,44 +14,15 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
-namespace mb = platform::mb;
 using invoices::ClaveFacturaPagador;
 
 namespace {
-
-const QString kTitle = QStringLiteral("Gestión de Facturación");
 
 ClaveFacturaPagador clave()
 {
     return {testsupport::kCompany, testsupport::kContract, QStringLiteral("FAC"), QStringLiteral("12"),
             QStringLiteral("00001"),  QStringLiteral("U"),            QStringLiteral("0000")};
 }
-
-// The payer window as the invoice window sees it: its name when open, the
-// name it is made by, its context and the rule that it will not close.
-class PayerStandIn : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
-    Q_PROPERTY(QString CodContrato MEMBER CodContrato)
-    Q_PROPERTY(QString NifPagador MEMBER NifPagador)
-    Q_PROPERTY(bool LlamadoDesdeFacturas MEMBER LlamadoDesdeFacturas)
-public:
-    static QString formName() { return QStringLiteral("frmPAGADORES"); }
-    QString CodEmpresa;
-    QString CodContrato;
-    QString NifPagador;
-    bool LlamadoDesdeFacturas = false;
-    bool refuses = false;
-
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (refuses)
-            event->ignore();
-        else
-            QWidget::closeEvent(event);
-    }
-};
 
 class PrintFromInvoiceTest : public pruebas::ImpresionPrueba {
 protected:
@@ -77,7 +46,6 @@ protected:
 
     QTemporaryDir home;
     QPointer<shell::frmMain> principal;
-    ScriptedPrompts prompts;
 };
 
 } // namespace
@@ -134,55 +102,3 @@ TEST_F(PrintFromInvoiceTest, ThePrintingShowsTheInvoiceAndBothDocumentTextsOfIts
         }
     }
 }
-
-TEST_F(PrintFromInvoiceTest, APayerWindowAlreadyOpenIsOfferedToBeOpenedAgain)
-{
-    platform::registerFormMaker(invoices::kVentanaPagadores,
-                                [] { return static_cast<QWidget*>(&platform::form<PayerStandIn>()); });
-    const QList<QPair<QString, QVariant>> contexto = {{QStringLiteral("CodEmpresa"), testsupport::kCompany},
-                                                      {QStringLiteral("CodContrato"), testsupport::kContract},
-                                                      {QStringLiteral("NifPagador"), testsupport::kPayer}};
-    // Closed: opened on the payer with no question.
-    ASSERT_TRUE(invoices::abreVentanaDesdeFactura(invoices::kVentanaPagadoresAbierta, invoices::kVentanaPagadores,
-                                                  contexto));
-    PayerStandIn* payer = platform::findForm<PayerStandIn>();
-    ASSERT_NE(payer, nullptr);
-    EXPECT_TRUE(payer->isVisible());
-    EXPECT_EQ(payer->NifPagador, testsupport::kPayer);
-    EXPECT_TRUE(payer->LlamadoDesdeFacturas);
-
-    const QString again = QStringLiteral("El formulario ya está abierto.\r\r¿Desea volver a abrirlo ahora?");
-    const int question = mb::YesNo + mb::Question;
-    prompts->expect(again, question, kTitle, mb::No);
-    payer->NifPagador = QStringLiteral("OTRO");
-    EXPECT_FALSE(invoices::abreVentanaDesdeFactura(invoices::kVentanaPagadoresAbierta, invoices::kVentanaPagadores,
-                                                   contexto));
-    EXPECT_EQ(payer->NifPagador, "OTRO");
-    EXPECT_TRUE(payer->LlamadoDesdeFacturas);
-
-    // Yes: closed and made afresh.
-    prompts->expect(again, question, kTitle, mb::Yes);
-    QPointer<PayerStandIn> old = payer;
-    ASSERT_TRUE(invoices::abreVentanaDesdeFactura(invoices::kVentanaPagadoresAbierta, invoices::kVentanaPagadores,
-                                                  contexto));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(old.isNull());
-    payer = platform::findForm<PayerStandIn>();
-    ASSERT_NE(payer, nullptr);
-    EXPECT_EQ(payer->NifPagador, testsupport::kPayer);
-
-    // A window that refuses to close keeps its place and gets the context.
-    payer->refuses = true;
-    payer->NifPagador = QStringLiteral("OTRO");
-    prompts->expect(again, question, kTitle, mb::Yes);
-    EXPECT_TRUE(invoices::abreVentanaDesdeFactura(invoices::kVentanaPagadoresAbierta, invoices::kVentanaPagadores,
-                                                  contexto));
-    EXPECT_EQ(platform::findForm<PayerStandIn>(), payer);
-    EXPECT_EQ(payer->NifPagador, testsupport::kPayer);
-    EXPECT_TRUE(payer->LlamadoDesdeFacturas);
-    payer->refuses = false;
-    platform::unloadForm(payer);
-    platform::unregisterFormMaker(invoices::kVentanaPagadores);
-}
-
-#include "ImprimeFacturaPagadorTest.moc"

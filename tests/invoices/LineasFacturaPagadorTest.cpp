@@ -27,6 +27,7 @@
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -64,6 +65,16 @@ public:
     QString CodContrato;
     QString NifPagador;
     bool LlamadoDesdeFacturas = false;
+    bool refuses = false; // as while a payer-invoice window is open
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (refuses)
+            event->ignore();
+        else
+            QWidget::closeEvent(event);
+    }
 };
 
 class UserStandIn : public QWidget {
@@ -407,6 +418,17 @@ TEST_F(InvoiceLinesTest, DoubleClicksOpenThePayerAndTheUserWithTheQuestionWhenAl
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->NifPagador, testsupport::kPayer);
     EXPECT_TRUE(reopened->LlamadoDesdeFacturas);
+
+    // A payer window that will not close stays, takes the invoice's payer
+    // and comes forward.
+    reopened->refuses = true;
+    reopened->NifPagador = QStringLiteral("OTRO");
+    harness.expect(kAgain, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    doubleClick("txtPAGADOR");
+    EXPECT_EQ(platform::findForm<PayerStandIn>(), reopened);
+    EXPECT_EQ(reopened->NifPagador, testsupport::kPayer);
+    EXPECT_TRUE(reopened->LlamadoDesdeFacturas);
+    reopened->refuses = false;
 
     // Changes pending: nothing opens.
     harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("3"));
