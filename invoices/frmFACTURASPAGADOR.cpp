@@ -35,6 +35,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -85,6 +87,7 @@ frmFACTURASPAGADOR::frmFACTURASPAGADOR(QWidget* parent) : RecordWindow(formName(
     setDependentWindow(kDetalles);
     buildFields();
     layOut();
+    resize(platform::twipsToPixelsX(12000), platform::twipsToPixelsY(9000));
     connectRules();
 }
 
@@ -99,6 +102,8 @@ void frmFACTURASPAGADOR::buildFields()
     txtCOD_EMPRESA_ = lockedBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
     txtCOD_CTO0_ = lockedBox(this, QStringLiteral("txtCOD_CTO_0"), 5);
     txtOBJ_CTO_ = lockedBox(this, QStringLiteral("txtOBJ_CTO"), 60);
+    // The contract's description shows from its beginning.
+    connect(txtOBJ_CTO_, &ctl::BoundWidget::Change, this, [this] { txtOBJ_CTO_->lineEdit()->setCursorPosition(0); });
     txtNUMEROFACTURA_ = lockedBox(this, QStringLiteral("txtNUMEROFACTURA"));
 
     // The number box: the key pieces behind the composed number.
@@ -244,6 +249,7 @@ void frmFACTURASPAGADOR::layOut()
                                                            txtLETRA_FACTPAG_, txtNUMFACTUSU_FACTPAG_})
         numero->addWidget(pieza);
     lblNumFact_->setFixedWidth(platform::twipsToPixelsX(kAnchoNumeroConUsuario));
+    txtNUMEROFACTURA_->setMinimumWidth(txtNUMEROFACTURA_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 24);
 
     // PictureCabecera: the invoice and who it is for.
     auto* cabecera = new QGridLayout;
@@ -256,10 +262,10 @@ void frmFACTURASPAGADOR::layOut()
     cabecera->addWidget(new QLabel(QStringLiteral("Período:")), 1, 5, Qt::AlignRight);
     cabecera->addWidget(lblPeriodo_, 1, 6);
     addRow(*cabecera, 2, QStringLiteral("Cód. Usu.:"), txtCOD_USU_);
-    addRow(*cabecera, 2, QStringLiteral("Usuario:"), txtUSUARIO_, 1);
+    cabecera->addWidget(new QLabel(QStringLiteral("Usuario:")), 2, 2);
     cabecera->addWidget(txtUSUARIO_, 2, 3, 1, 4);
     addRow(*cabecera, 3, QStringLiteral("NIF:"), txtNIF_PAG_);
-    addRow(*cabecera, 3, QStringLiteral("Pagador:"), txtPAGADOR_, 1);
+    cabecera->addWidget(new QLabel(QStringLiteral("Pagador:")), 3, 2);
     cabecera->addWidget(txtPAGADOR_, 3, 3, 1, 4);
     cabecera->setColumnStretch(3, 1);
 
@@ -282,7 +288,7 @@ void frmFACTURASPAGADOR::layOut()
     datos->addWidget(txtCUENTA_PAG_, 3, 1, 1, 3);
     datos->addWidget(lblFechaCobro_, 3, 4);
     datos->addWidget(dtpFECCOBR_FACTPAG_, 3, 5);
-    addRow(*datos, 4, QStringLiteral("Descripción:"), txtDESCRIPCION_FACTPAGDET_);
+    datos->addWidget(new QLabel(QStringLiteral("Descripción:")), 4, 0);
     datos->addWidget(txtDESCRIPCION_FACTPAGDET_, 4, 1, 1, 3);
     addRow(*datos, 4, QStringLiteral("Imp. a Cuenta:"), txtACUENTAIMP_FACTPAG_, 2);
     addRow(*datos, 5, QStringLiteral("Imp. a Cobrar:"), txtImpACobrar_, 2);
@@ -367,9 +373,9 @@ void frmFACTURASPAGADOR::formLoad()
         nav->ControlesNav();
         nav->Deshacer(false);
 
-        if (PosSuperior != 0 || PosIzquierda != 0)
-            platform::moveFrame(*this, QPoint(platform::twipsToPixelsX(PosIzquierda),
-                                              platform::twipsToPixelsY(PosSuperior)));
+        colocacionPendiente_ = PosSuperior != 0 || PosIzquierda != 0;
+        if (colocacionPendiente_)
+            colocaEnPosicion();
         cargando_ = false;
         ActualizaForm();
     } catch (const std::exception& failure) {
@@ -427,7 +433,7 @@ std::optional<double> frmFACTURASPAGADOR::totalFactura() const
 void frmFACTURASPAGADOR::datPrimaryRS_MoveComplete()
 {
     errorContext().guarded("datPrimaryRS_MoveComplete", app::appTitle(), [this] {
-        if (cargando_ && !DatPrimaryRs().Recordset())
+        if (!DatPrimaryRs().Recordset())
             return;
         ControlFormaPago();
         ControlNumeroFactura();
@@ -437,6 +443,23 @@ void frmFACTURASPAGADOR::datPrimaryRS_MoveComplete()
         if (FiltraSubforms())
             ActualizaImportesCobro(true);
     });
+}
+
+void frmFACTURASPAGADOR::colocaEnPosicion()
+{
+    // Inside the main window's area the sub-window is what is placed.
+    QWidget* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
+    platform::moveFrame(marco ? *marco : *this,
+                        QPoint(platform::twipsToPixelsX(PosIzquierda), platform::twipsToPixelsY(PosSuperior)));
+}
+
+void frmFACTURASPAGADOR::showEvent(QShowEvent* event)
+{
+    RecordWindow::showEvent(event);
+    if (colocacionPendiente_) {
+        colocacionPendiente_ = false;
+        colocaEnPosicion();
+    }
 }
 
 void frmFACTURASPAGADOR::windowActivated()
@@ -449,8 +472,10 @@ void frmFACTURASPAGADOR::Form_Activate()
     errorContext().guarded("Form_Activate", app::appTitle(), [this] {
         if (handOverToDependent())
             return;
-        // A re-query would drop the changes not yet saved.
-        if (rowChanged() || !DatPrimaryRs().Recordset())
+        // A re-query would drop the changes not yet saved; a closed window
+        // has nothing to show.
+        const auto rs = DatPrimaryRs().Recordset();
+        if (!rs || rs->State() != db::adStateOpen || rowChanged())
             return;
         ActualizaForm();
     });

@@ -143,8 +143,12 @@ protected:
     void clearContext() override;
     void windowActivated() override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Puts the window (its sub-window in the main window's area) at
+    // PosIzquierda, PosSuperior.
+    void colocaEnPosicion();
     void buildFields();
     void layOut();
     // The lower half's panel and the print button, with their handlers.
@@ -168,6 +172,7 @@ private:
     platform::db::DataControl datDetallesRS_;
     platform::db::DataControl datTotalesRS_;
     bool cargando_ = false;
+    bool colocacionPendiente_ = false;
     int tipoNumeracion_ = 0;
     int tipoDocumento_ = 0;
 

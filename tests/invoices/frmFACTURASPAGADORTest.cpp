@@ -8,7 +8,10 @@
 #include "app/Globales.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
+#include "platform/FormFactory.h"
 #include "platform/Prompts.h"
+#include "platform/Twips.h"
+#include "platform/WindowFrame.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DatePicker.h"
@@ -18,6 +21,7 @@
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -305,6 +309,181 @@ TEST_F(frmFACTURASPAGADORTest, AnAmountOnAccountThatIsNoNumberIsRefused)
     EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtACUENTAIMP_FACTPAG")->Text(), QStringLiteral("21,5"));
     save();
     EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("21,5"));
+}
+
+TEST_F(frmFACTURASPAGADORTest, PickingAnotherDocumentTextChangesTheKeyAndTheLinesFollowOnSave)
+{
+    harness.db().execute(QStringLiteral("UPDATE FACTURACION SET TIPONUMFACT_FACT = 2, TIPONUMFACTUSUS_FACT = 2"));
+    harness.db().addInvoice({.document = QStringLiteral("FAC"), .number = QStringLiteral("00007"),
+                             .userNumber = QStringLiteral("0003")});
+    harness.db().addInvoiceLine({.document = QStringLiteral("FAC"), .number = QStringLiteral("00007"),
+                                 .userNumber = QStringLiteral("0003")});
+    frmFACTURASPAGADOR* w = open([](frmFACTURASPAGADOR& f) {
+        f.CodEmpresa = testsupport::kCompany;
+        f.CodContrato = testsupport::kContract;
+        f.AnyoFactura = QStringLiteral("12");
+        f.NumFacturacion = QStringLiteral("0001");
+        f.NumFactura = QStringLiteral("00007");
+    });
+    ASSERT_NE(w, nullptr);
+    auto* list = harness.control<ctl::FormsComboBox>("cmbTFACT_FACTPAG");
+    ASSERT_EQ(list->ListCount(), 2);
+    EXPECT_EQ(platform::CStr(list->List(0, 0)), QStringLiteral("FAC"));
+    EXPECT_EQ(platform::CStr(list->List(1, 0)), QStringLiteral("ABO"));
+    EXPECT_EQ(list->Text(), QStringLiteral("FAC"));
+    EXPECT_EQ(w->tipoNumeracionFacturacion(), 2);
+    EXPECT_EQ(w->tipoDocumentoFacturacion(), 1);
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtNUMEROFACTURA")->Text(), QStringLiteral("C00010000712FACU0003"));
+
+    list->setListIndex(0); // the stored text: nothing changes
+    EXPECT_FALSE(w->NavegadorReg1()->RegModif());
+    list->setListIndex(1);
+    EXPECT_TRUE(w->NavegadorReg1()->RegModif());
+    EXPECT_EQ(dato(rs(*w)->value(QStringLiteral("TFACT_FACTPAG"))), QStringLiteral("ABO"));
+    EXPECT_EQ(harness.window()->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("ABO"));
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtNUMEROFACTURA")->Text(), QStringLiteral("C00010000712ABOU0003"));
+    save();
+    auto lines = harness.db().connection().Execute(
+        QStringLiteral("SELECT TFACT_FACTPAG, COUNT(*) FROM FACTURAS_PAGADORES_DETALLES WHERE NUMFACT_FACTPAG='00007' "
+                       "GROUP BY TFACT_FACTPAG"));
+    ASSERT_FALSE(lines->isEOF());
+    EXPECT_EQ(dato(lines->value(0)), QStringLiteral("ABO"));
+    EXPECT_EQ(platform::CLng(lines->value(1)), 1);
+    EXPECT_EQ(stored(QStringLiteral("TFACT_FACTPAG"), QStringLiteral("00007")), QStringLiteral("ABO"));
+}
+
+TEST_F(frmFACTURASPAGADORTest, ThePerUserKindShowsOrHidesTheLetterAndPerUserNumber)
+{
+    struct Case {
+        int numbering;
+        int perUser;
+        bool piecesShown;
+        const char* number;
+    };
+    const Case cases[] = {
+        {1, 1, false, "C0001FACT1200001"},
+        {4, 4, false, "C000100001/12U0000"},
+        {2, 3, true, "C00010000112FACTU0000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        harness.db().execute(QStringLiteral("UPDATE FACTURACION SET TIPONUMFACT_FACT = %1, TIPONUMFACTUSUS_FACT = %2")
+                                 .arg(c.numbering)
+                                 .arg(c.perUser));
+        frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(shown("txtLETRA_FACTPAG"), c.piecesShown);
+        EXPECT_EQ(shown("txtNUMFACTUSU_FACTPAG"), c.piecesShown);
+        EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("lblNumFact"))->width(),
+                  platform::twipsToPixelsX(c.piecesShown ? 2768 : 1800));
+        EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtNUMEROFACTURA")->Text(), QString::fromLatin1(c.number));
+        delete w;
+    }
+}
+
+TEST_F(frmFACTURASPAGADORTest, EscapeUndoesAndActivationRequeriesOnlyWithoutPendingChanges)
+{
+    frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+    ASSERT_NE(w, nullptr);
+    harness.type(QStringLiteral("txtCODCONT_PAG"), QStringLiteral("4300001"));
+    setStored(QStringLiteral("OBSV1_FACTPAG = 'LLAMAR ANTES'"));
+    w->Form_Activate();
+    // The typed code is kept: no re-query over pending changes.
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtCODCONT_PAG")->Text(), QStringLiteral("4300001"));
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("OBSV1")->Text(), QString());
+
+    harness.expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(w->NavegadorReg1()->RegModif());
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtCODCONT_PAG")->Text(), testsupport::kPayer);
+    w->Form_Activate();
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("OBSV1")->Text(), QStringLiteral("LLAMAR ANTES"));
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtNUM_FACTPAG")->Text(), QStringLiteral("00001"));
+    EXPECT_FALSE(w->NavegadorReg1()->RegModif());
+}
+
+TEST_F(frmFACTURASPAGADORTest, WhileTheLineWindowIsOpenItTakesTheFocusAndTheWindowWillNotClose)
+{
+    platform::registerFormMakerAs<DetallesSustituto>(QStringLiteral("frmFACTURASPAGADORDETALLES"));
+    frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+    ASSERT_NE(w, nullptr);
+    QWidget* detalles = platform::formByName(QStringLiteral("frmFACTURASPAGADORDETALLES"));
+    platform::showModeless(*detalles);
+    // Activation hands over to the line window instead of re-reading.
+    setStored(QStringLiteral("OBSV1_FACTPAG = 'LLAMAR ANTES'"));
+    w->Form_Activate();
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("OBSV1")->Text(), QString());
+    harness.expect(QStringLiteral("Cierre la ventana \"DETALLES DE FACTURA PAGADOR\" antes de salir de \"FACTURAS PAGADOR\"."),
+                   mb::Exclamation, kTitle, mb::OK);
+    harness.click(QStringLiteral("cmdClose"));
+    EXPECT_TRUE(platform::isFormLoaded(kName));
+    delete detalles;
+    QApplication::processEvents();
+    platform::unregisterFormMaker(QStringLiteral("frmFACTURASPAGADORDETALLES"));
+    harness.click(QStringLiteral("cmdClose"));
+    QApplication::processEvents();
+    EXPECT_FALSE(platform::isFormLoaded(kName));
+}
+
+TEST_F(frmFACTURASPAGADORTest, PictureOfADirectDebitInvoicePresented)
+{
+    harness.db().execute(QStringLiteral("UPDATE FACTURACION SET PRECIOIVAINC_FACT = 1"));
+    setStored(QStringLiteral("ESTADO_FACTPAG = 'PR', FECPRE_FACTPAG = '2026-11-02', FECVENC_FACTPAG = '2026-12-02', "
+                             "ACUENTAIMP_FACTPAG = 21, ACUENTADESC_FACTPAG = 'ENTREGA A CUENTA'"));
+    frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(shown("PicturePrecioIvaInc"));
+    EXPECT_TRUE(shown("txtCUENTA_PAG"));
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtACUENTAIMP_FACTPAG")->Text(), QStringLiteral("21,00 €"));
+    EXPECT_EQ(dateShown("dtpFECPRE_FACTPAG"), QStringLiteral("02/11/2026"));
+    EXPECT_FALSE(w->NavegadorReg1()->RegModif());
+    EXPECT_FALSE(harness.picture(QStringLiteral("frmFACTURASPAGADOR-AC-PR.png")).isEmpty());
+}
+
+TEST_F(frmFACTURASPAGADORTest, AsTheUserWindowOpensItTheUserAndYearFilterAndItIsPlaced)
+{
+    harness.db().addUser({.code = 10002, .name = QStringLiteral("PABLO")});
+    harness.db().addInvoice({.number = QStringLiteral("00004"), .user = 10002});
+    frmFACTURASPAGADOR* w = open([](frmFACTURASPAGADOR& f) {
+        f.setProperty("CodEmpresa", testsupport::kCompany);
+        f.setProperty("CodContrato", testsupport::kContract);
+        f.setProperty("AnyoFactura", QStringLiteral("12"));
+        f.setProperty("NumFactura", QStringLiteral("00004"));
+        f.setProperty("LetraFactura", QStringLiteral("U"));
+        f.setProperty("NumFacturaUsuario", QStringLiteral("0000"));
+        f.setProperty("CodUsuario", 10002);
+        f.setProperty("PosIzquierda", 1800);
+        f.setProperty("PosSuperior", 0);
+    });
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rs(*w)->RecordCount(), 1);
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtUSUARIO")->Text(), QStringLiteral("PÉREZ GIL, PABLO"));
+    EXPECT_TRUE(w->DatPrimaryRs().RecordSource().contains(QStringLiteral("FACTURAS_PAGADORES.COD_USU = 10002")));
+    EXPECT_EQ(platform::frameCornerOf(*w), QPoint(platform::twipsToPixelsX(1800), 0));
+    // The opener's values are cleared on closing.
+    harness.click(QStringLiteral("cmdClose"));
+    EXPECT_EQ(w->CodUsuario, 0);
+    EXPECT_TRUE(w->CodContrato.isEmpty());
+}
+
+TEST_F(frmFACTURASPAGADORTest, WithoutOpenerValuesTheCurrentContractsInvoicesShow)
+{
+    frmFACTURASPAGADOR* w = open([](frmFACTURASPAGADOR&) {});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->CodEmpresa, testsupport::kCompany);
+    EXPECT_EQ(rs(*w)->RecordCount(), 3);
+    // No run named: all five document texts.
+    EXPECT_EQ(harness.control<ctl::FormsComboBox>("cmbTFACT_FACTPAG")->ListCount(), 5);
+}
+
+TEST_F(frmFACTURASPAGADORTest, NoMatchingInvoiceShowsAnEmptyNumberWithoutErrors)
+{
+    frmFACTURASPAGADOR* w = openOne(QStringLiteral("99999"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rs(*w)->RecordCount(), 0);
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtNUMEROFACTURA")->Text(), QString());
+    w->Form_Activate();
+    EXPECT_FALSE(w->NavegadorReg1()->RegModif());
 }
 
 } // namespace

@@ -45,3 +45,20 @@ TEST(WindowCatalog, TheListLayoutsTheLauncherAndTheReportParameterWindowsAreMade
 }
 
 } // namespace
+
+namespace {
+
+TEST(WindowCatalog, ThePayerInvoiceWindowIsMadeByNameWithItsOpenersMembers)
+{
+    program::registerWindows();
+    QWidget* window = platform::formByName(QStringLiteral("frmFACTURASPAGADOR"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), QStringLiteral("frmFACTURASPAGADOR"));
+    for (const char* member : {"CodEmpresa", "CodContrato", "AnyoFactura", "NumFacturacion", "NumFactura",
+                               "LetraFactura", "NumFacturaUsuario", "NifPagador", "CodUsuario", "OrdenFacturas",
+                               "PosIzquierda", "PosSuperior"})
+        EXPECT_TRUE(window->property(member).isValid()) << member;
+    delete window; // never loaded
+}
+
+} // namespace
