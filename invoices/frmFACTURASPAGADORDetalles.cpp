@@ -16,6 +16,7 @@
 #include "platform/controls/BoundTextBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "shell/FForm.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -99,6 +100,9 @@ void frmFACTURASPAGADOR::buildDetalles()
         if (isVisible())
             Form_Activate();
     });
+    // The user's view of the line grid, the design's kept as the default.
+    shell::FForm::CargarConfiguracionGrid(*this, *lineas_->grdDataGridDETALLES(), true, false);
+
     alDobleClic(*txtPAGADOR_, [this] { EditaPagador(); });
     alDobleClic(*txtNIF_PAG_, [this] { EditaPagador(); });
     alDobleClic(*txtUSUARIO_, [this] { EditaUsuario(); });
