@@ -283,6 +283,15 @@ TEST_F(InvoiceLinesTest, TheLineButtonsOpenTheLineWindowBesideTheGridUnlessTheIn
         closeLineWindow();
         EXPECT_FALSE(platform::isFormLoaded(kLineWindow));
     }
+    // A header click sorts the lines; a refresh keeps the sort and the line.
+    emit grid.HeadClick(10);
+    emit grid.HeadClick(10);
+    EXPECT_EQ(column(grid, 10), QStringList({"DESAYUNO", "COMIDA D'ANA"}));
+    grid.Recordset()->MoveLast();
+    harness.click(QStringLiteral("cmdRefrescarConceptos"));
+    EXPECT_EQ(column(grid, 10), QStringList({"DESAYUNO", "COMIDA D'ANA"}));
+    EXPECT_EQ(platform::CStr(grid.Recordset()->value(QStringLiteral("COD_CONCEPTO"))), "COM");
+
     // No line to double-click.
     harness.db().execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES_DETALLES"));
     harness.click(QStringLiteral("cmdRefrescarConceptos"));
