@@ -41,6 +41,7 @@ using masterdata::mensajes;
 using masterdata::perfiles::euros;
 using masterdata::perfiles::importeLinea;
 using masterdata::perfiles::texto;
+using masterdata::perfiles::unidades;
 using platform::Variant;
 using platform::controls::BoundTextBox;
 using platform::controls::BoundWidget;
@@ -49,11 +50,6 @@ using platform::controls::FormsComboBox;
 namespace {
 
 const QString kVentanaFactura = QStringLiteral("frmFACTURASPAGADOR");
-
-QString unidades(double n)
-{
-    return platform::Format(Variant(n), QStringLiteral("#,##0.00"));
-}
 
 BoundTextBox* cajaNumero(QWidget* parent, const QString& name, const QString& format)
 {
@@ -69,12 +65,8 @@ frmFACTURASPAGADORDETALLES::frmFACTURASPAGADORDETALLES(QWidget* parent) : Record
 {
     setWindowTitle(QStringLiteral(" Detalles de Factura"));
 
-    CmbF_COD_CONCEPTO_ = new FormsComboBox(this);
-    CmbF_COD_CONCEPTO_->setObjectName(QStringLiteral("CmbF_COD_CONCEPTO"));
-    CmbF_COD_CONCEPTO_->setStyle(platform::controls::fmStyleDropDownCombo);
-    CmbF_COD_CONCEPTO_->setMatchEntry(platform::controls::fmMatchEntryComplete);
-    CmbF_COD_CONCEPTO_->setMaxLength(5);
-    CmbF_COD_CONCEPTO_->setListRows(12);
+    // Typing allowed, so the concept can be cleared.
+    CmbF_COD_CONCEPTO_ = masterdata::campos::conceptCombo(this, platform::controls::fmStyleDropDownCombo);
     txtDESCRIPCION_ = masterdata::campos::textBox(this, QStringLiteral("txtDESCRIPCION_FACTPAGDET"), 40);
     txtNUNID_ = cajaNumero(this, QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("#,##0.00"));
     txtPRECUNID_ = cajaNumero(this, QStringLiteral("txtPRECUNID_FACTPAGDET"), QStringLiteral("#,##0.0000 €"));
@@ -266,8 +258,7 @@ void frmFACTURASPAGADORDETALLES::ActualizaDescripcion()
             return;
         if (!texto(CmbF_COD_CONCEPTO_->Value()).isEmpty()) {
             txtDESCRIPCION_->setText(texto(CmbF_COD_CONCEPTO_->Column(1)));
-            const QString precio = texto(CmbF_COD_CONCEPTO_->Column(3));
-            txtPRECUNID_->setText(euros(Variant(precio.isEmpty() ? 0.0 : platform::CDbl(Variant(precio)))));
+            txtPRECUNID_->setText(masterdata::perfiles::precioDeLista(CmbF_COD_CONCEPTO_->Column(3)));
         } else {
             txtDESCRIPCION_->setText(QString());
             txtPRECUNID_->setText(euros(Variant(0.0)));
