@@ -1,6 +1,7 @@
 #include "invoices/InvoiceWindows.h"
 
 #include "invoices/frmFACTURASPAGADOR.h"
+#include "invoices/frmFACTURASPAGADORDETALLES.h"
 #include "platform/FormFactory.h"
 
 namespace invoices {
@@ -8,6 +9,7 @@ namespace invoices {
 void registerInvoiceWindows()
 {
     platform::registerFormMaker<frmFACTURASPAGADOR>();
+    platform::registerFormMaker<frmFACTURASPAGADORDETALLES>();
 }
 
 } // namespace invoices

@@ -2,6 +2,7 @@
 
 #include "invoices/ConsultaFacturasPagador.h"
 #include "invoices/FechasFacturaPagador.h"
+#include "invoices/LineasFacturaPagador.h"
 #include "invoices/NumeroFacturaPagador.h"
 
 #include "app/AppTitle.h"
@@ -90,7 +91,11 @@ frmFACTURASPAGADOR::frmFACTURASPAGADOR(QWidget* parent) : RecordWindow(formName(
     connectRules();
 }
 
-frmFACTURASPAGADOR::~frmFACTURASPAGADOR() = default;
+frmFACTURASPAGADOR::~frmFACTURASPAGADOR()
+{
+    // The grids go before the data controls they show.
+    delete lineas_;
+}
 
 void frmFACTURASPAGADOR::buildFields()
 {
@@ -313,6 +318,7 @@ void frmFACTURASPAGADOR::layOut()
     outer->addWidget(PictureDetalles_, 1);
     outer->addLayout(layoutPie_);
     outer->addWidget(PictureOcultos_);
+    buildDetalles();
 }
 
 void frmFACTURASPAGADOR::connectRules()
@@ -414,13 +420,14 @@ bool frmFACTURASPAGADOR::FiltraSubforms()
         if (cargando_)
             return;
         CargaComboTFACT_FACTPAG();
+        lineas_->filtra(claveActual(), chkEXENTOIVA_FACT_->value() != 0, chkPRECIOIVAINC_FACT_->value() != 0);
         hecho = true;
     });
 }
 
 std::optional<double> frmFACTURASPAGADOR::totalFactura() const
 {
-    return std::nullopt;
+    return lineas_->totalFactura();
 }
 
 void frmFACTURASPAGADOR::datPrimaryRS_MoveComplete()

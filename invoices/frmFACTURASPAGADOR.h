@@ -21,6 +21,7 @@
 //
 // The lower half (PictureDetalles) holds the lines and totals.
 
+#include "invoices/ConsultasDetallesFactura.h"
 #include "masterdata/RecordWindow.h"
 #include "platform/Variant.h"
 
@@ -31,6 +32,7 @@
 
 class QFrame;
 class QLabel;
+class QPushButton;
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -47,6 +49,7 @@ class PictureBox;
 namespace invoices {
 
 enum class FechaFactura;
+class LineasFacturaPagador;
 
 class frmFACTURASPAGADOR : public masterdata::RecordWindow {
     Q_OBJECT
@@ -122,6 +125,19 @@ public:
     QVBoxLayout* layoutDetalles() const { return layoutDetalles_; }
     QHBoxLayout* layoutPie() const { return layoutPie_; }
 
+    // --- Lines, printing, payer and user (frmFACTURASPAGADORDetalles.cpp) --
+    LineasFacturaPagador* lineas() const { return lineas_; }
+    QPushButton* cmdImprimirFactura() const { return cmdImprimirFactura_; }
+    // Opens the line window on the invoice (on one line when the concept or
+    // text is given); refused while the invoice has unsaved changes.
+    void EditarDetalles(const ClaveFacturaPagador& clave, qint32 codUsuario, const QString& concepto,
+                        const QString& descripcion, bool nuevo);
+    // " Imprimir": the invoice shown, pro-forma by the run's document type.
+    void cmdImprimirFactura_Click();
+    // Double-clicks on the payer's name or NIF and on the user's name.
+    void EditaPagador();
+    void EditaUsuario();
+
 protected:
     void formLoad() override;
     void clearContext() override;
@@ -135,6 +151,12 @@ private:
     void colocaEnPosicion();
     void buildFields();
     void layOut();
+    // The lower half's panel and the print button, with their handlers.
+    void buildDetalles();
+    // The invoice key as the window's fields show it.
+    ClaveFacturaPagador claveDeCampos() const;
+    // The invoice key of the current row.
+    ClaveFacturaPagador claveActual() const;
     void connectRules();
     void datPrimaryRS_MoveComplete();
     // Refills the lines and totals; true when they were refilled.
@@ -207,6 +229,8 @@ private:
     QWidget* PictureDetalles_ = nullptr;
     QVBoxLayout* layoutDetalles_ = nullptr;
     QHBoxLayout* layoutPie_ = nullptr;
+    LineasFacturaPagador* lineas_ = nullptr;
+    QPushButton* cmdImprimirFactura_ = nullptr;
 };
 
 } // namespace invoices

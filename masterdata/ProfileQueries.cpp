@@ -103,6 +103,17 @@ QString euros(const platform::Variant& amount)
     return platform::Format(amount, QStringLiteral("#,##0.00 €"));
 }
 
+QString unidades(double n)
+{
+    return platform::Format(platform::Variant(n), QStringLiteral("#,##0.00"));
+}
+
+QString precioDeLista(const platform::Variant& cell)
+{
+    const QString price = texto(cell);
+    return euros(price.isEmpty() ? platform::Variant(0.0) : platform::Variant(platform::CDbl(platform::Variant(price))));
+}
+
 QString importeLinea(const QString& units, const QString& price)
 {
     const platform::Variant u(units);

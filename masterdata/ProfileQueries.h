@@ -44,4 +44,11 @@ QString importeLinea(const QString& units, const QString& price);
 // An amount formatted "#,##0.00 €".
 QString euros(const platform::Variant& amount);
 
+// Units formatted "#,##0.00".
+QString unidades(double n);
+
+// The price cell of a concept list (its text as the list shows it) as
+// "#,##0.00 €"; 0 when empty.
+QString precioDeLista(const platform::Variant& cell);
+
 } // namespace masterdata::perfiles

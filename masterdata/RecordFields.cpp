@@ -7,6 +7,7 @@
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DatePicker.h"
+#include "platform/controls/FormsComboBox.h"
 #include "platform/controls/MaskedEdit.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -78,6 +79,17 @@ BoundCheckBox* checkBox(QWidget* parent, const QString& name, const QString& cap
     auto* box = new BoundCheckBox(caption, parent);
     box->setObjectName(name);
     return box;
+}
+
+platform::controls::FormsComboBox* conceptCombo(QWidget* parent, int style)
+{
+    auto* combo = new platform::controls::FormsComboBox(parent);
+    combo->setObjectName(QStringLiteral("CmbF_COD_CONCEPTO"));
+    combo->setStyle(style);
+    combo->setMatchEntry(platform::controls::fmMatchEntryComplete);
+    combo->setMaxLength(5);
+    combo->setListRows(12);
+    return combo;
 }
 
 DataCombo* dataCombo(QWidget* parent, const QString& name, const QString& listField, const QString& boundColumn)

@@ -17,6 +17,7 @@ class BoundTextBox;
 class BoundWidget;
 class DataCombo;
 class DatePicker;
+class FormsComboBox;
 class MaskedEdit;
 } // namespace platform::controls
 
@@ -46,6 +47,10 @@ platform::controls::BoundCheckBox* checkBox(QWidget* parent, const QString& name
 // A data combo that shows listField and stands for boundColumn.
 platform::controls::DataCombo* dataCombo(QWidget* parent, const QString& name, const QString& listField,
                                          const QString& boundColumn);
+// The concept box of a line window, "CmbF_COD_CONCEPTO": completes what is
+// typed, codes of 5, 12 rows shown; style fmStyleDropDownList or
+// fmStyleDropDownCombo.
+platform::controls::FormsComboBox* conceptCombo(QWidget* parent, int style);
 // Its list: the rows of a data-environment command, opened when closed
 // (TARVO must be open).
 void listFromCommand(platform::controls::DataCombo& combo, const QString& command);

@@ -308,6 +308,28 @@ void RecordWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void RecordWindow::closeAsLineWindow(QCloseEvent* event, const QString& opener)
+{
+    if (!dat_.Recordset()) {
+        // Unloaded while loading: nothing was opened.
+        clearContext();
+        event->accept();
+        return;
+    }
+    if (rowChanged()) {
+        mensajes().MsjGuardarCambiosAntesdeOperacion();
+        event->ignore();
+        return;
+    }
+    RecordWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    platform::ignoringErrors(platform::anyError, [&opener] {
+        if (QWidget* window = platform::findForm(opener))
+            platform::bringToFront(*window);
+    });
+}
+
 bool RecordWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)

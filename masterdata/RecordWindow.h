@@ -155,6 +155,11 @@ protected:
     virtual void windowActivated() { handOverToDependent(); }
 
     void closeEvent(QCloseEvent* event) override;
+    // The closing of a line window opened by another window: one unloaded
+    // while loading just goes; while the row has changes it is refused with
+    // the save-or-undo message, no question asked; once closed, the opener
+    // (by name) comes to the front.
+    void closeAsLineWindow(QCloseEvent* event, const QString& opener);
     bool event(QEvent* event) override;
     // Escape typed in any of the window's widgets.
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -43,23 +43,13 @@ BoundTextBox* shownBox(QWidget* parent, const QString& name, int maxLength, bool
     return box;
 }
 
-QString unidades(double n)
-{
-    return platform::Format(Variant(n), QStringLiteral("#,##0.00"));
-}
-
 } // namespace
 
 frmPERFILES_CONCEPTOS::frmPERFILES_CONCEPTOS(QWidget* parent) : RecordWindow(formName(), parent)
 {
     setWindowTitle(QStringLiteral(" Conceptos del Perfil"));
 
-    CmbF_COD_CONCEPTO_ = new FormsComboBox(this);
-    CmbF_COD_CONCEPTO_->setObjectName(QStringLiteral("CmbF_COD_CONCEPTO"));
-    CmbF_COD_CONCEPTO_->setStyle(platform::controls::fmStyleDropDownList);
-    CmbF_COD_CONCEPTO_->setMatchEntry(platform::controls::fmMatchEntryComplete);
-    CmbF_COD_CONCEPTO_->setMaxLength(5);
-    CmbF_COD_CONCEPTO_->setListRows(12);
+    CmbF_COD_CONCEPTO_ = campos::conceptCombo(this, platform::controls::fmStyleDropDownList);
     txtDESCRIPCION_ = shownBox(this, QStringLiteral("txtDESCRIPCION"), 35, false);
     txtNUNID_CONCEPTO_ = campos::textBox(this, QStringLiteral("txtNUNID_CONCEPTO"), 0);
     txtNUNID_CONCEPTO_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -149,9 +139,7 @@ void frmPERFILES_CONCEPTOS::ActualizaDescripcion()
     errorContext().guarded("ActualizaDescripcion", app::appTitle(), [this] {
         if (!texto(CmbF_COD_CONCEPTO_->Value()).isEmpty()) {
             txtDESCRIPCION_->setText(texto(CmbF_COD_CONCEPTO_->Column(1)));
-            const Variant price = CmbF_COD_CONCEPTO_->Column(3);
-            txtPRECUNID_->setText(
-                euros(texto(price).isEmpty() ? Variant(0) : Variant(platform::CDbl(Variant(texto(price))))));
+            txtPRECUNID_->setText(precioDeLista(CmbF_COD_CONCEPTO_->Column(3)));
         } else {
             txtDESCRIPCION_->setText(QString());
             txtPRECUNID_->setText(euros(Variant(0)));
@@ -203,26 +191,7 @@ void frmPERFILES_CONCEPTOS::clearContext()
 
 void frmPERFILES_CONCEPTOS::closeEvent(QCloseEvent* event)
 {
-    if (!DatPrimaryRs().Recordset()) {
-        // Unloaded while loading: nothing was opened.
-        clearContext();
-        event->accept();
-        return;
-    }
-    if (rowChanged()) {
-        mensajes().MsjGuardarCambiosAntesdeOperacion();
-        event->ignore();
-        return;
-    }
-    RecordWindow::closeEvent(event);
-    if (!event->isAccepted())
-        return;
-    platform::ignoringErrors(platform::anyError, [] {
-        if (QWidget* perfiles = platform::findForm(QStringLiteral("frmPERFILES"))) {
-            perfiles->activateWindow();
-            perfiles->setFocus();
-        }
-    });
+    closeAsLineWindow(event, QStringLiteral("frmPERFILES"));
 }
 
 } // namespace masterdata

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
 
 #include <utility>
@@ -109,6 +110,9 @@ private:
         m.filtro = filter.type() == platform::VarType::String ? filter.stringValue() : QString();
         m.orden = rs.Sort();
         m.puntero = platform::WaitCursor::mousePointer();
+        if (QWidget* principal = platform::findForm(QStringLiteral("frmMain")))
+            if (auto* mensaje = principal->findChild<QLabel*>(QStringLiteral("General")))
+                m.barraEstado = mensaje->text();
         m.documento = report.document();
         registro().push_back(std::move(m));
         QTimer::singleShot(0, &report, &QDialog::close);

@@ -42,6 +42,7 @@ struct Mostrado {
     QString filtro;    // the command recordset's filter ("" when none)
     QString orden;     // and its sort
     int puntero = -1;  // the mouse pointer while shown
+    QString barraEstado; // the main window's message panel while shown ("" without one)
     platform::report::Document documento;
 
     QString etiqueta(const QString& seccion, const QString& nombre) const;

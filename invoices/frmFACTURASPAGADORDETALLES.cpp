@@ -1,0 +1,379 @@
+#include "invoices/frmFACTURASPAGADORDETALLES.h"
+
+#include "invoices/ConsultasDetallesFactura.h"
+
+#include "app/AppTitle.h"
+#include "app/Globales.h"
+#include "billing/Facturacion.h"
+#include "masterdata/Libreria.h"
+#include "masterdata/ProfileQueries.h"
+#include "masterdata/RecordFields.h"
+#include "platform/Conversions.h"
+#include "platform/Format.h"
+#include "platform/IgnoringErrors.h"
+#include "platform/Prompts.h"
+#include "platform/Twips.h"
+#include "platform/WindowFrame.h"
+#include "platform/controls/BoundCheckBox.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/FormsComboBox.h"
+#include "platform/db/Field.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+#include "shell/FForm.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace invoices {
+
+namespace mb = platform::mb;
+namespace db = platform::db;
+using masterdata::fgen;
+using masterdata::mensajes;
+using masterdata::perfiles::euros;
+using masterdata::perfiles::importeLinea;
+using masterdata::perfiles::texto;
+using masterdata::perfiles::unidades;
+using platform::Variant;
+using platform::controls::BoundTextBox;
+using platform::controls::BoundWidget;
+using platform::controls::FormsComboBox;
+
+namespace {
+
+const QString kVentanaFactura = QStringLiteral("frmFACTURASPAGADOR");
+
+BoundTextBox* cajaNumero(QWidget* parent, const QString& name, const QString& format)
+{
+    BoundTextBox* box = masterdata::campos::textBox(parent, name, 0);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setDataFormat(format);
+    return box;
+}
+
+} // namespace
+
+frmFACTURASPAGADORDETALLES::frmFACTURASPAGADORDETALLES(QWidget* parent) : RecordWindow(formName(), parent)
+{
+    setWindowTitle(QStringLiteral(" Detalles de Factura"));
+
+    // Typing allowed, so the concept can be cleared.
+    CmbF_COD_CONCEPTO_ = masterdata::campos::conceptCombo(this, platform::controls::fmStyleDropDownCombo);
+    txtDESCRIPCION_ = masterdata::campos::textBox(this, QStringLiteral("txtDESCRIPCION_FACTPAGDET"), 40);
+    txtNUNID_ = cajaNumero(this, QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("#,##0.00"));
+    txtPRECUNID_ = cajaNumero(this, QStringLiteral("txtPRECUNID_FACTPAGDET"), QStringLiteral("#,##0.0000 €"));
+    txtIMPORTE_ = cajaNumero(this, QStringLiteral("txtIMPORTE"), QString());
+    txtIMPORTE_->setLocked(true);
+    txtIMPORTE_->setFocusPolicy(Qt::NoFocus);
+    txtOBSV_ = masterdata::campos::textBox(this, QStringLiteral("txtOBSV_FACTPAGDET"), 150);
+    chkNORECIBO_ = masterdata::campos::checkBox(this, QStringLiteral("chkNORECIBO_FACTPAGDET"), QString());
+
+    PictureBase_ = new QWidget(this);
+    PictureBase_->setObjectName(QStringLiteral("PictureBase"));
+    const std::pair<const char*, int> claves[] = {{"COD_EMPRESA", 3},     {"COD_CTO", 5},         {"TFACT_FACTPAG", 10},
+                                                  {"ANYO_FACTPAG", 2},    {"NUMFACT_FACTPAG", 5}, {"LETRA_FACTPAG", 1},
+                                                  {"NUMFACTUSU_FACTPAG", 4}, {"COD_USU", 0}};
+    for (const auto& [columna, largo] : claves) {
+        BoundTextBox* box = masterdata::campos::textBox(PictureBase_, QStringLiteral("txt") + QLatin1String(columna),
+                                                        largo);
+        box->setLocked(true);
+        box->setFocusPolicy(Qt::NoFocus);
+        box->setFixedWidth(platform::twipsToPixelsX(largo > 0 ? 250 + 110 * std::min(largo, 5) : 800));
+        bindField(*box, QLatin1String(columna));
+        clave_ << box;
+    }
+    cmdClose()->setText(QStringLiteral(" Cerrar"));
+    buildLayout();
+
+    bindField(*CmbF_COD_CONCEPTO_, QStringLiteral("COD_CONCEPTO"));
+    bindField(*txtDESCRIPCION_, QStringLiteral("DESCRIPCION_FACTPAGDET"));
+    bindField(*txtNUNID_, QStringLiteral("NUNID_FACTPAGDET"));
+    bindField(*txtPRECUNID_, QStringLiteral("PRECUNID_FACTPAGDET"));
+    bindField(*txtOBSV_, QStringLiteral("OBSV_FACTPAGDET"));
+    bindField(*chkNORECIBO_, QStringLiteral("NORECIBO_FACTPAGDET"));
+
+    connect(CmbF_COD_CONCEPTO_, &BoundWidget::Change, this, [this] { conceptoCambiado(); });
+    connect(CmbF_COD_CONCEPTO_, &FormsComboBox::Click, this, [this] {
+        if (ConceptoCambiado_)
+            ActualizaDescripcion();
+    });
+    connect(CmbF_COD_CONCEPTO_, &BoundWidget::LostFocus, this, [this] { ConceptoCambiado_ = false; });
+    connect(CmbF_COD_CONCEPTO_, &BoundWidget::Validate, this, [this](bool&) { ConceptoCambiado_ = false; });
+    for (BoundTextBox* box : {txtNUNID_, txtPRECUNID_}) {
+        connect(box, &BoundWidget::Change, this, [this] { ActualizaTotal(); });
+        connect(box, &BoundWidget::KeyPress, this, [](int& keyAscii) { fgen().Solo_Numero(keyAscii, false, true); });
+    }
+    connect(NavegadorReg1(), &regista::RecordNavigator::rsMoveComplete, this,
+            [this](db::EventReasonEnum, const platform::VbError*, db::EventStatusEnum&, db::Recordset&) {
+                CompruebaBloqueo();
+                ActualizaTotal();
+                platform::ignoringErrors(platform::anyError, [this] {
+                    const auto rs = DatPrimaryRs().Recordset();
+                    if (hasCurrentRow() && rs->EditMode() == db::adEditAdd && CmbF_COD_CONCEPTO_->isEnabled())
+                        CmbF_COD_CONCEPTO_->SetFocus();
+                });
+            });
+}
+
+void frmFACTURASPAGADORDETALLES::buildLayout()
+{
+    auto* campos = new QGridLayout;
+    const QList<QPair<QString, QWidget*>> fila = {
+        {QStringLiteral("Concepto"), CmbF_COD_CONCEPTO_}, {QStringLiteral("Descripción"), txtDESCRIPCION_},
+        {QStringLiteral("Nº Un."), txtNUNID_},             {QStringLiteral("Precio"), txtPRECUNID_},
+        {QStringLiteral("Importe"), txtIMPORTE_}};
+    for (int c = 0; c < fila.size(); ++c) {
+        campos->addWidget(new QLabel(fila[c].first, this), 0, c);
+        campos->addWidget(fila[c].second, 1, c);
+    }
+    campos->setColumnStretch(1, 1);
+    CmbF_COD_CONCEPTO_->setFixedWidth(platform::twipsToPixelsX(1100));
+    for (QWidget* numero : {static_cast<QWidget*>(txtNUNID_), static_cast<QWidget*>(txtPRECUNID_),
+                            static_cast<QWidget*>(txtIMPORTE_)})
+        numero->setFixedWidth(platform::twipsToPixelsX(1300));
+
+    auto* notas = new QHBoxLayout;
+    notas->addWidget(new QLabel(QStringLiteral("Observaciones:"), this));
+    notas->addWidget(txtOBSV_, 1);
+    notas->addWidget(new QLabel(QStringLiteral("No incluir en Recibo:"), this));
+    notas->addWidget(chkNORECIBO_);
+
+    auto* base = new QHBoxLayout(PictureBase_);
+    base->setContentsMargins(0, 0, 0, 0);
+    base->setSpacing(3);
+    const QStringList nombres = {QStringLiteral("COD_EMPRESA"),   QStringLiteral("COD_CTO"),
+                                 QStringLiteral("TFACT_FACTPAG"), QStringLiteral("ANYO_FACTPAG"),
+                                 QStringLiteral("NUMFACT_FACTPAG"), QStringLiteral("LETRA_FACTPAG"),
+                                 QStringLiteral("NUMFACTUSU_FACTPAG"), QStringLiteral("COD_USU")};
+    for (int i = 0; i < clave_.size(); ++i) {
+        auto* etiqueta = new QLabel(nombres[i] + QLatin1Char(':'), PictureBase_);
+        QFont pequena = etiqueta->font();
+        pequena.setPointSizeF(pequena.pointSizeF() * 0.8);
+        etiqueta->setFont(pequena);
+        clave_[i]->setFont(pequena);
+        base->addWidget(etiqueta);
+        base->addWidget(clave_[i]);
+    }
+    base->addStretch(1);
+
+    auto* pie = new QHBoxLayout;
+    pie->addWidget(NavegadorReg1());
+    pie->addStretch(1);
+    pie->addWidget(cmdClose());
+
+    auto* todo = new QVBoxLayout(this);
+    todo->addLayout(campos);
+    todo->addLayout(notas);
+    todo->addWidget(PictureBase_);
+    todo->addLayout(pie);
+    resize(760, 170);
+}
+
+void frmFACTURASPAGADORDETALLES::formLoad()
+{
+    errorContext().guarded("Form_Load", app::appTitle(), [this] {
+        if (CodEmpresa.isEmpty() && CodContrato.isEmpty()) {
+            CodEmpresa = app::Globales::EMPRESA;
+            CodContrato = app::Globales::CONTRATO;
+        }
+        if (CodEmpresa.isEmpty() || CodContrato.isEmpty()) {
+            // Lines belong to an invoice of a contract.
+            mensajes().MsjNoEsPosibleAbrirFormulario();
+            platform::unloadForm(this);
+            return;
+        }
+        FormsComboBox& combo = *CmbF_COD_CONCEPTO_;
+        combo.setColumnCount(4);
+        combo.setBoundColumn(1);
+        combo.setTextColumn(1);
+        combo.setColumnWidths(QStringLiteral("47; 200; 0; 65"));
+        combo.setListWidth(312);
+        if (!shell::FForm::cargaComboMSFormsDeSQL(combo, consultaConceptosLinea(CodEmpresa, CodContrato), 4))
+            platform::MsgBox(QStringLiteral("Error al cargar los datos en el control desplegable \"Concepto\"."),
+                             mb::Critical, app::appTitle());
+
+        const ClaveFacturaPagador clave{CodEmpresa, CodContrato, TipoFactura, AnyoFactura,
+                                        NumFactura, LetraFactura, NumFacturaUsuario};
+        loadRecordSource(consultaDetallesLinea(clave, CodConcepto, DescripcionLinea));
+        if (!OrdenDetalles.isEmpty())
+            platform::ignoringErrors(platform::anyError,
+                                     [this] { DatPrimaryRs().Recordset()->setSort(OrdenDetalles); });
+        if (NuevoRegistro)
+            NavegadorReg1()->RecordNew();
+        CompruebaBloqueo();
+        ActualizaTotal();
+        ConceptoCambiado_ = false;
+    });
+}
+
+void frmFACTURASPAGADORDETALLES::showEvent(QShowEvent* event)
+{
+    RecordWindow::showEvent(event);
+    if (!colocada_) {
+        colocada_ = true;
+        colocaVentana();
+    }
+}
+
+void frmFACTURASPAGADORDETALLES::colocaVentana()
+{
+    platform::ignoringErrors(platform::anyError, [this] {
+        QWidget* marco = this;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            marco = sub;
+        const int alto = platform::outerSizeOf(*marco).height();
+        // The lower edge at PosSuperior; never above the area's top.
+        const int arriba = std::max(0, platform::twipsToPixelsY(PosSuperior) - alto);
+        platform::moveFrame(*marco, QPoint(platform::twipsToPixelsX(PosIzquierda), arriba));
+    });
+}
+
+void frmFACTURASPAGADORDETALLES::conceptoCambiado()
+{
+    errorContext().guarded("CmbF_COD_CONCEPTO_Change", app::appTitle(), [this] {
+        QWidget* activo = QApplication::focusWidget();
+        if (activo && (activo == CmbF_COD_CONCEPTO_ || CmbF_COD_CONCEPTO_->isAncestorOf(activo))) {
+            markChanged();
+            ConceptoCambiado_ = true;
+        }
+        // Cleared by the user: no row is chosen, so no Click follows.
+        if (ConceptoCambiado_ && texto(CmbF_COD_CONCEPTO_->Value()).isEmpty())
+            ActualizaDescripcion();
+    });
+}
+
+void frmFACTURASPAGADORDETALLES::ActualizaDescripcion()
+{
+    errorContext().guarded("ActualizaDescripcion", app::appTitle(), [this] {
+        const auto rs = DatPrimaryRs().Recordset();
+        if (!rs || rs->State() != db::adStateOpen || rs->RecordCount() == 0 || !hasCurrentRow())
+            return;
+        if (!texto(CmbF_COD_CONCEPTO_->Value()).isEmpty()) {
+            txtDESCRIPCION_->setText(texto(CmbF_COD_CONCEPTO_->Column(1)));
+            txtPRECUNID_->setText(masterdata::perfiles::precioDeLista(CmbF_COD_CONCEPTO_->Column(3)));
+        } else {
+            txtDESCRIPCION_->setText(QString());
+            txtPRECUNID_->setText(euros(Variant(0.0)));
+            txtNUNID_->setText(unidades(1));
+        }
+        ActualizaTotal();
+        ConceptoCambiado_ = false;
+    });
+}
+
+void frmFACTURASPAGADORDETALLES::ActualizaTotal()
+{
+    errorContext().guarded("ActualizaTotal", app::appTitle(), [this] {
+        txtIMPORTE_->setText(importeLinea(txtNUNID_->Text(), txtPRECUNID_->Text()));
+    });
+}
+
+void frmFACTURASPAGADORDETALLES::CompruebaBloqueo()
+{
+    errorContext().guarded("CompruebaBloqueo", app::appTitle(), [this] {
+        const auto rs = DatPrimaryRs().Recordset();
+        bool bloquear = true;
+        if (rs && rs->State() == db::adStateOpen) {
+            if (rs->RecordCount() > 0)
+                bloquear = false;
+            else if (!rs->isBOF() && !rs->isEOF())
+                bloquear = rs->EditMode() == db::adEditNone;
+        }
+        BloqueaCampos(bloquear);
+    });
+}
+
+void frmFACTURASPAGADORDETALLES::BloqueaCampos(bool bloquear)
+{
+    errorContext().guarded("BloqueaCampos", app::appTitle(), [this, bloquear] {
+        for (QWidget* campo : {static_cast<QWidget*>(CmbF_COD_CONCEPTO_), static_cast<QWidget*>(chkNORECIBO_),
+                               static_cast<QWidget*>(txtDESCRIPCION_), static_cast<QWidget*>(txtNUNID_),
+                               static_cast<QWidget*>(txtOBSV_), static_cast<QWidget*>(txtPRECUNID_)})
+            campo->setEnabled(!bloquear);
+        update();
+    });
+}
+
+bool frmFACTURASPAGADORDETALLES::ValidadoRegistro()
+{
+    return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
+        tarvolib::clsFGen& f = fgen();
+        // A concept must be chosen from the list: no choice counts as empty.
+        if (texto(CmbF_COD_CONCEPTO_->Value()).trimmed().isEmpty()) {
+            mensajes().MsjDatoNoVacio(QString());
+            CmbF_COD_CONCEPTO_->SetFocus();
+            return;
+        }
+        if (f.Requerido(*txtDESCRIPCION_) || f.Requerido(*txtNUNID_))
+            return;
+        if (!platform::IsNumeric(Variant(txtNUNID_->Text()))) {
+            txtNUNID_->SetFocus();
+            mensajes().MsjEscribaElDatoCorrectamente();
+            return;
+        }
+        if (f.Requerido(*txtPRECUNID_))
+            return;
+        if (!platform::IsNumeric(Variant(txtPRECUNID_->Text()))) {
+            txtPRECUNID_->SetFocus();
+            mensajes().MsjEscribaElDatoCorrectamente();
+            return;
+        }
+        const auto rs = DatPrimaryRs().Recordset();
+        const db::Field orden = rs->Fields(QStringLiteral("ORDEN_FACTPAGDET"));
+        if (orden.Value().isNull()) {
+            const std::int32_t siguiente = billing::SiguienteNumeroDeOrdenDetalleFactura(
+                CodEmpresa, CodContrato, TipoFactura, AnyoFactura, NumFactura, LetraFactura, NumFacturaUsuario);
+            if (siguiente > 0)
+                orden.setValue(Variant(siguiente));
+            else
+                platform::MsgBox(QStringLiteral("Error al asignar el siguiente número de orden del Detalle"),
+                                 mb::Information, app::appTitle());
+        }
+        result = true;
+    });
+}
+
+void frmFACTURASPAGADORDETALLES::ValoresPorDefecto()
+{
+    errorContext().guarded("ValoresPorDefecto", app::appTitle(), [this] {
+        const QStringList valores = {CodEmpresa, CodContrato, TipoFactura, AnyoFactura,
+                                     NumFactura, LetraFactura, NumFacturaUsuario, QString::number(CodUsuario)};
+        for (int i = 0; i < clave_.size(); ++i)
+            clave_[i]->setText(valores[i]);
+        txtNUNID_->setText(unidades(1));
+        chkNORECIBO_->setValue(0);
+    });
+}
+
+void frmFACTURASPAGADORDETALLES::clearContext()
+{
+    CodEmpresa.clear();
+    CodContrato.clear();
+    TipoFactura.clear();
+    AnyoFactura.clear();
+    NumFactura.clear();
+    LetraFactura.clear();
+    NumFacturaUsuario.clear();
+    CodUsuario = 0;
+    CodConcepto.clear();
+    DescripcionLinea.clear();
+    NuevoRegistro = false;
+    OrdenDetalles.clear();
+    PosIzquierda = 0;
+    PosSuperior = 0;
+}
+
+void frmFACTURASPAGADORDETALLES::closeEvent(QCloseEvent* event)
+{
+    closeAsLineWindow(event, kVentanaFactura);
+}
+
+} // namespace invoices

@@ -1,0 +1,301 @@
+// The detail-line window of a payer invoice: a new line's defaults and
+// order, the concept choice, the amount, the checks before saving, closing
+// with changes, opening without a contract, placement and a picture.
+
+#include "invoices/frmFACTURASPAGADORDETALLES.h"
+
+#include "platform/Conversions.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/Twips.h"
+#include "platform/WindowFrame.h"
+#include "platform/controls/BoundCheckBox.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/FormsComboBox.h"
+#include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+#include "tests/support/WindowHarness.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace mb = platform::mb;
+using invoices::frmFACTURASPAGADORDETALLES;
+using platform::Variant;
+using testsupport::WindowHarness;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+const QString kSaved = QStringLiteral("Registro guardado.");
+const QString kSaveFirst =
+    QStringLiteral("Antes de realizar la operación \"Guarde\" o \"Deshaga\" los cambios realizados en el registro.");
+const QString kWindow = QStringLiteral("frmFACTURASPAGADORDETALLES");
+
+bool hasFocus(QWidget* field)
+{
+    QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == field || field->isAncestorOf(focused));
+}
+
+class LineWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        harness.registerWindow<frmFACTURASPAGADORDETALLES>();
+        harness.db().addConcept({.code = QStringLiteral("COM"), .name = QStringLiteral("COMIDA"), .price = 5.5});
+        harness.db().addConcept({.code = QStringLiteral("PRE"), .name = QStringLiteral("PRECIO RARO"),
+                                 .price = 12.3456, .order = 2});
+        harness.db().addInvoice({});
+    }
+
+    struct Opening {
+        bool nuevo = false;
+        QString concepto{};
+        QString descripcion{};
+        int izquierda = 0;
+        int superior = 0;
+    };
+
+    frmFACTURASPAGADORDETALLES* openLines(const Opening& o)
+    {
+        return harness.open<frmFACTURASPAGADORDETALLES>(kWindow, [&](frmFACTURASPAGADORDETALLES& w) {
+            w.CodEmpresa = testsupport::kCompany;
+            w.CodContrato = testsupport::kContract;
+            w.TipoFactura = QStringLiteral("FACT");
+            w.AnyoFactura = QStringLiteral("12");
+            w.NumFactura = QStringLiteral("00001");
+            w.LetraFactura = QStringLiteral("U");
+            w.NumFacturaUsuario = QStringLiteral("0000");
+            w.CodUsuario = 10001;
+            w.CodConcepto = o.concepto;
+            w.DescripcionLinea = o.descripcion;
+            w.NuevoRegistro = o.nuevo;
+            w.PosIzquierda = o.izquierda;
+            w.PosSuperior = o.superior;
+        });
+    }
+
+    void save()
+    {
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    }
+
+    // The user deletes the concept's code.
+    void clearConcept(frmFACTURASPAGADORDETALLES& window)
+    {
+        harness.focus(QStringLiteral("CmbF_COD_CONCEPTO"));
+        QLineEdit* editor = window.CmbF_COD_CONCEPTO()->comboBox()->lineEdit();
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QApplication::processEvents();
+    }
+
+    QString stored(const QString& sql) { return platform::CStr(harness.db().scalar(sql)); }
+
+    WindowHarness harness;
+};
+
+} // namespace
+
+TEST_F(LineWindowTest, ANewLineOnAnInvoiceWithoutLinesTakesTheConceptsNameAndPriceAndTheFirstOrder)
+{
+    frmFACTURASPAGADORDETALLES* window = openLines({.nuevo = true});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), " Detalles de Factura");
+    EXPECT_TRUE(window->CmbF_COD_CONCEPTO()->isEnabled());
+    EXPECT_TRUE(window->txtNUNID_FACTPAGDET()->isEnabled());
+    EXPECT_EQ(window->txtNUNID_FACTPAGDET()->Text(), "1,00");
+    EXPECT_EQ(window->chkNORECIBO_FACTPAGDET()->value(), 0);
+    EXPECT_EQ(harness.control<platform::controls::BoundTextBox>("txtNUMFACT_FACTPAG")->Text(), "00001");
+    EXPECT_EQ(harness.control<platform::controls::BoundTextBox>("txtCOD_USU")->Text(), "10001");
+    EXPECT_EQ(window->CmbF_COD_CONCEPTO()->ListCount(), 2);
+
+    // The list price, as the list shows it: two decimals.
+    harness.type(QStringLiteral("CmbF_COD_CONCEPTO"), QStringLiteral("PRE"));
+    EXPECT_EQ(window->txtDESCRIPCION_FACTPAGDET()->Text(), "PRECIO RARO");
+    EXPECT_EQ(window->txtPRECUNID_FACTPAGDET()->Text(), "12,35 €");
+    EXPECT_EQ(window->txtIMPORTE()->Text(), "12,35 €");
+    harness.type(QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("2.5"));
+    EXPECT_EQ(window->txtNUNID_FACTPAGDET()->Text(), "2,5");
+    harness.type(QStringLiteral("txtPRECUNID_FACTPAGDET"), QStringLiteral("10"));
+    EXPECT_EQ(window->txtIMPORTE()->Text(), "25,00 €");
+    save();
+    EXPECT_EQ(stored(QStringLiteral("SELECT COD_CONCEPTO || '/' || DESCRIPCION_FACTPAGDET || '/' || NUNID_FACTPAGDET "
+                                    "|| '/' || PRECUNID_FACTPAGDET || '/' || ORDEN_FACTPAGDET || '/' || COD_USU || '/' "
+                                    "|| TFACT_FACTPAG || '/' || NORECIBO_FACTPAGDET FROM FACTURAS_PAGADORES_DETALLES")),
+              "PRE/PRECIO RARO/2.5/10.0/1/10001/FACT/0");
+
+    // Clearing the concept clears the line's text and price and sets 1 unit.
+    clearConcept(*window);
+    EXPECT_EQ(window->txtDESCRIPCION_FACTPAGDET()->Text(), "");
+    EXPECT_EQ(window->txtPRECUNID_FACTPAGDET()->Text(), "0,00 €");
+    EXPECT_EQ(window->txtNUNID_FACTPAGDET()->Text(), "1,00");
+    EXPECT_EQ(window->txtIMPORTE()->Text(), "0,00 €");
+    harness.expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
+    window->deshacerCambios();
+    EXPECT_EQ(window->txtDESCRIPCION_FACTPAGDET()->Text(), "PRECIO RARO");
+}
+
+TEST_F(LineWindowTest, ANewLineTakesTheNextOrderAndAnEditedOneKeepsItsOwn)
+{
+    harness.db().addInvoiceLine({.order = 7});
+    harness.db().addInvoiceLine({.order = 3, .conceptCode = QStringLiteral("PRE"),
+                                 .description = QStringLiteral("OTRA")});
+    // An invoice of another document text with the same number is not counted.
+    harness.db().addInvoice({.document = QStringLiteral("ABON")});
+    harness.db().addInvoiceLine({.document = QStringLiteral("ABON"), .order = 20});
+
+    frmFACTURASPAGADORDETALLES* window = openLines({});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->DatPrimaryRs().Recordset()->RecordCount(), 2);
+    EXPECT_EQ(window->txtDESCRIPCION_FACTPAGDET()->Text(), "OTRA");
+    EXPECT_EQ(window->txtIMPORTE()->Text(), "110,00 €");
+    harness.type(QStringLiteral("txtOBSV_FACTPAGDET"), QStringLiteral("NOTA"));
+    save();
+
+    harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+    EXPECT_EQ(window->txtNUNID_FACTPAGDET()->Text(), "1,00");
+    harness.type(QStringLiteral("CmbF_COD_CONCEPTO"), QStringLiteral("COM"));
+    EXPECT_EQ(window->txtPRECUNID_FACTPAGDET()->Text(), "5,50 €");
+    save();
+    EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(ORDEN_FACTPAGDET || ':' || ifnull(OBSV_FACTPAGDET, ''), ' ') "
+                                    "FROM (SELECT * FROM FACTURAS_PAGADORES_DETALLES WHERE TFACT_FACTPAG = 'FACT' "
+                                    "ORDER BY ORDEN_FACTPAGDET)")),
+              "3:NOTA 7: 8:");
+}
+
+TEST_F(LineWindowTest, OneLineIsShownWhenItsConceptAndTextAreGivenAndMovingChangesNothing)
+{
+    harness.db().addInvoiceLine({.order = 1, .description = QStringLiteral("COMIDA D'ANA"), .unitPrice = 7});
+    harness.db().addInvoiceLine({.order = 2, .description = QStringLiteral("COMIDA"), .unitPrice = 8});
+    frmFACTURASPAGADORDETALLES* window =
+        openLines({.concepto = QStringLiteral("COM"), .descripcion = QStringLiteral("COMIDA D'ANA")});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->DatPrimaryRs().Recordset()->RecordCount(), 1);
+    EXPECT_EQ(window->txtPRECUNID_FACTPAGDET()->Text(), "7,0000 €");
+    platform::unloadForm(window);
+    QApplication::processEvents();
+
+    window = openLines({});
+    ASSERT_NE(window, nullptr);
+    harness.click(QStringLiteral("NavegadorReg1/cmdNext"));
+    EXPECT_EQ(window->txtDESCRIPCION_FACTPAGDET()->Text(), "COMIDA");
+    EXPECT_EQ(window->txtPRECUNID_FACTPAGDET()->Text(), "8,0000 €");
+    EXPECT_EQ(window->txtIMPORTE()->Text(), "160,00 €");
+    EXPECT_FALSE(window->rowChanged());
+}
+
+TEST_F(LineWindowTest, UnitsAndPriceMustBeNumbers)
+{
+    frmFACTURASPAGADORDETALLES* window = openLines({.nuevo = true});
+    ASSERT_NE(window, nullptr);
+    harness.type(QStringLiteral("CmbF_COD_CONCEPTO"), QStringLiteral("COM"));
+    struct Case {
+        const char* name;
+        QString units, price; // pasted, past the key filter
+        const char* field;
+        QString message;
+        const char* amount;
+    };
+    const QString retype = QStringLiteral("Escriba el dato correctamente.");
+    const QString empty = QStringLiteral("El dato  no puede quedar vacío.");
+    const Case cases[] = {
+        {"letters in units", "abc", "10", "txtNUNID_FACTPAGDET", retype, "0,00 €"},
+        {"a lone minus in units", "-", "10", "txtNUNID_FACTPAGDET", retype, "0,00 €"},
+        {"no units", "", "10", "txtNUNID_FACTPAGDET", empty, "0,00 €"},
+        {"letters in the price", "2", "diez", "txtPRECUNID_FACTPAGDET", retype, "0,00 €"},
+        {"no price", "2", "", "txtPRECUNID_FACTPAGDET", empty, "0,00 €"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->txtNUNID_FACTPAGDET()->setText(c.units);
+        window->txtPRECUNID_FACTPAGDET()->setText(c.price);
+        EXPECT_EQ(window->txtIMPORTE()->Text(), c.amount);
+        harness.expect(c.message, mb::Exclamation, kTitle, mb::OK);
+        EXPECT_FALSE(window->ValidadoRegistro());
+        EXPECT_TRUE(hasFocus(harness.control(QString::fromLatin1(c.field))));
+    }
+    // No concept chosen.
+    clearConcept(*window);
+    harness.expect(QStringLiteral("El dato  no puede quedar vacío."), mb::Exclamation, kTitle, mb::OK);
+    EXPECT_FALSE(window->ValidadoRegistro());
+    EXPECT_TRUE(hasFocus(window->CmbF_COD_CONCEPTO()));
+    EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES_DETALLES")), 0);
+}
+
+TEST_F(LineWindowTest, AnOrderThatCannotBeAssignedIsToldAndTheLineIsSavedWithout)
+{
+    // The highest order cannot be followed: the engine's next order fails.
+    harness.db().addInvoiceLine({.order = 2147483647});
+    frmFACTURASPAGADORDETALLES* window = openLines({.nuevo = true});
+    ASSERT_NE(window, nullptr);
+    harness.type(QStringLiteral("CmbF_COD_CONCEPTO"), QStringLiteral("COM"));
+    harness.expect(QStringLiteral("Error 6\r (Desbordamiento) en procedimiento SiguienteNumeroDeOrdenDetalleFactura "
+                                  "del Módulo Facturacion."),
+                   mb::Critical, kTitle, mb::OK);
+    harness.expect(QStringLiteral("Error al asignar el siguiente número de orden del Detalle"), mb::Information,
+                   kTitle, mb::OK);
+    EXPECT_TRUE(window->ValidadoRegistro());
+    EXPECT_TRUE(window->DatPrimaryRs().Recordset()->value(QStringLiteral("ORDEN_FACTPAGDET")).isNull());
+}
+
+TEST_F(LineWindowTest, ClosingWithChangesIsRefusedWithoutAQuestion)
+{
+    harness.db().addInvoiceLine({});
+    frmFACTURASPAGADORDETALLES* window = openLines({});
+    ASSERT_NE(window, nullptr);
+    harness.type(QStringLiteral("txtDESCRIPCION_FACTPAGDET"), QStringLiteral("OTRA COSA"));
+    harness.expect(kSaveFirst, mb::Exclamation, kTitle, mb::OK);
+    harness.click(QStringLiteral("cmdClose"));
+    ASSERT_TRUE(platform::isFormLoaded(kWindow));
+
+    harness.expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
+    window->deshacerCambios();
+    harness.click(QStringLiteral("cmdClose"));
+    EXPECT_FALSE(platform::isFormLoaded(kWindow));
+    EXPECT_EQ(stored(QStringLiteral("SELECT DESCRIPCION_FACTPAGDET FROM FACTURAS_PAGADORES_DETALLES")), "COMIDA");
+}
+
+TEST_F(LineWindowTest, AnInvoiceWithoutLinesOpenedToGoThroughLinesShowsLockedFields)
+{
+    frmFACTURASPAGADORDETALLES* window = openLines({});
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->CmbF_COD_CONCEPTO()->isEnabled());
+    EXPECT_FALSE(window->txtDESCRIPCION_FACTPAGDET()->isEnabled());
+    harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+    EXPECT_TRUE(window->CmbF_COD_CONCEPTO()->isEnabled());
+    EXPECT_TRUE(window->txtPRECUNID_FACTPAGDET()->isEnabled());
+}
+
+TEST_F(LineWindowTest, WithoutACompanyAndContractTheWindowDoesNotOpen)
+{
+    WindowHarness::Options options;
+    options.contract.clear();
+    WindowHarness h(options);
+    h.registerWindow<frmFACTURASPAGADORDETALLES>();
+    h.expect(QStringLiteral("No es posible abrir el formulario en este momento."), mb::Exclamation, kTitle, mb::OK);
+    EXPECT_EQ(h.open(kWindow, [](QWidget& w) { w.setProperty("NumFactura", QStringLiteral("00001")); }), nullptr);
+    EXPECT_FALSE(platform::isFormLoaded(kWindow));
+    // A company without a contract from the opener.
+    h.expect(QStringLiteral("No es posible abrir el formulario en este momento."), mb::Exclamation, kTitle, mb::OK);
+    EXPECT_EQ(h.open(kWindow, [](QWidget& w) { w.setProperty("CodEmpresa", testsupport::kCompany); }), nullptr);
+    EXPECT_FALSE(platform::isFormLoaded(kWindow));
+}
+
+TEST_F(LineWindowTest, TheLowerEdgeStandsAtTheGivenHeightAndAPictureIsTaken)
+{
+    harness.db().addInvoiceLine({.order = 1});
+    frmFACTURASPAGADORDETALLES* window = openLines({.izquierda = 1500, .superior = 9000});
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    const QPoint corner = platform::frameCornerOf(*window);
+    EXPECT_EQ(corner.x(), platform::twipsToPixelsX(1500));
+    EXPECT_EQ(corner.y() + platform::outerSizeOf(*window).height(), platform::twipsToPixelsY(9000));
+    EXPECT_FALSE(harness.picture(QStringLiteral("frmFACTURASPAGADORDETALLES.png")).isEmpty());
+}
