@@ -53,10 +53,15 @@ void BoundTextBox::showText(const QString& text)
 {
     if (text == Text())
         return;
-    if (line_)
+    if (line_) {
         line_->setText(text);
-    else
+        // Shown from its beginning, as a text set by code is; the box being
+        // typed into keeps its cursor.
+        if (!line_->hasFocus())
+            line_->setCursorPosition(0);
+    } else {
         memo_->setPlainText(text);
+    }
 }
 
 void BoundTextBox::setText(const QString& text)

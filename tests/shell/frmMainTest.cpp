@@ -798,8 +798,13 @@ protected:
     QStringList addedByCatalog_;
 };
 
-TEST_F(WindowsOfThisVersionTest, EveryEntryWhoseWindowIsMissingSaysSoOnceAndLeavesNothingLoaded)
+TEST_F(WindowsOfThisVersionTest, EveryEntryOpensAWindowOfThisVersionAndOneLeftOutSaysSoOnce)
 {
+    // Each entry's maker taken out in turn, as in a version built without
+    // that window; the catalogue's put back after the test.
+    struct PutBack {
+        ~PutBack() { program::registerWindows(); }
+    } putBack;
     frmMain& main = openMain();
     auto face = [&](const char* key) { return [&main, key] { main.toolbarButton(QString::fromUtf8(key))->click(); }; };
     auto menu = [&](const char* name) { return [this, name] { item(name)->trigger(); }; };
@@ -840,13 +845,11 @@ TEST_F(WindowsOfThisVersionTest, EveryEntryWhoseWindowIsMissingSaysSoOnceAndLeav
         {"panel del contrato", "frmCONTRATOS_CONSULTA",
          [&main] { main.sbStatusBar_PanelClick(QStringLiteral("Contrato")); }},
     };
-    int missing = 0;
     for (const Entry& entry : entries) {
         SCOPED_TRACE(entry.what);
         const QString window = QString::fromLatin1(entry.window);
-        if (platform::hasFormMaker(window))
-            continue;
-        ++missing;
+        EXPECT_TRUE(platform::hasFormMaker(window));
+        platform::unregisterFormMaker(window);
         prompts_->expect(QStringLiteral("La ventana ") + window + QStringLiteral(" no está disponible en esta versión."),
                          mb::Information + mb::OKOnly, kTitle, mb::OK);
         entry.open();
@@ -858,8 +861,8 @@ TEST_F(WindowsOfThisVersionTest, EveryEntryWhoseWindowIsMissingSaysSoOnceAndLeav
                          QStringLiteral("Salir de Tarvo"), mb::No);
         item("mnuFileExit")->trigger();
         EXPECT_EQ(prompts_->pendingAnswers(), 0U);
+        program::registerWindows();
     }
-    EXPECT_GT(missing, 0) << "every window exists: this test can go";
 }
 
 TEST_F(WindowsOfThisVersionTest, BillingMenuStaysUpWhenTheRunListIsMissing)

@@ -257,3 +257,21 @@ TEST(BoundTextBox, ANotesBoxKeepsToItsMaxLength)
     EXPECT_EQ(notes->Text(), "Una nota demasi");
     EXPECT_EQ(dc.Recordset()->value("NOTAS"), Variant("Una nota demasi"));
 }
+
+TEST(BoundTextBox, ALongTextSetByCodeShowsItsBeginningUnlessTheBoxHasTheFocus)
+{
+    QWidget window;
+    auto* shown = new BoundTextBox(&window);
+    auto* typed = new BoundTextBox(&window);
+    new QVBoxLayout(&window);
+    window.layout()->addWidget(shown);
+    window.layout()->addWidget(typed);
+    shown->setFixedWidth(60);
+    controls_test::showActive(window);
+    typed->setFocus();
+    const QString longText = QStringLiteral("ALONSO BERNAL, ENCARNACIÓN DE LA SANTÍSIMA TRINIDAD");
+    shown->setText(longText);
+    typed->setText(longText);
+    EXPECT_EQ(shown->lineEdit()->cursorPosition(), 0);
+    EXPECT_EQ(typed->lineEdit()->cursorPosition(), longText.size());
+}
