@@ -31,6 +31,7 @@
 #include "shell/FForm.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -240,6 +241,15 @@ void frmFACTURASPAGADOR::buildFields()
     lblPeriodo_->setDataField(QStringLiteral("PERIODO"));
 }
 
+// The number's frame at its stored width, or wider when its shown pieces
+// need more in this font.
+void frmFACTURASPAGADOR::ajustaAnchoNumero(bool conUsuario)
+{
+    lblNumFact_->layout()->invalidate();
+    lblNumFact_->setFixedWidth(std::max(platform::twipsToPixelsX(conUsuario ? kAnchoNumeroConUsuario : kAnchoNumeroSinUsuario),
+                                        lblNumFact_->layout()->minimumSize().width()));
+}
+
 void frmFACTURASPAGADOR::layOut()
 {
     auto* numero = new QHBoxLayout(lblNumFact_);
@@ -248,7 +258,12 @@ void frmFACTURASPAGADOR::layOut()
     for (QWidget* pieza : std::initializer_list<QWidget*>{txtCOD_CTO1_, txtNUM_FACTPAG_, txtANYO_FACTPAG_, Label2_,
                                                            txtLETRA_FACTPAG_, txtNUMFACTUSU_FACTPAG_})
         numero->addWidget(pieza);
-    lblNumFact_->setFixedWidth(platform::twipsToPixelsX(kAnchoNumeroConUsuario));
+    // Each piece wide enough for its longest value in this font.
+    for (ctl::BoundTextBox* pieza : {txtCOD_CTO1_, txtNUM_FACTPAG_, txtANYO_FACTPAG_, txtLETRA_FACTPAG_,
+                                     txtNUMFACTUSU_FACTPAG_})
+        pieza->setMinimumWidth(pieza->fontMetrics().horizontalAdvance(QString(pieza->MaxLength(), QLatin1Char('0')))
+                               + 12);
+    ajustaAnchoNumero(true);
     txtNUMEROFACTURA_->setMinimumWidth(txtNUMEROFACTURA_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 24);
 
     // PictureCabecera: the invoice and who it is for.

@@ -151,6 +151,7 @@ private:
     void colocaEnPosicion();
     void buildFields();
     void layOut();
+    void ajustaAnchoNumero(bool conUsuario);
     // The lower half's panel and the print button, with their handlers.
     void buildDetalles();
     // The invoice key as the window's fields show it.

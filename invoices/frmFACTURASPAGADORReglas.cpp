@@ -273,8 +273,7 @@ void frmFACTURASPAGADOR::txtTIPONUMFACTUSUS_FACT_Change()
             return;
         txtLETRA_FACTPAG_->setVisible(*visibles);
         txtNUMFACTUSU_FACTPAG_->setVisible(*visibles);
-        lblNumFact_->setFixedWidth(
-            platform::twipsToPixelsX(*visibles ? kAnchoNumeroConUsuario : kAnchoNumeroSinUsuario));
+        ajustaAnchoNumero(*visibles);
     });
 }
 

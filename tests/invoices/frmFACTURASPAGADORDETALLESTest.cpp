@@ -16,6 +16,7 @@
 #include "regista/RegistaReg1.h"
 #include "tests/support/WindowHarness.h"
 
+#include <QScreen>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -295,7 +296,17 @@ TEST_F(LineWindowTest, TheLowerEdgeStandsAtTheGivenHeightAndAPictureIsTaken)
     ASSERT_NE(window, nullptr);
     QApplication::processEvents();
     const QPoint corner = platform::frameCornerOf(*window);
-    EXPECT_EQ(corner.x(), platform::twipsToPixelsX(1500));
-    EXPECT_EQ(corner.y() + platform::outerSizeOf(*window).height(), platform::twipsToPixelsY(9000));
+    const QSize outer = platform::outerSizeOf(*window);
+    EXPECT_EQ(corner.y() + outer.height(), platform::twipsToPixelsY(9000));
+    // At the given left unless that would take its right edge off the
+    // screen: then as far right as it still fits, or at the screen's left.
+    const QRect area = window->screen()->availableGeometry();
+    const int asked = platform::twipsToPixelsX(1500);
+    if (asked + outer.width() <= area.right() + 1)
+        EXPECT_EQ(corner.x(), asked);
+    else if (outer.width() <= area.width())
+        EXPECT_EQ(corner.x() + outer.width(), area.right() + 1);
+    else
+        EXPECT_EQ(corner.x(), area.left());
     EXPECT_FALSE(harness.picture(QStringLiteral("frmFACTURASPAGADORDETALLES.png")).isEmpty());
 }

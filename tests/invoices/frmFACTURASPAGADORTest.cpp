@@ -374,8 +374,13 @@ TEST_F(frmFACTURASPAGADORTest, ThePerUserKindShowsOrHidesTheLetterAndPerUserNumb
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(shown("txtLETRA_FACTPAG"), c.piecesShown);
         EXPECT_EQ(shown("txtNUMFACTUSU_FACTPAG"), c.piecesShown);
-        EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("lblNumFact"))->width(),
+        // The stored width, wider only when a shown piece needs it to show its text whole.
+        EXPECT_GE(w->findChild<QWidget*>(QStringLiteral("lblNumFact"))->width(),
                   platform::twipsToPixelsX(c.piecesShown ? 2768 : 1800));
+        for (const char* pieza : {"txtCOD_CTO_1", "txtNUM_FACTPAG", "txtANYO_FACTPAG"}) {
+            auto* box = harness.control<ctl::BoundTextBox>(pieza);
+            EXPECT_GE(box->lineEdit()->width(), box->fontMetrics().horizontalAdvance(box->Text())) << pieza;
+        }
         EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtNUMEROFACTURA")->Text(), QString::fromLatin1(c.number));
         delete w;
     }
