@@ -463,9 +463,11 @@ void frmFACTURASPAGADOR::datPrimaryRS_MoveComplete()
 void frmFACTURASPAGADOR::colocaEnPosicion()
 {
     // Inside the main window's area the sub-window is what is placed.
-    QWidget* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
-    platform::moveFrame(marco ? *marco : *this,
-                        QPoint(platform::twipsToPixelsX(PosIzquierda), platform::twipsToPixelsY(PosSuperior)));
+    // Its right edge kept inside the area.
+    QWidget* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QWidget& marco = sub ? *sub : *this;
+    platform::moveFrame(marco, QPoint(platform::leftKeepingInside(marco, platform::twipsToPixelsX(PosIzquierda)),
+                                      platform::twipsToPixelsY(PosSuperior)));
 }
 
 void frmFACTURASPAGADOR::showEvent(QShowEvent* event)

@@ -30,7 +30,6 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace invoices {
@@ -230,14 +229,10 @@ void frmFACTURASPAGADORDETALLES::colocaVentana()
         QWidget* marco = this;
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             marco = sub;
-        const QSize marcoExterior = platform::outerSizeOf(*marco);
         // The lower edge at PosSuperior; never above the area's top.
-        const int arriba = std::max(0, platform::twipsToPixelsY(PosSuperior) - marcoExterior.height());
-        // Never past the area's right edge while it fits in the area.
-        const QRect area = marco->parentWidget() ? marco->parentWidget()->rect() : marco->screen()->availableGeometry();
-        const int izquierda = std::max(area.left(), std::min(platform::twipsToPixelsX(PosIzquierda),
-                                                             area.right() + 1 - marcoExterior.width()));
-        platform::moveFrame(*marco, QPoint(izquierda, arriba));
+        const int arriba = std::max(0, platform::twipsToPixelsY(PosSuperior) - platform::outerSizeOf(*marco).height());
+        platform::moveFrame(*marco,
+                            QPoint(platform::leftKeepingInside(*marco, platform::twipsToPixelsX(PosIzquierda)), arriba));
     });
 }
 

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -239,6 +240,12 @@ void moveFrame(QWidget& window, QPoint corner)
 void resizeFrame(QWidget& window, std::optional<int> outerWidth, std::optional<int> outerHeight)
 {
     place(window, Wanted{std::nullopt, outerWidth, outerHeight});
+}
+
+int leftKeepingInside(const QWidget& window, int left)
+{
+    const QRect area = window.parentWidget() ? window.parentWidget()->rect() : window.screen()->availableGeometry();
+    return std::max(area.left(), std::min(left, area.right() + 1 - outerSizeOf(window).width()));
 }
 
 } // namespace platform

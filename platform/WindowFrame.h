@@ -42,6 +42,12 @@ void moveFrame(QWidget& window, QPoint corner);
 // Moves the frame's left or top edge only.
 void moveFrame(QWidget& window, std::optional<int> left, std::optional<int> top);
 
+// The left edge nearest `left` that keeps the window's outer right edge
+// inside its area: the parent's rectangle for a child window (a sub-window
+// of a multiple-document area), the screen's available geometry for a
+// top-level one. A window wider than its area goes to the area's left.
+int leftKeepingInside(const QWidget& window, int left);
+
 // Gives the window this outer width and/or height (the other one keeps).
 void resizeFrame(QWidget& window, std::optional<int> outerWidth, std::optional<int> outerHeight);
 

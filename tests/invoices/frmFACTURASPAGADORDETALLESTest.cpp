@@ -16,7 +16,6 @@
 #include "regista/RegistaReg1.h"
 #include "tests/support/WindowHarness.h"
 
-#include <QScreen>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -298,15 +297,7 @@ TEST_F(LineWindowTest, TheLowerEdgeStandsAtTheGivenHeightAndAPictureIsTaken)
     const QPoint corner = platform::frameCornerOf(*window);
     const QSize outer = platform::outerSizeOf(*window);
     EXPECT_EQ(corner.y() + outer.height(), platform::twipsToPixelsY(9000));
-    // At the given left unless that would take its right edge off the
-    // screen: then as far right as it still fits, or at the screen's left.
-    const QRect area = window->screen()->availableGeometry();
-    const int asked = platform::twipsToPixelsX(1500);
-    if (asked + outer.width() <= area.right() + 1)
-        EXPECT_EQ(corner.x(), asked);
-    else if (outer.width() <= area.width())
-        EXPECT_EQ(corner.x() + outer.width(), area.right() + 1);
-    else
-        EXPECT_EQ(corner.x(), area.left());
+    // At the given left, kept inside the screen's right edge.
+    EXPECT_EQ(corner.x(), platform::leftKeepingInside(*window, platform::twipsToPixelsX(1500)));
     EXPECT_FALSE(harness.picture(QStringLiteral("frmFACTURASPAGADORDETALLES.png")).isEmpty());
 }

@@ -464,7 +464,9 @@ TEST_F(frmFACTURASPAGADORTest, AsTheUserWindowOpensItTheUserAndYearFilterAndItIs
     EXPECT_EQ(rs(*w)->RecordCount(), 1);
     EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtUSUARIO")->Text(), QStringLiteral("PÉREZ GIL, PABLO"));
     EXPECT_TRUE(w->DatPrimaryRs().RecordSource().contains(QStringLiteral("FACTURAS_PAGADORES.COD_USU = 10002")));
-    EXPECT_EQ(platform::frameCornerOf(*w), QPoint(platform::twipsToPixelsX(1800), 0));
+    // At the asked left, kept inside the screen's right edge.
+    EXPECT_EQ(platform::frameCornerOf(*w),
+              QPoint(platform::leftKeepingInside(*w, platform::twipsToPixelsX(1800)), 0));
     // The opener's values are cleared on closing.
     harness.click(QStringLiteral("cmdClose"));
     EXPECT_EQ(w->CodUsuario, 0);

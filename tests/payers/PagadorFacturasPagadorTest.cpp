@@ -60,7 +60,9 @@ TEST(PagadorFacturasPagador, TheInvoiceOfThePayerOpensBesideThePayerWindowWhichT
     ASSERT_NE(invoices, nullptr);
     EXPECT_EQ(invoices->DatPrimaryRs().Recordset()->RecordCount(), 1);
     EXPECT_EQ(harness.control<platform::controls::BoundTextBox>("txtNIF_PAG")->Text(), testsupport::kPayer);
-    EXPECT_EQ(platform::frameCornerOf(*invoices), QPoint(platform::twipsToPixelsX(left), 0));
+    // Kept inside the screen's right edge.
+    EXPECT_EQ(platform::frameCornerOf(*invoices),
+              QPoint(platform::leftKeepingInside(*invoices, platform::twipsToPixelsX(left)), 0));
 
     harness.expect(QStringLiteral("Cierre la ventana \"FACTURAS PAGADOR\" antes de salir de \"PAGADORES\"."),
                    mb::Exclamation, QStringLiteral("Gestión de Facturación"), mb::OK);
