@@ -360,11 +360,7 @@ void frmFACTURASPAGADOR::formLoad()
 {
     try {
         cargando_ = true;
-        if (CodEmpresa.isEmpty() && CodContrato.isEmpty()) {
-            CodEmpresa = app::Globales::EMPRESA;
-            CodContrato = app::Globales::CONTRATO;
-        }
-        if (CodEmpresa.isEmpty() || CodContrato.isEmpty()) {
+        if (!masterdata::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
             // Without a contract the query would show any company's invoices.
             mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);

@@ -125,16 +125,8 @@ frmFACTURASPAGADORDETALLES::frmFACTURASPAGADORDETALLES(QWidget* parent) : Record
 
 void frmFACTURASPAGADORDETALLES::buildLayout()
 {
-    auto* campos = new QGridLayout;
-    const QList<QPair<QString, QWidget*>> fila = {
-        {QStringLiteral("Concepto"), CmbF_COD_CONCEPTO_}, {QStringLiteral("Descripción"), txtDESCRIPCION_},
-        {QStringLiteral("Nº Un."), txtNUNID_},             {QStringLiteral("Precio"), txtPRECUNID_},
-        {QStringLiteral("Importe"), txtIMPORTE_}};
-    for (int c = 0; c < fila.size(); ++c) {
-        campos->addWidget(new QLabel(fila[c].first, this), 0, c);
-        campos->addWidget(fila[c].second, 1, c);
-    }
-    campos->setColumnStretch(1, 1);
+    QGridLayout* campos =
+        masterdata::campos::filaConcepto(this, CmbF_COD_CONCEPTO_, txtDESCRIPCION_, txtNUNID_, txtPRECUNID_, txtIMPORTE_);
     CmbF_COD_CONCEPTO_->setFixedWidth(platform::twipsToPixelsX(1100));
     for (QWidget* numero : {static_cast<QWidget*>(txtNUNID_), static_cast<QWidget*>(txtPRECUNID_),
                             static_cast<QWidget*>(txtIMPORTE_)})
@@ -180,11 +172,7 @@ void frmFACTURASPAGADORDETALLES::buildLayout()
 void frmFACTURASPAGADORDETALLES::formLoad()
 {
     errorContext().guarded("Form_Load", app::appTitle(), [this] {
-        if (CodEmpresa.isEmpty() && CodContrato.isEmpty()) {
-            CodEmpresa = app::Globales::EMPRESA;
-            CodContrato = app::Globales::CONTRATO;
-        }
-        if (CodEmpresa.isEmpty() || CodContrato.isEmpty()) {
+        if (!masterdata::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
             // Lines belong to an invoice of a contract.
             mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);

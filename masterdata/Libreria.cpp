@@ -1,6 +1,7 @@
 #include "masterdata/Libreria.h"
 
 #include "app/AppTitle.h"
+#include "app/Globales.h"
 #include "app/LibraryObjects.h"
 
 namespace masterdata {
@@ -16,6 +17,15 @@ tarvolib::clsFGen& fgen()
 tarvolib::clsMensajes& mensajes()
 {
     return *fgen().Mensajes();
+}
+
+bool tomaContratoDeTrabajo(QString& empresa, QString& contrato)
+{
+    if (empresa.isEmpty() && contrato.isEmpty()) {
+        empresa = app::Globales::EMPRESA;
+        contrato = app::Globales::CONTRATO;
+    }
+    return !empresa.isEmpty() && !contrato.isEmpty();
 }
 
 } // namespace masterdata

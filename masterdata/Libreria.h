@@ -5,10 +5,16 @@
 #include "tarvolib/clsFGen.h"
 #include "tarvolib/clsMensajes.h"
 
+#include <QString>
+
 namespace masterdata {
 
 tarvolib::clsFGen& fgen();
 // The messages of fgen().
 tarvolib::clsMensajes& mensajes();
+
+// A window's company and contract: the working state's when its opener gave
+// neither. False when either is still missing (the window cannot open).
+bool tomaContratoDeTrabajo(QString& empresa, QString& contrato);
 
 } // namespace masterdata

@@ -58,6 +58,11 @@ void listFromCommand(platform::controls::DataCombo& combo, const QString& comman
 // Typed characters go through filter (FGenerales' upper-casing filters).
 void keyFilter(platform::controls::BoundWidget& field, void (*filter)(int& keyAscii));
 
+// A concept line's fields in one row under their captions: concept,
+// description (the column that stretches), units, price and amount.
+QGridLayout* filaConcepto(QWidget* parent, QWidget* concepto, QWidget* descripcion, QWidget* unidades,
+                          QWidget* precio, QWidget* importe);
+
 // label in column 2 * pair, field in the next one, on row.
 QLabel* addRow(QGridLayout& grid, int row, const QString& label, QWidget* field, int pair = 0);
 

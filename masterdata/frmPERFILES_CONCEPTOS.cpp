@@ -63,16 +63,8 @@ frmPERFILES_CONCEPTOS::frmPERFILES_CONCEPTOS(QWidget* parent) : RecordWindow(for
         hidden->hide();
     cmdClose()->setText(QStringLiteral(" Cerrar"));
 
-    auto* fields = new QGridLayout;
-    const QList<QPair<QString, QWidget*>> row = {
-        {QStringLiteral("Concepto"), CmbF_COD_CONCEPTO_}, {QStringLiteral("Descripción"), txtDESCRIPCION_},
-        {QStringLiteral("Nº Un."), txtNUNID_CONCEPTO_},    {QStringLiteral("Precio"), txtPRECUNID_},
-        {QStringLiteral("Importe"), txtIMPORTE_}};
-    for (int c = 0; c < row.size(); ++c) {
-        fields->addWidget(new QLabel(row[c].first, this), 0, c);
-        fields->addWidget(row[c].second, 1, c);
-    }
-    fields->setColumnStretch(1, 1);
+    QGridLayout* fields =
+        campos::filaConcepto(this, CmbF_COD_CONCEPTO_, txtDESCRIPCION_, txtNUNID_CONCEPTO_, txtPRECUNID_, txtIMPORTE_);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(NavegadorReg1());
     bottom->addStretch(1);

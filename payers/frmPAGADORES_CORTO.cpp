@@ -136,11 +136,7 @@ void frmPAGADORES_CORTO::formLoad()
 {
     try {
         accepted_ = false;
-        if (text(Variant(CodContrato)).isEmpty() && text(Variant(CodEmpresa)).isEmpty()) {
-            CodEmpresa = G::EMPRESA;
-            CodContrato = G::CONTRATO;
-        }
-        if (CodEmpresa.isEmpty() || CodContrato.isEmpty()) {
+        if (!masterdata::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
             // Without a contract a payer has nowhere to go.
             mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);

@@ -198,11 +198,7 @@ void frmPagadores::formLoad()
     try {
         shell::FForm::CargarConfiguracionGrid(*this, *paginaFacturas_->grdDataGridFACTURAS(), true, false);
         shell::FForm::CargarConfiguracionGrid(*this, *paginaUsuarios_->grdDataGridUSUARIOS(), true, false);
-        if (text(Variant(CodContrato)).isEmpty() && text(Variant(CodEmpresa)).isEmpty()) {
-            CodEmpresa = app::Globales::EMPRESA;
-            CodContrato = app::Globales::CONTRATO;
-        }
-        if (CodEmpresa.isEmpty() || CodContrato.isEmpty()) {
+        if (!masterdata::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
             // Without a contract there are no payers to show.
             mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);

@@ -205,11 +205,7 @@ void frmUSUARIOS::formLoad()
         QString filter = (LlamadoDesdePagadores || CodUsuario != 0 || LlamadoDesdeListado) ? kFiltroTodos : QString();
         CargaFiltroEstadoDefecto(filter);
 
-        if (CodEmpresa.isEmpty() && CodContrato.isEmpty()) {
-            CodEmpresa = app::Globales::EMPRESA;
-            CodContrato = app::Globales::CONTRATO;
-        }
-        if (CodEmpresa.isEmpty() || CodContrato.isEmpty()) {
+        if (!masterdata::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
             // Without a contract there are no users to show.
             cargando_ = false;
             mensajes().MsjNoEsPosibleAbrirFormulario();

@@ -306,11 +306,7 @@ void frmUSUARIOS_CONCEPTOS::formLoad()
             combo.setTextColumn(1);
         combo.setColumnWidths(QStringLiteral("42; 225; 0; 65"));
         combo.setListWidth(337);
-        if (CodEmpresa.isEmpty() && CodContrato.isEmpty()) {
-            CodEmpresa = app::Globales::EMPRESA;
-            CodContrato = app::Globales::CONTRATO;
-        }
-        if (CodEmpresa.isEmpty() || CodContrato.isEmpty()) {
+        if (!masterdata::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
             // A user's concepts belong to one contract.
             mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);
