@@ -343,6 +343,16 @@ QString rowIdSourceOf(SqliteDatabase& db, const QString& sql, QString& table)
     return selectWithRowId(sql, table);
 }
 
+// Whether the key columns (none: the row ids) of table repeat among the
+// rows, as the "one" side's key does in a one-to-many join. A source that
+// reads the table alone cannot repeat them.
+bool keyRepeats(const RowStore& store, const QString& sql, const QString& table, const std::vector<int>& columns)
+{
+    if (soleTableOf(sql).compare(table, Qt::CaseInsensitive) == 0)
+        return false;
+    return store.keysRepeat(columns);
+}
+
 } // namespace
 
 void Recordset::findWriteTarget(Shared& shared)
@@ -373,27 +383,34 @@ void Recordset::findWriteTarget(Shared& shared)
 
     // A key in the result; else, for a table without a primary key, the row
     // id when the source can be read with it, else a unique index that
-    // admits Nulls.
+    // admits Nulls. A table whose key or row id repeats in the result does
+    // not tell its rows apart.
     TableKey chosen;
     for (const auto& [count, table] : tables) {
         TableKey key = keyInResult(db, table, cols);
-        if (key.primaryKeyOutside)
+        if (key.primaryKeyOutside ||
+            (key.kind != TableKey::Kind::None && keyRepeats(shared.store, shared.sql, table, key.columns)))
             continue;
         const QString withRowId =
             (key.kind == TableKey::Kind::None || key.nullable) && !shared.readOnly ? selectWithRowId(shared.sql, table)
                                                                                   : QString();
         if (key.kind != TableKey::Kind::None && !key.nullable) {
             chosen = std::move(key);
-        } else if (!withRowId.isEmpty() && table.compare(preRead, Qt::CaseInsensitive) == 0) {
+        } else if (!withRowId.isEmpty() && table.compare(preRead, Qt::CaseInsensitive) == 0 &&
+                   !keyRepeats(shared.store, shared.sql, table, {})) {
             shared.rowIdSql = withRowId;
             shared.rowIdTable = table;
             chosen.kind = TableKey::Kind::RowId;
         } else if (!withRowId.isEmpty()) {
             try {
                 ResultTable rows = db.query(translateJetSql(withRowId).sql, shared.parameters);
+                bool readWithIds = false;
                 if (rows.columnCount() == static_cast<int>(cols.size()) + 1) {
                     std::vector<std::int64_t> ids = takeRowIds(rows);
                     shared.store.refill(std::move(rows), std::move(ids));
+                    readWithIds = true;
+                }
+                if (readWithIds && !keyRepeats(shared.store, shared.sql, table, {})) {
                     shared.rowIdSql = withRowId;
                     shared.rowIdTable = table;
                     chosen.kind = TableKey::Kind::RowId;
@@ -411,8 +428,10 @@ void Recordset::findWriteTarget(Shared& shared)
             break;
         }
     }
-    if (target.table.isEmpty())
+    if (target.table.isEmpty()) {
+        shared.store.setKeyColumns({}, QString()); // rows numbered in order
         return;
+    }
     target.keyColumns = chosen.columns;
     target.byRowId = chosen.kind == TableKey::Kind::RowId;
     target.nullableKey = chosen.nullable;
@@ -595,6 +614,11 @@ void Recordset::Requery(int /*options*/)
                 shared_->adoTypes.assign(static_cast<size_t>(shared_->store.columnCount()), 0);
                 if (shared_->connection)
                     findWriteTarget(*shared_);
+            } else if (shared_->connection && shared_->store.isKeyed() &&
+                       keyRepeats(shared_->store, shared_->sql, shared_->target.table, shared_->store.keyColumns())) {
+                // The rows now hold a key more than once: it no longer
+                // identifies them.
+                findWriteTarget(*shared_);
             }
             // Column positions may have moved: read Filter and Sort again.
             const auto resolve = [this](const QString& n) { return resolveColumn(n); };

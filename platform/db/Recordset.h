@@ -25,8 +25,11 @@
 // is a plain select naming the table once (SelectWithRowId.h; the source
 // is then read again with the row id, kept beside each row and never shown
 // as a field), then a unique index admitting Nulls whose columns are in the
-// result (a row with a Null there cannot be written: &H80040E38). Only that
-// table's columns are written. Assigning another column (joined or computed) changes the
+// result (a row with a Null there cannot be written: &H80040E38). A table
+// whose key or row id repeats in the rows (the "one" side of a one-to-many
+// join) cannot find them again and is passed over, also when a Requery
+// brings the repeat; without another table the rows are numbered in order.
+// Only that table's columns are written. Assigning another column (joined or computed) changes the
 // edit buffer only: the value shows until the next Requery and is never
 // written. A recordset without such a table, or opened adLockReadOnly, is
 // read-only: assigning, AddNew and Delete raise -2147217911 "No se puede

@@ -4,6 +4,8 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
+#include <unordered_set>
 
 namespace platform::db {
 
@@ -133,6 +135,33 @@ void RowStore::setKeyColumns(std::vector<int> columns, const QString& scope)
     reverseComplete_ = false;
 }
 
+bool RowStore::keysRepeat(const std::vector<int>& columns) const
+{
+    if (columns.empty()) {
+        std::unordered_set<std::int64_t> seen;
+        for (const std::int64_t id : rowIds_)
+            if (id != 0 && !seen.insert(id).second)
+                return true;
+        return false;
+    }
+    QSet<QString> seen;
+    for (int s = 0; s < slotCount(); ++s) {
+        QString text;
+        bool hasNull = false;
+        for (int c : columns) {
+            hasNull = hasNull || value(s, c).isNull() || value(s, c).isEmpty();
+            appendKeyPart(text, value(s, c));
+        }
+        if (hasNull)
+            continue;
+        const qsizetype before = seen.size();
+        seen.insert(text);
+        if (seen.size() == before)
+            return true;
+    }
+    return false;
+}
+
 QString RowStore::keyText(int slot) const
 {
     if (byRowId_)
@@ -160,6 +189,9 @@ double RowStore::bookmarkOf(int slot)
                 hasNull = hasNull || value(slot, c).isNull() || value(slot, c).isEmpty();
             b = hasNull ? BookmarkRegistry::instance().fresh() : BookmarkRegistry::instance().bookmarkFor(keyText(slot));
         }
+        const int holder = slotOfBookmark_.value(b, -1);
+        if (holder >= 0 && holder != slot && !isDeleted(holder))
+            b = BookmarkRegistry::instance().fresh();
         slotOfBookmark_.insert(b, slot);
     }
     return b;

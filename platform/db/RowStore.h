@@ -18,6 +18,9 @@
 //   SQLite row id, kept beside the row (rowIds), as its key.
 // - a store without key columns numbers its rows 1, 2, 3… in slot order,
 //   so a refilled store gives the row at the same place the same bookmark.
+// Every row of a store has a bookmark of its own: a row whose key another
+// live row of the store already holds gets a fresh one (a key that repeats
+// does not identify rows; see keysRepeat).
 
 #include "platform/Variant.h"
 #include "platform/db/ResultTable.h"
@@ -69,6 +72,9 @@ public:
     double bookmarkOf(int slot);
     // -1 when no slot has that bookmark.
     int slotOfBookmark(double bookmark);
+    // Whether two rows share a key made of these columns (rows with a Null
+    // in it do not count), or, with no columns, two rows share a row id.
+    bool keysRepeat(const std::vector<int>& columns) const;
     // The text that identifies a row's key (empty without key columns).
     QString keyText(int slot) const;
     // A row's key changed from oldKeyText (an update rewrote key columns):
