@@ -138,6 +138,17 @@ QGridLayout* filaConcepto(QWidget* parent, QWidget* concepto, QWidget* descripci
     return fila;
 }
 
+bool provinciaDeCP(const QString& cp, DataCombo& provincia)
+{
+    if (cp.isEmpty())
+        return false;
+    const QString code = QString::number(fgen().ProvinciaDeCP(cp));
+    if (code == provincia.BoundText())
+        return false;
+    provincia.setBoundText(code);
+    return true;
+}
+
 bool longitudMascaraIncorrecta(MaskedEdit& box, bool permitirVacio)
 {
     return fgen().LongitudExacta(box, permitirVacio, static_cast<std::int16_t>(box.editMask().literalCount()));

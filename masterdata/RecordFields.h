@@ -38,6 +38,10 @@ platform::controls::BoundTextBox* notesBox(QWidget* parent, const QString& name)
 // Prompt "_"; MaxLength the mask's positions.
 platform::controls::MaskedEdit* maskedBox(QWidget* parent, const QString& name, const QString& mask,
                                           const QString& format = {});
+// The province of a typed postal code chosen in the province combo; true
+// when that changed it (an empty code changes nothing).
+bool provinciaDeCP(const QString& cp, platform::controls::DataCombo& provincia);
+
 // LongitudExacta on a masked box, whose value holds the typed positions
 // only: the mask's literals count towards its length.
 bool longitudMascaraIncorrecta(platform::controls::MaskedEdit& box, bool permitirVacio);

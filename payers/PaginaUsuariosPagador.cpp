@@ -1,5 +1,7 @@
 #include "payers/PaginaUsuariosPagador.h"
 
+#include "users/RejillaPagina.h"
+
 #include "app/AppTitle.h"
 #include "app/LibraryObjects.h"
 #include "masterdata/Libreria.h"
@@ -33,11 +35,6 @@ const QString kUsuarios = QStringLiteral("frmUSUARIOS");
 const QString kNombre =
     QStringLiteral("[APELLIDO1_USU] & IIf([APELLIDO2_USU] Is Null,'',' ' & [APELLIDO2_USU]) & ', ' & [NOMBRE_USU]");
 constexpr int kColUsuario = 3;
-
-bool abierto(const std::shared_ptr<db::Recordset>& rs)
-{
-    return rs && rs->State() == db::adStateOpen;
-}
 
 QString consultaUsuariosPagador(const users::ClaveTitular& key)
 {
@@ -109,37 +106,8 @@ PaginaUsuariosPagador::~PaginaUsuariosPagador()
 void PaginaUsuariosPagador::FiltraUsuarios()
 {
     anfitrion_.errores.guarded("FiltraUsuarios", app::appTitle(), [this] {
-        QString sort;
-        Variant bookmark;
-        platform::ignoringErrors(platform::anyError, [&] {
-            auto rs = dat_.Recordset();
-            if (abierto(rs)) {
-                sort = rs->Sort();
-                bookmark = rs->Bookmark();
-            }
-        });
-        grid_->setDataSource(nullptr);
-        const bool rows = anfitrion_.hayFilas();
-        if (rows) {
-            masterdata::configureDataControl(dat_, consultaUsuariosPagador(anfitrion_.filaActual()));
-            dat_.Refresh();
-        } else {
-            platform::ignoringErrors(platform::anyError, [&] {
-                if (abierto(dat_.Recordset()))
-                    dat_.Recordset()->Close();
-            });
-        }
-        platform::ignoringErrors(platform::anyError, [&] {
-            if (!sort.isEmpty() && sort != QStringLiteral("0"))
-                dat_.Recordset()->setSort(sort);
-        });
-        platform::ignoringErrors(platform::anyError, [&] {
-            if (!bookmark.isNull() && !bookmark.isEmpty())
-                dat_.Recordset()->setBookmark(bookmark);
-        });
-        if (rows)
-            grid_->setDataSource(&dat_);
-        grid_->Refresh();
+        users::recargaRejilla(dat_, *grid_,
+                              anfitrion_.hayFilas() ? consultaUsuariosPagador(anfitrion_.filaActual()) : QString());
     });
 }
 
@@ -147,7 +115,7 @@ void PaginaUsuariosPagador::grdDataGridUSUARIOS_DblClick()
 {
     anfitrion_.errores.guarded("grdDataGridUsuarios_DblClick", app::appTitle(), [this] {
         const auto rs = dat_.Recordset();
-        if (!abierto(rs) || rs->RecordCount() == 0 || !grid_->DataSource() || rs->isBOF() || rs->isEOF())
+        if (!users::recordsetAbierto(rs) || rs->RecordCount() == 0 || !grid_->DataSource() || rs->isBOF() || rs->isEOF())
             return;
         EditarUsuarios(platform::CLng(Variant(grid_->Columns(kColUsuario).Text())));
     });
@@ -189,7 +157,7 @@ void PaginaUsuariosPagador::cerrar()
 {
     platform::ignoringErrors(platform::anyError, [&] { grid_->setDataSource(nullptr); });
     platform::ignoringErrors(platform::anyError, [&] {
-        if (abierto(dat_.Recordset()))
+        if (users::recordsetAbierto(dat_.Recordset()))
             dat_.Recordset()->Close();
     });
 }

@@ -1,5 +1,7 @@
 #include "users/PaginaConceptosUsuario.h"
 
+#include "users/RejillaPagina.h"
+
 #include "users/ConceptosUsuario.h"
 
 #include "app/AppTitle.h"
@@ -29,11 +31,6 @@ using platform::controls::BoundTextBox;
 using platform::controls::DataGrid;
 
 namespace {
-
-bool abierto(const std::shared_ptr<db::Recordset>& rs)
-{
-    return rs && rs->State() == db::adStateOpen;
-}
 
 BoundTextBox* totalBox(QWidget* parent, const QString& name)
 {
@@ -125,39 +122,12 @@ void PaginaConceptosUsuario::colocaACuenta(QWidget* panel)
 void PaginaConceptosUsuario::FiltraConceptos()
 {
     anfitrion_.errores.guarded("FiltraConceptos", app::appTitle(), [this] {
-        QString sort;
-        Variant bookmark;
-        platform::ignoringErrors(platform::anyError, [&] {
-            auto rs = dat_.Recordset();
-            if (abierto(rs)) {
-                sort = rs->Sort();
-                bookmark = rs->Bookmark();
-            }
-        });
-        grid_->setDataSource(nullptr);
-        const bool rows = anfitrion_.hayFilas();
-        if (rows) {
+        QString source;
+        if (anfitrion_.hayFilas()) {
             const ClaveTitular key = anfitrion_.filaActual();
-            masterdata::configureDataControl(dat_,
-                                             conceptos::consultaConceptosUsuario(key.company, key.contract, key.user));
-            dat_.Refresh();
-        } else {
-            platform::ignoringErrors(platform::anyError, [&] {
-                if (abierto(dat_.Recordset()))
-                    dat_.Recordset()->Close();
-            });
+            source = conceptos::consultaConceptosUsuario(key.company, key.contract, key.user);
         }
-        platform::ignoringErrors(platform::anyError, [&] {
-            if (!sort.isEmpty() && sort != QStringLiteral("0"))
-                dat_.Recordset()->setSort(sort);
-        });
-        platform::ignoringErrors(platform::anyError, [&] {
-            if (!bookmark.isNull() && !bookmark.isEmpty())
-                dat_.Recordset()->setBookmark(bookmark);
-        });
-        if (rows)
-            grid_->setDataSource(&dat_);
-        grid_->Refresh();
+        recargaRejilla(dat_, *grid_, source);
         TotalConceptos(true);
     });
 }
@@ -204,7 +174,7 @@ void PaginaConceptosUsuario::cerrar()
 {
     platform::ignoringErrors(platform::anyError, [&] { grid_->setDataSource(nullptr); });
     platform::ignoringErrors(platform::anyError, [&] {
-        if (abierto(dat_.Recordset()))
+        if (recordsetAbierto(dat_.Recordset()))
             dat_.Recordset()->Close();
     });
 }

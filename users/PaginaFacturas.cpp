@@ -1,5 +1,7 @@
 #include "users/PaginaFacturas.h"
 
+#include "users/RejillaPagina.h"
+
 #include "users/ConsultaFacturasPersona.h"
 
 #include "app/AppTitle.h"
@@ -106,11 +108,6 @@ constexpr int kColNumero = 3;
 constexpr int kColLetra = 4;
 constexpr int kColNumeroUsuario = 5;
 
-bool abierto(const std::shared_ptr<db::Recordset>& rs)
-{
-    return rs && rs->State() == db::adStateOpen;
-}
-
 } // namespace
 
 PaginaFacturas::PaginaFacturas(TitularFacturas titular, QWidget* parent) : QWidget(parent), titular_(titular)
@@ -192,39 +189,7 @@ bool PaginaFacturas::FiltraFacturas(bool load, bool keep)
     return anfitrion_.errores.guarded(false, "FiltraFacturas", app::appTitle(), [&](bool& result) {
         platform::WaitCursor wait;
         if (load) {
-            QString sort;
-            Variant bookmark;
-            platform::ignoringErrors(platform::anyError, [&] {
-                auto rs = dat_.Recordset();
-                if (abierto(rs)) {
-                    sort = rs->Sort();
-                    bookmark = rs->Bookmark();
-                }
-            });
-            grid_->setDataSource(nullptr);
-            if (!anfitrion_.hayFilas()) {
-                platform::ignoringErrors(platform::anyError, [&] {
-                    if (abierto(dat_.Recordset()))
-                        dat_.Recordset()->Close();
-                });
-            } else {
-                masterdata::configureDataControl(dat_, consulta(anfitrion_.filaActual()));
-                dat_.Refresh();
-            }
-            if (dat_.Recordset() && anfitrion_.hayFilas()) {
-                grid_->setDataSource(&dat_);
-                result = true;
-            }
-            platform::ignoringErrors(platform::anyError, [&] {
-                auto rs = dat_.Recordset();
-                if (!sort.isEmpty() && sort != QStringLiteral("0"))
-                    rs->setSort(sort);
-            });
-            platform::ignoringErrors(platform::anyError, [&] {
-                if (!bookmark.isNull() && !bookmark.isEmpty())
-                    dat_.Recordset()->setBookmark(bookmark);
-            });
-            grid_->Refresh();
+            result = recargaRejilla(dat_, *grid_, anfitrion_.hayFilas() ? consulta(anfitrion_.filaActual()) : QString());
         } else if (!keep && cargada()) {
             grid_->setDataSource(nullptr);
         }
@@ -261,7 +226,7 @@ void PaginaFacturas::cerrar()
     solicitadas_ = false;
     platform::ignoringErrors(platform::anyError, [&] { grid_->setDataSource(nullptr); });
     platform::ignoringErrors(platform::anyError, [&] {
-        if (abierto(dat_.Recordset()))
+        if (recordsetAbierto(dat_.Recordset()))
             dat_.Recordset()->Close();
     });
 }
@@ -298,7 +263,7 @@ void PaginaFacturas::EditarFacturas(bool fromGrid)
             regista::setWindowMember(window, QStringLiteral("NifPagador"), key.nif);
         if (fromGrid) {
             const auto rs = dat_.Recordset();
-            if (!abierto(rs) || rs->RecordCount() == 0 || !cargada() || rs->isBOF() || rs->isEOF())
+            if (!recordsetAbierto(rs) || rs->RecordCount() == 0 || !cargada() || rs->isBOF() || rs->isEOF())
                 return;
             // The year too, so an invoice of another year with the same
             // number does not come up in its place.

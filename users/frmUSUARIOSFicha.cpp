@@ -349,14 +349,8 @@ void frmUSUARIOS::MkCCC_Change()
 void frmUSUARIOS::MkCP_LostFocus()
 {
     errorContext().guarded("MkCP_LostFocus", app::appTitle(), [this] {
-        const QString cp = MkCP_->ClipText();
-        if (cp.isEmpty())
-            return;
-        const QString province = QString::number(fgen().ProvinciaDeCP(cp));
-        if (province == DCmPROVINCIA_->BoundText())
-            return;
-        DCmPROVINCIA_->setBoundText(province);
-        markChanged();
+        if (provinciaDeCP(MkCP_->ClipText(), *DCmPROVINCIA_))
+            markChanged();
     });
 }
 
