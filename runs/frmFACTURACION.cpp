@@ -32,7 +32,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QShortcut>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -118,11 +119,9 @@ frmFACTURACION::frmFACTURACION(QWidget* parent) : QWidget(parent)
         cancelDisplay = true;
     });
 
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    // Within this window only: as a child window it shares its top-level
-    // window with the others.
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { deshacerCambios(); });
+    // The window sees Escape before its fields and before the navigator's
+    // undo button, whose shortcut it is too.
+    qApp->installEventFilter(this);
 
     resize(px(kAnchoDiseno), py(kAltoDiseno));
     aplicaDisposicion();
@@ -130,6 +129,7 @@ frmFACTURACION::frmFACTURACION(QWidget* parent) : QWidget(parent)
 
 frmFACTURACION::~frmFACTURACION()
 {
+    qApp->removeEventFilter(this);
     // The navigator and the bound controls go before the data controls.
     delete nav_;
     nav_ = nullptr;
@@ -204,8 +204,10 @@ void frmFACTURACION::buildFacturasTab(QWidget* page)
     cmAccion_->setObjectName(QStringLiteral("CmAccion"));
     cmAccion_->setStyle(ctl::fmStyleDropDownList);
     cmAccion_->setMinimumWidth(px(3600));
+    cmAccion_->setToolTip(QStringLiteral("Seleccione una acción..."));
     cmdHacer_ = new QPushButton(QStringLiteral("&Hacer"), pictureDetallesBase_);
     cmdHacer_->setObjectName(QStringLiteral("CmdHacer"));
+    cmdHacer_->setToolTip(QStringLiteral("Efectua la acción seleccionada"));
     llenaAcciones();
     connect(cmdHacer_, &QPushButton::clicked, this, [this] { CmdHacer_Click(); });
     cmdEditarFacturas_ = new QPushButton(pictureDetallesBase_);
@@ -216,6 +218,9 @@ void frmFACTURACION::buildFacturasTab(QWidget* page)
     txtNumFacts_->setFixedWidth(px(900));
     txtNumFacts_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(cmdEditarFacturas_);
+    auto* etiquetaAccion = new QLabel(QStringLiteral("Acción:"), pictureDetallesBase_);
+    etiquetaAccion->setBuddy(cmAccion_);
+    row->addWidget(etiquetaAccion);
     row->addWidget(cmAccion_);
     row->addWidget(cmdHacer_);
     row->addStretch(1);
@@ -487,6 +492,23 @@ void frmFACTURACION::eliminarDespues()
 void frmFACTURACION::cmdClose_Click()
 {
     close();
+}
+
+bool frmFACTURACION::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride)
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == this || isAncestorOf(widget))) {
+            event->accept();
+            if (type == QEvent::KeyPress)
+                deshacerCambios();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmFACTURACION::deshacerCambios()

@@ -14,6 +14,7 @@
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -67,6 +68,12 @@ TEST_F(frmFACTURACIONAccionesTest, TheListOpensOnItsFirstEntryAndTakesTheFocusBa
 {
     EXPECT_EQ(w->CmAccion()->ListCount(), 17);
     EXPECT_EQ(w->CmAccion()->Text(), "<Elija Acción>");
+    EXPECT_EQ(w->CmAccion()->toolTip(), "Seleccione una acción...");
+    EXPECT_EQ(w->CmdHacer()->toolTip(), "Efectua la acción seleccionada");
+    bool labelled = false;
+    for (const QLabel* label : w->findChildren<QLabel*>())
+        labelled = labelled || (label->text() == "Acción:" && label->buddy() == w->CmAccion());
+    EXPECT_TRUE(labelled) << "the list has its label";
     w->SSTab1()->setTab(1);
 
     harness.expect(QStringLiteral("Elija una acción válida"), mb::Exclamation, kTitle, mb::OK);

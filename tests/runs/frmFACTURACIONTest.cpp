@@ -30,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -391,6 +392,21 @@ TEST_F(frmFACTURACIONTest, ClosingAsksToSaveAndCancelKeepsTheWindowAndTheCounter
     EXPECT_FALSE(platform::isFormLoaded("frmFACTURACION"));
     EXPECT_EQ(counter(), 1);
     EXPECT_EQ(harness.db().count("FACTURACION", "OBSV1_FACT IS NULL"), 1);
+}
+
+TEST_F(frmFACTURACIONTest, EscapeInTheWindowUndoesTheChange)
+{
+    harness.db().addRun({});
+    frmFACTURACION* w = open();
+    ASSERT_NE(w, nullptr);
+    harness.type("txtOBSV1", "Revisar");
+    harness.focus("txtOBSV1");
+    ASSERT_TRUE(w->NavegadorReg1()->RegModif());
+    harness.expect("¡Cambios deshechos por el usuario!", mb::Information, kTitle, mb::OK);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0U);
+    EXPECT_FALSE(w->NavegadorReg1()->RegModif());
+    EXPECT_EQ(harness.control<platform::controls::BoundTextBox>("txtOBSV1")->Text(), QString());
 }
 
 TEST_F(frmFACTURACIONTest, ClosingIsRefusedWhileThePayerInvoiceWindowIsOpen)
