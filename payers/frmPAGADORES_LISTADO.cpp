@@ -47,6 +47,7 @@ frmPAGADORES_LISTADO::frmPAGADORES_LISTADO(QWidget* parent)
                        .grid = QStringLiteral("DataGridPagadores"),
                        .pagina = QStringLiteral("&Pagadores"),
                        .singular = QStringLiteral("Pagador"),
+                       .plural = QStringLiteral("Pagadores"),
                        .columnas = columnas(),
                        .nombres = {{QStringLiteral("Pagador:"),
                                     {{QStringLiteral("txtApellido1Pag"), QStringLiteral("APELLIDO1_PAG"),
@@ -73,7 +74,8 @@ frmPAGADORES_LISTADO::frmPAGADORES_LISTADO(QWidget* parent)
                        .textoExportado =
                            QStringLiteral("La exportación del Listado de Pagadores ha sido completada."),
                        .acciones = {{QStringLiteral("<Elija Acción>"), 0},
-                                    {QStringLiteral("Exportar Pagadores a Excel"), 1}}},
+                                    {QStringLiteral("Exportar Pagadores a Excel"), 1},
+                                    {QStringLiteral("Exportar Clientes a Excel (Alta)"), 2}}},
                       parent)
 {
 }

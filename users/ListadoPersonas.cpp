@@ -193,7 +193,7 @@ ListadoPersonas::ListadoPersonas(ListadoPersonasConfig config, QWidget* parent)
     auto* cmdEliminar = boton(QStringLiteral("cmdEliminar"), QStringLiteral("Eliminar"),
                               QStringLiteral("Elimina el ") + s + QStringLiteral(" seleccionado"), base);
     auto* cmdImprimir = boton(QStringLiteral("cmdImprimir"), QStringLiteral("Listado"),
-                              QStringLiteral("Imprime el Listado de ") + s + QStringLiteral("es"), base);
+                              QStringLiteral("Imprime el Listado de ") + config_.plural, base);
     cmbAccion_ = comboDosColumnas(QStringLiteral("cmbAccion"), base);
     cmbAccion_->setBoundColumn(2);
     cmbAccion_->setTextColumn(1);

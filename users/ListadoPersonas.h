@@ -79,6 +79,7 @@ struct ListadoPersonasConfig {
     QString grid;
     QString pagina;   // the tab page's caption
     QString singular; // "Usuario" / "Pagador"
+    QString plural;   // "Usuarios" / "Pagadores"
     std::vector<ColumnaListado> columnas;
     std::vector<GrupoCajasNombre> nombres;
     QString etiquetaEstado;

@@ -67,6 +67,7 @@ frmUSUARIOS_LISTADO::frmUSUARIOS_LISTADO(QWidget* parent)
            .grid = QStringLiteral("DataGridUsuarios"),
            .pagina = QStringLiteral("&Usuarios"),
            .singular = QStringLiteral("Usuario"),
+           .plural = QStringLiteral("Usuarios"),
            .columnas = columnas(),
            .nombres = {{QStringLiteral("Usuario:"),
                         {{QStringLiteral("txtApellido1"), QStringLiteral("APELLIDO1_USU"),

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace mb = platform::mb;
@@ -117,15 +118,13 @@ protected:
         rs->MoveFirst();
         return list;
     }
-    // Runs the customer-master export through the action list, as a row
-    // with code 2 would.
+    // Runs the customer-master export through its row of the action list.
     static void customerMaster(frmPAGADORES_LISTADO& w)
     {
         auto* actions = w.cmbAccion();
-        if (actions->ListCount() < 3) {
-            actions->AddItem(QStringLiteral("Exportar Clientes"));
-            actions->setList(2, 1, Variant(2));
-        }
+        ASSERT_EQ(actions->ListCount(), 3);
+        EXPECT_EQ(platform::CStr(actions->List(2, 0)), "Exportar Clientes a Excel (Alta)");
+        EXPECT_EQ(platform::CInt(actions->List(2, 1)), 2);
         actions->setListIndex(2);
         w.CmdHacer_Click();
     }
@@ -149,6 +148,7 @@ TEST_F(frmPAGADORES_LISTADOTest, UsersStateAndDatesNarrowThePayersAndTheirCounts
     frmPAGADORES_LISTADO* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Listado de Pagadores");
+    EXPECT_EQ(w->findChild<QPushButton*>("cmdImprimir")->toolTip(), "Imprime el Listado de Pagadores");
     EXPECT_EQ(w->datos().Recordset()->Sort(), "PAGADOR ASC");
     // O'NEIL, PÉREZ, RUIZ; the payer without users counts 0.
     EXPECT_EQ(rows(*w), (QStringList{"87654321X:1", "12345678Z:2", "11111111H:0"}));

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace mb = platform::mb;
@@ -181,6 +182,7 @@ TEST_F(frmUSUARIOS_LISTADOTest, LoadsTheContractsUsersInNameOrderWithTheHeader)
     frmUSUARIOS_LISTADO* w = open();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Listado de Usuarios");
+    EXPECT_EQ(w->findChild<QPushButton*>("cmdImprimir")->toolTip(), "Imprime el Listado de Usuarios");
     EXPECT_EQ(w->txtCOD_EMPRESA()->Text(), "E01");
     EXPECT_EQ(w->txtCOD_CTO()->Text(), "C0001");
     EXPECT_EQ(w->txtObjContrato()->Text(), "COMEDOR ESCOLAR");
