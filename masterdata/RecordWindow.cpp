@@ -150,7 +150,7 @@ void RecordWindow::bindField(BoundWidget& field, const QString& column, int page
     connect(&field, &BoundWidget::DataError, this, [](int number, const QString& description) {
         platform::MsgBox(dataErrorText(number, description), mb::Critical, app::appTitle());
     });
-    if (qobject_cast<platform::controls::DataCombo*>(&field)) {
+    if (dataCombosUpperCase_ && qobject_cast<platform::controls::DataCombo*>(&field)) {
         connect(&field, &BoundWidget::KeyPress, this, [](int& keyAscii) {
             fgen().Convierte_May(keyAscii);
         });

@@ -101,7 +101,7 @@ public:
     // handed to closeFailed().
     void cmdClose_Click();
     // The Escape key: undoes the row's changes and focuses the navigator.
-    void deshacerCambios();
+    virtual void deshacerCambios();
     // Activation: when the dependent window is loaded it gets the focus and
     // comes to the front; true when it did.
     bool handOverToDependent();
@@ -119,6 +119,9 @@ protected:
     // Binds field to column of DatPrimaryRs; the user's edits mark the row
     // changed; with page >= 0 focusing it brings that page forward.
     void bindField(platform::controls::BoundWidget& field, const QString& column, int page = -1);
+    // Data combos bound after this call keep typed characters as typed
+    // (by default they upper-case them).
+    void keepDataComboCase() { dataCombosUpperCase_ = false; }
     // Focusing widget brings page forward while that page is enabled (for
     // controls that are not bound fields: buttons, the logo box).
     void followPage(QWidget& widget, int page);
@@ -179,6 +182,7 @@ private:
     platform::controls::TabbedPages* tab_ = nullptr;
     QString dependentWindow_;
     bool frameWatched_ = false;
+    bool dataCombosUpperCase_ = true;
 };
 
 } // namespace masterdata

@@ -230,6 +230,7 @@ QWidget* frmCONTRATOS::buildBillingPage(QWidget* page)
         checkBox(iva, QStringLiteral("chkPRECIOIVAINC_CTO"), QStringLiteral("¿Precios con el IVA incluido?"));
     chkPRECIOIVAINC_CTO_->setToolTip(QStringLiteral("¿Los precios llevan el  impuesto indirecto (IVA) incluido?"));
     txtTEXTEXENTOIVA_CTO_ = notesBox(iva, QStringLiteral("txtTEXTEXENTOIVA_CTO"));
+    txtTEXTEXENTOIVA_CTO_->setMaxLength(100);
     auto* ivaGrid = new QGridLayout(iva);
     ivaGrid->addWidget(chkEXENTOIVA_CTO_, 0, 0, 1, 2);
     lblTipoIva_ = addRow(*ivaGrid, 1, QStringLiteral("Tipo del IVA:"), DCmTIVA_CTO_);
@@ -286,6 +287,8 @@ QWidget* frmCONTRATOS::buildBillingPage(QWidget* page)
 
 void frmCONTRATOS::bindFields()
 {
+    // Unlike other record windows, this one's data combos take text as typed.
+    keepDataComboCase();
     bindField(*txtCOD_EMPRESA_, QStringLiteral("COD_EMPRESA"));
     bindField(*txtNIF_CLIENTE_, QStringLiteral("NIF_CLIENTE"));
     bindField(*TxtNOMBRE_CLIENTE_, QStringLiteral("NOMBRE_CLIENTE"));

@@ -161,22 +161,40 @@ void frmPAGADORES_CORTO::formLoad()
         loadStep([&] {
             auto rs = DatPrimaryRs().Recordset();
             const bool fromUsers = NuevoRegistro && LlamadoDesdeUsuarios;
-            if (rs->RecordCount() == 0 || fromUsers) {
-                rs->AddNew();
-                ValoresPorDefecto();
-                if (fromUsers) {
-                    if (!NifPagador.isEmpty())
-                        MkNIF_->setText(NifPagador);
-                    G::NifPagadorSeleccionado.clear();
-                }
-                NavegadorReg1()->ControlesNav();
-                markChanged();
-            }
+            if (rs->RecordCount() == 0 || fromUsers)
+                empiezaPagadorNuevo(fromUsers);
         });
     } catch (const std::exception& failure) {
         muestraErrorDeCarga(failure);
         platform::unloadForm(this);
     }
+}
+
+void frmPAGADORES_CORTO::empiezaPagadorNuevo(bool paraUsuarios)
+{
+    DatPrimaryRs().Recordset()->AddNew();
+    ValoresPorDefecto();
+    if (paraUsuarios) {
+        if (!NifPagador.isEmpty())
+            MkNIF_->setText(NifPagador);
+        G::NifPagadorSeleccionado.clear();
+    }
+    NavegadorReg1()->ControlesNav();
+    markChanged();
+}
+
+void frmPAGADORES_CORTO::deshacerCambios()
+{
+    auto rs = DatPrimaryRs().Recordset();
+    const bool adding = rs && rs->State() == db::adStateOpen && rs->EditMode() == db::adEditAdd;
+    RecordWindow::deshacerCambios();
+    if (!adding || !(NuevoRegistro && LlamadoDesdeUsuarios))
+        return;
+    errorContext().guarded("Form_KeyDown", app::appTitle(), [this] {
+        auto rs = DatPrimaryRs().Recordset();
+        if (rs && rs->State() == db::adStateOpen && rs->EditMode() != db::adEditAdd)
+            empiezaPagadorNuevo(true);
+    });
 }
 
 void frmPAGADORES_CORTO::CargaOBJ_CTO()

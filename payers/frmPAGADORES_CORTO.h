@@ -53,6 +53,9 @@ public:
     // Leaving the NIF: its length, then the corrected identifier.
     void MkNIF_LostFocus();
     void CargaOBJ_CTO();
+    // Escape: the typing is undone and the window stays on the new row the
+    // opener asked for, with its NIF.
+    void deshacerCambios() override;
 
     platform::controls::BoundTextBox* txtCOD_EMPRESA() const { return txtCOD_EMPRESA_; }
     platform::controls::BoundTextBox* txtCOD_CTO() const { return txtCOD_CTO_; }
@@ -67,6 +70,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Adds the new row: defaults, and for the user windows the NIF they
+    // passed.
+    void empiezaPagadorNuevo(bool paraUsuarios);
+
     platform::controls::BoundTextBox* txtCOD_EMPRESA_ = nullptr;
     platform::controls::BoundTextBox* txtCOD_CTO_ = nullptr;
     platform::controls::BoundTextBox* txtObjContrato_ = nullptr;

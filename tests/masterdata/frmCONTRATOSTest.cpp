@@ -379,6 +379,31 @@ TEST_F(ContractWindowTest, TheVatAndDateRulesCorrectOrRefuseTheContract)
     EXPECT_TRUE(window->ControlFechas());
 }
 
+TEST_F(ContractWindowTest, TheExemptionTextStopsAtAHundredCharactersAndCombosKeepTheTypedCase)
+{
+    addContract();
+    frmCONTRATOS* window = open();
+    ASSERT_NE(window, nullptr);
+    auto* exento = control<platform::controls::BoundCheckBox>(QStringLiteral("chkEXENTOIVA_CTO"));
+    auto* texto = control<platform::controls::BoundTextBox>(QStringLiteral("txtTEXTEXENTOIVA_CTO"));
+    exento->setValue(platform::controls::vbChecked);
+    window->ControlIvaVisible();
+    window->SSTab1()->setTab(1);
+    texto->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(hasFocusIn(window, texto));
+    QTest::keyClicks(QApplication::focusWidget(), QString(110, QLatin1Char('x')));
+    EXPECT_EQ(texto->Text(), QString(100, QLatin1Char('x')));
+
+    auto* formaPago = control<platform::controls::DataCombo>(QStringLiteral("DCmFORPAG_CTO"));
+    formaPago->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(hasFocusIn(window, formaPago));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xq"));
+    EXPECT_EQ(formaPago->Text(), "xq");
+}
+
 TEST_F(ContractWindowTest, AnActiveContractIsSavedWithoutItsOldStateDate)
 {
     addContract();

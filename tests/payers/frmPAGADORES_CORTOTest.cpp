@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace mb = platform::mb;
@@ -133,6 +134,28 @@ TEST_F(frmPAGADORES_CORTOTest, CancelStoresNothing)
     EXPECT_FALSE(platform::isFormLoaded(frmPAGADORES_CORTO::formName()));
     EXPECT_EQ(G::NifPagadorSeleccionado, "");
     EXPECT_EQ(stored(), 0);
+}
+
+TEST_F(frmPAGADORES_CORTOTest, EscapeUndoesTheTypingAndKeepsTheNewRowWithItsNif)
+{
+    frmPAGADORES_CORTO* window = open(kNew);
+    ASSERT_NE(window, nullptr);
+    harness.type(QStringLiteral("txtAPELLIDOS_0"), QStringLiteral("EQUIVOCADO"));
+    harness.focus(QStringLiteral("txtAPELLIDOS_0"));
+    harness.expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0U);
+    EXPECT_EQ(window->DatPrimaryRs().Recordset()->EditMode(), platform::db::adEditAdd);
+    EXPECT_EQ(window->MkNIF()->ClipText(), kNew);
+    EXPECT_EQ(harness.control<platform::controls::BoundTextBox>("txtAPELLIDOS_0")->Text(), QString());
+
+    // Typing goes on in the new row, which is stored with the opener's NIF.
+    fillNames();
+    harness.click(QStringLiteral("cmdOK"));
+    QApplication::processEvents();
+    EXPECT_FALSE(platform::isFormLoaded(frmPAGADORES_CORTO::formName()));
+    EXPECT_EQ(G::NifPagadorSeleccionado, kNew);
+    EXPECT_EQ(stored(), 1);
 }
 
 TEST_F(frmPAGADORES_CORTOTest, ActivationFocusesTheSurnameAndRereadsAStoredPayer)
