@@ -131,7 +131,7 @@ QString textoResumenRemesa(std::int32_t recibos, std::int64_t sumaCentimos)
 
 void MuestraResumenRemesa(std::int32_t recibos, std::int64_t sumaCentimos)
 {
-    app::FGenerales::MsgForm(QStringLiteral("Proceso finalizado"), textoResumenRemesa(recibos, sumaCentimos), true);
+    app::FGenerales::MsgForm(QStringLiteral("Proceso finalizado"), textoResumenRemesa(recibos, sumaCentimos), false);
 }
 
 } // namespace invoices::Recibos

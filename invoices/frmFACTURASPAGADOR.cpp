@@ -124,7 +124,6 @@ void frmFACTURASPAGADOR::buildFields()
     for (const char* texto : {"FACT", "ABON", "FAC", "ABO", "REC"})
         cmbTFACT_FACTPAG_->AddItem(QString::fromLatin1(texto));
     txtTFACT_FACTPAG_ = lockedBox(this, QStringLiteral("txtTFACT_FACTPAG"), 10);
-    txtTFACT_FACTPAG_->setTag(QStringLiteral("Tipo Factura"));
     txtTFACT_FACTPAG_->hide(); // lies under the list
 
     lblPeriodo_ = new ctl::BoundLabel(QString(), this);
@@ -134,19 +133,15 @@ void frmFACTURASPAGADOR::buildFields()
     txtPAGADOR_ = lockedBox(this, QStringLiteral("txtPAGADOR"));
     txtNIF_PAG_ = lockedBox(this, QStringLiteral("txtNIF_PAG"), 9);
     txtCODCONT_PAG_ = textBox(this, QStringLiteral("txtCODCONT_PAG"), 10);
-    txtCODCONT_PAG_->setTag(QStringLiteral("Código Contable"));
 
     DCmESTADO_FACTPAG_ = dataCombo(this, QStringLiteral("DCmESTADO_FACTPAG"), QStringLiteral("LIT_ESTADOFACT"),
                                    QStringLiteral("COD_ESTADOFACT"));
-    DCmESTADO_FACTPAG_->setTag(QStringLiteral("Estado de la Factura"));
     dtpFECEMI_FACTPAG_ = datePicker(this, QStringLiteral("dtpFECEMI_FACTPAG"), nombreFecha(FechaFactura::Emision));
     dtpFECEMI_FACTPAG_->setAllowEmpty(false);
     DCmFORPAGO_FACTPAG_ = dataCombo(this, QStringLiteral("DCmFORPAGO_FACTPAG"), QStringLiteral("NOMBRE_FORPAGO"),
                                     QStringLiteral("COD_FORPAGO"));
-    DCmFORPAGO_FACTPAG_->setTag(QStringLiteral("Forma de Pago"));
     DCmTIVA_CTO_ = dataCombo(this, QStringLiteral("DCmTIVA_CTO"), QStringLiteral("Lit_Iva"),
                              QStringLiteral("Tipo_Iva"));
-    DCmTIVA_CTO_->setTag(QStringLiteral("Tipo del IVA"));
     dtpFECPRE_FACTPAG_ =
         datePicker(this, QStringLiteral("dtpFECPRE_FACTPAG"), nombreFecha(FechaFactura::Presentacion));
     dtpFECVENC_FACTPAG_ =
@@ -169,7 +164,6 @@ void frmFACTURASPAGADOR::buildFields()
     txtACUENTAIMP_FACTPAG_ = textBox(this, QStringLiteral("txtACUENTAIMP_FACTPAG"), 0);
     txtACUENTAIMP_FACTPAG_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtACUENTAIMP_FACTPAG_->setDataFormat(QStringLiteral("#,##0.00 €"));
-    txtACUENTAIMP_FACTPAG_->setTag(QStringLiteral("Importe a Cuenta"));
     txtImpACobrar_ = lockedBox(this, QStringLiteral("txtImpACobrar"));
     txtImpACobrar_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     OBSV1_ = notesBox(this, QStringLiteral("OBSV1"));

@@ -16,6 +16,7 @@
 #include "tests/support/ModalScript.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include "platform/ZipArchive.h"
 
@@ -63,7 +64,8 @@ TEST_F(RemesaDeUnaFacturacion, TheProgramsOwnDatePromptAndClosingSummary)
 {
     threeReceipts();
     struct Seen {
-        QString caption, message, opened, summaryTitle, summary;
+        QString caption, message, opened, summaryTitle, summary, summaryFont;
+        bool summaryFixedPitch = false;
     } seen;
     whenShown<tarvolib::frmFECHA1>([&](tarvolib::frmFECHA1& window) {
         seen.caption = window.windowTitle();
@@ -72,6 +74,8 @@ TEST_F(RemesaDeUnaFacturacion, TheProgramsOwnDatePromptAndClosingSummary)
         whenShown<tarvolib::frmDialogo>([&](tarvolib::frmDialogo& summary) {
             seen.summaryTitle = summary.Titulo;
             seen.summary = summary.Mensaje;
+            seen.summaryFont = summary.TxtMensaje()->font().family();
+            seen.summaryFixedPitch = summary.TxtMensaje()->font().fixedPitch();
             EXPECT_EQ(prompts->messageBoxes().size(), 1u); // the summary comes before the success box
             summary.OKButton()->click();
         });
@@ -88,6 +92,8 @@ TEST_F(RemesaDeUnaFacturacion, TheProgramsOwnDatePromptAndClosingSummary)
     EXPECT_EQ(seen.opened, QStringLiteral("10/04/2012"));
     EXPECT_EQ(seen.summaryTitle, QStringLiteral("Proceso finalizado"));
     EXPECT_EQ(seen.summary, invoices::Recibos::textoResumenRemesa(3, 4075));
+    EXPECT_EQ(seen.summaryFont, QStringLiteral("Courier")) << "the summary's columns line up";
+    EXPECT_TRUE(seen.summaryFixedPitch);
     EXPECT_EQ(bytesOf(finalPath()).mid(164 + 22, 6), QByteArray("100412"));
 }
 

@@ -292,6 +292,21 @@ TEST_F(frmFACTURASPAGADORTest, DirectDebitWithoutTheUsersAccountIsRefused)
     EXPECT_EQ(stored(QStringLiteral("ESTRECIBO_FACTPAG")), QStringLiteral("PE"));
 }
 
+TEST_F(frmFACTURASPAGADORTest, RequiredFieldsWithoutADisplayNameAreNotNamed)
+{
+    for (const char* field : {"txtCODCONT_PAG", "txtACUENTAIMP_FACTPAG"}) {
+        SCOPED_TRACE(field);
+        frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+        ASSERT_NE(w, nullptr);
+        harness.type(QString::fromLatin1(field), QString());
+        harness.expect(QStringLiteral("El dato  no puede quedar vacío."), mb::Exclamation, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(focusedField(*w), QString::fromLatin1(field));
+        EXPECT_TRUE(w->NavegadorReg1()->RegModif());
+        delete w; // without the closing question
+    }
+}
+
 TEST_F(frmFACTURASPAGADORTest, AnAmountOnAccountThatIsNoNumberIsRefused)
 {
     frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));

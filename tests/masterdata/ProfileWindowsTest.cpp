@@ -26,6 +26,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace mb = platform::mb;
 using masterdata::frmCONTRATOS;
 using masterdata::frmPERFILES;
@@ -110,19 +113,28 @@ protected:
                                                    });
     }
 
-    // Code → amount text of the contract's profiles page.
-    std::map<QString, QString> contractAmounts()
+    // Code and amount text of each row of the contract's profiles page, in
+    // the grid's order.
+    std::vector<std::pair<QString, QString>> contractAmounts()
     {
-        std::map<QString, QString> amounts;
+        std::vector<std::pair<QString, QString>> amounts;
         auto* window = harness.open<frmCONTRATOS>(QStringLiteral("frmCONTRATOS"));
         if (!window)
             return amounts;
         DataGrid& grid = *window->grdDataGridPERFILES();
         auto rs = grid.Recordset();
         for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
-            amounts[grid.Columns(2).CellText(rs->Bookmark())] = grid.Columns(4).CellText(rs->Bookmark());
+            amounts.emplace_back(grid.Columns(2).CellText(rs->Bookmark()), grid.Columns(4).CellText(rs->Bookmark()));
         platform::unloadForm(window);
         return amounts;
+    }
+
+    QString contractAmount(const QString& code)
+    {
+        for (const auto& [shown, amount] : contractAmounts())
+            if (shown == code)
+                return amount;
+        return QStringLiteral("<no row>");
     }
 
     QString stored(const QString& sql) { return platform::CStr(harness.db().scalar(sql)); }
@@ -151,7 +163,7 @@ TEST_F(ProfileWindowsTest, OneProfileReadsTheSameAmountOnTheContractInItsWindowA
         concepto(QStringLiteral("B"), c.priceB);
         profile(QStringLiteral("P1"), QStringLiteral("PERFIL"), c.lines);
 
-        EXPECT_EQ(contractAmounts()[QStringLiteral("P1")], c.tab) << c.name;
+        EXPECT_EQ(contractAmount(QStringLiteral("P1")), c.tab) << c.name;
 
         frmPERFILES* window = openProfiles();
         ASSERT_NE(window, nullptr) << c.name;
@@ -184,7 +196,8 @@ TEST_F(ProfileWindowsTest, TheContractPageListsItsOwnProfilesByCodeAndThePickerB
 
     const auto amounts = contractAmounts();
     ASSERT_EQ(amounts.size(), 2u);
-    EXPECT_EQ(amounts.begin()->first, "A1");
+    EXPECT_EQ(amounts[0].first, "A1");
+    EXPECT_EQ(amounts[1].first, "Z1");
 
     frmPERFILES_SELECCION* picker = openPicker();
     ASSERT_NE(picker, nullptr);
