@@ -24,9 +24,23 @@ QString displayText(const Variant& value, const QString& pattern)
     }
 }
 
+namespace {
+
+// Without the trailing blanks, which the database's text comparison ignores
+// (a code written padded, "COM  ", is the list's "COM").
+QStringView withoutTrailingBlanks(const QString& text)
+{
+    qsizetype length = text.size();
+    while (length > 0 && text.at(length - 1) == QLatin1Char(' '))
+        --length;
+    return QStringView(text).left(length);
+}
+
+} // namespace
+
 bool sameListText(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return withoutTrailingBlanks(a).compare(withoutTrailingBlanks(b), Qt::CaseInsensitive) == 0;
 }
 
 bool startsWithListText(const QString& text, const QString& prefix)

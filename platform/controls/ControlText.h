@@ -11,7 +11,8 @@ namespace platform::controls {
 // a pattern is given; else the value's default text (CStr).
 QString displayText(const Variant& value, const QString& pattern = {});
 
-// Texts of list entries compared as the lists do: without regard to case.
+// Texts of list entries compared as the lists do: without regard to case,
+// and with trailing blanks ignored as the database's text comparison does.
 bool sameListText(const QString& a, const QString& b);
 bool startsWithListText(const QString& text, const QString& prefix);
 

@@ -95,8 +95,8 @@ TEST(ConsultasDetallesFactura, AnInvoiceAndACreditInvoiceOfOneNumberKeepTheirOwn
         double total;
     };
     const Case cases[] = {
-        {"FAC", {"COM/LUCÍA", "DES/LUCÍA"}, 32.1},
-        {"ABO", {"MER/LUCÍA"}, -4.28},
+        {"FAC", {"COM  /LUCÍA", "DES  /LUCÍA"}, 32.1},
+        {"ABO", {"MER  /LUCÍA"}, -4.28},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.documento);
@@ -122,7 +122,7 @@ TEST(ConsultasDetallesFactura, LinesGoByUserNameThenOrderAndALineWithoutItsUserI
     db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET COD_USU = NULL WHERE COD_CONCEPTO = 'SIN'"));
 
     EXPECT_EQ(lineas(db, invoices::consultaLineasFactura(clave(), false, false)),
-              QStringList({"B2/ANA", "B0/ANA", "A1/MARTA", "A3/MARTA"}));
+              QStringList({"B2   /ANA", "B0   /ANA", "A1   /MARTA", "A3   /MARTA"}));
     auto totales = db.connection().Execute(invoices::consultaTotalesFactura(clave(), true, false));
     EXPECT_NEAR(numero(*totales, "SumaDeIMPORTE"), 4 * 5.5 * 20, 1e-9);
 

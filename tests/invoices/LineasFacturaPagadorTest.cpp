@@ -183,7 +183,7 @@ TEST_F(InvoiceLinesTest, TheLinesShowTheirAmountsByTheRunsFlagsAndTheTotalsFeedT
         frmFACTURASPAGADOR* window = openInvoice();
         ASSERT_NE(window, nullptr);
         ctl::DataGrid& lines = *window->lineas()->grdDataGridDETALLES();
-        EXPECT_EQ(column(lines, 9), QStringList({"COM", "DES"}));
+        EXPECT_EQ(column(lines, 9), QStringList({"COM  ", "DES  "}));
         EXPECT_EQ(column(lines, 11), QStringList({"2,00", "2,00"}));
         EXPECT_EQ(column(lines, 12), QStringList({"12,1000 €", "12,1000 €"}));
         EXPECT_EQ(QStringList({column(lines, 13).value(0), column(lines, 14).value(0), column(lines, 15).value(0)}),
@@ -290,7 +290,7 @@ TEST_F(InvoiceLinesTest, TheLineButtonsOpenTheLineWindowBesideTheGridUnlessTheIn
     grid.Recordset()->MoveLast();
     harness.click(QStringLiteral("cmdRefrescarConceptos"));
     EXPECT_EQ(column(grid, 10), QStringList({"DESAYUNO", "COMIDA D'ANA"}));
-    EXPECT_EQ(platform::CStr(grid.Recordset()->value(QStringLiteral("COD_CONCEPTO"))), "COM");
+    EXPECT_EQ(platform::CStr(grid.Recordset()->value(QStringLiteral("COD_CONCEPTO"))), "COM  ");
 
     // No line to double-click.
     harness.db().execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES_DETALLES"));

@@ -156,6 +156,11 @@ TEST_F(LineWindowTest, ANewLineTakesTheNextOrderAndAnEditedOneKeepsItsOwn)
     EXPECT_EQ(window->DatPrimaryRs().Recordset()->RecordCount(), 2);
     EXPECT_EQ(window->txtDESCRIPCION_FACTPAGDET()->Text(), "OTRA");
     EXPECT_EQ(window->txtIMPORTE()->Text(), "110,00 €");
+    // The line's "PRE  " is the list's "PRE".
+    EXPECT_EQ(stored(QStringLiteral("SELECT COD_CONCEPTO FROM FACTURAS_PAGADORES_DETALLES WHERE ORDEN_FACTPAGDET = 3")),
+              "PRE  ");
+    EXPECT_EQ(window->CmbF_COD_CONCEPTO()->ListIndex(), 1);
+    EXPECT_EQ(platform::CStr(window->CmbF_COD_CONCEPTO()->Value()), "PRE");
     harness.type(QStringLiteral("txtOBSV_FACTPAGDET"), QStringLiteral("NOTA"));
     save();
 

@@ -260,8 +260,9 @@ void DatabaseFixture::addInvoiceLine(const InvoiceLineRow& row)
                 "PRECUNID_FACTPAGDET, NUNID_FACTPAGDET, NORECIBO_FACTPAGDET, OBSV_FACTPAGDET, DESCUENTO_FACTPAGDET, "
                 "ORDEN_FACTPAGDET, TIVA_FACTPAGDET) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 0, "
                 "NULL, 0, ?13, ?14)"),
-            {row.company, row.contract, row.document, row.year, row.number, row.letter, row.userNumber, row.conceptCode,
-             row.user, row.description, row.unitPrice, row.units, row.order, row.vatRate});
+            {row.company, row.contract, row.document, row.year, row.number, row.letter, row.userNumber,
+             row.conceptCode.leftJustified(5, QLatin1Char(' ')), row.user, row.description, row.unitPrice, row.units,
+             row.order, row.vatRate});
 }
 
 void DatabaseFixture::addProfile(const ProfileRow& row)

@@ -150,7 +150,8 @@ struct InvoiceRow {
     bool nextRemittance = true;
 };
 
-// A line of the invoice with the same key fields.
+// A line of the invoice with the same key fields; its concept code is
+// written padded with blanks to 5 characters, as the billing engine writes it.
 struct InvoiceLineRow {
     QString company = kCompany;
     QString contract = kContract;

@@ -205,3 +205,22 @@ TEST(FormsComboBox, BoundToAField)
     combo.setListIndex(-1);
     EXPECT_EQ(dc.Recordset()->value("CONCEPTO"), Variant::null());
 }
+
+TEST(FormsComboBox, AValuePaddedWithBlanksIsItsRow)
+{
+    // Codes written padded ("02   ") are the list's codes, as the
+    // database's text comparison has it; other differences are no match.
+    FormsComboBox combo;
+    setUpConceptCombo(combo);
+    combo.setStyle(fmStyleDropDownCombo);
+    struct Case {
+        const char* value;
+        int row;
+    };
+    for (const Case& c : {Case{"02   ", 1}, Case{"10 ", 2}, Case{"01", 0}, Case{" 02", -1}, Case{"0 2", -1}}) {
+        SCOPED_TRACE(c.value);
+        combo.setValue(Variant(c.value));
+        EXPECT_EQ(combo.ListIndex(), c.row);
+        EXPECT_EQ(combo.Value().isNull(), c.row < 0);
+    }
+}
