@@ -7,6 +7,7 @@
 #include "tarvolib/clsFGen.h"
 #include "tarvolib/clsMensajes.h"
 
+#include <QMdiSubWindow>
 #include <QWidget>
 
 namespace app::FGenerales {
@@ -22,6 +23,24 @@ void upperCaseWhen(bool on, int& KeyAscii)
     tarvolib::clsFGen fgen;
     fgen.setAppOrigen(appTitle());
     fgen.Convierte_May(KeyAscii);
+}
+
+// Shown, a multiple-document child minimised in its frame included.
+bool inSight(const QWidget& window)
+{
+    if (const auto* frame = qobject_cast<const QMdiSubWindow*>(window.parentWidget()))
+        return frame->isVisible();
+    return window.isVisible();
+}
+
+// A navigator inside the window holds a changed row.
+bool holdsUnsavedData(const QWidget& window)
+{
+    const QList<QObject*> parts = window.findChildren<QObject*>();
+    for (const QObject* part : parts)
+        if (part->property("RegModif").toBool())
+            return true;
+    return false;
 }
 
 } // namespace
@@ -59,6 +78,10 @@ bool CerradasVentanas(bool& exceptoOpciones)
             if (name == QLatin1String("frmMain"))
                 continue;
             if (exceptoOpciones && name == QLatin1String("frmOptions"))
+                continue;
+            // A window left loaded out of sight (made for a later use) is
+            // no open window unless it holds unsaved data.
+            if (!inSight(*window) && !holdsUnsavedData(*window))
                 continue;
             result = false;
             return;

@@ -18,8 +18,9 @@ void MayusculasApellidos(int& KeyAscii);
 void MayusculasNombre(int& KeyAscii);
 void MayusculasDomicilio(int& KeyAscii);
 
-// True when no loaded window (hidden ones count) other than "frmMain" (and
-// "frmOptions" when exceptoOpciones) is in the window registry.
+// True when no window other than "frmMain" (and "frmOptions" when
+// exceptoOpciones) is open: shown (minimised included), or loaded out of
+// sight while a navigator of it holds a changed row.
 bool CerradasVentanas(bool& exceptoOpciones);
 
 } // namespace app::FGenerales

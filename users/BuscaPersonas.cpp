@@ -18,12 +18,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 namespace users {
 
@@ -35,9 +37,19 @@ void buscaCon(regista::RecordNavigator& navigator, const QString& searchName)
 {
     if (!platform::hasFormMaker(searchName))
         return;
-    navigator.setFrmBusqueda(platform::formByName(searchName));
+    // Made when a search starts, not before: a window made ahead would stay
+    // loaded, out of sight, after its opener closed.
+    auto made = std::make_shared<QPointer<QWidget>>();
     QObject::connect(&navigator, &regista::RecordNavigator::ClickBusqBefore, &navigator,
-                     [&navigator, searchName](bool&) { navigator.setFrmBusqueda(platform::formByName(searchName)); });
+                     [&navigator, searchName, made](bool&) {
+                         *made = platform::formByName(searchName);
+                         navigator.setFrmBusqueda(made->data());
+                     });
+    // One made for a search that did not run goes with the navigator.
+    QObject::connect(&navigator, &QObject::destroyed, [made] {
+        if (*made && !(*made)->isVisible())
+            platform::unloadForm(made->data());
+    });
 }
 
 BuscaPersonas::BuscaPersonas(BuscaPersonasConfig config, QWidget* parent)

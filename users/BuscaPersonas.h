@@ -29,8 +29,8 @@ class RecordNavigator;
 namespace users {
 
 // Makes navigator's search button show the search window of that name
-// (when this version has it), made afresh for every search: the window
-// unloads when it closes.
+// (when this version has it), made when a search starts: the window
+// unloads when it closes, and one still loaded goes with the navigator.
 void buscaCon(regista::RecordNavigator& navigator, const QString& searchName);
 
 struct BuscaPersonasConfig {

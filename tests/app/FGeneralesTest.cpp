@@ -2,10 +2,13 @@
 #include "app/Globales.h"
 
 #include "platform/Forms.h"
+#include "regista/RegistaReg1.h"
 #include "tarvolib/frmDialogo.h"
 #include "tests/support/ModalScript.h"
 
 #include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -49,7 +52,7 @@ TEST(FGenerales, UpperCaseFiltersFollowTheirSettings)
     G::ResetWorkingState();
 }
 
-TEST(FGenerales, CerradasVentanasCountsHiddenWindows)
+TEST(FGenerales, CerradasVentanasCountsShownWindowsAndHiddenOnesWithUnsavedData)
 {
     bool noOptions = false;
     bool exceptOptions = true;
@@ -62,16 +65,38 @@ TEST(FGenerales, CerradasVentanasCountsHiddenWindows)
         QDialog options;
         options.setObjectName(QStringLiteral("frmOptions"));
         platform::registerForm(options);
+        options.show();
         EXPECT_FALSE(FG::CerradasVentanas(noOptions));
         EXPECT_TRUE(FG::CerradasVentanas(exceptOptions));
     }
     {
-        QDialog hidden; // loaded, never shown
-        hidden.setObjectName(QStringLiteral("frmPAGADORES"));
+        QDialog hidden; // loaded, never shown: made for a later use
+        hidden.setObjectName(QStringLiteral("frmBUSCAPAGADOR"));
         platform::registerForm(hidden);
-        EXPECT_FALSE(hidden.isVisible());
+        EXPECT_TRUE(FG::CerradasVentanas(noOptions));
+        // Holding a changed row it counts, shown or not.
+        auto* navigator = new regista::RegistaReg1(&hidden);
+        navigator->setRegModif(true);
         EXPECT_FALSE(FG::CerradasVentanas(noOptions));
         EXPECT_FALSE(FG::CerradasVentanas(exceptOptions));
+        navigator->setRegModif(false);
+        EXPECT_TRUE(FG::CerradasVentanas(noOptions));
+        hidden.show();
+        EXPECT_FALSE(FG::CerradasVentanas(noOptions));
+        hidden.showMinimized();
+        EXPECT_FALSE(FG::CerradasVentanas(noOptions));
+    }
+    {
+        // A minimised child of the main area still counts.
+        QMdiArea area;
+        area.show();
+        auto* child = new QWidget;
+        child->setObjectName(QStringLiteral("frmPagadores"));
+        platform::registerForm(*child);
+        QMdiSubWindow* frame = area.addSubWindow(child);
+        frame->show();
+        frame->showMinimized();
+        EXPECT_FALSE(FG::CerradasVentanas(noOptions));
     }
     EXPECT_TRUE(FG::CerradasVentanas(noOptions));
 }

@@ -865,6 +865,28 @@ TEST_F(WindowsOfThisVersionTest, EveryEntryOpensAWindowOfThisVersionAndOneLeftOu
     }
 }
 
+TEST_F(WindowsOfThisVersionTest, ThePayerAndUserEditorsLeaveNothingLoadedOnceClosed)
+{
+    db_.addPayer({});
+    db_.addUser({});
+    frmMain& main = openMain();
+    for (const char* key : {"PAGEDIT", "USUEDIT"}) {
+        SCOPED_TRACE(key);
+        main.Toolbar1_ButtonMenuClick(QString::fromLatin1(key));
+        QApplication::processEvents();
+        ASSERT_EQ(main.areaMdi()->subWindowList().size(), 1);
+        main.areaMdi()->closeActiveSubWindow();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(loadedNames(), QStringList{QStringLiteral("frmMain")});
+
+        prompts_->expect(QStringLiteral("¿Desea abandonar la aplicación?"), mb::YesNo + mb::Question,
+                         QStringLiteral("Salir de Tarvo"), mb::No);
+        item("mnuFileExit")->trigger();
+        EXPECT_EQ(prompts_->pendingAnswers(), 0U);
+    }
+}
+
 TEST_F(WindowsOfThisVersionTest, BillingMenuStaysUpWhenTheRunListIsMissing)
 {
     ASSERT_TRUE(platform::hasFormMaker(QStringLiteral("frmMENU_FACTURACION")));
