@@ -2,6 +2,7 @@
 
 #include "platform/VbError.h"
 #include "platform/WaitCursor.h"
+#include "platform/WindowFrame.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -293,6 +294,7 @@ bool showMdiChild(QWidget& window)
     if (!frame || frame->mdiArea() != area) {
         frame = area->addSubWindow(&window);
         frame->setAttribute(Qt::WA_DeleteOnClose);
+        handPlacementToFrame(window);
         // The frame goes with its window.
         QObject::connect(&window, &QObject::destroyed, frame, &QObject::deleteLater);
     }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -23,6 +24,13 @@ QMargins realMargins(const QWidget& window)
 {
     const QWindow* handle = window.windowHandle();
     return handle ? handle->frameMargins() : QMargins();
+}
+
+// The sub-window that frames a child of a multiple-document area; it is
+// what the user moves and sizes.
+QWidget* mdiFrameOf(const QWidget& window)
+{
+    return qobject_cast<QMdiSubWindow*>(window.parentWidget());
 }
 
 bool isFramed(const QWidget& window)
@@ -92,6 +100,9 @@ public:
     }
 
     Wanted wanted;
+
+    // Asks nothing more of the window.
+    void drop() { done(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -174,6 +185,13 @@ const Placement* pendingOf(const QWidget& window)
 
 void place(QWidget& window, const Wanted& now)
 {
+    if (QWidget* frame = mdiFrameOf(window)) {
+        if (now.corner)
+            frame->move(*now.corner);
+        if (now.width || now.height)
+            frame->resize(now.width.value_or(frame->width()), now.height.value_or(frame->height()));
+        return;
+    }
     apply(window, now);
     if (!window.isWindow() || isFramed(window) || !inPlainState(window))
         return;
@@ -206,6 +224,8 @@ bool framePlacementPending(const QWidget& window)
 
 QSize outerSizeOf(const QWidget& window)
 {
+    if (const QWidget* frame = mdiFrameOf(window))
+        return frame->size();
     if (const Placement* pending = pendingOf(window)) {
         const QSize outer = window.size().grownBy(frameMarginsOf(window));
         return {pending->wanted.width.value_or(outer.width()), pending->wanted.height.value_or(outer.height())};
@@ -217,6 +237,8 @@ QSize outerSizeOf(const QWidget& window)
 
 QPoint frameCornerOf(const QWidget& window)
 {
+    if (const QWidget* frame = mdiFrameOf(window))
+        return frame->pos();
     if (const Placement* pending = pendingOf(window); pending && pending->wanted.corner)
         return *pending->wanted.corner;
     if (isFramed(window)) {
@@ -240,6 +262,17 @@ void moveFrame(QWidget& window, QPoint corner)
 void resizeFrame(QWidget& window, std::optional<int> outerWidth, std::optional<int> outerHeight)
 {
     place(window, Wanted{std::nullopt, outerWidth, outerHeight});
+}
+
+void handPlacementToFrame(QWidget& window)
+{
+    QWidget* frame = mdiFrameOf(window);
+    auto* pending = window.findChild<Placement*>(QString::fromLatin1(PlacementName), Qt::FindDirectChildrenOnly);
+    if (!frame || !pending)
+        return;
+    const Wanted wanted = pending->wanted;
+    pending->drop();
+    place(window, wanted);
 }
 
 int leftKeepingInside(const QWidget& window, int left)

@@ -42,6 +42,14 @@ void moveFrame(QWidget& window, QPoint corner);
 // Moves the frame's left or top edge only.
 void moveFrame(QWidget& window, std::optional<int> left, std::optional<int> top);
 
+// A child of a multiple-document area is placed by its sub-window: the
+// corner and outer size above are the sub-window's, in the area.
+//
+// For a window placed before it was put in its sub-window (its load step
+// ran first): the corner and outer size asked for it go to the sub-window,
+// and the wait for a window manager's frame ends.
+void handPlacementToFrame(QWidget& window);
+
 // The left edge nearest `left` that keeps the window's outer right edge
 // inside its area: the parent's rectangle for a child window (a sub-window
 // of a multiple-document area), the screen's available geometry for a

@@ -22,6 +22,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -123,6 +125,26 @@ protected:
     }
 };
 
+// A child of the main area that remembers its place as the program's
+// child windows do.
+class RememberedChild : public QWidget, public platform::FormBase {
+public:
+    RememberedChild()
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(QStringLiteral("Ventana hija de prueba"), this));
+        resize(360, 200);
+    }
+
+protected:
+    void formLoad() override { shell::FForm::CargaPosicionesIniciales(*this, 0); }
+    void closeEvent(QCloseEvent* event) override
+    {
+        shell::FForm::GuardaPosicionesIniciales(*this);
+        QWidget::closeEvent(event);
+    }
+};
+
 class WindowPlacement : public ::testing::Test {
 protected:
     void SetUp() override
@@ -143,6 +165,7 @@ protected:
         G::EMPRESA = testsupport::kCompany;
         G::CONTRATO = testsupport::kContract;
         platform::registerFormMakerAs<RememberedDialog>(QStringLiteral("FrmTIPOS_IVA"));
+        platform::registerFormMakerAs<RememberedChild>(QStringLiteral("frmPagadores"));
         billing::registerBillingWindows();
     }
 
@@ -152,6 +175,7 @@ protected:
             delete window;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         platform::unregisterFormMaker(QStringLiteral("FrmTIPOS_IVA"));
+        platform::unregisterFormMaker(QStringLiteral("frmPagadores"));
         platform::unregisterFormMaker(QStringLiteral("frmGENERACIONFACTURAS"));
         platform::unregisterFormMaker(QStringLiteral("frmMENU_FACTURACION"));
         app::DataEnv::Reset();
@@ -292,6 +316,37 @@ TEST_F(WindowPlacement, RememberedDialogsComeBackToThePixel)
         EXPECT_EQ(seen[0].topLeft(), QPoint(333, 222));
         EXPECT_EQ(seen[1], seen[0]);
         EXPECT_EQ(seen[2], seen[0]);
+    }
+}
+
+TEST_F(WindowPlacement, AChildWindowComesBackWhereItWasLeftInTheMainArea)
+{
+    const QString name = QStringLiteral("frmPagadores");
+    const QPoint chosen(200, 200);
+    const QStringList stored = {
+        name + QStringLiteral("Left=") + QString::number(platform::pixelsToTwipsX(chosen.x())),
+        name + QStringLiteral("Top=") + QString::number(platform::pixelsToTwipsY(chosen.y())),
+    };
+    QSize firstSize;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        frmMain& main = start();
+        main.Toolbar1_ButtonMenuClick(QStringLiteral("PAGEDIT"));
+        QApplication::processEvents();
+        QWidget* child = platform::findForm(name);
+        ASSERT_NE(child, nullptr);
+        auto* frame = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+        ASSERT_NE(frame, nullptr) << "a child of the main area";
+        settle(main);
+        if (round == 1) {
+            // Moved by the user by its frame inside the area.
+            frame->move(chosen);
+            firstSize = frame->size();
+        }
+        EXPECT_EQ(frame->pos(), chosen);
+        EXPECT_EQ(frame->size(), firstSize);
+        exit(main);
+        EXPECT_EQ(settings({name + "Left", name + "Top"}), stored);
     }
 }
 
