@@ -98,7 +98,8 @@ std::optional<int> openModal(QWidget& window, QWidget* owner = nullptr);
 int showModal(QWidget& window, QWidget* owner = nullptr);
 
 // Multi-document children: the frame's area, and showing a window inside it
-// (wrapped in a QMdiSubWindow the first time; closing the sub-window closes
+// (wrapped in a QMdiSubWindow the first time, which takes the place and
+// size the load step asked for the window; closing the sub-window closes
 // the window, and the sub-window goes with the window).
 void setMdiArea(QMdiArea* area);
 QMdiArea* mdiArea();
