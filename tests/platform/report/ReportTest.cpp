@@ -22,6 +22,7 @@
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -31,6 +32,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -948,6 +952,47 @@ TEST(ReportPrintForm, PrintsTheWindowImageOrRaises482)
             EXPECT_EQ(e.number(), vberr::PrinterError);
         }
     }
+}
+
+TEST(ReportPrintForm, WithoutAPrinterTheDialogOffersAPdfFile)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    QWidget window;
+    window.setWindowTitle(QStringLiteral(" Resumen: 2012/2013"));
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(QStringLiteral("ENE 3.100,50 €")));
+    window.resize(400, 200);
+
+    // The user takes the file the dialog offers, then cancels a second time.
+    QStringList offered;
+    bool cancel = false;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            offered << dialog->printer()->outputFileName();
+            cancel ? dialog->reject() : dialog->accept();
+        }
+    });
+    user.start();
+    PrintForm(window);
+    cancel = true;
+    try {
+        PrintForm(window);
+        ADD_FAILURE() << "printed";
+    } catch (const VbError& e) {
+        EXPECT_TRUE(printCancelled(e));
+    }
+    user.stop();
+    qputenv("HOME", previousHome);
+
+    const QString pdf = QDir(home.path()).filePath(QStringLiteral("Resumen- 2012-2013.pdf"));
+    EXPECT_EQ(offered, QStringList({pdf, pdf}));
+    EXPECT_EQ(pdfPageCount(pdf), 1);
 }
 
 TEST_F(ReportSample, ThePreviewNavigatesZoomsPrintsAndExports)
