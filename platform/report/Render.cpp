@@ -96,7 +96,7 @@ std::vector<VisibleLine> visibleLines(const QString& text, const QFont& font, do
         if (first < 0)
             continue;
         QString part = shown.mid(first, last - first);
-        while (!part.isEmpty() && (part.back().isSpace() || part.back() == QChar::LineSeparator))
+        while (!part.isEmpty() && part.back() == QChar::LineSeparator)
             part.chop(1);
         if (part.isEmpty())
             continue;
@@ -136,7 +136,9 @@ void paintText(QPainter& painter, const PageItem& item, QHash<const FontSpec*, F
             visibleLines(item.text, it->font, box.width() / DesignTwipsPerPixel, box.height() / DesignTwipsPerPixel,
                          control.alignment, wrap);
         painter.save();
-        painter.setClipRect(rect, Qt::IntersectClip);
+        // A glyph's ink may stand a little outside its advance: one design
+        // pixel either side is left to it.
+        painter.setClipRect(rect.adjusted(-DesignTwipsPerPixel, 0, DesignTwipsPerPixel, 0), Qt::IntersectClip);
         painter.translate(box.topLeft());
         painter.scale(DesignTwipsPerPixel, DesignTwipsPerPixel);
         painter.setFont(it->font);
