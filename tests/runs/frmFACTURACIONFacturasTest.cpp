@@ -220,6 +220,7 @@ TEST_F(FacturasTest, InTheWindowsFontTheColumnsShowWholeNumbersNifsAndDates)
         EXPECT_LE(grid.fontMetrics().horizontalAdvance(text) + 2 * margin + 1, grid.columnWidth(column))
             << text.toStdString();
     }
+    w->SSTab1()->setTab(1);
     harness.picture(QStringLiteral("frmFACTURACION-fuente.png"));
     platform::unloadForm(w);
     QApplication::setFont(previous);
