@@ -155,6 +155,8 @@ void frmFACTURASPAGADORDETALLES::buildLayout()
         base->addWidget(clave_[i]);
     }
     base->addStretch(1);
+    // The key boxes carry the line's key; the window never shows them.
+    PictureBase_->setVisible(false);
 
     auto* pie = new QHBoxLayout;
     pie->addWidget(NavegadorReg1());
@@ -165,6 +167,8 @@ void frmFACTURASPAGADORDETALLES::buildLayout()
     todo->addLayout(campos);
     todo->addLayout(notas);
     todo->addWidget(PictureBase_);
+    // A larger window keeps the fields under their labels.
+    todo->addStretch(1);
     todo->addLayout(pie);
     resize(760, 170);
 }

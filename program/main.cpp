@@ -1,6 +1,7 @@
 #include "app/AppTitle.h"
 #include "program/Inicio.h"
 #include "program/WindowCatalog.h"
+#include "platform/DesignFont.h"
 #include "platform/Prompts.h"
 #include "platform/QtTranslations.h"
 #include "platform/QtPromptService.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(app::appTitle());
+    platform::useDesignFont();
     platform::installQtSpanishTranslations();
     platform::setPrompts(std::make_shared<platform::QtPromptService>());
     program::registerWindows();

@@ -13,11 +13,13 @@
 #include "platform/ErrorReport.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
+#include "platform/Twips.h"
 #include "platform/VbError.h"
 #include "platform/WaitCursor.h"
 #include "platform/controls/BoundLabel.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataGrid.h"
+#include "platform/controls/DataGridColumn.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/Printing.h"
@@ -165,6 +167,20 @@ void VentanaResumen::columnaOculta(ctl::DataGrid& grid, const QString& field, co
     grid.Columns().Add(field, caption).setVisible(false);
 }
 
+void VentanaResumen::ensanchaColumnas()
+{
+    // An amount is never cut: a column narrower than its widest text widens.
+    QAbstractItemView& vista = *grid_;
+    for (int c = 0; c < grid_->Columns().Count(); ++c) {
+        ctl::DataGridColumn& column = grid_->Columns().Item(c);
+        if (!column.Visible())
+            continue;
+        const int needed = vista.sizeHintForColumn(c);
+        if (needed > column.pixelWidth())
+            column.setWidth(platform::pixelsToTwipsX(needed));
+    }
+}
+
 void VentanaResumen::formLoad()
 {
     errorContext_.guarded("Form_Load", app::appTitle(), [&] {
@@ -214,6 +230,7 @@ bool VentanaResumen::cargaDatos()
     dat_.setRecordset(rs);
     txtObjCto_->setText(app::FBDatos::OBJ_CTOdeContrato(CodEmpresa, CodContrato));
     grid_->setDataSource(&dat_);
+    ensanchaColumnas();
     return true;
 }
 
@@ -225,8 +242,9 @@ void VentanaResumen::cmdImprimir_Click()
         platform::report::PrintForm(*this);
     } catch (const std::exception& error) {
         const platform::VbError vb = platform::asVbError(error);
-        platform::MsgBox(QString::number(vb.number()) + QStringLiteral("\r\r") + vb.description(),
-                         platform::mb::OKOnly | platform::mb::Critical, app::appTitle());
+        if (!platform::report::printCancelled(vb))
+            platform::MsgBox(QString::number(vb.number()) + QStringLiteral("\r\r") + vb.description(),
+                             platform::mb::OKOnly | platform::mb::Critical, app::appTitle());
     }
     cmdImprimir_->setVisible(true);
     cmdClose_->setVisible(true);

@@ -76,6 +76,8 @@ protected:
 private:
     // Load steps 3 to 8; false when the window unloaded itself.
     bool cargaDatos();
+    // Widens the shown columns that would cut their text.
+    void ensanchaColumnas();
 
     platform::ErrorContext errorContext_;
     QString comando_;

@@ -51,7 +51,10 @@
 --   NOMBRE_FORPAGO the contract's payment form. COMEDOR is the line's dining
 --   room.
 -- * Company block (CONS_INF_EMPRESA_ENCPIE): a telephone, fax or second-
---   address part is left out when its column is Null or empty.
+--   address part is left out when its column is Null or empty, and so is
+--   the separator before it: without a second address the footer PIE is the
+--   company's name and its second telephones; the address type is printed
+--   only before an address.
 -- * MOTIVOBAJAUSU is joined only for users in state "B", so it stays a plain
 --   text column; IMPORTE and IMP_TOTAL of the user lists add units x the
 --   concept's PRECIO_CONCEPTO (a user without concepts counts 0 concepts and
@@ -94,9 +97,12 @@ SELECT
     PROVINCIA_EMPRESA, PROV_EMPRESA, TFNOS_EMPR, TLF1_EMPRESA, TLF2_EMPRESA, FAX_EMPRESA, EMAIL_EMPRESA,
     WEB_EMPRESA, TIPODOMICILIO2_EMPRESA, DOMICILIO2_EMPRESA, LOCALIDAD2_EMPRESA, CP2_EMPRESA, PROVINCIA2_EMPRESA,
     TLF2_1_EMPR, TLF2_2_EMPR, FAX2_EMPR, REGMERC_EMPRESA,
-    jet_concat(jet_concat(jet_concat(jet_concat(jet_concat(jet_concat(jet_concat(jet_concat(jet_concat(jet_concat(jet_concat(
-        NOMBRE_EMPRESA, ' - '), TIPODOMICILIO2_EMPRESA), ': '), DOMICILIO2_EMPRESA), ' – '), CP2_EMPRESA), ' '),
-        LOCALIDAD2_EMPRESA), TLF2_1_EMPR), TLF2_2_EMPR), FAX2_EMPR) AS PIE,
+    jet_concat(jet_concat(jet_concat(jet_concat(NOMBRE_EMPRESA,
+        CASE WHEN DOMICILIO2_PIE = '' AND LUGAR2_PIE = '' THEN ''
+             WHEN LUGAR2_PIE = '' THEN ' - ' || DOMICILIO2_PIE
+             WHEN DOMICILIO2_PIE = '' THEN ' - ' || LUGAR2_PIE
+             ELSE ' - ' || DOMICILIO2_PIE || ' – ' || LUGAR2_PIE END),
+        TLF2_1_EMPR), TLF2_2_EMPR), FAX2_EMPR) AS PIE,
     CCC_EMPRESA
 FROM (
     SELECT
@@ -113,6 +119,10 @@ FROM (
         E.TLF1_EMPRESA, E.TLF2_EMPRESA, E.FAX_EMPRESA, E.EMAIL_EMPRESA, E.WEB_EMPRESA,
         E.TIPODOMICILIO2_EMPRESA, E.DOMICILIO2_EMPRESA, E.LOCALIDAD2_EMPRESA, E.CP2_EMPRESA,
         P2.NOMBRE_PROVINCIA AS PROVINCIA2_EMPRESA,
+        CASE WHEN TRIM(COALESCE(E.DOMICILIO2_EMPRESA, '')) = '' THEN ''
+             WHEN TRIM(COALESCE(E.TIPODOMICILIO2_EMPRESA, '')) = '' THEN E.DOMICILIO2_EMPRESA
+             ELSE E.TIPODOMICILIO2_EMPRESA || ': ' || E.DOMICILIO2_EMPRESA END AS DOMICILIO2_PIE,
+        TRIM(COALESCE(E.CP2_EMPRESA, '') || ' ' || COALESCE(E.LOCALIDAD2_EMPRESA, '')) AS LUGAR2_PIE,
         CASE WHEN E.TLF2_1_EMPRESA IS NULL OR E.TLF2_1_EMPRESA = '' THEN ''
              ELSE jet_concat(' – Tél.: ', E.TLF2_1_EMPRESA) END AS TLF2_1_EMPR,
         CASE WHEN E.TLF2_2_EMPRESA IS NULL OR E.TLF2_2_EMPRESA = '' THEN ''

@@ -134,8 +134,9 @@ const Panel kPanels[] = {
     {"General", "Estado", "", 2500, false},
     {"Fecha", "", "Fecha Actual", 1000, false},
     {"Hora", "", "Hora Actual", 550, false},
-    {"Empresa", "**Empresa", "Empresa Actual", 3000, true},
-    {"Contrato", "**Contrato Actual", "Contrato ctual", 4000, true},
+    // The company's and contract's names are not cut: at least their width.
+    {"Empresa", "**Empresa", "Empresa Actual", 3000, false},
+    {"Contrato", "**Contrato Actual", "Contrato ctual", 4000, false},
     {"Usuario", "**Usuario", "Usuario de la Aplicación", 2000, true},
 };
 

@@ -31,11 +31,11 @@ QFont reportFont(const FontSpec& wanted)
 {
     const FontFace face = substituteFace(wanted.face);
     QFont font(face.family);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(wanted.size * 20.0))));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(wanted.size * 20.0 / DesignTwipsPerPixel))));
     font.setBold(wanted.bold || face.forceBold);
     font.setItalic(wanted.italic);
     font.setUnderline(wanted.underline);
-    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setHintingPreference(QFont::PreferFullHinting);
     font.setStyleStrategy(QFont::PreferOutline);
     return font;
 }

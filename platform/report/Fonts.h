@@ -7,9 +7,13 @@
 //   "Times New Roman" → "Liberation Serif".
 // Faces are matched without regard to case; other faces are kept as named.
 //
-// Report fonts are sized in twips: the QFont's pixel size is the point size
-// times 20, for painters whose coordinates are twips (see Render.h), and
-// hinting is off so text measures the same at every resolution.
+// Layouts were drawn on a 96 dpi screen, where their labels were sized to
+// their captions: report text is measured and placed with the face's metrics
+// at that resolution. reportFont answers the font at its design pixel size
+// (the point size at 96 dpi, rounded as the screen rounds it) with full
+// hinting, whose whole-pixel advances are the widths the layouts were drawn
+// for; a painter in twips draws it scaled by DesignTwipsPerPixel, so text
+// measures the same at every resolution.
 
 #include "platform/report/Layout.h"
 
@@ -26,7 +30,10 @@ struct FontFace {
 // The face a layout font is drawn with.
 FontFace substituteFace(const QString& face);
 
-// The QFont for a layout font, for painting in twips.
+// Twips per pixel of the screen the layouts were drawn on (96 dpi).
+inline constexpr double DesignTwipsPerPixel = 15.0;
+
+// The QFont for a layout font, in design pixels.
 QFont reportFont(const FontSpec& wanted);
 
 } // namespace platform::report

@@ -4,6 +4,7 @@
 #include "platform/WaitCursor.h"
 #include "platform/report/Render.h"
 
+#include <QDir>
 #include <QPageSize>
 #include <QPainter>
 #include <QPixmap>
@@ -34,18 +35,37 @@ const QString& cancelledText()
     throw VbError(vberr::PrinterError, why);
 }
 
+// A file name for a document's PDF: its name without the characters a file
+// name cannot hold.
+QString pdfFileName(const QString& documentName)
+{
+    QString name = documentName.trimmed();
+    for (QChar& c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.category() == QChar::Other_Control)
+            c = QLatin1Char('-');
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name.prepend(QStringLiteral("Documento"));
+    return name + QStringLiteral(".pdf");
+}
+
 } // namespace
 
 std::unique_ptr<QPagedPaintDevice> QtPrinterService::begin(PrintJob& job)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // Without a printer the pages go to a PDF file that the dialog offers.
+    const bool toFile = printer->outputFormat() == QPrinter::PdfFormat || !printer->isValid();
+    if (toFile) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QDir(QDir::homePath()).filePath(pdfFileName(job.documentName)));
+    }
     if (!printer->isValid())
         printerError(QStringLiteral("No hay ninguna impresora disponible."));
     printer->setDocName(job.documentName);
     printer->setFullPage(true);
     printer->setPageSize(QPageSize(QPageSize::A4));
     printer->setPageOrientation(job.orientation);
-    if (job.askUser) {
+    if (job.askUser || toFile) {
         QPrintDialog dialog(printer.get(), job.parent);
         dialog.setMinMax(1, std::max(1, job.pageCount));
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -53,6 +73,8 @@ std::unique_ptr<QPagedPaintDevice> QtPrinterService::begin(PrintJob& job)
         WaitCursorSuspend normalPointer;
         if (dialog.exec() != QDialog::Accepted)
             return nullptr;
+        if (printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty())
+            printerError(QStringLiteral("No se ha indicado el fichero PDF."));
         if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
             job.fromPage = printer->fromPage();
             job.toPage = printer->toPage();

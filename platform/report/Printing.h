@@ -48,6 +48,8 @@ public:
 
 // QPrinter at high resolution on the default printer; with askUser a
 // QPrintDialog (the wait cursor lifted meanwhile) chooses printer and range.
+// Without a printer the dialog is always shown, offering a PDF file (the
+// document's name in the home folder) for the pages.
 class QtPrinterService : public PrinterService {
 public:
     std::unique_ptr<QPagedPaintDevice> begin(PrintJob& job) override;

@@ -10,29 +10,99 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform::report {
 
 namespace {
 
 constexpr double LineWidth = 15.0;   // twips
-constexpr double TextInset = 15.0;   // twips left and right of a text
+constexpr double TextInset = 15.0;   // twips left and right of a text inside a frame
+constexpr double FitTolerance = 0.01; // design pixels
 
 struct FontCacheEntry {
     QFont font;
-    double lineSpacing = 0;
+    double lineSpacing = 0; // twips
 };
 
-Qt::Alignment alignmentOf(Alignment a)
+// One line of text as it is drawn: the characters wholly inside the text's
+// box, at their place (design pixels from the box's top left corner).
+struct VisibleLine {
+    QPointF baseline;
+    QString text;
+};
+
+// Lays `text` out in a box `width` × `height` design pixels, aligned and
+// wrapped as the control asks, and keeps only what fits: lines wholly above
+// the box's bottom (the first line always) and, on each, the characters
+// wholly between its left and right edges. What is drawn is then exactly
+// what can be seen, and so what a PDF's text layer holds.
+std::vector<VisibleLine> visibleLines(const QString& text, const QFont& font, double width, double height,
+                                      Alignment alignment, bool wrap)
 {
-    switch (a) {
-    case Alignment::Right: return Qt::AlignRight;
-    case Alignment::Center: return Qt::AlignHCenter;
-    case Alignment::Left: break;
+    QString shown = text;
+    if (!wrap)
+        shown.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    else
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator).remove(QLatin1Char('\r'));
+    QTextLayout layout(shown, font);
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(0.0, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
     }
-    return Qt::AlignLeft;
+    layout.endLayout();
+
+    std::vector<VisibleLine> lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (i > 0 && line.y() + line.height() > height + FitTolerance)
+            break;
+        const double natural = line.naturalTextWidth();
+        double offset = 0;
+        if (alignment == Alignment::Right)
+            offset = width - natural;
+        else if (alignment == Alignment::Center)
+            offset = (width - natural) / 2;
+        const int start = line.textStart();
+        const int end = start + line.textLength();
+        int first = -1;
+        int last = start;
+        for (int at = start; at < end;) {
+            const int next = std::min(end, layout.nextCursorPosition(at));
+            const double left = offset + line.cursorToX(at);
+            const double right = offset + line.cursorToX(next);
+            const bool inside = std::min(left, right) >= -FitTolerance && std::max(left, right) <= width + FitTolerance;
+            if (inside) {
+                if (first < 0)
+                    first = at;
+                last = next;
+            } else if (first >= 0) {
+                break;
+            }
+            at = next;
+        }
+        if (first < 0)
+            continue;
+        QString part = shown.mid(first, last - first);
+        while (!part.isEmpty() && part.back() == QChar::LineSeparator)
+            part.chop(1);
+        if (part.isEmpty())
+            continue;
+        lines.push_back({QPointF(offset + line.cursorToX(first), line.y() + line.ascent()), part});
+    }
+    return lines;
 }
 
 QPen thinPen(const QColor& color)
@@ -55,17 +125,26 @@ void paintText(QPainter& painter, const PageItem& item, QHash<const FontSpec*, F
         if (it == fonts.end()) {
             FontCacheEntry entry;
             entry.font = reportFont(*item.font);
-            entry.lineSpacing = QFontMetricsF(entry.font).lineSpacing();
+            entry.lineSpacing = QFontMetricsF(entry.font).lineSpacing() * DesignTwipsPerPixel;
             it = fonts.insert(item.font, entry);
         }
         const bool wrap = rect.height() >= 2 * it->lineSpacing;
-        const int flags = int(alignmentOf(control.alignment)) | Qt::AlignTop
-                          | (wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+        // A frame's line would cover text that touches it.
+        const double inset = control.frameColor ? TextInset : 0.0;
+        const QRectF box = rect.adjusted(inset, 0, -inset, 0);
+        const std::vector<VisibleLine> lines =
+            visibleLines(item.text, it->font, box.width() / DesignTwipsPerPixel, box.height() / DesignTwipsPerPixel,
+                         control.alignment, wrap);
         painter.save();
-        painter.setClipRect(rect, Qt::IntersectClip);
+        // A glyph's ink may stand a little outside its advance: one design
+        // pixel either side is left to it.
+        painter.setClipRect(rect.adjusted(-DesignTwipsPerPixel, 0, DesignTwipsPerPixel, 0), Qt::IntersectClip);
+        painter.translate(box.topLeft());
+        painter.scale(DesignTwipsPerPixel, DesignTwipsPerPixel);
         painter.setFont(it->font);
         painter.setPen(control.foreColor);
-        painter.drawText(rect.adjusted(TextInset, 0, -TextInset, 0), flags, item.text);
+        for (const VisibleLine& line : lines)
+            painter.drawText(line.baseline, line.text);
         painter.restore();
     }
     if (control.frameColor) {

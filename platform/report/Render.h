@@ -4,9 +4,13 @@
 //
 // renderPage paints one page on a painter whose coordinates are twips from
 // the paper's top left corner; the other calls set that up for their device
-// (the device's resolution divided by 1440). Text is clipped to its control
-// and top-aligned; it wraps over several lines only when the control is at
-// least two lines high. Lines and borders are 15 twips (3/4 point) wide.
+// (the device's resolution divided by 1440). Text is top-aligned, measured
+// with the layouts' design metrics (Fonts.h) and drawn from the control's
+// edges (15 twips inside a framed control); it wraps over several lines only
+// when the control is at least two lines high. Only what fits is drawn: the
+// lines wholly inside the control (the first always) and the characters
+// wholly inside its width, so a PDF's text is what its page shows. Lines and
+// borders are 15 twips (3/4 point) wide.
 
 #include "platform/report/Document.h"
 

@@ -515,7 +515,37 @@ TEST_F(SchemaViewsTest, CompanyBlockLeavesOutTheMissingParts)
                           "('E02', 'OTRA', -1)"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COALESCE(LOGO, 'NULL'), COALESCE(PROV_EMPRESA, 'NULL'), TFNOS_EMPR, PIE "
                                     "FROM CONS_INF_EMPRESA_ENCPIE WHERE COD_EMPRESA = 'E02'")),
-              QStringLiteral("NULL|NULL||OTRA - :  –  "));
+              QStringLiteral("NULL|NULL||OTRA"));
+
+    // Each second-address part takes its separator with it.
+    struct Case {
+        const char* type;
+        const char* address;
+        const char* postalCode;
+        const char* locality;
+        const char* phone;
+        const char* footer;
+    };
+    const Case cases[] = {
+        {"", "", "", "", "", "OTRA"},
+        {"Delegación", "", "", "", "910000000", "OTRA – Tél.: 910000000"},
+        {"Delegación", "C/ LARGA 2", "", "", "", "OTRA - Delegación: C/ LARGA 2"},
+        {"", "C/ LARGA 2", "28001", "", "", "OTRA - C/ LARGA 2 – 28001"},
+        {"Delegación", "", "", "MADRID", "", "OTRA - MADRID"},
+        {"Delegación", "C/ LARGA 2", "28001", "MADRID", "", "OTRA - Delegación: C/ LARGA 2 – 28001 MADRID"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.footer);
+        const auto orNull = [](const char* text) {
+            return *text ? QStringLiteral("'%1'").arg(QString::fromUtf8(text)) : QStringLiteral("NULL");
+        };
+        execOk(QStringLiteral("UPDATE EMPRESAS SET TIPODOMICILIO2_EMPRESA = %1, DOMICILIO2_EMPRESA = %2, "
+                              "CP2_EMPRESA = %3, LOCALIDAD2_EMPRESA = %4, TLF2_1_EMPRESA = %5 WHERE COD_EMPRESA = 'E02'")
+                   .arg(orNull(c.type), *c.address ? orNull(c.address) : QStringLiteral("''"), orNull(c.postalCode),
+                        orNull(c.locality), orNull(c.phone)));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT PIE FROM CONS_INF_EMPRESA_ENCPIE WHERE COD_EMPRESA = 'E02'")),
+                  QString::fromUtf8(c.footer));
+    }
 }
 
 TEST_F(SchemaViewsTest, InvoiceReportReadsEachInvoiceWithItsLines)

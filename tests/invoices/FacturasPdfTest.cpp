@@ -146,6 +146,13 @@ TEST_F(FacturasPdfTest, PayerInvoicesStationeryAndProForma)
         for (const QString& total : totals)
             EXPECT_TRUE(text.contains(total)) << total.toStdString();
         EXPECT_EQ(text.contains(company), c.letterhead);
+        // The labels sized to their captions print whole.
+        for (const char* label : {"NIF del Pagador:", "USUARIO/A:", "Período Facturado:"})
+            EXPECT_EQ(text.count(QString::fromUtf8(label)), text.count(QString::fromUtf8(c.document))) << label;
+        // The demo company has no second address: its footer is its name.
+        for (const QString& line : text)
+            EXPECT_FALSE(line.contains(QStringLiteral(": –")) || line.endsWith(QStringLiteral(" - ")))
+                << line.toStdString();
     }
 }
 
@@ -173,6 +180,13 @@ TEST_F(FacturasPdfTest, ClientInvoice)
 
 TEST_F(FacturasPdfTest, TheRunListAndThePayerAndUserLists)
 {
+    // A payer's name longer than its column: only what the column shows is
+    // in the file, so it does not run into the NIF beside it.
+    db.execute("UPDATE PAGADORES SET APELLIDO1_PAG = 'FERNÁNDEZ DE LA VEGA SANTISTEBAN', "
+               "APELLIDO2_PAG = 'MONTENEGRO DE LOS CABALLEROS', NOMBRE_PAG = 'MARÍA DE LOS ÁNGELES' "
+               "WHERE COD_CTO = 'C0101' AND NIF_PAG = (SELECT MIN(NIF_PAG) FROM PAGADORES WHERE COD_CTO = 'C0101')");
+    const QString longName = QStringLiteral("FERNÁNDEZ DE LA VEGA SANTISTEBAN MONTENEGRO DE LOS CABALLEROS, "
+                                            "MARÍA DE LOS ÁNGELES");
     generateRun();
     const QString total = platform::Format(
         db.scalar("SELECT SUM(TOTAL) FROM CONS_INF_FACTURASPAGADOR_DETALLES WHERE COD_CTO = 'C0101'"), kEuros);
@@ -183,6 +197,16 @@ TEST_F(FacturasPdfTest, TheRunListAndThePayerAndUserLists)
     EXPECT_TRUE(relacion.contains(QStringLiteral("RELACIÓN DE FACTURAS")));
     EXPECT_TRUE(relacion.contains(QStringLiteral("RESUMEN FACTURACIÓN")));
     EXPECT_TRUE(relacion.contains(total)) << total.toStdString();
+    EXPECT_TRUE(relacion.contains(QStringLiteral("Período Facturado:")));
+    QStringList cut;
+    for (const QString& line : relacion)
+        if (line.startsWith(QStringLiteral("FERNÁNDEZ DE LA VEGA")))
+            cut << line;
+    ASSERT_FALSE(cut.isEmpty());
+    for (const QString& line : cut) {
+        EXPECT_TRUE(longName.startsWith(line)) << line.toStdString();
+        EXPECT_LT(line.size(), longName.size()) << line.toStdString();
+    }
 
     // The three lists over the dining rooms' contract, as their report
     // windows feed them.

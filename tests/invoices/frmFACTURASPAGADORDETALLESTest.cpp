@@ -18,7 +18,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -305,4 +307,33 @@ TEST_F(LineWindowTest, TheLowerEdgeStandsAtTheGivenHeightAndAPictureIsTaken)
     // At the given left, kept inside the screen's right edge.
     EXPECT_EQ(corner.x(), platform::leftKeepingInside(*window, platform::twipsToPixelsX(1500)));
     EXPECT_FALSE(harness.picture(QStringLiteral("frmFACTURASPAGADORDETALLES.png")).isEmpty());
+}
+
+TEST_F(LineWindowTest, MaximisedTheKeyBoxesStayHiddenAndTheFieldsUnderTheirLabels)
+{
+    harness.db().addInvoiceLine({.order = 1});
+    frmFACTURASPAGADORDETALLES* window = openLines({});
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    const int normalHeight = window->height();
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    (frame ? frame : static_cast<QWidget*>(window))->showMaximized();
+    QApplication::processEvents();
+    ASSERT_GT(window->height(), normalHeight + 100);
+
+    for (const char* key : {"txtCOD_EMPRESA", "txtCOD_CTO", "txtTFACT_FACTPAG", "txtNUMFACT_FACTPAG", "txtCOD_USU"})
+        EXPECT_FALSE(harness.control<platform::controls::BoundTextBox>(key)->isVisible()) << key;
+    // The key is still bound behind them.
+    EXPECT_EQ(harness.control<platform::controls::BoundTextBox>("txtNUMFACT_FACTPAG")->Text(), "00001");
+
+    // Each label stays just above its field.
+    QLabel* label = nullptr;
+    for (QLabel* candidate : window->findChildren<QLabel*>())
+        if (candidate->text() == QStringLiteral("Descripción"))
+            label = candidate;
+    ASSERT_NE(label, nullptr);
+    QWidget* field = window->txtDESCRIPCION_FACTPAGDET();
+    const int gap = field->mapTo(window, QPoint(0, 0)).y() - label->mapTo(window, QPoint(0, label->height())).y();
+    EXPECT_GE(gap, 0);
+    EXPECT_LE(gap, 10);
 }

@@ -19,6 +19,7 @@
 #include "platform/report/Printing.h"
 #include "tests/support/WindowHarness.h"
 
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -28,8 +29,13 @@
 #include <QFile>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <iostream>
@@ -309,6 +315,70 @@ TEST_F(ResumenFacturacionTest, PrintingHidesTheButtonsAndShowsThemAgainAfterAnEr
     EXPECT_TRUE(w->cmdImprimir()->isVisible());
     EXPECT_TRUE(w->cmdClose()->isVisible());
     platform::report::setPrinterService(previous);
+}
+
+TEST_F(ResumenFacturacionTest, NoAmountIsCutInEitherSummary)
+{
+    // March's invoice of C0001 bills 117.700,00 €, wider than a month's column.
+    harness.db().execute("UPDATE FACTURAS_PAGADORES_DETALLES SET NUNID_FACTPAGDET = 20000 "
+                         "WHERE COD_CTO = 'C0001' AND ANYO_FACTPAG = '12' AND NUMFACT_FACTPAG = '00001'");
+    const auto check = [](platform::controls::DataGrid& grid) {
+        const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+        int wide = 0;
+        for (int c = 0; c < grid.Columns().Count(); ++c) {
+            auto& column = grid.Columns().Item(c);
+            if (!column.Visible())
+                continue;
+            const QString text = column.Text();
+            SCOPED_TRACE(column.Caption().toStdString() + ": " + text.toStdString());
+            EXPECT_LE(grid.fontMetrics().horizontalAdvance(text) + 2 * margin + 1, grid.columnWidth(c));
+            if (text.startsWith(QStringLiteral("117.700")))
+                ++wide;
+        }
+        EXPECT_GE(wide, 1);
+    };
+    auto* monthly = open<runs::frmFACTURACION_RESUMEN>("2012");
+    ASSERT_TRUE(monthly);
+    monthly->grdDataGridRESUMEN()->Recordset()->MoveFirst();
+    check(*monthly->grdDataGridRESUMEN());
+    platform::unloadForm(monthly);
+
+    auto* states = open<runs::frmFACTURACION_RESUMEN_ESTADOS>("2012");
+    ASSERT_TRUE(states);
+    states->grdDataGridRESUMEN()->Recordset()->MoveFirst();
+    check(*states->grdDataGridRESUMEN());
+    platform::unloadForm(states);
+}
+
+TEST_F(ResumenFacturacionTest, WithoutAPrinterImprimirOffersAPdfFileInThePrintDialog)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    auto* w = open<runs::frmFACTURACION_RESUMEN>("2012");
+    ASSERT_TRUE(w);
+
+    // The user accepts the file the dialog offers.
+    QString offered;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            offered = dialog->printer()->outputFileName();
+            dialog->accept();
+        }
+    });
+    user.start();
+    harness.click(QStringLiteral("cmdImprimir"));
+    user.stop();
+    qputenv("HOME", previousHome);
+
+    const QString pdf = QDir(home.path()).filePath(QStringLiteral("Resumen Anual de Facturación.pdf"));
+    EXPECT_EQ(offered, pdf);
+    EXPECT_GT(QFile(pdf).size(), 0);
+    EXPECT_TRUE(w->cmdImprimir()->isVisible());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "billing/PideNumFacturacion.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
+#include "platform/DesignFont.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
@@ -26,7 +27,9 @@
 #include "tests/support/ModalScript.h"
 #include "tests/support/WindowHarness.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QStyle>
 #include <QDate>
 #include <QDialog>
 #include <QPushButton>
@@ -188,6 +191,39 @@ TEST_F(FacturasTest, ListsTheRunsInvoicesWithTheirAmountsNamesAndTotals)
     EXPECT_EQ(cols.Item(26).Text(), "No");
     EXPECT_EQ(cols.Item(25).Text(), "120,38 €");
     EXPECT_EQ(cols.Item(27).Text(), "10,00 €");
+}
+
+TEST_F(FacturasTest, InTheWindowsFontTheColumnsShowWholeNumbersNifsAndDates)
+{
+    // The program's font, as its start-up sets it, for this window.
+    const QFont previous = QApplication::font();
+    platform::useDesignFont();
+    auto& db = harness.db();
+    db.addRun({});
+    db.addInvoice({.number = "00001"});
+    db.addInvoiceLine({.number = "00001", .unitPrice = 1234.5, .units = 20});
+    db.execute("UPDATE FACTURAS_PAGADORES SET FECPRE_FACTPAG = '2012-12-28', FECVENC_FACTPAG = '2012-12-28'");
+    ASSERT_NE(open(), nullptr);
+    platform::controls::DataGrid& grid = *w->grdDataGridFACTURAS();
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    lista().MoveFirst();
+    for (const char* field : {"NUMERO_FACTPAG", "NIF_PAG", "FECEMI_FACTPAG", "FECPRE_FACTPAG", "FECVENC_FACTPAG",
+                              "TOTAL", "IMPORTE"}) {
+        SCOPED_TRACE(field);
+        int column = -1;
+        for (int c = 0; c < grid.Columns().Count(); ++c)
+            if (grid.Columns().Item(c).DataField() == QLatin1String(field))
+                column = c;
+        ASSERT_GE(column, 0);
+        const QString text = grid.Columns().Item(column).Text();
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_LE(grid.fontMetrics().horizontalAdvance(text) + 2 * margin + 1, grid.columnWidth(column))
+            << text.toStdString();
+    }
+    w->SSTab1()->setTab(1);
+    harness.picture(QStringLiteral("frmFACTURACION-fuente.png"));
+    platform::unloadForm(w);
+    QApplication::setFont(previous);
 }
 
 TEST_F(FacturasTest, ThePrintedNumberFollowsTheRunsNumberingKinds)

@@ -496,8 +496,8 @@ TEST_F(frmMainTest, StatusBarPanelsBeforeTheFirstRefresh)
         {"General", "Estado", "", 2500, false},
         {"Fecha", nullptr, "Fecha Actual", 1000, false},
         {"Hora", nullptr, "Hora Actual", 550, false},
-        {"Empresa", "**Empresa", "Empresa Actual", 3000, true},
-        {"Contrato", "**Contrato Actual", "Contrato ctual", 4000, true},
+        {"Empresa", "**Empresa", "Empresa Actual", 3000, false},
+        {"Contrato", "**Contrato Actual", "Contrato ctual", 4000, false},
         {"Usuario", "**Usuario", "Usuario de la Aplicación", 2000, true},
     };
     for (const Panel& p : panels) {
@@ -1216,6 +1216,26 @@ TEST_F(frmMainTest, CutAndPasteItemsActOnTheSelectionOfTheActiveChild)
 }
 
 // --- Status bar -------------------------------------------------------------
+
+TEST_F(frmMainTest, TheCompanyAndContractPanelsShowTheirWholeNames)
+{
+    db_.execute(QStringLiteral("UPDATE EMPRESAS SET NOMBRE_EMPRESA = 'SERVICIOS SOCIALES DE ARAGÓN, S.L.'"));
+    db_.execute(QStringLiteral("UPDATE CONTRATOS SET OBJ_CTO = 'COMEDORES ESCOLARES DE LOS COLEGIOS PÚBLICOS'"));
+    frmMain& main = openMain();
+    main.BarraEstadoActualizaEmprActual();
+    main.BarraEstadoActualizaCtoActual();
+    main.resize(1400, 400);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents();
+    for (const char* key : {"Empresa", "Contrato"}) {
+        SCOPED_TRACE(key);
+        QLabel* panel = main.panel(QString::fromLatin1(key));
+        EXPECT_TRUE(panel->text().contains(QStringLiteral("PÚBLICOS")) || panel->text().contains(QStringLiteral("ARAGÓN")));
+        EXPECT_GE(panel->width(), panel->sizeHint().width());
+    }
+    EXPECT_EQ(main.panel(QStringLiteral("Empresa"))->width(),
+              std::max(px(3000), main.panel(QStringLiteral("Empresa"))->sizeHint().width()));
+}
 
 TEST_F(frmMainTest, StatusBarPanelsNeverOverlapWhateverTheWidth)
 {

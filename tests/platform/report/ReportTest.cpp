@@ -18,17 +18,23 @@
 #include "platform/report/Printing.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -586,6 +592,97 @@ TEST_F(ReportSample, SectionsAndControlsAreFoundWhateverTheCase)
     }
 }
 
+TEST(ReportText, OnlyWhatFitsIsDrawnAndSoIsWhatThePdfHolds)
+{
+    const QString description = QStringLiteral("SERVICIO DE COMEDOR ESCOLAR DEL MES DE OCTUBRE DE 2026 CENTROS PÚBLICOS");
+    const QString amount = QStringLiteral("1.234.567,890 €");
+    const QString remarks = QStringLiteral("Primera línea de la nota; segunda línea de la nota, tercera línea que ya "
+                                           "no cabe; cuarta línea que tampoco");
+    Layout l;
+    l.name = QStringLiteral("DRAjuste");
+    l.levels = QStringList{QStringLiteral("NADA")};
+    l.title = QStringLiteral("Ajuste");
+    l.width = 9900;
+    l.leftMargin = 1000;
+    l.topMargin = 500;
+    l.rightMargin = 500;
+    l.bottomMargin = 500;
+    l.orientation = Orientation::Portrait;
+    // Labels sized to their captions as the layouts size them, a field
+    // longer than its control, an amount wider than its column and a note of
+    // more lines than its control holds.
+    l.sections.push_back(rptSection(
+        SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 3000,
+        {rptLabel(QStringLiteral("lblNif"), 45, 0, 1245, 240, QStringLiteral("NIF del Pagador:")),
+         rptLabel(QStringLiteral("lblCuenta"), 2000, 0, 1080, 240, QStringLiteral("Imp. a Cuenta:")),
+         rptLabel(QStringLiteral("lblUsuario"), 4000, 0, 960, 240, QStringLiteral("USUARIO/A:")),
+         rptLabel(QStringLiteral("lblPeriodo"), 6000, 0, 1410, 240, QStringLiteral("Período Facturado:")),
+         rptLabel(QStringLiteral("lblDescripcion"), 90, 400, 5775, 240, description),
+         rptLabel(QStringLiteral("lblPeriodo2"), 6027, 400, 1800, 240, QStringLiteral("Período Facturado:"))
+             .aligned(Alignment::Right),
+         rptLabel(QStringLiteral("lblImporte"), 0, 800, 900, 240, amount).aligned(Alignment::Right),
+         rptLabel(QStringLiteral("lblCentrado"), 2000, 800, 900, 240, amount).aligned(Alignment::Center),
+         rptLabel(QStringLiteral("lblNota"), 0, 1200, 3000, 400, remarks),
+         rptLabel(QStringLiteral("lblTitulo"), 4000, 1200, 3000, 345, QStringLiteral("FACTURA PROFORMA"))
+             .withFont(fontSpec(QStringLiteral("Arial Black"), 12, false, true))
+             .aligned(Alignment::Center)
+             .framed()}));
+    l.sections.push_back(rptSection(SectionKind::Detail, QStringLiteral("NADA_Detail"), 240));
+    const Document doc = layOut(l, HierarchicalResult());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("ajuste.pdf"));
+    writePdf(doc, pdf);
+    const QStringList lines = testsupport::pdfLines(pdf);
+    ASSERT_FALSE(lines.isEmpty());
+
+    // The sized labels fit whole; so does a framed title.
+    for (const char* label : {"NIF del Pagador:", "Imp. a Cuenta:", "USUARIO/A:", "FACTURA PROFORMA"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(label))) << label << "\n" << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.count(QStringLiteral("Período Facturado:")), 2);
+
+    // What does not fit is cut at the control's edge, the beginning of a
+    // left-aligned text and the end of a right-aligned one kept: each is as
+    // long as the control's width holds.
+    const QFontMetricsF metrics(reportFont(FontSpec()));
+    const auto widthOf = [&](const QString& text) { return metrics.horizontalAdvance(text) * DesignTwipsPerPixel; };
+    const auto find = [&](const std::function<bool(const QString&)>& match) {
+        for (const QString& line : lines)
+            if (match(line))
+                return line;
+        return QString();
+    };
+    const QString cut = find([&](const QString& line) { return line.startsWith(QStringLiteral("SERVICIO")); });
+    ASSERT_FALSE(cut.isEmpty());
+    EXPECT_TRUE(description.startsWith(cut));
+    EXPECT_LT(cut.size(), description.size());
+    EXPECT_LE(widthOf(cut), 5775);
+    EXPECT_GT(widthOf(description.left(cut.size() + 1)), 5775);
+
+    const QString tail = find([&](const QString& line) { return line.endsWith(QStringLiteral("€")); });
+    ASSERT_FALSE(tail.isEmpty());
+    EXPECT_TRUE(amount.endsWith(tail));
+    EXPECT_LT(tail.size(), amount.size());
+    EXPECT_LE(widthOf(tail), 900);
+    EXPECT_GT(widthOf(amount.right(tail.size() + 1)), 900);
+    // Centred, it loses characters on both sides.
+    const QString middle = find([&](const QString& line) {
+        return !line.endsWith(QStringLiteral("€")) && !line.isEmpty() && amount.contains(line) && line != amount;
+    });
+    EXPECT_FALSE(middle.isEmpty()) << lines.join(u'\n').toStdString();
+
+    // Two lines of the note fit its control; the rest is not in the file.
+    const QStringList note = [&] {
+        QStringList found;
+        for (const QString& line : lines)
+            if (remarks.contains(line.trimmed()) && !line.trimmed().isEmpty())
+                found << line;
+        return found;
+    }();
+    ASSERT_EQ(note.size(), 2) << note.join(u'\n').toStdString();
+    EXPECT_TRUE(remarks.startsWith(note[0]));
+    EXPECT_FALSE(lines.join(u' ').contains(QStringLiteral("tampoco")));
+}
+
 TEST(ReportFonts, LayoutFacesMapOntoTheLiberationFonts)
 {
     struct Case {
@@ -603,7 +700,7 @@ TEST(ReportFonts, LayoutFacesMapOntoTheLiberationFonts)
         const QFont font = reportFont(fontSpec(QString::fromLatin1(c.face), 8.25));
         EXPECT_EQ(QFontInfo(font).family(), QString::fromLatin1(c.family));
         EXPECT_EQ(font.bold(), c.bold);
-        EXPECT_EQ(font.pixelSize(), 165); // 8.25 points in twips
+        EXPECT_EQ(font.pixelSize(), 11); // 8.25 points at 96 dpi
     }
 }
 
@@ -855,6 +952,47 @@ TEST(ReportPrintForm, PrintsTheWindowImageOrRaises482)
             EXPECT_EQ(e.number(), vberr::PrinterError);
         }
     }
+}
+
+TEST(ReportPrintForm, WithoutAPrinterTheDialogOffersAPdfFile)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    QWidget window;
+    window.setWindowTitle(QStringLiteral(" Resumen: 2012/2013"));
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(QStringLiteral("ENE 3.100,50 €")));
+    window.resize(400, 200);
+
+    // The user takes the file the dialog offers, then cancels a second time.
+    QStringList offered;
+    bool cancel = false;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            offered << dialog->printer()->outputFileName();
+            cancel ? dialog->reject() : dialog->accept();
+        }
+    });
+    user.start();
+    PrintForm(window);
+    cancel = true;
+    try {
+        PrintForm(window);
+        ADD_FAILURE() << "printed";
+    } catch (const VbError& e) {
+        EXPECT_TRUE(printCancelled(e));
+    }
+    user.stop();
+    qputenv("HOME", previousHome);
+
+    const QString pdf = QDir(home.path()).filePath(QStringLiteral("Resumen- 2012-2013.pdf"));
+    EXPECT_EQ(offered, QStringList({pdf, pdf}));
+    EXPECT_EQ(pdfPageCount(pdf), 1);
 }
 
 TEST_F(ReportSample, ThePreviewNavigatesZoomsPrintsAndExports)
