@@ -1,5 +1,7 @@
 #include "app/Sesion.h"
 
+#include "app/AppTitle.h"
+#include "platform/Prompts.h"
 #include "platform/VbError.h"
 
 #include <optional>
@@ -37,5 +39,15 @@ QString Grupo()
 }
 
 bool EsAdministrador() { return actual() && actual()->grupo.toUpper() == QLatin1String("ADMIN"); }
+
+bool AccesoAdministrador()
+{
+    if (Grupo().toUpper() == QLatin1String("ADMIN"))
+        return true;
+    platform::MsgBox(QStringLiteral("No tiene permiso para acceder a estos datos.") + QLatin1Char('\r')
+                         + QStringLiteral("Consulte con el Administrador de la aplicación."),
+                     platform::mb::Critical + platform::mb::OKOnly, appTitle());
+    return false;
+}
 
 } // namespace app::Sesion

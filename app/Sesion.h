@@ -20,5 +20,10 @@ QString Usuario();
 QString Grupo();
 // The group, upper-cased, is "ADMIN"; false when nobody is signed in.
 bool EsAdministrador();
+// The check of the administrators' windows, by whoever opens them: true for
+// an administrator; anyone else gets the critical box "No tiene permiso para
+// acceder a estos datos." + CR + "Consulte con el Administrador de la
+// aplicación." and false. Raises 94 when nobody is signed in.
+bool AccesoAdministrador();
 
 } // namespace app::Sesion

@@ -73,8 +73,6 @@ const QString kGroupAndOrderUsers =
 // from zero, a point.
 QString literal4(double value) { return platform::roundedDigits(value, 4); }
 
-// The per-invoice price: a currency value of four decimals.
-double currency(double value) { return platform::roundHalfEven(value * 10000.0) / 10000.0; }
 
 const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("Facturacion")};
 
@@ -347,7 +345,7 @@ private:
         const auto lines = concepts_.constFind(codUsu);
         if (lines == concepts_.cend() || lines->empty())
             return; // nothing to bill: no invoice, no number used
-        double lineSum = 0;
+        platform::Money lineSum;
 
         const tarvolib::clsCSQL& s = sql();
         const QLatin1Char c(',');
@@ -379,7 +377,7 @@ private:
             const QString conceptCode = fixed(platform::CStr(conceptRows_.value(line, cCodConcepto)), 5);
             const std::int32_t lineUser = platform::CLng(conceptRows_.value(line, cCodUsu));
             const QString name = platform::CStr(conceptRows_.value(line, cNombre));
-            const double price = currency(platform::CDbl(conceptRows_.value(line, cPrecio)));
+            const double price = platform::Money::fromDouble(platform::CDbl(conceptRows_.value(line, cPrecio))).toDouble();
             const float units = static_cast<float>(platform::CDbl(conceptRows_.value(line, cUnidades)));
             const float rate = static_cast<float>(platform::CDbl(conceptRows_.value(line, cTipoIva)));
             QString statement;
@@ -400,22 +398,22 @@ private:
                     refused);
                 return;
             }
-            lineSum += price * static_cast<double>(units);
+            lineSum += platform::Money::fromDouble(price * static_cast<double>(units));
         }
 
         double base = 0;
         double iva = 0;
         double total = 0;
-        if (!AcumulaTotalesFactura(lineSum, r_.EXENTOIVA_FACT, r_.TIVA_FACT, r_.PRECIOIVAINC_FACT, base, iva, total))
+        if (!AcumulaTotalesFactura(lineSum.toDouble(), r_.EXENTOIVA_FACT, r_.TIVA_FACT, r_.PRECIOIVAINC_FACT, base, iva, total))
             throw Interrupcion(platform::vberr::Overflow, platform::vbErrorDescription(platform::vberr::Overflow));
         if (summary_.facturas == INT16_MAX)
             throw Interrupcion(platform::vberr::Overflow,
                                QStringLiteral("Una facturación no puede tener más de 32.767 facturas."));
         savepoint.commit();
         ++summary_.facturas;
-        summary_.base += base;
-        summary_.iva += iva;
-        summary_.total += total;
+        summary_.base += platform::Money::fromDouble(base);
+        summary_.iva += platform::Money::fromDouble(iva);
+        summary_.total += platform::Money::fromDouble(total);
         advanceNumber();
     }
 
@@ -501,9 +499,9 @@ std::int16_t GeneraFacturasPagador(const RegistroFacturacion& registro, const Re
 QString TextoResumenGeneracion(const ResumenGeneracion& resumen)
 {
     const QString pattern = QStringLiteral("#,##0.00");
-    const QString base = platform::Format(Variant(resumen.base), pattern);
-    const QString iva = platform::Format(Variant(resumen.iva), pattern);
-    const QString total = platform::Format(Variant(resumen.total), pattern);
+    const QString base = platform::Format(Variant(resumen.base.toDouble()), pattern);
+    const QString iva = platform::Format(Variant(resumen.iva.toDouble()), pattern);
+    const QString total = platform::Format(Variant(resumen.total.toDouble()), pattern);
     const int width = static_cast<int>(total.size());
     const auto filler = [](int count) {
         if (count < 0)

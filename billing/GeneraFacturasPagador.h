@@ -24,6 +24,7 @@
 
 #include "billing/Facturacion.h"
 #include "billing/RegistroFacturacion.h"
+#include "platform/Money.h"
 
 #include <QString>
 #include <cstdint>
@@ -33,9 +34,10 @@ namespace billing {
 // What a generation wrote, for its summary.
 struct ResumenGeneracion {
     std::int16_t facturas = 0;
-    double base = 0;
-    double iva = 0;
-    double total = 0;
+    // Each invoice's amounts as Currency, added up exactly.
+    platform::Money base;
+    platform::Money iva;
+    platform::Money total;
     // The payer loop ran to its end: the closing question is due, also when
     // no invoice was written.
     bool completa = false;

@@ -4,6 +4,7 @@
 #include "masterdata/Libreria.h"
 
 #include "app/AppTitle.h"
+#include "app/Sesion.h"
 #include "platform/controls/DataGrid.h"
 
 namespace masterdata {
@@ -24,8 +25,15 @@ FrmTIPOS_IVA::FrmTIPOS_IVA(QWidget* parent)
 
 void FrmTIPOS_IVA::formLoad()
 {
-    errorContext().guarded("Form_Load", app::appTitle(),
-                           [this] { loadRecordSource(QStringLiteral("SELECT * FROM TIPOS_IVA")); });
+    // Only administrators keep the rates, whoever opens the window.
+    bool allowed = false;
+    errorContext().guarded("Form_Load", app::appTitle(), [&] {
+        allowed = app::Sesion::AccesoAdministrador();
+        if (allowed)
+            loadRecordSource(QStringLiteral("SELECT * FROM TIPOS_IVA"));
+    });
+    if (!allowed)
+        refuseToOpen();
 }
 
 void FrmTIPOS_IVA::filterKey(int column, int& keyAscii)

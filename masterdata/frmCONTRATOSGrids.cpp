@@ -10,6 +10,7 @@
 #include "app/LibraryObjects.h"
 #include "platform/Conversions.h"
 #include "platform/IgnoringErrors.h"
+#include "platform/Prompts.h"
 #include "platform/VbError.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataList.h"
@@ -271,6 +272,14 @@ void frmCONTRATOS::connectConceptsGrid()
             boContinuar = false;
     });
     connect(nav, &regista::RegistaReg2::ClickUndoAfter, this, [this](bool) { releer_ = false; });
+    // A concept the database keeps (other rows use it): the navigator shows
+    // no box for that refusal, so the window says why, naming the table.
+    connect(nav, &regista::NavigatorControl::OnError, this,
+            [](int number, const QString& description, const QString&, const QString&, const QString& procedure,
+               bool&) {
+                if (number == platform::vberr::ProviderUnspecified && procedure == QLatin1String("CmdDel_Click"))
+                    platform::MsgBox(description, platform::mb::Critical, QStringLiteral("Error al Eliminar"));
+            });
     connect(nav, &regista::RegistaReg2::rsMoveComplete, this,
             [this](db::EventReasonEnum, const platform::VbError*, db::EventStatusEnum&, db::Recordset&) {
                 releer_ = false;

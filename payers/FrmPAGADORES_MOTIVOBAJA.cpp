@@ -9,7 +9,8 @@ FrmPAGADORES_MOTIVOBAJA::FrmPAGADORES_MOTIVOBAJA(QWidget* parent)
                             .codeField = QStringLiteral("COD_MOTBAJA"),
                             .nameField = QStringLiteral("LIT_MOTBAJA"),
                             .descriptionField = QStringLiteral("DESC_MOTBAJA"),
-                            .singleBorder = true},
+                            .singleBorder = true,
+                            .acceso = users::LookupEditorSettings::Acceso::Administrador},
                            parent)
 {
 }

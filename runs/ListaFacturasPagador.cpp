@@ -4,6 +4,7 @@
 #include "billing/Facturacion.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
+#include "platform/Money.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataGridColumn.h"
 #include "platform/db/Connection.h"
@@ -52,10 +53,10 @@ const QString kOrigen = QStringLiteral(
     "(USUARIOS.COD_CTO = FACTURAS_PAGADORES.COD_CTO) AND (USUARIOS.COD_EMPRESA = "
     "FACTURAS_PAGADORES.COD_EMPRESA)");
 
-double suma(const db::Recordset& rs, const QString& campo)
+platform::Money suma(const db::Recordset& rs, const QString& campo)
 {
     const Variant v = rs.value(campo);
-    return v.isNull() || v.isEmpty() ? 0.0 : platform::CDbl(v);
+    return v.isNull() || v.isEmpty() ? platform::Money() : platform::Money::fromDouble(platform::CDbl(v));
 }
 
 } // namespace
@@ -165,17 +166,19 @@ TotalesFacturas sumaTotalesFacturas(db::Recordset* lista)
     if (!lista || lista->State() != db::adStateOpen)
         return t;
     const auto copia = lista->Clone();
+    platform::Money importe, iva, total, aCuenta, aPagar;
     if (copia->RecordCount() > 0) {
         copia->MoveFirst();
         while (!copia->isEOF()) {
-            t.importe += suma(*copia, QStringLiteral("IMPORTE"));
-            t.iva += suma(*copia, QStringLiteral("IVA"));
-            t.total += suma(*copia, QStringLiteral("Total"));
-            t.aCuenta += suma(*copia, QStringLiteral("A_Cuenta"));
-            t.aPagar += suma(*copia, QStringLiteral("A_Pagar"));
+            importe += suma(*copia, QStringLiteral("IMPORTE"));
+            iva += suma(*copia, QStringLiteral("IVA"));
+            total += suma(*copia, QStringLiteral("Total"));
+            aCuenta += suma(*copia, QStringLiteral("A_Cuenta"));
+            aPagar += suma(*copia, QStringLiteral("A_Pagar"));
             copia->MoveNext();
         }
     }
+    t = {importe.toDouble(), iva.toDouble(), total.toDouble(), aCuenta.toDouble(), aPagar.toDouble()};
     copia->Close();
     return t;
 }

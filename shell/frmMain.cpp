@@ -4,6 +4,7 @@
 #include "app/BDControl.h"
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
+#include "app/Sesion.h"
 #include "app/FGenerales.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
@@ -579,12 +580,8 @@ void frmMain::menuConfiguracion(const QString& item)
     if (!apertura)
         return;
     handler((item + QStringLiteral("_Click")).toLatin1().constData(), [&] {
-        if (app::FBDatos::GrupoDeUsuario().toUpper() != QStringLiteral("ADMIN")) {
-            platform::MsgBox(QStringLiteral("No tiene permiso para acceder a estos datos.") + QLatin1Char('\r')
-                                 + QStringLiteral("Consulte con el Administrador de la aplicación."),
-                             mb::Critical + mb::OKOnly, app::appTitle());
+        if (!app::Sesion::AccesoAdministrador())
             return;
-        }
         abreVentana(apertura->ventana, apertura->como, apertura->despues);
     });
 }

@@ -5,6 +5,7 @@
 
 #include "app/AppTitle.h"
 #include "app/Globales.h"
+#include "app/Sesion.h"
 #include "app/LibraryObjects.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataGrid.h"
@@ -73,7 +74,17 @@ void ContractLookupEditor::formLoad()
 {
     bool refused = false;
     errorContext().guarded("Form_Load", app::appTitle(), [&] {
-        if (CodEmpresa.isEmpty() && CodContrato.isEmpty()) {
+        using Acceso = LookupEditorSettings::Acceso;
+        const bool sinContexto = CodEmpresa.isEmpty() && CodContrato.isEmpty();
+        const bool soloAdministrador = settings_.acceso == Acceso::Administrador
+                                       || (settings_.acceso == Acceso::AdministradorSinContexto && sinContexto);
+        if (soloAdministrador) {
+            refused = true;
+            if (!app::Sesion::AccesoAdministrador())
+                return;
+            refused = false;
+        }
+        if (sinContexto) {
             CodEmpresa = G::EMPRESA;
             CodContrato = G::CONTRATO;
         }

@@ -31,6 +31,11 @@ struct LookupEditorSettings {
     QString descriptionField;
     // A fixed single border rather than a fixed dialog frame.
     bool singleBorder = false;
+    // Who may open it (app::Sesion::AccesoAdministrador checks on loading):
+    // anyone, only administrators, or only administrators when no opener
+    // gave a company and contract.
+    enum class Acceso { Todos, Administrador, AdministradorSinContexto };
+    Acceso acceso = Acceso::Todos;
 };
 
 class ContractLookupEditor : public masterdata::GridEditor {

@@ -8,7 +8,8 @@ FrmUSUARIOS_MOTIVOBAJA::FrmUSUARIOS_MOTIVOBAJA(QWidget* parent)
                             .table = QStringLiteral("USUARIOS_MOTIVOSBAJA"),
                             .codeField = QStringLiteral("COD_MOTBAJA"),
                             .nameField = QStringLiteral("LIT_MOTBAJA"),
-                            .descriptionField = QStringLiteral("DESC_MOTBAJA")},
+                            .descriptionField = QStringLiteral("DESC_MOTBAJA"),
+                            .acceso = LookupEditorSettings::Acceso::AdministradorSinContexto},
                            parent)
 {
 }

@@ -30,6 +30,13 @@ const QString kTypeMismatch = QStringLiteral("No coinciden los tipos de datos en
 const QString kCancelled = QStringLiteral("Operación cancelada por el usuario.");
 const QString kUnspecified = QStringLiteral("Error no especificado");
 
+QString fieldTooSmall(const QString& field)
+{
+    return QStringLiteral("El campo '%1' es demasiado pequeño para aceptar la cantidad de datos que intentó "
+                          "agregar. Intente insertar o pegar menos datos.")
+        .arg(field);
+}
+
 QString relatedRecords(const QString& table)
 {
     if (table.isEmpty())
@@ -350,6 +357,9 @@ VbError sqliteError(int extendedCode, const QString& message, const QString& sta
     case SQLITE_CONSTRAINT_TRIGGER:
         if (message == QLatin1String(kFieldTooSmallSignal))
             return jetError(dberr::Unspecified, kFieldTooSmall);
+        if (message.startsWith(QLatin1String(kFieldTooSmallSignal) + QLatin1Char(':')))
+            return jetError(dberr::Unspecified,
+                            fieldTooSmall(message.mid(int(qstrlen(kFieldTooSmallSignal)) + 1)));
         break;
     default:
         break;

@@ -15,6 +15,7 @@
 // | CHECK constraint                        | &H80004005   | "Uno o más valores han sido prohibidos por la     |
 // |                                         |              |  regla de validación establecida para '<T.C>'…"   |
 // | kFieldTooSmallSignal raised; TOOBIG     | &H80004005   | "El campo es demasiado pequeño …"                 |
+// | kFieldTooSmallSignal + ":<T.C>"         | &H80004005   | "El campo '<T.C>' es demasiado pequeño …"         |
 // | no such table                           | &H80040E37   | table or query not found                         |
 // | no such column                          | &H80040E10   | missing parameter values                         |
 // | syntax error, unknown function, count,  | &H80040E14   | syntax error and kin                             |
@@ -69,7 +70,8 @@ inline constexpr std::int32_t ObjectOpen = 3705;
 inline const QString kJetErrorSource = QStringLiteral("Microsoft JET Database Engine");
 
 // The message a trigger raises (RAISE(ABORT, …)) for a value that does not
-// fit its column (DeclaredSizes.h).
+// fit its column (DeclaredSizes.h), followed by ":<table>.<column>" when it
+// names the column.
 inline constexpr const char* kFieldTooSmallSignal = "jet:field-too-small";
 
 // A failure from the engine: its extended result code, its message and the

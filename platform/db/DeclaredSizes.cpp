@@ -38,6 +38,7 @@ QString tableChecksSql(SqliteDatabase& db, const QString& table)
         db.query(QStringLiteral("SELECT name, type FROM pragma_table_info(?1) ORDER BY cid"), {Variant(table)});
     QStringList names;
     QStringList conditions;
+    QString refusals;
     for (int row = 0; row < columns.rowCount(); ++row) {
         const QString name = columns.value(row, 0).stringValue();
         const QString condition = oversized(name, columns.value(row, 1).stringValue());
@@ -45,11 +46,16 @@ QString tableChecksSql(SqliteDatabase& db, const QString& table)
             continue;
         names.append(quoted(name));
         conditions.append(condition);
+        // The first column that does not fit names itself in the refusal.
+        const QString signal = QString::fromLatin1(kFieldTooSmallSignal) + QLatin1Char(':') + table
+                               + QLatin1Char('.') + name;
+        refusals += QStringLiteral(" SELECT RAISE(ABORT, '%1') WHERE %2;")
+                        .arg(QString(signal).replace(QLatin1Char('\''), QLatin1String("''")), condition);
     }
     if (conditions.isEmpty())
         return {};
     const QString when = conditions.join(QLatin1String(" OR "));
-    const QString body = QStringLiteral(" BEGIN SELECT RAISE(ABORT, '%1'); END;\n").arg(QLatin1String(kFieldTooSmallSignal));
+    const QString body = QStringLiteral(" BEGIN") + refusals + QStringLiteral(" END;\n");
     const QString insertName = quoted(table + QStringLiteral("_SIZES_INSERT"));
     const QString updateName = quoted(table + QStringLiteral("_SIZES_UPDATE"));
     return QStringLiteral("DROP TRIGGER IF EXISTS %1;\n").arg(insertName)

@@ -5,8 +5,9 @@
 // - a text longer than its VARCHAR(n)/CHAR(n)/TEXT(n) column holds (length
 //   in characters, as SQLite's length() counts them), or
 // - a number outside 0 to 255 in a TINYINT/BYTE column.
-// The refusal is RAISE(ABORT, kFieldTooSmallSignal), which DbErrors reports
-// as Jet's field-too-small error. Tables without such columns get no
+// The refusal is RAISE(ABORT, kFieldTooSmallSignal + ":<table>.<column>"),
+// naming the first column that does not fit, which DbErrors reports as
+// Jet's field-too-small error naming that field. Tables without such columns get no
 // triggers; an UPDATE is checked only when it sets one of those columns.
 // The triggers are named "<table>_SIZES_INSERT" and "<table>_SIZES_UPDATE";
 // running addDeclaredSizeChecks again replaces them.

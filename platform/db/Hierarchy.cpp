@@ -1,5 +1,6 @@
 #include "platform/db/Hierarchy.h"
 
+#include "platform/Money.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetCollation.h"
 #include "platform/db/Recordset.h"
@@ -70,7 +71,7 @@ std::shared_ptr<Level> evaluateFlat(const HierarchyCommand& command, Connection&
 Variant aggregate(AggregateFunction function, const ResultTable& rows, const std::vector<int>& rowSlots, int column)
 {
     int count = 0;
-    double sum = 0;
+    Money sum;
     Variant best = Variant::null();
     for (int s : rowSlots) {
         const Variant& v = rows.value(s, column);
@@ -80,16 +81,16 @@ Variant aggregate(AggregateFunction function, const ResultTable& rows, const std
         switch (function) {
         case AggregateFunction::Sum:
             switch (v.type()) {
-            case VarType::Integer: sum += v.integerValue(); break;
-            case VarType::Long: sum += v.longValue(); break;
-            case VarType::Double: sum += v.doubleValue(); break;
-            case VarType::Boolean: sum += v.boolValue() ? -1 : 0; break;
-            case VarType::Date: sum += v.dateValue().serial(); break;
+            case VarType::Integer: sum += Money::fromDouble(v.integerValue()); break;
+            case VarType::Long: sum += Money::fromDouble(v.longValue()); break;
+            case VarType::Double: sum += Money::fromDouble(v.doubleValue()); break;
+            case VarType::Boolean: sum += Money::fromDouble(v.boolValue() ? -1 : 0); break;
+            case VarType::Date: sum += Money::fromDouble(v.dateValue().serial()); break;
             case VarType::String: {
                 bool ok = false;
                 const double d = v.stringValue().toDouble(&ok);
                 if (ok)
-                    sum += d;
+                    sum += Money::fromDouble(d);
                 break;
             }
             default: break;
@@ -107,7 +108,7 @@ Variant aggregate(AggregateFunction function, const ResultTable& rows, const std
         }
     }
     switch (function) {
-    case AggregateFunction::Sum: return count == 0 ? Variant::null() : Variant(sum);
+    case AggregateFunction::Sum: return count == 0 ? Variant::null() : Variant(sum.toDouble());
     case AggregateFunction::Count: return Variant(count);
     default: return best;
     }

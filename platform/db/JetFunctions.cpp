@@ -4,6 +4,7 @@
 #include "platform/Conversions.h"
 #include "platform/DateFunctions.h"
 #include "platform/Format.h"
+#include "platform/Money.h"
 #include "platform/StringFunctions.h"
 #include "platform/Variant.h"
 #include "platform/VbError.h"
@@ -470,6 +471,74 @@ void keptFinal(sqlite3_context* ctx)
     kept->value = nullptr;
 }
 
+// ---- Sum (Currency) ---------------------------------------------------------
+
+// Sums as Jet sums Currency: every value read to four decimals, the sum exact.
+// Integers alone keep an integer sum.
+struct MoneySum {
+    std::int64_t integers;
+    std::int64_t tenThousandths;
+    bool seen;
+    bool fractional;
+    bool failed;
+};
+
+void moneySumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* sum = static_cast<MoneySum*>(sqlite3_aggregate_context(ctx, sizeof(MoneySum)));
+    if (!sum) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    sqlite3_value* value = argv[0];
+    const int type = sqlite3_value_numeric_type(value);
+    if (type == SQLITE_NULL || sum->failed)
+        return;
+    sum->seen = true;
+    try {
+        if (type == SQLITE_INTEGER) {
+            const sqlite3_int64 n = sqlite3_value_int64(value);
+            if (__builtin_add_overflow(sum->integers, n, &sum->integers))
+                throw runtimeError(6);
+        } else {
+            const double d = type == SQLITE_FLOAT ? sqlite3_value_double(value) : 0.0;
+            sum->tenThousandths =
+                (Money::fromTenThousandths(sum->tenThousandths) + Money::fromDouble(d)).tenThousandths();
+            sum->fractional = true;
+        }
+    } catch (const VbError& e) {
+        sum->failed = true;
+        resultError(ctx, e.description());
+    }
+}
+
+void moneySumResult(sqlite3_context* ctx, bool zeroWhenEmpty)
+{
+    auto* sum = static_cast<MoneySum*>(sqlite3_aggregate_context(ctx, 0));
+    if (sum && sum->failed)
+        return;
+    if (!sum || !sum->seen) {
+        if (zeroWhenEmpty)
+            sqlite3_result_double(ctx, 0.0);
+        else
+            sqlite3_result_null(ctx);
+        return;
+    }
+    if (!sum->fractional && !zeroWhenEmpty) {
+        sqlite3_result_int64(ctx, sum->integers);
+        return;
+    }
+    try {
+        const Money integers = Money::fromDouble(static_cast<double>(sum->integers));
+        sqlite3_result_double(ctx, (integers + Money::fromTenThousandths(sum->tenThousandths)).toDouble());
+    } catch (const VbError& e) {
+        resultError(ctx, e.description());
+    }
+}
+
+void moneySumFinal(sqlite3_context* ctx) { moneySumResult(ctx, false); }
+void moneyTotalFinal(sqlite3_context* ctx) { moneySumResult(ctx, true); }
+
 // ---- registration ---------------------------------------------------------
 
 constexpr int kPure = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
@@ -545,6 +614,8 @@ void registerJetExtensions(sqlite3* db)
     }
     sqlite3_create_function_v2(db, "jet_first", 1, kPure, nullptr, nullptr, &firstStep, &keptFinal, nullptr);
     sqlite3_create_function_v2(db, "jet_last", 1, kPure, nullptr, nullptr, &lastStep, &keptFinal, nullptr);
+    sqlite3_create_function_v2(db, "jet_sum", 1, kPure, nullptr, nullptr, &moneySumStep, &moneySumFinal, nullptr);
+    sqlite3_create_function_v2(db, "jet_total", 1, kPure, nullptr, nullptr, &moneySumStep, &moneyTotalFinal, nullptr);
 }
 
 } // namespace platform::db

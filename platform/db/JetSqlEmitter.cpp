@@ -30,7 +30,7 @@ struct FunctionName {
 };
 
 constexpr FunctionName kFunctions[] = {
-    {"sum", "SUM", true},
+    {"sum", "jet_sum", true},
     {"count", "COUNT", true},
     {"avg", "AVG", true},
     {"min", "MIN", true},

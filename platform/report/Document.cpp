@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
+#include "platform/Money.h"
 #include "platform/VbError.h"
 #include "platform/db/Hierarchy.h"
 #include "platform/db/Recordset.h"
@@ -429,7 +430,7 @@ Variant Paginator::aggregate(const Control& control, Scope scope)
             }
         }
     }
-    double sum = 0;
+    Money sum;
     int count = 0;
     const auto& ns = nodes_[static_cast<size_t>(level)];
     for (int i = lo; i < hi; ++i) {
@@ -439,9 +440,9 @@ Variant Paginator::aggregate(const Control& control, Scope scope)
             continue;
         ++count;
         if (control.function == FunctionKind::Sum && v.type() != VarType::Binary && IsNumeric(v))
-            sum += CDbl(v);
+            sum += Money::fromDouble(CDbl(v));
     }
-    return control.function == FunctionKind::Sum ? Variant(sum) : Variant(count);
+    return control.function == FunctionKind::Sum ? Variant(sum.toDouble()) : Variant(count);
 }
 
 QImage Paginator::pictureOf(const Control& control, int level)

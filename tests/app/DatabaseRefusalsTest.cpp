@@ -22,8 +22,12 @@ QString relatedIn(const char* table)
         .arg(QString::fromUtf8(table));
 }
 
-const QString kFieldTooSmall = QStringLiteral("El campo es demasiado pequeño para aceptar la cantidad de datos que "
-                                              "intentó agregar. Intente insertar o pegar menos datos.");
+QString fieldTooSmall(const char* field)
+{
+    return QStringLiteral("El campo '%1' es demasiado pequeño para aceptar la cantidad de datos que intentó "
+                          "agregar. Intente insertar o pegar menos datos.")
+        .arg(QString::fromUtf8(field));
+}
 
 } // namespace
 
@@ -57,10 +61,10 @@ TEST(DatabaseRefusalsTest, EachRefusalHasJetsNumberAndText)
                         "'FACTURACION.AÑOP_FACT'. Escriba un valor que la expresión de este campo pueda aceptar.")},
         // Declared sizes: NOMBRE_USU holds 35 characters, MES_FACT a byte.
         {"UPDATE USUARIOS SET NOMBRE_USU = 'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA'",
-         kFieldTooSmall},
-        {"UPDATE FACTURACION SET MES_FACT = -1", kFieldTooSmall},
-        {"UPDATE FACTURACION SET MES_FACT = 256", kFieldTooSmall},
-        {"UPDATE FACTURACION SET MES_FACT = 300", kFieldTooSmall},
+         fieldTooSmall("USUARIOS.NOMBRE_USU")},
+        {"UPDATE FACTURACION SET MES_FACT = -1", fieldTooSmall("FACTURACION.MES_FACT")},
+        {"UPDATE FACTURACION SET MES_FACT = 256", fieldTooSmall("FACTURACION.MES_FACT")},
+        {"UPDATE FACTURACION SET MES_FACT = 300", fieldTooSmall("FACTURACION.MES_FACT")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);

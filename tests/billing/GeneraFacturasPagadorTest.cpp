@@ -254,9 +254,9 @@ TEST_F(GeneraFacturasPagadorTest, LinesInConceptOrderWithTheirLiterals)
     EXPECT_TRUE(inserts[1].endsWith(",2.0000,3.0000,0,NULL,0,2,0.5)")) << inserts[1].toStdString();
     EXPECT_TRUE(inserts[2].endsWith(",3.0000,2.0000,0,NULL,0,3,4)")) << inserts[2].toStdString();
     // 12.5 × 1.5 + 2 × 3 + 3 × 2 at the run's 7 %.
-    EXPECT_DOUBLE_EQ(summary.base, 30.75);
-    EXPECT_NEAR(summary.iva, 2.1525, 1e-9);
-    EXPECT_NEAR(summary.total, 32.9025, 1e-9);
+    EXPECT_DOUBLE_EQ(summary.base.toDouble(), 30.75);
+    EXPECT_DOUBLE_EQ(summary.iva.toDouble(), 2.1525);
+    EXPECT_DOUBLE_EQ(summary.total.toDouble(), 32.9025);
 }
 
 TEST_F(GeneraFacturasPagadorTest, MethodWindowAndZeroAmounts)
@@ -416,15 +416,16 @@ TEST_F(GeneraFacturasPagadorTest, SummaryOfThreeInvoicesOf100At21)
 
 TEST_F(GeneraFacturasPagadorTest, SummaryFillersAlignTheAmounts)
 {
+    const auto money = [](double value) { return platform::Money::fromDouble(value); };
     struct Case {
         B::ResumenGeneracion summary;
         QStringList lines; // lines 4 to 7
     };
     const std::vector<Case> cases = {
-        {{1234, 1234567.5, 259259.18, 1493826.68, true},
+        {{1234, money(1234567.5), money(259259.18), money(1493826.68), true},
          {"   · Nº Facturas Generadas:       1234", "   · Subtotal Facturas ...:  1.234.567,50 Euros",
           "   · Importe IVA .........:    259.259,18 Euros", "   · TOTAL ...............:  1.493.826,68 Euros"}},
-        {{0, 0, 0, 0, true},
+        {{0, money(0), money(0), money(0), true},
          {"   · Nº Facturas Generadas:  0", "   · Subtotal Facturas ...:  0,00 Euros",
           "   · Importe IVA .........:  0,00 Euros", "   · TOTAL ...............:  0,00 Euros"}},
     };

@@ -220,9 +220,11 @@ TEST(TotalesFacturaSQL, SqlSumsEqualInMemoryTotals)
                 rs->MoveNext();
             }
             EXPECT_GE(rows, 1);
-            EXPECT_NEAR(sb, base, 1e-6);
-            EXPECT_NEAR(sv, vat, 1e-6);
-            EXPECT_NEAR(st, total, 1e-6);
+            // The SQL sums hold each line as Currency: four decimals.
+            const double currency = 0.00005 * static_cast<double>(lines.size());
+            EXPECT_NEAR(sb, base, currency);
+            EXPECT_NEAR(sv, vat, currency);
+            EXPECT_NEAR(st, total, currency);
         }
     }
 }

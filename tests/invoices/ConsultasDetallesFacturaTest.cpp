@@ -5,6 +5,7 @@
 #include "invoices/ConsultasDetallesFactura.h"
 
 #include "platform/Conversions.h"
+#include "platform/Format.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/DatabaseFixture.h"
 
@@ -151,4 +152,21 @@ TEST(ConsultasDetallesFactura, TheLineWindowNarrowsByWhatItIsGivenAndQuotesIt)
     EXPECT_EQ(orden(invoices::consultaDetallesLinea(clave(), QStringLiteral("COM"), {})), QStringList({"2", "3"}));
     EXPECT_EQ(orden(invoices::consultaDetallesLinea(clave(QStringLiteral("ABON")), {}, {})), QStringList());
     EXPECT_EQ(orden(invoices::consultaDetallesLinea(clave(), {}, QStringLiteral("X' OR '1'='1"))), QStringList());
+}
+
+TEST(ConsultasDetallesFactura, TheTotalsRowAddsManyHalfCentLinesExactly)
+{
+    // 101 lines of 0,50 € at 21 %: 50,50 + 10,605 = 61,105, shown 61,11.
+    DatabaseFixture db;
+    db.addInvoice({.vatRate = 21});
+    for (int line = 1; line <= 101; ++line)
+        db.addInvoiceLine({.order = line, .unitPrice = 0.5, .units = 1, .vatRate = 21});
+    auto totales = db.connection().Execute(invoices::consultaTotalesFactura(clave(), false, false));
+    ASSERT_EQ(totales->RecordCount(), 1);
+    EXPECT_EQ(numero(*totales, "SumaDeIMPORTE"), 50.5);
+    EXPECT_EQ(numero(*totales, "SumaDeIVA"), 10.605);
+    EXPECT_EQ(numero(*totales, "SumaDeTOTAL"), 61.105);
+    const QString shown = QStringLiteral("#,##0.00 €");
+    EXPECT_EQ(platform::Format(totales->value(QStringLiteral("SumaDeIVA")), shown), QStringLiteral("10,61 €"));
+    EXPECT_EQ(platform::Format(totales->value(QStringLiteral("SumaDeTOTAL")), shown), QStringLiteral("61,11 €"));
 }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -125,6 +126,48 @@ TEST_F(FacturasPagadorTest, AnInvoiceOfTwoUsersPrintsTwoGroupsAndTheirSum)
     EXPECT_EQ(inPageOrder(doc, 0, {"Etiqueta14", "txtDESCRIPCION_FACTPAGDET", "Etiqueta9", "Etiqueta13"}),
               QStringList({"Etiqueta14", "txtDESCRIPCION_FACTPAGDET", "txtDESCRIPCION_FACTPAGDET", "Etiqueta9",
                            "Etiqueta14", "txtDESCRIPCION_FACTPAGDET", "Etiqueta9", "Etiqueta13"}));
+}
+
+TEST_F(FacturasPagadorTest, HalfCentTotalsRoundUpHoweverManyLinesMakeThem)
+{
+    // Lines of 0,50 € at 21 %: 0,105 € of VAT and 0,605 € each. Every total
+    // ends in half a cent and rounds up, so base plus VAT is the total and
+    // the amount to pay is the total.
+    struct Case {
+        const char* invoice;
+        int lines;
+        const char* base;
+        const char* vat;
+        const char* total;
+    };
+    const std::vector<Case> cases = {{"00001", 1, "0,50 €", "0,11 €", "0,61 €"},
+                                     {"00002", 3, "1,50 €", "0,32 €", "1,82 €"},
+                                     {"00003", 5, "2,50 €", "0,53 €", "3,03 €"},
+                                     {"00004", 101, "50,50 €", "10,61 €", "61,11 €"},
+                                     {"00005", 151, "75,50 €", "15,86 €", "91,36 €"}};
+    db.addRun({.vatRate = 21});
+    for (const Case& c : cases) {
+        db.addInvoice({.number = c.invoice, .vatRate = 21});
+        for (int line = 1; line <= c.lines; ++line)
+            db.addInvoiceLine({.number = c.invoice, .order = line, .unitPrice = 0.5, .units = 1, .vatRate = 21});
+    }
+    ScriptedPrompts prompts;
+
+    const Mostrado* shown = print(QStringLiteral("factura"), kRemesa1);
+    ASSERT_NE(shown, nullptr);
+    const Document& doc = shown->documento;
+    int page = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.invoice);
+        while (page < doc.pageCount() && doc.textsOf(page, "Función3").isEmpty())
+            ++page;
+        ASSERT_LT(page, doc.pageCount());
+        EXPECT_EQ(doc.textsOf(page, "Función1"), QStringList{c.base});
+        EXPECT_EQ(doc.textsOf(page, "Función2"), QStringList{c.vat});
+        EXPECT_EQ(doc.textsOf(page, "Función3"), QStringList{c.total});
+        EXPECT_EQ(doc.textsOf(page, "Texto5"), QStringList{c.total}) << "the amount to pay";
+        ++page;
+    }
 }
 
 TEST_F(FacturasPagadorTest, TheStationeryTwinPrintsNoLetterheadNorFooterTexts)

@@ -151,6 +151,27 @@ TEST_F(RecibosFacturacionTest, AVatExemptRunChargesPriceTimesUnits)
     }
 }
 
+TEST_F(RecibosFacturacionTest, AReceiptChargesTheRoundedTotalOfManyHalfCentLines)
+{
+    // Lines of 0,50 € at 21 % are 0,605 € each: the receipt charges the
+    // printed total, rounded up from its half cent however many lines.
+    struct Case {
+        int lines;
+        const char* amount;
+    } cases[] = {{1, "0000000061"}, {5, "0000000303"}, {101, "0000006111"}, {151, "0000009136"}};
+    db.execute(QStringLiteral("UPDATE FACTURACION SET EXENTOIVA_FACT = 0, PRECIOIVAINC_FACT = 0, TIVA_FACT = 21"));
+    for (const Case& c : cases) {
+        db.execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES"));
+        db.addInvoice({.number = QStringLiteral("00001"), .vatRate = 21});
+        for (int line = 1; line <= c.lines; ++line)
+            db.addInvoiceLine({.number = QStringLiteral("00001"), .order = line, .unitPrice = 0.5,
+                               .units = 1, .vatRate = 21});
+        const QStringList debits = ofType(records(write()), "5680");
+        ASSERT_EQ(debits.size(), 1) << c.lines;
+        EXPECT_EQ(at(debits[0], 89, 98), QString::fromLatin1(c.amount)) << c.lines;
+    }
+}
+
 TEST_F(RecibosFacturacionTest, TheAddressRecordOnRequest)
 {
     addPayer({.nif = testsupport::kPayer, .surname1 = QStringLiteral("PÉREZ"), .name = QStringLiteral("ANA"), .user = 10001});

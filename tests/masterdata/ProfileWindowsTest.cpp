@@ -384,6 +384,11 @@ TEST_F(ProfileWindowsTest, ARecodedProfileTakesItsLinesAlongAndADeletedOneRemove
     concepto(QStringLiteral("A"), 10);
     concepto(QStringLiteral("B"), 1);
     profile(QStringLiteral("P1"), QStringLiteral("PERFIL"), {{"A", 2}, {"B", 3}});
+    // Its users follow it; a user of another profile and one without stay.
+    for (int user = 10001; user <= 10014; ++user)
+        harness.db().addUser({.code = user, .profile = QStringLiteral("P1")});
+    harness.db().addUser({.code = 10015, .profile = QStringLiteral("P3")});
+    harness.db().addUser({.code = 10016});
     frmPERFILES* window = openProfiles();
     ASSERT_NE(window, nullptr);
 
@@ -391,6 +396,10 @@ TEST_F(ProfileWindowsTest, ARecodedProfileTakesItsLinesAlongAndADeletedOneRemove
     harness.expect(kSaved, mb::Information, kTitle, mb::OK);
     harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
     EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(COD_PERFIL) FROM PERFILES_CONCEPTOS")), "P2,P2");
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM USUARIOS WHERE PERFIL_USU = 'P2'")), "14");
+    EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(COALESCE(PERFIL_USU, '-')) FROM USUARIOS "
+                                    "WHERE COD_USU > 10014 ORDER BY COD_USU")),
+              "P3,-");
 
     harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), mb::YesNo + mb::Question + mb::DefaultButton2,
                    kTitle, mb::Yes);

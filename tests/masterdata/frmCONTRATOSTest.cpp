@@ -706,6 +706,22 @@ void newGridRow(WindowHarness& harness, DataGrid& grid, const QString& navigator
     harness.click(navigator + QStringLiteral("/CmdSave"));
 }
 
+TEST_F(ContractGridsTest, AConceptOthersUseIsKeptAndTheRefusalNamesTheirTable)
+{
+    harness.db().addUserConcept({});
+    onCell(window->grdDataGridCONCEPTOS(), 0);
+    harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), mb::YesNo + mb::Exclamation + mb::DefaultButton2,
+                   kTitle, mb::Yes);
+    harness.expect(QStringLiteral("No se puede eliminar o cambiar el registro porque la tabla 'USUARIOS_CONCEPTOS' "
+                                  "incluye registros relacionados."),
+                   mb::Critical, QStringLiteral("Error al Eliminar"), mb::OK);
+    harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdDel"));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+        << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS"), QStringLiteral("COD_CTO = 'C0001'")), 1);
+    EXPECT_EQ(window->grdDataGridCONCEPTOS()->Recordset()->RecordCount(), 1);
+}
+
 TEST(ContractSession, FromTheClientsContractsButtonToEveryRowInTheDatabase)
 {
     WindowHarness harness;

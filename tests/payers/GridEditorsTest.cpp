@@ -106,7 +106,9 @@ protected:
         harness.registerWindow<users::FrmUSUARIOS_GRUPOS>();
         harness.registerWindow<users::FrmUSUARIOS_MOTIVOBAJA>();
         harness.registerWindow<payers::FrmPAGADORES_MOTIVOBAJA>();
+        app::Sesion::Inicia(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"));
     }
+    void TearDown() override { app::Sesion::Termina(); }
 
     GridEditor* open(const Editor& editor) { return harness.open<GridEditor>(editor.window); }
 
@@ -381,6 +383,33 @@ TEST_F(GridEditorsTest, OnlyAdministratorsReachTheEditorsOfTheConfigurationMenu)
         main->menuItem(editor.menuItem)->trigger();
         EXPECT_EQ(harness.prompts().pendingAnswers(), 0u) << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(platform::isFormLoaded(editor.window));
+    }
+}
+
+TEST_F(GridEditorsTest, TheAdministratorsEditorsCheckTheGroupWhenTheyLoadWhoeverOpensThem)
+{
+    harness.db().addApplicationUser(QStringLiteral("PEPE"), QStringLiteral("clave"), QStringLiteral("USUARIO"));
+    app::Sesion::Inicia(QStringLiteral("PEPE"), QStringLiteral("USUARIO"));
+    for (const char* window : {"FrmTIPOS_IVA", "FrmPAGADORES_MOTIVOBAJA", "FrmUSUARIOS_MOTIVOBAJA"}) {
+        SCOPED_TRACE(window);
+        harness.expect(QStringLiteral("No tiene permiso para acceder a estos datos.\rConsulte con el Administrador "
+                                      "de la aplicación."),
+                       mb::Critical, kTitle, mb::OK);
+        EXPECT_EQ(harness.open(QString::fromLatin1(window)), nullptr);
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u) << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(platform::isFormLoaded(QString::fromLatin1(window)));
+    }
+    // The contract window gives the users' editors its contract: anyone may.
+    for (const char* name : {"FrmUSUARIOS_MOTIVOBAJA", "FrmUSUARIOS_GRUPOS"}) {
+        SCOPED_TRACE(name);
+        const auto boxes = harness.prompts().messageBoxes().size();
+        auto* window = harness.open<GridEditor>(QString::fromLatin1(name), [](GridEditor& w) {
+            w.setProperty("CodEmpresa", QStringLiteral("E01"));
+            w.setProperty("CodContrato", QStringLiteral("C0001"));
+        });
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(harness.prompts().messageBoxes().size(), boxes);
+        platform::unloadForm(window);
     }
 }
 

@@ -87,6 +87,9 @@ TEST(DbErrorsTest, MapsSqliteFailuresToJetNumbersAndTexts)
          QStringLiteral("Uno o más valores han sido prohibidos por la regla de validación establecida para 'T'. "
                         "Escriba un valor que la expresión de este campo pueda aceptar.")},
         {SQLITE_CONSTRAINT_TRIGGER, "jet:field-too-small", "", kUnspecified, kFieldTooSmall},
+        {SQLITE_CONSTRAINT_TRIGGER, "jet:field-too-small:PAGADORES.NOMBRE_PAG", "", kUnspecified,
+         QStringLiteral("El campo 'PAGADORES.NOMBRE_PAG' es demasiado pequeño para aceptar la cantidad de datos que "
+                        "intentó agregar. Intente insertar o pegar menos datos.")},
         {SQLITE_TOOBIG, "string or blob too big", "", kUnspecified, kFieldTooSmall},
         {SQLITE_FULL, "database or disk is full", "", kUnspecified, kDiskFull},
         {SQLITE_READONLY, "attempt to write a readonly database", "", kUnspecified, kReadOnly},

@@ -12,8 +12,12 @@ using platform::db::SqliteDatabase;
 
 namespace {
 
-const QString kFieldTooSmall = QStringLiteral("El campo es demasiado pequeño para aceptar la cantidad de datos que "
-                                              "intentó agregar. Intente insertar o pegar menos datos.");
+QString fieldTooSmall(const char* field)
+{
+    return QStringLiteral("El campo '%1' es demasiado pequeño para aceptar la cantidad de datos que intentó "
+                          "agregar. Intente insertar o pegar menos datos.")
+        .arg(QString::fromUtf8(field));
+}
 
 class DeclaredSizesTest : public ::testing::Test {
 protected:
@@ -41,37 +45,50 @@ TEST_F(DeclaredSizesTest, ValuesThatDoNotFitTheirColumnAreRefused)
     struct Case {
         const char* sql;
         std::vector<Variant> values;
-        bool refused;
+        const char* refusedField; // null when accepted
     };
     const std::vector<Case> cases = {
-        {"INSERT INTO FICHA (ID, NOMBRE) VALUES (2, ?1)", {Variant(QString(40, QChar(u'ñ')))}, false},
-        {"INSERT INTO FICHA (ID, NOMBRE) VALUES (3, ?1)", {Variant(QString(41, QLatin1Char('x')))}, true},
-        {"INSERT INTO FICHA (ID, NOMBRE) VALUES (4, ?1)", {Variant(QString(60, QLatin1Char('x')))}, true},
-        {"INSERT INTO FICHA (ID, COD) VALUES (5, 'ABC')", {}, true},
-        {"INSERT INTO FICHA (ID, PROV) VALUES (6, 0)", {}, false},
-        {"INSERT INTO FICHA (ID, PROV) VALUES (7, 255)", {}, false},
-        {"INSERT INTO FICHA (ID, PROV) VALUES (8, -1)", {}, true},
-        {"INSERT INTO FICHA (ID, PROV) VALUES (9, 256)", {}, true},
-        {"INSERT INTO FICHA (ID, PROV) VALUES (10, ?1)", {Variant(300)}, true},
-        {"INSERT INTO FICHA (ID, PROV, NOMBRE, NOTAS) VALUES (11, NULL, NULL, printf('%.500c', 'x'))", {}, false},
-        {"INSERT INTO FICHA (ID, CANT) VALUES (12, 30000)", {}, false},
-        {"UPDATE FICHA SET NOMBRE = NOMBRE || printf('%.38c', 'x') WHERE ID = 1", {}, true},
-        {"UPDATE FICHA SET PROV = PROV * 10 WHERE ID = 1", {}, true},
-        {"UPDATE FICHA SET NOTAS = printf('%.300c', 'x') WHERE ID = 1", {}, false},
-        {"INSERT INTO \"SIN LÍMITES\" VALUES (1, printf('%.300c', 'x'))", {}, false},
+        {"INSERT INTO FICHA (ID, NOMBRE) VALUES (2, ?1)", {Variant(QString(40, QChar(u'ñ')))}, nullptr},
+        {"INSERT INTO FICHA (ID, NOMBRE) VALUES (3, ?1)", {Variant(QString(41, QLatin1Char('x')))}, "FICHA.NOMBRE"},
+        {"INSERT INTO FICHA (ID, NOMBRE) VALUES (4, ?1)", {Variant(QString(60, QLatin1Char('x')))}, "FICHA.NOMBRE"},
+        {"INSERT INTO FICHA (ID, COD) VALUES (5, 'ABC')", {}, "FICHA.COD"},
+        {"INSERT INTO FICHA (ID, PROV) VALUES (6, 0)", {}, nullptr},
+        {"INSERT INTO FICHA (ID, PROV) VALUES (7, 255)", {}, nullptr},
+        {"INSERT INTO FICHA (ID, PROV) VALUES (8, -1)", {}, "FICHA.PROV"},
+        {"INSERT INTO FICHA (ID, PROV) VALUES (9, 256)", {}, "FICHA.PROV"},
+        {"INSERT INTO FICHA (ID, PROV) VALUES (10, ?1)", {Variant(300)}, "FICHA.PROV"},
+        {"INSERT INTO FICHA (ID, PROV, NOMBRE, NOTAS) VALUES (11, NULL, NULL, printf('%.500c', 'x'))", {}, nullptr},
+        {"INSERT INTO FICHA (ID, CANT) VALUES (12, 30000)", {}, nullptr},
+        {"UPDATE FICHA SET NOMBRE = NOMBRE || printf('%.38c', 'x') WHERE ID = 1", {}, "FICHA.NOMBRE"},
+        {"UPDATE FICHA SET PROV = PROV * 10 WHERE ID = 1", {}, "FICHA.PROV"},
+        {"UPDATE FICHA SET NOTAS = printf('%.300c', 'x') WHERE ID = 1", {}, nullptr},
+        {"INSERT INTO \"SIN LÍMITES\" VALUES (1, printf('%.300c', 'x'))", {}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
         const QString sql = QString::fromUtf8(c.sql);
-        if (!c.refused) {
+        if (!c.refusedField) {
             EXPECT_NO_THROW(db.execute(sql, c.values));
             continue;
         }
         const VbError error = sqlitetest::thrownBy([&] { db.execute(sql, c.values); });
         EXPECT_EQ(error.number(), -2147467259);
-        EXPECT_EQ(error.description(), kFieldTooSmall);
+        EXPECT_EQ(error.description(), fieldTooSmall(c.refusedField));
     }
     EXPECT_EQ(db.query(QStringLiteral("SELECT NOMBRE, PROV FROM FICHA WHERE ID = 1")).value(0, 1), Variant(std::int16_t(28)));
+}
+
+TEST_F(DeclaredSizesTest, AStoredValueTooLongForItsColumnIsNamedWhenItsRowIsSaved)
+{
+    // Written before the checks existed: every later save of the row names
+    // the column to shorten.
+    db.executeScript(QStringLiteral("DROP TRIGGER \"FICHA_SIZES_UPDATE\";"
+                                    "UPDATE FICHA SET NOMBRE = printf('%.45c', 'x') WHERE ID = 1;"));
+    platform::db::addDeclaredSizeChecks(db);
+    const VbError error =
+        sqlitetest::thrownBy([&] { db.execute(QStringLiteral("UPDATE FICHA SET PROV = 30, COD = 'AB' WHERE ID = 1")); });
+    EXPECT_EQ(error.description(), fieldTooSmall("FICHA.NOMBRE"));
+    EXPECT_NO_THROW(db.execute(QStringLiteral("UPDATE FICHA SET NOMBRE = 'ANA', PROV = 30 WHERE ID = 1")));
 }
 
 TEST_F(DeclaredSizesTest, AddingTheChecksAgainReplacesThem)

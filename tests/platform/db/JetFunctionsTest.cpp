@@ -379,3 +379,30 @@ TEST_F(JetSqlTest, TextColumnsCompareAsJet)
     EXPECT_EQ(scalar("SELECT MAX(NOMBRE) FROM g WHERE NOMBRE < 'A'"), "t:0100");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM (SELECT NOMBRE FROM g UNION SELECT 'GARCIA')"), "i:5");
 }
+
+TEST_F(JetSqlTest, SumAddsMoneyAsCurrencyExactly)
+{
+    // 101 lines of 0,605 (0,50 plus 21 % VAT) are 61,105 exactly; in binary
+    // floating point they come to 61,1049999… and round down to 61,10.
+    exec("CREATE TABLE l (G TEXT, V REAL, N INTEGER)");
+    exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 101) "
+         "INSERT INTO l SELECT 'A', 0.5 + 0.5 * 21 / 100.0, i FROM k");
+    exec("INSERT INTO l VALUES ('B', NULL, NULL)");
+    exec("INSERT INTO l VALUES ('C', 0.41322314049586775, 2)");
+    exec("INSERT INTO l VALUES ('C', 0.41322314049586775, 3)");
+    EXPECT_EQ(scalar("SELECT jet_sum(V) = 61.105, jet_total(V) = 61.105 FROM l WHERE G = 'A'"), "i:1|i:1");
+    EXPECT_EQ(scalar("SELECT jet_format(jet_sum(V), '0.00') FROM l WHERE G = 'A'"), "t:61,11");
+    expectScalars({
+        // Each value is read to four decimals first, as Currency holds it.
+        {"SELECT jet_sum(V) = 0.8264 FROM l WHERE G = 'C'", "i:1"},
+        // Integers alone keep an integer sum; a mix gives a real.
+        {"SELECT jet_sum(N) FROM l WHERE G = 'A'", "i:5151"},
+        {"SELECT jet_sum(N + 0.25) FROM l WHERE G = 'C'", "r:5.5"},
+        // Nulls are skipped; nothing to add gives Null, or 0.0 for jet_total.
+        {"SELECT jet_sum(V), jet_total(V) FROM l WHERE G = 'B'", "NULL|r:0"},
+        {"SELECT jet_sum(V), jet_total(V) FROM l WHERE 0", "NULL|r:0"},
+        {"SELECT jet_sum(-0.00005)", "r:-0.0001"},
+    });
+    expectErrors({{"SELECT jet_sum(1e15)", "Desbordamiento"},
+                  {"SELECT jet_sum(V) FROM (SELECT 9.2e14 AS V UNION ALL SELECT 9.2e14)", "Desbordamiento"}});
+}
