@@ -63,7 +63,7 @@ const QString kConceptValues = QStringLiteral(
     "SELECT USUARIOS_CONCEPTOS.COD_USU, USUARIOS_CONCEPTOS.COD_CONCEPTO, CONCEPTOS.NOMBRE_CONCEPTO, "
     "USUARIOS_CONCEPTOS.NUNID_CONCEPTOUSU, IIf([ESPREUSU_CONCEPTOUSU]=True,[PRECIO_CONCEPTOUSU],[PRECIO_CONCEPTO]) "
     "AS PRECIO, CONCEPTOS.TIVA_CONCEPTO");
-enum ConceptColumn { cCodUsu, cCodConcepto, cNombre, cUnidades, cPrecio, cTipoIva };
+enum ConceptColumn { cCodUsu, cCodConcepto, cNombre, cUnidades, cPrecio, cTipoIva, cFacturable };
 
 const QString kGroupAndOrderUsers =
     QStringLiteral(" GROUP BY ") + kUserColumns +
@@ -310,12 +310,26 @@ private:
     // per-payer and per-user selections give, fetched at once.
     void fetchUsersAndConcepts()
     {
-        const ResultTable billable =
-            cn_.query(QStringLiteral("SELECT DISTINCT USUARIOS_CONCEPTOS.COD_USU") + kConceptRows +
-                      conceptConditions(r_, nullptr) + nonZeroAmount(r_));
+        // The concept rows, each marked when it bills an amount (every row
+        // does when zero amounts are billed); a user with a marked row is
+        // billed.
+        const QString amount = nonZeroAmount(r_);
+        const QString billed = amount.isEmpty()
+                                   ? QStringLiteral(", 1 AS FACTURABLE")
+                                   : QStringLiteral(", IIf(") + amount.mid(QStringLiteral(" AND ").size()) +
+                                         QStringLiteral(", 1, 0) AS FACTURABLE");
+        conceptRows_ = cn_.query(kConceptValues + billed + kConceptRows + conceptConditions(r_, nullptr) +
+                                 QStringLiteral(" ORDER BY USUARIOS_CONCEPTOS.COD_USU, CONCEPTOS.ORDEN_CONCEPTO, "
+                                                "USUARIOS_CONCEPTOS.COD_CONCEPTO, "
+                                                "USUARIOS_CONCEPTOS.FECHAINI_CONCEPTOUSU"));
         QSet<std::int32_t> billableUsers;
-        for (int row = 0; row < billable.rowCount(); ++row)
-            billableUsers.insert(platform::CLng(billable.value(row, 0)));
+        for (int row = 0; row < conceptRows_.rowCount(); ++row) {
+            const std::int32_t user = platform::CLng(conceptRows_.value(row, cCodUsu));
+            concepts_[user].push_back(row);
+            if (platform::CLng(conceptRows_.value(row, cFacturable)) != 0)
+                billableUsers.insert(user);
+        }
+
         usersRows_ = cn_.query(QStringLiteral("SELECT ") + kUserValues + QStringLiteral(" FROM USUARIOS") +
                                ownUserConditions(r_, nullptr) +
                                QStringLiteral(" ORDER BY USUARIOS.NIF_PAG, USUARIOS.APELLIDO1_USU, "
@@ -324,13 +338,6 @@ private:
             if (billableUsers.contains(platform::CLng(usersRows_.value(row, uCodUsu))))
                 users_[platform::db::jetTextFoldKey(textOrEmpty(usersRows_.value(row, uNifPag)))].push_back(row);
         }
-
-        conceptRows_ = cn_.query(kConceptValues + kConceptRows + conceptConditions(r_, nullptr) +
-                                 QStringLiteral(" ORDER BY USUARIOS_CONCEPTOS.COD_USU, CONCEPTOS.ORDEN_CONCEPTO, "
-                                                "USUARIOS_CONCEPTOS.COD_CONCEPTO, "
-                                                "USUARIOS_CONCEPTOS.FECHAINI_CONCEPTOUSU"));
-        for (int row = 0; row < conceptRows_.rowCount(); ++row)
-            concepts_[platform::CLng(conceptRows_.value(row, cCodUsu))].push_back(row);
     }
 
     // The invoices the run will write: the billed users of its payers who
