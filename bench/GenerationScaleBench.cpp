@@ -3,7 +3,8 @@
 // four lines per user), as the program runs it: the run driver with the
 // progress window offscreen, the numbering dialog answered by script and the
 // summary and edit questions answered No. Each size gets its own database,
-// made once per process; every iteration starts from a fresh copy of it.
+// made once per process; every run starts from a fresh copy of it, and one
+// untimed run comes first.
 //
 // bench/generation_anchor.py runs these one at a time, interleaved with the
 // plainest insert loop SQLite allows (bench/anchor/anchor-insert.c, the
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -124,8 +126,8 @@ void GenerationUsers(benchmark::State& state)
     });
     firmDatabase(users);
     int invoices = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    // One run from a fresh copy; false when it did not bill every user.
+    const auto generate = [&](const std::function<void()>& start, const std::function<void()>& stop) {
         const QString path = freshCopy(dir, users);
         app::DataEnv::Reset();
         app::Globales::CadenaConexion = connectionStringFor(path);
@@ -136,17 +138,25 @@ void GenerationUsers(benchmark::State& state)
         prompts->answer(platform::mb::No); // the run window
         std::int16_t year = 2012;
         std::uint8_t month = 1;
-        state.ResumeTiming();
-        if (!billing::GeneraFacturacion(QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("MENSUAL"),
-                                        year, month))
-            state.SkipWithError("the run was not generated");
-        state.PauseTiming();
+        start();
+        const bool generated = billing::GeneraFacturacion(QStringLiteral("E01"), QStringLiteral("C0001"),
+                                                          QStringLiteral("MENSUAL"), year, month);
+        stop();
         invoices = platform::CLng(app::DataEnv::TARVO()
                                       .query(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES"))
                                       .value(0, 0));
-        if (invoices != users || prompts->pendingAnswers() != 0)
-            state.SkipWithError("unexpected run");
         app::DataEnv::Reset();
+        return generated && invoices == users && prompts->pendingAnswers() == 0;
+    };
+    // A run first, untimed: what a process does once (fonts for the
+    // progress window, the collation's tables) is not the run's cost, as
+    // the program runs it long after it started.
+    if (!generate([] {}, [] {}))
+        state.SkipWithError("the run was not generated");
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!generate([&] { state.ResumeTiming(); }, [&] { state.PauseTiming(); }))
+            state.SkipWithError("the run was not generated");
         state.ResumeTiming();
     }
     billing::setDialogoNumeracion({});
