@@ -74,7 +74,7 @@ struct RegistroNumeracion {
 
 // Recomputes the year's two counters of a contract from its runs and their
 // invoices. False when the contract is missing, on a number that does not
-// read as a 16-bit integer (reported) and when a counter could not be stored.
+// read as a 32-bit integer (reported) and when a counter could not be stored.
 bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, const QString& anyo2,
                              bool soloIncrementar);
 // Store one counter (update or positional insert); False after showing the
