@@ -64,6 +64,9 @@ def main():
     for users, (e, a, _, _) in results.items():
         print(f"{users:>8}{e:>12.1f}ms{a:>10.1f}ms{e / a:>8.2f}  <= {TARGET:g}  "
               + ("ok" if e / a <= TARGET else "OVER"))
+    for users, (_, _, engine, plain) in results.items():
+        pairs_text = ", ".join(f"{e:.0f}/{a:.0f}" for e, a in zip(engine, plain))
+        print(f"{users:>8} pairs (ms): {pairs_text}")
     if 5000 in results and 20000 in results:
         print(f"growth 5,000 -> 20,000 users: {results[20000][0] / results[5000][0]:.2f} (linear is 4)")
 
