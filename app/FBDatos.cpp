@@ -476,26 +476,24 @@ void CargaMargenesInformeDeContrato(const QString& layout, const QString& compan
     }
 }
 
-std::int16_t ExistenFacturas(const QString& company, const QString& contract, std::int16_t year, const QString& nif,
+std::int32_t ExistenFacturas(const QString& company, const QString& contract, std::int16_t year, const QString& nif,
                              std::int32_t userCode)
 {
     const QString closingText = kErrorContext.closing(QStringLiteral("ExistenFacturas"), platform::Article::De, false);
-    return platform::guarded(std::int16_t(0), closingText, appTitle(), [&](std::int16_t& result) {
-        const std::int32_t n = DCount(QStringLiteral("COD_EMPRESA"), QStringLiteral("FACTURAS_PAGADORES"),
-                                      invoiceCriterion(company, contract, year, &nif, userCode));
-        result = platform::CInt(Variant(static_cast<int>(n)));
+    return platform::guarded(std::int32_t(0), closingText, appTitle(), [&](std::int32_t& result) {
+        result = DCount(QStringLiteral("COD_EMPRESA"), QStringLiteral("FACTURAS_PAGADORES"),
+                        invoiceCriterion(company, contract, year, &nif, userCode));
     });
 }
 
-std::int16_t ExistenFacturasDetalles(const QString& company, const QString& contract, std::int16_t year,
+std::int32_t ExistenFacturasDetalles(const QString& company, const QString& contract, std::int16_t year,
                                      std::int32_t userCode)
 {
     const QString closingText = kErrorContext.closing(QStringLiteral("ExistenFacturasDetalles"), platform::Article::De,
                                                       false);
-    return platform::guarded(std::int16_t(0), closingText, appTitle(), [&](std::int16_t& result) {
-        const std::int32_t n = DCount(QStringLiteral("COD_EMPRESA"), QStringLiteral("FACTURAS_PAGADORES_DETALLES"),
-                                      invoiceCriterion(company, contract, year, nullptr, userCode));
-        result = platform::CInt(Variant(static_cast<int>(n)));
+    return platform::guarded(std::int32_t(0), closingText, appTitle(), [&](std::int32_t& result) {
+        result = DCount(QStringLiteral("COD_EMPRESA"), QStringLiteral("FACTURAS_PAGADORES_DETALLES"),
+                        invoiceCriterion(company, contract, year, nullptr, userCode));
     });
 }
 

@@ -88,10 +88,10 @@ void CargaMargenesInformeDeContrato(const QString& layout, const QString& compan
                                     std::int32_t defaultLeft);
 
 // Payer invoices (lines) of a contract; year 0, an empty NIF and code 0
-// mean any. 16-bit counts: a count beyond 32767 is reported and gives 0.
-std::int16_t ExistenFacturas(const QString& company, const QString& contract, std::int16_t year, const QString& nif,
+// mean any. Counts are 32-bit.
+std::int32_t ExistenFacturas(const QString& company, const QString& contract, std::int16_t year, const QString& nif,
                              std::int32_t userCode);
-std::int16_t ExistenFacturasDetalles(const QString& company, const QString& contract, std::int16_t year,
+std::int32_t ExistenFacturasDetalles(const QString& company, const QString& contract, std::int16_t year,
                                      std::int32_t userCode);
 
 // True when nothing refers to the payer (user); otherwise the refusal box

@@ -37,3 +37,13 @@ QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$bench" \
     --benchmark_out="$results" --benchmark_out_format=json "$@"
 
 python3 "$here/ratios.py" "$results"
+
+# --- Generation against the anchor program --------------------------------
+# The billing run at 1,000, 5,000 and 20,000 users, each size run one at a
+# time interleaved with the plainest insert loop (bench/anchor); prints the
+# medians, their ratio and the growth. TARVO_BENCH_ANCHOR=0 leaves it out.
+if [ "${TARVO_BENCH_ANCHOR:-1}" != 0 ]; then
+    anchor="$build_dir/anchor-insert"
+    cc -O2 "$here/anchor/anchor-insert.c" -o "$anchor" -lsqlite3
+    python3 "$here/generation_anchor.py" "$bench" "$anchor"
+fi

@@ -16,7 +16,6 @@
 #include "platform/Prompts.h"
 #include "platform/VbError.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
 
 #include <algorithm>
 #include <memory>
@@ -62,20 +61,20 @@ QString quoted(const QString& value)
     return tarvolib::clsCSQL().Conv_String(value);
 }
 
-// The integer value of a looked-up number, Null counting as 0.
-std::int16_t integerOrZero(const platform::Variant& value)
+// The 32-bit value of a looked-up number, Null counting as 0.
+std::int32_t integerOrZero(const platform::Variant& value)
 {
     if (value.isNull() || value.isEmpty())
         return 0;
-    return platform::CInt(value);
+    return platform::CLng(value);
 }
 
-// A 16-bit addition of one, overflowing as the run time does.
-std::int16_t plusOne(std::int16_t value)
+// A 32-bit addition of one, overflowing as the run time does.
+std::int32_t plusOne(std::int32_t value)
 {
-    if (value == INT16_MAX)
+    if (value == INT32_MAX)
         throw platform::VbError(platform::vberr::Overflow);
-    return static_cast<std::int16_t>(value + 1);
+    return value + 1;
 }
 
 tarvolib::clsMensajes& mensajes()
@@ -105,7 +104,7 @@ QString counterCriterion(const QString& empresa, const QString& contrato, std::i
 
 // Stores one NUMFACT counter; False after its message when the statement failed.
 bool storeCounter(const QString& column, bool userCounter, const QString& empresa, const QString& contrato,
-                  std::int16_t anyo4, std::int16_t valor, bool soloIncrementar)
+                  std::int16_t anyo4, std::int32_t valor, bool soloIncrementar)
 {
     const QString k = counterCriterion(empresa, contrato, anyo4);
     const platform::Variant stored = app::FBDatos::DLookup(column, QStringLiteral("NUMFACT"), k);
@@ -140,7 +139,7 @@ bool storeCounter(const QString& column, bool userCounter, const QString& empres
 } // namespace
 
 bool ActualizaNumFactCli(const QString& empresa, const QString& contrato, std::int16_t anyo4,
-                         std::int16_t valor, bool soloIncrementar)
+                         std::int32_t valor, bool soloIncrementar)
 {
     return platform::guarded(false, kErrorContext.closing(QStringLiteral("ActualizaNumFactCli")), app::appTitle(),
                              [&](bool& result) {
@@ -150,7 +149,7 @@ bool ActualizaNumFactCli(const QString& empresa, const QString& contrato, std::i
 }
 
 bool ActualizaNumFactUsu(const QString& empresa, const QString& contrato, std::int16_t anyo4,
-                         std::int16_t valor, bool soloIncrementar)
+                         std::int32_t valor, bool soloIncrementar)
 {
     return platform::guarded(false, kErrorContext.closing(QStringLiteral("ActualizaNumFactUsu")), app::appTitle(),
                              [&](bool& result) {
@@ -162,41 +161,36 @@ bool ActualizaNumFactUsu(const QString& empresa, const QString& contrato, std::i
 bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, const QString& anyo2,
                              bool soloIncrementar)
 {
-    std::shared_ptr<platform::db::Recordset> runs;
-    std::shared_ptr<platform::db::Recordset> clients;
-    std::shared_ptr<platform::db::Recordset> payers;
-    const bool ok = platform::guarded(false, kErrorContext.closing(QStringLiteral("ActualizaNumerosFactura")),
-                                      app::appTitle(),
-                                      [&](bool& result) {
+    return platform::guarded(false, kErrorContext.closing(QStringLiteral("ActualizaNumerosFactura")), app::appTitle(),
+                             [&](bool& result) {
         const QString c = companyContract(empresa, contrato);
         if (app::FBDatos::DCount(QStringLiteral("*"), QStringLiteral("CONTRATOS"), c) == 0)
             return;
-        std::int16_t m1 = 0;
-        std::int16_t m2 = 0;
         platform::db::Connection& cn = openTarvo();
-        runs = cn.Execute(QStringLiteral("SELECT * FROM FACTURACION WHERE ") + c + QStringLiteral(" AND ANYO_FACT = ") +
-                          quoted(anyo2));
-        while (!runs->isEOF()) {
-            const platform::Variant run = runs->Fields(QStringLiteral("NUM_FACT")).Value();
-            m1 = std::max(m1, platform::CInt(run));
-            const QString runText = platform::CStr(run);
-            clients = cn.Execute(QStringLiteral("SELECT * FROM FACTURAS_CLIENTES WHERE ") + c +
-                                 QStringLiteral(" AND ANYO_FACTCLI = ") + quoted(anyo2) +
-                                 QStringLiteral(" AND NUM_FACT = ") + quoted(runText) + QStringLiteral(";"));
-            while (!clients->isEOF()) {
-                m1 = std::max(m1, platform::CInt(clients->Fields(QStringLiteral("NUMFACT_FACTCLI")).Value()));
-                clients->MoveNext();
+        // The year's runs and, of their invoices, only the numbers, each
+        // read as a 32-bit integer: one that does not read as one fails
+        // here, before anything is stored.
+        const QString runs = QStringLiteral("SELECT NUM_FACT FROM FACTURACION WHERE ") + c +
+                             QStringLiteral(" AND ANYO_FACT = ") + quoted(anyo2);
+        const auto highest = [](const platform::db::ResultTable& rows, int column, bool nullIsZero) {
+            std::int32_t m = 0;
+            for (int row = 0; row < rows.rowCount(); ++row) {
+                const platform::Variant value = rows.value(row, column);
+                m = std::max(m, nullIsZero ? integerOrZero(value) : platform::CLng(value));
             }
-            payers = cn.Execute(QStringLiteral("SELECT * FROM FACTURAS_PAGADORES WHERE ") + c +
-                                QStringLiteral(" AND ANYO_FACTPAG = ") + quoted(anyo2) +
-                                QStringLiteral(" AND NUM_FACT =") + quoted(runText));
-            while (!payers->isEOF()) {
-                m1 = std::max(m1, platform::CInt(payers->Fields(QStringLiteral("NUMFACT_FACTPAG")).Value()));
-                m2 = std::max(m2, integerOrZero(payers->Fields(QStringLiteral("NUMFACTUSU_FACTPAG")).Value()));
-                payers->MoveNext();
-            }
-            runs->MoveNext();
-        }
+            return m;
+        };
+        std::int32_t m1 = highest(cn.query(runs), 0, false);
+        m1 = std::max(m1, highest(cn.query(QStringLiteral("SELECT NUMFACT_FACTCLI FROM FACTURAS_CLIENTES WHERE ") + c +
+                                           QStringLiteral(" AND ANYO_FACTCLI = ") + quoted(anyo2) +
+                                           QStringLiteral(" AND NUM_FACT IN (") + runs + QStringLiteral(")")),
+                                  0, false));
+        const platform::db::ResultTable invoices =
+            cn.query(QStringLiteral("SELECT NUMFACT_FACTPAG, NUMFACTUSU_FACTPAG FROM FACTURAS_PAGADORES WHERE ") + c +
+                     QStringLiteral(" AND ANYO_FACTPAG = ") + quoted(anyo2) + QStringLiteral(" AND NUM_FACT IN (") +
+                     runs + QStringLiteral(")"));
+        m1 = std::max(m1, highest(invoices, 0, false));
+        const std::int32_t m2 = highest(invoices, 1, true);
         std::int16_t year = platform::CInt(platform::Variant(anyo2));
         const std::int16_t year4 = platform::CInt(platform::Variant(tarvolib::clsFFechas().ConvierteAñoA4(year)));
         // A counter that could not be stored leaves stale numbers: not done.
@@ -206,39 +200,32 @@ bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, co
             return;
         result = true;
     });
-    for (const auto& rs : {runs, clients, payers}) {
-        platform::ignoringErrors(platform::anyError, [&] {
-            if (rs && rs->State() != platform::db::adStateClosed)
-                rs->Close();
-        });
-    }
-    return ok;
 }
 
-std::int16_t UltimoNumFactCli(const QString& empresa, const QString& contrato, std::int16_t anyo4)
+std::int32_t UltimoNumFactCli(const QString& empresa, const QString& contrato, std::int16_t anyo4)
 {
     return integerOrZero(app::FBDatos::DLookup(QStringLiteral("ULTNUMFACT_NUMFACT"), QStringLiteral("NUMFACT"),
                                                counterCriterion(empresa, contrato, anyo4)));
 }
 
-std::int16_t UltimoNumFactUsu(const QString& empresa, const QString& contrato, std::int16_t anyo4)
+std::int32_t UltimoNumFactUsu(const QString& empresa, const QString& contrato, std::int16_t anyo4)
 {
     return integerOrZero(app::FBDatos::DLookup(QStringLiteral("ULTNUMFACTUSU_NUMFACT"), QStringLiteral("NUMFACT"),
                                                counterCriterion(empresa, contrato, anyo4)));
 }
 
-std::int16_t UltimoNumFacturacion(const QString& empresa, const QString& contrato, std::int16_t anyo4)
+std::int32_t UltimoNumFacturacion(const QString& empresa, const QString& contrato, std::int16_t anyo4)
 {
-    return platform::guarded(std::int16_t(0), kErrorContext.closing(QStringLiteral("UltimoNumFacturacion")),
+    return platform::guarded(std::int32_t(0), kErrorContext.closing(QStringLiteral("UltimoNumFacturacion")),
                              app::appTitle(),
-                             [&](std::int16_t& result) {
+                             [&](std::int32_t& result) {
         const QString yy = QStringLiteral("%1").arg(((anyo4 % 100) + 100) % 100, 2, 10, QLatin1Char('0'));
         const QString r = companyContract(empresa, contrato) + QStringLiteral(" AND ANYO_FACT = ") + quoted(yy);
         const platform::Variant max =
-            app::FBDatos::DMax(QStringLiteral("cint(NUM_FACT)"), QStringLiteral("FACTURACION"), r);
+            app::FBDatos::DMax(QStringLiteral("clng(NUM_FACT)"), QStringLiteral("FACTURACION"), r);
         const QString m = (max.isNull() || max.isEmpty()) ? QString() : platform::CStr(max);
         if (platform::IsNumeric(platform::Variant(m))) {
-            result = platform::CInt(platform::Variant(m));
+            result = platform::CLng(platform::Variant(m));
             return;
         }
         result = app::FBDatos::DCount(QStringLiteral("*"), QStringLiteral("FACTURACION"), r) == 0 ? 0 : -1;
@@ -304,15 +291,14 @@ bool ActualizaFacturacion_GeneradaFacturasUsus(const QString& empresa, const QSt
         if (cn.State() == platform::db::adStateClosed)
             cn.Open();
         const QString e = app::FBDatos::CriterioEmpresaContrato(empresa, contrato);
-        const std::int32_t count = app::FBDatos::DCount(
-            QStringLiteral("*"), QStringLiteral("FACTURAS_PAGADORES"),
-            e + QStringLiteral(" AND ANYO_FACTPAG=") + quoted(anyo) + QStringLiteral(" AND NUM_FACT=") +
-                quoted(numFacturacion));
+        // Counted by the engine: the run's rows are not read.
+        const std::int32_t count = platform::CLng(
+            cn.query(QStringLiteral("SELECT Count(*) FROM FACTURAS_PAGADORES WHERE ") + e +
+                     QStringLiteral(" AND ANYO_FACTPAG=") + quoted(anyo) + QStringLiteral(" AND NUM_FACT=") +
+                     quoted(numFacturacion))
+                .value(0, 0));
         if (count <= 0)
             return;
-        // DCount may have closed the connection it found closed.
-        if (cn.State() == platform::db::adStateClosed)
-            cn.Open();
         // Errors left by earlier statements are not this update's.
         cn.Errors().Clear();
         const QString sql = QStringLiteral("UPDATE FACTURACION SET GENFACTUSUS_FACT=-1 WHERE ") + e +

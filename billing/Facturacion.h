@@ -74,20 +74,20 @@ struct RegistroNumeracion {
 
 // Recomputes the year's two counters of a contract from its runs and their
 // invoices. False when the contract is missing, on a number that does not
-// read as a 16-bit integer (reported) and when a counter could not be stored.
+// read as a 32-bit integer (reported) and when a counter could not be stored.
 bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, const QString& anyo2,
                              bool soloIncrementar);
 // Store one counter (update or positional insert); False after showing the
 // failure.
 bool ActualizaNumFactCli(const QString& empresa, const QString& contrato, std::int16_t anyo4,
-                         std::int16_t valor, bool soloIncrementar);
+                         std::int32_t valor, bool soloIncrementar);
 bool ActualizaNumFactUsu(const QString& empresa, const QString& contrato, std::int16_t anyo4,
-                         std::int16_t valor, bool soloIncrementar);
+                         std::int32_t valor, bool soloIncrementar);
 // Stored counters, 0 when missing; errors reach the caller.
-std::int16_t UltimoNumFactCli(const QString& empresa, const QString& contrato, std::int16_t anyo4);
-std::int16_t UltimoNumFactUsu(const QString& empresa, const QString& contrato, std::int16_t anyo4);
+std::int32_t UltimoNumFactCli(const QString& empresa, const QString& contrato, std::int16_t anyo4);
+std::int32_t UltimoNumFactUsu(const QString& empresa, const QString& contrato, std::int16_t anyo4);
 // Highest run number of the year; 0 without runs, -1 when none reads as a number.
-std::int16_t UltimoNumFacturacion(const QString& empresa, const QString& contrato, std::int16_t anyo4);
+std::int32_t UltimoNumFacturacion(const QString& empresa, const QString& contrato, std::int16_t anyo4);
 // The next run, invoice and per-user numbers, each formatted "0000".
 RegistroNumeracion SiguientesNumerosFact(const QString& empresa, const QString& contrato, std::int16_t anyo4);
 

@@ -15,8 +15,8 @@
 //   SQLITE_BUSY, SQLITE_LOCKED, SQLITE_CORRUPT, SQLITE_NOTADB,
 //   SQLITE_READONLY, SQLITE_CANTOPEN, SQLITE_NOMEM, SQLITE_INTERRUPT,
 //   SQLITE_ABORT, SQLITE_PERM, …), any failure after which the engine has
-//   ended the transaction by itself, and the run's invoice limit. Nothing of
-//   the run is kept then.
+//   ended the transaction by itself, and numbers beyond the numbering's
+//   width. Nothing of the run is kept then.
 
 #include "platform/db/Connection.h"
 

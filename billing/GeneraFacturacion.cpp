@@ -148,7 +148,7 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
     std::shared_ptr<platform::db::Recordset> contract;
     ResumenGeneracion summary;
     RegistroFacturacion run;
-    std::int16_t invoices = 0;
+    std::int32_t invoices = 0;
 
     try {
     platform::guarded(kErrorContext.closing(QStringLiteral("GeneraFacturacion")), app::appTitle(), [&] {
@@ -280,6 +280,14 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         run.TIPONUMFACT_FACT = numberingKind;
         run.TIPODOCUMENTOCLI_FACT = clientDocument;
         run.TIPODOCUMENTOUSU_FACT = userDocument;
+
+        // The numbering's width holds every candidate's invoice.
+        const QString noRoom = NumeracionSinCabida(run, numbering, candidates.usuarios);
+        if (!noRoom.isEmpty()) {
+            critical(QStringLiteral("¡Proceso cancelado!\r\r") + noRoom +
+                     QStringLiteral("\rCorrija esta situación e intente generar de nuevo la facturación."));
+            return;
+        }
 
         // All or nothing: the run row, the counters, the invoices and the mark.
         platform::WaitCursor hourglass;

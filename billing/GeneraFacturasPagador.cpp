@@ -63,15 +63,34 @@ const QString kConceptValues = QStringLiteral(
     "SELECT USUARIOS_CONCEPTOS.COD_USU, USUARIOS_CONCEPTOS.COD_CONCEPTO, CONCEPTOS.NOMBRE_CONCEPTO, "
     "USUARIOS_CONCEPTOS.NUNID_CONCEPTOUSU, IIf([ESPREUSU_CONCEPTOUSU]=True,[PRECIO_CONCEPTOUSU],[PRECIO_CONCEPTO]) "
     "AS PRECIO, CONCEPTOS.TIVA_CONCEPTO");
-enum ConceptColumn { cCodUsu, cCodConcepto, cNombre, cUnidades, cPrecio, cTipoIva };
+enum ConceptColumn { cCodUsu, cCodConcepto, cNombre, cUnidades, cPrecio, cTipoIva, cFacturable };
 
 const QString kGroupAndOrderUsers =
     QStringLiteral(" GROUP BY ") + kUserColumns +
     QStringLiteral(" ORDER BY USUARIOS.APELLIDO1_USU, USUARIOS.APELLIDO2_USU, USUARIOS.NOMBRE_USU;");
 
-// The literal Conv_Double4 writes for a number: four decimals, halves away
-// from zero, a point.
-QString literal4(double value) { return platform::roundedDigits(value, 4); }
+// The value Conv_Double4's literal stands for: four decimals, halves away
+// from zero.
+double bound4(double value) { return platform::roundedDigits(value, 4).toDouble(); }
+
+// The positional inserts of an invoice and of a line, their values bound.
+QString positionalInsert(const char* table, int values)
+{
+    QString sql = QStringLiteral("INSERT INTO ") + QLatin1String(table) + QStringLiteral(" VALUES (");
+    for (int i = 1; i <= values; ++i)
+        sql += (i > 1 ? QStringLiteral(",?") : QStringLiteral("?")) + QString::number(i);
+    return sql + QLatin1Char(')');
+}
+const QString& invoiceInsert()
+{
+    static const QString sql = positionalInsert("FACTURAS_PAGADORES", 25);
+    return sql;
+}
+const QString& lineInsert()
+{
+    static const QString sql = positionalInsert("FACTURAS_PAGADORES_DETALLES", 17);
+    return sql;
+}
 
 
 const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("Facturacion")};
@@ -190,10 +209,11 @@ public:
     }
 
     // The count of invoices written.
-    std::int16_t run()
+    std::int32_t run()
     {
         const ResultTable payers = cn_.query(
-            QStringLiteral("SELECT * FROM PAGADORES WHERE ") +
+            QStringLiteral("SELECT NIF_PAG, CODCONT_PAG, APELLIDO1_PAG, APELLIDO2_PAG, NOMBRE_PAG FROM PAGADORES "
+                           "WHERE ") +
             app::FBDatos::CriterioEmpresaContrato(r_.COD_EMPRESA, r_.COD_CTO) +
             QStringLiteral(" ORDER BY APELLIDO1_PAG, APELLIDO2_PAG, NOMBRE_PAG"));
         if (payers.rowCount() == 0) {
@@ -205,12 +225,19 @@ public:
         if (!knownMethod(r_.METODOFACTURA_FACT))
             throw platform::db::syntaxError();
         fetchUsersAndConcepts();
+        const QString noRoom = NumeracionSinCabida(r_, n_, billedCount(payers));
+        if (!noRoom.isEmpty())
+            throw Interrupcion(platform::vberr::Overflow, noRoom);
 
-        ivaFactura_ = sql().Conv_Double(Variant(static_cast<double>(r_.TIVA_FACT)));
-        fixedPrefix_ = sql().Conv_String(r_.COD_EMPRESA) + QLatin1Char(',') + sql().Conv_String(r_.COD_CTO) +
-                       QLatin1Char(',') + sql().Conv_String(n_.TipoDocumento) + QLatin1Char(',') +
-                       sql().Conv_String(r_.ANYO_FACT) + QLatin1Char(',');
-        fechaEmision_ = sql().Conv_Date_Date(r_.FECEMI_FACT);
+        // The values every row of the run shares, as the positional inserts'
+        // literals give them: the VAT rate with two decimals, the issue day.
+        ivaFactura_ = Variant(sql().Conv_Double(Variant(static_cast<double>(r_.TIVA_FACT))).toDouble());
+        empresa_ = Variant(r_.COD_EMPRESA.text());
+        contrato_ = Variant(r_.COD_CTO.text());
+        documento_ = Variant(n_.TipoDocumento);
+        anyo_ = Variant(r_.ANYO_FACT.text());
+        facturacion_ = Variant(r_.NUM_FACT.text());
+        fechaEmision_ = Variant(platform::Format(Variant(r_.FECEMI_FACT), QStringLiteral("yyyy-mm-dd")));
 
         const int nifCol = payers.columnIndex(QStringLiteral("NIF_PAG"));
         const int codContCol = payers.columnIndex(QStringLiteral("CODCONT_PAG"));
@@ -246,28 +273,19 @@ public:
 private:
     void firstNumbers()
     {
-        std::int16_t year2 = platform::CInt(Variant(r_.ANYO_FACT.text()));
-        const std::int16_t year4 =
-            platform::CInt(Variant(app::Objetos::clsFFechas().ConvierteAñoA4(year2)));
         kind_ = r_.TIPONUMFACTUSUS_FACT;
+        const std::int32_t first = PrimerNumeroFacturas(r_, n_);
         switch (kind_) {
-        case 1: {
-            const Variant first(n_.NumFacturaCli);
-            const std::int32_t value = platform::IsNumeric(first) ? platform::CLng(first) : 0;
-            invoiceNumber_ = value == 0 ? UltimoNumFactCli(r_.COD_EMPRESA, r_.COD_CTO, year4) + 1 : value;
-            numFactura_ = platform::Format(Variant(static_cast<int>(invoiceNumber_)), QStringLiteral("00000"));
+        case 1:
+            invoiceNumber_ = first;
+            numFactura_ = platform::Format(Variant(invoiceNumber_), QStringLiteral("00000"));
             numFacturaUsuario_ = QStringLiteral("0000");
             break;
-        }
         case 2:
-            numFactura_ = n_.NumFacturaUsu;
-            userNumber_ = UltimoNumFactUsu(r_.COD_EMPRESA, r_.COD_CTO, year4) + 1;
-            numFacturaUsuario_ = platform::Format(Variant(static_cast<int>(userNumber_)), QStringLiteral("0000"));
-            break;
         case 3:
             numFactura_ = n_.NumFacturaUsu;
-            userNumber_ = 1;
-            numFacturaUsuario_ = QStringLiteral("0001");
+            userNumber_ = first;
+            numFacturaUsuario_ = platform::Format(Variant(userNumber_), QStringLiteral("0000"));
             break;
         default:
             break;
@@ -278,10 +296,10 @@ private:
     {
         if (kind_ == 1) {
             ++invoiceNumber_;
-            numFactura_ = platform::Format(Variant(static_cast<int>(invoiceNumber_)), QStringLiteral("00000"));
+            numFactura_ = platform::Format(Variant(invoiceNumber_), QStringLiteral("00000"));
         } else if (kind_ == 2 || kind_ == 3) {
             ++userNumber_;
-            numFacturaUsuario_ = platform::Format(Variant(static_cast<int>(userNumber_)), QStringLiteral("0000"));
+            numFacturaUsuario_ = platform::Format(Variant(userNumber_), QStringLiteral("0000"));
         }
     }
 
@@ -290,12 +308,26 @@ private:
     // per-payer and per-user selections give, fetched at once.
     void fetchUsersAndConcepts()
     {
-        const ResultTable billable =
-            cn_.query(QStringLiteral("SELECT DISTINCT USUARIOS_CONCEPTOS.COD_USU") + kConceptRows +
-                      conceptConditions(r_, nullptr) + nonZeroAmount(r_));
+        // The concept rows, each marked when it bills an amount (every row
+        // does when zero amounts are billed); a user with a marked row is
+        // billed.
+        const QString amount = nonZeroAmount(r_);
+        const QString billed = amount.isEmpty()
+                                   ? QStringLiteral(", 1 AS FACTURABLE")
+                                   : QStringLiteral(", IIf(") + amount.mid(QStringLiteral(" AND ").size()) +
+                                         QStringLiteral(", 1, 0) AS FACTURABLE");
+        conceptRows_ = cn_.query(kConceptValues + billed + kConceptRows + conceptConditions(r_, nullptr) +
+                                 QStringLiteral(" ORDER BY USUARIOS_CONCEPTOS.COD_USU, CONCEPTOS.ORDEN_CONCEPTO, "
+                                                "USUARIOS_CONCEPTOS.COD_CONCEPTO, "
+                                                "USUARIOS_CONCEPTOS.FECHAINI_CONCEPTOUSU"));
         QSet<std::int32_t> billableUsers;
-        for (int row = 0; row < billable.rowCount(); ++row)
-            billableUsers.insert(platform::CLng(billable.value(row, 0)));
+        for (int row = 0; row < conceptRows_.rowCount(); ++row) {
+            const std::int32_t user = platform::CLng(conceptRows_.value(row, cCodUsu));
+            concepts_[user].push_back(row);
+            if (platform::CLng(conceptRows_.value(row, cFacturable)) != 0)
+                billableUsers.insert(user);
+        }
+
         usersRows_ = cn_.query(QStringLiteral("SELECT ") + kUserValues + QStringLiteral(" FROM USUARIOS") +
                                ownUserConditions(r_, nullptr) +
                                QStringLiteral(" ORDER BY USUARIOS.NIF_PAG, USUARIOS.APELLIDO1_USU, "
@@ -304,24 +336,38 @@ private:
             if (billableUsers.contains(platform::CLng(usersRows_.value(row, uCodUsu))))
                 users_[platform::db::jetTextFoldKey(textOrEmpty(usersRows_.value(row, uNifPag)))].push_back(row);
         }
+    }
 
-        conceptRows_ = cn_.query(kConceptValues + kConceptRows + conceptConditions(r_, nullptr) +
-                                 QStringLiteral(" ORDER BY USUARIOS_CONCEPTOS.COD_USU, CONCEPTOS.ORDEN_CONCEPTO, "
-                                                "USUARIOS_CONCEPTOS.COD_CONCEPTO, "
-                                                "USUARIOS_CONCEPTOS.FECHAINI_CONCEPTOUSU"));
-        for (int row = 0; row < conceptRows_.rowCount(); ++row)
-            concepts_[platform::CLng(conceptRows_.value(row, cCodUsu))].push_back(row);
+    // The invoices the run will write: the billed users of its payers who
+    // have concept rows.
+    std::int32_t billedCount(const ResultTable& payers) const
+    {
+        const int nifCol = payers.columnIndex(QStringLiteral("NIF_PAG"));
+        std::int32_t count = 0;
+        for (int p = 0; p < payers.rowCount(); ++p) {
+            const auto users =
+                users_.constFind(platform::db::jetTextFoldKey(fixed(platform::CStr(payers.value(p, nifCol)), 9)));
+            if (users == users_.cend())
+                continue;
+            for (int row : *users) {
+                const auto lines = concepts_.constFind(platform::CLng(usersRows_.value(row, uCodUsu)));
+                if (lines != concepts_.cend() && !lines->empty())
+                    ++count;
+            }
+        }
+        return count;
     }
 
     // Runs one insert with errors ignored; false when the database refused
-    // the row. A fault that stops the run throws GeneracionInterrumpida.
-    bool execute(const QString& statement)
+    // the row (its error left in the connection's Errors). A fault that
+    // stops the run throws GeneracionInterrumpida.
+    bool execute(const QString& statement, const std::vector<Variant>& values)
     {
         cn_.Errors().Clear();
         try {
-            cn_.executeAction(statement);
-        } catch (const platform::VbError&) {
-            // The refusal stays in the connection's Errors, read next.
+            cn_.database().execute(statement, values);
+        } catch (const platform::VbError& error) {
+            cn_.Errors().setError(error);
         }
         if (cn_.Errors().Count() == 0)
             return true;
@@ -347,23 +393,17 @@ private:
             return; // nothing to bill: no invoice, no number used
         platform::Money lineSum;
 
-        const tarvolib::clsCSQL& s = sql();
-        const QLatin1Char c(',');
-        const QString invoiceKey = fixedPrefix_ + s.Conv_String(numFactura_) + QStringLiteral(",'U',") +
-                                   s.Conv_String(numFacturaUsuario_);
-        QString invoice;
-        invoice.reserve(320);
-        invoice.append(QLatin1String("INSERT INTO FACTURAS_PAGADORES VALUES (")).append(invoiceKey).append(c);
-        invoice.append(s.Conv_String(r_.NUM_FACT)).append(c).append(s.Conv_String(nif)).append(c);
-        invoice.append(s.Conv_String(accounting)).append(QLatin1String(",'EM',")).append(fechaEmision_);
-        invoice.append(QLatin1String(",NULL,NULL,NULL,")).append(s.Conv_String(forPago)).append(c);
-        invoice.append(ivaFactura_).append(c);
-        invoice.append(directDebit ? QLatin1String("'PE',-1") : QLatin1String("'NR',0"));
-        invoice.append(QLatin1String(",0,NULL,")).append(QString::number(codUsu)).append(c);
-        invoice.append(literal4(aCuentaImp)).append(c).append(s.Conv_String(aCuentaDesc)).append(c);
-        invoice.append(s.Conv_String(aCuentaForPago)).append(QLatin1Char(')'));
+        const Variant null = Variant::null();
+        const Variant number(numFactura_);
+        const Variant userNumber(numFacturaUsuario_);
+        const std::vector<Variant> invoice = {
+            empresa_, contrato_, documento_, anyo_, number, letra_, userNumber, facturacion_, Variant(nif),
+            Variant(accounting), estado_, fechaEmision_, null, null, null, Variant(forPago), ivaFactura_,
+            Variant(directDebit ? QStringLiteral("PE") : QStringLiteral("NR")), Variant(directDebit ? -1 : 0),
+            Variant(0), null, Variant(codUsu), Variant(bound4(aCuentaImp)), Variant(aCuentaDesc),
+            Variant(aCuentaForPago)};
         platform::db::TransactionGuard savepoint(cn_);
-        if (!execute(invoice)) {
+        if (!execute(invoiceInsert(), invoice)) {
             const platform::db::ConnectionErrors refused = cn_.Errors();
             savepoint.rollback();
             mensajes().MensajeErroresADO(QStringLiteral("Error al insetar un registro en la tabla FACTURAS_PAGADORES"),
@@ -371,6 +411,11 @@ private:
             return;
         }
 
+        std::vector<Variant> values = {empresa_, contrato_, documento_, anyo_, number, letra_, userNumber};
+        values.resize(17);
+        values[12] = Variant(0);
+        values[13] = null;
+        values[14] = Variant(0);
         int order = 0;
         for (int line : *lines) {
             ++order;
@@ -380,15 +425,14 @@ private:
             const double price = platform::Money::fromDouble(platform::CDbl(conceptRows_.value(line, cPrecio))).toDouble();
             const float units = static_cast<float>(platform::CDbl(conceptRows_.value(line, cUnidades)));
             const float rate = static_cast<float>(platform::CDbl(conceptRows_.value(line, cTipoIva)));
-            QString statement;
-            statement.reserve(240);
-            statement.append(QLatin1String("INSERT INTO FACTURAS_PAGADORES_DETALLES VALUES ("));
-            statement.append(invoiceKey).append(c).append(s.Conv_String(conceptCode)).append(c);
-            statement.append(QString::number(lineUser)).append(c).append(s.Conv_String(name)).append(c);
-            statement.append(literal4(price)).append(c).append(literal4(static_cast<double>(units)));
-            statement.append(QLatin1String(",0,NULL,0,")).append(QString::number(order)).append(c);
-            statement.append(QString::number(static_cast<double>(rate), 'g', 7)).append(QLatin1Char(')'));
-            if (!execute(statement)) {
+            values[7] = Variant(conceptCode);
+            values[8] = Variant(lineUser);
+            values[9] = Variant(name);
+            values[10] = Variant(bound4(price));
+            values[11] = Variant(bound4(static_cast<double>(units)));
+            values[15] = Variant(order);
+            values[16] = Variant(QString::number(static_cast<double>(rate), 'g', 7).toDouble());
+            if (!execute(lineInsert(), values)) {
                 const platform::db::ConnectionErrors refused = cn_.Errors();
                 savepoint.rollback();
                 mensajes().MensajeErroresADO(
@@ -406,9 +450,6 @@ private:
         double total = 0;
         if (!AcumulaTotalesFactura(lineSum.toDouble(), r_.EXENTOIVA_FACT, r_.TIVA_FACT, r_.PRECIOIVAINC_FACT, base, iva, total))
             throw Interrupcion(platform::vberr::Overflow, platform::vbErrorDescription(platform::vberr::Overflow));
-        if (summary_.facturas == INT16_MAX)
-            throw Interrupcion(platform::vberr::Overflow,
-                               QStringLiteral("Una facturación no puede tener más de 32.767 facturas."));
         savepoint.commit();
         ++summary_.facturas;
         summary_.base += platform::Money::fromDouble(base);
@@ -428,9 +469,15 @@ private:
     std::int32_t userNumber_ = 0;
     QString numFactura_;
     QString numFacturaUsuario_;
-    QString fixedPrefix_;
-    QString fechaEmision_;
-    QString ivaFactura_;
+    Variant empresa_;
+    Variant contrato_;
+    Variant documento_;
+    Variant anyo_;
+    Variant facturacion_;
+    Variant fechaEmision_;
+    Variant ivaFactura_;
+    const Variant letra_{QStringLiteral("U")};
+    const Variant estado_{QStringLiteral("EM")};
 
     ResultTable usersRows_;
     ResultTable conceptRows_;
@@ -439,6 +486,49 @@ private:
 };
 
 } // namespace
+
+std::int32_t PrimerNumeroFacturas(const RegistroFacturacion& registro, const RegistroNumeracion& numeracion)
+{
+    const auto year4 = [&] {
+        std::int16_t year2 = platform::CInt(Variant(registro.ANYO_FACT.text()));
+        return platform::CInt(Variant(app::Objetos::clsFFechas().ConvierteAñoA4(year2)));
+    };
+    switch (registro.TIPONUMFACTUSUS_FACT) {
+    case 1: {
+        const Variant first(numeracion.NumFacturaCli);
+        const std::int32_t value = platform::IsNumeric(first) ? platform::CLng(first) : 0;
+        return value == 0 ? UltimoNumFactCli(registro.COD_EMPRESA, registro.COD_CTO, year4()) + 1 : value;
+    }
+    case 2:
+        return UltimoNumFactUsu(registro.COD_EMPRESA, registro.COD_CTO, year4()) + 1;
+    case 3:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+QString NumeracionSinCabida(const RegistroFacturacion& registro, const RegistroNumeracion& numeracion,
+                           std::int32_t facturas)
+{
+    const int kind = registro.TIPONUMFACTUSUS_FACT;
+    if (facturas <= 0 || kind < 1 || kind > 3)
+        return QString();
+    const bool invoiceNumber = kind == 1;
+    const std::int64_t limit = invoiceNumber ? 99999 : 9999;
+    const std::int64_t first = PrimerNumeroFacturas(registro, numeracion);
+    const std::int64_t last = first + facturas - 1;
+    if (last <= limit)
+        return QString();
+    const QString format = invoiceNumber ? QStringLiteral("00000") : QStringLiteral("0000");
+    const QString what =
+        invoiceNumber ? QStringLiteral("número de factura") : QStringLiteral("número de factura de usuario");
+    return QStringLiteral("No hay números suficientes para esta facturación: sus ") + QString::number(facturas) +
+           QStringLiteral(" facturas irían del ") + platform::Format(Variant(static_cast<double>(first)), format) +
+           QStringLiteral(" al ") + QString::number(last) + QStringLiteral(", y el ") + what +
+           (invoiceNumber ? QStringLiteral(" tiene cinco cifras (hasta el 99999).")
+                          : QStringLiteral(" tiene cuatro cifras (hasta el 9999)."));
+}
 
 QString SQLUsuariosAFacturarPagador(const RegistroFacturacion& registro, const QString& nifPagador)
 {
@@ -455,14 +545,14 @@ QString SQLConceptosUsuario(const RegistroFacturacion& registro, std::int32_t co
            QStringLiteral(" ORDER BY CONCEPTOS.ORDEN_CONCEPTO, USUARIOS_CONCEPTOS.COD_CONCEPTO");
 }
 
-std::int16_t GeneraFacturasPagador(const RegistroFacturacion& registro, const RegistroNumeracion& numeracion,
+std::int32_t GeneraFacturasPagador(const RegistroFacturacion& registro, const RegistroNumeracion& numeracion,
                                    ResumenGeneracion* resumen)
 {
     ResumenGeneracion local;
     ResumenGeneracion& summary = resumen ? *resumen : local;
     summary = ResumenGeneracion{};
     std::optional<GeneracionInterrumpida> stopped;
-    std::int16_t result = -1;
+    std::int32_t result = -1;
     try {
         Progress progress;
         platform::db::Connection& cn = app::DataEnv::TARVO();
@@ -471,7 +561,7 @@ std::int16_t GeneraFacturasPagador(const RegistroFacturacion& registro, const Re
         platform::db::TransactionGuard transaction(cn);
         VigilanciaFallosGraves watch(cn);
         Writer writer(cn, registro, numeracion, summary, progress);
-        const std::int16_t count = writer.run();
+        const std::int32_t count = writer.run();
         progress.close();
         try {
             transaction.commit();

@@ -12,8 +12,8 @@
 // ADO error box, takes back that invoice and its lines only, and the writing
 // goes on with the next user: the refused user gets no invoice, is not
 // counted and uses no number. A fault that stops the run (an I/O error, a
-// full disk, a lock, a damaged file, the invoice limit, any unexpected
-// error) rolls back what this call wrote, is told once with
+// full disk, a lock, a damaged file, numbers beyond the numbering's width,
+// any unexpected error) rolls back what this call wrote, is told once with
 // MsjGeneracionNoRealizada and the call answers -1; the caller then rolls
 // back its own transaction, so nothing of the run stays. The NUMFACT
 // counters are not written here.
@@ -33,7 +33,7 @@ namespace billing {
 
 // What a generation wrote, for its summary.
 struct ResumenGeneracion {
-    std::int16_t facturas = 0;
+    std::int32_t facturas = 0;
     // Each invoice's amounts as Currency, added up exactly.
     platform::Money base;
     platform::Money iva;
@@ -52,8 +52,22 @@ struct ResumenGeneracion {
 // nobody was billed, -1 after a fault that stopped it (told; nothing of
 // this call stays).
 // The caller shows the hourglass; the writer leaves it as it found it.
-std::int16_t GeneraFacturasPagador(const RegistroFacturacion& registro, const RegistroNumeracion& numeracion,
+std::int32_t GeneraFacturasPagador(const RegistroFacturacion& registro, const RegistroNumeracion& numeracion,
                                    ResumenGeneracion* resumen = nullptr);
+
+// The number the run's first invoice takes, by the run's per-user numbering
+// kind: 1, the invoice number (the dialog's first number; 0, empty or not a
+// number takes the year's invoice counter + 1); 2, the per-user number (the
+// year's per-user counter + 1); 3, per-user number 1; any other kind, 0 (the
+// numbers do not advance).
+std::int32_t PrimerNumeroFacturas(const RegistroFacturacion& registro, const RegistroNumeracion& numeracion);
+
+// Whether `facturas` invoices numbered from PrimerNumeroFacturas fit the
+// numbering's width: five digits of invoice number (kind 1, up to 99,999) or
+// four of per-user number (kinds 2 and 3, up to 9,999). Empty when they fit;
+// otherwise the message that says why the run cannot be generated.
+QString NumeracionSinCabida(const RegistroFacturacion& registro, const RegistroNumeracion& numeracion,
+                           std::int32_t facturas);
 
 // The closing question "Facturas de Pagadores generadas correctamente" …
 // "¿Desea ver el resumen?" (No by default) and, on Yes, the summary in the

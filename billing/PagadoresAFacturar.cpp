@@ -94,9 +94,9 @@ PagadoresYUsuarios NumPagadoresYUsuariosAFacturar(const QString& empresa, const 
         if (cn.State() == platform::db::adStateClosed)
             cn.Open();
         const tarvolib::clsCSQL& sql = app::Objetos::clsCSQL();
-        // The selection in three plain queries: the payers, the users by their
-        // own conditions, and the users with a concept row that passes; a
-        // candidate is in all three.
+        // The selection in two plain queries: the payers, and the users by
+        // their own conditions with a concept row that passes; a candidate is
+        // in both.
         const platform::db::ResultTable payers =
             cn.query(QStringLiteral("SELECT NIF_PAG FROM PAGADORES WHERE COD_EMPRESA = ") + sql.Conv_String(empresa) +
                      QStringLiteral(" AND COD_CTO = ") + sql.Conv_String(contrato));
@@ -108,20 +108,18 @@ PagadoresYUsuarios NumPagadoresYUsuariosAFacturar(const QString& empresa, const 
         for (int row = 0; row < payers.rowCount(); ++row)
             payerKeys.insert(platform::db::jetTextFoldKey(platform::CStr(payers.value(row, 0))));
         const Conditions c = conditions(empresa, contrato, inicio, fin, generaCero, metodo);
-        const platform::db::ResultTable users =
-            cn.query(QStringLiteral("SELECT USUARIOS.NIF_PAG, USUARIOS.COD_USU FROM USUARIOS") + c.companyContract +
-                     c.registered + c.active);
-        const platform::db::ResultTable billable = cn.query(
-            QStringLiteral("SELECT DISTINCT USUARIOS_CONCEPTOS.COD_USU FROM ") + kConceptRows +
+        // The payers of the users who pass their own conditions and have a
+        // concept row that passes: one row per candidate user.
+        const platform::db::ResultTable users = cn.query(
+            QStringLiteral("SELECT USUARIOS.NIF_PAG FROM USUARIOS") + c.companyContract + c.registered + c.active +
+            QStringLiteral(" AND USUARIOS.COD_USU IN (SELECT USUARIOS_CONCEPTOS.COD_USU FROM ") + kConceptRows +
             QStringLiteral(" WHERE USUARIOS_CONCEPTOS.COD_EMPRESA = ") + sql.Conv_String(empresa) +
-            QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_CTO = ") + sql.Conv_String(contrato) + c.conceptRows);
-        QSet<std::int32_t> billableUsers;
-        for (int row = 0; row < billable.rowCount(); ++row)
-            billableUsers.insert(platform::CLng(billable.value(row, 0)));
+            QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_CTO = ") + sql.Conv_String(contrato) + c.conceptRows +
+            QStringLiteral(")"));
         QSet<QString> countedPayers;
         for (int row = 0; row < users.rowCount(); ++row) {
             const platform::Variant nif = users.value(row, 0);
-            if (nif.isNull() || !billableUsers.contains(platform::CLng(users.value(row, 1))))
+            if (nif.isNull())
                 continue;
             const QString key = platform::db::jetTextFoldKey(platform::CStr(nif));
             if (!payerKeys.contains(key))

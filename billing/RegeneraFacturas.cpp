@@ -42,17 +42,17 @@ tarvolib::clsMensajes& mensajes()
 
 } // namespace
 
-std::int16_t EliminaFacturasPag(const QString& empresa, const QString& contrato, const QString& anyo,
+std::int32_t EliminaFacturasPag(const QString& empresa, const QString& contrato, const QString& anyo,
                                 const QString& numFacturacion, platform::db::Connection& cn, bool preguntar)
 {
     return platform::guarded(
-        std::int16_t(0), kErrorContext.closing(QStringLiteral("EliminaFacturasPag")), app::appTitle(),
-        [&](std::int16_t& result) {
+        std::int32_t(0), kErrorContext.closing(QStringLiteral("EliminaFacturasPag")), app::appTitle(),
+        [&](std::int32_t& result) {
             const QString criterio = QStringLiteral("COD_EMPRESA=") + literal(empresa) + QStringLiteral(" AND COD_CTO=") +
                                      literal(contrato) + QStringLiteral(" AND ANYO_FACTPAG=") + literal(anyo) +
                                      QStringLiteral(" AND NUM_FACT=") + literal(numFacturacion);
-            const std::int16_t facturas = platform::CInt(Variant(app::FBDatos::DCount(
-                QStringLiteral("COD_EMPRESA"), QStringLiteral("FACTURAS_PAGADORES"), criterio)));
+            const std::int32_t facturas = app::FBDatos::DCount(QStringLiteral("COD_EMPRESA"),
+                                                               QStringLiteral("FACTURAS_PAGADORES"), criterio);
             result = facturas;
 
             if (preguntar) {
@@ -95,11 +95,11 @@ std::int16_t EliminaFacturasPag(const QString& empresa, const QString& contrato,
         });
 }
 
-std::int16_t GeneraFacturasPagadorDeFacturacion(RegistroFacturacion& registro, RegistroNumeracion& numeracion)
+std::int32_t GeneraFacturasPagadorDeFacturacion(RegistroFacturacion& registro, RegistroNumeracion& numeracion)
 {
     return platform::guarded(
-        std::int16_t(0), kErrorContext.closing(QStringLiteral("GeneraFacturasPagadorDeFacturacion")), app::appTitle(),
-        [&](std::int16_t& result) {
+        std::int32_t(0), kErrorContext.closing(QStringLiteral("GeneraFacturasPagadorDeFacturacion")), app::appTitle(),
+        [&](std::int32_t& result) {
             QString numFactura = numeracion.NumFacturaCli;
             QString numFacturaUsuario = numeracion.NumFacturaUsu;
             const QString empresa = registro.COD_EMPRESA;
@@ -136,7 +136,7 @@ std::int16_t GeneraFacturasPagadorDeFacturacion(RegistroFacturacion& registro, R
             {
                 // The invoices, their lines and the counters go in together.
                 platform::db::TransactionGuard transaccion(tarvo);
-                const std::int16_t escritas = GeneraFacturasPagador(registro, numeracion, &resumen);
+                const std::int32_t escritas = GeneraFacturasPagador(registro, numeracion, &resumen);
                 if (escritas < 0)
                     return; // reported by the writer; the guard rolls back
                 if (!ActualizaNumerosFactura(empresa, contrato, numeracion.Anyo, false))

@@ -23,7 +23,7 @@ namespace billing {
 // run had, or 0 when nothing was deleted (cancelled, or the database refused
 // it: both messages shown). After the statement, waits a second and
 // recomputes the counters of the run's year.
-std::int16_t EliminaFacturasPag(const QString& empresa, const QString& contrato, const QString& anyo,
+std::int32_t EliminaFacturasPag(const QString& empresa, const QString& contrato, const QString& anyo,
                                 const QString& numFacturacion, platform::db::Connection& cn, bool preguntar);
 
 // Asks for the numbering again in the dialog titled "Numeración de Facturas"
@@ -35,6 +35,6 @@ std::int16_t EliminaFacturasPag(const QString& empresa, const QString& contrato,
 // The invoices and the recomputed counters are committed together: a
 // failure leaves the run without invoices, as it was. After the commit the
 // writer's summary is offered.
-std::int16_t GeneraFacturasPagadorDeFacturacion(RegistroFacturacion& registro, RegistroNumeracion& numeracion);
+std::int32_t GeneraFacturasPagadorDeFacturacion(RegistroFacturacion& registro, RegistroNumeracion& numeracion);
 
 } // namespace billing

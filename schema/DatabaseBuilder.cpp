@@ -42,7 +42,9 @@ void removeDatabaseFiles(const QString& path)
 void build(platform::db::SqliteDatabase& db, const CreateOptions& options)
 {
     db.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
-    db.executeScript(requiredSqlFile(QStringLiteral("tables.sql")));
+    // Declared sizes held by each table's own constraints; triggers only
+    // for a column those do not cover.
+    db.executeScript(platform::db::withDeclaredSizeConstraints(db, requiredSqlFile(QStringLiteral("tables.sql"))));
     platform::db::addDeclaredSizeChecks(db);
     for (const char* name : {"lookups.sql", "views.sql"})
         db.executeScript(requiredSqlFile(QLatin1String(name)));

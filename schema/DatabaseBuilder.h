@@ -1,8 +1,8 @@
 #pragma once
 // Makes a new Tarvo database file from the SQL of this folder, which is
 // built into the library as Qt resources: tables.sql, lookups.sql and
-// views.sql, in that order (with the triggers that keep every column's
-// declared size, DeclaredSizes.h, added after the tables), then the
+// views.sql, in that order (every column's declared size kept by a CHECK
+// constraint added to its table, DeclaredSizes.h), then the
 // database password, the first
 // application user and, on request, the demo data (demo/demo.sql).
 //

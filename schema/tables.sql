@@ -5,8 +5,8 @@
 -- notes are TEXT, yes/no columns hold -1/0, whole numbers are TINYINT (byte),
 -- SMALLINT (16-bit) or INTEGER/INT (32-bit), amounts and rates are DOUBLE,
 -- dates are ISO texts in DATE columns, pictures are BLOBs. Text lengths and
--- the byte range are kept by triggers the database builder adds after this
--- file (platform/db/DeclaredSizes.h). Every key column
+-- the byte range are kept by CHECK constraints the database builder adds to
+-- each table of this file (platform/db/DeclaredSizes.h). Every key column
 -- is NOT NULL and every text key carries the JETTEXT collation on both sides
 -- of its relations. Connections must register JETTEXT before running this
 -- file and must switch foreign keys on (PRAGMA foreign_keys = ON).

@@ -353,6 +353,10 @@ VbError sqliteError(int extendedCode, const QString& message, const QString& sta
     case SQLITE_CONSTRAINT_NOTNULL:
         return jetError(dberr::Unspecified, kRequired);
     case SQLITE_CONSTRAINT_CHECK:
+        if (const QString constraint = after(message, QLatin1String("CHECK constraint failed:")).trimmed();
+            constraint.startsWith(QLatin1String(kDeclaredSizeConstraintPrefix)))
+            return jetError(dberr::Unspecified,
+                            fieldTooSmall(constraint.mid(int(qstrlen(kDeclaredSizeConstraintPrefix)))));
         return jetError(dberr::Unspecified, validationRule(checkedField(message, statement, db)));
     case SQLITE_CONSTRAINT_TRIGGER:
         if (message == QLatin1String(kFieldTooSmallSignal))

@@ -14,8 +14,10 @@
 // | NOT NULL constraint                     | &H80004005   | required field                                   |
 // | CHECK constraint                        | &H80004005   | "Uno o más valores han sido prohibidos por la     |
 // |                                         |              |  regla de validación establecida para '<T.C>'…"   |
-// | kFieldTooSmallSignal raised; TOOBIG     | &H80004005   | "El campo es demasiado pequeño …"                 |
-// | kFieldTooSmallSignal + ":<T.C>"         | &H80004005   | "El campo '<T.C>' es demasiado pequeño …"         |
+// | kFieldTooSmallSignal raised; a declared | &H80004005   | "El campo es demasiado pequeño …"                 |
+// |   size's CHECK constraint; TOOBIG       |              |                                                  |
+// | kFieldTooSmallSignal + ":<T.C>", or the | &H80004005   | "El campo '<T.C>' es demasiado pequeño …"         |
+// |   constraint named for <T.C>            |              |                                                  |
 // | no such table                           | &H80040E37   | table or query not found                         |
 // | no such column                          | &H80040E10   | missing parameter values                         |
 // | syntax error, unknown function, count,  | &H80040E14   | syntax error and kin                             |
@@ -73,6 +75,10 @@ inline const QString kJetErrorSource = QStringLiteral("Microsoft JET Database En
 // fit its column (DeclaredSizes.h), followed by ":<table>.<column>" when it
 // names the column.
 inline constexpr const char* kFieldTooSmallSignal = "jet:field-too-small";
+// The start of the name of the CHECK constraint that keeps one column's
+// declared size ("jet_size_" + "<table>.<column>", DeclaredSizes.h); its
+// failure is reported as the trigger's, naming that field.
+inline constexpr const char* kDeclaredSizeConstraintPrefix = "jet_size_";
 
 // A failure from the engine: its extended result code, its message and the
 // statement that failed (used only to tell which side of a relation

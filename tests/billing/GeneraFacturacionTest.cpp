@@ -564,4 +564,92 @@ TEST_F(GeneraFacturacionTest, CountersThatCannotBeStored)
     }
 }
 
+// A year whose invoices have reached 32,767 bills its next month: numbers,
+// counters and counts are 32-bit.
+TEST_F(GeneraFacturacionTest, NumbersGoPast32767)
+{
+    threeUsers();
+    db.addRun({.number = "0001"});
+    db.addInvoice({.number = "32767", .run = "0001"});
+    ScriptedPrompts prompts;
+    prompts->expect(kSummaryQuestion, kSummaryFlags, kTitle, platform::mb::No);
+    prompts->expect(kEditQuestion, platform::mb::YesNo + platform::mb::Question, kTitle, platform::mb::No);
+    EXPECT_TRUE(generate(2012, 2));
+
+    ASSERT_TRUE(asked.has_value());
+    EXPECT_EQ(asked->numFactura, "32768");
+    const auto numbers = db.connection().query(
+        "SELECT NUMFACT_FACTPAG FROM FACTURAS_PAGADORES WHERE NUM_FACT = '0002' ORDER BY NUMFACT_FACTPAG");
+    QStringList written;
+    for (int r = 0; r < numbers.rowCount(); ++r)
+        written << platform::CStr(numbers.value(r, 0));
+    EXPECT_EQ(written, (QStringList{"32768", "32769", "32770"}));
+    EXPECT_EQ(platform::CLng(db.scalar("SELECT ULTNUMFACT_NUMFACT FROM NUMFACT WHERE ANYOFACT_NUMFACT = 2012")),
+              32770);
+    EXPECT_TRUE(platform::CBool(runValue("GENFACTUSUS_FACT", "0002")));
+}
+
+// The numbering's own width is the limit: five digits of invoice number,
+// four of per-user number. A run that does not fit is refused before
+// anything is written; one that ends on the last number is generated.
+TEST_F(GeneraFacturacionTest, RunsMustFitTheNumberingWidth)
+{
+    const QString cancelled = QStringLiteral("¡Proceso cancelado!\r\r");
+    const QString retry = QStringLiteral("\rCorrija esta situación e intente generar de nuevo la facturación.");
+    struct Case {
+        const char* name;
+        int userKind;
+        const char* highest; // the year's highest invoice (kind 1) or per-user (kind 2) number
+        QString refusal;     // empty when the run is generated
+    };
+    const std::vector<Case> cases = {
+        {"invoice numbers up to 99999", 1, "99996", {}},
+        {"invoice numbers past 99999", 1, "99997",
+         cancelled +
+             "No hay números suficientes para esta facturación: sus 3 facturas irían del 99998 al 100000, y el número "
+             "de factura tiene cinco cifras (hasta el 99999)." +
+             retry},
+        {"per-user numbers up to 9999", 2, "9996", {}},
+        {"per-user numbers past 9999", 2, "9998",
+         cancelled +
+             "No hay números suficientes para esta facturación: sus 3 facturas irían del 9999 al 10001, y el número "
+             "de factura de usuario tiene cuatro cifras (hasta el 9999)." +
+             retry},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM FACTURACION");
+        db.execute("DELETE FROM NUMFACT");
+        db.execute("DELETE FROM USUARIOS_CONCEPTOS");
+        db.execute("DELETE FROM USUARIOS");
+        db.execute("DELETE FROM PAGADORES");
+        db.execute("UPDATE CONTRATOS SET TIPONUMFACTUSUS_CTO = ?1", {Variant(c.userKind)});
+        threeUsers();
+        db.addRun({.number = "0001", .userNumbering = c.userKind});
+        if (c.userKind == 1)
+            db.addInvoice({.number = c.highest, .run = "0001"});
+        else
+            db.addInvoice({.number = "00001", .userNumber = c.highest, .run = "0001"});
+        answerDialog([](B::PeticionNumeracion& a) { a.numFacturaUsuario = "00002"; });
+        // The counters as the driver brings them up to date first.
+        ASSERT_TRUE(B::ActualizaNumerosFactura(kCompany, kContract, "12", false));
+        const QStringList before = snapshot();
+        ScriptedPrompts prompts;
+        if (c.refusal.isEmpty()) {
+            prompts->expect(kSummaryQuestion, kSummaryFlags, kTitle, platform::mb::No);
+            prompts->expect(kEditQuestion, platform::mb::YesNo + platform::mb::Question, kTitle, platform::mb::No);
+            EXPECT_TRUE(generate(2012, 2));
+            EXPECT_EQ(db.count("FACTURAS_PAGADORES", "NUM_FACT = '0002'"), 3);
+            const int last = platform::CLng(db.scalar(c.userKind == 1
+                                                          ? "SELECT ULTNUMFACT_NUMFACT FROM NUMFACT"
+                                                          : "SELECT ULTNUMFACTUSU_NUMFACT FROM NUMFACT"));
+            EXPECT_EQ(last, c.userKind == 1 ? 99999 : 9999);
+        } else {
+            prompts->expect(c.refusal, platform::mb::OKOnly + platform::mb::Critical, kTitle, platform::mb::OK);
+            EXPECT_FALSE(generate(2012, 2));
+            EXPECT_EQ(snapshot(), before);
+        }
+    }
+}
+
 } // namespace

@@ -49,7 +49,6 @@ public:
     }
     void TearDown() override
     {
-        app::DataEnv::TARVO().events().willExecute = nullptr;
         testsupport::disconnectProgram();
     }
 
@@ -100,15 +99,20 @@ public:
         }
         return list;
     }
-    // The Jet statements run on TARVO from now on.
-    QStringList& recordStatements()
+    // Every value of the rows of table under where, in column order, as
+    // SQLite's quote() writes them: texts quoted, numbers by their storage
+    // class, NULL.
+    QStringList storedRows(const QString& table, const QString& where)
     {
-        app::DataEnv::TARVO().events().willExecute = [this](const QString& sql) { statements << sql; };
-        return statements;
+        const QString values = platform::CStr(
+            db.scalar("SELECT group_concat('quote(\"' || name || '\")', '||'',''||') FROM pragma_table_info(?1)",
+                      {Variant(table)}));
+        return platform::CStr(db.scalar("SELECT group_concat(r, '|') FROM (SELECT " + values + " AS r FROM " +
+                                        table + " WHERE " + where + " ORDER BY rowid)"))
+            .split('|');
     }
 
     DatabaseFixture db;
-    QStringList statements;
 };
 
 // Three users of one payer: ABAD (2), BRAVO (3), CANO (1) in surname order.
@@ -197,7 +201,6 @@ TEST_F(GeneraFacturasPagadorTest, InvoiceRowCarriesTheRunAndThePayer)
                "ACUENTAFORPAGO_USU = 'TR' WHERE COD_USU = 2");
     db.addUserConcept({.user = 1});
     db.addUserConcept({.user = 2});
-    QStringList& sql = recordStatements();
     ScriptedPrompts prompts;
     ASSERT_EQ(B::GeneraFacturasPagador(run(), numbers("5")), 2);
 
@@ -217,11 +220,10 @@ TEST_F(GeneraFacturasPagadorTest, InvoiceRowCarriesTheRunAndThePayer)
     EXPECT_TRUE(row(2, "FECPRE_FACTPAG").isNull());
     EXPECT_TRUE(row(2, "OBSV1_FACTPAG").isNull());
 
-    const QStringList inserts = sql.filter("INSERT INTO FACTURAS_PAGADORES VALUES");
-    ASSERT_EQ(inserts.size(), 2);
-    EXPECT_EQ(inserts[1], "INSERT INTO FACTURAS_PAGADORES VALUES ('E01','C0001','FACT','12','00006','U','0000',"
-                          "'0001','12345678Z','12345678Z','EM',#02/01/2012#,NULL,NULL,NULL,'AC',7.00,'PE',-1,0,"
-                          "NULL,2,12.3457,'ANTICIPO','TR')");
+    // Stored as the positional insert's literals give them.
+    EXPECT_EQ(storedRows("FACTURAS_PAGADORES", "COD_USU = 2"),
+              QStringList{"'E01','C0001','FACT','12','00006','U','0000','0001','12345678Z','12345678Z','EM',"
+                          "'2012-02-01',NULL,NULL,NULL,'AC',7.0,'PE',-1,0,NULL,2,12.3457,'ANTICIPO','TR'"});
 }
 
 TEST_F(GeneraFacturasPagadorTest, LinesInConceptOrderWithTheirLiterals)
@@ -233,7 +235,6 @@ TEST_F(GeneraFacturasPagadorTest, LinesInConceptOrderWithTheirLiterals)
     db.addUserConcept({.conceptCode = "A", .units = 2});
     db.addUserConcept({.conceptCode = "C", .units = 3});
     db.addUserConcept({.conceptCode = "B", .units = 1.5, .ownPrice = 12.5});
-    QStringList& sql = recordStatements();
     ScriptedPrompts prompts;
     B::ResumenGeneracion summary;
     ASSERT_EQ(B::GeneraFacturasPagador(run(), numbers("1"), &summary), 1);
@@ -247,12 +248,11 @@ TEST_F(GeneraFacturasPagadorTest, LinesInConceptOrderWithTheirLiterals)
         EXPECT_EQ(platform::CStr(lines.value(r, 0)), expectedCodes[r]);
         EXPECT_EQ(platform::CLng(lines.value(r, 1)), r + 1);
     }
-    const QStringList inserts = sql.filter("INSERT INTO FACTURAS_PAGADORES_DETALLES");
-    ASSERT_EQ(inserts.size(), 3);
-    EXPECT_EQ(inserts[0], "INSERT INTO FACTURAS_PAGADORES_DETALLES VALUES ('E01','C0001','FACT','12','00001','U',"
-                          "'0000','B    ',10001,'BETA',12.5000,1.5000,0,NULL,0,1,21)");
-    EXPECT_TRUE(inserts[1].endsWith(",2.0000,3.0000,0,NULL,0,2,0.5)")) << inserts[1].toStdString();
-    EXPECT_TRUE(inserts[2].endsWith(",3.0000,2.0000,0,NULL,0,3,4)")) << inserts[2].toStdString();
+    EXPECT_EQ(storedRows("FACTURAS_PAGADORES_DETALLES", "1 = 1"),
+              (QStringList{
+                  "'E01','C0001','FACT','12','00001','U','0000','B    ',10001,'BETA',12.5,1.5,0,NULL,0.0,1,21.0",
+                  "'E01','C0001','FACT','12','00001','U','0000','C    ',10001,'GAMMA',2.0,3.0,0,NULL,0.0,2,0.5",
+                  "'E01','C0001','FACT','12','00001','U','0000','A    ',10001,'ALFA',3.0,2.0,0,NULL,0.0,3,4.0"}));
     // 12.5 × 1.5 + 2 × 3 + 3 × 2 at the run's 7 %.
     EXPECT_DOUBLE_EQ(summary.base.toDouble(), 30.75);
     EXPECT_DOUBLE_EQ(summary.iva.toDouble(), 2.1525);

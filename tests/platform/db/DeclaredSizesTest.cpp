@@ -19,28 +19,43 @@ QString fieldTooSmall(const char* field)
         .arg(QString::fromUtf8(field));
 }
 
-class DeclaredSizesTest : public ::testing::Test {
+// The checks as triggers added to existing tables, or (true) as the
+// tables' own constraints.
+class DeclaredSizesTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
         db.open(dir.filePath(QStringLiteral("tamanos.db")), platform::db::OpenMode::Create);
-        db.executeScript(QStringLiteral(R"(
+        QString script = QStringLiteral(R"(
             CREATE TABLE FICHA (ID INTEGER PRIMARY KEY, NOMBRE VARCHAR(40), PROV TINYINT, CANT SMALLINT,
                                 NOTAS TEXT, COD CHAR(2));
             CREATE TABLE "SIN LÍMITES" (ID INTEGER PRIMARY KEY, NOTAS TEXT);
             INSERT INTO FICHA (ID, NOMBRE, PROV) VALUES (1, 'ANA', 28);
-        )"));
+        )");
+        if (inlineConstraints())
+            script = platform::db::withDeclaredSizeConstraints(db, script);
+        db.executeScript(script);
         platform::db::addDeclaredSizeChecks(db);
+    }
+    virtual bool inlineConstraints() const { return GetParam(); }
+    int triggers()
+    {
+        return db.query(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'trigger'")).rowCount();
     }
 
     QTemporaryDir dir;
     SqliteDatabase db;
 };
 
+class DeclaredSizeTriggersTest : public DeclaredSizesTest {
+protected:
+    bool inlineConstraints() const override { return false; }
+};
+
 } // namespace
 
-TEST_F(DeclaredSizesTest, ValuesThatDoNotFitTheirColumnAreRefused)
+TEST_P(DeclaredSizesTest, ValuesThatDoNotFitTheirColumnAreRefused)
 {
     struct Case {
         const char* sql;
@@ -76,9 +91,32 @@ TEST_F(DeclaredSizesTest, ValuesThatDoNotFitTheirColumnAreRefused)
         EXPECT_EQ(error.description(), fieldTooSmall(c.refusedField));
     }
     EXPECT_EQ(db.query(QStringLiteral("SELECT NOMBRE, PROV FROM FICHA WHERE ID = 1")).value(0, 1), Variant(std::int16_t(28)));
+    // Constraints leave nothing for triggers to do.
+    EXPECT_EQ(triggers(), inlineConstraints() ? 0 : 2);
 }
 
-TEST_F(DeclaredSizesTest, AStoredValueTooLongForItsColumnIsNamedWhenItsRowIsSaved)
+INSTANTIATE_TEST_SUITE_P(TriggersOrConstraints, DeclaredSizesTest, ::testing::Bool());
+
+// A column added after the table was made is kept by a trigger of its own.
+TEST(DeclaredSizeConstraintsTest, ALaterColumnGetsATrigger)
+{
+    QTemporaryDir dir;
+    SqliteDatabase db;
+    db.open(dir.filePath(QStringLiteral("tamanos.db")), platform::db::OpenMode::Create);
+    db.executeScript(platform::db::withDeclaredSizeConstraints(
+        db, QStringLiteral("CREATE TABLE FICHA (ID INTEGER PRIMARY KEY, NOMBRE VARCHAR(4));")));
+    db.executeScript(QStringLiteral("ALTER TABLE FICHA ADD COLUMN COD CHAR(2)"));
+    platform::db::addDeclaredSizeChecks(db);
+    for (const auto& [sql, field] : {std::pair{"INSERT INTO FICHA (ID, NOMBRE) VALUES (1, 'ABCDE')", "FICHA.NOMBRE"},
+                                     std::pair{"INSERT INTO FICHA (ID, COD) VALUES (2, 'ABC')", "FICHA.COD"}}) {
+        SCOPED_TRACE(sql);
+        const VbError error = sqlitetest::thrownBy([&] { db.execute(QString::fromUtf8(sql)); });
+        EXPECT_EQ(error.description(), fieldTooSmall(field));
+    }
+    EXPECT_NO_THROW(db.execute(QStringLiteral("INSERT INTO FICHA (ID, NOMBRE, COD) VALUES (3, 'ABCD', 'AB')")));
+}
+
+TEST_F(DeclaredSizeTriggersTest, AStoredValueTooLongForItsColumnIsNamedWhenItsRowIsSaved)
 {
     // Written before the checks existed: every later save of the row names
     // the column to shorten.
@@ -91,7 +129,7 @@ TEST_F(DeclaredSizesTest, AStoredValueTooLongForItsColumnIsNamedWhenItsRowIsSave
     EXPECT_NO_THROW(db.execute(QStringLiteral("UPDATE FICHA SET NOMBRE = 'ANA', PROV = 30 WHERE ID = 1")));
 }
 
-TEST_F(DeclaredSizesTest, AddingTheChecksAgainReplacesThem)
+TEST_F(DeclaredSizeTriggersTest, AddingTheChecksAgainReplacesThem)
 {
     platform::db::addDeclaredSizeChecks(db);
     EXPECT_EQ(db.query(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'trigger' ORDER BY name"))
