@@ -1369,6 +1369,9 @@ void DataGrid::focusInEvent(QFocusEvent* event)
         hadFocus_ = true;
         emit GotFocus();
     }
+    // With a cell in edit mode the keys go to its editor.
+    if (editor_ && hasFocus())
+        editor_->setFocus(event->reason());
 }
 
 void DataGrid::focusOutEvent(QFocusEvent* event)
