@@ -311,6 +311,35 @@ TEST_F(GridEditorsTest, EscapeDropsTheRowBeingAddedAndFocusesTheNavigator)
     }
 }
 
+TEST_F(GridEditorsTest, ARefusedRowShowsItsBoxOnceAndWaitsOnTheFieldForTheCorrection)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        DataGrid* grid = window->grdDataGrid();
+        startNewRow(*window);
+        press(Qt::Key_Tab);
+        typeKeys(editor.vat ? QStringLiteral("9%") : QStringLiteral("NUEVO"));
+        // The click on Save leaves the grid: the row is refused there, and
+        // the click is not made.
+        harness.expect(kCannotSave + emptyLine(editor.captions.at(0)), mb::Exclamation, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(grid->Col(), 0);
+        EXPECT_TRUE(grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_TRUE(window->NavegadorReg1()->RegModif());
+        typeKeys(QStringLiteral("9"));
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(window->NavegadorReg1()->RegModif());
+        platform::unloadForm(window);
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(GridEditorsTest, TheFirstRowOfAnEmptyTableIsTypedWhereTheFocusIs)
 {
     for (const Editor& editor : editors()) {
@@ -366,7 +395,8 @@ TEST_F(GridEditorsTest, AConceptGroupInUseKeepsItsCodeAndIsNotDeleted)
     harness.expect(inUse, mb::Critical, kTitle, mb::OK);
     harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
     EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS_GRUPOS"), QStringLiteral("COD_CONCEPTOGR = 'G1'")), 1);
-    harness.click(QStringLiteral("NavegadorReg1/CmdUndo"));
+    EXPECT_TRUE(grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget())) << "the row stays for correction";
+    press(Qt::Key_Escape);
 
     goTo(QStringLiteral("G2"));
     harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), mb::YesNo + mb::Exclamation + mb::DefaultButton2,
