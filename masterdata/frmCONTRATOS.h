@@ -92,6 +92,9 @@ public:
     void EditarPagadores();
     void EditarGruposUsuarios();
     void EditarMotBajaUsus();
+    // "Grupos de &Conceptos": the contract's concept groups, as the user
+    // groups are opened, for an application user of the group "ADMIN" only.
+    void EditarGruposConceptos();
 
     // The refresh button: the record read again, then the sub-grids.
     void cmdRefresh_Click();

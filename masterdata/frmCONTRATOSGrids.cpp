@@ -201,13 +201,15 @@ void frmCONTRATOS::connectRowCheck(DataGrid& grid, regista::RegistaReg2& navigat
         if (refusesWhileContractChanged())
             cancel = true;
     });
-    // A row being edited or added must pass the check before it is written.
+    // A row being edited or added, or holding a cell not yet written (one
+    // the field refused), must pass the check before it is written.
     auto refusedRow = [this, &grid, check] {
         const auto rs = grid.Recordset();
         if (!rs || rs->isBOF() || rs->isEOF())
             return false;
         const int mode = rs->EditMode();
-        return (mode == db::adEditInProgress || mode == db::adEditAdd) && !(this->*check)();
+        return (mode == db::adEditInProgress || mode == db::adEditAdd || grid.CurrentCellModified())
+               && !(this->*check)();
     };
     connect(&grid, &DataGrid::BeforeUpdate, this, [refusedRow](bool& cancel) {
         if (refusedRow())
@@ -221,9 +223,17 @@ void frmCONTRATOS::connectRowCheck(DataGrid& grid, regista::RegistaReg2& navigat
     });
     // The navigator writes the recordset itself: the row is checked (and a
     // new row given its key) first.
-    connect(&navigator, &regista::RegistaReg2::ClickSaveBefore, this, [refusedRow](bool& boContinuar) {
-        if (refusedRow())
+    connect(&navigator, &regista::RegistaReg2::ClickSaveBefore, this, [refusedRow, &grid](bool& boContinuar) {
+        if (refusedRow()) {
             boContinuar = false;
+            return;
+        }
+        // The cell typed goes into the row before it is written.
+        if (grid.CurrentCellModified()) {
+            grid.setEditActive(false);
+            if (grid.CurrentCellModified())
+                boContinuar = false;
+        }
     });
     shell::FForm::ConectaGrid(grid);
     connect(&grid, &DataGrid::MouseDown, this, [&grid](int button, int, double, double) {

@@ -1,6 +1,7 @@
 // The contract window's profiles page with the amount of each profile, and
 // its openers of the windows that edit what belongs to a contract: the
-// profiles, service users, payers, user groups and user leaving reasons.
+// profiles, service users, payers, user groups, user leaving reasons and
+// concept groups.
 
 #include "masterdata/frmCONTRATOS.h"
 
@@ -8,6 +9,7 @@
 #include "masterdata/ProfileQueries.h"
 
 #include "app/AppTitle.h"
+#include "app/Sesion.h"
 #include "platform/Forms.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
@@ -124,6 +126,7 @@ void frmCONTRATOS::buildDependentButtons(QWidget* generalPage, QHBoxLayout& bott
     connect(CmdEditarPagadores_, &QPushButton::clicked, this, [this] { EditarPagadores(); });
     connect(CmdMotBajaPag_, &QPushButton::clicked, this, [this] { EditarGruposUsuarios(); });
     connect(CmdMotBajaUsu_, &QPushButton::clicked, this, [this] { EditarMotBajaUsus(); });
+    connect(cmdGruposConceptos_, &QPushButton::clicked, this, [this] { EditarGruposConceptos(); });
 }
 
 bool frmCONTRATOS::FiltraPerfiles()
@@ -228,6 +231,16 @@ void frmCONTRATOS::EditarGruposUsuarios()
 void frmCONTRATOS::EditarMotBajaUsus()
 {
     showModalEditor(QStringLiteral("EditarMotBajaUsus"), QStringLiteral("FrmUSUARIOS_MOTIVOBAJA"));
+}
+
+void frmCONTRATOS::EditarGruposConceptos()
+{
+    errorContext().guarded("EditarGruposConceptos", app::appTitle(), [&] {
+        if (!app::Sesion::AccesoAdministrador())
+            return;
+        if (QWidget* window = contractWindow(QStringLiteral("FrmCONCEPTOS_GRUPOS")))
+            platform::showModal(*window);
+    });
 }
 
 void frmCONTRATOS::chooseDependentWindow()

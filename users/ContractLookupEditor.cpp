@@ -52,9 +52,10 @@ ContractLookupEditor::ContractLookupEditor(LookupEditorSettings settings, QWidge
     txtCOD_CTO_ = headerBox(QStringLiteral("txtCOD_CTO"), QStringLiteral("Nº de Obra:"), 900, this, *header());
     header()->addStretch(1);
 
-    addColumn(settings_.codeField, QStringLiteral("Código"), 750, 4);
-    addColumn(settings_.nameField, QStringLiteral("Nombre"), 2430, 20);
-    addColumn(settings_.descriptionField, QStringLiteral("Descripción"), 4035, 50);
+    addColumn(settings_.codeField, QStringLiteral("Código"), settings_.codeWidth, settings_.codeLimit);
+    addColumn(settings_.nameField, QStringLiteral("Nombre"), settings_.nameWidth, settings_.nameLimit);
+    if (!settings_.descriptionField.isEmpty())
+        addColumn(settings_.descriptionField, QStringLiteral("Descripción"), 4035, 50);
     addColumn(kCompany, kCompany, 1440, 0, -1, false);
     addColumn(kContract, kContract, 1440, 0, -1, false);
 

@@ -1,9 +1,10 @@
 #pragma once
 // The editor of a contract's small lookup lists: the user groups, the
 // users' leaving reasons and the payers' leaving reasons. One grid editor
-// with three settings (window, caption, table, the three column fields):
-// "Código" (at most 4 characters typed), "Nombre" (20) and "Descripción"
-// (50), then the hidden COD_EMPRESA and COD_CTO; above the grid the
+// with its settings (window, caption, table, the column fields):
+// "Código" (at most 4 characters typed unless set), "Nombre" (20 unless set)
+// and "Descripción" (50) when there is one, then the hidden COD_EMPRESA and
+// COD_CTO; above the grid the
 // locked boxes "Empresa:" and "Nº de Obra:" show the company and contract
 // whose rows are kept, and new rows take them.
 //
@@ -28,6 +29,7 @@ struct LookupEditorSettings {
     QString table;
     QString codeField;
     QString nameField;
+    // Empty: no "Descripción" column.
     QString descriptionField;
     // A fixed single border rather than a fixed dialog frame.
     bool singleBorder = false;
@@ -36,6 +38,11 @@ struct LookupEditorSettings {
     // gave a company and contract.
     enum class Acceso { Todos, Administrador, AdministradorSinContexto };
     Acceso acceso = Acceso::Todos;
+    // Most characters typed, and widths in twips, of "Código" and "Nombre".
+    int codeLimit = 4;
+    int nameLimit = 20;
+    double codeWidth = 750;
+    double nameWidth = 2430;
 };
 
 class ContractLookupEditor : public masterdata::GridEditor {

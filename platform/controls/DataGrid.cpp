@@ -1098,6 +1098,28 @@ namespace {
 // runs no check of its own (two refusing grids would pass the focus back and
 // forth for ever).
 bool anyGridRefocusing = false;
+
+// Eats the mouse press being delivered: the click that tried to take the
+// focus from a grid that refused to be left is not carried out (a button
+// clicked there would run its action on the refused row and show the
+// refusal again). Gone by the next turn of the event loop.
+class RefusedClick : public QObject {
+public:
+    RefusedClick()
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        qApp->removeEventFilter(this);
+        return true;
+    }
+};
 } // namespace
 
 void DataGrid::focusLeaving(Qt::FocusReason reason)
@@ -1113,6 +1135,9 @@ void DataGrid::focusLeaving(Qt::FocusReason reason)
         bool cancel = false;
         emit Validate(cancel);
         keep = cancel;
+        // The row was refused: the click that would leave it is not made.
+        if (cancel && reason == Qt::MouseFocusReason)
+            new RefusedClick;
     }
     if (keep) {
         QTimer::singleShot(0, this, [this] {
@@ -1369,6 +1394,9 @@ void DataGrid::focusInEvent(QFocusEvent* event)
         hadFocus_ = true;
         emit GotFocus();
     }
+    // With a cell in edit mode the keys go to its editor.
+    if (editor_ && hasFocus())
+        editor_->setFocus(event->reason());
 }
 
 void DataGrid::focusOutEvent(QFocusEvent* event)

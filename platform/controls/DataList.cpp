@@ -2,23 +2,61 @@
 
 #include "platform/controls/ControlText.h"
 
+#include <QEvent>
+
 namespace platform::controls {
 
 DataList::DataList(QWidget* parent)
     : BoundWidget(parent), view_(new QListWidget(this)), list_([this] { fillItems(); })
 {
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(view_, &QListWidget::currentRowChanged, this, [this] {
-        if (showing_)
-            return;
-        const EditSource source = currentSource();
-        const int row = SelectedRow();
-        wantedBound_ = row >= 0 ? list_.boundText(row) : QString();
-        controlChanged();
-        if (source == EditSource::User)
+    // A mouse press makes the row current before it selects it: the row
+    // counts once it is selected.
+    connect(view_, &QListWidget::currentRowChanged, this, [this] { selectionMoved(); });
+    connect(view_, &QListWidget::itemSelectionChanged, this, [this] { selectionMoved(); });
+    // A click on a row chooses it, also when it was chosen already.
+    connect(view_, &QAbstractItemView::pressed, this, [this] {
+        pressing_ = false;
+        if (!showing_ && SelectedRow() >= 0)
             emit Click();
     });
+    connect(view_, &QAbstractItemView::doubleClicked, this, [this] {
+        if (!showing_ && SelectedRow() >= 0)
+            emit Click();
+    });
+    view_->viewport()->installEventFilter(this);
     setEditor(view_);
+}
+
+bool DataList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view_->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            pressing_ = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            pressing_ = false;
+    }
+    return BoundWidget::eventFilter(watched, event);
+}
+
+void DataList::selectionMoved()
+{
+    if (showing_)
+        return;
+    const int row = SelectedRow();
+    // Between a press's new current row and its selection.
+    if (row < 0 && (pressing_ || view_->currentRow() >= 0))
+        return;
+    const QString bound = row >= 0 ? list_.boundText(row) : QString();
+    if (row == chosenRow_ && bound == wantedBound_)
+        return;
+    const EditSource source = currentSource();
+    chosenRow_ = row;
+    wantedBound_ = bound;
+    controlChanged();
+    // A press raises its Click once the row is selected.
+    if (source == EditSource::User && !pressing_)
+        emit Click();
 }
 
 int DataList::SelectedRow() const
@@ -68,6 +106,7 @@ void DataList::loadValue(const Variant& value)
     showing_ = true;
     select(list_.findBoundText(wantedBound_));
     showing_ = false;
+    chosenRow_ = SelectedRow();
     if (SelectedRow() != before)
         emit Change();
 }
@@ -80,6 +119,7 @@ void DataList::fillItems()
     for (int i = 0; i < list_.count(); ++i)
         view_->addItem(list_.text(i));
     select(wantedBound_.isEmpty() && before < 0 ? -1 : list_.findBoundText(wantedBound_));
+    chosenRow_ = SelectedRow();
     showing_ = false;
 }
 

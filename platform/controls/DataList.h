@@ -5,8 +5,10 @@
 // false. Bound to a field, it selects the row whose bound value the field
 // holds, and a choice writes the row's bound value.
 //
-// Click() when the user chooses a row (userChanged() and Change() come
-// with it); Change() also when code or a load changes the selection.
+// Click() when the user chooses a row with the keys (userChanged() and
+// Change() come with it) and on every mouse click or double click on a row,
+// once that row is selected; Change() also when code or a load changes the
+// selection.
 
 #include "platform/controls/BoundWidget.h"
 #include "platform/controls/RowSourceList.h"
@@ -48,6 +50,7 @@ signals:
     void Click();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void loadValue(const Variant& value) override;
     Variant fieldValueOfControl() const override;
     void applyLocked(bool locked) override;
@@ -55,11 +58,14 @@ protected:
 private:
     void fillItems();
     void select(int row);
+    void selectionMoved();
 
     QListWidget* view_;
     RowSourceList list_;
     QString wantedBound_;
     bool showing_ = false;
+    bool pressing_ = false;
+    int chosenRow_ = -1;
 };
 
 } // namespace platform::controls

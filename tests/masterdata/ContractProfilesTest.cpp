@@ -8,6 +8,7 @@
 #include "masterdata/frmPERFILES.h"
 #include "masterdata/frmPERFILES_CONCEPTOS.h"
 
+#include "app/Sesion.h"
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
@@ -52,7 +53,8 @@ public:
 };
 
 const QStringList kStandIns = {QStringLiteral("frmUSUARIOS"), QStringLiteral("frmPagadores"),
-                               QStringLiteral("FrmUSUARIOS_GRUPOS"), QStringLiteral("FrmUSUARIOS_MOTIVOBAJA")};
+                               QStringLiteral("FrmUSUARIOS_GRUPOS"), QStringLiteral("FrmUSUARIOS_MOTIVOBAJA"),
+                               QStringLiteral("FrmCONCEPTOS_GRUPOS")};
 
 class ContractProfilesTest : public ::testing::Test {
 protected:
@@ -65,10 +67,12 @@ protected:
             platform::registerFormMakerAs<ContractStandIn>(name);
         harness.db().addContract({});
         harness.db().execute(QStringLiteral("UPDATE CONTRATOS SET FECFIN_CTO = '2013-12-31', VENCPAG_CTO = 30"));
+        app::Sesion::Inicia(QStringLiteral("Admin"), QStringLiteral("ADMIN"));
     }
 
     void TearDown() override
     {
+        app::Sesion::Termina();
         for (const QString& name : kStandIns) {
             delete platform::findForm(name);
             platform::unregisterFormMaker(name);
@@ -88,7 +92,7 @@ TEST_F(ContractProfilesTest, EveryOpenerWaitsForASavedContract)
     const std::vector<std::pair<QString, int>> buttons = {
         {QStringLiteral("CmdEditarPerfil"), 2},    {QStringLiteral("CmdEditarUsuarios"), -1},
         {QStringLiteral("CmdEditarPagadores"), -1}, {QStringLiteral("CmdMotBajaPag"), 0},
-        {QStringLiteral("CmdMotBajaUsu"), 0}};
+        {QStringLiteral("CmdMotBajaUsu"), 0},         {QStringLiteral("cmdGruposConceptos"), 0}};
     for (const auto& [button, page] : buttons) {
         if (page >= 0)
             window->SSTab1()->setTab(page);
@@ -126,6 +130,7 @@ TEST_F(ContractProfilesTest, TheWindowsOpenForTheContractShownModalOrAsChildren)
     const std::vector<Case> cases = {
         {QStringLiteral("CmdMotBajaPag"), QStringLiteral("FrmUSUARIOS_GRUPOS"), true},
         {QStringLiteral("CmdMotBajaUsu"), QStringLiteral("FrmUSUARIOS_MOTIVOBAJA"), true},
+        {QStringLiteral("cmdGruposConceptos"), QStringLiteral("FrmCONCEPTOS_GRUPOS"), true},
         {QStringLiteral("CmdEditarUsuarios"), QStringLiteral("frmUSUARIOS"), false},
         {QStringLiteral("CmdEditarPagadores"), QStringLiteral("frmPagadores"), false},
     };
@@ -155,6 +160,19 @@ TEST_F(ContractProfilesTest, TheWindowsOpenForTheContractShownModalOrAsChildren)
         EXPECT_EQ(company, "E01") << c.window.toStdString();
         EXPECT_EQ(contract, "C0001") << c.window.toStdString();
     }
+}
+
+TEST_F(ContractProfilesTest, OnlyAdministratorsOpenTheConceptGroups)
+{
+    app::Sesion::Inicia(QStringLiteral("PEPE"), QStringLiteral("USUARIO"));
+    frmCONTRATOS* window = open();
+    ASSERT_NE(window, nullptr);
+    window->SSTab1()->setTab(0);
+    harness.expect(QStringLiteral("No tiene permiso para acceder a estos datos.\rConsulte con el Administrador de la "
+                                  "aplicación."),
+                   mb::Critical, kTitle, mb::OK);
+    harness.click(QStringLiteral("cmdGruposConceptos"));
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("FrmCONCEPTOS_GRUPOS")));
 }
 
 TEST_F(ContractProfilesTest, ActivationPassesTheFocusToTheProfilesThenThePayersThenTheUsers)

@@ -524,6 +524,48 @@ TEST_F(ContractGridsTest, TheRowCheckNamesEveryEmptyColumnAndFocusesTheFirst)
     EXPECT_TRUE(hasFocusIn(window, &conceptos));
 }
 
+// A cell the field refused is still in the row: the grid's Save checks it
+// and reports no save.
+TEST_F(ContractGridsTest, ARefusedCellIsCheckedBySaveAndNothingIsReportedSaved)
+{
+    struct Case {
+        DataGrid* grid;
+        QString navigator;
+        int column;
+        QString typed;
+        QString caption;
+        QString stored; // the stored value's query
+        QString before;
+    };
+    const std::vector<Case> cases = {
+        {window->grdDataGridNUMFACT(), "NavegadorReg2NumFact", 0, "1ab", "Año", "SELECT ANYOFACT_NUMFACT FROM NUMFACT", "2012"},
+        {window->grdDataGridCONCEPTOS(), "NavegadorReg2Conceptos", 7, "1-2", "Orden",
+         "SELECT ORDEN_CONCEPTO FROM CONCEPTOS", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.navigator.toStdString());
+        DataGrid& grid = onCell(c.grid, c.column);
+        typeIntoGrid(grid, c.typed);
+        ASSERT_NE(grid.cellEditor(), nullptr);
+        ASSERT_EQ(grid.cellEditor()->text(), c.typed);
+        harness.expect(QStringLiteral("Escriba el dato correctamente"), mb::Exclamation, kTitle, mb::OK);
+        harness.expect(QStringLiteral("No es posible guardar el registro: \r\rEl dato de la columna \"") + c.caption
+                           + QStringLiteral("\" debe ser un número válido."),
+                       mb::Exclamation, kTitle, mb::OK);
+        harness.click(c.navigator + QStringLiteral("/CmdSave"));
+        QApplication::processEvents();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(platform::CStr(stored(c.stored)), c.before);
+        EXPECT_EQ(grid.Col(), c.column);
+        ASSERT_NE(grid.cellEditor(), nullptr) << "the cell keeps what was typed";
+        EXPECT_EQ(grid.cellEditor()->text(), c.typed);
+        EXPECT_TRUE(hasFocusIn(window, &grid));
+        grid.setCurrentCellModified(false);
+        grid.setEditActive(false);
+    }
+}
+
 TEST_F(ContractGridsTest, ANewConceptIsSavedWithItsGroupNameAndTheGridStaysOnIt)
 {
     window->SSTab1()->setTab(3);

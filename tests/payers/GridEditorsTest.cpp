@@ -1,12 +1,15 @@
-// The four grid editors in one table: the VAT-rate table and the contract's
-// user groups, users' leaving reasons and payers' leaving reasons. The row
+// The five grid editors in one table: the VAT-rate table and the contract's
+// user groups, users' leaving reasons, payers' leaving reasons and concept
+// groups. The row
 // check and its box, the typing limits, the company and contract of a new
 // row, a refused duplicate, the unsaved-row question on closing, the menu's
-// refusal for users outside "ADMIN" and the refusal to open without a
-// contract.
+// refusal for users outside "ADMIN", the refusal to open without a
+// contract, the first row of an empty table typed where the focus is, and
+// a concept group in use kept.
 
 #include "masterdata/FrmTIPOS_IVA.h"
 #include "payers/FrmPAGADORES_MOTIVOBAJA.h"
+#include "users/FrmCONCEPTOS_GRUPOS.h"
 #include "users/FrmUSUARIOS_GRUPOS.h"
 #include "users/FrmUSUARIOS_MOTIVOBAJA.h"
 
@@ -69,8 +72,18 @@ const std::vector<Editor>& editors()
          "TRAS"},
         {"FrmPAGADORES_MOTIVOBAJA", "PAGADORES_MOTIVOSBAJA", "mnuMotBajaPagadores", {"Código", "Nombre"},
          {4, 20, 50}, "TRAS"},
+        {"FrmCONCEPTOS_GRUPOS", "CONCEPTOS_GRUPOS", "", {"Código", "Nombre"}, {13, 50}, "G1"},
     };
     return all;
+}
+
+QString codeField(const Editor& editor)
+{
+    if (editor.window == QLatin1String("FrmUSUARIOS_GRUPOS"))
+        return QStringLiteral("COD_USUGRUPO");
+    if (editor.window == QLatin1String("FrmCONCEPTOS_GRUPOS"))
+        return QStringLiteral("COD_CONCEPTOGR");
+    return QStringLiteral("COD_MOTBAJA");
 }
 
 // Types text key by key into whatever has the focus (the grid, then its
@@ -102,11 +115,13 @@ protected:
         db.addGroup({});
         db.addUserLeavingReason({});
         db.addPayerLeavingReason({});
+        db.execute(QStringLiteral("INSERT INTO CONCEPTOS_GRUPOS VALUES ('E01', 'C0001', 'G1', 'GRUPO UNO')"));
         harness.registerWindow<masterdata::FrmTIPOS_IVA>();
         harness.registerWindow<users::FrmUSUARIOS_GRUPOS>();
         harness.registerWindow<users::FrmUSUARIOS_MOTIVOBAJA>();
         harness.registerWindow<payers::FrmPAGADORES_MOTIVOBAJA>();
         app::Sesion::Inicia(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"));
+        harness.registerWindow<users::FrmCONCEPTOS_GRUPOS>();
     }
     void TearDown() override { app::Sesion::Termina(); }
 
@@ -201,9 +216,7 @@ TEST_F(GridEditorsTest, ANewRowIsSavedWithTheHeadersCompanyAndContract)
                       Variant(QStringLiteral("21,5%")));
         } else {
             const QString where = QStringLiteral("COD_EMPRESA = 'E01' AND COD_CTO = 'C0001' AND ")
-                                  + (editor.window == QLatin1String("FrmUSUARIOS_GRUPOS")
-                                         ? QStringLiteral("COD_USUGRUPO = 'NUE'")
-                                         : QStringLiteral("COD_MOTBAJA = 'NUE'"));
+                                  + codeField(editor) + QStringLiteral(" = 'NUE'");
             EXPECT_EQ(harness.db().count(editor.table, where), 1);
         }
         platform::unloadForm(window);
@@ -298,6 +311,102 @@ TEST_F(GridEditorsTest, EscapeDropsTheRowBeingAddedAndFocusesTheNavigator)
         EXPECT_FALSE(platform::isFormLoaded(editor.window));
         EXPECT_EQ(rows(editor), before);
     }
+}
+
+TEST_F(GridEditorsTest, ARefusedRowShowsItsBoxOnceAndWaitsOnTheFieldForTheCorrection)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        DataGrid* grid = window->grdDataGrid();
+        startNewRow(*window);
+        press(Qt::Key_Tab);
+        typeKeys(editor.vat ? QStringLiteral("9%") : QStringLiteral("NUEVO"));
+        // The click on Save leaves the grid: the row is refused there, and
+        // the click is not made.
+        harness.expect(kCannotSave + emptyLine(editor.captions.at(0)), mb::Exclamation, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(grid->Col(), 0);
+        EXPECT_TRUE(grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_TRUE(window->NavegadorReg1()->RegModif());
+        typeKeys(QStringLiteral("9"));
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(window->NavegadorReg1()->RegModif());
+        platform::unloadForm(window);
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(GridEditorsTest, TheFirstRowOfAnEmptyTableIsTypedWhereTheFocusIs)
+{
+    for (const Editor& editor : editors()) {
+        if (editor.vat)
+            continue;
+        SCOPED_TRACE(editor.window.toStdString());
+        harness.db().execute(QStringLiteral("DELETE FROM ") + editor.table);
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->NavegadorReg1()->Recordset()->RecordCount(), 0);
+        harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+        QApplication::processEvents();
+        typeKeys(QStringLiteral("NUE"));
+        press(Qt::Key_Tab);
+        typeKeys(QStringLiteral("NUEVO"));
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u) << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(harness.db().count(editor.table, codeField(editor) + QStringLiteral(" = 'NUE' AND COD_CTO = 'C0001'")),
+                  1);
+        platform::unloadForm(window);
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(GridEditorsTest, AConceptGroupInUseKeepsItsCodeAndIsNotDeleted)
+{
+    harness.db().execute(QStringLiteral("INSERT INTO CONCEPTOS_GRUPOS VALUES ('E01', 'C0001', 'G2', 'GRUPO DOS')"));
+    harness.db().addConcept({.group = QStringLiteral("G1")});
+    const QString inUse = QStringLiteral(
+        "No se puede eliminar o cambiar el registro porque la tabla 'CONCEPTOS' incluye registros relacionados.");
+    GridEditor* window = open(editors().back());
+    ASSERT_NE(window, nullptr);
+    DataGrid* grid = window->grdDataGrid();
+    const auto rs = window->NavegadorReg1()->Recordset();
+    auto goTo = [&](const QString& code) {
+        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
+            if (platform::CStr(rs->value(QStringLiteral("COD_CONCEPTOGR"))) == code)
+                return;
+        FAIL() << code.toStdString();
+    };
+
+    goTo(QStringLiteral("G1"));
+    harness.expect(inUse, mb::Critical, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+    EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS_GRUPOS"), QStringLiteral("COD_CONCEPTOGR = 'G1'")), 1);
+
+    grid->SetFocus();
+    grid->setCol(0);
+    QApplication::processEvents();
+    typeKeys(QStringLiteral("G9"));
+    grid->setEditActive(false);
+    harness.expect(inUse, mb::Critical, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS_GRUPOS"), QStringLiteral("COD_CONCEPTOGR = 'G1'")), 1);
+    EXPECT_TRUE(grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget())) << "the row stays for correction";
+    press(Qt::Key_Escape);
+
+    goTo(QStringLiteral("G2"));
+    harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), mb::YesNo + mb::Exclamation + mb::DefaultButton2,
+                   kTitle, mb::Yes);
+    harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+    EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS_GRUPOS"), QStringLiteral("COD_CONCEPTOGR = 'G2'")), 0);
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u) << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(GridEditorsTest, ADeletedRateKeepsItsInvoiceLinesInTheDetailExport)

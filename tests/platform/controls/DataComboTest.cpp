@@ -11,6 +11,8 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -201,4 +203,36 @@ TEST(DataList, AChoiceWritesTheBoundValue)
     EXPECT_EQ(list.BoundText(), "A");
     people.Recordset()->setValue("ESTADO", Variant::null());
     EXPECT_FALSE(list.MatchedWithList());
+}
+
+// A list shown over a grid cell: the window reads the chosen row in Click.
+TEST(DataList, AMouseClickOrDoubleClickChoosesTheRowUnderIt)
+{
+    TestDb db;
+    DataControl states;
+    db.setUp(states, "SELECT * FROM ESTADOS ORDER BY COD_ESTADO");
+    DataList list;
+    list.setRowSource(&states);
+    list.setListField("LIT_ESTADO");
+    list.setBoundColumn("COD_ESTADO");
+    list.resize(200, 120);
+    list.show();
+    QStringList chosen; // the bound text at each Click
+    QObject::connect(&list, &DataList::Click, [&] { chosen << list.BoundText(); });
+    ASSERT_EQ(list.BoundText(), "");
+    QListWidget* view = list.listWidget();
+    auto centre = [&](int row) { return view->visualItemRect(view->item(row)).center(); };
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(1));
+    EXPECT_EQ(chosen, QStringList{"B"});
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(1));
+    EXPECT_EQ(chosen, (QStringList{"B", "B"})) << "a click on the chosen row chooses it again";
+    chosen.clear();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre(0));
+    ASSERT_FALSE(chosen.isEmpty());
+    for (const QString& code : chosen)
+        EXPECT_EQ(code, "A");
+    chosen.clear();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(chosen, QStringList{"B"}) << "the keys still choose";
 }
