@@ -2,6 +2,7 @@
 
 #include "invoices/RegistrosNorma19.h"
 
+#include "platform/ControlCharacters.h"
 #include "platform/StringFunctions.h"
 #include "platform/VbError.h"
 
@@ -42,7 +43,9 @@ QByteArray FicheroRemesa::codifica(const QString& registro)
     bytes.reserve(registro.size() + 2);
     for (const QChar c : registro) {
         const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        if (platform::isControlCharacter(c))
+            bytes.append(' ');
+        else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
             bytes.append(static_cast<char>(u));
         else
             bytes.append(static_cast<char>(platform::Asc(QString(c))));

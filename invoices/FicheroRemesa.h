@@ -1,7 +1,8 @@
 #pragma once
 // The remittance file on disk: fixed records of 162 characters, each
 // followed by CR LF (164 bytes), one byte per character in Windows-1252
-// (a character the code page lacks becomes "?").
+// (a character the code page lacks becomes "?", a control character a
+// blank).
 //
 // The records go to a temporary file beside the final path; commit() closes
 // it and renames it over the final name only after a clean close, discard()
