@@ -1,10 +1,15 @@
 #include "invoices/FacturasRemesa.h"
 
+#include "invoices/LecturaRecibos.h"
+
 #include "app/AppTitle.h"
+#include "app/DataEnv.h"
 #include "app/FBDatos.h"
 #include "app/LibraryObjects.h"
 
 #include "platform/ErrorReport.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 
 namespace invoices::Recibos {
 
@@ -58,6 +63,26 @@ std::int32_t NumFacturasPendientes(bool todas, const ClaveFacturacion& clave)
         n = app::FBDatos::DCount(QStringLiteral("*"), kConsulta,
                                  criterioFacturasDeLaRemesa(todas, clave) + QStringLiteral(" AND (ESTADO_FACTPAG='PE' AND ") +
                                      kRecibosActivos + QStringLiteral(")"));
+    });
+}
+
+std::int32_t NumRecibosACobrar(bool todas, const ClaveFacturacion& clave)
+{
+    return kErrorContext.guarded(std::int32_t{-1}, "NumRecibosACobrar", app::appTitle(), [&](std::int32_t& n) {
+        platform::db::Connection& tarvo = app::DataEnv::TARVO();
+        if (tarvo.State() == platform::db::adStateClosed)
+            app::DataEnv::openTARVO();
+        const std::shared_ptr<platform::db::Recordset> rs =
+            tarvo.Execute(QStringLiteral("SELECT [IMP], [ACUENTAIMP_FACTPAG] FROM [CONS_RECIBO_DETALLES-AGRUPADO] WHERE ") +
+                          criterioFacturasDeLaRemesa(todas, clave));
+        std::int32_t cuenta = 0;
+        for (; !rs->isEOF(); rs->MoveNext()) {
+            const double neto = importe(*rs, QStringLiteral("IMP")) - importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG"));
+            if (neto > 0 && centimos(neto) > 0)
+                ++cuenta;
+        }
+        rs->Close();
+        n = cuenta;
     });
 }
 

@@ -34,4 +34,9 @@ QString criterioFactura(const ClaveFactura& factura);
 std::int32_t NumFacturasReciboActivo(bool todas, const ClaveFacturacion& clave);
 std::int32_t NumFacturasPendientes(bool todas, const ClaveFacturacion& clave);
 
+// The qualifying invoices that give a receipt: those whose amount to collect
+// (their receipt lines less the amount on account, in cents) is above 0, as
+// the debit-record writers take them. -1 after the standard box of an error.
+std::int32_t NumRecibosACobrar(bool todas, const ClaveFacturacion& clave);
+
 } // namespace invoices::Recibos

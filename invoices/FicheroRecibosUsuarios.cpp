@@ -27,11 +27,35 @@ const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringL
 
 void critico(const QString& texto) { platform::MsgBox(texto, mb::Critical, app::appTitle()); }
 
+// Every qualifying invoice is of 0 or less (a credit, or covered by its
+// amount on account): nothing to send.
+void sinRecibosACobrar(std::int32_t facturas)
+{
+    const QString motivo =
+        facturas == 1
+            ? QStringLiteral("La única factura que cumple los requisitos para incluirse en la remesa no tiene importe a cobrar: "
+                             "su importe es cero o negativo (un abono, o una factura pagada a cuenta).")
+            : QStringLiteral("Ninguna de las ") + QString::number(facturas) +
+                  QStringLiteral(" facturas que cumplen los requisitos para incluirse en la remesa tiene importe a cobrar: "
+                                 "todas son de importe cero o negativo (abonos, o facturas pagadas a cuenta).");
+    platform::MsgBox(QStringLiteral("No hay ningún recibo que enviar al banco.") + u'\r' + u'\r' + motivo + u'\r' + u'\r' +
+                         QStringLiteral("No se ha generado ningún fichero de remesa."),
+                     mb::Exclamation, app::appTitle());
+}
+
 bool hayFacturas(const ClaveFacturacion& clave, bool todas)
 {
-    if (NumFacturasReciboActivo(todas, clave) == 0) {
+    const std::int32_t facturas = NumFacturasReciboActivo(todas, clave);
+    if (facturas == 0) {
         critico(QStringLiteral("La operación no se puede realizar: No existe ninguna factura que cumpla los requisitos para "
                                "incluirse en el fichero de remesa de recibos."));
+        return false;
+    }
+    const std::int32_t recibos = NumRecibosACobrar(todas, clave);
+    if (recibos < 0)
+        return false;
+    if (recibos == 0) {
+        sinRecibosACobrar(facturas);
         return false;
     }
     const std::int32_t pendientes = NumFacturasPendientes(todas, clave);

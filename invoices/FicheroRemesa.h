@@ -1,12 +1,17 @@
 #pragma once
 // The remittance file on disk: fixed records of 162 characters, each
 // followed by CR LF (164 bytes), one byte per character in Windows-1252
-// (a character the code page lacks becomes "?").
+// (a character the code page lacks becomes "?", a control character a
+// blank).
 //
-// The records go to a temporary file beside the final path; commit() closes
-// it and renames it over the final name only after a clean close, discard()
-// (or destruction without commit) deletes it. A failed step leaves the
-// final name as it was.
+// The records go to a temporary file beside the final path, named after it
+// ("<final name>.XXXXXX.tmp") and locked while it is written; commit()
+// closes it and renames it over the final name only after a clean close,
+// discard() (or destruction without commit) deletes it. A failed step
+// leaves the final name as it was. The final file gets the permissions of
+// any new file (0666 less the umask). abre() first removes the temporary
+// files of remittances that ended without either (a killed program): those
+// of the same extension in the folder whose lock is free.
 //
 // Failures: abre() and escribe() raise a platform::VbError (75 when the
 // temporary file cannot be made, 5 for a record that is not exactly 162
@@ -54,6 +59,8 @@ protected:
     virtual bool renombra(const QString& desde, const QString& hasta);
 
 private:
+    void eliminaRestos() const;
+
     QString rutaFinal_;
     std::unique_ptr<QFile> fichero_;
     std::int64_t registros_ = 0;

@@ -6,7 +6,9 @@
 #include "app/LibraryObjects.h"
 
 #include "platform/Clock.h"
+#include "platform/ControlCharacters.h"
 #include "platform/Conversions.h"
+#include "platform/FileNames.h"
 #include "platform/ErrorReport.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompts.h"
@@ -25,8 +27,6 @@ namespace {
 const QString kPideNombre =
     QStringLiteral("Escriba un nombre correcto de fichero sin la extensión (ej.: \"nombre_fichero\")");
 
-bool caracterDeControl(QChar c) { return c.unicode() < 32 || c.unicode() == 127; }
-
 // The receipts folder as a path with a trailing "/", created when missing.
 QString carpetaRecibos()
 {
@@ -37,7 +37,7 @@ QString carpetaRecibos()
     const QString ruta = platform::nativePath(carpeta);
     static const QString prohibidos = QStringLiteral("*?\"<>|");
     for (const QChar c : ruta)
-        if (caracterDeControl(c) || prohibidos.contains(c))
+        if (platform::isControlCharacter(c) || prohibidos.contains(c))
             throw platform::VbError(platform::vberr::BadFileNameOrNumber);
     const QFileInfo info(ruta);
     if (!info.isDir()) {
@@ -118,13 +118,7 @@ QString ParteDelPeriodo(const ClaveFacturacion& clave)
 
 bool nombreFicheroAdmitido(const QString& nombre)
 {
-    if (nombre.isEmpty() || nombre.contains(u'/') || nombre.contains(u'\\') || nombre.contains(u':') ||
-        nombre.contains(QLatin1String("..")))
-        return false;
-    for (const QChar c : nombre)
-        if (caracterDeControl(c))
-            return false;
-    return true;
+    return !nombre.isEmpty() && platform::isFileNamePiece(nombre) && platform::isSafeFileName(nombre);
 }
 
 QString NombreFicheroRemesa(const QString& inicio, const QString& fin, QString& extension)
@@ -147,6 +141,13 @@ QString NombreFicheroRemesa(const QString& inicio, const QString& fin, QString& 
         extension = QStringLiteral("PR1");
 
     const QString generado = inicio + platform::Date().date().toString(QStringLiteral("yyyyMMdd")) + fin;
+    // Codes and settings make the name: it must stay a file of the folder.
+    if (!platform::isSafeFileName(generado + u'.' + extension)) {
+        const platform::VbError vb(platform::vberr::BadFileNameOrNumber);
+        platform::MsgBox(QStringLiteral("Nº ") + QString::number(vb.number()) + u'\r' + vb.description(), mb::Critical,
+                         app::appTitle());
+        return {};
+    }
     QString ruta = carpeta + generado + u'.' + extension;
     RutaFicheroRemesa() = ruta;
 

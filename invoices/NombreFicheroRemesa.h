@@ -18,7 +18,8 @@ QString& RutaFicheroRemesa();
 QString ParteDelPeriodo(const ClaveFacturacion& clave);
 
 // A name typed in the rename box that stays a bare file name: not empty,
-// no "/", "\", ":", ".." nor control characters.
+// no "/", "\", ":", ".." nor control characters, nor any other character a
+// file name cannot hold.
 bool nombreFicheroAdmitido(const QString& nombre);
 
 // Settles the path (folder + inicio + today "YYYYMMDD" + fin + "." +
@@ -26,8 +27,9 @@ bool nombreFicheroAdmitido(const QString& nombre);
 // becomes "PR1". The folder is PATHRECIBOS re-read from the settings, or
 // "RECIBOS" beside the program when empty, created one level deep and kept
 // in the working state. An existing file is only replaced after two
-// confirmations. Gives the path, also kept in RutaFicheroRemesa, or an
-// empty text after its error box.
+// confirmations. A generated name that is no safe file name (a code or a
+// setting with "/", "..", ...) is refused with error 52. Gives the path,
+// also kept in RutaFicheroRemesa, or an empty text after its error box.
 QString NombreFicheroRemesa(const QString& inicio, const QString& fin, QString& extension);
 
 } // namespace invoices::Recibos

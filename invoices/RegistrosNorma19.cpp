@@ -2,6 +2,7 @@
 
 #include "app/LibraryObjects.h"
 
+#include "platform/ControlCharacters.h"
 #include "platform/Format.h"
 #include "platform/Rounding.h"
 #include "platform/StringFunctions.h"
@@ -11,7 +12,12 @@ namespace invoices {
 
 namespace {
 
-QString campo(const QString& texto, int ancho) { return platform::padRight(texto, ancho); }
+// A text field: a control character (a line break or a NUL kept in a name)
+// becomes a blank, so a record is always one line of its width.
+QString campo(const QString& texto, int ancho)
+{
+    return platform::padRight(platform::controlCharactersReplaced(texto), ancho);
+}
 
 QString blancos(int ancho) { return QString(ancho, u' '); }
 

@@ -2,7 +2,8 @@
 // The Norma 19 records of a remittance file: the value encoders and one
 // builder per record type. Every builder gives exactly 162 characters (the
 // file object adds CR LF); text fields are left-aligned, filled with blanks
-// and cut on the right, and an empty value gives a blank field.
+// and cut on the right, an empty value gives a blank field and a control
+// character in a value (a line break, a tab, a NUL) is written as a blank.
 
 #include "platform/DateValue.h"
 

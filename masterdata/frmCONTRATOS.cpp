@@ -1,5 +1,6 @@
 #include "masterdata/frmCONTRATOS.h"
 
+#include "masterdata/CodigoEnNombreFichero.h"
 #include "masterdata/Libreria.h"
 #include "masterdata/RecordFields.h"
 
@@ -539,7 +540,8 @@ bool frmCONTRATOS::ValidadoRegistro()
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
         tarvolib::clsFGen& f = fgen();
         if (f.LongitudExacta(*txtCOD_EMPRESA_, false) || f.LongitudExacta(*txtNIF_CLIENTE_, false)
-            || f.Requerido(*MkCOD_CTO_) || f.Requerido(*txtPREFIJOCODUSU_CTO_))
+            || f.Requerido(*MkCOD_CTO_) || CodigoNoAdmitidoEnNombreFichero(*MkCOD_CTO_)
+            || f.Requerido(*txtPREFIJOCODUSU_CTO_))
             return;
         if (!platform::IsNumeric(Variant(txtPREFIJOCODUSU_CTO_->Text()))) {
             mensajes().MsjEscribaElDatoCorrectamente(txtPREFIJOCODUSU_CTO_->Tag());

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
+#include "platform/FileNames.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Prompts.h"
 #include "platform/Spreadsheet.h"
@@ -107,24 +108,12 @@ std::optional<QString> carpetaExportacion(QString& strExtension, const char* pro
     }
 }
 
-// A name that stays inside the export folder: no folder separator and not
-// "." or "..".
-bool nombreDentroDeLaCarpeta(const QString& nombre)
-{
-    if (nombre.contains(QLatin1Char('/')) || nombre.contains(QLatin1Char('\\')))
-        return false;
-    return nombre != QLatin1String(".") && nombre != QLatin1String("..");
-}
-
 // A file (not a folder, not hidden) named nombre in carpeta. A name a file
 // cannot have, or one that would leave the folder, raises 52.
 bool existeFichero(const QString& carpeta, const QString& nombre, QString& nombreEncontrado)
 {
-    static const QString prohibidos = QStringLiteral("\\/:*?\"<>|");
-    for (const QChar ch : nombre) {
-        if (ch.unicode() < 32 || prohibidos.contains(ch))
-            throw VbError(platform::vberr::BadFileNameOrNumber);
-    }
+    if (!nombre.isEmpty() && !platform::isSafeFileName(nombre))
+        throw VbError(platform::vberr::BadFileNameOrNumber);
     const QString ruta = carpeta + nombre;
     const QFileInfo info(ruta);
     if (!info.isFile() || info.isHidden())
@@ -152,7 +141,7 @@ QString dialogoNombre(const QString& strCarpeta, const QString& strNombre, const
                 QStringLiteral("Nombre del Fichero"), nombreCorto));
             if (nombreCorto.isEmpty())
                 continue;
-            if (!nombreDentroDeLaCarpeta(nombreCorto)) {
+            if (!platform::staysInFolder(nombreCorto)) {
                 MsgBox(kNombreFueraDeCarpeta, mb::Exclamation + mb::OKOnly, titulo);
                 continue;
             }
@@ -171,7 +160,7 @@ QString dialogoNombre(const QString& strCarpeta, const QString& strNombre, const
     QString encontrado;
     for (;;) {
         // Never a file outside the folder, whatever the mode.
-        if (!nombreDentroDeLaCarpeta(nombre))
+        if (!platform::staysInFolder(nombre))
             throw VbError(platform::vberr::BadFileNameOrNumber);
         try {
             existe = existeFichero(strCarpeta, nombre, encontrado);

@@ -1,5 +1,6 @@
 #include "platform/controls/BoundTextBox.h"
 
+#include "platform/ControlCharacters.h"
 #include "platform/controls/ControlText.h"
 
 #include <QLineEdit>
@@ -26,7 +27,7 @@ void BoundTextBox::setMultiLine(bool multiLine)
         memo_->setTabChangesFocus(true);
         memo_->setPlainText(text);
         connect(memo_, &QPlainTextEdit::textChanged, this, [this] {
-            if (!cutToMaxLength())
+            if (!dropControlCharacters() && !cutToMaxLength())
                 controlChanged();
         });
         setEditor(memo_);
@@ -38,7 +39,10 @@ void BoundTextBox::setMultiLine(bool multiLine)
             line_->setMaxLength(maxLength_);
         if (!passwordChar_.isNull())
             line_->setEchoMode(QLineEdit::Password);
-        connect(line_, &QLineEdit::textChanged, this, [this] { controlChanged(); });
+        connect(line_, &QLineEdit::textChanged, this, [this] {
+            if (!dropControlCharacters())
+                controlChanged();
+        });
         setEditor(line_);
     }
     applyLocked(Locked());
@@ -68,6 +72,29 @@ void BoundTextBox::setText(const QString& text)
 {
     CodeEdit code(*this);
     showText(text);
+}
+
+bool BoundTextBox::dropControlCharacters()
+{
+    const QString text = Text();
+    const bool keepLineFeeds = memo_ != nullptr;
+    if (loading() || withoutControlCharacters(text, keepLineFeeds).size() == text.size())
+        return false;
+    // The cursor stays after what was typed or pasted. Setting the clean
+    // text raises textChanged again.
+    const int cursor = line_ ? line_->cursorPosition() : memo_->textCursor().position();
+    const int position = static_cast<int>(withoutControlCharacters(text.left(cursor), keepLineFeeds).size());
+    const QString clean = withoutControlCharacters(text, keepLineFeeds);
+    if (line_) {
+        line_->setText(clean);
+        line_->setCursorPosition(position);
+    } else {
+        memo_->setPlainText(clean);
+        QTextCursor moved = memo_->textCursor();
+        moved.setPosition(position);
+        memo_->setTextCursor(moved);
+    }
+    return true;
 }
 
 bool BoundTextBox::cutToMaxLength()

@@ -12,6 +12,10 @@
 // (QPlainTextEdit). MaxLength limits what is typed, pasted or set by code
 // (a notes box drops what goes beyond it, but shows a loaded value whole).
 // PasswordChar hides what is typed.
+//
+// Control characters (ControlCharacters.h) never get in: what is typed,
+// pasted or set by code loses them (a notes box keeps its line breaks); a
+// loaded value is shown as it is until it is edited.
 
 #include "platform/controls/BoundWidget.h"
 
@@ -61,6 +65,8 @@ protected:
 
 private:
     void showText(const QString& text);
+    // Drops the control characters of an edit; true when it did.
+    bool dropControlCharacters();
     // Cuts a notes box's text to MaxLength; true when it did.
     bool cutToMaxLength();
 

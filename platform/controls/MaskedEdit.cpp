@@ -1,5 +1,6 @@
 #include "platform/controls/MaskedEdit.h"
 
+#include "platform/ControlCharacters.h"
 #include "platform/controls/ControlText.h"
 
 #include <QSignalBlocker>
@@ -8,8 +9,25 @@ namespace platform::controls {
 
 MaskedEdit::MaskedEdit(QWidget* parent) : BoundWidget(parent), line_(new QLineEdit(this))
 {
-    connect(line_, &QLineEdit::textChanged, this, [this] { controlChanged(); });
+    connect(line_, &QLineEdit::textChanged, this, [this] {
+        if (!dropControlCharacters())
+            controlChanged();
+    });
     setEditor(line_);
+}
+
+bool MaskedEdit::dropControlCharacters()
+{
+    const QString text = line_->text();
+    if (loading() || !hasControlCharacters(text))
+        return false;
+    // The cursor stays after what was typed or pasted. Setting the clean
+    // text raises textChanged again.
+    const int cursor = line_->cursorPosition();
+    const qsizetype dropped = cursor - withoutControlCharacters(line_->displayText().left(cursor)).size();
+    line_->setText(mask_.layout(withoutControlCharacters(ClipText()), prompt_));
+    line_->setCursorPosition(static_cast<int>(cursor - dropped));
+    return true;
 }
 
 void MaskedEdit::setMask(const QString& mask)

@@ -13,6 +13,9 @@
 // positions in order (EditMask::layout); Format, when set, is applied to
 // them first (a postal code 8001 with "00000" shows 08001). Bound, the box
 // writes ClipText, an empty one as Null.
+//
+// As in a text box, what is typed, pasted or set by code loses its control
+// characters; a loaded value is shown as it is.
 
 #include "platform/controls/BoundWidget.h"
 #include "platform/controls/EditMask.h"
@@ -63,6 +66,8 @@ protected:
 
 private:
     void show(const QString& valueOrText);
+    // Drops the control characters of an edit; true when it did.
+    bool dropControlCharacters();
     QString prepared(const Variant& value) const;
 
     QLineEdit* line_;

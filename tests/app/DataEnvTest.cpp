@@ -235,7 +235,7 @@ TEST_F(DataEnvTest, RemittanceCommands)
         {"exempt, prices include VAT", true, true, {false, false}, 28079, 1, 20},
         {"one line left out", true, false, {true, false}, 28079, 1, 10},
         {"every line left out", true, false, {true, true}, 28079, 0, 0},
-        {"payer without municipality", true, false, {false}, 99999, 0, 0},
+        {"payer of an unknown municipality", true, false, {false}, 99999, 1, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,6 +261,8 @@ TEST_F(DataEnvTest, RemittanceCommands)
                 const QString amount = name.contains(QLatin1String("PAGADORES")) ? QStringLiteral("IMPTOT")
                                                                                   : QStringLiteral("IMP");
                 EXPECT_NEAR(platform::CDbl(rs.value(amount)), c.amount, 1e-9);
+                // No municipality of that code: an empty place.
+                EXPECT_EQ(rs.value(QStringLiteral("PLAZA")).isNull(), c.municipality == 99999);
             }
         }
     }

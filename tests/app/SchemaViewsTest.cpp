@@ -697,13 +697,15 @@ TEST_F(SchemaViewsTest, GroupedRemittanceQueriesTakeTheirParameters)
                            "NORECIBO_FACTPAGDET", "TFACT_FACTPAG", "ACUENTAIMP_FACTPAG"}));
 
     // GARCÍA's two receipts differ in invoice and receipt state, so they
-    // stay apart; LÓPEZ has no municipality and gives no row. The address
-    // and account are the payer's.
+    // stay apart; LÓPEZ has no municipality: no place. The address and
+    // account are the payer's.
     EXPECT_EQ(rows(payers.sql, {"E01", "C0001"}),
               (QStringList{"E01|C0001|12|4300001|12345678Z|GARCÍA, ANA|C/ ALTA 3|BILBAO|48002|21000418450200051332|"
                            "C0001 - COMEDOR ESCOLAR|99.0",
                            "E01|C0001|12|4300001|12345678Z|GARCÍA, ANA|C/ ALTA 3|BILBAO|48002|21000418450200051332|"
-                           "C0001 - COMEDOR ESCOLAR|22.0"}));
+                           "C0001 - COMEDOR ESCOLAR|22.0",
+                           "E01|C0001|12|NULL|87654321X|LÓPEZ, JUAN|C/ OESTE 5|NULL|48990|21000418450200051333|"
+                           "C0001 - COMEDOR ESCOLAR|9.9"}));
     EXPECT_EQ(rows(payers.sql, {"E01", "C0002"}), QStringList());
 
     // Once both receipts are in the same states, one row adds them up.
@@ -711,7 +713,7 @@ TEST_F(SchemaViewsTest, GroupedRemittanceQueriesTakeTheirParameters)
     EXPECT_EQ(rows(QStringLiteral("SELECT NIF_PAG, ROUND(IMPTOT, 6) FROM (%1)").arg(payers.sql.section(
                        QLatin1Char(';'), 0, -2)),
                    {"E01", "C0001"}),
-              QStringList{"12345678Z|121.0"});
+              (QStringList{"12345678Z|121.0", "87654321X|9.9"}));
 
     EXPECT_EQ(rows(QStringLiteral("SELECT NUM_FACT, NUMERO_FACTPAG, CONCEPTO_REC, ROUND(IMP, 6), CCCPAG_USU, PLAZA "
                                   "FROM (%1)")
@@ -720,7 +722,11 @@ TEST_F(SchemaViewsTest, GroupedRemittanceQueriesTakeTheirParameters)
               (QStringList{"0001|C0001FACT1200001A0001|FACT.N.C0001FACT1200001A0001 - MAR/2012|99.0|"
                            "20800000000000000001|BILBAO",
                            "0002|C000100002/12|FACT.N.C000100002/12 - ANUAL/2012|22.0|20800000000000000001|BILBAO"}));
-    EXPECT_EQ(rows(details.sql, {"E01", "C0001", "87654321X"}), QStringList());
+    EXPECT_EQ(rows(QStringLiteral("SELECT NUM_FACT, NUMERO_FACTPAG, CONCEPTO_REC, ROUND(IMP, 6), CCCPAG_USU, PLAZA "
+                                  "FROM (%1)")
+                       .arg(details.sql.section(QLatin1Char(';'), 0, -2)),
+                   {"E01", "C0001", "87654321X"}),
+              QStringList{"0001|C0001FACT1200001A0002|FACT.N.C0001FACT1200001A0002 - MAR/2012|9.9|20800000000000000003|NULL"});
 }
 
 TEST_F(SchemaViewsTest, UserAndPayerListsReadTheirBases)

@@ -7,8 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace I = invoices;
 
@@ -122,6 +125,58 @@ TEST(FicheroRemesa, AFolderThatCannotBeWrittenFailsTheOpen)
     I::FicheroRemesa file(QStringLiteral("/nonexistent-folder/R.PR1"));
     EXPECT_EQ(vbNumber([&] { file.abre(); }), 75);
     EXPECT_FALSE(file.abierto());
+}
+
+TEST(FicheroRemesa, TheNextRemittanceRemovesTheLeftoversOfAKilledOne)
+{
+    QTemporaryDir dir;
+    const auto put = [&](const QString& name) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("5180");
+    };
+    // What a killed remittance leaves, of this name and of another day's.
+    put(QStringLiteral("00123_REC20120405_MAR2012.PR1.a1B2c3.tmp"));
+    put(QStringLiteral("00123_REC20120301_FEB2012.PR1.Zz9Yy8.tmp"));
+    // Not of its kind.
+    const QStringList others{QStringLiteral("00123_REC20120301_FEB2012.PR1"), QStringLiteral("notas.tmp"),
+                             QStringLiteral("X.PR1.zip.1f2e3d4c.tmp"), QStringLiteral("X.xls.a1B2c3.tmp"),
+                             QStringLiteral("X.PR1.a1B2c.tmp")};
+    for (const QString& name : others)
+        put(name);
+
+    // One still being written by another remittance keeps its file.
+    I::FicheroRemesa writing(dir.filePath(QStringLiteral("00999_REC20120405.PR1")));
+    writing.abre();
+    writing.escribe(record(QStringLiteral("51")));
+
+    I::FicheroRemesa file(dir.filePath(QStringLiteral("00123_REC20120405_MAR2012.PR1")));
+    file.abre();
+    QStringList expected = others;
+    expected << QFileInfo(writing.rutaTemporal()).fileName() << QFileInfo(file.rutaTemporal()).fileName();
+    expected.sort();
+    EXPECT_EQ(entries(dir), expected);
+
+    ASSERT_TRUE(writing.commit());
+    ASSERT_TRUE(file.commit());
+}
+
+TEST(FicheroRemesa, TheFinishedFileHasThePermissionsOfTheUmask)
+{
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{002}}) {
+        QTemporaryDir dir;
+        const mode_t before = ::umask(mask);
+        const QString finalPath = dir.filePath(QStringLiteral("R.PR1"));
+        I::FicheroRemesa file(finalPath);
+        file.abre();
+        file.escribe(record(QStringLiteral("51")));
+        const bool committed = file.commit();
+        ::umask(before);
+        ASSERT_TRUE(committed);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(finalPath).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+    }
 }
 
 // A file whose disk fills after `writes` writes, or whose close or rename

@@ -286,18 +286,48 @@ TEST_F(RemesaDeUnaFacturacion, DecliningOrCancellingTheUpdateChangesNothing)
     }
 }
 
-TEST_F(RemesaDeUnaFacturacion, ARemittanceWithoutReceiptsLeavesNoFile)
+TEST_F(RemesaDeUnaFacturacion, ASecondRemittanceOfOnlyZeroOrCreditInvoicesSaysSoAndWritesNothing)
 {
-    addInvoice({.number = QStringLiteral("00001"), .amount = 0});
-    addInvoice({.number = QStringLiteral("00002"), .amount = -5});
-    numbers = {QStringLiteral("00001"), QStringLiteral("00002")};
+    addInvoice({.number = QStringLiteral("00001"), .amount = 10});
+    addInvoice({.number = QStringLiteral("00002"), .amount = 0});
+    addInvoice({.number = QStringLiteral("00003"), .amount = -5});
+    addInvoice({.number = QStringLiteral("00004"), .amount = 0.004}); // nothing once in cents
+    numbers = {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003"), QStringLiteral("00004")};
     prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
-    prompts->expect(kWriteFailed, mb::Critical, kTitle, mb::OK);
+    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    prompts->expect(updatedBox(1), mb::Information, kTitle, mb::OK);
+    EXPECT_EQ(remit(), 2);
+    const QByteArray first = bytesOf(finalPath());
+    EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "PE/1", "PE/1", "PE/1"}));
 
+    // The second one, of this run or of every run of the contract, stops
+    // before the name and the charge date.
+    const QString noReceipts = rows(
+        {QStringLiteral("No hay ningún recibo que enviar al banco."), QString(),
+         QStringLiteral("Ninguna de las 3 facturas que cumplen los requisitos para incluirse en la remesa tiene importe a "
+                        "cobrar: todas son de importe cero o negativo (abonos, o facturas pagadas a cuenta)."),
+         QString(), QStringLiteral("No se ha generado ningún fichero de remesa.")});
+    prompts->expect(noReceipts, mb::Exclamation, kTitle, mb::OK);
     EXPECT_EQ(remit(), 0);
-    EXPECT_TRUE(summaries.empty());
-    EXPECT_TRUE(QDir(receipts.path()).isEmpty());
-    EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "PE/1"}));
+    prompts->expect(noReceipts, mb::Exclamation, kTitle, mb::OK);
+    EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(true, run(), services()), 0);
+
+    // A single one is named as such.
+    db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0 WHERE NUMFACT_FACTPAG <> '00003'"));
+    prompts->expect(rows({QStringLiteral("No hay ningún recibo que enviar al banco."), QString(),
+                          QStringLiteral("La única factura que cumple los requisitos para incluirse en la remesa no tiene "
+                                         "importe a cobrar: su importe es cero o negativo (un abono, o una factura pagada a "
+                                         "cuenta)."),
+                          QString(), QStringLiteral("No se ha generado ningún fichero de remesa.")}),
+                    mb::Exclamation, kTitle, mb::OK);
+    EXPECT_EQ(remit(), 0);
+
+    EXPECT_EQ(defaults.size(), 1u);
+    EXPECT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(QDir(receipts.path()).entryList(QDir::Files | QDir::Hidden), QStringList{kFileName});
+    EXPECT_EQ(bytesOf(finalPath()), first);
 }
 
 TEST_F(RemesaDeUnaFacturacion, ThePeriodPartOfTheName)

@@ -128,6 +128,28 @@ TEST_F(RecibosAgrupadosTest, TheAddressRecordComesFromThePayer)
     EXPECT_EQ(at(ofType(all, "5880")[0], 115, 124), QStringLiteral("0000000005"));
 }
 
+TEST_F(RecibosAgrupadosTest, PayersWithoutMunicipalityAndRunsWithoutMonthAreCharged)
+{
+    // The municipality is optional in the payer windows: none, or a code
+    // the lookup table does not hold, gives a blank place.
+    db.execute(QStringLiteral("UPDATE PAGADORES SET MUNICIPIO_PAG = NULL WHERE NIF_PAG = ?1"), {Variant(kA)});
+    db.execute(QStringLiteral("UPDATE PAGADORES SET MUNICIPIO_PAG = 99999 WHERE NIF_PAG = ?1"), {Variant(kC)});
+    db.execute(QStringLiteral("UPDATE FACTURACION SET MES_FACT = NULL WHERE NUM_FACT = '0002'"));
+    const QStringList all = records(write(true, true));
+    EXPECT_EQ(result.recibos, 3);
+    std::vector<ClaveFactura> expected{key(1), key(2), key(4), key(3)};
+    for (int n = 6; n <= 14; ++n)
+        expected.push_back(key(n));
+    EXPECT_EQ(result.facturas, expected);
+    const QStringList addresses = ofType(all, QStringLiteral("5686"));
+    ASSERT_EQ(addresses.size(), 3);
+    EXPECT_EQ(at(addresses[0], 17, 28), kA + QStringLiteral("   "));
+    EXPECT_EQ(at(addresses[0], 109, 143), blanks(35));
+    EXPECT_EQ(at(addresses[1], 109, 143), platform::padRight(QStringLiteral("MADRID"), 35));
+    EXPECT_EQ(at(addresses[2], 109, 143), blanks(35));
+    EXPECT_EQ(at(ofType(all, QStringLiteral("5880"))[0], 89, 98), QStringLiteral("0000012375"));
+}
+
 TEST_F(RecibosAgrupadosTest, ErrorsStopTheFile)
 {
     struct Case {

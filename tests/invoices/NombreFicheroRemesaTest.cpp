@@ -140,6 +140,29 @@ TEST_F(NombreFicheroRemesaTest, AFolderThatCannotBeMadeCancels)
     EXPECT_TRUE(QDir(receipts.path()).isEmpty());
 }
 
+TEST_F(NombreFicheroRemesaTest, AGeneratedNameThatLeavesTheFolderIsRefused)
+{
+    // The contract code and the name settings become the name.
+    struct Case {
+        const char* what;
+        QString start;
+        QString end;
+        QString extension;
+    } cases[] = {
+        {"contract ../..", QStringLiteral("../.._REC"), kEnd, QStringLiteral("PR1")},
+        {"contract with a back-slash", QStringLiteral("..\\X_REC"), kEnd, QStringLiteral("PR1")},
+        {"prefix with a folder", QStringLiteral("00123_/tmp/REC"), kEnd, QStringLiteral("PR1")},
+        {"suffix with a line break", kStart, QStringLiteral("_MAR\n2012"), QStringLiteral("PR1")},
+        {"extension with a colon", kStart, kEnd, QStringLiteral("P:R1")},
+    };
+    const QString box = QStringLiteral("Nº 52\r") + platform::VbError(platform::vberr::BadFileNameOrNumber).description();
+    for (Case& c : cases) {
+        prompts->expect(box, mb::Critical, kTitle, mb::OK);
+        EXPECT_EQ(R::NombreFicheroRemesa(c.start, c.end, c.extension), QString()) << c.what;
+    }
+    EXPECT_TRUE(QDir(receipts.path()).isEmpty());
+}
+
 TEST_F(NombreFicheroRemesaTest, CountsOverEveryStateCombination)
 {
     db.addRun({.contract = kCto, .number = QStringLiteral("0002"), .month = 4});

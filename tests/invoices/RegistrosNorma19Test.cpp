@@ -1,5 +1,6 @@
 // The Norma 19 encoders and record layouts, without a database.
 
+#include "invoices/FicheroRemesa.h"
 #include "invoices/Recibos.h"
 #include "invoices/RegistrosNorma19.h"
 
@@ -146,6 +147,48 @@ TEST(Norma19Records, DebitAndConceptRecordsFieldByField)
     EXPECT_EQ(I::campoConcepto(description, 1), QString(40, u'A'));
     EXPECT_EQ(I::campoConcepto(description, 41), QString(40, u'B'));
     EXPECT_EQ(I::campoConcepto(QStringLiteral("CORTA"), 41), blanks(40));
+}
+
+TEST(Norma19Records, ControlCharactersInTheDataAreWrittenAsBlanks)
+{
+    // Texts as a paste or an import may have left them in the tables.
+    const QString bad = QStringLiteral("A\nB\r\nC\tD") + QChar(0) + QStringLiteral("E") + QChar(0x7F) + QChar(0x85);
+    const QString clean = QStringLiteral("A B  C D E  ");
+    I::EmpresaRemesa empresa{kEmpresa.CCC, QStringLiteral("0\n1"), QStringLiteral("B5081\r346"), bad};
+    const platform::DateValue today(QDate(2012, 4, 5));
+    const I::DatosIndividual debit{bad, bad, QStringLiteral("21000418450200051332"), 7000, bad, bad};
+    const I::DatosDomicilio address{bad, bad, bad, bad, QStringLiteral("28\n01")};
+
+    struct Case {
+        const char* record;
+        QString text;
+        int from; // where `clean` starts, or 0
+    } cases[] = {
+        {"51-80", I::registroPresentador(empresa, today), 29},
+        {"53-80", I::registroOrdenante(empresa, today, QStringLiteral("100412")), 29},
+        {"56-80", I::registroIndividual(empresa, debit), 29},
+        {"56-81", I::registroOpcional(empresa, QStringLiteral("81"), bad, bad, bad, bad), 69},
+        {"56-86", I::registroDomicilio(empresa, address), 109},
+        {"58-80", I::registroTotalOrdenante(empresa, 7000, 1, 4), 0},
+        {"59-80", I::registroTotalGeneral(empresa, 7000, 1, 4), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        ASSERT_EQ(c.text.size(), 162);
+        EXPECT_EQ(at(c.text, 5, 16), QStringLiteral("B5081 3460 1"));
+        if (c.from > 0) {
+            EXPECT_EQ(at(c.text, c.from, c.from + clean.size() - 1), clean);
+        }
+        const QByteArray bytes = I::FicheroRemesa::codifica(c.text);
+        ASSERT_EQ(bytes.size(), 164);
+        for (int i = 0; i < 162; ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << "byte " << i;
+        }
+        EXPECT_EQ(bytes.right(2), QByteArray("\r\n"));
+        EXPECT_EQ(bytes.count('\n'), 1);
+    }
+    EXPECT_EQ(at(I::registroDomicilio(empresa, address), 144, 148), QStringLiteral("28 01"));
 }
 
 TEST(Norma19Records, TotalsCountTheRecords)

@@ -49,6 +49,9 @@ const QString kTitle = QStringLiteral("Gestión de Facturación");
 const QString kPrincipal = QStringLiteral(
     "Antes de realizar la operación \"Guarde\" o \"Deshaga\" los cambios realizados en el registro principal.");
 const QString kSaved = QStringLiteral("Registro guardado.");
+const QString kCodeRefused = QStringLiteral(
+    "El dato \"Código del Contrato, Nº de Obra, etc.\" no puede contener los caracteres  /  \\  :  ni  ..  ni caracteres "
+    "de control: forma parte del nombre de los ficheros que genera el programa.");
 
 QWidget* focused(QWidget* window)
 {
@@ -210,6 +213,13 @@ TEST_F(ContractWindowTest, TheSaveChecksRunInTheirOrderWithTheirMessagesFocusAnd
         {"3 code empty", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "MkCOD_CTO", ""); },
          QStringLiteral("El dato  \"Código del Contrato, Nº de Obra, etc.\" no puede quedar vacío."),
          QStringLiteral("MkCOD_CTO"), 0},
+        {"3 code ../.., part of the file names",
+         [](frmCONTRATOS& w, WindowHarness&) { setText(w, "MkCOD_CTO", "../.."); }, kCodeRefused,
+         QStringLiteral("MkCOD_CTO"), 0},
+        {"3 code with a colon", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "MkCOD_CTO", "C:01"); }, kCodeRefused,
+         QStringLiteral("MkCOD_CTO"), 0},
+        {"3 code with a back-slash", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "MkCOD_CTO", "C\\01"); },
+         kCodeRefused, QStringLiteral("MkCOD_CTO"), 0},
         {"4 prefix empty", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "txtPREFIJOCODUSU_CTO", ""); },
          QStringLiteral("El dato  \"Prefijo COD_USU\" no puede quedar vacío."), QStringLiteral("txtPREFIJOCODUSU_CTO"),
          0},

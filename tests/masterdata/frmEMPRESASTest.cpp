@@ -537,3 +537,18 @@ TEST(frmEMPRESASPicture, OnTheDemoData)
 
 } // namespace
 
+
+TEST_F(frmEMPRESASTest, TheCodeTakesNoFolderSeparatorsDotsColonsNorControlCharacters)
+{
+    // The code goes into the export file names.
+    frmEMPRESAS* window = open();
+    ASSERT_NE(window, nullptr);
+    harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+    platform::controls::MaskedEdit* code = window->MkCodigoEmpresa();
+    typeInto(*window, QStringLiteral("MkCódigoEmpresa"), QStringLiteral("./:\\E\t1"));
+    EXPECT_EQ(code->ClipText(), QStringLiteral("E1"));
+    code->setText(QStringLiteral("../.."));
+    EXPECT_EQ(code->ClipText(), QString());
+    code->setText(QStringLiteral("A\n/:B"));
+    EXPECT_EQ(code->ClipText(), QStringLiteral("AB"));
+}

@@ -9,6 +9,9 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 
+#include <QClipboard>
+#include <QTest>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -274,4 +277,71 @@ TEST(BoundTextBox, ALongTextSetByCodeShowsItsBeginningUnlessTheBoxHasTheFocus)
     typed->setText(longText);
     EXPECT_EQ(shown->lineEdit()->cursorPosition(), 0);
     EXPECT_EQ(typed->lineEdit()->cursorPosition(), longText.size());
+}
+
+TEST(BoundTextBox, ControlCharactersArePastedTypedOrSetByCodeNever)
+{
+    TestDb db;
+    DataControl dc;
+    db.setUp(dc, kSource);
+    QWidget window;
+    auto* name = new BoundTextBox(&window);
+    auto* notes = new BoundTextBox(&window);
+    new QVBoxLayout(&window);
+    window.layout()->addWidget(name);
+    window.layout()->addWidget(notes);
+    notes->setMultiLine(true);
+    name->setDataSource(&dc);
+    name->setDataField("NOMBRE");
+    notes->setDataSource(&dc);
+    notes->setDataField("NOTAS");
+    Counts counts;
+    count(*name, counts);
+    controls_test::showActive(window);
+
+    // Pasted into a surname: line breaks, a tab, a NUL, DEL and a C1 code.
+    const QString pasted = QStringLiteral("GIL\r\nDE\tLA") + QChar(0) + QStringLiteral("\x7F") + QChar(0x85) +
+                           QStringLiteral("\nSIERRA");
+    name->SetFocus();
+    name->setText(QString());
+    name->lineEdit()->setText(QStringLiteral("PÉREZ "));
+    name->lineEdit()->setCursorPosition(6);
+    QGuiApplication::clipboard()->setText(pasted);
+    const int userBefore = counts.user;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(name->Text(), QStringLiteral("PÉREZ GILDELASIERRA"));
+    EXPECT_EQ(name->lineEdit()->cursorPosition(), name->Text().size());
+    EXPECT_EQ(counts.user, userBefore + 1);
+    EXPECT_EQ(dc.Recordset()->value("NOMBRE"), Variant(QStringLiteral("PÉREZ GILDELASIERRA")));
+
+    // Typed: Ctrl+J and a key event carrying a NUL add nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::ControlModifier);
+    QKeyEvent nul(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(0)));
+    QApplication::sendEvent(QApplication::focusWidget(), &nul);
+    EXPECT_EQ(name->Text(), QStringLiteral("PÉREZ GILDELASIERRA"));
+
+    // Set by code, as a value read from a file would be.
+    name->setText(QStringLiteral("RUIZ\nSOTO\r"));
+    EXPECT_EQ(name->Text(), QStringLiteral("RUIZSOTO"));
+    EXPECT_EQ(dc.Recordset()->value("NOMBRE"), Variant(QStringLiteral("RUIZSOTO")));
+
+    // A notes box keeps its line breaks and drops the rest.
+    notes->setText(QStringLiteral("Línea 1\r\nLínea 2\tfin") + QChar(0));
+    EXPECT_EQ(notes->Text(), QStringLiteral("Línea 1\nLínea 2fin"));
+    EXPECT_EQ(dc.Recordset()->value("NOTAS"), Variant(QStringLiteral("Línea 1\nLínea 2fin")));
+    notes->SetFocus();
+    notes->textEdit()->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText(QStringLiteral("\r\nmás\x1B"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(notes->Text(), QStringLiteral("Línea 1\nLínea 2fin\nmás"));
+    EXPECT_EQ(notes->textEdit()->textCursor().position(), notes->Text().size());
+
+    // A value loaded with them is shown as it is: loads never write.
+    dc.Recordset()->MoveNext();
+    dc.Recordset()->setValue("NOMBRE", Variant(QStringLiteral("ÑÚÑEZ\nSOTO")));
+    dc.Recordset()->Update();
+    dc.Recordset()->MovePrevious();
+    dc.Recordset()->MoveNext();
+    EXPECT_EQ(name->Text(), QStringLiteral("ÑÚÑEZ\nSOTO"));
+    EXPECT_FALSE(name->DataChanged());
 }
