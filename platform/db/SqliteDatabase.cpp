@@ -571,4 +571,18 @@ qint64 SqliteDatabase::lastInsertRowId() const
 
 bool SqliteDatabase::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
 
+SqliteDatabase::ChangeMark SqliteDatabase::changeMark() const
+{
+    ChangeMark mark;
+    if (!db_)
+        return mark;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        mark.committedElsewhere = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    mark.changedHere = sqlite3_total_changes64(db_);
+    return mark;
+}
+
 } // namespace platform::db
