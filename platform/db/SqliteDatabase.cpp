@@ -520,9 +520,22 @@ ResultTable SqliteDatabase::query(const QString& sqliteSql, const std::vector<Va
     } else {
         CellVector& cells = table.cells();
         cells.reserve(static_cast<size_t>(count) * 64);
+        const size_t width = static_cast<size_t>(count);
         while (rc == SQLITE_ROW) {
-            for (int c = 0; c < count; ++c)
-                cells.push_back(readColumn(stmt, c, kinds[static_cast<size_t>(c)]));
+            for (int c = 0; c < count; ++c) {
+                Variant value = readColumn(stmt, c, kinds[static_cast<size_t>(c)]);
+                // A text or a picture equal to the one above it shares its
+                // memory: what a join repeats down its rows is held once.
+                if (cells.size() >= width) {
+                    const VarType type = value.type();
+                    if (type == VarType::String || type == VarType::Binary) {
+                        const Variant& above = cells[cells.size() - width];
+                        if (above == value)
+                            value = above;
+                    }
+                }
+                cells.push_back(std::move(value));
+            }
             rc = sqlite3_step(stmt);
         }
     }

@@ -87,6 +87,7 @@ private:
     std::unordered_map<const db::ResultTable*, QHash<QString, int>> columns_;
     std::unordered_map<const Control*, QImage> pictures_;
     QHash<QByteArray, QImage> fieldPictures_;
+    std::unordered_map<const Control*, QString> lastTexts_;
 
     const Section* pageHeader_ = nullptr;
     const Section* pageFooter_ = nullptr;
@@ -246,10 +247,12 @@ void Paginator::placePageHeader()
 
 void Paginator::finishPage()
 {
-    if (!pageFooter_)
-        return;
-    const int top = doc_.pageSize_.height() - layout_->bottomMargin - pageFooter_->effectiveHeight();
-    emitControls(*pageFooter_, 0, INT_MAX, top, Scope{});
+    if (pageFooter_) {
+        const int top = doc_.pageSize_.height() - layout_->bottomMargin - pageFooter_->effectiveHeight();
+        emitControls(*pageFooter_, 0, INT_MAX, top, Scope{});
+    }
+    // The page is complete: it keeps no room to grow.
+    doc_.pages_.back().items.shrink_to_fit();
 }
 
 void Paginator::newPage()
@@ -366,6 +369,15 @@ void Paginator::emitControl(const Section& section, const Control& control, int 
         if (item.text.isEmpty() && !tokens && !control.fillColor && !control.frameColor)
             return;
         item.font = control.font ? &*control.font : &layout_->font;
+    }
+    if (item.kind == PageItem::Kind::Text && !tokens) {
+        // A control printing the same text as last time (a company's name on
+        // every invoice) shares that text's memory.
+        QString& last = lastTexts_[&control];
+        if (last == item.text)
+            item.text = last;
+        else
+            last = item.text;
     }
     auto& items = doc_.pages_.back().items;
     if (tokens)
