@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <unordered_map>
 
@@ -87,7 +88,11 @@ private:
     std::unordered_map<const db::ResultTable*, QHash<QString, int>> columns_;
     std::unordered_map<const Control*, QImage> pictures_;
     QHash<QByteArray, QImage> fieldPictures_;
-    std::unordered_map<const Control*, QString> lastTexts_;
+    struct RecentTexts {
+        std::array<QString, 4> texts;
+        std::size_t next = 0;
+    };
+    std::unordered_map<const Control*, RecentTexts> recentTexts_;
 
     const Section* pageHeader_ = nullptr;
     const Section* pageFooter_ = nullptr;
@@ -371,13 +376,22 @@ void Paginator::emitControl(const Section& section, const Control& control, int 
         item.font = control.font ? &*control.font : &layout_->font;
     }
     if (item.kind == PageItem::Kind::Text && !tokens) {
-        // A control printing the same text as last time (a company's name on
-        // every invoice) shares that text's memory.
-        QString& last = lastTexts_[&control];
-        if (last == item.text)
-            item.text = last;
-        else
-            last = item.text;
+        // A control printing one of the texts it printed lately (a company's
+        // name on every invoice, a concept on every invoice's lines) shares
+        // that text's memory.
+        RecentTexts& recent = recentTexts_[&control];
+        bool known = false;
+        for (const QString& text : recent.texts) {
+            if (text == item.text) {
+                item.text = text;
+                known = true;
+                break;
+            }
+        }
+        if (!known) {
+            recent.texts[recent.next] = item.text;
+            recent.next = (recent.next + 1) % recent.texts.size();
+        }
     }
     auto& items = doc_.pages_.back().items;
     if (tokens)
