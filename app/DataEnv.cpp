@@ -280,26 +280,30 @@ void build(State& state)
                           "PIVOT LIT_ESTADOFACT IN ('PENDIENTE','EMITIDA','PRESENTADA','COBRADA','VENCIDA')"),
            false, nullptr, CommandKind::Crosstab);
 
+    const auto invoicesWithLines = [](const QString& inner, const QString& linesSql) {
+        const HierarchyCommand lines = Group(
+            QStringLiteral("CONS_INF_FACTURASPAGADOR_DETALLES"), Flat(linesSql),
+            columns("COD_EMPRESA, COD_CTO, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG,"
+                    "COD_USU, USUARIO, NUM_FACT"),
+            sums({{"ST_NUNID", "NUNID_FACTPAGDET"},
+                  {"ST_IMPORTE", "IMPORTE"},
+                  {"ST_IVA", "IVA"},
+                  {"ST_TOTAL", "TOTAL"}}));
+        const HierarchyCommand invoices = Relate(
+            Flat(inner),
+            {Relation(QStringLiteral("CONS_INF_FACTURASPAGADO_GroupUSUARIO"), lines,
+                      sameKeys("COD_EMPRESA, COD_CTO, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG,"
+                               "NUMFACTUSU_FACTPAG"))});
+        return Group(QStringLiteral("CONS_INF_FACTURASPAGADOR"), invoices, columns(kInvoiceCompanyBlock));
+    };
+    const QString allLines = selectAll("CONS_INF_FACTURASPAGADOR_DETALLES");
     addHierarchy(
         state, "CONS_INF_FACTURASPAGADOR_Grouping", "CONS_INF_FACTURASPAGADOR",
-        [](const QString& inner) {
-            const HierarchyCommand lines = Group(
-                QStringLiteral("CONS_INF_FACTURASPAGADOR_DETALLES"),
-                Flat(selectAll("CONS_INF_FACTURASPAGADOR_DETALLES")),
-                columns("COD_EMPRESA, COD_CTO, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG,"
-                        "COD_USU, USUARIO, NUM_FACT"),
-                sums({{"ST_NUNID", "NUNID_FACTPAGDET"},
-                      {"ST_IMPORTE", "IMPORTE"},
-                      {"ST_IVA", "IVA"},
-                      {"ST_TOTAL", "TOTAL"}}));
-            const HierarchyCommand invoices = Relate(
-                Flat(inner),
-                {Relation(QStringLiteral("CONS_INF_FACTURASPAGADO_GroupUSUARIO"), lines,
-                          sameKeys("COD_EMPRESA, COD_CTO, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG,"
-                                   "NUMFACTUSU_FACTPAG"))});
-            return Group(QStringLiteral("CONS_INF_FACTURASPAGADOR"), invoices, columns(kInvoiceCompanyBlock));
-        },
-        200, 120);
+        [invoicesWithLines, allLines](const QString& inner) { return invoicesWithLines(inner, allLines); }, 200, 120);
+    Entry& invoicesEntry = state.entries[QStringLiteral("CONS_INF_FACTURASPAGADOR_Grouping")];
+    invoicesEntry.buildWithChapter = invoicesWithLines;
+    invoicesEntry.defaultChapter = allLines;
+    invoicesEntry.chapter = allLines;
 
     addHierarchy(state, "CONS_INF_RELACIONFACTURASPAGADOR", "CONS_INF_FACTURACION", [](const QString& inner) {
         const HierarchyCommand invoices = Relate(

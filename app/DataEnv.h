@@ -71,8 +71,10 @@ platform::db::HierarchicalResult hierarchy(const QString& name);
 void setHierarchySource(const QString& name, const QString& innerJetSql);
 // CONS_INF_PAGADORES_CONUSUARIOS_Grouping reads its related user chapter
 // (CONS_INF_USUARIOS_PARAPAGADORES) with a statement of its own, the
-// catalogue's "SELECT * FROM CONS_INF_USUARIOS_PARAPAGADORES": this sets
-// both statements; VbError 5 for a hierarchy without such a chapter.
+// catalogue's "SELECT * FROM CONS_INF_USUARIOS_PARAPAGADORES", and
+// CONS_INF_FACTURASPAGADOR_Grouping its invoice lines ("SELECT * FROM
+// CONS_INF_FACTURASPAGADOR_DETALLES"): this sets both statements; VbError 5
+// for a hierarchy without such a chapter.
 // restoreHierarchySource puts both back.
 void setHierarchySources(const QString& name, const QString& innerJetSql, const QString& chapterJetSql);
 void restoreHierarchySource(const QString& name);

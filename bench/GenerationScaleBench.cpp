@@ -7,7 +7,7 @@
 // untimed run comes first.
 //
 // bench/generation_anchor.py runs these one at a time, interleaved with the
-// plainest insert loop SQLite allows (bench/anchor/anchor-insert.c, the
+// plainest insert loop SQLite allows (../shared/tools/anchor-insert.c, the
 // same number of invoices and lines), and prints the ratio.
 
 #include "billing/GeneraFacturacion.h"

@@ -44,6 +44,24 @@ python3 "$here/ratios.py" "$results"
 # medians, their ratio and the growth. TARVO_BENCH_ANCHOR=0 leaves it out.
 if [ "${TARVO_BENCH_ANCHOR:-1}" != 0 ]; then
     anchor="$build_dir/anchor-insert"
-    cc -O2 "$here/anchor/anchor-insert.c" -o "$anchor" -lsqlite3
+    cc -O2 "$here/../../shared/tools/anchor-insert.c" -o "$anchor" -lsqlite3
     python3 "$here/generation_anchor.py" "$bench" "$anchor"
+fi
+
+# --- Growth with the size of the firm --------------------------------------
+# Each operation and size of bench/FirmSizeBench.cpp in a process of its own
+# (its database made there), then the growth table. Skipped when
+# TARVO_BENCH_FIRM_SKIP is set or a Google Benchmark filter was given.
+if [ -z "${TARVO_BENCH_FIRM_SKIP:-}" ] && [ "$#" -eq 0 ]; then
+    firm_results=()
+    for op in RunWindow PayerInvoiceWindow UserList PrintPdf; do
+        for users in 1000 5000 20000; do
+            out="$build_dir/firm-$op-$users.json"
+            TARVO_BENCH_FIRM=1 QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$bench" \
+                --benchmark_filter="^Firm_${op}(Raw)?/${users}/" \
+                --benchmark_out="$out" --benchmark_out_format=json >/dev/null || true
+            firm_results+=("$out")
+        done
+    done
+    python3 "$here/growth.py" "${firm_results[@]}"
 fi

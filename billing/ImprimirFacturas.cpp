@@ -1,5 +1,7 @@
 #include "billing/ImprimirFacturas.h"
 
+#include "billing/LecturaFacturasImpresion.h"
+
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
@@ -23,6 +25,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <optional>
 
 namespace billing {
 
@@ -204,6 +207,9 @@ void ImprimirFacturas(QString& tipo, QString& empresa, QString& contrato, QStrin
             return;
         }
 
+        std::optional<LecturaFacturasImpresion> lectura;
+        if (comando == kComandoFacturas)
+            lectura.emplace(criterio);
         if (!app::FBDatos::AbreComandoPorNombreTARVODataEnv(comando, 100, 90, 50, 210))
             return;
         platform::db::Recordset& rs = app::DataEnv::rs(comando);

@@ -32,8 +32,10 @@ const QString kPagador = QStringLiteral("[APELLIDO1_PAG] & ' ' & [APELLIDO2_PAG]
 const QString kUsuario =
     QStringLiteral("[APELLIDO1_USU] & IIf(Len([APELLIDO2_USU])>0,' ' & [APELLIDO2_USU],'') & ', ' & [NOMBRE_USU]");
 
+// The invoices with their payer, states, way of payment, run and month, their
+// lines and, when there is one, their user.
 const QString kOrigen = QStringLiteral(
-    " FROM USUARIOS RIGHT JOIN (PAGADORES INNER JOIN (((MESES INNER JOIN FACTURACION ON MESES.N_MES = "
+    " FROM (PAGADORES INNER JOIN (((MESES INNER JOIN FACTURACION ON MESES.N_MES = "
     "FACTURACION.MES_FACT) INNER JOIN (ESTADOS_RECIBOS INNER JOIN (ESTADOS_FACTURAS INNER JOIN "
     "(FACTURAS_PAGADORES INNER JOIN FORMAPAGOS ON FACTURAS_PAGADORES.FORPAGO_FACTPAG = FORMAPAGOS.COD_FORPAGO) "
     "ON ESTADOS_FACTURAS.COD_ESTADOFACT = FACTURAS_PAGADORES.ESTADO_FACTPAG) ON ESTADOS_RECIBOS.COD_ESTADOREC = "
@@ -49,7 +51,7 @@ const QString kOrigen = QStringLiteral(
     "FACTURAS_PAGADORES_DETALLES.COD_CTO) AND (FACTURAS_PAGADORES.COD_EMPRESA = "
     "FACTURAS_PAGADORES_DETALLES.COD_EMPRESA)) ON (PAGADORES.NIF_PAG = FACTURAS_PAGADORES.NIF_PAG) AND "
     "(PAGADORES.COD_CTO = FACTURAS_PAGADORES.COD_CTO) AND (PAGADORES.COD_EMPRESA = "
-    "FACTURAS_PAGADORES.COD_EMPRESA)) ON (USUARIOS.COD_USU = FACTURAS_PAGADORES.COD_USU) AND "
+    "FACTURAS_PAGADORES.COD_EMPRESA)) LEFT JOIN USUARIOS ON (USUARIOS.COD_USU = FACTURAS_PAGADORES.COD_USU) AND "
     "(USUARIOS.COD_CTO = FACTURAS_PAGADORES.COD_CTO) AND (USUARIOS.COD_EMPRESA = "
     "FACTURAS_PAGADORES.COD_EMPRESA)");
 
@@ -85,6 +87,12 @@ QString consultaFacturasPagador(const QString& empresa, const QString& contrato,
            QStringLiteral(" FACTURAS_PAGADORES.MODIF_FACTPAG, FACTURAS_PAGADORES.COD_USU, ") + kUsuario +
            QStringLiteral(" AS USUARIO, ACUENTAIMP_FACTPAG AS A_CUENTA, ACUENTADESC_FACTPAG as A_CUENTA_DESC") +
            kOrigen +
+           // The run is chosen before grouping, so only its invoices and
+           // lines are read.
+           QStringLiteral(" WHERE FACTURAS_PAGADORES.COD_EMPRESA = ") + sql.Conv_String(empresa) +
+           QStringLiteral(" AND FACTURAS_PAGADORES.COD_CTO = ") + sql.Conv_String(contrato) +
+           QStringLiteral(" AND FACTURAS_PAGADORES.ANYO_FACTPAG = ") + sql.Conv_String(anyo) +
+           QStringLiteral(" AND FACTURAS_PAGADORES.NUM_FACT = ") + sql.Conv_String(numFacturacion) +
            QStringLiteral(" GROUP BY FACTURAS_PAGADORES.COD_EMPRESA, FACTURAS_PAGADORES.COD_CTO, "
                           "FACTURAS_PAGADORES.ANYO_FACTPAG, FACTURAS_PAGADORES.NUMFACT_FACTPAG, "
                           "FACTURAS_PAGADORES.LETRA_FACTPAG, FACTURAS_PAGADORES.NUMFACTUSU_FACTPAG, "
@@ -100,10 +108,7 @@ QString consultaFacturasPagador(const QString& empresa, const QString& contrato,
                           "FACTURAS_PAGADORES.MODIF_FACTPAG,") +
            QStringLiteral(" FACTURAS_PAGADORES.COD_USU, ") + kUsuario +
            QStringLiteral(", ACUENTAIMP_FACTPAG, ACUENTADESC_FACTPAG") + QStringLiteral(") AS A ") +
-           QStringLiteral(" WHERE A.COD_EMPRESA = ") + sql.Conv_String(empresa) +
-           QStringLiteral(" AND A.COD_CTO = ") + sql.Conv_String(contrato) +
-           QStringLiteral(" AND A.ANYO_FACTPAG=") + sql.Conv_String(anyo) + QStringLiteral(" AND A.NUM_FACT=") +
-           sql.Conv_String(numFacturacion) + QStringLiteral(" ORDER BY NUMERO_FACTPAG;");
+           QStringLiteral(" ORDER BY NUMERO_FACTPAG;");
 }
 
 void defineColumnasFacturas(platform::controls::DataGrid& grid)

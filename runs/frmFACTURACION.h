@@ -21,6 +21,7 @@
 #include "billing/RegistroFacturacion.h"
 #include "platform/Forms.h"
 #include "platform/db/DataControl.h"
+#include "platform/db/SqliteDatabase.h"
 #include "runs/AccionesFacturacion.h"
 #include "runs/DisposicionFacturacion.h"
 
@@ -83,8 +84,11 @@ public:
 
     // --- The run's payer invoices (frmFACTURACIONFacturas.cpp) -----------------
     // Rebuilds the invoice list of the shown run, keeping its sort and row;
-    // true when the grid was bound again.
+    // true when the grid was bound again. A list already read for that run
+    // is read again only when the database changed since.
     bool FiltraSubforms();
+    // The list is open on `fuente` and nothing was written since it was read.
+    bool listaAlDia(const QString& fuente) const;
     // The five totals under the list, summed on a clone.
     void TotalesFacturas();
     // The totals and the invoice count.
@@ -228,6 +232,14 @@ private:
 
     platform::db::DataControl dat_;
     platform::db::DataControl datFacturas_;
+    // What the invoice list was last read from, and when.
+    struct ListaLeida {
+        QString fuente;
+        QString conexion;
+        const platform::db::Connection* lector = nullptr;
+        platform::db::SqliteDatabase::ChangeMark marca;
+    };
+    ListaLeida listaLeida_;
 
     QWidget* pictureCabecera_ = nullptr;
     QWidget* pictureDetalles_ = nullptr;

@@ -158,6 +158,18 @@ void frmFACTURACION::connectFacturas()
 bool frmFACTURACION::FiltraSubforms()
 {
     return kErrorContext.guarded(false, QStringLiteral("FiltraSubforms"), app::appTitle(), [&](bool& hecho) {
+        QString fuente;
+        if (hayRegistro()) {
+            const auto rs = dat_.Recordset();
+            fuente = consultaFacturasPagador(
+                texto(rs->value(QStringLiteral("COD_EMPRESA"))), texto(rs->value(QStringLiteral("COD_CTO"))),
+                texto(rs->value(QStringLiteral("ANYO_FACT"))), texto(rs->value(QStringLiteral("NUM_FACT"))));
+            if (listaAlDia(fuente)) {
+                hecho = true;
+                CalculaTotalesFacturas();
+                return;
+            }
+        }
         Variant marcador = Variant::null();
         QString orden;
         platform::ignoringErrors(platform::anyError, [&] {
@@ -171,13 +183,14 @@ bool frmFACTURACION::FiltraSubforms()
         if (!hayRegistro()) {
             if (const auto lista = datFacturas_.Recordset(); listaAbierta(lista))
                 lista->Close();
+            listaLeida_ = {};
         } else {
-            const auto rs = dat_.Recordset();
             datFacturas_.setConnectionString(app::Globales::CadenaConexion);
-            datFacturas_.setRecordSource(consultaFacturasPagador(
-                texto(rs->value(QStringLiteral("COD_EMPRESA"))), texto(rs->value(QStringLiteral("COD_CTO"))),
-                texto(rs->value(QStringLiteral("ANYO_FACT"))), texto(rs->value(QStringLiteral("NUM_FACT")))));
+            datFacturas_.setRecordSource(fuente);
+            listaLeida_ = {};
             datFacturas_.Refresh();
+            if (const db::Connection* lector = datFacturas_.connection())
+                listaLeida_ = {fuente, app::Globales::CadenaConexion, lector, lector->database().changeMark()};
         }
         grid_->setDataSource(&datFacturas_);
         grid_->Refresh();
@@ -193,6 +206,15 @@ bool frmFACTURACION::FiltraSubforms()
         });
         CalculaTotalesFacturas();
     });
+}
+
+bool frmFACTURACION::listaAlDia(const QString& fuente) const
+{
+    const auto lista = datFacturas_.Recordset();
+    const db::Connection* lector = datFacturas_.connection();
+    return listaAbierta(lista) && lector && lector == listaLeida_.lector && fuente == listaLeida_.fuente &&
+           app::Globales::CadenaConexion == listaLeida_.conexion &&
+           lector->database().changeMark() == listaLeida_.marca;
 }
 
 void frmFACTURACION::TotalesFacturas()

@@ -94,9 +94,11 @@ void Connection::Open(const QString& connectionString, const QString& /*user*/, 
             const OpenMode mode = readOnlyMode(parsed.mode()) ? OpenMode::ReadOnly : OpenMode::ReadWrite;
             database_.open(parsed.dataSource(), mode);
             requireDatabasePassword(database_.handle(), parsed.databasePassword());
+            columnTypes_ = ColumnTypes::of(database_);
         });
     } catch (const VbError& error) {
         database_.close();
+        columnTypes_.reset();
         level_ = 0;
         const ConnectionError* recorded = record(error);
         if (events_.connectComplete)
@@ -112,6 +114,7 @@ void Connection::Close()
 {
     requireOpen();
     database_.close();
+    columnTypes_.reset();
     level_ = 0;
     if (events_.disconnect)
         events_.disconnect();
@@ -127,7 +130,7 @@ int Connection::executeAction(const QString& jetSql, const std::vector<Variant>&
         affected = asProviderCall([&] {
             // Literal values are bound, so statements that differ only in
             // their values share one prepared statement.
-            BoundTranslation bound = translateJetSqlBindingLiterals(jetSql);
+            BoundTranslation bound = translateJetSqlBindingLiterals(jetSql, columnTypes());
             if (bound.literals.empty())
                 return database_.execute(bound.translation.sql, params);
             std::vector<Variant> values = params;
@@ -151,7 +154,7 @@ std::shared_ptr<Recordset> Connection::Execute(const QString& jetSql, int* recor
     requireOpen();
     StatementKind kind = StatementKind::Other;
     try {
-        kind = asProviderCall([&] { return translateJetSql(jetSql).kind; });
+        kind = asProviderCall([&] { return translateJetSql(jetSql, columnTypes()).kind; });
     } catch (const VbError& error) {
         record(error);
         throw;
@@ -175,7 +178,7 @@ ResultTable Connection::query(const QString& jetSql, const std::vector<Variant>&
     ResultTable result;
     try {
         result = asProviderCall([&] {
-            const Translation translation = translateJetSql(jetSql);
+            const Translation translation = translateJetSql(jetSql, columnTypes());
             ResultTable rows = database_.query(translation.sql, params);
             for (const int col : translation.computedColumns)
                 rows.setComputed(col);

@@ -33,6 +33,7 @@
 
 #include "platform/Variant.h"
 #include "platform/VbError.h"
+#include "platform/db/ColumnTypes.h"
 #include "platform/db/ResultTable.h"
 #include "platform/db/SqliteDatabase.h"
 
@@ -131,6 +132,8 @@ public:
     const SqliteDatabase& database() const { return database_; }
     SqliteDatabase& database() { return database_; }
     sqlite3* handle() const { return database_.handle(); }
+    // The open database's column types (null while closed), for translating.
+    const ColumnTypes* columnTypes() const { return columnTypes_.get(); }
 
 private:
     void requireOpen() const;
@@ -140,6 +143,7 @@ private:
 
     QString connectionString_;
     SqliteDatabase database_;
+    std::shared_ptr<const ColumnTypes> columnTypes_;
     ConnectionErrors errors_;
     ConnectionEvents events_;
     int level_ = 0;

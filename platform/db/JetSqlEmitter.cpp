@@ -200,6 +200,32 @@ struct Scope {
         return false;
     }
 
+    // The table of a Table source named (or aliased) `qualifier`; empty when
+    // the name is not a table's (a derived table) or unknown here.
+    static const Source* sourceNamed(const Source* source, QStringView qualifier)
+    {
+        switch (source->kind) {
+        case Source::Kind::Table:
+        case Source::Kind::Derived:
+            return sourceNames(source, qualifier) ? source : nullptr;
+        case Source::Kind::Join:
+            if (const Source* found = sourceNamed(source->left, qualifier))
+                return found;
+            return sourceNamed(source->right, qualifier);
+        }
+        return nullptr;
+    }
+
+    static void tablesOf(const Source* source, std::vector<const Source*>& out)
+    {
+        if (source->kind == Source::Kind::Join) {
+            tablesOf(source->left, out);
+            tablesOf(source->right, out);
+        } else {
+            out.push_back(source);
+        }
+    }
+
     bool knows(QStringView qualifier) const
     {
         for (const Scope* scope = this; scope; scope = scope->parent) {
@@ -238,9 +264,9 @@ struct AliasContext {
 class Emitter {
 public:
     Emitter(QStringView sql, const Statement& statement, QString& out, std::vector<Variant>* literals,
-            std::vector<int>* literalPositions, std::vector<int>* typedItems)
+            std::vector<int>* literalPositions, std::vector<int>* typedItems, const ColumnTypes* types)
         : sql_(sql), statement_(statement), out_(out), literals_(literals), literalPositions_(literalPositions),
-          typedItems_(typedItems)
+          typedItems_(typedItems), types_(types)
     {
     }
 
@@ -253,6 +279,7 @@ private:
     void emitSource(const Source& source);
     void emitExpr(const Expr* expr, int minPrecedence);
     void emitCollated(const Expr* expr, bool collate);
+    bool isNumericColumn(const Expr* expr) const;
     void emitColumn(const Expr& expr);
     void emitCall(const Expr& expr);
     bool emitTypedItem(const Expr& expr);
@@ -279,6 +306,7 @@ private:
     std::vector<int>* literalPositions_ = nullptr;
     std::vector<int>* typedItems_ = nullptr; // until the first select list is written
     bool binding_ = false; // literals are written as parameters here
+    const ColumnTypes* types_ = nullptr;
 };
 
 void Emitter::emitStatement()
@@ -596,6 +624,49 @@ void Emitter::emitSubquery(const Query& query)
     binding_ = savedBinding;
 }
 
+// Whether expr is a column of a table (or view) whose declared type is
+// numeric: by its qualifier, or unqualified, the one table of the nearest
+// FROM (or the UPDATE or DELETE target) that has it. Aliases, parameters and
+// columns of derived tables are not known.
+bool Emitter::isNumericColumn(const Expr* expr) const
+{
+    if (!types_ || !scope_ || expr->kind != ExprKind::Column)
+        return false;
+    if (!expr->qualifier.isEmpty()) {
+        for (const Scope* scope = scope_; scope; scope = scope->parent) {
+            if (!scope->table.isEmpty() && sameName(scope->table, expr->qualifier))
+                return types_->isNumeric(scope->table, expr->text);
+            if (!scope->from)
+                continue;
+            for (const Source* source : *scope->from) {
+                if (const Source* named = Scope::sourceNamed(source, expr->qualifier))
+                    return named->kind == Source::Kind::Table && types_->isNumeric(named->name, expr->text);
+            }
+        }
+        return false;
+    }
+    if (parameterIndex(expr->text) > 0 || aliasedItem(expr->text) >= 0)
+        return false;
+    if (!scope_->table.isEmpty())
+        return types_->isNumeric(scope_->table, expr->text);
+    if (!scope_->from)
+        return false;
+    std::vector<const Source*> tables;
+    for (const Source* source : *scope_->from)
+        Scope::tablesOf(source, tables);
+    const Source* owner = nullptr;
+    for (const Source* source : tables) {
+        if (source->kind != Source::Kind::Table)
+            return false; // a derived table may hold it
+        if (types_->kind(source->name, expr->text) == ColumnTypes::Kind::Unknown)
+            continue;
+        if (owner)
+            return false; // ambiguous
+        owner = source;
+    }
+    return owner && types_->isNumeric(owner->name, expr->text);
+}
+
 // The operand, then COLLATE JETTEXT when asked.
 void Emitter::emitCollated(const Expr* expr, bool collate)
 {
@@ -735,7 +806,8 @@ void Emitter::emitExpr(const Expr* expr, int minPrecedence)
             }
             emitExpr(expr->left, precedence);
             out_ += symbol;
-            emitCollated(expr->right, !isCollationFree(expr->right));
+            emitCollated(expr->right, !isCollationFree(expr->right) && !isNumericColumn(expr->left) &&
+                                          !isNumericColumn(expr->right));
             break;
         }
         case Op::And:
@@ -776,7 +848,8 @@ void Emitter::emitExpr(const Expr* expr, int minPrecedence)
         out_ += expr->negated ? QLatin1StringView(" IS NOT NULL") : QLatin1StringView(" IS NULL");
         break;
     case ExprKind::Between:
-        emitCollated(expr->left, !(isCollationFree(expr->right) && isCollationFree(expr->third)));
+        emitCollated(expr->left, !(isCollationFree(expr->right) && isCollationFree(expr->third)) &&
+                                     !isNumericColumn(expr->left));
         out_ += expr->negated ? QLatin1StringView(" NOT BETWEEN ") : QLatin1StringView(" BETWEEN ");
         emitExpr(expr->right, kRelational);
         out_ += QLatin1StringView(" AND ");
@@ -786,14 +859,14 @@ void Emitter::emitExpr(const Expr* expr, int minPrecedence)
         bool collate = false;
         for (const Expr* value : expr->args)
             collate = collate || !isCollationFree(value);
-        emitCollated(expr->left, collate);
+        emitCollated(expr->left, collate && !isNumericColumn(expr->left));
         out_ += expr->negated ? QLatin1StringView(" NOT IN (") : QLatin1StringView(" IN (");
         emitArguments(expr->args);
         out_ += u')';
         break;
     }
     case ExprKind::InQuery:
-        emitCollated(expr->left, true);
+        emitCollated(expr->left, !isNumericColumn(expr->left));
         out_ += expr->negated ? QLatin1StringView(" NOT IN ") : QLatin1StringView(" IN ");
         emitSubquery(*expr->query);
         break;
@@ -1117,11 +1190,11 @@ void Emitter::quoteName(QStringView name)
 } // namespace
 
 void emitSqlite(QStringView sql, const Statement& statement, QString& out, std::vector<Variant>* literals,
-                std::vector<int>* literalPositions, std::vector<int>* typedItems)
+                std::vector<int>* literalPositions, std::vector<int>* typedItems, const ColumnTypes* types)
 {
     if (literals)
         literals->reserve(literals->size() + std::size_t(statement.values.size() + statement.assignments.size()) + 4);
-    Emitter(sql, statement, out, literals, literalPositions, typedItems).emitStatement();
+    Emitter(sql, statement, out, literals, literalPositions, typedItems, types).emitStatement();
 }
 
 QString boundText(QStringView text, char16_t quoteChar)

@@ -16,8 +16,9 @@
 // - Text compares as Jet does: COLLATE JETTEXT follows the right operand of
 //   = <> < > <= >=, the tested value of BETWEEN and IN, and every ORDER BY
 //   and GROUP BY term. Where the other side is a number, a yes/no, Null or a
-//   date literal the collation cannot matter and is left out, so indexes on
-//   numeric and date columns stay usable.
+//   date literal, or either side is a column of numeric declared type (given
+//   `types`, see ColumnTypes.h), the collation cannot matter and is left
+//   out, so indexes on numeric and date columns stay usable.
 // - Numeric constants in GROUP BY (SQLite would read them as column numbers)
 //   are left out: grouping by a constant never splits a group.
 // - DISTINCTROW is DISTINCT; TOP n is LIMIT n; DELETE * FROM T is DELETE FROM T.
@@ -32,6 +33,7 @@
 //   SELECT cols, agg(CASE WHEN p = v1 THEN x END) AS "v1", … .
 
 #include "platform/Variant.h"
+#include "platform/db/ColumnTypes.h"
 #include "platform/db/JetSqlAst.h"
 
 #include <QString>
@@ -59,7 +61,7 @@ namespace platform::db::jetsql {
 // reports that column as their origin, though they are computed.
 void emitSqlite(QStringView sql, const Statement& statement, QString& out,
                 std::vector<Variant>* literals = nullptr, std::vector<int>* literalPositions = nullptr,
-                std::vector<int>* typedItems = nullptr);
+                std::vector<int>* typedItems = nullptr, const ColumnTypes* types = nullptr);
 
 // How a literal is bound, shared with the translator's cache of statement
 // shapes: a text literal's text (doubled quotes made single), a date's ISO

@@ -1,5 +1,6 @@
 #include "platform/db/JetSqlTranslator.h"
 
+#include "platform/db/ColumnTypes.h"
 #include "platform/db/JetSqlEmitter.h"
 #include "platform/db/JetSqlParser.h"
 
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <list>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -57,10 +59,17 @@ private:
     QHash<QString, std::list<Entry>::iterator> index_;
 };
 
-TranslationCache& cache()
+// One cache for each schema the translations were made for (0: none).
+template <class Cache>
+Cache& cacheFor(const ColumnTypes* types)
 {
-    static TranslationCache instance;
-    return instance;
+    static std::mutex mutex;
+    static std::map<std::uint64_t, std::unique_ptr<Cache>> caches;
+    std::lock_guard lock(mutex);
+    auto& cache = caches[types ? types->fingerprint() : 0];
+    if (!cache)
+        cache = std::make_unique<Cache>();
+    return *cache;
 }
 
 // Working storage reused by every translation on a thread.
@@ -85,7 +94,8 @@ StatementKind kindOf(jetsql::StatementType type)
     return StatementKind::Other;
 }
 
-Translation translate(const QString& jetSql, std::vector<Variant>* literals, std::vector<int>* literalPositions = nullptr)
+Translation translate(const QString& jetSql, const ColumnTypes* types, std::vector<Variant>* literals,
+                      std::vector<int>* literalPositions = nullptr)
 {
     thread_local Workspace workspace;
     const QStringView sql(jetSql);
@@ -99,7 +109,8 @@ Translation translate(const QString& jetSql, std::vector<Variant>* literals, std
 
     Translation translation;
     translation.sql.reserve(jetSql.size() + jetSql.size() / 2 + 32);
-    jetsql::emitSqlite(sql, *statement, translation.sql, literals, literalPositions, &translation.computedColumns);
+    jetsql::emitSqlite(sql, *statement, translation.sql, literals, literalPositions, &translation.computedColumns,
+                       types);
     translation.kind = kindOf(statement->type);
     for (QStringView name : statement->parameters)
         translation.parameterNames.append(name.toString());
@@ -244,28 +255,23 @@ private:
     QHash<QString, std::shared_ptr<const ShapeEntry>> entries_;
 };
 
-ShapeCache& shapes()
-{
-    static ShapeCache instance;
-    return instance;
-}
-
 } // namespace
 
-Translation translateJetSqlUncached(const QString& jetSql)
+Translation translateJetSqlUncached(const QString& jetSql, const ColumnTypes* types)
 {
-    return translate(jetSql, nullptr);
+    return translate(jetSql, types, nullptr);
 }
 
-BoundTranslation translateJetSqlBindingLiterals(const QString& jetSql)
+BoundTranslation translateJetSqlBindingLiterals(const QString& jetSql, const ColumnTypes* types)
 {
+    ShapeCache& shapes = cacheFor<ShapeCache>(types);
     thread_local std::vector<jetsql::Token> tokens;
     thread_local QString key;
     const QStringView sql(jetSql);
     jetsql::tokenize(sql, tokens);
     shapeKey(sql, tokens, key);
     BoundTranslation bound;
-    if (const auto entry = shapes().find(key)) {
+    if (const auto entry = shapes.find(key)) {
         bound.translation = entry->translation;
         bound.literals.reserve(entry->plan.size());
         for (const ShapeSlot& slot : entry->plan) {
@@ -288,21 +294,22 @@ BoundTranslation translateJetSqlBindingLiterals(const QString& jetSql)
         return bound;
     }
     std::vector<int> positions;
-    bound.translation = translate(jetSql, &bound.literals, &positions);
+    bound.translation = translate(jetSql, types, &bound.literals, &positions);
     if (bound.translation.kind == StatementKind::Insert || bound.translation.kind == StatementKind::Update
         || bound.translation.kind == StatementKind::Delete) {
         if (auto plan = planOf(tokens, bound.literals, positions))
-            shapes().insert(key, std::make_shared<const ShapeEntry>(ShapeEntry{bound.translation, std::move(*plan)}));
+            shapes.insert(key, std::make_shared<const ShapeEntry>(ShapeEntry{bound.translation, std::move(*plan)}));
     }
     return bound;
 }
 
-Translation translateJetSql(const QString& jetSql)
+Translation translateJetSql(const QString& jetSql, const ColumnTypes* types)
 {
-    if (auto cached = cache().find(jetSql))
+    TranslationCache& cache = cacheFor<TranslationCache>(types);
+    if (auto cached = cache.find(jetSql))
         return *std::move(cached);
-    Translation translation = translateJetSqlUncached(jetSql);
-    cache().insert(jetSql, translation);
+    Translation translation = translateJetSqlUncached(jetSql, types);
+    cache.insert(jetSql, translation);
     return translation;
 }
 

@@ -17,6 +17,8 @@
 
 namespace platform::db {
 
+class ColumnTypes;
+
 // ADO's number for SQL the provider cannot read (&H80040E14).
 inline constexpr std::int32_t kJetSqlSyntaxError = -2147217900;
 
@@ -36,11 +38,13 @@ struct Translation {
 
 // Throws VbError(kJetSqlSyntaxError, "Error de sintaxis en la instrucción SQL
 // (cerca de '…').") on text it cannot read. Translations are cached by text
-// (the most recently used 1024); safe to call from any thread.
-Translation translateJetSql(const QString& jetSql);
+// (the most recently used 1024 for each schema); safe to call from any
+// thread. With `types` (the database's, see ColumnTypes.h) comparisons of
+// numeric columns go without the text collation.
+Translation translateJetSql(const QString& jetSql, const ColumnTypes* types = nullptr);
 
 // The same without the cache.
-Translation translateJetSqlUncached(const QString& jetSql);
+Translation translateJetSqlUncached(const QString& jetSql, const ColumnTypes* types = nullptr);
 
 // A translation whose literal values are bound rather than written.
 struct BoundTranslation {
@@ -58,6 +62,6 @@ struct BoundTranslation {
 // SELECT and TRANSFORM come out as from translateJetSql. An INSERT, UPDATE or
 // DELETE whose literals are all bound is kept by its shape (its text with the
 // literal values left out): the next one of that shape is only tokenized.
-BoundTranslation translateJetSqlBindingLiterals(const QString& jetSql);
+BoundTranslation translateJetSqlBindingLiterals(const QString& jetSql, const ColumnTypes* types = nullptr);
 
 } // namespace platform::db

@@ -403,7 +403,7 @@ void Recordset::findWriteTarget(Shared& shared)
             chosen.kind = TableKey::Kind::RowId;
         } else if (!withRowId.isEmpty()) {
             try {
-                ResultTable rows = db.query(translateJetSql(withRowId).sql, shared.parameters);
+                ResultTable rows = db.query(translateJetSql(withRowId, shared.connection->columnTypes()).sql, shared.parameters);
                 bool readWithIds = false;
                 if (rows.columnCount() == static_cast<int>(cols.size()) + 1) {
                     std::vector<std::int64_t> ids = takeRowIds(rows);
@@ -564,13 +564,7 @@ std::shared_ptr<Recordset> Recordset::Clone(int lockType)
 {
     requireOpen();
     sync();
-    auto clone = std::make_shared<Recordset>();
-    clone->shared_ = shared_;
-    clone->connection_ = connection_;
-    clone->source_ = source_;
-    clone->cursorType_ = cursorType_;
-    clone->lockType_ = lockType == adLockUnspecified ? lockType_ : lockType;
-    clone->cursorLocation_ = cursorLocation_;
+    auto clone = sharingClone(lockType);
     clone->universe_ = universe_;
     clone->rebuildOrder();
     clone->pos_ = 0;
@@ -580,10 +574,24 @@ std::shared_ptr<Recordset> Recordset::Clone(int lockType)
 std::shared_ptr<Recordset> Recordset::cloneOfSlots(std::vector<int> rowSlots)
 {
     requireOpen();
-    auto clone = Clone();
+    sync();
+    // Only the given slots are ordered: a chapter costs its own rows.
+    auto clone = sharingClone(adLockUnspecified);
     clone->universe_ = std::move(rowSlots);
     clone->rebuildOrder();
     clone->pos_ = 0;
+    return clone;
+}
+
+std::shared_ptr<Recordset> Recordset::sharingClone(int lockType) const
+{
+    auto clone = std::make_shared<Recordset>();
+    clone->shared_ = shared_;
+    clone->connection_ = connection_;
+    clone->source_ = source_;
+    clone->cursorType_ = cursorType_;
+    clone->lockType_ = lockType == adLockUnspecified ? lockType_ : lockType;
+    clone->cursorLocation_ = cursorLocation_;
     return clone;
 }
 
@@ -1729,7 +1737,7 @@ void Recordset::writeAdd()
             const QString& source = target.byRowId ? shared_->rowIdSql : shared_->sql;
             const QString wrapped = QStringLiteral("WITH rs_source(") + columnNames.join(QStringLiteral(", ")) +
                                     QStringLiteral(") AS (") +
-                                    stripTrailingSemicolons(translateJetSql(source).sql) +
+                                    stripTrailingSemicolons(translateJetSql(source, shared_->connection->columnTypes()).sql) +
                                     QStringLiteral(") SELECT * FROM rs_source WHERE ") +
                                     where.join(QStringLiteral(" AND "));
             std::vector<Variant> bound = shared_->parameters; // the source's own ?1, ?2… first

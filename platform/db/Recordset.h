@@ -243,6 +243,8 @@ private:
     void requireWritable() const;
     void requireCurrentRow() const;
     void sync() const;
+    // A new view on the same rows with this one's settings, its order not yet built.
+    std::shared_ptr<Recordset> sharingClone(int lockType) const;
     void rebuildOrder() const;
     void purgeDeleted() const;
     bool onDeletedRow() const;

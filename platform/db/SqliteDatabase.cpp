@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <sqlite3.h>
 
+#include <array>
+
 namespace platform::db {
 
 namespace {
@@ -490,6 +492,31 @@ int SqliteDatabase::execute(const QString& sqliteSql, const std::vector<Variant>
     return sqlite3_total_changes64(db_) != before ? static_cast<int>(sqlite3_changes64(db_)) : 0;
 }
 
+namespace {
+
+// The last distinct values of a column.
+class RecentValues {
+public:
+    // Makes value share an equal recent one's memory, or remembers it.
+    void share(Variant& value)
+    {
+        for (const Variant& known : values_) {
+            if (known == value) {
+                value = known;
+                return;
+            }
+        }
+        values_[next_] = value;
+        next_ = (next_ + 1) % values_.size();
+    }
+
+private:
+    std::array<Variant, 4> values_;
+    std::size_t next_ = 0;
+};
+
+} // namespace
+
 ResultTable SqliteDatabase::query(const QString& sqliteSql, const std::vector<Variant>& params)
 {
     const StatementUse use = acquire(sqliteSql);
@@ -520,9 +547,18 @@ ResultTable SqliteDatabase::query(const QString& sqliteSql, const std::vector<Va
     } else {
         CellVector& cells = table.cells();
         cells.reserve(static_cast<size_t>(count) * 64);
+        // A text or a picture equal to one of the last few read in its column
+        // shares that one's memory: what a join repeats down its rows, and
+        // the few values a column cycles through, are held once.
+        std::vector<RecentValues> recent(static_cast<size_t>(count));
         while (rc == SQLITE_ROW) {
-            for (int c = 0; c < count; ++c)
-                cells.push_back(readColumn(stmt, c, kinds[static_cast<size_t>(c)]));
+            for (int c = 0; c < count; ++c) {
+                Variant value = readColumn(stmt, c, kinds[static_cast<size_t>(c)]);
+                const VarType type = value.type();
+                if (type == VarType::String || type == VarType::Binary)
+                    recent[static_cast<size_t>(c)].share(value);
+                cells.push_back(std::move(value));
+            }
             rc = sqlite3_step(stmt);
         }
     }
@@ -570,5 +606,19 @@ qint64 SqliteDatabase::lastInsertRowId() const
 }
 
 bool SqliteDatabase::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+SqliteDatabase::ChangeMark SqliteDatabase::changeMark() const
+{
+    ChangeMark mark;
+    if (!db_)
+        return mark;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        mark.committedElsewhere = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    mark.changedHere = sqlite3_total_changes64(db_);
+    return mark;
+}
 
 } // namespace platform::db

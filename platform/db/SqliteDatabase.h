@@ -87,6 +87,15 @@ public:
     qint64 lastInsertRowId() const;
     bool inTransaction() const;
 
+    // Where the content stands for this connection: a later mark differs
+    // once this connection changed rows or another connection committed.
+    struct ChangeMark {
+        qint64 committedElsewhere = -1; // PRAGMA data_version
+        qint64 changedHere = -1;        // rows this connection changed
+        bool operator==(const ChangeMark&) const = default;
+    };
+    ChangeMark changeMark() const;
+
     int cachedStatementCount() const { return static_cast<int>(cache_.size()); }
     void clearStatementCache();
 

@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <unordered_map>
 
@@ -88,6 +89,11 @@ private:
     std::unordered_map<const db::ResultTable*, QHash<QString, int>> columns_;
     std::unordered_map<const Control*, QImage> pictures_;
     QHash<QByteArray, QImage> fieldPictures_;
+    struct RecentTexts {
+        std::array<QString, 4> texts;
+        std::size_t next = 0;
+    };
+    std::unordered_map<const Control*, RecentTexts> recentTexts_;
 
     const Section* pageHeader_ = nullptr;
     const Section* pageFooter_ = nullptr;
@@ -247,10 +253,12 @@ void Paginator::placePageHeader()
 
 void Paginator::finishPage()
 {
-    if (!pageFooter_)
-        return;
-    const int top = doc_.pageSize_.height() - layout_->bottomMargin - pageFooter_->effectiveHeight();
-    emitControls(*pageFooter_, 0, INT_MAX, top, Scope{});
+    if (pageFooter_) {
+        const int top = doc_.pageSize_.height() - layout_->bottomMargin - pageFooter_->effectiveHeight();
+        emitControls(*pageFooter_, 0, INT_MAX, top, Scope{});
+    }
+    // The page is complete: it keeps no room to grow.
+    doc_.pages_.back().items.shrink_to_fit();
 }
 
 void Paginator::newPage()
@@ -367,6 +375,24 @@ void Paginator::emitControl(const Section& section, const Control& control, int 
         if (item.text.isEmpty() && !tokens && !control.fillColor && !control.frameColor)
             return;
         item.font = control.font ? &*control.font : &layout_->font;
+    }
+    if (item.kind == PageItem::Kind::Text && !tokens) {
+        // A control printing one of the texts it printed lately (a company's
+        // name on every invoice, a concept on every invoice's lines) shares
+        // that text's memory.
+        RecentTexts& recent = recentTexts_[&control];
+        bool known = false;
+        for (const QString& text : recent.texts) {
+            if (text == item.text) {
+                item.text = text;
+                known = true;
+                break;
+            }
+        }
+        if (!known) {
+            recent.texts[recent.next] = item.text;
+            recent.next = (recent.next + 1) % recent.texts.size();
+        }
     }
     auto& items = doc_.pages_.back().items;
     if (tokens)

@@ -7,6 +7,7 @@
 #include "platform/FormFactory.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
+#include "platform/db/Recordset.h"
 #include "platform/report/Render.h"
 #include "tests/support/InformesPrueba.h"
 #include "tests/support/ProgramConnection.h"
@@ -258,6 +259,39 @@ TEST_F(IMPRIMIR_FACTURAS_TEST, TheProFormaTextsHoldForThatShowingOnly)
     EXPECT_EQ(ordinary->etiqueta(header, "lblNUMFACTUR"), QStringLiteral("Nº FACTURA:"));
     EXPECT_EQ(ordinary->etiqueta(footer, "lblTOTAL"), QStringLiteral("Total Factura:"));
     EXPECT_EQ(ordinary->textos("lbNombreDocumento"), QStringList({"FACTURA", "FACTURA"}));
+}
+
+TEST_F(IMPRIMIR_FACTURAS_TEST, OnlyTheInvoicesTheCriterionNamesAreRead)
+{
+    const QString command = QStringLiteral("CONS_INF_FACTURASPAGADOR_Grouping");
+    // The invoices and the groups of lines (one per invoice here) the command
+    // read, whatever its filter.
+    const auto read = [&] {
+        const auto top = app::DataEnv::hierarchy(command);
+        const auto invoices = top.chapter(QStringLiteral("CONS_INF_FACTURASPAGADOR"));
+        const auto lines = invoices.chapter(QStringLiteral("CONS_INF_FACTURASPAGADO_GroupUSUARIO"));
+        return std::make_pair(invoices.recordset().storeRows().rowCount(), lines.recordset().storeRows().rowCount());
+    };
+    const struct {
+        QString criterio;
+        int invoices; // read
+    } cases[] = {
+        {kRun1, 2},
+        {QStringLiteral("COD_EMPRESA='E01' AND COD_CTO='C0001' AND ANYO_FACTPAG='12' AND NUMFACT_FACTPAG='00003' "
+                        "AND LETRA_FACTPAG='U' AND NUMFACTUSU_FACTPAG='0000'"),
+         1},
+        // Anything else is read whole and filtered, as before.
+        {QStringLiteral("NUM_FACT='0001' OR NUM_FACT='0002'"), 3},
+        {QStringLiteral("COD_EMPRESA='E01' AND NIF_PAG='12345678Z'"), 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.criterio.toStdString());
+        ASSERT_NE(print(QStringLiteral("factura"), c.criterio), nullptr);
+        const auto [invoices, lines] = read();
+        EXPECT_EQ(invoices, c.invoices);
+        EXPECT_EQ(lines, c.invoices);
+        EXPECT_EQ(app::DataEnv::command(command).source, QStringLiteral("SELECT * FROM CONS_INF_FACTURASPAGADOR"));
+    }
 }
 
 TEST_F(IMPRIMIR_FACTURAS_TEST, NothingToPrint)

@@ -226,6 +226,28 @@ TEST_F(FacturasTest, InTheWindowsFontTheColumnsShowWholeNumbersNifsAndDates)
     QApplication::setFont(previous);
 }
 
+TEST_F(FacturasTest, ActivationReadsTheListAgainOnlyAfterTheDatabaseChanged)
+{
+    auto& db = harness.db();
+    db.addRun({});
+    db.addInvoice({.number = "00001"});
+    db.addInvoiceLine({.number = "00001"});
+    ASSERT_NE(open(), nullptr);
+    const auto leida = w->datFacturasPagadorRS().Recordset();
+    lista().MoveLast();
+
+    QEvent activacion(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(w, &activacion);
+    EXPECT_EQ(w->datFacturasPagadorRS().Recordset(), leida);
+    EXPECT_EQ(w->txtACUENTA()->Text(), "0,00 €");
+
+    // Written by another connection: the next activation reads it.
+    db.execute("UPDATE FACTURAS_PAGADORES SET ACUENTAIMP_FACTPAG = 10");
+    QCoreApplication::sendEvent(w, &activacion);
+    EXPECT_NE(w->datFacturasPagadorRS().Recordset(), leida);
+    EXPECT_EQ(w->txtACUENTA()->Text(), "10,00 €");
+}
+
 TEST_F(FacturasTest, ThePrintedNumberFollowsTheRunsNumberingKinds)
 {
     struct Case {
