@@ -87,6 +87,11 @@ public:
     qint64 lastInsertRowId() const;
     bool inTransaction() const;
 
+    // How long a statement waits for another connection's lock before it
+    // fails as locked; kBusyTimeoutMs from every open.
+    int busyTimeout() const { return busyTimeoutMs_; }
+    void setBusyTimeout(int milliseconds);
+
     int cachedStatementCount() const { return static_cast<int>(cache_.size()); }
     void clearStatementCache();
 
@@ -109,6 +114,7 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     bool walPending_ = false;
+    int busyTimeoutMs_ = kBusyTimeoutMs;
     std::list<CachedStatement> cache_; // most recently used first
     QHash<QString, std::list<CachedStatement>::iterator> cacheIndex_;
 };
