@@ -9,8 +9,8 @@
 //
 // The engine sets the members below between making the window and showing it
 // modally (no owner); after the dialog has closed the engine closes the
-// recordset and lets it go. The dialog saves its changes row by row through
-// the recordset.
+// recordset and lets it go. The dialog saves its changes through the
+// recordset, all of a pass in one transaction on the recordset's connection.
 
 #include <cstdint>
 #include <memory>

@@ -72,6 +72,20 @@ bool periodAccepted(const std::pair<platform::DateValue, platform::DateValue>& p
     return true;
 }
 
+// How long the run waits for another instance's lock before it gives up.
+constexpr int kEsperaBloqueoMs = 300;
+
+// The run's transaction. Another instance holding the database stops the
+// run at once, as a fault that saves nothing.
+platform::db::TransactionGuard transaccionDelRun(platform::db::Connection& cn)
+{
+    try {
+        return platform::db::TransactionGuard(cn, kEsperaBloqueoMs);
+    } catch (const platform::VbError& error) {
+        throw Interrupcion(error.number(), error.description());
+    }
+}
+
 // The billing-run window on the run: a window already open is unloaded
 // first; one that refuses stays on its run and comes to the front.
 void openRunWindow(const RegistroFacturacion& run)
@@ -292,7 +306,7 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         // All or nothing: the run row, the counters, the invoices and the mark.
         platform::WaitCursor hourglass;
         {
-            platform::db::TransactionGuard transaction(cn);
+            platform::db::TransactionGuard transaction = transaccionDelRun(cn);
             VigilanciaFallosGraves watch(cn);
             // Another generation of the period may have committed meanwhile.
             const std::optional<bool> again = ExisteFacturacionAñoMes(empresa, contrato, anyo, mes);

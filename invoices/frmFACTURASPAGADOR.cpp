@@ -4,6 +4,7 @@
 #include "invoices/FechasFacturaPagador.h"
 #include "invoices/LineasFacturaPagador.h"
 #include "invoices/NumeroFacturaPagador.h"
+#include "invoices/RecibosEnviados.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -523,6 +524,14 @@ bool frmFACTURASPAGADOR::ValidadoRegistro()
             txtACUENTAIMP_FACTPAG_->SetFocus();
             mensajes().MsjEscribaElDatoCorrectamente();
             return;
+        }
+        // An invoice already charged through the bank changes only on Yes.
+        if (const auto rs = DatPrimaryRs().Recordset();
+            rs && rs->EditMode() == db::adEditInProgress && RecibosEnviados::cambiaLoCargado(*rs)) {
+            const Variant recibo = rs->originalValue(rs->fieldIndex(QStringLiteral("ESTRECIBO_FACTPAG")));
+            if (RecibosEnviados::enviado(recibo.isNull() ? QString() : platform::CStr(recibo)) &&
+                !RecibosEnviados::confirma(1, RecibosEnviados::Operacion::CambiarFactura))
+                return;
         }
         valido = true;
     });

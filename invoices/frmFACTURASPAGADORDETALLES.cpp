@@ -1,6 +1,7 @@
 #include "invoices/frmFACTURASPAGADORDETALLES.h"
 
 #include "invoices/ConsultasDetallesFactura.h"
+#include "invoices/RecibosEnviados.h"
 
 #include "app/AppTitle.h"
 #include "app/Globales.h"
@@ -19,6 +20,7 @@
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Field.h"
 #include "platform/db/Recordset.h"
+#include "regista/NavigatorControl.h"
 #include "regista/RegistaReg1.h"
 #include "shell/FForm.h"
 
@@ -111,6 +113,13 @@ frmFACTURASPAGADORDETALLES::frmFACTURASPAGADORDETALLES(QWidget* parent) : Record
         connect(box, &BoundWidget::Change, this, [this] { ActualizaTotal(); });
         connect(box, &BoundWidget::KeyPress, this, [](int& keyAscii) { fgen().Solo_Numero(keyAscii, false, true); });
     }
+    // A line of an invoice already charged through the bank goes only on Yes.
+    connect(NavegadorReg1(), &regista::NavigatorControl::ClickDelBefore, this, [this](bool& continuar) {
+        errorContext().guarded("NavegadorReg1_ClickDelBefore", app::appTitle(), [&] {
+            if (!confirmaCambioDeLoCargado())
+                continuar = false;
+        });
+    });
     connect(NavegadorReg1(), &regista::RecordNavigator::rsMoveComplete, this,
             [this](db::EventReasonEnum, const platform::VbError*, db::EventStatusEnum&, db::Recordset&) {
                 CompruebaBloqueo();
@@ -329,8 +338,18 @@ bool frmFACTURASPAGADORDETALLES::ValidadoRegistro()
                 platform::MsgBox(QStringLiteral("Error al asignar el siguiente número de orden del Detalle"),
                                  mb::Information, app::appTitle());
         }
+        if (!confirmaCambioDeLoCargado())
+            return;
         result = true;
     });
+}
+
+bool frmFACTURASPAGADORDETALLES::confirmaCambioDeLoCargado() const
+{
+    return RecibosEnviados::confirma(
+        RecibosEnviados::cuenta(RecibosEnviados::criterioFactura(CodEmpresa, CodContrato, TipoFactura, AnyoFactura,
+                                                                 NumFactura, LetraFactura, NumFacturaUsuario)),
+        RecibosEnviados::Operacion::CambiarFactura);
 }
 
 void frmFACTURASPAGADORDETALLES::ValoresPorDefecto()

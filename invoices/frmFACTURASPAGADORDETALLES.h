@@ -91,6 +91,9 @@ private:
     void buildLayout();
     void conceptoCambiado();
     void colocaVentana();
+    // Saving or deleting a line of an invoice whose receipt has gone to the
+    // bank: asked first; true to go on.
+    bool confirmaCambioDeLoCargado() const;
 
     platform::controls::FormsComboBox* CmbF_COD_CONCEPTO_ = nullptr;
     platform::controls::BoundTextBox* txtDESCRIPCION_ = nullptr;

@@ -6,6 +6,7 @@
 #include "billing/FacturasPagadorAcciones.h"
 #include "billing/ImprimirFacturas.h"
 #include "billing/RegeneraFacturas.h"
+#include "invoices/RecibosEnviados.h"
 #include "platform/Conversions.h"
 #include "platform/Prompts.h"
 #include "runs/FacturacionListaReglas.h"
@@ -80,16 +81,26 @@ void eliminaSeleccionada(Ventana& v)
         + QStringLiteral(")\ry renumerá el resto de facturas si fuera necesario.\r\r\t¿Desea continuar?");
     if (msg(pregunta, mb::YesNo + mb::Question + mb::DefaultButton2) != mb::Yes)
         return;
-    const int minimo = llama(v.numeroDeFacturasPagMinimo, 0);
-    if (!llama(v.eliminaFacturaActual, false))
+    if (!invoices::RecibosEnviados::confirma(llama(v.recibosEnviadosFacturaActual, 0),
+                                             invoices::RecibosEnviados::Operacion::EliminarFactura))
         return;
-    if (llama(v.numeroDeFacturas, 0) == 0) {
+    const int minimo = llama(v.numeroDeFacturasPagMinimo, 0);
+    // The deletion and the renumbering: one transaction.
+    if (!llama(v.eliminaFacturaActualYRenumera, false, minimo))
+        return;
+    const bool quedan = llama(v.numeroDeFacturas, 0) > 0;
+    if (!quedan)
         msg(QStringLiteral("La factura ha sido eliminada."), mb::Information);
-        billing::RegistroFacturacion registro;
-        haz(v.cargaRegistroFacturacion, registro);
-        billing::ActualizaNumerosFactura(registro.COD_EMPRESA.text(), registro.COD_CTO.text(),
-                                         registro.ANYO_FACT.text(), false);
-    } else if (llama(v.renumeraFacturas, false, false, minimo, QStringLiteral("NUMERO_FACTPAG ASC"))) {
+    billing::RegistroFacturacion registro;
+    haz(v.cargaRegistroFacturacion, registro);
+    const bool contadores = billing::ActualizaNumerosFactura(registro.COD_EMPRESA.text(), registro.COD_CTO.text(),
+                                                             registro.ANYO_FACT.text(), false);
+    if (quedan) {
+        if (!contadores) {
+            tarvolib::clsMensajes& mensajes = app::Objetos::clsMensajes();
+            mensajes.setAppOrigen(app::appTitle());
+            mensajes.MsjFact_ErrorAlActualizarNumeracionFacturas();
+        }
         haz(v.refrescaGrid);
         msg(QStringLiteral("La factura ha sido eliminada.\rSe han renumerado las facturaras restantes."),
             mb::Information);
@@ -108,6 +119,9 @@ void eliminaTodas(Ventana& v, int n)
                 + QStringLiteral(" Facturas de Pagador..."),
             mb::OKCancel + mb::Exclamation + mb::DefaultButton2)
         != mb::OK)
+        return;
+    if (!invoices::RecibosEnviados::confirma(llama(v.recibosEnviadosFacturacion, 0),
+                                             invoices::RecibosEnviados::Operacion::EliminarFacturas))
         return;
     billing::RegistroFacturacion registro;
     haz(v.cargaRegistroFacturacion, registro);

@@ -63,7 +63,12 @@ struct Ventana {
     std::function<void(int accion)> muestraResumen;
     std::function<void()> anadeFacturaPagador;
     std::function<int()> numeroDeFacturasPagMinimo;
-    std::function<bool()> eliminaFacturaActual;
+    // Deletes the current invoice and renumbers the rest from the number
+    // given, all or nothing.
+    std::function<bool(int desde)> eliminaFacturaActualYRenumera;
+    // Receipts already sent to the bank: of the current invoice, of the run.
+    std::function<int()> recibosEnviadosFacturaActual;
+    std::function<int()> recibosEnviadosFacturacion;
     std::function<bool(bool preguntar, int desde, const QString& orden)> renumeraFacturas;
     std::function<void(billing::RegistroFacturacion&)> cargaRegistroFacturacion;
     std::function<void()> controlFacturas;

@@ -17,6 +17,8 @@ namespace runs::EstadosComun {
 namespace {
 
 const QString kFacturacion = QStringLiteral("frmFACTURACION");
+const QString kNadaCambiado =
+    QStringLiteral("\r\rActualización NO realizada: no se ha cambiado ninguna factura.");
 
 } // namespace
 
@@ -53,7 +55,8 @@ bool refrescaFacturacion()
 void muestraError(const std::exception& error, int icono)
 {
     const platform::VbError vb = platform::asVbError(error);
-    platform::MsgBox(QStringLiteral("Nº ") + QString::number(vb.number()) + QStringLiteral("\r") + vb.description(),
+    platform::MsgBox(QStringLiteral("Nº ") + QString::number(vb.number()) + QStringLiteral("\r") + vb.description() +
+                         kNadaCambiado,
                      platform::mb::OKOnly | icono, app::appTitle());
 }
 

@@ -34,7 +34,8 @@ bool refrescaFacturacion();
 // The name of the billing-run window's invokable that requeries its list.
 inline constexpr const char* kMetodoRequery = "RequeryFacturasPagador";
 
-// "Nº " + number + CR + description with the icon given (0: none).
+// "Nº " + number + CR + description with the icon given (0: none), and
+// that no invoice has changed (a pass is all or nothing).
 void muestraError(const std::exception& error, int icono);
 
 } // namespace runs::EstadosComun

@@ -1,5 +1,7 @@
 #include "runs/EstadosFacturaReglas.h"
 
+#include "runs/CambioEnBloque.h"
+
 #include "platform/Conversions.h"
 #include "platform/DateValue.h"
 #include "platform/Variant.h"
@@ -183,33 +185,35 @@ std::optional<Fallo> compruebaDatos(Datos& datos)
 
 int cambiaFacturas(platform::db::Recordset& facturas, const Cambio& cambio)
 {
-    int cambiadas = 0;
     platform::WaitCursor espera;
-    if (facturas.RecordCount() > 0)
-        facturas.MoveFirst();
-    while (!facturas.isEOF()) {
-        if (texto(facturas.value(QStringLiteral("ESTADO_FACTPAG"))) == cambio.codigoActual) {
-            facturas.setValue(QStringLiteral("ESTADO_FACTPAG"), Variant(cambio.codigoNuevo));
-            ++cambiadas;
-            if (cambio.borraFechas) {
-                for (int g = Presentacion; g < kGrupos; ++g)
-                    facturas.setValue(kColumnas[g], Variant::null());
+    return cambiaEnBloque(facturas, [&] {
+        int cambiadas = 0;
+        if (facturas.RecordCount() > 0)
+            facturas.MoveFirst();
+        while (!facturas.isEOF()) {
+            if (texto(facturas.value(QStringLiteral("ESTADO_FACTPAG"))) == cambio.codigoActual) {
+                facturas.setValue(QStringLiteral("ESTADO_FACTPAG"), Variant(cambio.codigoNuevo));
+                ++cambiadas;
+                if (cambio.borraFechas) {
+                    for (int g = Presentacion; g < kGrupos; ++g)
+                        facturas.setValue(kColumnas[g], Variant::null());
+                }
+                if (cambio.codigoNuevo == QLatin1String("CO") &&
+                    texto(facturas.value(QStringLiteral("FORPAGO_FACTPAG"))) == QLatin1String("AC")) {
+                    facturas.setValue(QStringLiteral("ESTRECIBO_FACTPAG"), Variant(QStringLiteral("CO")));
+                    facturas.setValue(QStringLiteral("PROXREM_FACTPAG"), Variant(false));
+                }
+                if (cambio.emision)
+                    facturas.setValue(kColumnas[Emision], Variant(platform::DateValue(*cambio.emision)));
+                escribeFecha(facturas, kColumnas[Presentacion], cambio.presentacion);
+                escribeFecha(facturas, kColumnas[Vencimiento], cambio.vencimiento);
+                escribeFecha(facturas, kColumnas[Cobro], cambio.cobro);
+                facturas.Update();
             }
-            if (cambio.codigoNuevo == QLatin1String("CO") &&
-                texto(facturas.value(QStringLiteral("FORPAGO_FACTPAG"))) == QLatin1String("AC")) {
-                facturas.setValue(QStringLiteral("ESTRECIBO_FACTPAG"), Variant(QStringLiteral("CO")));
-                facturas.setValue(QStringLiteral("PROXREM_FACTPAG"), Variant(false));
-            }
-            if (cambio.emision)
-                facturas.setValue(kColumnas[Emision], Variant(platform::DateValue(*cambio.emision)));
-            escribeFecha(facturas, kColumnas[Presentacion], cambio.presentacion);
-            escribeFecha(facturas, kColumnas[Vencimiento], cambio.vencimiento);
-            escribeFecha(facturas, kColumnas[Cobro], cambio.cobro);
-            facturas.Update();
+            facturas.MoveNext();
         }
-        facturas.MoveNext();
-    }
-    return cambiadas;
+        return cambiadas;
+    });
 }
 
 } // namespace runs::EstadosFactura

@@ -103,8 +103,9 @@ struct Cambio {
 };
 
 // Walks the invoices from the first: each in the current state gets the new
-// one (and the dates, the receipt of a collected direct debit), written at
-// once. The number changed. An error ends the walk; rows written stay.
+// one (and the dates, the receipt of a collected direct debit). All or
+// nothing (cambiaEnBloque): the number changed; after an error no invoice
+// has changed and the error reaches the caller.
 int cambiaFacturas(platform::db::Recordset& facturas, const Cambio& cambio);
 
 } // namespace runs::EstadosFactura

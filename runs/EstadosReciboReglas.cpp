@@ -1,5 +1,7 @@
 #include "runs/EstadosReciboReglas.h"
 
+#include "runs/CambioEnBloque.h"
+
 #include "platform/Conversions.h"
 #include "platform/Variant.h"
 #include "platform/WaitCursor.h"
@@ -54,30 +56,32 @@ QString pregunta(bool todos, const QString& textoActual)
 int cambiaRecibos(platform::db::Recordset& facturas, bool todos, const QString& codigoActual,
                   const QString& codigoNuevo)
 {
-    int cambiadas = 0;
     platform::WaitCursor espera;
-    if (facturas.RecordCount() > 0)
-        facturas.MoveFirst();
-    while (!facturas.isEOF()) {
-        if (texto(facturas.value(QStringLiteral("FORPAGO_FACTPAG"))) == QLatin1String("AC")) {
-            const QString recibo = texto(facturas.value(QStringLiteral("ESTRECIBO_FACTPAG")));
-            if (todos) {
-                if (recibo != codigoNuevo) {
+    return cambiaEnBloque(facturas, [&] {
+        int cambiadas = 0;
+        if (facturas.RecordCount() > 0)
+            facturas.MoveFirst();
+        while (!facturas.isEOF()) {
+            if (texto(facturas.value(QStringLiteral("FORPAGO_FACTPAG"))) == QLatin1String("AC")) {
+                const QString recibo = texto(facturas.value(QStringLiteral("ESTRECIBO_FACTPAG")));
+                if (todos) {
+                    if (recibo != codigoNuevo) {
+                        facturas.setValue(QStringLiteral("ESTRECIBO_FACTPAG"), Variant(codigoNuevo));
+                        facturas.Update();
+                        ++cambiadas;
+                    }
+                } else if (recibo == codigoActual) {
                     facturas.setValue(QStringLiteral("ESTRECIBO_FACTPAG"), Variant(codigoNuevo));
-                    facturas.Update();
                     ++cambiadas;
+                    if (quitaMarca(codigoNuevo) && marcada(facturas.value(QStringLiteral("PROXREM_FACTPAG"))))
+                        facturas.setValue(QStringLiteral("PROXREM_FACTPAG"), Variant(false));
+                    facturas.Update();
                 }
-            } else if (recibo == codigoActual) {
-                facturas.setValue(QStringLiteral("ESTRECIBO_FACTPAG"), Variant(codigoNuevo));
-                ++cambiadas;
-                if (quitaMarca(codigoNuevo) && marcada(facturas.value(QStringLiteral("PROXREM_FACTPAG"))))
-                    facturas.setValue(QStringLiteral("PROXREM_FACTPAG"), Variant(false));
-                facturas.Update();
             }
+            facturas.MoveNext();
         }
-        facturas.MoveNext();
-    }
-    return cambiadas;
+        return cambiadas;
+    });
 }
 
 } // namespace runs::EstadosRecibo

@@ -23,8 +23,8 @@ QString pregunta(bool todos, const QString& textoActual);
 // every receipt not already in codigoNuevo gets it (the mark untouched);
 // otherwise every receipt in codigoActual gets it, and loses its
 // next-remittance mark when the new state is "NR", "CO", "R1"-"R3" or "AN".
-// Each changed invoice is written at once; the number changed. An error
-// ends the walk; rows written stay.
+// All or nothing (cambiaEnBloque): the number changed; after an error no
+// invoice has changed and the error reaches the caller.
 int cambiaRecibos(platform::db::Recordset& facturas, bool todos, const QString& codigoActual,
                   const QString& codigoNuevo);
 

@@ -3,8 +3,8 @@
 // run from one invoice state to another and sets, clears or keeps their
 // dates (rules in EstadosFacturaReglas.h). Opened only by the billing
 // engine (billing::ActualizaEstadosFacturas), which hands it the run's
-// invoices and the payment term; it writes through that recordset, invoice
-// by invoice, without a transaction.
+// invoices and the payment term; it writes through that recordset, all the
+// invoices of a pass in one transaction.
 
 #include "billing/EstadosDialogo.h"
 #include "runs/EstadosFacturaReglas.h"

@@ -3,8 +3,8 @@
 // invoices of one billing run, of all of them or of those in a chosen
 // receipt state (rules in EstadosReciboReglas.h). Opened only by the
 // billing engine (billing::ActualizaEstadosRecibos), which hands it the
-// run's invoices; it writes through that recordset, invoice by invoice,
-// without a transaction.
+// run's invoices; it writes through that recordset, all the invoices of a
+// pass in one transaction.
 
 #include "billing/EstadosDialogo.h"
 

@@ -6,6 +6,7 @@
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
 #include "billing/Facturacion.h"
+#include "invoices/RecibosEnviados.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/DateFunctions.h"
@@ -463,10 +464,29 @@ void frmFACTURACION::eliminarAntes(bool& continuar)
             continuar = false;
             return;
         }
+        if (!invoices::RecibosEnviados::confirma(RecibosEnviadosDeLaFacturacion(),
+                                                 invoices::RecibosEnviados::Operacion::EliminarFacturacion)) {
+            continuar = false;
+            return;
+        }
         borrandoEmpresa_ = txtEmpresa_->Text();
         borrandoContrato_ = txtCto1_->Text();
         borrandoAnyo_ = txtAnyo_->Text();
     });
+}
+
+int frmFACTURACION::RecibosEnviadosDeLaFacturacion() const
+{
+    const auto& sql = app::Objetos::clsCSQL();
+    const auto literal = [&](const QString& valor) {
+        QString copia = valor;
+        copia.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return sql.Conv_String(copia);
+    };
+    return invoices::RecibosEnviados::cuenta(
+        QStringLiteral("COD_EMPRESA = ") + literal(txtEmpresa_->Text()) + QStringLiteral(" AND COD_CTO = ") +
+        literal(txtCto1_->Text()) + QStringLiteral(" AND ANYO_FACTPAG = ") + literal(txtAnyo_->Text()) +
+        QStringLiteral(" AND NUM_FACT = ") + literal(txtNum_->Text()));
 }
 
 void frmFACTURACION::eliminarDespues()

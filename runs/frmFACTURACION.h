@@ -102,6 +102,14 @@ public:
     bool AñadeFacturaPagador();
     // Deletes the list's current invoice (its lines go by cascade).
     bool EliminaFacturaActual();
+    // Deletes the list's current invoice and, under per-user numbering 2 or
+    // 3, renumbers the rest in printed-number order from primerNumero (kind
+    // 3: from 1), all in one transaction on the list's connection: after a
+    // failure (shown) no invoice is gone and no number has changed. The
+    // counters are the caller's.
+    bool EliminaFacturaActualYRenumera(int primerNumero);
+    // The run's invoices whose receipt has already gone to the bank.
+    int RecibosEnviadosDeLaFacturacion() const;
     // The lowest per-user number of the list; 0 when empty.
     int NumeroDeFacturasPagMinimo() const;
     // New per-user numbers in the list's (or the given) order, from

@@ -5,6 +5,7 @@
 
 #include "app/AppTitle.h"
 #include "invoices/GeneraRecibos.h"
+#include "invoices/RecibosEnviados.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/FormFactory.h"
@@ -103,7 +104,17 @@ AccionesFacturacion::Ventana frmFACTURACION::ventanaAcciones()
     v.abreFichero = [](const QString& ruta) { AbreFicheroExportado(ruta); };
     v.anadeFacturaPagador = [this] { AñadeFacturaPagador(); };
     v.numeroDeFacturasPagMinimo = [this] { return NumeroDeFacturasPagMinimo(); };
-    v.eliminaFacturaActual = [this] { return EliminaFacturaActual(); };
+    v.eliminaFacturaActualYRenumera = [this](int desde) { return EliminaFacturaActualYRenumera(desde); };
+    v.recibosEnviadosFacturaActual = [this] {
+        const auto list = datFacturas_.Recordset();
+        if (!list || list->State() != platform::db::adStateOpen || list->isBOF() || list->isEOF())
+            return 0;
+        const auto campo = [&](const char* nombre) { return textoDe(list->value(QString::fromLatin1(nombre))); };
+        return invoices::RecibosEnviados::cuenta(invoices::RecibosEnviados::criterioFactura(
+            campo("COD_EMPRESA"), campo("COD_CTO"), campo("TFACT_FACTPAG"), campo("ANYO_FACTPAG"),
+            campo("NUMFACT_FACTPAG"), campo("LETRA_FACTPAG"), campo("NUMFACTUSU_FACTPAG")));
+    };
+    v.recibosEnviadosFacturacion = [this] { return RecibosEnviadosDeLaFacturacion(); };
     v.renumeraFacturas = [this](bool preguntar, int desde, const QString& orden) {
         return RenumeraFacturas(preguntar, desde, orden);
     };

@@ -373,29 +373,85 @@ bool frmFACTURACION::AñadeFacturaPagador()
 
 // --- Deleting and renumbering ------------------------------------------------------------
 
+namespace {
+
+// The DELETE of the list's current invoice, by its seven key values.
+QString borradoDeLaActual(db::Recordset& lista)
+{
+    const auto& sql = app::Objetos::clsCSQL();
+    auto clave = [&](const char* campo) { return sql.Conv_String(texto(lista.value(QString::fromLatin1(campo)))); };
+    return QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE") + QStringLiteral(" COD_EMPRESA=") +
+           clave("COD_EMPRESA") + QStringLiteral(" AND COD_CTO=") + clave("COD_CTO") +
+           QStringLiteral(" AND TFACT_FACTPAG=") + clave("TFACT_FACTPAG") + QStringLiteral(" AND ANYO_FACTPAG=") +
+           clave("ANYO_FACTPAG") + QStringLiteral(" AND NUMFACT_FACTPAG=") + clave("NUMFACT_FACTPAG") +
+           QStringLiteral(" AND LETRA_FACTPAG=") + clave("LETRA_FACTPAG") +
+           QStringLiteral(" AND NUMFACTUSU_FACTPAG=") + clave("NUMFACTUSU_FACTPAG");
+}
+
+bool enFilaActual(const std::shared_ptr<db::Recordset>& lista)
+{
+    return listaAbierta(lista) && lista->RecordCount() > 0 && !lista->isBOF() && !lista->isEOF();
+}
+
+} // namespace
+
 bool frmFACTURACION::EliminaFacturaActual()
 {
     return kErrorContext.guarded(false, QStringLiteral("EliminaFacturaActual"), app::appTitle(), [&](bool& hecho) {
         const auto lista = datFacturas_.Recordset();
-        if (!listaAbierta(lista) || lista->RecordCount() == 0 || lista->isBOF() || lista->isEOF())
+        if (!enFilaActual(lista))
             return;
-        const auto& sql = app::Objetos::clsCSQL();
-        auto clave = [&](const char* campo) {
-            return sql.Conv_String(texto(lista->value(QString::fromLatin1(campo))));
-        };
-        const QString borrado =
-            QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE") + QStringLiteral(" COD_EMPRESA=") +
-            clave("COD_EMPRESA") + QStringLiteral(" AND COD_CTO=") + clave("COD_CTO") +
-            QStringLiteral(" AND TFACT_FACTPAG=") + clave("TFACT_FACTPAG") + QStringLiteral(" AND ANYO_FACTPAG=") +
-            clave("ANYO_FACTPAG") + QStringLiteral(" AND NUMFACT_FACTPAG=") + clave("NUMFACT_FACTPAG") +
-            QStringLiteral(" AND LETRA_FACTPAG=") + clave("LETRA_FACTPAG") +
-            QStringLiteral(" AND NUMFACTUSU_FACTPAG=") + clave("NUMFACTUSU_FACTPAG");
-        lista->ActiveConnection()->Execute(borrado);
+        lista->ActiveConnection()->Execute(borradoDeLaActual(*lista));
         lista->Requery();
         CalculaTotalesFacturas();
         ActualizaCampoFacturasGeneradas();
         hecho = true;
     });
+}
+
+bool frmFACTURACION::EliminaFacturaActualYRenumera(int primerNumero)
+{
+    QString ordenAnterior;
+    bool desligada = false;
+    const bool hecho =
+        kErrorContext.guarded(false, QStringLiteral("EliminaFacturaActual"), app::appTitle(), [&](bool& resultado) {
+            const auto lista = datFacturas_.Recordset();
+            if (!enFilaActual(lista))
+                return;
+            const QString borrado = borradoDeLaActual(*lista);
+            const int tipo = platform::CInt(Variant(dcmTipoNumUsus_->BoundText()));
+            grid_->setDataSource(nullptr);
+            desligada = true;
+            ordenAnterior = lista->Sort();
+            {
+                db::TransactionGuard transaccion(*lista->ActiveConnection());
+                lista->ActiveConnection()->Execute(borrado);
+                lista->Requery();
+                if ((tipo == 2 || tipo == 3) && lista->RecordCount() > 0) {
+                    lista->setSort(QStringLiteral("NUMERO_FACTPAG ASC"));
+                    renumeraFacturasPorUsuario(*lista, tipo == 3 ? 1 : primerNumero);
+                }
+                transaccion.commit();
+            }
+            lista->Requery();
+            lista->setSort(ordenAnterior);
+            CalculaTotalesFacturas();
+            ActualizaCampoFacturasGeneradas();
+            resultado = true;
+        });
+    if (desligada) {
+        platform::ignoringErrors(platform::anyError, [&] {
+            // After a failure the list shows the rows as they are again.
+            if (!hecho) {
+                if (const auto lista = datFacturas_.Recordset(); listaAbierta(lista)) {
+                    lista->Requery();
+                    lista->setSort(ordenAnterior);
+                }
+            }
+        });
+        platform::ignoringErrors(platform::anyError, [&] { grid_->setDataSource(&datFacturas_); });
+    }
+    return hecho;
 }
 
 int frmFACTURACION::NumeroDeFacturasPagMinimo() const

@@ -288,8 +288,32 @@ void Connection::RollbackTrans()
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+int beginWaitingAtMost(Connection& connection, int lockWaitMs)
+{
+    SqliteDatabase& database = connection.database();
+    const int usual = database.busyTimeout();
+    database.setBusyTimeout(lockWaitMs);
+    try {
+        const int level = connection.BeginTrans();
+        database.setBusyTimeout(usual);
+        return level;
+    } catch (...) {
+        database.setBusyTimeout(usual);
+        throw;
+    }
+}
+
+} // namespace
+
 TransactionGuard::TransactionGuard(Connection& connection)
     : connection_(connection), level_(connection.BeginTrans())
+{
+}
+
+TransactionGuard::TransactionGuard(Connection& connection, int lockWaitMs)
+    : connection_(connection), level_(beginWaitingAtMost(connection, lockWaitMs))
 {
 }
 

@@ -21,7 +21,9 @@
 // Transactions: BeginTrans returns the new nesting level (1 for the
 // outermost); nested levels are savepoints. Close rolls back what is
 // pending. TransactionGuard commits only when commit() was called and rolls
-// back on every other way out.
+// back on every other way out; given a lock wait, its BEGIN waits at most
+// that long for another connection's lock (the connection's own wait is
+// back in force once it has begun or failed).
 //
 // Events: ADO's nine connection events as callbacks, called synchronously
 // inside the call: WillConnect then ConnectComplete (Open), Disconnect
@@ -152,6 +154,7 @@ private:
 class TransactionGuard {
 public:
     explicit TransactionGuard(Connection& connection);
+    TransactionGuard(Connection& connection, int lockWaitMs);
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard&) = delete;
     TransactionGuard& operator=(const TransactionGuard&) = delete;

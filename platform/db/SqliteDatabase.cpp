@@ -378,7 +378,8 @@ void SqliteDatabase::openWith(const QString& path, const QByteArray& name, int f
 void SqliteDatabase::configure()
 {
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    busyTimeoutMs_ = kBusyTimeoutMs;
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
     // A double-quoted name is always a name: a misspelt column must fail,
     // not turn into a text.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -407,6 +408,13 @@ void SqliteDatabase::beforeWriting(sqlite3_stmt* stmt)
     const int primary = rc & 0xFF;
     if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED)
         walPending_ = false;
+}
+
+void SqliteDatabase::setBusyTimeout(int milliseconds)
+{
+    busyTimeoutMs_ = milliseconds;
+    if (db_)
+        sqlite3_busy_timeout(db_, milliseconds);
 }
 
 void SqliteDatabase::close()

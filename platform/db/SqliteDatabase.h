@@ -96,6 +96,11 @@ public:
     };
     ChangeMark changeMark() const;
 
+    // How long a statement waits for another connection's lock before it
+    // fails as locked; kBusyTimeoutMs from every open.
+    int busyTimeout() const { return busyTimeoutMs_; }
+    void setBusyTimeout(int milliseconds);
+
     int cachedStatementCount() const { return static_cast<int>(cache_.size()); }
     void clearStatementCache();
 
@@ -118,6 +123,7 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     bool walPending_ = false;
+    int busyTimeoutMs_ = kBusyTimeoutMs;
     std::list<CachedStatement> cache_; // most recently used first
     QHash<QString, std::list<CachedStatement>::iterator> cacheIndex_;
 };

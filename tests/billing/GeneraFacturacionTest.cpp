@@ -24,6 +24,7 @@
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QPointer>
@@ -503,6 +504,49 @@ TEST_F(GeneraFacturacionTest, TwoConnectionsCommitOneRun)
     EXPECT_EQ(db.count("FACTURACION"), 1);
     EXPECT_EQ(platform::CStr(db.scalar("SELECT NUM_FACT FROM FACTURACION")), "0009");
     EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 0);
+}
+
+// Another instance writing meanwhile holds the database: the run gives up
+// at once, saves nothing and says so in the run's own box; once the other
+// is done the run goes through.
+TEST_F(GeneraFacturacionTest, AnotherInstancesLockStopsTheRunAtOnceAndSavesNothing)
+{
+    threeUsers();
+    std::unique_ptr<platform::db::Connection> other;
+    answerDialog([&](B::PeticionNumeracion&) {
+        other = std::make_unique<platform::db::Connection>(db.connectionString());
+        other->Open();
+        other->BeginTrans();
+        other->executeAction("UPDATE CONTRATOS SET OBJ_CTO = OBJ_CTO");
+    });
+    QElapsedTimer clock;
+    {
+        ScriptedPrompts prompts;
+        prompts->answer(platform::mb::OK);
+        clock.start();
+        EXPECT_FALSE(generate());
+        const auto boxes = prompts->messageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith(
+            "No se ha generado la facturación: no se ha guardado ningún dato.\r\rCausa: No se pudo actualizar; "
+            "bloqueado actualmente."))
+            << boxes[0].text.toStdString();
+        EXPECT_EQ(boxes[0].flags, platform::mb::OKOnly + platform::mb::Critical);
+    }
+    // Not the connection's whole wait for a lock.
+    EXPECT_LT(clock.elapsed(), platform::db::SqliteDatabase::kBusyTimeoutMs);
+    EXPECT_EQ(app::DataEnv::TARVO().database().busyTimeout(), platform::db::SqliteDatabase::kBusyTimeoutMs);
+    other->RollbackTrans();
+    other.reset();
+    for (const char* table : {"FACTURACION", "FACTURAS_PAGADORES", "FACTURAS_PAGADORES_DETALLES"})
+        EXPECT_EQ(db.count(table), 0) << table;
+
+    answerDialog();
+    ScriptedPrompts again;
+    again->expect(kSummaryQuestion, kSummaryFlags, kTitle, platform::mb::No);
+    again->expect(kEditQuestion, platform::mb::YesNo + platform::mb::Question, kTitle, platform::mb::No);
+    EXPECT_TRUE(generate());
+    EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 3);
 }
 
 TEST_F(GeneraFacturacionTest, OpenRunWindowIsReplacedUnlessItRefuses)

@@ -4,6 +4,7 @@
 // number, the payment form's fields and the closing rules.
 
 #include "invoices/frmFACTURASPAGADOR.h"
+#include "invoices/RecibosEnviados.h"
 
 #include "app/Globales.h"
 #include "platform/Clock.h"
@@ -324,6 +325,29 @@ TEST_F(frmFACTURASPAGADORTest, AnAmountOnAccountThatIsNoNumberIsRefused)
     EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtACUENTAIMP_FACTPAG")->Text(), QStringLiteral("21,5"));
     save();
     EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("21,5"));
+}
+
+// An invoice whose receipt has gone to the bank: a change of what was
+// charged is saved only on Yes (No the default); other fields save as ever.
+TEST_F(frmFACTURASPAGADORTest, ChangingWhatTheBankChargedAsksFirst)
+{
+    setStored(QStringLiteral("ESTRECIBO_FACTPAG = 'EM'"));
+    frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+    ASSERT_NE(w, nullptr);
+    const QString pregunta =
+        invoices::RecibosEnviados::pregunta(1, invoices::RecibosEnviados::Operacion::CambiarFactura);
+    harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("10"));
+    harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("0"));
+    EXPECT_TRUE(w->NavegadorReg1()->RegModif());
+    harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
+    save();
+    EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("10"));
+
+    harness.type(QStringLiteral("txtCODCONT_PAG"), QStringLiteral("4300077"));
+    save();
+    EXPECT_EQ(stored(QStringLiteral("CODCONT_PAG")), QStringLiteral("4300077"));
 }
 
 TEST_F(frmFACTURASPAGADORTest, PickingAnotherDocumentTextChangesTheKeyAndTheLinesFollowOnSave)

@@ -418,7 +418,7 @@ TEST_F(frmESTADOSFACTURATest, AFailedCheckFocusesTheFieldAndProposesTheDueDate)
     EXPECT_EQ(invoices().at(1), (Invoice{"PR", "10/03", "09/04", "", "PE", true}));
 }
 
-TEST_F(frmESTADOSFACTURATest, ARowChangedMeanwhileEndsThePassWithTheCriticalErrorBox)
+TEST_F(frmESTADOSFACTURATest, ARowChangedMeanwhileEndsThePassWithNothingChanged)
 {
     addInvoices(3, "EM");
     ScriptedPrompts prompts;
@@ -437,10 +437,15 @@ TEST_F(frmESTADOSFACTURATest, ARowChangedMeanwhileEndsThePassWithTheCriticalErro
     const auto boxes = prompts->messageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_TRUE(boxes[1].text.startsWith(QStringLiteral("Nº -2147217864\r"))) << boxes[1].text.toStdString();
+    EXPECT_TRUE(boxes[1].text.endsWith(
+        QStringLiteral("\r\rActualización NO realizada: no se ha cambiado ninguna factura.")))
+        << boxes[1].text.toStdString();
     EXPECT_EQ(boxes[1].flags, mb::OKOnly | mb::Critical);
+    // The invoice written before the refused one went back with the rest.
     const auto after = invoices();
-    EXPECT_EQ(after.at(1).state, QStringLiteral("PR"));
-    EXPECT_EQ(after.at(1).presented, QStringLiteral("10/03"));
+    EXPECT_EQ(after.at(1).state, QStringLiteral("EM"));
+    EXPECT_EQ(after.at(1).presented, QString());
+    EXPECT_EQ(after.at(2).state, QStringLiteral("PR"));
     EXPECT_EQ(after.at(3).state, QStringLiteral("EM"));
     EXPECT_EQ(platform::WaitCursor::mousePointer(), 0);
 }

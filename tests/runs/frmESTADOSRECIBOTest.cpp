@@ -188,7 +188,7 @@ TEST_F(frmESTADOSRECIBOTest, OpensAtNoReciboForAllAndTheWarningNamesTheChosenSta
     EXPECT_EQ(receipts(), (std::vector<Receipt>{{"PE", true}}));
 }
 
-TEST_F(frmESTADOSRECIBOTest, ARowChangedMeanwhileEndsThePassWithAPlainErrorBox)
+TEST_F(frmESTADOSRECIBOTest, ARowChangedMeanwhileEndsThePassWithNothingChanged)
 {
     addInvoices({{"AC", "PE"}, {"AC", "PE"}, {"AC", "PE"}});
     ScriptedPrompts prompts;
@@ -204,8 +204,11 @@ TEST_F(frmESTADOSRECIBOTest, ARowChangedMeanwhileEndsThePassWithAPlainErrorBox)
     const auto boxes = prompts->messageBoxes();
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_TRUE(boxes[1].text.startsWith(QStringLiteral("Nº -2147217864\r"))) << boxes[1].text.toStdString();
+    EXPECT_TRUE(boxes[1].text.endsWith(
+        QStringLiteral("\r\rActualización NO realizada: no se ha cambiado ninguna factura.")))
+        << boxes[1].text.toStdString();
     EXPECT_EQ(boxes[1].flags, mb::OKOnly);
-    EXPECT_EQ(receipts(), (std::vector<Receipt>{{"EM", true}, {"D1", true}, {"PE", true}}));
+    EXPECT_EQ(receipts(), (std::vector<Receipt>{{"PE", true}, {"D1", true}, {"PE", true}}));
 }
 
 } // namespace

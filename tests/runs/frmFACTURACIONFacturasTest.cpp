@@ -6,6 +6,8 @@
 
 #include "runs/frmFACTURACION.h"
 
+#include "invoices/RecibosEnviados.h"
+
 #include "app/Globales.h"
 #include "billing/GeneraFacturacion.h"
 #include "billing/PideNumFacturacion.h"
@@ -704,6 +706,75 @@ TEST_F(FacturasTest, AKeyClashDuringThePassesLeavesEveryInvoiceAsItWas)
     EXPECT_EQ(numeros(harness.db()), QStringList({"U0005:10001", "U0006:10002"}));
     EXPECT_EQ(columna("NUMFACTUSU_FACTPAG"), QStringList({"0005", "0006"}));
     EXPECT_EQ(w->grdDataGridFACTURAS()->DataSource(), &w->datFacturasPagadorRS());
+}
+
+// Deleting one invoice and renumbering the rest is one change: when the
+// renumbering fails the invoice is still there with its lines.
+TEST_F(FacturasTest, ADeletionWhoseRenumberingFailsDeletesNothing)
+{
+    harness.db().addRun({.numbering = 2, .userNumbering = 3});
+    harness.db().addRun({.number = "0002", .numbering = 2, .userNumbering = 3});
+    harness.db().addUser({.code = 10003});
+    for (const auto& [user, number] : {std::pair{10001, "0005"}, {10002, "0006"}, {10003, "0007"}}) {
+        harness.db().addInvoice({.document = "FAC", .number = "00040", .userNumber = number, .user = user});
+        harness.db().addInvoiceLine({.document = "FAC", .number = "00040", .userNumber = number, .user = user});
+    }
+    // Another run of the year holds the first new number.
+    harness.db().addInvoice({.document = "FAC", .number = "00040", .userNumber = "0001", .run = "0002"});
+    ASSERT_NE(open(), nullptr);
+    lista().MoveFirst();
+    const QString printed = platform::CStr(lista().value(QStringLiteral("NUMERO_FACTPAG")));
+    harness.expect(QStringLiteral("Esta acción eliminará la factura seleccionada (Nº Fact.: ") + printed
+                       + QStringLiteral(")\ry renumerá el resto de facturas si fuera necesario.\r\r\t¿Desea continuar?"),
+                   mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    harness.prompts().answer(mb::OK);
+    w->CmAccion()->setListIndex(5);
+    w->CmdHacer()->click();
+    const auto boxes = harness.prompts().messageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes.back().text.endsWith(") en procedimiento EliminaFacturaActual del Formulario frmFACTURACION."))
+        << boxes.back().text.toStdString();
+    EXPECT_EQ(numeros(harness.db()), QStringList({"U0005:10001", "U0006:10002", "U0007:10003"}));
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES"), 3);
+    EXPECT_EQ(columna("NUMFACTUSU_FACTPAG"), QStringList({"0005", "0006", "0007"}));
+    EXPECT_EQ(w->txtNumFacts()->Text(), "3");
+    EXPECT_EQ(w->grdDataGridFACTURAS()->DataSource(), &w->datFacturasPagadorRS());
+}
+
+// Invoices whose receipts have gone to the bank: deleting one, or all of
+// the run, asks once more, No the default, saying how many.
+TEST_F(FacturasTest, DeletingInvoicesWhoseReceiptsWentToTheBankAsksFirst)
+{
+    namespace R = invoices::RecibosEnviados;
+    harness.db().addRun({});
+    harness.db().addInvoice({.number = "00001", .receiptState = "EM"});
+    harness.db().addInvoice({.number = "00002", .receiptState = "R1"});
+    harness.db().addInvoice({.number = "00003", .receiptState = "PE"});
+    ASSERT_NE(open(), nullptr);
+    auto act = [this](int action) {
+        w->CmAccion()->setListIndex(action);
+        w->CmdHacer()->click();
+    };
+
+    lista().MoveFirst();
+    const QString printed = platform::CStr(lista().value(QStringLiteral("NUMERO_FACTPAG")));
+    harness.expect(QStringLiteral("Esta acción eliminará la factura seleccionada (Nº Fact.: ") + printed
+                       + QStringLiteral(")\ry renumerá el resto de facturas si fuera necesario.\r\r\t¿Desea continuar?"),
+                   mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(R::pregunta(1, R::Operacion::EliminarFactura), mb::YesNo + mb::Exclamation + mb::DefaultButton2,
+                   kTitle, mb::No);
+    act(5);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM FACTURAS_PAGADORES"), 3);
+
+    harness.expect(QStringLiteral("Esta acción elimina TODAS las Facturas de Pagador dependientes de esta "
+                                  "Facturación...\r\r¿Desea continuar?"),
+                   mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(QStringLiteral("\t¡Atención!\r\rSe van a eliminar 3 Facturas de Pagador..."),
+                   mb::OKCancel + mb::Exclamation + mb::DefaultButton2, kTitle, mb::OK);
+    harness.expect(R::pregunta(2, R::Operacion::EliminarFacturas), mb::YesNo + mb::Exclamation + mb::DefaultButton2,
+                   kTitle, mb::No);
+    act(6);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM FACTURAS_PAGADORES"), 3);
 }
 
 

@@ -5,6 +5,8 @@
 
 #include "runs/frmFACTURACION.h"
 
+#include "invoices/RecibosEnviados.h"
+
 #include "app/AppTitle.h"
 #include "app/Globales.h"
 #include "platform/Conversions.h"
@@ -337,6 +339,37 @@ TEST_F(frmFACTURACIONTest, DeletingTheOnlyRunTakesItsInvoicesRecomputesTheCounte
     EXPECT_EQ(harness.db().count("FACTURAS_PAGADORES_DETALLES"), 0);
     EXPECT_EQ(counter(), 0);
     EXPECT_FALSE(platform::isFormLoaded("frmFACTURACION"));
+}
+
+// A run whose receipts have gone to the bank: its deletion asks once more,
+// No the default, saying how many.
+TEST_F(frmFACTURACIONTest, DeletingARunWhoseReceiptsWentToTheBankAsksFirst)
+{
+    harness.db().addRun({});
+    harness.db().addRun({.number = "0002"});
+    harness.db().addInvoice({.number = "00001", .receiptState = "EM"});
+    harness.db().addInvoice({.number = "00002", .receiptState = "D1"});
+    harness.db().addInvoice({.number = "00003", .receiptState = "PE"});
+    harness.db().addCounter({.lastNumber = 5});
+    ASSERT_NE(harness.open<frmFACTURACION>("frmFACTURACION"), nullptr);
+    const QString enviados = invoices::RecibosEnviados::pregunta(
+        2, invoices::RecibosEnviados::Operacion::EliminarFacturacion);
+
+    harness.expect(kQuestion, mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(enviados, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
+    harness.click("NavegadorReg1/CmdDel");
+    EXPECT_EQ(harness.db().count("FACTURACION"), 2);
+    EXPECT_EQ(harness.db().count("FACTURAS_PAGADORES"), 3);
+    EXPECT_EQ(counter(), 5);
+
+    harness.expect(kQuestion, mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(enviados, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect("¿Desea eliminar el registro actual?", mb::YesNo + mb::Question + mb::DefaultButton2, kTitle,
+                   mb::Yes);
+    harness.expect("¡El registro ha sido eliminado!", mb::Information, kTitle, mb::OK);
+    harness.click("NavegadorReg1/CmdDel");
+    EXPECT_EQ(harness.db().count("FACTURACION"), 1);
+    EXPECT_EQ(harness.db().count("FACTURAS_PAGADORES"), 0);
 }
 
 TEST_F(frmFACTURACIONTest, DeclinedDeletionsLeaveTheRun)

@@ -321,6 +321,33 @@ TEST_F(ConnectionTest, RollbackRestoresDeletedRowsAndNestedLevelsAreSavepoints)
     EXPECT_EQ(count(*cn, QStringLiteral("FACTURAS")), Variant(3));
 }
 
+// Given a lock wait, a guard's BEGIN gives up on another connection's lock
+// after that wait rather than the connection's own; the connection's own
+// wait is in force again afterwards.
+TEST_F(ConnectionTest, ATransactionGuardWaitsForALockOnlyAsLongAsItIsTold)
+{
+    using platform::db::SqliteDatabase;
+    auto holder = open();
+    holder->BeginTrans();
+    holder->executeAction(QStringLiteral("DELETE FROM FACTURAS WHERE NUM = 1"));
+    auto cn = open();
+    const VbError locked = thrownBy([&] { TransactionGuard guard(*cn, 50); });
+    EXPECT_EQ(locked.number(), kUnspecified);
+    EXPECT_EQ(locked.description(), QStringLiteral("No se pudo actualizar; bloqueado actualmente."));
+    EXPECT_EQ(cn->transactionLevel(), 0);
+    EXPECT_EQ(cn->database().busyTimeout(), SqliteDatabase::kBusyTimeoutMs);
+
+    holder->RollbackTrans();
+    {
+        TransactionGuard guard(*cn, 50);
+        EXPECT_EQ(guard.level(), 1);
+        EXPECT_EQ(cn->database().busyTimeout(), SqliteDatabase::kBusyTimeoutMs);
+        cn->executeAction(QStringLiteral("DELETE FROM FACTURAS"));
+        guard.commit();
+    }
+    EXPECT_EQ(count(*cn, QStringLiteral("FACTURAS")), Variant(0));
+}
+
 TEST_F(ConnectionTest, TransactionGuardCommitsOnlyWhenTold)
 {
     auto cn = open();

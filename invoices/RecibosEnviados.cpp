@@ -1,0 +1,132 @@
+#include "invoices/RecibosEnviados.h"
+
+#include "app/AppTitle.h"
+#include "app/FBDatos.h"
+#include "app/LibraryObjects.h"
+
+#include "platform/Conversions.h"
+#include "platform/Prompts.h"
+#include "platform/db/Recordset.h"
+
+#include <QStringList>
+
+namespace invoices::RecibosEnviados {
+
+namespace {
+
+using platform::Variant;
+
+const QStringList& estadosEnviados()
+{
+    static const QStringList estados = {QStringLiteral("EM"), QStringLiteral("PR"), QStringLiteral("D1"),
+                                        QStringLiteral("D2"), QStringLiteral("D3"), QStringLiteral("R1"),
+                                        QStringLiteral("R2"), QStringLiteral("R3")};
+    return estados;
+}
+
+QString texto(const Variant& value)
+{
+    return value.isNull() || value.isEmpty() ? QString() : platform::CStr(value).trimmed();
+}
+
+bool distinto(const platform::db::Recordset& factura, const QString& columna)
+{
+    const int indice = factura.fieldIndex(columna);
+    if (indice < 0)
+        return false;
+    const Variant nuevo = factura.value(indice);
+    const Variant guardado = factura.originalValue(indice);
+    const QString a = texto(nuevo);
+    const QString b = texto(guardado);
+    if (a == b)
+        return false;
+    // Numbers written differently (5 and 5,00) are the same amount.
+    if (platform::IsNumeric(nuevo) && platform::IsNumeric(guardado))
+        return platform::CDbl(nuevo) != platform::CDbl(guardado);
+    return true;
+}
+
+} // namespace
+
+bool enviado(const QString& estadoRecibo)
+{
+    return estadosEnviados().contains(estadoRecibo.trimmed());
+}
+
+int cuenta(const QString& criterio)
+{
+    return app::FBDatos::DCount(QStringLiteral("*"), QStringLiteral("FACTURAS_PAGADORES"),
+                                QStringLiteral("(") + criterio + QStringLiteral(") AND ESTRECIBO_FACTPAG IN ('") +
+                                    estadosEnviados().join(QStringLiteral("', '")) + QStringLiteral("')"));
+}
+
+QString criterioFactura(const QString& empresa, const QString& contrato, const QString& tipo, const QString& anyo,
+                        const QString& numero, const QString& letra, const QString& numeroUsuario)
+{
+    const auto& sql = app::Objetos::clsCSQL();
+    const auto literal = [&](const QString& valor) {
+        QString copia = valor;
+        copia.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return sql.Conv_String(copia);
+    };
+    return QStringLiteral("COD_EMPRESA = ") + literal(empresa) + QStringLiteral(" AND COD_CTO = ") +
+           literal(contrato) + QStringLiteral(" AND TFACT_FACTPAG = ") + literal(tipo) +
+           QStringLiteral(" AND ANYO_FACTPAG = ") + literal(anyo) + QStringLiteral(" AND NUMFACT_FACTPAG = ") +
+           literal(numero) + QStringLiteral(" AND LETRA_FACTPAG = ") + literal(letra) +
+           QStringLiteral(" AND NUMFACTUSU_FACTPAG = ") + literal(numeroUsuario);
+}
+
+bool cambiaLoCargado(const platform::db::Recordset& factura)
+{
+    for (const char* columna : {"TIPOIVA_FACTPAG", "TFACT_FACTPAG", "ACUENTAIMP_FACTPAG"}) {
+        if (distinto(factura, QString::fromLatin1(columna)))
+            return true;
+    }
+    return false;
+}
+
+QString pregunta(int enviados, Operacion operacion)
+{
+    const bool deUnaFactura = operacion == Operacion::CambiarFactura || operacion == Operacion::EliminarFactura;
+    QString consecuencia;
+    QString accion;
+    switch (operacion) {
+    case Operacion::CambiarFactura:
+        consecuencia = QStringLiteral("Si cambia los importes, el IVA, el tipo o los detalles de la factura, "
+                                      "ya no coincidirá con lo cargado.");
+        accion = QStringLiteral("¿Desea continuar de todas maneras?");
+        break;
+    case Operacion::EliminarFactura:
+        consecuencia = QStringLiteral("Si elimina la factura, ese cargo quedará sin factura.");
+        accion = QStringLiteral("¿Desea eliminar la factura de todas maneras?");
+        break;
+    case Operacion::EliminarFacturas:
+        consecuencia = QStringLiteral("Si elimina las facturas, esos cargos quedarán sin factura y sus números "
+                                      "podrán volver a emitirse.");
+        accion = QStringLiteral("¿Desea eliminar las facturas de todas maneras?");
+        break;
+    case Operacion::EliminarFacturacion:
+        consecuencia = QStringLiteral("Si elimina la facturación, esos cargos quedarán sin factura y sus números "
+                                      "podrán volver a emitirse.");
+        accion = QStringLiteral("¿Desea eliminar la facturación de todas maneras?");
+        break;
+    }
+    return QStringLiteral("¡Atención! Recibos de ") +
+           (deUnaFactura ? QStringLiteral("esta factura") : QStringLiteral("esta facturación")) +
+           QStringLiteral(" que ya se han enviado al banco: ") + QString::number(enviados) + QStringLiteral(".\r") +
+           QStringLiteral("El banco ya ha cargado su importe ") +
+           (enviados == 1 ? QStringLiteral("al pagador.") : QStringLiteral("a los pagadores.")) +
+           QStringLiteral("\r") + consecuencia + QStringLiteral("\r\r") + accion;
+}
+
+bool confirma(int enviados, Operacion operacion)
+{
+    if (enviados <= 0)
+        return true;
+    platform::Beep();
+    return platform::MsgBox(pregunta(enviados, operacion),
+                            platform::mb::YesNo | platform::mb::Exclamation | platform::mb::DefaultButton2,
+                            app::appTitle()) == platform::mb::Yes;
+}
+
+} // namespace invoices::RecibosEnviados

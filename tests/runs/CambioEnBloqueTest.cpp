@@ -1,0 +1,189 @@
+// The bulk invoice-state and receipt-state changes are all or nothing: a
+// refused row, a full disk or a kill -9 halfway through a run's invoices
+// leave every invoice as it was; a change that goes through says how many.
+
+#include "runs/EstadosFacturaReglas.h"
+#include "runs/EstadosReciboReglas.h"
+
+#include "platform/Conversions.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "tests/support/DatabaseFixture.h"
+
+#include <QDate>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::db::Connection;
+using platform::db::Recordset;
+
+const QString kRun = QStringLiteral("SELECT * FROM FACTURAS_PAGADORES WHERE COD_EMPRESA='E01' AND COD_CTO='C0001' "
+                                    "AND ANYO_FACTPAG='12' AND NUM_FACT='0001'");
+constexpr int kFacturas = 600;
+
+struct Paso {
+    const char* name;
+    std::function<int(Recordset&)> aplica;
+    // The columns the change writes, as one text per invoice.
+    const char* columnas;
+};
+
+const Paso kPasos[] = {
+    {"receipts to EMITIDO",
+     [](Recordset& rs) { return runs::EstadosRecibo::cambiaRecibos(rs, true, QString(), QStringLiteral("EM")); },
+     "ESTRECIBO_FACTPAG || PROXREM_FACTPAG"},
+    {"invoices from EMITIDA to PRESENTADA",
+     [](Recordset& rs) {
+         runs::EstadosFactura::Cambio cambio;
+         cambio.codigoActual = QStringLiteral("EM");
+         cambio.codigoNuevo = QStringLiteral("PR");
+         cambio.presentacion = {QDate(2012, 2, 10), true};
+         cambio.vencimiento = {QDate(2012, 3, 11), true};
+         return runs::EstadosFactura::cambiaFacturas(rs, cambio);
+     },
+     "ESTADO_FACTPAG || IFNULL(FECPRE_FACTPAG, '-') || IFNULL(FECVENC_FACTPAG, '-')"},
+};
+
+// A run of kFacturas direct-debit invoices, issued, receipts pending.
+void llenaRun(testsupport::DatabaseFixture& db)
+{
+    db.execute(QStringLiteral("BEGIN"));
+    for (int n = 1; n <= kFacturas; ++n)
+        db.addInvoice({.number = QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'))});
+    db.execute(QStringLiteral("COMMIT"));
+}
+
+QString estado(testsupport::DatabaseFixture& db, const char* columnas)
+{
+    return platform::CStr(db.scalar(QStringLiteral("SELECT GROUP_CONCAT(%1, ',') FROM (SELECT * FROM "
+                                                   "FACTURAS_PAGADORES ORDER BY NUMFACT_FACTPAG)")
+                                         .arg(QString::fromLatin1(columnas))));
+}
+
+std::shared_ptr<Recordset> abre(Connection& cn)
+{
+    auto rs = std::make_shared<Recordset>();
+    rs->Open(kRun, cn, platform::db::adOpenStatic, platform::db::adLockOptimistic);
+    return rs;
+}
+
+// In a child process: the change on a connection of its own, killed with
+// SIGKILL by this process once half of the invoices have been written.
+void cambiaYMuereALaMitad(testsupport::DatabaseFixture& db, const Paso& paso)
+{
+    db.connection().Close(); // no SQLite connection crosses the fork
+    int aviso[2];
+    ASSERT_EQ(pipe(aviso), 0);
+    const pid_t hijo = fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        close(aviso[0]);
+        Connection cn(db.connectionString());
+        cn.Open();
+        auto rs = abre(cn);
+        struct Escritas {
+            int fd;
+            int n = 0;
+        } escritas{aviso[1]};
+        sqlite3_update_hook(
+            cn.handle(),
+            [](void* datos, int, const char*, const char*, sqlite3_int64) {
+                auto* e = static_cast<Escritas*>(datos);
+                if (++e->n == kFacturas / 2) {
+                    const char c = 'x';
+                    if (write(e->fd, &c, 1) == 1)
+                        for (;;)
+                            pause();
+                    _exit(3);
+                }
+            },
+            &escritas);
+        paso.aplica(*rs);
+        _exit(0); // never half way: the parent sees the pipe close
+    }
+    close(aviso[1]);
+    pollfd espera{aviso[0], POLLIN, 0};
+    char c = 0;
+    const bool aLaMitad = poll(&espera, 1, 60000) == 1 && read(aviso[0], &c, 1) == 1;
+    close(aviso[0]);
+    kill(hijo, SIGKILL);
+    int status = 0;
+    waitpid(hijo, &status, 0);
+    db.connection().Open();
+    ASSERT_TRUE(aLaMitad) << "the child did not get half way";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+TEST(CambioEnBloque, AFailureHalfWayLeavesEveryInvoiceAsItWas)
+{
+    struct Fallo {
+        const char* name;
+        // Prepares the failure; the connection is the one the change writes on.
+        std::function<void(testsupport::DatabaseFixture&, Connection&)> prepara;
+        bool mata = false;
+    };
+    const Fallo fallos[] = {
+        {"a row the database refuses",
+         [](testsupport::DatabaseFixture& db, Connection&) {
+             db.execute(QStringLiteral("CREATE TRIGGER RECHAZA BEFORE UPDATE ON FACTURAS_PAGADORES WHEN "
+                                       "NEW.NUMFACT_FACTPAG = '00400' BEGIN SELECT RAISE(ABORT, 'rechazada'); END"));
+         }},
+        {"a full disk",
+         [](testsupport::DatabaseFixture& db, Connection& cn) {
+             // Every written invoice needs a new page; the file may grow by 100.
+             db.execute(QStringLiteral("CREATE TABLE RELLENO (B BLOB)"));
+             db.execute(QStringLiteral("CREATE TRIGGER CRECE AFTER UPDATE ON FACTURAS_PAGADORES BEGIN "
+                                       "INSERT INTO RELLENO VALUES (ZEROBLOB(3000)); END"));
+             const int paginas = platform::CLng(cn.database().query(QStringLiteral("PRAGMA page_count")).value(0, 0));
+             cn.database().execute(QStringLiteral("PRAGMA max_page_count = %1").arg(paginas + 100));
+         }},
+        {"a kill -9", {}, true},
+    };
+    for (const Paso& paso : kPasos) {
+        for (const Fallo& fallo : fallos) {
+            SCOPED_TRACE(std::string(paso.name) + ", " + fallo.name);
+            testsupport::DatabaseFixture db;
+            llenaRun(db);
+            const QString antes = estado(db, paso.columnas);
+            if (fallo.mata) {
+                cambiaYMuereALaMitad(db, paso);
+            } else {
+                Connection cn(db.connectionString());
+                cn.Open();
+                fallo.prepara(db, cn);
+                auto rs = abre(cn);
+                EXPECT_ANY_THROW(paso.aplica(*rs));
+                EXPECT_EQ(cn.transactionLevel(), 0);
+                // The invoices in memory are those of the database again.
+                int iguales = 0;
+                for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
+                    iguales += platform::CStr(rs->value(QStringLiteral("ESTRECIBO_FACTPAG"))) == "PE" &&
+                               platform::CStr(rs->value(QStringLiteral("ESTADO_FACTPAG"))) == "EM";
+                EXPECT_EQ(iguales, kFacturas);
+            }
+            EXPECT_EQ(estado(db, paso.columnas), antes);
+            EXPECT_EQ(platform::CStr(db.scalar(QStringLiteral("PRAGMA integrity_check"))), "ok");
+
+            // Once the cause is gone the same change goes through whole.
+            db.execute(QStringLiteral("DROP TRIGGER IF EXISTS RECHAZA"));
+            db.execute(QStringLiteral("DROP TRIGGER IF EXISTS CRECE"));
+            Connection cn(db.connectionString());
+            cn.Open();
+            auto rs = abre(cn);
+            EXPECT_EQ(paso.aplica(*rs), kFacturas);
+            EXPECT_EQ(db.count(QStringLiteral("FACTURAS_PAGADORES"),
+                               QStringLiteral("ESTRECIBO_FACTPAG = 'EM' OR ESTADO_FACTPAG = 'PR'")),
+                      kFacturas);
+        }
+    }
+}
+
+} // namespace
