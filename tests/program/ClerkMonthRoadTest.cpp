@@ -1,0 +1,533 @@
+// A clerk's month through the program's own windows, from the main window on
+// a new database: a new client and contract with its concept groups,
+// concepts, counter and profile; three payers and four service users given
+// the profile's concepts; the month's run; an invoice with a generated line
+// edited and a line added; the remittance file; the payer invoices and a
+// list printed; the bulk state changes; every window closed and "Salir".
+// Keys go to the focused widget and clicks to the controls, as a user's do.
+
+#include "program/WindowCatalog.h"
+
+#include "app/Globales.h"
+#include "app/Sesion.h"
+#include "billing/NumeracionDialogo.h"
+#include "billing/frmGENERACIONFACTURAS.h"
+#include "invoices/frmFACTURASPAGADOR.h"
+#include "invoices/frmFACTURASPAGADORDETALLES.h"
+#include "runs/EstadosReciboReglas.h"
+#include "runs/frmESTADOSFACTURA.h"
+#include "runs/frmESTADOSRECIBO.h"
+#include "runs/frmFACTURACION.h"
+#include "platform/report/Report.h"
+#include "tarvolib/frmDialogo.h"
+#include "tarvolib/frmFECHA1.h"
+#include "platform/controls/FormsComboBox.h"
+#include "platform/controls/BoundTextBox.h"
+#include "masterdata/frmCLIENTES.h"
+#include "masterdata/frmCONTRATOS.h"
+#include "masterdata/frmPERFILES.h"
+#include "masterdata/frmPERFILES_CONCEPTOS.h"
+#include "masterdata/frmPERFILES_SELECCION.h"
+#include "masterdata/GridEditor.h"
+#include "payers/frmPagadores.h"
+#include "users/frmUSUARIOS.h"
+#include "users/frmUSUARIOS_CONCEPTOS.h"
+#include "platform/Clock.h"
+#include "platform/Conversions.h"
+#include "platform/DesignFont.h"
+#include "platform/FormFactory.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/controls/DataCombo.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/db/Recordset.h"
+#include "platform/controls/DataList.h"
+#include "platform/controls/FormsComboBox.h"
+#include "platform/controls/TabbedPages.h"
+#include "shell/frmMain.h"
+#include "tests/support/GeneraRemesaPrueba.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/WindowHarness.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace G = app::Globales;
+namespace mb = platform::mb;
+using platform::Variant;
+using platform::controls::DataGrid;
+using testsupport::WindowHarness;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+const QString kSaved = QStringLiteral("Registro guardado.");
+const QString kClient = QStringLiteral("P2800000H");
+const QString kContract = QStringLiteral("C0500");
+const QString kAccount = QStringLiteral("21000418450200051332");
+
+// The widget that has the keyboard now.
+QWidget* focused()
+{
+    QWidget* widget = QApplication::focusWidget();
+    EXPECT_NE(widget, nullptr) << "nothing has the focus";
+    return widget;
+}
+
+// Types text into whatever has the focus, key by key.
+void typeKeys(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.toUpper().unicode();
+        const int key = (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ? int(u) : int(Qt::Key_unknown);
+        QWidget* target = focused();
+        if (!target)
+            return;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+void pressKey(int key)
+{
+    QWidget* target = focused();
+    if (!target)
+        return;
+    const QString text = key == Qt::Key_Return ? QStringLiteral("\r") : key == Qt::Key_Tab ? QStringLiteral("\t") : QString();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
+}
+
+// Fills the grid's current row from its first column on, Tab between cells.
+void typeRow(DataGrid& grid, const QStringList& cells)
+{
+    grid.SetFocus();
+    grid.setCol(0);
+    QApplication::processEvents();
+    for (int i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            pressKey(Qt::Key_Tab);
+        typeKeys(cells.at(i));
+    }
+}
+
+class ClerkMonthRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid() && receipts.isValid());
+        previousHome = qgetenv("TARVO_HOME");
+        qputenv("TARVO_HOME", home.path().toUtf8());
+        previousFont = QApplication::font();
+        platform::useDesignFont(); // as the program starts
+        program::registerWindows();
+        G::PATHRECIBOS = receipts.path() + QLatin1Char('/');
+        harness.db().addCompany();
+        G::EMPRESA = testsupport::kCompany;
+        G::CLIENTE.clear();
+        G::CONTRATO.clear();
+        G::USER = QStringLiteral("Admin");
+        app::Sesion::Inicia(QStringLiteral("Admin"), QStringLiteral("ADMIN"));
+        G::PROVINCIA = 28;
+        G::USUARIOSFORMDEFECTO = QStringLiteral("frmUSUARIOS");
+        G::PAGADORESFORMDEFECTO = QStringLiteral("frmPAGADORES");
+        main = &platform::form<shell::frmMain>();
+        main->copiaSeguridad = [](std::int16_t, bool) {};
+        platform::loadForm(*main);
+        main->show();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        if (main)
+            platform::unloadForm(main);
+        QApplication::processEvents();
+        qputenv("TARVO_HOME", previousHome);
+        QApplication::setFont(previousFont);
+    }
+
+    // The window of that name, loaded and visible, driven from now on.
+    template <class W>
+    W* take(const QString& name)
+    {
+        QApplication::processEvents();
+        auto* window = dynamic_cast<W*>(platform::findForm(name));
+        EXPECT_NE(window, nullptr) << name.toStdString() << " is not loaded";
+        if (window) {
+            EXPECT_TRUE(window->isVisible()) << name.toStdString();
+            harness.adopt(window);
+        }
+        return window;
+    }
+
+    void save(const QString& navigator = QStringLiteral("NavegadorReg1"))
+    {
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        harness.click(navigator + QStringLiteral("/CmdSave"));
+    }
+
+    QString stored(const QString& sql) { return platform::CStr(harness.db().scalar(sql)); }
+
+    // Chooses an entry of the run window's action list and presses its button.
+    void act(runs::frmFACTURACION& run, int action)
+    {
+        if (!run.CmdHacer()->isVisible())
+            run.SSTab1()->setTab(1);
+        run.CmAccion()->setListIndex(action);
+        harness.click(QStringLiteral("CmdHacer"));
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir home;
+    QTemporaryDir receipts;
+    QByteArray previousHome;
+    QFont previousFont;
+
+    platform::ScopedClock clock{platform::DateValue(QDate(2026, 11, 26), QTime(9, 0))};
+    WindowHarness harness;
+    QPointer<shell::frmMain> main;
+};
+
+TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
+{
+    // --- A new client, from the toolbar.
+    main->Toolbar1_ButtonClick(QStringLiteral("Clientes"));
+    auto* clientes = take<masterdata::frmCLIENTES>(QStringLiteral("frmCLIENTES"));
+    ASSERT_NE(clientes, nullptr);
+    harness.type(QStringLiteral("MkCIF"), kClient);
+    harness.type(QStringLiteral("TxtNOMBRE_CLIENTE"), QStringLiteral("AYUNTAMIENTO DE VILLAVERDE"));
+    save();
+    ASSERT_EQ(harness.db().count(QStringLiteral("CLIENTES")), 1);
+
+    // --- Its contract, from the client's contracts button.
+    harness.click(QStringLiteral("CmdContratos"));
+    auto* contrato = take<masterdata::frmCONTRATOS>(QStringLiteral("frmCONTRATOS"));
+    ASSERT_NE(contrato, nullptr);
+    harness.type(QStringLiteral("MkCOD_CTO"), kContract);
+    harness.type(QStringLiteral("txtOBJ_CTO"), QStringLiteral("AYUDA A DOMICILIO"));
+    harness.type(QStringLiteral("txtPREFIJOCODUSU_CTO"), QStringLiteral("5"));
+    harness.type(QStringLiteral("DTP_FECFIN_CTO"), QStringLiteral("31/12/2099"));
+    contrato->SSTab1()->setTab(1);
+    harness.type(QStringLiteral("CmbVENCPAG_CTO"), QStringLiteral("30"));
+    harness.type(QStringLiteral("DCmTIPONUMFACTUSUS_CTO"), QStringLiteral("UN NÚMERO DE FACTURA POR USUARIO"));
+    save();
+    ASSERT_EQ(harness.db().count(QStringLiteral("CONTRATOS"), QStringLiteral("COD_CTO='C0500'")), 1);
+
+    // --- Its concept groups: a new contract has none.
+    whenShown<masterdata::GridEditor>([&](masterdata::GridEditor& grupos) {
+        activate(grupos);
+        harness.adopt(&grupos);
+        for (const auto& [code, name] : {std::pair{QStringLiteral("COM"), QStringLiteral("COMIDAS")},
+                                         std::pair{QStringLiteral("SAD"), QStringLiteral("AYUDA A DOMICILIO")}}) {
+            harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+            typeKeys(code);
+            pressKey(Qt::Key_Tab);
+            typeKeys(name);
+            save();
+        }
+        harness.click(QStringLiteral("cmdClose"));
+    });
+    contrato->SSTab1()->setTab(0);
+    harness.click(QStringLiteral("cmdGruposConceptos"));
+    ASSERT_EQ(harness.db().count(QStringLiteral("CONCEPTOS_GRUPOS"), QStringLiteral("COD_CTO='C0500'")), 2);
+    harness.adopt(contrato);
+    activate(*contrato);
+
+    // --- Two concepts, each group picked with the mouse.
+    contrato->SSTab1()->setTab(3);
+    DataGrid& conceptos = *contrato->grdDataGridCONCEPTOS();
+    for (const auto& [cells, group] :
+         {std::pair{QStringList{"COMID", "COMIDA", "COMIDA A DOMICILIO", "4", "5.5"}, QStringLiteral("COM")},
+          std::pair{QStringList{"HORA", "HORA SAD", "HORA DE AYUDA A DOMICILIO", "11", "12.35"}, QStringLiteral("SAD")}}) {
+        harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdNew"));
+        typeRow(conceptos, cells);
+        conceptos.setEditActive(false);
+        contrato->grdDataGridCONCEPTOS_ButtonClick(5);
+        QListWidget* list = contrato->DLstCOD_CONCEPTOGR()->listWidget();
+        ASSERT_TRUE(list->isVisible());
+        const QList<QListWidgetItem*> items = list->findItems(group, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        QApplication::processEvents();
+        EXPECT_EQ(conceptos.Columns(5).Text(), group);
+        conceptos.setCol(7);
+        conceptos.SetFocus();
+        typeKeys(group == QStringLiteral("COM") ? QStringLiteral("1") : QStringLiteral("2"));
+        conceptos.setEditActive(false);
+        save(QStringLiteral("NavegadorReg2Conceptos"));
+    }
+    EXPECT_EQ(stored(QStringLiteral("SELECT group_concat(COD_CONCEPTO || '/' || COD_CONCEPTOGR, ';') FROM "
+                                    "(SELECT * FROM CONCEPTOS ORDER BY ORDEN_CONCEPTO)")),
+              "COMID/COM;HORA/SAD");
+
+    // --- This year's counter.
+    contrato->SSTab1()->setTab(1);
+    harness.click(QStringLiteral("NavegadorReg2NumFact/CmdNew"));
+    typeRow(*contrato->grdDataGridNUMFACT(), {QStringLiteral("2026"), QStringLiteral("0"), QStringLiteral("0")});
+    contrato->grdDataGridNUMFACT()->setEditActive(false);
+    save(QStringLiteral("NavegadorReg2NumFact"));
+    EXPECT_EQ(harness.db().count(QStringLiteral("NUMFACT"), QStringLiteral("COD_CTO='C0500'")), 1);
+
+    // --- A profile with both concepts.
+    contrato->SSTab1()->setTab(2);
+    whenShown<masterdata::frmPERFILES>([&](masterdata::frmPERFILES& perfiles) {
+        harness.adopt(&perfiles);
+        harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+        harness.type(QStringLiteral("txtCOD_PERFIL"), QStringLiteral("BAS"));
+        harness.type(QStringLiteral("txtNOMBRE_PERFIL"), QStringLiteral("BÁSICO"));
+        save();
+        whenShown<masterdata::frmPERFILES_CONCEPTOS>([&](masterdata::frmPERFILES_CONCEPTOS& lineas) {
+            harness.adopt(&lineas);
+            for (const auto& [conceptCode, units] : {std::pair{QStringLiteral("COMID"), QStringLiteral("20")},
+                                                     std::pair{QStringLiteral("HORA"), QStringLiteral("8")}}) {
+                if (!lineas.rowChanged())
+                    harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+                lineas.CmbF_COD_CONCEPTO()->setValue(Variant(conceptCode));
+                harness.type(QStringLiteral("txtNUNID_CONCEPTO"), units);
+                save();
+            }
+            harness.click(QStringLiteral("cmdClose"));
+        });
+        harness.click(QStringLiteral("CmdEditarConceptos"));
+        harness.adopt(&perfiles);
+        harness.click(QStringLiteral("cmdClose"));
+    });
+    harness.click(QStringLiteral("CmdEditarPerfil"));
+    harness.adopt(contrato);
+    EXPECT_EQ(harness.db().count(QStringLiteral("PERFILES_CONCEPTOS"), QStringLiteral("COD_PERFIL='BAS'")), 2);
+    harness.click(QStringLiteral("cmdClose"));
+    harness.adopt(clientes);
+    harness.click(QStringLiteral("cmdClose"));
+    QApplication::processEvents();
+
+    // --- The new contract made the current one.
+    G::CLIENTE = kClient;
+    G::CONTRATO = kContract;
+    main->BarraEstadoActualizaCtoActual();
+
+    // --- Three payers, one without municipality.
+    main->Toolbar1_ButtonMenuClick(QStringLiteral("PAGEDIT"));
+    auto* pagadores = take<payers::frmPagadores>(payers::frmPagadores::formName());
+    ASSERT_NE(pagadores, nullptr);
+    const struct {
+        const char* nif;
+        const char* surname;
+        const char* name;
+        const char* postCode;
+    } payersToAdd[] = {{"11111111H", "ZAPATA", "JUAN", "28001"},
+                       {"22222222J", "ALONSO", "MARÍA", "28002"},
+                       {"33333333P", "BRAVO", "LUIS", ""}};
+    for (const auto& p : payersToAdd) {
+        if (pagadores->DatPrimaryRs().Recordset()->EditMode() != platform::db::adEditAdd)
+            harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+        harness.type(QStringLiteral("MkNIF"), QString::fromUtf8(p.nif));
+        harness.type(QStringLiteral("txtAPELLIDOS_0"), QString::fromUtf8(p.surname));
+        harness.type(QStringLiteral("txtNombre"), QString::fromUtf8(p.name));
+        harness.type(QStringLiteral("txtDOMICILIO"), QStringLiteral("CALLE MAYOR 1"));
+        if (*p.postCode)
+            harness.type(QStringLiteral("MkCP"), QString::fromUtf8(p.postCode));
+        save();
+    }
+    EXPECT_EQ(harness.db().count(QStringLiteral("PAGADORES"), QStringLiteral("COD_CTO='C0500'")), 3);
+    harness.click(QStringLiteral("cmdClose"));
+    QApplication::processEvents();
+
+    // --- Four users, each given the profile's concepts.
+    main->Toolbar1_ButtonMenuClick(QStringLiteral("USUEDIT"));
+    auto* usuarios = take<users::frmUSUARIOS>(QStringLiteral("frmUSUARIOS"));
+    ASSERT_NE(usuarios, nullptr);
+    const struct {
+        const char* surname;
+        const char* payer;
+    } usersToAdd[] = {{"ZAPATA", "11111111H"}, {"ZAPATA", "11111111H"}, {"ALONSO", "22222222J"}, {"BRAVO", "33333333P"}};
+    for (const auto& u : usersToAdd) {
+        if (usuarios->DatPrimaryRs().Recordset()->EditMode() != platform::db::adEditAdd)
+            harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+        usuarios->SSTab1()->setTab(0);
+        harness.type(QStringLiteral("txtAPELLIDOS_0"), QString::fromUtf8(u.surname));
+        harness.type(QStringLiteral("txtNombre"), QStringLiteral("EVA"));
+        harness.type(QStringLiteral("MkNIF_PAG"), QString::fromUtf8(u.payer));
+        harness.type(QStringLiteral("txtDOMICILIO"), QStringLiteral("CALLE MAYOR 1"));
+        harness.type(QStringLiteral("txtLOCALIDAD"), QStringLiteral("MADRID"));
+        usuarios->SSTab1()->setTab(1);
+        harness.type(QStringLiteral("DTP_FALTA"), QStringLiteral("01/10/2026"));
+        harness.type(QStringLiteral("MkCCC"), kAccount);
+        save();
+        usuarios->SSTab1()->setTab(2);
+        whenShown<users::frmUSUARIOS_CONCEPTOS>([&](users::frmUSUARIOS_CONCEPTOS& conceptosUsuario) {
+            harness.adopt(&conceptosUsuario);
+            whenShown<masterdata::frmPERFILES_SELECCION>([&](masterdata::frmPERFILES_SELECCION& picker) {
+                picker.CmbF_PERFIL()->setValue(Variant(QStringLiteral("BAS")));
+                picker.cmdOK_Click();
+            });
+            harness.expect(QStringLiteral("¡Conceptos del Perfil añadidos!"), mb::Information, kTitle, mb::OK);
+            harness.click(QStringLiteral("cmd2AñadirPerfil"));
+            harness.click(QStringLiteral("cmdClose"));
+        });
+        harness.click(QStringLiteral("CmdEditarConceptos"));
+        harness.adopt(usuarios);
+    }
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"), QStringLiteral("COD_CTO='C0500'")), 4);
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS_CONCEPTOS"), QStringLiteral("COD_CTO='C0500'")), 8);
+    harness.click(QStringLiteral("cmdClose"));
+    QApplication::processEvents();
+
+    // --- November's run, from the toolbar's billing menu.
+    whenShown<billing::frmGENERACIONFACTURAS>([&](billing::frmGENERACIONFACTURAS& generacion) {
+        EXPECT_EQ(generacion.CmbAño()->Text(), "2026");
+        generacion.DCmMes()->setBoundText(QStringLiteral("11"));
+        whenShown<billing::NumeracionDialogo>([](billing::NumeracionDialogo& numeros) { numeros.cmdOK()->click(); });
+        harness.expect(QStringLiteral("Facturas de Pagadores generadas correctamente\r\r¿Desea ver el resumen?"),
+                       mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::No);
+        harness.expect(QStringLiteral("¿Desea editar la facturación generada?"), mb::YesNo + mb::Question, kTitle,
+                       mb::Yes);
+        generacion.CmdGenerar()->click();
+    });
+    main->Toolbar1_ButtonMenuClick(QStringLiteral("FGEN"));
+    auto* run = take<runs::frmFACTURACION>(QStringLiteral("frmFACTURACION"));
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES"), QStringLiteral("COD_CTO='C0500'")), 4);
+    ASSERT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES_DETALLES"), QStringLiteral("COD_CTO='C0500'")), 8);
+    run->SSTab1()->setTab(1);
+    EXPECT_FALSE(harness.picture(QStringLiteral("clerk-month-run.png")).isEmpty());
+
+    // --- One invoice: its generated HORA line edited, a line added.
+    run->SSTab1()->setTab(1);
+    harness.click(QStringLiteral("CmdEditarFacturas"));
+    auto* factura = take<invoices::frmFACTURASPAGADOR>(QStringLiteral("frmFACTURASPAGADOR"));
+    ASSERT_NE(factura, nullptr);
+    const QString invoiceNumber = harness.control<platform::controls::BoundTextBox>(QStringLiteral("txtNUM_FACTPAG"))->Text();
+    DataGrid& lineas = *harness.control<DataGrid>(QStringLiteral("grdDataGridDETALLES"));
+    ASSERT_EQ(lineas.Recordset()->RecordCount(), 2);
+    const QPoint horaCell = lineas.visualRect(lineas.model()->index(1, 1)).center();
+    QTest::mouseClick(lineas.viewport(), Qt::LeftButton, {}, horaCell);
+    QTest::mouseDClick(lineas.viewport(), Qt::LeftButton, {}, horaCell);
+    QApplication::processEvents();
+    auto* detalle = take<invoices::frmFACTURASPAGADORDETALLES>(QStringLiteral("frmFACTURASPAGADORDETALLES"));
+    ASSERT_NE(detalle, nullptr);
+    EXPECT_EQ(detalle->CmbF_COD_CONCEPTO()->Text().trimmed(), "HORA");
+    harness.type(QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("10"));
+    save();
+    harness.click(QStringLiteral("cmdClose"));
+    harness.adopt(factura);
+    harness.click(QStringLiteral("cmdAñadirDetalles"));
+    detalle = take<invoices::frmFACTURASPAGADORDETALLES>(QStringLiteral("frmFACTURASPAGADORDETALLES"));
+    ASSERT_NE(detalle, nullptr);
+    harness.type(QStringLiteral("CmbF_COD_CONCEPTO"), QStringLiteral("COMID"));
+    harness.type(QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("2"));
+    save();
+    harness.click(QStringLiteral("cmdClose"));
+    harness.adopt(factura);
+    EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES_DETALLES"),
+                                 QStringLiteral("COD_CTO='C0500' AND NUMFACT_FACTPAG='%1'").arg(invoiceNumber)),
+              3);
+    EXPECT_EQ(stored(QStringLiteral("SELECT NUNID_FACTPAGDET FROM FACTURAS_PAGADORES_DETALLES WHERE COD_CTO='C0500' "
+                                    "AND NUMFACT_FACTPAG='%1' AND TRIM(COD_CONCEPTO)='HORA'")
+                         .arg(invoiceNumber)),
+              "10");
+    harness.click(QStringLiteral("cmdClose"));
+    harness.adopt(run);
+
+    // --- The remittance file of the run.
+    const QString remittance = receipts.filePath(QStringLiteral("C0500_20261126_NOV2026.PR1"));
+    whenShown<tarvolib::frmFECHA1>([](tarvolib::frmFECHA1& fecha) {
+        whenShown<tarvolib::frmDialogo>([](tarvolib::frmDialogo& resumen) { resumen.OKButton()->click(); });
+        fecha.cmdOK()->click();
+    });
+    harness.expect(generaremesa::informationQuestion(G::PATHRECIBOS), mb::YesNo + mb::Information, kTitle, mb::Yes);
+    harness.expect(generaremesa::nameQuestion(remittance), mb::YesNo + mb::Question, kTitle, mb::No);
+    harness.expect(generaremesa::createdBox(remittance), mb::Information, kTitle, mb::OK);
+    harness.expect(generaremesa::kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    harness.expect(generaremesa::kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    harness.expect(generaremesa::updatedBox(4), mb::Information, kTitle, mb::OK);
+    act(*run, 14);
+    const QByteArray file = generaremesa::bytesOf(remittance);
+    ASSERT_FALSE(file.isEmpty());
+    // Header, ordering party, four debits with their optional record, the
+    // party's and the file's totals.
+    QStringList kinds;
+    for (const QByteArray& record : file.split('\n'))
+        if (!record.isEmpty())
+            kinds << QString::fromLatin1(record.left(4));
+    EXPECT_EQ(kinds.join(u' ').toStdString(), "5180 5380 5680 5681 5680 5681 5680 5681 5680 5681 5880 5980");
+    EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES"),
+                                 QStringLiteral("COD_CTO='C0500' AND ESTRECIBO_FACTPAG='EM'")),
+              4);
+
+    // --- The run's invoices and its list, printed to PDF from their previews.
+    const auto printToPdf = [&](int action, const QString& pdf) {
+        whenShown<platform::report::Report>([&, pdf](platform::report::Report& preview) {
+            harness.prompts().answerSaveFile(pdf);
+            preview.findChild<QAbstractButton*>(QStringLiteral("btnExport"))->click();
+            preview.findChild<QAbstractButton*>(QStringLiteral("btnClose"))->click();
+        });
+        act(*run, action);
+        QFile printed(pdf);
+        EXPECT_TRUE(printed.exists()) << pdf.toStdString();
+        EXPECT_GT(printed.size(), 1000) << pdf.toStdString();
+    };
+    printToPdf(8, receipts.filePath(QStringLiteral("facturas.pdf")));
+    printToPdf(9, receipts.filePath(QStringLiteral("relacion.pdf")));
+
+    // --- The bulk state changes: EMITIDA → PRESENTADA, receipts returned.
+    harness.expect(QStringLiteral("Escriba la nueva \"Fecha de Vencimiento\" de las facturas"),
+                   mb::OKOnly | mb::Exclamation, kTitle, mb::OK);
+    harness.expect(QStringLiteral("A continuación se realizarán los cambios solicitados.\r\r¿Desea continuar?"),
+                   mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(QStringLiteral("Se han actualizado con los nuevos valores 4 Facturas."), mb::OKOnly | mb::Information,
+                   kTitle, mb::OK);
+    harness.expect(QStringLiteral("¿Desea cerrar esta ventana y volver a \"Facturación\"?"), mb::YesNo | mb::Question,
+                   kTitle, mb::Yes);
+    whenShown<runs::frmESTADOSFACTURA>([](runs::frmESTADOSFACTURA& estados) {
+        estados.cmbEstadoIni()->setText(QStringLiteral("EMITIDA"));
+        estados.cmbEstadoFin()->setText(QStringLiteral("PRESENTADA"));
+        estados.cmdOK()->click();
+        estados.cmdOK()->click();
+    });
+    act(*run, 3);
+    EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES"),
+                                 QStringLiteral("COD_CTO='C0500' AND ESTADO_FACTPAG='PR'")),
+              4);
+    harness.expect(runs::EstadosRecibo::pregunta(false, QStringLiteral("EMITIDO")),
+                   mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(QStringLiteral("Se ha actualizado el \"Estado del Recibo\" en 4 Facturas."),
+                   mb::OKOnly | mb::Information, kTitle, mb::OK);
+    harness.expect(QStringLiteral("¿Desea cerrar esta ventana y volver a \"Facturación\"?"), mb::YesNo | mb::Question,
+                   kTitle, mb::Yes);
+    whenShown<runs::frmESTADOSRECIBO>([](runs::frmESTADOSRECIBO& recibos) {
+        recibos.optSelEstado()->setChecked(true);
+        recibos.cmbEstadoIni()->setText(QStringLiteral("EMITIDO"));
+        recibos.cmbEstadoFin()->setText(QStringLiteral("DEVUELTO 1ª"));
+        recibos.cmdOK()->click();
+    });
+    act(*run, 13);
+    EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES"),
+                                 QStringLiteral("COD_CTO='C0500' AND ESTRECIBO_FACTPAG='D1'")),
+              4);
+
+    // --- Every window closed, then "Salir".
+    harness.click(QStringLiteral("cmdClose"));
+    QApplication::processEvents();
+    harness.expect(QStringLiteral("¿Desea abandonar la aplicación?"), mb::YesNo + mb::Question + mb::DefaultButton1,
+                   QStringLiteral("Salir de Tarvo"), mb::Yes);
+    main->Toolbar1_ButtonClick(QStringLiteral("Salir"));
+    QApplication::processEvents();
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmMain")));
+}
+
+} // namespace
