@@ -26,6 +26,7 @@
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "runs/AltaFacturaPagador.h"
+#include "runs/ImportesIlegibles.h"
 #include "runs/ListaFacturasPagador.h"
 #include "runs/RenumeraFacturas.h"
 #include "shell/FForm.h"
@@ -174,9 +175,9 @@ bool frmFACTURACION::FiltraSubforms()
         } else {
             const auto rs = dat_.Recordset();
             datFacturas_.setConnectionString(app::Globales::CadenaConexion);
-            datFacturas_.setRecordSource(consultaFacturasPagador(
+            datFacturas_.setRecordSource(leeImportesIlegiblesComoNulos(consultaFacturasPagador(
                 texto(rs->value(QStringLiteral("COD_EMPRESA"))), texto(rs->value(QStringLiteral("COD_CTO"))),
-                texto(rs->value(QStringLiteral("ANYO_FACT"))), texto(rs->value(QStringLiteral("NUM_FACT")))));
+                texto(rs->value(QStringLiteral("ANYO_FACT"))), texto(rs->value(QStringLiteral("NUM_FACT"))))));
             datFacturas_.Refresh();
         }
         grid_->setDataSource(&datFacturas_);
