@@ -1,9 +1,9 @@
 #pragma once
-// The payer-invoice list's query, read again when a stored value that its
-// amounts are made of is no number (a text in a VAT rate, price or units
-// field): each such field is read through CDbl, which gives Null for a text
-// that holds no number. That invoice's amounts that depend on it come out
-// empty; the other invoices keep theirs.
+// The payer-invoice list's query made to read a stored value that its
+// amounts are made of and that is no number (a text in a VAT rate, price or
+// units field) as empty: each such field is read through CDbl, which gives
+// Null for a text that holds no number. That invoice's amounts that depend
+// on it come out empty, not as zero; the other invoices keep theirs.
 
 #include <QString>
 
