@@ -26,6 +26,7 @@
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "runs/AltaFacturaPagador.h"
+#include "runs/ImportesIlegibles.h"
 #include "runs/ListaFacturasPagador.h"
 #include "runs/RenumeraFacturas.h"
 #include "shell/FForm.h"
@@ -161,9 +162,9 @@ bool frmFACTURACION::FiltraSubforms()
         QString fuente;
         if (hayRegistro()) {
             const auto rs = dat_.Recordset();
-            fuente = consultaFacturasPagador(
+            fuente = leeImportesIlegiblesComoNulos(consultaFacturasPagador(
                 texto(rs->value(QStringLiteral("COD_EMPRESA"))), texto(rs->value(QStringLiteral("COD_CTO"))),
-                texto(rs->value(QStringLiteral("ANYO_FACT"))), texto(rs->value(QStringLiteral("NUM_FACT"))));
+                texto(rs->value(QStringLiteral("ANYO_FACT"))), texto(rs->value(QStringLiteral("NUM_FACT")))));
             if (listaAlDia(fuente)) {
                 hecho = true;
                 CalculaTotalesFacturas();

@@ -296,6 +296,30 @@ TEST_F(FacturasTest, AnExemptRunShowsNoVatWhateverTheRate)
     EXPECT_EQ(w->txtIMPTOT()->Text(), "30,00 €");
 }
 
+TEST_F(FacturasTest, AVatRateThatIsNoNumberEmptiesOnlyItsInvoicesVatAndTotal)
+{
+    auto& db = harness.db();
+    db.addRun({});
+    for (const char* n : {"00001", "00002", "00003"}) {
+        db.addInvoice({.number = n});
+        db.addInvoiceLine({.number = n, .unitPrice = 10, .units = 10});
+    }
+    db.execute("UPDATE FACTURAS_PAGADORES SET TIPOIVA_FACTPAG = 'X' WHERE NUMFACT_FACTPAG = '00002'");
+
+    // No box: that invoice is listed with its VAT and total empty, and the
+    // totals count them as zero.
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(columna("NUMERO_FACTPAG"), QStringList({"C0001FACT1200001", "C0001FACT1200002", "C0001FACT1200003"}));
+    EXPECT_EQ(columna("IMPORTE"), QStringList({"100", "100", "100"}));
+    EXPECT_EQ(columna("IVA"), QStringList({"7", "<Null>", "7"}));
+    EXPECT_EQ(columna("TOTAL"), QStringList({"107", "<Null>", "107"}));
+    EXPECT_EQ(columna("A_PAGAR"), QStringList({"107", "<Null>", "107"}));
+    EXPECT_EQ(w->txtNumFacts()->Text(), "3");
+    EXPECT_EQ(w->txtSUBTOTAL()->Text(), "300,00 €");
+    EXPECT_EQ(w->txtIVA()->Text(), "14,00 €");
+    EXPECT_EQ(w->txtIMPTOT()->Text(), "214,00 €");
+}
+
 TEST_F(FacturasTest, ARunWithoutInvoicesShowsZerosAndHasNothingToEdit)
 {
     harness.db().addRun({});
