@@ -26,6 +26,8 @@ QFont designFont()
     const int pixels = std::max(1, twipsToPixelsY(DesignPointsInTwips));
     font.setPointSizeF(pixelsToTwipsY(pixels) / 20.0);
     font.setHintingPreference(QFont::PreferFullHinting);
+    // Screen text of that era was not kerned: "A A" keeps its blank.
+    font.setKerning(false);
     return font;
 }
 

@@ -58,6 +58,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -227,6 +228,7 @@ TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
     harness.type(QStringLiteral("DCmTIPONUMFACTUSUS_CTO"), QStringLiteral("UN NÚMERO DE FACTURA POR USUARIO"));
     save();
     ASSERT_EQ(harness.db().count(QStringLiteral("CONTRATOS"), QStringLiteral("COD_CTO='C0500'")), 1);
+    EXPECT_EQ(stored(QStringLiteral("SELECT OBJ_CTO FROM CONTRATOS")).toStdString(), "AYUDA A DOMICILIO");
 
     // --- Its concept groups: a new contract has none.
     whenShown<masterdata::GridEditor>([&](masterdata::GridEditor& grupos) {
@@ -405,6 +407,10 @@ TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
     ASSERT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES_DETALLES"), QStringLiteral("COD_CTO='C0500'")), 8);
     run->SSTab1()->setTab(1);
     EXPECT_FALSE(harness.picture(QStringLiteral("clerk-month-run.png")).isEmpty());
+    QScrollBar* across = run->grdDataGridFACTURAS()->horizontalScrollBar();
+    across->setValue(across->maximum() / 2); // the dates
+    EXPECT_FALSE(harness.picture(QStringLiteral("clerk-month-run-dates.png")).isEmpty());
+    across->setValue(0);
 
     // --- One invoice: its generated HORA line edited, a line added.
     run->SSTab1()->setTab(1);
