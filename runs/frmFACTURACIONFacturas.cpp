@@ -66,6 +66,19 @@ bool listaAbierta(const std::shared_ptr<db::Recordset>& lista)
     return lista && lista->State() == db::adStateOpen;
 }
 
+// After a failed change the list shows the rows as they are again.
+void releeTrasFallo(bool hecho, db::DataControl& datos, const QString& orden)
+{
+    platform::ignoringErrors(platform::anyError, [&] {
+        if (hecho)
+            return;
+        if (const auto lista = datos.Recordset(); listaAbierta(lista)) {
+            lista->Requery();
+            lista->setSort(orden);
+        }
+    });
+}
+
 // The row of the list whose key is the invoice's, found on a clone.
 Variant marcadorDe(db::Recordset& lista, const FacturaNueva& f)
 {
@@ -441,15 +454,7 @@ bool frmFACTURACION::EliminaFacturaActualYRenumera(int primerNumero)
             resultado = true;
         });
     if (desligada) {
-        platform::ignoringErrors(platform::anyError, [&] {
-            // After a failure the list shows the rows as they are again.
-            if (!hecho) {
-                if (const auto lista = datFacturas_.Recordset(); listaAbierta(lista)) {
-                    lista->Requery();
-                    lista->setSort(ordenAnterior);
-                }
-            }
-        });
+        releeTrasFallo(hecho, datFacturas_, ordenAnterior);
         platform::ignoringErrors(platform::anyError, [&] { grid_->setDataSource(&datFacturas_); });
     }
     return hecho;
@@ -497,15 +502,7 @@ bool frmFACTURACION::RenumeraFacturas(bool preguntar, int primerNumero, const QS
                 mensajes().MsjFact_ErrorAlActualizarNumeracionFacturas();
             resultado = true;
         });
-    platform::ignoringErrors(platform::anyError, [&] {
-        // After a failure the list shows the rows as they are again.
-        if (!hecho) {
-            if (const auto lista = datFacturas_.Recordset(); listaAbierta(lista)) {
-                lista->Requery();
-                lista->setSort(ordenAnterior);
-            }
-        }
-    });
+    releeTrasFallo(hecho, datFacturas_, ordenAnterior);
     platform::ignoringErrors(platform::anyError, [&] { grid_->setDataSource(&datFacturas_); });
     return hecho;
 }
