@@ -89,7 +89,7 @@ const QString& firmDatabase(int n)
         "'21000418450200051332', '' FROM n"));
     // Run 12/0001 and the same month of the year before, 11/0001: each
     // year's invoices are numbered from 1.
-    for (const QString year : {QStringLiteral("12"), QStringLiteral("11")}) {
+    for (const QString& year : {QStringLiteral("12"), QStringLiteral("11")}) {
         const QString number = QStringLiteral("0001");
         db.execute(QStringLiteral(
             "INSERT INTO FACTURACION (COD_EMPRESA, COD_CTO, ANYO_FACT, NUM_FACT, COD_CEJER, TPERFACT_FACT, AÑOP_FACT, "

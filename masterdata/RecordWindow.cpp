@@ -104,14 +104,14 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
     });
 
     // The window sees Escape before its fields.
-    qApp->installEventFilter(this);
+    escape_ = std::make_unique<platform::EscapeOwner>(*this, [this] { deshacerCambios(); });
 }
 
 RecordWindow::~RecordWindow()
 {
     // The derived window is gone: its fields must not call it back while
     // they are taken down (a focused field's LostFocus, say).
-    qApp->removeEventFilter(this);
+    escape_.reset();
     const QList<QObject*> parts = findChildren<QObject*>();
     for (QObject* part : parts)
         QObject::disconnect(part, nullptr, this, nullptr);
@@ -335,24 +335,6 @@ bool RecordWindow::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate)
         QTimer::singleShot(0, this, [this] { windowActivated(); });
     return QWidget::event(event);
-}
-
-bool RecordWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride)
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
-        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && (widget == this || isAncestorOf(widget))) {
-            // Taken before any shortcut (the navigator's undo button has one).
-            event->accept();
-            if (type == QEvent::KeyPress)
-                deshacerCambios();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void RecordWindow::showEvent(QShowEvent* event)

@@ -38,6 +38,7 @@
 // User-interface thread only.
 
 #include "platform/ErrorReport.h"
+#include "platform/EscapeOwner.h"
 #include "platform/Forms.h"
 #include "platform/db/DataControl.h"
 
@@ -46,6 +47,8 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+
+#include <memory>
 
 class QPushButton;
 
@@ -164,11 +167,10 @@ protected:
     // (by name) comes to the front.
     void closeAsLineWindow(QCloseEvent* event, const QString& opener);
     bool event(QEvent* event) override;
-    // Escape typed in any of the window's widgets.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    std::unique_ptr<platform::EscapeOwner> escape_; // Escape undoes the row
     // The focused field's Validate; false when it cancelled. Then it is left,
     // so its LostFocus corrections run.
     bool validatePendingField();

@@ -122,7 +122,7 @@ frmFACTURACION::frmFACTURACION(QWidget* parent) : QWidget(parent)
 
     // The window sees Escape before its fields and before the navigator's
     // undo button, whose shortcut it is too.
-    qApp->installEventFilter(this);
+    escape_ = std::make_unique<platform::EscapeOwner>(*this, [this] { deshacerCambios(); });
 
     resize(px(kAnchoDiseno), py(kAltoDiseno));
     aplicaDisposicion();
@@ -130,7 +130,7 @@ frmFACTURACION::frmFACTURACION(QWidget* parent) : QWidget(parent)
 
 frmFACTURACION::~frmFACTURACION()
 {
-    qApp->removeEventFilter(this);
+    escape_.reset();
     // The navigator and the bound controls go before the data controls.
     delete nav_;
     nav_ = nullptr;
@@ -512,23 +512,6 @@ void frmFACTURACION::eliminarDespues()
 void frmFACTURACION::cmdClose_Click()
 {
     close();
-}
-
-bool frmFACTURACION::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride)
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
-        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && (widget == this || isAncestorOf(widget))) {
-            event->accept();
-            if (type == QEvent::KeyPress)
-                deshacerCambios();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void frmFACTURACION::deshacerCambios()

@@ -19,6 +19,7 @@
 // are applied after every move as well as on the user's changes.
 
 #include "billing/RegistroFacturacion.h"
+#include "platform/EscapeOwner.h"
 #include "platform/Forms.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/SqliteDatabase.h"
@@ -27,6 +28,8 @@
 
 #include <QString>
 #include <QWidget>
+
+#include <memory>
 
 class QGroupBox;
 class QBoxLayout;
@@ -199,10 +202,10 @@ protected:
     void formLoad() override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    std::unique_ptr<platform::EscapeOwner> escape_; // Escape undoes the row
     void buildHeader();
     void buildDatosTab(QWidget* page);
     void buildFacturasTab(QWidget* page);
