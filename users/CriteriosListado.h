@@ -1,8 +1,9 @@
 #pragma once
-// The query of a person list (service users or payers) from what its filter
-// controls hold: the SQL the list's recordset is opened with and the Filter
-// set on it afterwards. Typed names go into the Filter as "contains"
-// criteria that take every character as itself, so no text breaks it.
+// What the filter controls of a person list (service users or payers) hold
+// and the criteria its query is built from: the SQL the list's recordset is
+// opened with and the Filter set on it afterwards. Typed names go into the
+// Filter as "contains" criteria that take every character as itself, so no
+// text breaks it.
 
 #include <QDate>
 #include <QString>
@@ -40,10 +41,5 @@ QString criterioEstado(const FiltrosListado& filtros);
 // "COD_CTO='…'" and, for each non-empty name box in order, " AND campo LIKE
 // '*texto*'".
 QString filtroNombres(const QString& contrato, const FiltrosListado& filtros);
-
-// The user list: SELECT, FROM and WHERE (company, contract, date range);
-// the Filter holds the names, state, payment form and group. Group NING
-// keeps the users whose group is empty or Null.
-ConsultaListado consultaUsuarios(const QString& empresa, const QString& contrato, const FiltrosListado& filtros);
 
 } // namespace users

@@ -1,5 +1,7 @@
 #include "users/frmUSUARIOS_LISTADO.h"
 
+#include "users/ConsultaUsuarios.h"
+
 #include "app/FBDatos.h"
 #include "platform/Conversions.h"
 #include "shell/modExport.h"
