@@ -96,7 +96,7 @@ void CustomerMasterExport(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     Setting setting(n);
-    const users::ConsultaListado consulta =
+    const forms::ConsultaListado consulta =
         payers::consultaPagadores(QStringLiteral("E01"), QStringLiteral("C0001"), {});
     benchsupport::measure(state, n, setting, 1, [&] {
         return payers::ExportaPagadoresAExcelDeVorne(QStringLiteral("E01"), QStringLiteral("C0001"),

@@ -1,6 +1,6 @@
 #include "invoices/AbreDesdeFactura.h"
 
-#include "masterdata/Libreria.h"
+#include "forms/Libreria.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "regista/HostContract.h"
@@ -17,7 +17,7 @@ bool abreVentanaDesdeFactura(const QString& loadedName, const QString& makerName
                              const QList<QPair<QString, QVariant>>& contexto)
 {
     if (shell::FForm::FormularioAbierto(loadedName)) {
-        if (masterdata::mensajes().MsjFormularioEstaAbiertoDeseaVolverAAbrirlo() != platform::mb::Yes)
+        if (forms::mensajes().MsjFormularioEstaAbiertoDeseaVolverAAbrirlo() != platform::mb::Yes)
             return false;
         QWidget* abierta = platform::findForm(loadedName);
         regista::setWindowMember(abierta, kLlamado, false);

@@ -2,7 +2,7 @@
 
 #include "app/AppTitle.h"
 #include "app/Globales.h"
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordWindow.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/Forms.h"
@@ -222,7 +222,7 @@ void LineasFacturaPagador::filtra(const ClaveFacturaPagador& clave, bool exento,
     });
     grdDetalles_->setDataSource(nullptr);
     grdDetalles_->Refresh();
-    masterdata::configureDataControl(datDetalles_, consultaLineasFactura(clave, exento, ivaIncluido) +
+    forms::configureDataControl(datDetalles_, consultaLineasFactura(clave, exento, ivaIncluido) +
                                                        QStringLiteral(";"));
     datDetalles_.Refresh();
     grdDetalles_->setDataSource(&datDetalles_);
@@ -239,7 +239,7 @@ void LineasFacturaPagador::filtra(const ClaveFacturaPagador& clave, bool exento,
 
     grdTotales_->setDataSource(nullptr);
     grdTotales_->Refresh();
-    masterdata::configureDataControl(datTotales_, consultaTotalesFactura(clave, exento, ivaIncluido));
+    forms::configureDataControl(datTotales_, consultaTotalesFactura(clave, exento, ivaIncluido));
     datTotales_.Refresh();
     grdTotales_->setDataSource(&datTotales_);
     grdTotales_->Refresh();

@@ -11,8 +11,8 @@
 #include "app/FBDatos.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
-#include "masterdata/Libreria.h"
-#include "masterdata/RecordFields.h"
+#include "forms/Libreria.h"
+#include "forms/RecordFields.h"
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
 #include "platform/IgnoringErrors.h"
@@ -47,10 +47,10 @@ namespace invoices {
 namespace db = platform::db;
 namespace mb = platform::mb;
 namespace ctl = platform::controls;
-using masterdata::fgen;
-using masterdata::mensajes;
+using forms::fgen;
+using forms::mensajes;
 using platform::Variant;
-using namespace masterdata::campos;
+using namespace forms::campos;
 
 namespace {
 
@@ -355,7 +355,7 @@ void frmFACTURASPAGADOR::formLoad()
 {
     try {
         cargando_ = true;
-        if (!masterdata::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
+        if (!forms::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
             // Without a contract the query would show any company's invoices.
             mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);

@@ -22,7 +22,7 @@
 // The lower half (PictureDetalles) holds the lines and totals.
 
 #include "invoices/ConsultasDetallesFactura.h"
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordWindow.h"
 #include "platform/Variant.h"
 
 #include <QString>
@@ -51,7 +51,7 @@ namespace invoices {
 enum class FechaFactura;
 class LineasFacturaPagador;
 
-class frmFACTURASPAGADOR : public masterdata::RecordWindow {
+class frmFACTURASPAGADOR : public forms::RecordWindow {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
     Q_PROPERTY(QString CodContrato MEMBER CodContrato)

@@ -6,9 +6,9 @@
 #include "app/AppTitle.h"
 #include "app/Globales.h"
 #include "billing/Facturacion.h"
-#include "masterdata/Libreria.h"
+#include "forms/Libreria.h"
 #include "masterdata/ProfileQueries.h"
-#include "masterdata/RecordFields.h"
+#include "forms/RecordFields.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
 #include "platform/IgnoringErrors.h"
@@ -38,8 +38,8 @@ namespace invoices {
 
 namespace mb = platform::mb;
 namespace db = platform::db;
-using masterdata::fgen;
-using masterdata::mensajes;
+using forms::fgen;
+using forms::mensajes;
 using masterdata::perfiles::euros;
 using masterdata::perfiles::importeLinea;
 using masterdata::perfiles::texto;
@@ -55,7 +55,7 @@ const QString kVentanaFactura = QStringLiteral("frmFACTURASPAGADOR");
 
 BoundTextBox* cajaNumero(QWidget* parent, const QString& name, const QString& format)
 {
-    BoundTextBox* box = masterdata::campos::textBox(parent, name, 0);
+    BoundTextBox* box = forms::campos::textBox(parent, name, 0);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     box->setDataFormat(format);
     return box;
@@ -68,15 +68,15 @@ frmFACTURASPAGADORDETALLES::frmFACTURASPAGADORDETALLES(QWidget* parent) : Record
     setWindowTitle(QStringLiteral(" Detalles de Factura"));
 
     // Typing allowed, so the concept can be cleared.
-    CmbF_COD_CONCEPTO_ = masterdata::campos::conceptCombo(this, platform::controls::fmStyleDropDownCombo);
-    txtDESCRIPCION_ = masterdata::campos::textBox(this, QStringLiteral("txtDESCRIPCION_FACTPAGDET"), 40);
+    CmbF_COD_CONCEPTO_ = forms::campos::conceptCombo(this, platform::controls::fmStyleDropDownCombo);
+    txtDESCRIPCION_ = forms::campos::textBox(this, QStringLiteral("txtDESCRIPCION_FACTPAGDET"), 40);
     txtNUNID_ = cajaNumero(this, QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("#,##0.00"));
     txtPRECUNID_ = cajaNumero(this, QStringLiteral("txtPRECUNID_FACTPAGDET"), QStringLiteral("#,##0.0000 €"));
     txtIMPORTE_ = cajaNumero(this, QStringLiteral("txtIMPORTE"), QString());
     txtIMPORTE_->setLocked(true);
     txtIMPORTE_->setFocusPolicy(Qt::NoFocus);
-    txtOBSV_ = masterdata::campos::textBox(this, QStringLiteral("txtOBSV_FACTPAGDET"), 150);
-    chkNORECIBO_ = masterdata::campos::checkBox(this, QStringLiteral("chkNORECIBO_FACTPAGDET"), QString());
+    txtOBSV_ = forms::campos::textBox(this, QStringLiteral("txtOBSV_FACTPAGDET"), 150);
+    chkNORECIBO_ = forms::campos::checkBox(this, QStringLiteral("chkNORECIBO_FACTPAGDET"), QString());
 
     PictureBase_ = new QWidget(this);
     PictureBase_->setObjectName(QStringLiteral("PictureBase"));
@@ -84,7 +84,7 @@ frmFACTURASPAGADORDETALLES::frmFACTURASPAGADORDETALLES(QWidget* parent) : Record
                                                   {"ANYO_FACTPAG", 2},    {"NUMFACT_FACTPAG", 5}, {"LETRA_FACTPAG", 1},
                                                   {"NUMFACTUSU_FACTPAG", 4}, {"COD_USU", 0}};
     for (const auto& [columna, largo] : claves) {
-        BoundTextBox* box = masterdata::campos::textBox(PictureBase_, QStringLiteral("txt") + QLatin1String(columna),
+        BoundTextBox* box = forms::campos::textBox(PictureBase_, QStringLiteral("txt") + QLatin1String(columna),
                                                         largo);
         box->setLocked(true);
         box->setFocusPolicy(Qt::NoFocus);
@@ -135,7 +135,7 @@ frmFACTURASPAGADORDETALLES::frmFACTURASPAGADORDETALLES(QWidget* parent) : Record
 void frmFACTURASPAGADORDETALLES::buildLayout()
 {
     QGridLayout* campos =
-        masterdata::campos::filaConcepto(this, CmbF_COD_CONCEPTO_, txtDESCRIPCION_, txtNUNID_, txtPRECUNID_, txtIMPORTE_);
+        forms::campos::filaConcepto(this, CmbF_COD_CONCEPTO_, txtDESCRIPCION_, txtNUNID_, txtPRECUNID_, txtIMPORTE_);
     CmbF_COD_CONCEPTO_->setFixedWidth(platform::twipsToPixelsX(1100));
     for (QWidget* numero : {static_cast<QWidget*>(txtNUNID_), static_cast<QWidget*>(txtPRECUNID_),
                             static_cast<QWidget*>(txtIMPORTE_)})
@@ -185,7 +185,7 @@ void frmFACTURASPAGADORDETALLES::buildLayout()
 void frmFACTURASPAGADORDETALLES::formLoad()
 {
     errorContext().guarded("Form_Load", app::appTitle(), [this] {
-        if (!masterdata::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
+        if (!forms::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
             // Lines belong to an invoice of a contract.
             mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);

@@ -13,7 +13,7 @@
 // the line has unsaved changes (it asks no question); on closing it clears
 // its variables and hands the focus back to the payer-invoice window.
 
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordWindow.h"
 
 #include <QString>
 
@@ -25,7 +25,7 @@ class FormsComboBox;
 
 namespace invoices {
 
-class frmFACTURASPAGADORDETALLES : public masterdata::RecordWindow {
+class frmFACTURASPAGADORDETALLES : public forms::RecordWindow {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
     Q_PROPERTY(QString CodContrato MEMBER CodContrato)

@@ -9,7 +9,7 @@
 #include "invoices/LineasFacturaPagador.h"
 
 #include "app/AppTitle.h"
-#include "masterdata/Libreria.h"
+#include "forms/Libreria.h"
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"

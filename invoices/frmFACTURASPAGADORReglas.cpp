@@ -11,7 +11,7 @@
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
 #include "app/LibraryObjects.h"
-#include "masterdata/Libreria.h"
+#include "forms/Libreria.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/DateValue.h"
@@ -31,7 +31,7 @@ namespace invoices {
 
 namespace db = platform::db;
 namespace ctl = platform::controls;
-using masterdata::fgen;
+using forms::fgen;
 using platform::Variant;
 
 namespace {

@@ -1,7 +1,7 @@
 #include "masterdata/FrmTIPOS_IVA.h"
 
-#include "masterdata/GridRowCheck.h"
-#include "masterdata/Libreria.h"
+#include "forms/GridRowCheck.h"
+#include "forms/Libreria.h"
 
 #include "app/AppTitle.h"
 #include "app/Sesion.h"
@@ -16,7 +16,7 @@ const QString kTipo = QStringLiteral("Tipo_Iva");
 } // namespace
 
 FrmTIPOS_IVA::FrmTIPOS_IVA(QWidget* parent)
-    : GridEditor(QStringLiteral("FrmTIPOS_IVA"), QStringLiteral(" Tipos del IVA"), parent)
+    : forms::GridEditor(QStringLiteral("FrmTIPOS_IVA"), QStringLiteral(" Tipos del IVA"), parent)
 {
     addColumn(kTipo, QStringLiteral("Tipo"), 1230, 5, platform::controls::dbgRight);
     addColumn(QStringLiteral("Lit_Iva"), QStringLiteral("Literal"), 1335, 5, platform::controls::dbgLeft);
@@ -39,13 +39,13 @@ void FrmTIPOS_IVA::formLoad()
 void FrmTIPOS_IVA::filterKey(int column, int& keyAscii)
 {
     if (grdDataGrid()->Columns(column).DataField().compare(kTipo, Qt::CaseInsensitive) == 0)
-        fgen().Solo_Numero(keyAscii, false, true);
+        forms::fgen().Solo_Numero(keyAscii, false, true);
 }
 
 bool FrmTIPOS_IVA::ValidadoRegistro()
 {
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
-        result = ValidaFilaGrid(*grdDataGrid(), {{0, true}, {1, false}});
+        result = forms::ValidaFilaGrid(*grdDataGrid(), {{0, true}, {1, false}});
     });
 }
 

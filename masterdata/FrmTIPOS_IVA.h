@@ -4,11 +4,11 @@
 // at most 5 characters typed in each. Opened modally from the main
 // window's configuration menu for "ADMIN" users only.
 
-#include "masterdata/GridEditor.h"
+#include "forms/GridEditor.h"
 
 namespace masterdata {
 
-class FrmTIPOS_IVA : public GridEditor {
+class FrmTIPOS_IVA : public forms::GridEditor {
     Q_OBJECT
 public:
     explicit FrmTIPOS_IVA(QWidget* parent = nullptr);

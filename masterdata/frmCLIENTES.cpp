@@ -4,8 +4,8 @@
 #include "app/FGenerales.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
-#include "masterdata/Libreria.h"
-#include "masterdata/RecordFields.h"
+#include "forms/Libreria.h"
+#include "forms/RecordFields.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/IgnoringErrors.h"
@@ -32,7 +32,7 @@ namespace masterdata {
 namespace db = platform::db;
 namespace mb = platform::mb;
 using platform::Variant;
-using namespace campos;
+using namespace forms::campos;
 
 namespace {
 
@@ -41,12 +41,12 @@ constexpr std::int32_t kMultipleStep = static_cast<std::int32_t>(0x80040E21);
 
 QString text(const Variant& value)
 {
-    return platform::CStr(fgen().Nz(value, Variant(QString())));
+    return platform::CStr(forms::fgen().Nz(value, Variant(QString())));
 }
 
 } // namespace
 
-frmCLIENTES::frmCLIENTES(QWidget* parent) : RecordWindow(formName(), parent)
+frmCLIENTES::frmCLIENTES(QWidget* parent) : forms::RecordWindow(formName(), parent)
 {
     setWindowTitle(QStringLiteral(" Clientes"));
 
@@ -157,7 +157,7 @@ void frmCLIENTES::formLoad()
             CodEmpresa = app::Globales::EMPRESA;
         if (CodEmpresa.isEmpty()) {
             // Without a company there are no clients to show.
-            mensajes().MsjNoEsPosibleAbrirFormulario();
+            forms::mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);
             return;
         }
@@ -179,7 +179,7 @@ void frmCLIENTES::formLoad()
 
 void frmCLIENTES::ControlTIPOADMONVisible()
 {
-    const bool publico = fgen().CBolNum(chkPUBLICO_->Value()) != 0;
+    const bool publico = forms::fgen().CBolNum(chkPUBLICO_->Value()) != 0;
     DCmbTIPOADMON_->setVisible(publico);
     lblTipoAdmon_->setVisible(publico);
 }
@@ -187,12 +187,12 @@ void frmCLIENTES::ControlTIPOADMONVisible()
 void frmCLIENTES::MkCIF_LostFocus()
 {
     errorContext().guarded("MkCIF_LostFocus", app::appTitle(), [this] {
-        if (fgen().LongitudExacta(*MkCIF_, true, 0))
+        if (forms::fgen().LongitudExacta(*MkCIF_, true, 0))
             return;
         // An empty NIF has nothing to check (and nothing would be written).
         if (MkCIF_->ClipText().isEmpty())
             return;
-        const QString corrected = fgen().Verifica_NIF(platform::CStr(MkCIF_->Value()), true);
+        const QString corrected = forms::fgen().Verifica_NIF(platform::CStr(MkCIF_->Value()), true);
         if (!hasCurrentRow())
             return;
         const db::Field nif = DatPrimaryRs().Recordset()->Fields(QStringLiteral("NIF_CLIENTE"));
@@ -206,7 +206,7 @@ void frmCLIENTES::MkCIF_LostFocus()
 
 bool frmCLIENTES::ValidadoRegistro()
 {
-    tarvolib::clsFGen& f = fgen();
+    tarvolib::clsFGen& f = forms::fgen();
     if (f.LongitudExacta(*txtCOD_EMPRESA_, false))
         return false;
     if (f.LongitudExacta(*MkCIF_, false))
@@ -248,7 +248,7 @@ void frmCLIENTES::CmdContratos_Click()
     if (refusesWhileChanged())
         return;
     if (text(txtCOD_EMPRESA_->Value()).isEmpty() || text(MkCIF_->Value()).isEmpty()) {
-        mensajes().MsjNoEsPosibleAbrirFormulario();
+        forms::mensajes().MsjNoEsPosibleAbrirFormulario();
         return;
     }
     openDependent(QStringLiteral("frmCONTRATOS"), {{QStringLiteral("CodEmpresa"), txtCOD_EMPRESA_->Text()},

@@ -10,7 +10,7 @@
 // The contracts button opens "frmCONTRATOS" by name with its CodEmpresa and
 // NifCliente properties set.
 
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordWindow.h"
 
 #include <QString>
 
@@ -27,7 +27,7 @@ class MaskedEdit;
 
 namespace masterdata {
 
-class frmCLIENTES : public RecordWindow {
+class frmCLIENTES : public forms::RecordWindow {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
 public:

@@ -1,8 +1,8 @@
 #include "masterdata/frmCONTRATOS.h"
 
 #include "masterdata/CodigoEnNombreFichero.h"
-#include "masterdata/Libreria.h"
-#include "masterdata/RecordFields.h"
+#include "forms/Libreria.h"
+#include "forms/RecordFields.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -54,7 +54,7 @@ using platform::controls::DataCombo;
 using platform::controls::DataGrid;
 using platform::controls::DatePicker;
 using platform::controls::MaskedEdit;
-using namespace campos;
+using namespace forms::campos;
 
 namespace {
 
@@ -70,7 +70,7 @@ constexpr std::int64_t kColorEstadoBaja = 176;
 
 QString text(const Variant& value)
 {
-    return platform::CStr(fgen().Nz(value, Variant(QString())));
+    return platform::CStr(forms::fgen().Nz(value, Variant(QString())));
 }
 
 QString literal(const QString& value)
@@ -80,7 +80,7 @@ QString literal(const QString& value)
 
 BoundTextBox* taggedBox(QWidget* parent, const QString& name, int maxLength, const QString& tag)
 {
-    BoundTextBox* box = campos::textBox(parent, name, maxLength);
+    BoundTextBox* box = forms::campos::textBox(parent, name, maxLength);
     box->setTag(tag);
     return box;
 }
@@ -101,7 +101,7 @@ void filterKeys(BoundWidget& field, std::function<void(int&)> filter)
 
 } // namespace
 
-frmCONTRATOS::frmCONTRATOS(QWidget* parent) : RecordWindow(formName(), parent)
+frmCONTRATOS::frmCONTRATOS(QWidget* parent) : forms::RecordWindow(formName(), parent)
 {
     setWindowTitle(QStringLiteral(" Contratos"));
     buildHeader();
@@ -317,11 +317,11 @@ void frmCONTRATOS::bindFields()
     bindField(*DCmTIPODOCUMENTOCLI_CTO_, QStringLiteral("TIPODOCUMENTOCLI_CTO"), kPaginaFacturacion);
     bindField(*DCmTIPODOCUMENTOUSU_CTO_, QStringLiteral("TIPODOCUMENTOUSU_CTO"), kPaginaFacturacion);
 
-    auto positiveNumber = [](int& keyAscii) { fgen().Solo_Numero(keyAscii, true); };
+    auto positiveNumber = [](int& keyAscii) { forms::fgen().Solo_Numero(keyAscii, true); };
     filterKeys(*txtPREFIJOCODUSU_CTO_, positiveNumber);
     filterKeys(*CmbVENCPAG_CTO_, positiveNumber);
     filterKeys(*DCmTIVA_CTO_, positiveNumber);
-    filterKeys(*CmbNPROMAX_CTO_, [](int& keyAscii) { fgen().Solo_Numero(keyAscii, false); });
+    filterKeys(*CmbNPROMAX_CTO_, [](int& keyAscii) { forms::fgen().Solo_Numero(keyAscii, false); });
     keyFilter(*txtOBJ_CTO_, &app::FGenerales::MayusculasApellidos);
 
     connect(chkEXENTOIVA_CTO_, &BoundCheckBox::Click, this, [this] {
@@ -339,10 +339,10 @@ void frmCONTRATOS::connectRecordEvents()
             [this](db::EventReasonEnum, db::EventStatusEnum& adStatus, db::Recordset&) {
                 errorContext().guarded("datPrimaryRS_WillMove", app::appTitle(), [&] {
                     if (NavegadorReg2NumFact_->RegModif()) {
-                        mensajes().MsjGuardarCambiosRegistroSecundario(QStringLiteral("Números Facturas"));
+                        forms::mensajes().MsjGuardarCambiosRegistroSecundario(QStringLiteral("Números Facturas"));
                         adStatus = db::adStatusCancel;
                     } else if (NavegadorReg2Conceptos_->RegModif()) {
-                        mensajes().MsjGuardarCambiosRegistroSecundario(QStringLiteral("Conceptos"));
+                        forms::mensajes().MsjGuardarCambiosRegistroSecundario(QStringLiteral("Conceptos"));
                         adStatus = db::adStatusCancel;
                     }
                 });
@@ -369,7 +369,7 @@ void frmCONTRATOS::formLoad()
         }
         if (CodEmpresa.isEmpty() || NifCliente.isEmpty()) {
             // Without a client there are no contracts to show or to add.
-            mensajes().MsjNoEsPosibleAbrirFormulario();
+            forms::mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);
             return;
         }
@@ -413,7 +413,7 @@ bool frmCONTRATOS::eventFilter(QObject* watched, QEvent* event)
     if (SSTab1() && watched == SSTab1()->tabBar() && event->type() == QEvent::MouseButtonPress
         && !validateFocusedControl())
         return true;
-    return RecordWindow::eventFilter(watched, event);
+    return forms::RecordWindow::eventFilter(watched, event);
 }
 
 bool frmCONTRATOS::validateFocusedControl()
@@ -434,7 +434,7 @@ bool frmCONTRATOS::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         chooseDependentWindow();
-    const bool handled = RecordWindow::event(event);
+    const bool handled = forms::RecordWindow::event(event);
     if (event->type() == QEvent::WindowActivate) {
         if (recienCargado_) {
             recienCargado_ = false;
@@ -490,7 +490,7 @@ void frmCONTRATOS::ControlESTADOVisible()
 
 void frmCONTRATOS::ControlIvaVisible()
 {
-    const bool exento = fgen().CBolNum(chkEXENTOIVA_CTO_->Value()) != 0;
+    const bool exento = forms::fgen().CBolNum(chkEXENTOIVA_CTO_->Value()) != 0;
     lblTipoIva_->setVisible(!exento);
     DCmTIVA_CTO_->setVisible(!exento);
     chkPRECIOIVAINC_CTO_->setVisible(!exento);
@@ -503,10 +503,10 @@ bool frmCONTRATOS::ControlIvaValor()
     bool shown = false;
     const bool failed = errorContext().guarded(false, "ControlIvaValor", app::appTitle(), [&](bool& result) {
         ControlIvaVisible();
-        if (fgen().CBolNum(chkEXENTOIVA_CTO_->Value()) != 0) {
+        if (forms::fgen().CBolNum(chkEXENTOIVA_CTO_->Value()) != 0) {
             if (DCmTIVA_CTO_->BoundText() != QLatin1String("0"))
                 DCmTIVA_CTO_->setBoundText(QStringLiteral("0"));
-            if (fgen().CBolNum(chkPRECIOIVAINC_CTO_->Value()) != 0)
+            if (forms::fgen().CBolNum(chkPRECIOIVAINC_CTO_->Value()) != 0)
                 chkPRECIOIVAINC_CTO_->setValue(platform::controls::vbUnchecked);
             return;
         }
@@ -528,7 +528,7 @@ bool frmCONTRATOS::ControlIvaValor()
 bool frmCONTRATOS::ControlFechas()
 {
     return errorContext().guarded(true, "ControlFechas", app::appTitle(), [this](bool& result) {
-        tarvolib::clsFGen& f = fgen();
+        tarvolib::clsFGen& f = forms::fgen();
         result = f.Requerido(*DTP_FECFIN_CTO_) || f.FechaMayorIgualQue(*DTP_FECFIN_CTO_, *DTP_FECINI_CTO_)
                  || (estado() != QLatin1String("A") && f.Requerido(*DTPFECEST_CTO_))
                  || f.FechaMayorIgualQue(*DTPFECEST_CTO_, *DTP_FECINI_CTO_);
@@ -538,13 +538,13 @@ bool frmCONTRATOS::ControlFechas()
 bool frmCONTRATOS::ValidadoRegistro()
 {
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
-        tarvolib::clsFGen& f = fgen();
+        tarvolib::clsFGen& f = forms::fgen();
         if (f.LongitudExacta(*txtCOD_EMPRESA_, false) || f.LongitudExacta(*txtNIF_CLIENTE_, false)
             || f.Requerido(*MkCOD_CTO_) || CodigoNoAdmitidoEnNombreFichero(*MkCOD_CTO_)
             || f.Requerido(*txtPREFIJOCODUSU_CTO_))
             return;
         if (!platform::IsNumeric(Variant(txtPREFIJOCODUSU_CTO_->Text()))) {
-            mensajes().MsjEscribaElDatoCorrectamente(txtPREFIJOCODUSU_CTO_->Tag());
+            forms::mensajes().MsjEscribaElDatoCorrectamente(txtPREFIJOCODUSU_CTO_->Tag());
             return;
         }
         if (f.Requerido(*txtOBJ_CTO_) || f.ValidateDataComboALista(*DCmESTADO_CTO_, true) || ControlFechas()

@@ -16,7 +16,7 @@
 // while either has unsaved changes. The options grid writes its row when
 // the grid leaves it or its navigator saves; nothing else asks it.
 
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordWindow.h"
 
 #include "platform/db/DataControl.h"
 
@@ -44,7 +44,7 @@ class RegistaReg2;
 
 namespace masterdata {
 
-class frmCONTRATOS : public RecordWindow {
+class frmCONTRATOS : public forms::RecordWindow {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
     Q_PROPERTY(QString NifCliente MEMBER NifCliente)
@@ -148,7 +148,7 @@ private:
     // The groups and leaving-reasons buttons on the general page, the users
     // and payers buttons on the bottom bar.
     void buildDependentButtons(QWidget* generalPage, QHBoxLayout& bottomBar);
-    WindowMembers contractMembers() const;
+    forms::WindowMembers contractMembers() const;
     // The window of that name with the contract's members set; null after
     // the save-or-undo refusal or when this version has none.
     QWidget* contractWindow(const QString& name);

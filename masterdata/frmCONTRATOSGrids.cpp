@@ -3,8 +3,8 @@
 
 #include "masterdata/frmCONTRATOS.h"
 
-#include "masterdata/GridRowCheck.h"
-#include "masterdata/Libreria.h"
+#include "forms/GridRowCheck.h"
+#include "forms/Libreria.h"
 
 #include "app/AppTitle.h"
 #include "app/LibraryObjects.h"
@@ -49,7 +49,7 @@ constexpr int kEscape = 27;
 
 QString text(const Variant& value)
 {
-    return platform::CStr(fgen().Nz(value, Variant(QString())));
+    return platform::CStr(forms::fgen().Nz(value, Variant(QString())));
 }
 
 QString literal(const QString& value)
@@ -177,7 +177,7 @@ bool frmCONTRATOS::refusesWhileContractChanged()
 {
     if (!rowChanged())
         return false;
-    mensajes().MsjGuardarCambiosRegistroPrincipal();
+    forms::mensajes().MsjGuardarCambiosRegistroPrincipal();
     return true;
 }
 
@@ -260,7 +260,7 @@ void frmCONTRATOS::connectConceptsGrid()
             limitLength(grid, 13, keyAscii);
         else if (field == QLatin1String("PRECIO_CONCEPTO") || field == QLatin1String("PRECIOCLIENTE_CONCEPTO")
                  || field == QLatin1String("ORDEN_CONCEPTO"))
-            fgen().Solo_Numero(keyAscii, false, true);
+            forms::fgen().Solo_Numero(keyAscii, false, true);
     });
     connect(&grid, &DataGrid::AfterColEdit, this, [this](int) { releer_ = true; });
     connect(&grid, &DataGrid::AfterColUpdate, this, [this](int) { releer_ = true; });
@@ -304,7 +304,7 @@ void frmCONTRATOS::connectCountersGrid()
     connect(&grid, &DataGrid::BeforeColEdit, this, [this](int colIndex, int keyAscii, bool& cancel) {
         if (colIndex < 3 && keyAscii != 0) {
             int key = keyAscii;
-            if (fgen().Solo_Numero(key, true) == 0)
+            if (forms::fgen().Solo_Numero(key, true) == 0)
                 cancel = true;
         }
     });
@@ -315,7 +315,7 @@ void frmCONTRATOS::connectCountersGrid()
         if (grid.Col() == 0)
             limitLength(grid, 4, keyAscii);
         else if (grid.Col() == 1 || grid.Col() == 2)
-            fgen().Solo_Numero(keyAscii, true);
+            forms::fgen().Solo_Numero(keyAscii, true);
     });
     connect(NavegadorReg2NumFact_, &regista::RegistaReg2::ClickNewBefore, this, [this](bool& boContinuar) {
         if (refusesWhileContractChanged())
@@ -346,7 +346,7 @@ void frmCONTRATOS::followPageWithin(QWidget& container, int page)
 
 void frmCONTRATOS::setUpNavigator(const SubGrid& sub)
 {
-    configureDataControl(*sub.dat, QString());
+    forms::configureDataControl(*sub.dat, QString());
     sub.nav->setAppOrigen(app::appTitle());
     sub.nav->setDataGrid(sub.grid);
     sub.nav->setDataControlADO(sub.dat);
@@ -395,7 +395,7 @@ void frmCONTRATOS::reloadGrid(const SubGrid& sub, const QString& source)
         }
     });
     sub.grid->setDataSource(nullptr);
-    configureDataControl(*sub.dat, source);
+    forms::configureDataControl(*sub.dat, source);
     sub.dat->Refresh();
     sub.nav->setRecordset(sub.dat->Recordset());
     sub.nav->ControlesNav();
@@ -413,7 +413,7 @@ void frmCONTRATOS::reloadGrid(const SubGrid& sub, const QString& source)
 
 void frmCONTRATOS::reloadGroups(const QString& company, const QString& contract)
 {
-    configureDataControl(datCONCEPTOS_GRUPOSrs_,
+    forms::configureDataControl(datCONCEPTOS_GRUPOSrs_,
                          QStringLiteral("SELECT * FROM CONCEPTOS_GRUPOS WHERE COD_EMPRESA = ") + literal(company)
                              + QStringLiteral(" AND COD_CTO = ") + literal(contract)
                              + QStringLiteral(" ORDER BY COD_CONCEPTOGR;"));
@@ -494,14 +494,14 @@ bool frmCONTRATOS::ValidadoCONCEPTOS()
 {
     return errorContext().guarded(false, "ValidadoCONCEPTOS", app::appTitle(), [this](bool& result) {
         DataGrid& grid = *grdDataGridCONCEPTOS_;
-        QList<CheckedColumn> columns;
+        QList<forms::CheckedColumn> columns;
         for (const char* field : {"COD_CONCEPTO", "NOMBRE_CONCEPTO", "DESCRIPCION_CONCEPTO", "PRECIOCLIENTE_CONCEPTO",
                                   "PRECIO_CONCEPTO", "COD_CONCEPTOGR", "ORDEN_CONCEPTO"}) {
             const QString name = QString::fromLatin1(field);
             const int index = grid.Columns().indexOf(&grid.Columns(name));
             columns.append({index, name.startsWith(QLatin1String("PRECIO")) || name == QLatin1String("ORDEN_CONCEPTO")});
         }
-        result = ValidaFilaGrid(grid, columns, [this](db::Recordset& rs) { fillKey(rs); });
+        result = forms::ValidaFilaGrid(grid, columns, [this](db::Recordset& rs) { fillKey(rs); });
     });
 }
 
@@ -509,7 +509,7 @@ bool frmCONTRATOS::ValidadoNUMFACT()
 {
     return errorContext().guarded(false, "ValidadoNUMFACT", app::appTitle(), [this](bool& result) {
         DataGrid& grid = *grdDataGridNUMFACT_;
-        result = ValidaFilaGrid(grid, checkedColumns(0, grid.Columns().Count() - 3, true),
+        result = forms::ValidaFilaGrid(grid, forms::checkedColumns(0, grid.Columns().Count() - 3, true),
                                 [this](db::Recordset& rs) { fillKey(rs); });
     });
 }
@@ -517,7 +517,7 @@ bool frmCONTRATOS::ValidadoNUMFACT()
 bool frmCONTRATOS::ValidadoCONTRATOS_OPCIONES()
 {
     return errorContext().guarded(false, "ValidadoCONTRATOS_OPCIONES", app::appTitle(), [this](bool& result) {
-        result = ValidaFilaGrid(*grDataGridContratosOpciones_, checkedColumns(0, 1),
+        result = forms::ValidaFilaGrid(*grDataGridContratosOpciones_, forms::checkedColumns(0, 1),
                                 [this](db::Recordset& rs) { fillKey(rs); });
     });
 }

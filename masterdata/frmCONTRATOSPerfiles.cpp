@@ -5,7 +5,7 @@
 
 #include "masterdata/frmCONTRATOS.h"
 
-#include "masterdata/Libreria.h"
+#include "forms/Libreria.h"
 #include "masterdata/ProfileQueries.h"
 
 #include "app/AppTitle.h"
@@ -142,7 +142,7 @@ bool frmCONTRATOS::FiltraPerfiles()
             }
         });
         grdDataGridPERFILES_->setDataSource(nullptr);
-        configureDataControl(datPerfilesRS_,
+        forms::configureDataControl(datPerfilesRS_,
                              perfiles::consultaPerfilesContrato(currentValue(QStringLiteral("COD_EMPRESA")),
                                                                 currentValue(QStringLiteral("COD_CTO"))));
         datPerfilesRS_.Refresh();
@@ -163,7 +163,7 @@ void frmCONTRATOS::EditarPerfil(const QString& profile)
     errorContext().guarded("EditarPerfil", app::appTitle(), [&] {
         auto rs = DatPrimaryRs().Recordset();
         if (!rs || rs->State() != db::adStateOpen || rs->RecordCount() == 0) {
-            mensajes().MsjNoEsPosibleRealizarOperacionMasTexto(QStringLiteral("Se necesita al menos un registro activo."));
+            forms::mensajes().MsjNoEsPosibleRealizarOperacionMasTexto(QStringLiteral("Se necesita al menos un registro activo."));
             return;
         }
         if (refusesWhileChanged())
@@ -179,7 +179,7 @@ void frmCONTRATOS::EditarPerfil(const QString& profile)
     });
 }
 
-WindowMembers frmCONTRATOS::contractMembers() const
+forms::WindowMembers frmCONTRATOS::contractMembers() const
 {
     return {{QStringLiteral("CodEmpresa"), txtCOD_EMPRESA_->Text()},
             {QStringLiteral("CodContrato"), MkCOD_CTO_->Text()}};
@@ -257,7 +257,7 @@ void frmCONTRATOS::chooseDependentWindow()
 
 void frmCONTRATOS::showEvent(QShowEvent* event)
 {
-    RecordWindow::showEvent(event);
+    forms::RecordWindow::showEvent(event);
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!frame || frameWatched_)
         return;

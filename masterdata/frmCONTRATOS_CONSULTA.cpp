@@ -1,6 +1,6 @@
 #include "masterdata/frmCONTRATOS_CONSULTA.h"
 
-#include "masterdata/Libreria.h"
+#include "forms/Libreria.h"
 
 #include "app/AppTitle.h"
 #include "app/FGenerales.h"
@@ -27,7 +27,7 @@ const QString kAll = QStringLiteral("T");
 } // namespace
 
 frmCONTRATOS_CONSULTA::frmCONTRATOS_CONSULTA(QWidget* parent)
-    : PickerWindow(QStringLiteral("frmCONTRATOS_CONSULTA"), QStringLiteral(" Consulta de Contratos"), parent)
+    : forms::PickerWindow(QStringLiteral("frmCONTRATOS_CONSULTA"), QStringLiteral(" Consulta de Contratos"), parent)
 {
     txtNumObra_ = addTextFilter(QStringLiteral("txtNumObra"), QStringLiteral("Nº Obra"), QStringLiteral("COD_CTO"), 5);
     txtObjetoCTO_ = addTextFilter(QStringLiteral("txtObjetoCTO"), QStringLiteral("Objeto del Contrato"),

@@ -5,7 +5,7 @@
 // state's CodContratoSeleccionado, which Cancel and the frame leave empty.
 // The main window opens it to choose the current contract.
 
-#include "masterdata/PickerWindow.h"
+#include "forms/PickerWindow.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ class FormsComboBox;
 
 namespace masterdata {
 
-class frmCONTRATOS_CONSULTA : public PickerWindow {
+class frmCONTRATOS_CONSULTA : public forms::PickerWindow {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
 public:

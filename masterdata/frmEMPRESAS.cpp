@@ -3,8 +3,8 @@
 #include "app/AppTitle.h"
 #include "app/FGenerales.h"
 #include "masterdata/EmpresasLogos.h"
-#include "masterdata/Libreria.h"
-#include "masterdata/RecordFields.h"
+#include "forms/Libreria.h"
+#include "forms/RecordFields.h"
 #include "platform/Conversions.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
@@ -35,7 +35,7 @@ namespace masterdata {
 namespace db = platform::db;
 namespace mb = platform::mb;
 using platform::Variant;
-using namespace campos;
+using namespace forms::campos;
 
 namespace {
 
@@ -44,7 +44,7 @@ constexpr int kPaginaUte = 2;
 
 } // namespace
 
-frmEMPRESAS::frmEMPRESAS(QWidget* parent) : RecordWindow(formName(), parent)
+frmEMPRESAS::frmEMPRESAS(QWidget* parent) : forms::RecordWindow(formName(), parent)
 {
     setWindowTitle(QStringLiteral(" Empresas"));
 
@@ -322,7 +322,7 @@ void frmEMPRESAS::ControlUTE()
     platform::controls::TabbedPages* tab = SSTab1();
     if (tab->Tab() == kPaginaUte)
         tab->setTab(0);
-    const bool ute = fgen().CBolNum(chkESUTE_EMPRESA_->Value()) != 0;
+    const bool ute = forms::fgen().CBolNum(chkESUTE_EMPRESA_->Value()) != 0;
     tab->setTabEnabled(kPaginaUte, ute);
     const Qt::FocusPolicy tabStop = ute ? Qt::StrongFocus : Qt::ClickFocus;
     txtEMPR_GEST_UTE_EMPRESA_->setFocusPolicy(tabStop);
@@ -335,7 +335,7 @@ void frmEMPRESAS::MkDNIREP_EMPRESA_LostFocus()
     // An empty NIF has nothing to check.
     if (typed.isEmpty())
         return;
-    const QString corrected = fgen().Verifica_NIF(typed, true);
+    const QString corrected = forms::fgen().Verifica_NIF(typed, true);
     if (corrected != typed)
         MkDNIREP_EMPRESA_->setValue(Variant(corrected));
 }
@@ -406,7 +406,7 @@ void frmEMPRESAS::CmdLogo_Click(int index)
 
 void frmEMPRESAS::ChkUsarLogo_Validate()
 {
-    if (fgen().CBolNum(ChkUsarLogo_->Value()) == 0 || !logo().isEmpty())
+    if (forms::fgen().CBolNum(ChkUsarLogo_->Value()) == 0 || !logo().isEmpty())
         return;
     platform::MsgBox(QStringLiteral("Para marcar esta opción es necesario que exista un logotipo."), mb::Exclamation,
                      app::appTitle());
@@ -460,7 +460,7 @@ void frmEMPRESAS::saveEnded(bool ok)
 bool frmEMPRESAS::ValidadoRegistro()
 {
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
-        tarvolib::clsFGen& f = fgen();
+        tarvolib::clsFGen& f = forms::fgen();
         if (f.LongitudExacta(*MkCodigoEmpresa_, false))
             return;
         if (f.LongitudExacta(*MkCIF_, false))

@@ -9,7 +9,7 @@
 // writes, replaces or deletes the logo row in the same transaction as the
 // company row. The UTE page is enabled only for a joint venture.
 
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordWindow.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,7 +29,7 @@ class MaskedEdit;
 
 namespace masterdata {
 
-class frmEMPRESAS : public RecordWindow {
+class frmEMPRESAS : public forms::RecordWindow {
     Q_OBJECT
 public:
     explicit frmEMPRESAS(QWidget* parent = nullptr);

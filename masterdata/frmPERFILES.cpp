@@ -1,8 +1,8 @@
 #include "masterdata/frmPERFILES.h"
 
-#include "masterdata/Libreria.h"
+#include "forms/Libreria.h"
 #include "masterdata/ProfileQueries.h"
-#include "masterdata/RecordFields.h"
+#include "forms/RecordFields.h"
 
 #include "app/AppTitle.h"
 #include "app/Globales.h"
@@ -38,7 +38,7 @@ namespace mb = platform::mb;
 using platform::Variant;
 using platform::controls::BoundTextBox;
 using platform::controls::DataGrid;
-using namespace campos;
+using namespace forms::campos;
 using namespace perfiles;
 
 namespace {
@@ -63,7 +63,7 @@ void bold(QWidget& widget)
 
 } // namespace
 
-frmPERFILES::frmPERFILES(QWidget* parent) : RecordWindow(formName(), parent)
+frmPERFILES::frmPERFILES(QWidget* parent) : forms::RecordWindow(formName(), parent)
 {
     setWindowTitle(QStringLiteral(" Perfiles"));
     setDependentWindow(kLineWindow);
@@ -174,7 +174,7 @@ bool frmPERFILES::refusesWhileProfileChanged()
 {
     if (!rowChanged())
         return false;
-    mensajes().MsjGuardarCambiosRegistroPrincipal();
+    forms::mensajes().MsjGuardarCambiosRegistroPrincipal();
     return true;
 }
 
@@ -216,7 +216,7 @@ void frmPERFILES::connectGrid()
                 if (!rs || rs->State() != db::adStateOpen || rs->isBOF() || rs->isEOF())
                     return;
                 if (grid.Columns(column).Text().isEmpty()) {
-                    mensajes().MsjDatoNoVacio();
+                    forms::mensajes().MsjDatoNoVacio();
                     grid.setCol(column);
                     cancel = true;
                     return;
@@ -253,11 +253,11 @@ void frmPERFILES::formLoad()
         }
         if (CodEmpresa.isEmpty() || CodContrato.isEmpty()) {
             // Profiles belong to one contract.
-            mensajes().MsjNoEsPosibleAbrirFormulario();
+            forms::mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);
             return;
         }
-        configureDataControl(datPerfilesConceptosRS_, QString());
+        forms::configureDataControl(datPerfilesConceptosRS_, QString());
         txtCOD_EMPRESA_->setText(CodEmpresa);
         txtCOD_CTO_->setText(CodContrato);
         loadRecordSource(consultaPerfiles(CodEmpresa, CodContrato, CodPerfil), false);
@@ -283,7 +283,7 @@ bool frmPERFILES::FiltraSubforms()
         });
         grdDataGridPC_->setDataSource(nullptr);
         if (hasCurrentRow()) {
-            configureDataControl(datPerfilesConceptosRS_,
+            forms::configureDataControl(datPerfilesConceptosRS_,
                                  consultaLineasPerfil(currentValue(QStringLiteral("COD_EMPRESA")),
                                                       currentValue(QStringLiteral("COD_CTO")),
                                                       currentValue(QStringLiteral("COD_PERFIL"))));
@@ -330,7 +330,7 @@ void frmPERFILES::ActualizaForm()
 
 bool frmPERFILES::event(QEvent* event)
 {
-    const bool handled = RecordWindow::event(event);
+    const bool handled = forms::RecordWindow::event(event);
     if (event->type() == QEvent::WindowActivate && DatPrimaryRs().Recordset()
         && !shell::FForm::FormularioAbierto(kLineWindow)) {
         if (primeraActivacion_)
@@ -344,7 +344,7 @@ bool frmPERFILES::event(QEvent* event)
 bool frmPERFILES::ValidadoRegistro()
 {
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
-        result = !fgen().Requerido(*txtCOD_PERFIL_) && !fgen().Requerido(*txtNOMBRE_PERFIL_);
+        result = !forms::fgen().Requerido(*txtCOD_PERFIL_) && !forms::fgen().Requerido(*txtNOMBRE_PERFIL_);
     });
 }
 
@@ -381,7 +381,7 @@ void frmPERFILES::EditarConceptos(const QString& company, const QString& contrac
     errorContext().guarded("EditarConceptos", app::appTitle(), [&] {
         auto rs = DatPrimaryRs().Recordset();
         if (!rs || rs->RecordCount() == 0) {
-            mensajes().MsjNoEsPosibleRealizarOperacionMasTexto(QStringLiteral("Se necesita al menos un registro activo."));
+            forms::mensajes().MsjNoEsPosibleRealizarOperacionMasTexto(QStringLiteral("Se necesita al menos un registro activo."));
             return;
         }
         if (refusesWhileChanged())
@@ -440,7 +440,7 @@ void frmPERFILES::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    RecordWindow::closeEvent(event);
+    forms::RecordWindow::closeEvent(event);
 }
 
 } // namespace masterdata

@@ -11,7 +11,7 @@
 // only that profile. The lines are reloaded on every move and on every
 // activation but the first.
 
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordWindow.h"
 
 #include "platform/db/DataControl.h"
 
@@ -27,7 +27,7 @@ class DataGrid;
 
 namespace masterdata {
 
-class frmPERFILES : public RecordWindow {
+class frmPERFILES : public forms::RecordWindow {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
     Q_PROPERTY(QString CodContrato MEMBER CodContrato)

@@ -1,8 +1,8 @@
 #include "masterdata/frmPERFILES_CONCEPTOS.h"
 
-#include "masterdata/Libreria.h"
+#include "forms/Libreria.h"
 #include "masterdata/ProfileQueries.h"
-#include "masterdata/RecordFields.h"
+#include "forms/RecordFields.h"
 
 #include "app/AppTitle.h"
 #include "app/Globales.h"
@@ -35,7 +35,7 @@ namespace {
 
 BoundTextBox* shownBox(QWidget* parent, const QString& name, int maxLength, bool right)
 {
-    BoundTextBox* box = campos::textBox(parent, name, maxLength);
+    BoundTextBox* box = forms::campos::textBox(parent, name, maxLength);
     box->setLocked(true);
     box->setFocusPolicy(Qt::NoFocus);
     if (right)
@@ -45,26 +45,26 @@ BoundTextBox* shownBox(QWidget* parent, const QString& name, int maxLength, bool
 
 } // namespace
 
-frmPERFILES_CONCEPTOS::frmPERFILES_CONCEPTOS(QWidget* parent) : RecordWindow(formName(), parent)
+frmPERFILES_CONCEPTOS::frmPERFILES_CONCEPTOS(QWidget* parent) : forms::RecordWindow(formName(), parent)
 {
     setWindowTitle(QStringLiteral(" Conceptos del Perfil"));
 
-    CmbF_COD_CONCEPTO_ = campos::conceptCombo(this, platform::controls::fmStyleDropDownList);
+    CmbF_COD_CONCEPTO_ = forms::campos::conceptCombo(this, platform::controls::fmStyleDropDownList);
     txtDESCRIPCION_ = shownBox(this, QStringLiteral("txtDESCRIPCION"), 35, false);
-    txtNUNID_CONCEPTO_ = campos::textBox(this, QStringLiteral("txtNUNID_CONCEPTO"), 0);
+    txtNUNID_CONCEPTO_ = forms::campos::textBox(this, QStringLiteral("txtNUNID_CONCEPTO"), 0);
     txtNUNID_CONCEPTO_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtNUNID_CONCEPTO_->setDataFormat(QStringLiteral("#,##0.00"));
     txtPRECUNID_ = shownBox(this, QStringLiteral("txtPRECUNID"), 0, true);
     txtIMPORTE_ = shownBox(this, QStringLiteral("txtIMPORTE"), 0, true);
-    txtCOD_EMPRESA_ = campos::textBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
-    txtCOD_CTO_ = campos::textBox(this, QStringLiteral("txtCOD_CTO"), 5);
-    txtCOD_PERFIL_ = campos::textBox(this, QStringLiteral("txtCOD_PERFIL"), 5);
+    txtCOD_EMPRESA_ = forms::campos::textBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
+    txtCOD_CTO_ = forms::campos::textBox(this, QStringLiteral("txtCOD_CTO"), 5);
+    txtCOD_PERFIL_ = forms::campos::textBox(this, QStringLiteral("txtCOD_PERFIL"), 5);
     for (BoundTextBox* hidden : {txtCOD_EMPRESA_, txtCOD_CTO_, txtCOD_PERFIL_})
         hidden->hide();
     cmdClose()->setText(QStringLiteral(" Cerrar"));
 
     QGridLayout* fields =
-        campos::filaConcepto(this, CmbF_COD_CONCEPTO_, txtDESCRIPCION_, txtNUNID_CONCEPTO_, txtPRECUNID_, txtIMPORTE_);
+        forms::campos::filaConcepto(this, CmbF_COD_CONCEPTO_, txtDESCRIPCION_, txtNUNID_CONCEPTO_, txtPRECUNID_, txtIMPORTE_);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(NavegadorReg1());
     bottom->addStretch(1);
@@ -87,7 +87,7 @@ frmPERFILES_CONCEPTOS::frmPERFILES_CONCEPTOS(QWidget* parent) : RecordWindow(for
     connect(txtNUNID_CONCEPTO_, &BoundWidget::Change, this, [this] { ActualizaTotal(); });
     connect(txtPRECUNID_, &BoundWidget::Change, this, [this] { ActualizaTotal(); });
     connect(txtNUNID_CONCEPTO_, &BoundWidget::KeyPress, this,
-            [](int& keyAscii) { fgen().Solo_Numero(keyAscii, false, true); });
+            [](int& keyAscii) { forms::fgen().Solo_Numero(keyAscii, false, true); });
     connect(NavegadorReg1(), &regista::RecordNavigator::rsMoveComplete, this,
             [this](platform::db::EventReasonEnum, const platform::VbError*, platform::db::EventStatusEnum&,
                    platform::db::Recordset&) { ActualizaTotal(); });
@@ -110,7 +110,7 @@ void frmPERFILES_CONCEPTOS::formLoad()
         }
         if (CodEmpresa.isEmpty() || CodContrato.isEmpty()) {
             // A line belongs to a profile of a contract.
-            mensajes().MsjNoEsPosibleAbrirFormulario();
+            forms::mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);
             return;
         }
@@ -151,12 +151,12 @@ void frmPERFILES_CONCEPTOS::ActualizaTotal()
 bool frmPERFILES_CONCEPTOS::ValidadoRegistro()
 {
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
-        tarvolib::clsFGen& f = fgen();
+        tarvolib::clsFGen& f = forms::fgen();
         if (f.Requerido(*CmbF_COD_CONCEPTO_) || f.Requerido(*txtNUNID_CONCEPTO_))
             return;
         if (!platform::IsNumeric(Variant(txtNUNID_CONCEPTO_->Text()))) {
             txtNUNID_CONCEPTO_->SetFocus();
-            mensajes().MsjEscribaElDatoCorrectamente();
+            forms::mensajes().MsjEscribaElDatoCorrectamente();
             return;
         }
         result = true;

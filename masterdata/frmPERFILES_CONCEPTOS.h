@@ -12,7 +12,7 @@
 // closing it clears the four and hands the focus back to the profiles
 // window.
 
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordWindow.h"
 
 #include <QString>
 
@@ -23,7 +23,7 @@ class FormsComboBox;
 
 namespace masterdata {
 
-class frmPERFILES_CONCEPTOS : public RecordWindow {
+class frmPERFILES_CONCEPTOS : public forms::RecordWindow {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
     Q_PROPERTY(QString CodContrato MEMBER CodContrato)

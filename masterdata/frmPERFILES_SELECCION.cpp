@@ -1,7 +1,7 @@
 #include "masterdata/frmPERFILES_SELECCION.h"
 
 #include "masterdata/ProfileQueries.h"
-#include "masterdata/RecordFields.h"
+#include "forms/RecordFields.h"
 
 #include "app/AppTitle.h"
 #include "platform/Prompts.h"
@@ -35,7 +35,7 @@ frmPERFILES_SELECCION::frmPERFILES_SELECCION(QWidget* parent)
     CmbF_PERFIL_ = new FormsComboBox(this);
     CmbF_PERFIL_->setObjectName(QStringLiteral("CmbF_PERFIL"));
     CmbF_PERFIL_->setToolTip(QStringLiteral("Código del Perfil"));
-    txtDESCRIPCION_ = campos::textBox(this, QStringLiteral("txtDESCRIPCION"), 35);
+    txtDESCRIPCION_ = forms::campos::textBox(this, QStringLiteral("txtDESCRIPCION"), 35);
     txtDESCRIPCION_->setLocked(true);
     txtDESCRIPCION_->setToolTip(QStringLiteral("Nombre del Perfil"));
     auto* lblTotalPerfil = new QLabel(QStringLiteral("Total Perfil:"), this);

@@ -49,17 +49,17 @@ const QString kGrupoClientes = QStringLiteral(
 
 } // namespace
 
-users::ConsultaListado consultaPagadores(const QString& empresa, const QString& contrato,
-                                         const users::FiltrosListado& filtros)
+forms::ConsultaListado consultaPagadores(const QString& empresa, const QString& contrato,
+                                         const forms::FiltrosListado& filtros)
 {
     auto& sql = app::Objetos::clsCSQL();
-    users::ConsultaListado consulta;
+    forms::ConsultaListado consulta;
     consulta.where = QStringLiteral(" WHERE PAGADORES.COD_EMPRESA = ") + sql.Conv_String(empresa)
                      + QStringLiteral(" AND PAGADORES.COD_CTO = ") + sql.Conv_String(contrato)
-                     + users::criterioEstado(filtros) + users::criterioFechas(filtros);
+                     + forms::criterioEstado(filtros) + forms::criterioFechas(filtros);
     consulta.sql = kSelect + QStringLiteral("FROM (") + kJoins + QLatin1Char(' ') + consulta.where + kGroupBy
                    + QLatin1Char(';');
-    consulta.filtro = users::filtroNombres(contrato, filtros);
+    consulta.filtro = forms::filtroNombres(contrato, filtros);
     return consulta;
 }
 

@@ -4,7 +4,7 @@
 // the state and dates of those users as SQL criteria, the payer's names as
 // the recordset's Filter.
 
-#include "users/CriteriosListado.h"
+#include "forms/CriteriosListado.h"
 
 #include <QString>
 
@@ -12,8 +12,8 @@ namespace payers {
 
 // SELECT + FROM + WHERE (company, contract, users' state and dates) +
 // GROUP BY; the Filter holds the contract and the three name boxes as typed.
-users::ConsultaListado consultaPagadores(const QString& empresa, const QString& contrato,
-                                         const users::FiltrosListado& filtros);
+forms::ConsultaListado consultaPagadores(const QString& empresa, const QString& contrato,
+                                         const forms::FiltrosListado& filtros);
 
 // The customer-master query on a WHERE text of the list: the list's 23
 // columns, then the 25 columns written to the sheet.

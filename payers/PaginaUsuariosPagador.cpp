@@ -4,8 +4,8 @@
 
 #include "app/AppTitle.h"
 #include "app/LibraryObjects.h"
-#include "masterdata/Libreria.h"
-#include "masterdata/RecordWindow.h"
+#include "forms/Libreria.h"
+#include "forms/RecordWindow.h"
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
 #include "platform/IgnoringErrors.h"
@@ -125,7 +125,7 @@ void PaginaUsuariosPagador::EditarUsuarios(std::int32_t user)
 {
     anfitrion_.errores.guarded("EditarUsuarios", app::appTitle(), [&] {
         if (anfitrion_.filaModificada()) {
-            masterdata::mensajes().MsjGuardarCambiosAntesdeOperacion();
+            forms::mensajes().MsjGuardarCambiosAntesdeOperacion();
             return;
         }
         QWidget* window = shell::ventanaPorNombre(kUsuarios);

@@ -2,7 +2,7 @@
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
-#include "masterdata/RecordFields.h"
+#include "forms/RecordFields.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/Prompts.h"
@@ -18,7 +18,7 @@ namespace payers {
 
 platform::controls::BoundTextBox* headerBox(QWidget* parent, const QString& name, int maxLength, bool skipTab)
 {
-    auto* box = masterdata::campos::textBox(parent, name, maxLength);
+    auto* box = forms::campos::textBox(parent, name, maxLength);
     box->setLocked(true);
     if (skipTab)
         box->setFocusPolicy(Qt::NoFocus);

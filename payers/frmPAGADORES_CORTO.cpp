@@ -5,8 +5,8 @@
 #include "app/FGenerales.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
-#include "masterdata/Libreria.h"
-#include "masterdata/RecordFields.h"
+#include "forms/Libreria.h"
+#include "forms/RecordFields.h"
 #include "payers/PayerWindowParts.h"
 #include "users/BuscaPersonas.h"
 #include "platform/Conversions.h"
@@ -35,10 +35,10 @@ namespace payers {
 namespace db = platform::db;
 namespace mb = platform::mb;
 namespace G = app::Globales;
-using masterdata::fgen;
-using masterdata::mensajes;
+using forms::fgen;
+using forms::mensajes;
 using platform::Variant;
-using namespace masterdata::campos;
+using namespace forms::campos;
 
 namespace {
 
@@ -136,7 +136,7 @@ void frmPAGADORES_CORTO::formLoad()
 {
     try {
         accepted_ = false;
-        if (!masterdata::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
+        if (!forms::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
             // Without a contract a payer has nowhere to go.
             mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);

@@ -9,7 +9,7 @@
 // the window says it cannot open and unloads itself. The navigator's search
 // first asks whether to save a changed or new row.
 
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordWindow.h"
 
 #include <QString>
 
@@ -21,7 +21,7 @@ class MaskedEdit;
 
 namespace payers {
 
-class frmPAGADORES_CORTO : public masterdata::RecordWindow {
+class frmPAGADORES_CORTO : public forms::RecordWindow {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
     Q_PROPERTY(QString CodContrato MEMBER CodContrato)

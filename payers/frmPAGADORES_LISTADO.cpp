@@ -10,7 +10,7 @@ namespace payers {
 
 namespace {
 
-std::vector<users::ColumnaListado> columnas()
+std::vector<forms::ColumnaListado> columnas()
 {
     const bool oculta = true;
     return {

@@ -7,11 +7,11 @@
 // runs the customer-master export on the last query's WHERE text and
 // Filter (no row of the action list offers it yet).
 
-#include "users/ListadoPersonas.h"
+#include "forms/ListadoPersonas.h"
 
 namespace payers {
 
-class frmPAGADORES_LISTADO : public users::ListadoPersonas {
+class frmPAGADORES_LISTADO : public forms::ListadoPersonas {
     Q_OBJECT
 public:
     explicit frmPAGADORES_LISTADO(QWidget* parent = nullptr);

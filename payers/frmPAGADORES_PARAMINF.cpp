@@ -39,9 +39,9 @@ frmPAGADORES_PARAMINF::frmPAGADORES_PARAMINF(QWidget* parent) : ParametrosInform
 void frmPAGADORES_PARAMINF::LanzaInforme()
 {
     try {
-        const invoices::OpcionesInforme o = opciones();
-        const QString pagadores = invoices::criterio::pagadores(o);
-        const QString usuarios = invoices::criterio::usuariosDePagadores(o);
+        const forms::OpcionesInforme o = opciones();
+        const QString pagadores = forms::criterio::pagadores(o);
+        const QString usuarios = forms::criterio::usuariosDePagadores(o);
         const QString seleccion = QStringLiteral("SELECT CONS_INF_PAGADORES_BASE.* FROM CONS_INF_PAGADORES_BASE WHERE ") +
                                   pagadores;
         if (Informe == kGeneral) {

@@ -10,11 +10,11 @@
 // Any other report name: "No se encuentra el Informe". An error while
 // launching shows "Nº " + number + CR + description.
 
-#include "invoices/ParametrosInforme.h"
+#include "forms/ParametrosInforme.h"
 
 namespace payers {
 
-class frmPAGADORES_PARAMINF : public invoices::ParametrosInforme {
+class frmPAGADORES_PARAMINF : public forms::ParametrosInforme {
     Q_OBJECT
 public:
     static QString formName() { return QStringLiteral("frmPAGADORES_PARAMINF"); }

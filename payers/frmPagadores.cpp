@@ -5,8 +5,8 @@
 #include "app/FGenerales.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
-#include "masterdata/Libreria.h"
-#include "masterdata/RecordFields.h"
+#include "forms/Libreria.h"
+#include "forms/RecordFields.h"
 #include "payers/PayerDeletion.h"
 #include "payers/PaginaUsuariosPagador.h"
 #include "payers/PayerWindowParts.h"
@@ -45,10 +45,10 @@ namespace payers {
 
 namespace db = platform::db;
 namespace mb = platform::mb;
-using masterdata::fgen;
-using masterdata::mensajes;
+using forms::fgen;
+using forms::mensajes;
 using platform::Variant;
-using namespace masterdata::campos;
+using namespace forms::campos;
 
 namespace {
 
@@ -198,7 +198,7 @@ void frmPagadores::formLoad()
     try {
         shell::FForm::CargarConfiguracionGrid(*this, *paginaFacturas_->grdDataGridFACTURAS(), true, false);
         shell::FForm::CargarConfiguracionGrid(*this, *paginaUsuarios_->grdDataGridUSUARIOS(), true, false);
-        if (!masterdata::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
+        if (!forms::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
             // Without a contract there are no payers to show.
             mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);
@@ -209,7 +209,7 @@ void frmPagadores::formLoad()
         if (!NifPagador.isEmpty())
             filter += QStringLiteral(" AND NIF_PAG=") + sqlText(NifPagador);
 
-        masterdata::configureDataControl(datMunicipiosRS_,
+        forms::configureDataControl(datMunicipiosRS_,
                                          QStringLiteral("SELECT * FROM MUNICIPIOS ORDER BY NOMBRE_MUNICIPIO;"));
         datMunicipiosRS_.Refresh();
 

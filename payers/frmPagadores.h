@@ -16,7 +16,7 @@
 // to delete a payer with invoices or service users; its search first asks
 // whether to save a changed or new row.
 
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordWindow.h"
 
 #include <QString>
 
@@ -37,7 +37,7 @@ namespace payers {
 
 class PaginaUsuariosPagador;
 
-class frmPagadores : public masterdata::RecordWindow {
+class frmPagadores : public forms::RecordWindow {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
     Q_PROPERTY(QString CodContrato MEMBER CodContrato)

@@ -4,8 +4,8 @@
 #include "app/FBDatos.h"
 #include "app/FGenerales.h"
 #include "app/LibraryObjects.h"
-#include "masterdata/Libreria.h"
-#include "masterdata/RecordFields.h"
+#include "forms/Libreria.h"
+#include "forms/RecordFields.h"
 #include "platform/FormFactory.h"
 #include "platform/Prompts.h"
 #include "platform/controls/BoundTextBox.h"
@@ -29,7 +29,7 @@
 
 namespace users {
 
-using namespace masterdata::campos;
+using namespace forms::campos;
 using platform::controls::BoundTextBox;
 using platform::controls::BoundWidget;
 
@@ -144,7 +144,7 @@ QString BuscaPersonas::criterio()
         return parts.join(QStringLiteral(" AND "));
     }
     if (!f.isEmpty()) {
-        if (masterdata::fgen().LongitudExacta(*MkNIF_, true, 0))
+        if (forms::fgen().LongitudExacta(*MkNIF_, true, 0))
             return {};
         return config_.keyField + QLatin1Char('=') + app::Objetos::clsCSQL().Conv_String(f);
     }

@@ -3,7 +3,7 @@
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
 #include "app/LibraryObjects.h"
-#include "masterdata/Libreria.h"
+#include "forms/Libreria.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
 #include "platform/db/Connection.h"
@@ -12,7 +12,7 @@ namespace users {
 
 namespace db = platform::db;
 namespace mb = platform::mb;
-using masterdata::mensajes;
+using forms::mensajes;
 
 namespace {
 

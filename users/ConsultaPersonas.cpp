@@ -3,7 +3,7 @@
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
 #include "app/FGenerales.h"
-#include "masterdata/Libreria.h"
+#include "forms/Libreria.h"
 #include "platform/Conversions.h"
 #include "platform/Prompts.h"
 #include "platform/controls/BoundLabel.h"
@@ -30,7 +30,7 @@ ConsultaPersonas::ConsultaPersonas(ConsultaPersonasConfig config, QWidget* paren
     keyBox_ = addTextFilter(config_.keyBox, config_.keyLabel, config_.keyField, config_.keyLength,
                             [digitsOnly](int& keyAscii) {
                                 if (!digitsOnly) {
-                                    masterdata::fgen().Convierte_May(keyAscii);
+                                    forms::fgen().Convierte_May(keyAscii);
                                     return;
                                 }
                                 if (keyAscii != 8 && (keyAscii < '0' || keyAscii > '9'))

@@ -8,7 +8,7 @@
 // frmUSUARIOS_CONSULTA and frmPAGADORES_CONSULTA are its two
 // configurations.
 
-#include "masterdata/PickerWindow.h"
+#include "forms/PickerWindow.h"
 
 #include <QString>
 #include <functional>
@@ -43,7 +43,7 @@ struct ConsultaPersonasConfig {
     std::function<void(const QString&)> setAnswer;
 };
 
-class ConsultaPersonas : public masterdata::PickerWindow {
+class ConsultaPersonas : public forms::PickerWindow {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
     Q_PROPERTY(QString CodContrato MEMBER CodContrato)

@@ -30,16 +30,16 @@ const QString kFromUsuarios = QStringLiteral(
 
 } // namespace
 
-ConsultaListado consultaUsuarios(const QString& empresa, const QString& contrato, const FiltrosListado& filtros)
+forms::ConsultaListado consultaUsuarios(const QString& empresa, const QString& contrato, const forms::FiltrosListado& filtros)
 {
     auto& sql = app::Objetos::clsCSQL();
-    ConsultaListado consulta;
+    forms::ConsultaListado consulta;
     consulta.where = QStringLiteral(" WHERE USUARIOS.COD_EMPRESA = ") + sql.Conv_String(empresa)
                      + QStringLiteral(" AND USUARIOS.COD_CTO = ") + sql.Conv_String(contrato)
-                     + criterioFechas(filtros);
+                     + forms::criterioFechas(filtros);
     consulta.sql = kSelectUsuarios + kFromUsuarios + consulta.where;
 
-    consulta.filtro = filtroNombres(contrato, filtros) + criterioEstado(filtros);
+    consulta.filtro = forms::filtroNombres(contrato, filtros) + forms::criterioEstado(filtros);
     if (filtros.formaPago != QLatin1String("T") && !filtros.formaPago.isEmpty())
         consulta.filtro += QStringLiteral(" AND FORPAGO_USU=") + filterTextLiteral(filtros.formaPago);
     if (filtros.grupo == QLatin1String("NING"))

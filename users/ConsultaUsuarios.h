@@ -3,7 +3,7 @@
 // their payer, place, payment form and group names, the date range as SQL
 // criteria and the rest as the recordset's Filter.
 
-#include "users/CriteriosListado.h"
+#include "forms/CriteriosListado.h"
 
 #include <QString>
 
@@ -12,6 +12,6 @@ namespace users {
 // The user list: SELECT, FROM and WHERE (company, contract, date range);
 // the Filter holds the names, state, payment form and group. Group NING
 // keeps the users whose group is empty or Null.
-ConsultaListado consultaUsuarios(const QString& empresa, const QString& contrato, const FiltrosListado& filtros);
+forms::ConsultaListado consultaUsuarios(const QString& empresa, const QString& contrato, const forms::FiltrosListado& filtros);
 
 } // namespace users

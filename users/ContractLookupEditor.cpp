@@ -1,7 +1,7 @@
 #include "users/ContractLookupEditor.h"
 
-#include "masterdata/GridRowCheck.h"
-#include "masterdata/Libreria.h"
+#include "forms/GridRowCheck.h"
+#include "forms/Libreria.h"
 
 #include "app/AppTitle.h"
 #include "app/Globales.h"
@@ -92,7 +92,7 @@ void ContractLookupEditor::formLoad()
         // Rows always belong to one company and contract.
         if (CodEmpresa.isEmpty() || CodContrato.isEmpty()) {
             refused = true;
-            masterdata::mensajes().MsjNoEsPosibleAbrirFormulario();
+            forms::mensajes().MsjNoEsPosibleAbrirFormulario();
             return;
         }
         txtCOD_EMPRESA_->setText(CodEmpresa);
@@ -106,7 +106,7 @@ void ContractLookupEditor::formLoad()
 bool ContractLookupEditor::ValidadoRegistro()
 {
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
-        result = masterdata::ValidaFilaGrid(*grdDataGrid(), masterdata::checkedColumns(0, 1),
+        result = forms::ValidaFilaGrid(*grdDataGrid(), forms::checkedColumns(0, 1),
                                             [this](platform::db::Recordset&) { ValoresPorDefecto(); });
     });
 }

@@ -13,7 +13,7 @@
 // state's current company and contract. Without a company and contract
 // the window tells the user it cannot open and closes. Closing clears both.
 
-#include "masterdata/GridEditor.h"
+#include "forms/GridEditor.h"
 
 #include <QString>
 
@@ -45,7 +45,7 @@ struct LookupEditorSettings {
     double nameWidth = 2430;
 };
 
-class ContractLookupEditor : public masterdata::GridEditor {
+class ContractLookupEditor : public forms::GridEditor {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
     Q_PROPERTY(QString CodContrato MEMBER CodContrato)

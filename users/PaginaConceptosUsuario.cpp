@@ -5,9 +5,9 @@
 #include "users/ConceptosUsuario.h"
 
 #include "app/AppTitle.h"
-#include "masterdata/Libreria.h"
-#include "masterdata/RecordFields.h"
-#include "masterdata/RecordWindow.h"
+#include "forms/Libreria.h"
+#include "forms/RecordFields.h"
+#include "forms/RecordWindow.h"
 #include "platform/Forms.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/controls/BoundTextBox.h"
@@ -34,7 +34,7 @@ namespace {
 
 BoundTextBox* totalBox(QWidget* parent, const QString& name)
 {
-    BoundTextBox* box = masterdata::campos::textBox(parent, name, 0);
+    BoundTextBox* box = forms::campos::textBox(parent, name, 0);
     box->setLocked(true);
     box->setFocusPolicy(Qt::NoFocus);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -150,12 +150,12 @@ void PaginaConceptosUsuario::EditaConceptos()
         bool rows = false;
         platform::ignoringErrors(platform::anyError, [&] { rows = anfitrion_.hayFilas(); });
         if (!rows) {
-            masterdata::mensajes().MsjNoEsPosibleRealizarOperacionMasTexto(
+            forms::mensajes().MsjNoEsPosibleRealizarOperacionMasTexto(
                 QStringLiteral("Se necesita al menos un registro activo."));
             return;
         }
         if (anfitrion_.filaModificada()) {
-            masterdata::mensajes().MsjGuardarCambiosAntesdeOperacion();
+            forms::mensajes().MsjGuardarCambiosAntesdeOperacion();
             return;
         }
         QWidget* window = shell::ventanaPorNombre(QStringLiteral("frmUSUARIOS_CONCEPTOS"));

@@ -6,8 +6,8 @@
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
-#include "masterdata/Libreria.h"
-#include "masterdata/RecordWindow.h"
+#include "forms/Libreria.h"
+#include "forms/RecordWindow.h"
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
 #include "platform/IgnoringErrors.h"
@@ -235,11 +235,11 @@ void PaginaFacturas::EditarFacturas(bool fromGrid)
 {
     anfitrion_.errores.guarded(fromGrid ? "grdDataGridFACTURAS_DblClick" : "EditarFacturas", app::appTitle(), [&] {
         if (anfitrion_.filaModificada()) {
-            masterdata::mensajes().MsjGuardarCambiosAntesdeOperacion();
+            forms::mensajes().MsjGuardarCambiosAntesdeOperacion();
             return;
         }
         if (anfitrion_.llamadoDesdeFacturas()) {
-            masterdata::mensajes().MsjFormularioEstaAbierto();
+            forms::mensajes().MsjFormularioEstaAbierto();
             return;
         }
         const ClaveTitular key = anfitrion_.cajas();

@@ -1,6 +1,6 @@
 #include "users/RejillaPagina.h"
 
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordWindow.h"
 
 #include "platform/IgnoringErrors.h"
 #include "platform/controls/DataGrid.h"
@@ -31,7 +31,7 @@ bool recargaRejilla(db::DataControl& dat, platform::controls::DataGrid& grid, co
     });
     grid.setDataSource(nullptr);
     if (!source.isEmpty()) {
-        masterdata::configureDataControl(dat, source);
+        forms::configureDataControl(dat, source);
         dat.Refresh();
     } else {
         platform::ignoringErrors(platform::anyError, [&] {

@@ -7,8 +7,8 @@
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
 #include "app/Globales.h"
-#include "masterdata/Libreria.h"
-#include "masterdata/RecordFields.h"
+#include "forms/Libreria.h"
+#include "forms/RecordFields.h"
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
@@ -39,9 +39,9 @@
 namespace users {
 
 namespace db = platform::db;
-using masterdata::mensajes;
+using forms::mensajes;
 using platform::Variant;
-using namespace masterdata::campos;
+using namespace forms::campos;
 
 namespace {
 
@@ -205,7 +205,7 @@ void frmUSUARIOS::formLoad()
         QString filter = (LlamadoDesdePagadores || CodUsuario != 0 || LlamadoDesdeListado) ? kFiltroTodos : QString();
         CargaFiltroEstadoDefecto(filter);
 
-        if (!masterdata::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
+        if (!forms::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
             // Without a contract there are no users to show.
             cargando_ = false;
             mensajes().MsjNoEsPosibleAbrirFormulario();
@@ -213,7 +213,7 @@ void frmUSUARIOS::formLoad()
             return;
         }
 
-        masterdata::configureDataControl(datMunicipiosRS_, QStringLiteral("SELECT * FROM MUNICIPIOS ORDER BY NOMBRE_MUNICIPIO;"));
+        forms::configureDataControl(datMunicipiosRS_, QStringLiteral("SELECT * FROM MUNICIPIOS ORDER BY NOMBRE_MUNICIPIO;"));
         datMunicipiosRS_.Refresh();
         DCmMOTBAJA_->setRowSource(
             app::FBDatos::CreaRecordsetADO(consultaMotivosBaja(CodEmpresa, CodContrato), app::DataEnv::TARVO()));
@@ -381,7 +381,7 @@ void frmUSUARIOS::registroMovido(db::EventReasonEnum reason, db::Recordset& rs)
         if (rs.State() != db::adStateOpen || rs.isBOF() || rs.isEOF())
             return;
         emit conceptosPorFiltrar();
-        const std::int32_t user = platform::CLng(masterdata::fgen().Nz(rs.value(QStringLiteral("COD_USU")), Variant(0)));
+        const std::int32_t user = platform::CLng(forms::fgen().Nz(rs.value(QStringLiteral("COD_USU")), Variant(0)));
         if (user != ultimoUsuario_)
             FacturasCargadas = false;
         emit facturasPorFiltrar(false);
@@ -412,7 +412,7 @@ void frmUSUARIOS::antesDeEliminar(bool& continuar)
         const auto rs = DatPrimaryRs().Recordset();
         if (!rs || rs->State() != db::adStateOpen || rs->RecordCount() == 0 || !hasCurrentRow())
             return;
-        const std::int32_t user = platform::CLng(masterdata::fgen().Nz(rs->value(QStringLiteral("COD_USU")), Variant(0)));
+        const std::int32_t user = platform::CLng(forms::fgen().Nz(rs->value(QStringLiteral("COD_USU")), Variant(0)));
         continuar = app::FBDatos::EsPosibleEliminarUsuario(txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text(), user);
     });
 }
@@ -454,7 +454,7 @@ QString frmUSUARIOS::valorActual(const QString& column) const
     if (!hasCurrentRow())
         return {};
     const auto rs = const_cast<frmUSUARIOS*>(this)->DatPrimaryRs().Recordset();
-    return platform::CStr(masterdata::fgen().Nz(rs->value(column), Variant(QString())));
+    return platform::CStr(forms::fgen().Nz(rs->value(column), Variant(QString())));
 }
 
 void frmUSUARIOS::escribeEnFila(const QString& column, const Variant& value)

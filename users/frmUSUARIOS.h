@@ -20,7 +20,7 @@
 // "&Facturas" are added by their own code to SSTab1(); they follow the
 // signals below.
 
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordWindow.h"
 #include "platform/Variant.h"
 #include "users/CodigoUsuarioNuevo.h"
 
@@ -45,7 +45,7 @@ namespace users {
 class PaginaConceptosUsuario;
 class PaginaFacturas;
 
-class frmUSUARIOS : public masterdata::RecordWindow {
+class frmUSUARIOS : public forms::RecordWindow {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
     Q_PROPERTY(QString CodContrato MEMBER CodContrato)

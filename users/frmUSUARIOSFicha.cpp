@@ -8,8 +8,8 @@
 #include "app/AppTitle.h"
 #include "app/FGenerales.h"
 #include "app/Globales.h"
-#include "masterdata/Libreria.h"
-#include "masterdata/RecordFields.h"
+#include "forms/Libreria.h"
+#include "forms/RecordFields.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
 #include "platform/IgnoringErrors.h"
@@ -37,11 +37,11 @@ namespace users {
 
 namespace db = platform::db;
 namespace mb = platform::mb;
-using masterdata::fgen;
+using forms::fgen;
 using platform::Variant;
 using platform::controls::BoundWidget;
 using platform::controls::MaskedEdit;
-using namespace masterdata::campos;
+using namespace forms::campos;
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "app/FBDatos.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
-#include "masterdata/Libreria.h"
-#include "masterdata/RecordFields.h"
+#include "forms/Libreria.h"
+#include "forms/RecordFields.h"
 #include "platform/Forms.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
@@ -36,11 +36,11 @@
 namespace users {
 
 namespace mb = platform::mb;
-using masterdata::fgen;
-using masterdata::mensajes;
+using forms::fgen;
+using forms::mensajes;
 using platform::Variant;
 using platform::controls::BoundWidget;
-using namespace masterdata::campos;
+using namespace forms::campos;
 
 namespace {
 
@@ -52,7 +52,7 @@ const QString kPagadoresAbierto = QStringLiteral("frmPAGADORES");
 
 // The window of that name with its members set, shown modally over owner;
 // false when it is missing or did not open.
-bool muestraModal(const QString& name, const masterdata::WindowMembers& members, QWidget* owner)
+bool muestraModal(const QString& name, const forms::WindowMembers& members, QWidget* owner)
 {
     QWidget* window = shell::ventanaPorNombre(name);
     if (!window)

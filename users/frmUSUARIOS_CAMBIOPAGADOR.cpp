@@ -2,7 +2,7 @@
 
 #include "app/AppTitle.h"
 #include "app/Globales.h"
-#include "masterdata/RecordFields.h"
+#include "forms/RecordFields.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
 #include "platform/controls/BoundTextBox.h"
@@ -23,7 +23,7 @@ namespace users {
 
 namespace mb = platform::mb;
 namespace G = app::Globales;
-using namespace masterdata::campos;
+using namespace forms::campos;
 using platform::controls::BoundTextBox;
 
 namespace {

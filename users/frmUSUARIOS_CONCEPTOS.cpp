@@ -7,8 +7,8 @@
 #include "app/FBDatos.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
-#include "masterdata/Libreria.h"
-#include "masterdata/RecordFields.h"
+#include "forms/Libreria.h"
+#include "forms/RecordFields.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
 #include "platform/Forms.h"
@@ -43,14 +43,14 @@ namespace users {
 
 namespace db = platform::db;
 namespace mb = platform::mb;
-using masterdata::fgen;
-using masterdata::mensajes;
+using forms::fgen;
+using forms::mensajes;
 using platform::Variant;
 using platform::controls::BoundTextBox;
 using platform::controls::BoundWidget;
 using platform::controls::DataGrid;
 using platform::controls::FormsComboBox;
-using namespace masterdata::campos;
+using namespace forms::campos;
 using namespace conceptos;
 
 namespace {
@@ -306,7 +306,7 @@ void frmUSUARIOS_CONCEPTOS::formLoad()
             combo.setTextColumn(1);
         combo.setColumnWidths(QStringLiteral("42; 225; 0; 65"));
         combo.setListWidth(337);
-        if (!masterdata::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
+        if (!forms::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
             // A user's concepts belong to one contract.
             mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);
@@ -432,7 +432,7 @@ void frmUSUARIOS_CONCEPTOS::ActualizaGrid()
             bookmark = rs->Bookmark();
         });
         grdDataGridCONCEPTOS_->setDataSource(nullptr);
-        masterdata::configureDataControl(DatPrimaryRs(), recordSource_);
+        forms::configureDataControl(DatPrimaryRs(), recordSource_);
         DatPrimaryRs().Refresh();
         NavegadorReg1()->setRecordset(DatPrimaryRs().Recordset());
         NavegadorReg1()->ControlesNav();

@@ -17,7 +17,7 @@
 // database refuses as a duplicate gives "El "Concepto" ya existe. No es
 // posible añadir un concepto duplicado.".
 
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordWindow.h"
 #include "platform/Variant.h"
 
 #include <QString>
@@ -35,7 +35,7 @@ class FormsComboBox;
 
 namespace users {
 
-class frmUSUARIOS_CONCEPTOS : public masterdata::RecordWindow {
+class frmUSUARIOS_CONCEPTOS : public forms::RecordWindow {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
     Q_PROPERTY(QString CodContrato MEMBER CodContrato)

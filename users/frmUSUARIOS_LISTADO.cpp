@@ -10,7 +10,7 @@ namespace users {
 
 namespace {
 
-std::vector<ColumnaListado> columnas()
+std::vector<forms::ColumnaListado> columnas()
 {
     const bool oculta = true;
     return {
@@ -62,7 +62,7 @@ std::vector<ColumnaListado> columnas()
 } // namespace
 
 frmUSUARIOS_LISTADO::frmUSUARIOS_LISTADO(QWidget* parent)
-    : ListadoPersonas(
+    : forms::ListadoPersonas(
           {.name = formName(),
            .caption = QStringLiteral("Listado de Usuarios"),
            .dataControl = QStringLiteral("DataUsuariosRS"),

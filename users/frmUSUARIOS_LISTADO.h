@@ -5,11 +5,11 @@
 // one; a user with invoices is not deleted; exports the shown columns with
 // the prefix "USUS_LIS_".
 
-#include "users/ListadoPersonas.h"
+#include "forms/ListadoPersonas.h"
 
 namespace users {
 
-class frmUSUARIOS_LISTADO : public ListadoPersonas {
+class frmUSUARIOS_LISTADO : public forms::ListadoPersonas {
     Q_OBJECT
 public:
     explicit frmUSUARIOS_LISTADO(QWidget* parent = nullptr);

@@ -19,7 +19,7 @@ frmUSUARIOS_PARAMINF::frmUSUARIOS_PARAMINF(QWidget* parent) : ParametrosInforme(
 void frmUSUARIOS_PARAMINF::LanzaInforme()
 {
     platform::guarded(errorContext_.closing("LanzaInforme"), app::appTitle(), [&] {
-        const QString criterio = invoices::criterio::usuarios(opciones());
+        const QString criterio = forms::criterio::usuarios(opciones());
         if (Informe != kInforme) {
             platform::MsgBox(QStringLiteral("No se encuentra el Informe."), platform::mb::OKOnly | platform::mb::Critical,
                              app::appTitle());

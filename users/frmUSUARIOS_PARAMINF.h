@@ -4,11 +4,11 @@
 // meet the chosen state and range, grouped by company and contract and
 // ordered by name. Any other report name: "No se encuentra el Informe.".
 
-#include "invoices/ParametrosInforme.h"
+#include "forms/ParametrosInforme.h"
 
 namespace users {
 
-class frmUSUARIOS_PARAMINF : public invoices::ParametrosInforme {
+class frmUSUARIOS_PARAMINF : public forms::ParametrosInforme {
     Q_OBJECT
 public:
     static QString formName() { return QStringLiteral("frmUSUARIOS_PARAMINF"); }

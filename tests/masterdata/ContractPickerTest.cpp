@@ -250,7 +250,7 @@ TEST_F(ContractChoiceTest, CancelAndTheFrameChangeNothing)
 // The closing texts of the picker's error boxes.
 class PickerClosings : public frmCONTRATOS_CONSULTA {
 public:
-    using PickerWindow::closing;
+    using forms::PickerWindow::closing;
 };
 
 TEST(ContractPickerErrors, MostProceduresSayDeFormularioTheGridAndDataControlDel)

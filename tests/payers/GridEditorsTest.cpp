@@ -34,7 +34,7 @@
 
 namespace mb = platform::mb;
 namespace G = app::Globales;
-using masterdata::GridEditor;
+using forms::GridEditor;
 using platform::Variant;
 using platform::controls::DataGrid;
 using testsupport::WindowHarness;

@@ -193,7 +193,7 @@ TEST_F(frmPAGADORES_LISTADOTest, NamesAreUsedAsTypedAndTheKeptTextsSurviveBorrar
     w->cmbEstadoUsu()->setValue(Variant(QStringLiteral("B")));
     w->cmdEjecutar_Click();
     EXPECT_EQ(rows(*w), QStringList{"87654321X:1"});
-    const users::ConsultaListado kept = w->ultimaConsulta();
+    const forms::ConsultaListado kept = w->ultimaConsulta();
     EXPECT_EQ(kept.filtro, "COD_CTO='C0001' AND APELLIDO1_PAG LIKE '*o''n*'");
     EXPECT_TRUE(kept.where.endsWith(QStringLiteral(" AND EST_USU='B'")));
     w->cmdBorrar_Click();

@@ -28,7 +28,7 @@
 #include "masterdata/frmPERFILES.h"
 #include "masterdata/frmPERFILES_CONCEPTOS.h"
 #include "masterdata/frmPERFILES_SELECCION.h"
-#include "masterdata/GridEditor.h"
+#include "forms/GridEditor.h"
 #include "payers/frmPagadores.h"
 #include "users/frmUSUARIOS.h"
 #include "users/frmUSUARIOS_CONCEPTOS.h"
@@ -231,7 +231,7 @@ TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
     EXPECT_EQ(stored(QStringLiteral("SELECT OBJ_CTO FROM CONTRATOS")).toStdString(), "AYUDA A DOMICILIO");
 
     // --- Its concept groups: a new contract has none.
-    whenShown<masterdata::GridEditor>([&](masterdata::GridEditor& grupos) {
+    whenShown<forms::GridEditor>([&](forms::GridEditor& grupos) {
         activate(grupos);
         harness.adopt(&grupos);
         for (const auto& [code, name] : {std::pair{QStringLiteral("COM"), QStringLiteral("COMIDAS")},

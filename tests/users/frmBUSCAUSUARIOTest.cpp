@@ -5,8 +5,8 @@
 
 #include "users/frmBUSCAUSUARIO.h"
 
-#include "masterdata/RecordFields.h"
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordFields.h"
+#include "forms/RecordWindow.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "platform/controls/BoundTextBox.h"
@@ -32,12 +32,12 @@ const QString kWrongNumber = QStringLiteral("Escriba un número correcto.");
 
 // Stands in for the service-user window: its users by surname, the code
 // shown, the navigator searching through frmBUSCAUSUARIO.
-class UsuariosSustituto : public masterdata::RecordWindow {
+class UsuariosSustituto : public forms::RecordWindow {
     Q_OBJECT
 public:
     UsuariosSustituto() : RecordWindow(formName())
     {
-        code = masterdata::campos::textBox(this, QStringLiteral("txtCOD_USU"), 9);
+        code = forms::campos::textBox(this, QStringLiteral("txtCOD_USU"), 9);
         bindField(*code, QStringLiteral("COD_USU"));
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(code);

@@ -21,7 +21,7 @@
 #include "platform/db/Recordset.h"
 #include "tests/support/SpreadsheetReadBack.h"
 #include "tests/support/WindowHarness.h"
-#include "users/ListadoPersonasMedidas.h"
+#include "forms/ListadoPersonasMedidas.h"
 
 #include <QApplication>
 #include <QDir>
@@ -476,7 +476,7 @@ TEST_F(frmUSUARIOS_LISTADOTest, FromTheMainWindowAUserFiltersLeaversAndExportsTh
 
 TEST(ListadoPersonasMedidas, SizesHeldToTheMinimumAndTheRestoringWidth)
 {
-    using users::medidaListado;
+    using forms::medidaListado;
     const QSize last(14000, 9000);
     EXPECT_EQ(medidaListado({15000, 9500}, last), QSize(15000, 9500));
     EXPECT_EQ(medidaListado({11969, 9500}, last), QSize(11970, 9500));

@@ -1,6 +1,6 @@
-#include "masterdata/RecordFields.h"
+#include "forms/RecordFields.h"
 
-#include "masterdata/Libreria.h"
+#include "forms/Libreria.h"
 
 #include "app/DataEnv.h"
 #include "platform/controls/BoundCheckBox.h"
@@ -18,7 +18,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-namespace masterdata::campos {
+namespace forms::campos {
 
 using namespace platform::controls;
 
@@ -154,4 +154,4 @@ bool longitudMascaraIncorrecta(MaskedEdit& box, bool permitirVacio)
     return fgen().LongitudExacta(box, permitirVacio, static_cast<std::int16_t>(box.editMask().literalCount()));
 }
 
-} // namespace masterdata::campos
+} // namespace forms::campos

@@ -25,7 +25,7 @@ namespace platform::db {
 class Recordset;
 }
 
-namespace masterdata::campos {
+namespace forms::campos {
 
 inline const QString kMascaraNIF = QStringLiteral(">A#######A");
 inline const QString kMascaraCP = QStringLiteral("#####");
@@ -70,4 +70,4 @@ QGridLayout* filaConcepto(QWidget* parent, QWidget* concepto, QWidget* descripci
 // label in column 2 * pair, field in the next one, on row.
 QLabel* addRow(QGridLayout& grid, int row, const QString& label, QWidget* field, int pair = 0);
 
-} // namespace masterdata::campos
+} // namespace forms::campos

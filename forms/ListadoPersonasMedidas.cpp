@@ -1,8 +1,8 @@
-#include "users/ListadoPersonasMedidas.h"
+#include "forms/ListadoPersonasMedidas.h"
 
 #include <algorithm>
 
-namespace users {
+namespace forms {
 
 QSize medidaListado(QSize pedida, QSize anterior)
 {
@@ -11,4 +11,4 @@ QSize medidaListado(QSize pedida, QSize anterior)
     return {std::max(pedida.width(), kAnchoMinimoListado), std::max(pedida.height(), kAltoMinimoListado)};
 }
 
-} // namespace users
+} // namespace forms

@@ -1,6 +1,6 @@
-#include "masterdata/PickerWindow.h"
+#include "forms/PickerWindow.h"
 
-#include "masterdata/Libreria.h"
+#include "forms/Libreria.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -25,7 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace masterdata {
+namespace forms {
 
 namespace db = platform::db;
 using platform::Variant;
@@ -302,4 +302,4 @@ void PickerWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-} // namespace masterdata
+} // namespace forms

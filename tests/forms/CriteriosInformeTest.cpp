@@ -1,15 +1,15 @@
 // The criteria of the user and payer report windows for each state and
 // date option.
 
-#include "invoices/CriteriosInforme.h"
+#include "forms/CriteriosInforme.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using invoices::EstadoUsuario;
-using invoices::FechasUsuario;
-using invoices::OpcionesInforme;
+using forms::EstadoUsuario;
+using forms::FechasUsuario;
+using forms::OpcionesInforme;
 
 TEST(CriteriosInformeTest, StateFirstThenTheRangeAsJetDateLiterals)
 {
@@ -37,9 +37,9 @@ TEST(CriteriosInformeTest, StateFirstThenTheRangeAsJetDateLiterals)
         SCOPED_TRACE(c.condiciones.toStdString());
         const OpcionesInforme o{.empresa = QStringLiteral("E01"), .contrato = QStringLiteral("C0001"), .estado = c.estado,
                                 .fechas = c.fechas, .inicio = QDate(2012, 3, 1), .fin = QDate(2012, 3, 31)};
-        EXPECT_EQ(invoices::criterio::usuarios(o), QStringLiteral("COD_EMPRESA='E01' AND COD_CTO='C0001'") + c.condiciones);
-        EXPECT_EQ(invoices::criterio::usuariosDePagadores(o), QStringLiteral("1=1") + c.condiciones);
-        EXPECT_EQ(invoices::criterio::pagadores(o),
+        EXPECT_EQ(forms::criterio::usuarios(o), QStringLiteral("COD_EMPRESA='E01' AND COD_CTO='C0001'") + c.condiciones);
+        EXPECT_EQ(forms::criterio::usuariosDePagadores(o), QStringLiteral("1=1") + c.condiciones);
+        EXPECT_EQ(forms::criterio::pagadores(o),
                   QStringLiteral("PAGADORES.COD_EMPRESA='E01' AND PAGADORES.COD_CTO='C0001'"));
     }
 }
@@ -49,7 +49,7 @@ TEST(CriteriosInformeTest, AQuoteInACodeStaysInsideItsLiteral)
     OpcionesInforme o;
     o.empresa = QStringLiteral("E'1");
     o.contrato = QStringLiteral("C0001");
-    EXPECT_EQ(invoices::criterio::usuarios(o), QStringLiteral("COD_EMPRESA='E''1' AND COD_CTO='C0001'"));
+    EXPECT_EQ(forms::criterio::usuarios(o), QStringLiteral("COD_EMPRESA='E''1' AND COD_CTO='C0001'"));
 }
 
 } // namespace

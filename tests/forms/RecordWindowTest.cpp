@@ -4,7 +4,7 @@
 // page of the focused field, the data-error box, dependent windows and the
 // hand-over on activation, and the remembered position and page.
 
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordWindow.h"
 
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
@@ -42,7 +42,7 @@ const QString kSaveFirst =
 
 // A record window with two pages: name and NIF on the first, phone on the
 // second; the name is required.
-class frmPRUEBA_REGISTRO : public masterdata::RecordWindow {
+class frmPRUEBA_REGISTRO : public forms::RecordWindow {
     Q_OBJECT
 public:
     frmPRUEBA_REGISTRO() : RecordWindow(QStringLiteral("frmPRUEBA_REGISTRO"))
@@ -246,7 +246,7 @@ TEST_F(RecordWindowTest, DependentWindowsWaitForASavedRowAndOpenBelowAndRightOfT
     frmPRUEBA_REGISTRO* window = open();
     ASSERT_NE(window, nullptr);
     platform::moveFrame(*window, QPoint(40, 30));
-    const masterdata::WindowMembers members = {{QStringLiteral("CodEmpresa"), QStringLiteral("E01")}};
+    const forms::WindowMembers members = {{QStringLiteral("CodEmpresa"), QStringLiteral("E01")}};
 
     harness.type(QStringLiteral("TxtNOMBRE_CLIENTE"), QStringLiteral("CAMBIADO"));
     harness.expect(kSaveFirst, mb::Exclamation, kTitle, mb::OK);

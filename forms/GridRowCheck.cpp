@@ -1,6 +1,6 @@
-#include "masterdata/GridRowCheck.h"
+#include "forms/GridRowCheck.h"
 
-#include "masterdata/Libreria.h"
+#include "forms/Libreria.h"
 
 #include "app/AppTitle.h"
 #include "platform/Conversions.h"
@@ -8,7 +8,7 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/db/Recordset.h"
 
-namespace masterdata {
+namespace forms {
 
 using platform::Variant;
 using platform::controls::DataGrid;
@@ -62,4 +62,4 @@ bool ValidaFilaGrid(DataGrid& grid, const QList<CheckedColumn>& columns,
     return true;
 }
 
-} // namespace masterdata
+} // namespace forms

@@ -1,11 +1,11 @@
-#include "users/CriteriosListado.h"
+#include "forms/CriteriosListado.h"
 
 #include "app/LibraryObjects.h"
 #include "platform/DateValue.h"
 #include "platform/db/FilterExpression.h"
 #include "tarvolib/clsCSQL.h"
 
-namespace users {
+namespace forms {
 
 namespace {
 
@@ -50,4 +50,4 @@ QString filtroNombres(const QString& contrato, const FiltrosListado& filtros)
     return filtro;
 }
 
-} // namespace users
+} // namespace forms

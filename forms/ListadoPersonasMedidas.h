@@ -3,7 +3,7 @@
 
 #include <QSize>
 
-namespace users {
+namespace forms {
 
 inline constexpr int kAnchoMinimoListado = 11970;
 inline constexpr int kAltoMinimoListado = 8310;
@@ -15,4 +15,4 @@ inline constexpr int kAnchoRestaura = 25440;
 // to the minimum width and height.
 QSize medidaListado(QSize pedida, QSize anterior);
 
-} // namespace users
+} // namespace forms

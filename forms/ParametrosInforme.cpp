@@ -1,4 +1,4 @@
-#include "invoices/ParametrosInforme.h"
+#include "forms/ParametrosInforme.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -24,7 +24,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace invoices {
+namespace forms {
 
 namespace {
 
@@ -268,4 +268,4 @@ void ParametrosInforme::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-} // namespace invoices
+} // namespace forms

@@ -9,7 +9,7 @@
 #include <QString>
 #include <vector>
 
-namespace users {
+namespace forms {
 
 struct FiltrosListado {
     struct Nombre {
@@ -42,4 +42,4 @@ QString criterioEstado(const FiltrosListado& filtros);
 // '*texto*'".
 QString filtroNombres(const QString& contrato, const FiltrosListado& filtros);
 
-} // namespace users
+} // namespace forms

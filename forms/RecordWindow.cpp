@@ -1,6 +1,6 @@
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordWindow.h"
 
-#include "masterdata/Libreria.h"
+#include "forms/Libreria.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -30,7 +30,7 @@
 #include <QStyle>
 #include <QTimer>
 
-namespace masterdata {
+namespace forms {
 
 namespace db = platform::db;
 namespace mb = platform::mb;
@@ -357,4 +357,4 @@ void RecordWindow::watchFrame()
             });
 }
 
-} // namespace masterdata
+} // namespace forms

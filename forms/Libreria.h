@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace masterdata {
+namespace forms {
 
 tarvolib::clsFGen& fgen();
 // The messages of fgen().
@@ -17,4 +17,4 @@ tarvolib::clsMensajes& mensajes();
 // neither. False when either is still missing (the window cannot open).
 bool tomaContratoDeTrabajo(QString& empresa, QString& contrato);
 
-} // namespace masterdata
+} // namespace forms

@@ -61,7 +61,7 @@ namespace regista {
 class RegistaReg1;
 }
 
-namespace masterdata {
+namespace forms {
 
 // The settings every data control of a record window gets before it is
 // refreshed: the working state's connection string, client-side static
@@ -187,4 +187,4 @@ private:
     bool dataCombosUpperCase_ = true;
 };
 
-} // namespace masterdata
+} // namespace forms

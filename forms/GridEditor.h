@@ -55,7 +55,7 @@ namespace regista {
 class RegistaReg2;
 }
 
-namespace masterdata {
+namespace forms {
 
 class GridEditor : public QWidget, public platform::FormBase {
     Q_OBJECT
@@ -126,4 +126,4 @@ private:
     bool refreshing_ = false;
 };
 
-} // namespace masterdata
+} // namespace forms

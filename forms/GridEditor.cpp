@@ -1,6 +1,6 @@
-#include "masterdata/GridEditor.h"
+#include "forms/GridEditor.h"
 
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordWindow.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -21,7 +21,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace masterdata {
+namespace forms {
 
 namespace db = platform::db;
 using platform::Variant;
@@ -234,4 +234,4 @@ void GridEditor::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-} // namespace masterdata
+} // namespace forms

@@ -1,10 +1,10 @@
-#include "invoices/CriteriosInforme.h"
+#include "forms/CriteriosInforme.h"
 
 #include "app/LibraryObjects.h"
 
 #include "platform/DateValue.h"
 
-namespace invoices::criterio {
+namespace forms::criterio {
 
 namespace {
 
@@ -50,4 +50,4 @@ QString usuariosDePagadores(const OpcionesInforme& o)
     return QStringLiteral("1=1") + estadoYFechas(o);
 }
 
-} // namespace invoices::criterio
+} // namespace forms::criterio

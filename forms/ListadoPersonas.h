@@ -20,7 +20,7 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/RecordsetEvents.h"
 #include "platform/controls/RecordsetLink.h"
-#include "users/CriteriosListado.h"
+#include "forms/CriteriosListado.h"
 
 #include <QSize>
 #include <QString>
@@ -40,7 +40,7 @@ class FormsComboBox;
 class TabbedPages;
 } // namespace platform::controls
 
-namespace users {
+namespace forms {
 
 struct ColumnaListado {
     ColumnaListado(QString c, QString t, double a = 1200, bool o = false, QString f = {})
@@ -206,4 +206,4 @@ private:
     QPushButton* cmdClose_ = nullptr;
 };
 
-} // namespace users
+} // namespace forms

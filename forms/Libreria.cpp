@@ -1,10 +1,10 @@
-#include "masterdata/Libreria.h"
+#include "forms/Libreria.h"
 
 #include "app/AppTitle.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
 
-namespace masterdata {
+namespace forms {
 
 tarvolib::clsFGen& fgen()
 {
@@ -28,4 +28,4 @@ bool tomaContratoDeTrabajo(QString& empresa, QString& contrato)
     return !empresa.isEmpty() && !contrato.isEmpty();
 }
 
-} // namespace masterdata
+} // namespace forms

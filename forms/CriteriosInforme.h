@@ -13,7 +13,7 @@
 #include <QDate>
 #include <QString>
 
-namespace invoices {
+namespace forms {
 
 enum class EstadoUsuario { Todos = 0, Alta = 1, Baja = 2 };
 enum class FechasUsuario { Todas = 0, Alta = 1, Baja = 2 };
@@ -35,4 +35,4 @@ QString usuariosDePagadores(const OpcionesInforme& opciones);
 
 } // namespace criterio
 
-} // namespace invoices
+} // namespace forms

@@ -14,7 +14,7 @@
 // whose sources the subclass set; without rows it says so and the window
 // stays open; with rows the window unloads and the report shows modally.
 
-#include "invoices/CriteriosInforme.h"
+#include "forms/CriteriosInforme.h"
 
 #include "platform/ErrorReport.h"
 #include "platform/Forms.h"
@@ -41,7 +41,7 @@ namespace platform::report {
 class Report;
 }
 
-namespace invoices {
+namespace forms {
 
 class ParametrosInforme : public QDialog, public platform::FormBase {
     Q_OBJECT
@@ -118,4 +118,4 @@ private:
     QPushButton* cmdClose_;
 };
 
-} // namespace invoices
+} // namespace forms

@@ -26,7 +26,7 @@ namespace platform::db {
 class Recordset;
 }
 
-namespace masterdata {
+namespace forms {
 
 struct CheckedColumn {
     int column = 0;       // index into the grid's Columns
@@ -49,4 +49,4 @@ RowCheckResult checkRow(platform::controls::DataGrid& grid, const QList<CheckedC
 bool ValidaFilaGrid(platform::controls::DataGrid& grid, const QList<CheckedColumn>& columns,
                     const std::function<void(platform::db::Recordset&)>& fillKey = {});
 
-} // namespace masterdata
+} // namespace forms

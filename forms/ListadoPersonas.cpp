@@ -1,4 +1,4 @@
-#include "users/ListadoPersonas.h"
+#include "forms/ListadoPersonas.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -6,7 +6,7 @@
 #include "app/FGenerales.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
-#include "masterdata/Libreria.h"
+#include "forms/Libreria.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/IgnoringErrors.h"
@@ -27,7 +27,7 @@
 #include "shell/modExport.h"
 #include "tarvolib/clsCSQL.h"
 #include "tarvolib/clsFGen.h"
-#include "users/ListadoPersonasMedidas.h"
+#include "forms/ListadoPersonasMedidas.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -39,7 +39,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace users {
+namespace forms {
 
 namespace {
 
@@ -461,7 +461,7 @@ bool ListadoPersonas::ValidaDatos()
             }
         }
         // The library's validators answer true on a failure.
-        valido = !masterdata::fgen().FechaMayorIgualQue(*dtpFin_, *dtpIni_);
+        valido = !forms::fgen().FechaMayorIgualQue(*dtpFin_, *dtpIni_);
     });
 }
 
@@ -784,4 +784,4 @@ void ListadoPersonas::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-} // namespace users
+} // namespace forms

@@ -50,7 +50,7 @@ class DataGrid;
 class FormsComboBox;
 } // namespace platform::controls
 
-namespace masterdata {
+namespace forms {
 
 class PickerWindow : public QWidget, public platform::FormBase, private platform::db::RecordsetListener {
     Q_OBJECT
@@ -151,4 +151,4 @@ private:
     bool refreshing_ = false;
 };
 
-} // namespace masterdata
+} // namespace forms
