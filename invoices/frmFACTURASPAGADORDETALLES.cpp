@@ -7,7 +7,7 @@
 #include "app/Globales.h"
 #include "billing/Facturacion.h"
 #include "forms/Libreria.h"
-#include "masterdata/ProfileQueries.h"
+#include "forms/ImportesLinea.h"
 #include "forms/RecordFields.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
@@ -40,10 +40,10 @@ namespace mb = platform::mb;
 namespace db = platform::db;
 using forms::fgen;
 using forms::mensajes;
-using masterdata::perfiles::euros;
-using masterdata::perfiles::importeLinea;
-using masterdata::perfiles::texto;
-using masterdata::perfiles::unidades;
+using forms::importes::euros;
+using forms::importes::importeLinea;
+using forms::importes::texto;
+using forms::importes::unidades;
 using platform::Variant;
 using platform::controls::BoundTextBox;
 using platform::controls::BoundWidget;
@@ -259,7 +259,7 @@ void frmFACTURASPAGADORDETALLES::ActualizaDescripcion()
             return;
         if (!texto(CmbF_COD_CONCEPTO_->Value()).isEmpty()) {
             txtDESCRIPCION_->setText(texto(CmbF_COD_CONCEPTO_->Column(1)));
-            txtPRECUNID_->setText(masterdata::perfiles::precioDeLista(CmbF_COD_CONCEPTO_->Column(3)));
+            txtPRECUNID_->setText(forms::importes::precioDeLista(CmbF_COD_CONCEPTO_->Column(3)));
         } else {
             txtDESCRIPCION_->setText(QString());
             txtPRECUNID_->setText(euros(Variant(0.0)));

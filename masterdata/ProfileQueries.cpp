@@ -1,8 +1,6 @@
 #include "masterdata/ProfileQueries.h"
 
 #include "app/LibraryObjects.h"
-#include "platform/Conversions.h"
-#include "platform/Format.h"
 
 namespace masterdata::perfiles {
 
@@ -89,39 +87,6 @@ QString consultaSeleccionPerfiles(const QString& company, const QString& contrac
                "WHERE PERFILES.COD_EMPRESA=")
            + literal(company) + QStringLiteral(" AND PERFILES.COD_CTO=") + literal(contract)
            + QStringLiteral(" GROUP BY PERFILES.COD_PERFIL, PERFILES.NOMBRE_PERFIL ORDER BY PERFILES.NOMBRE_PERFIL;");
-}
-
-QString texto(const platform::Variant& value)
-{
-    if (value.isNull() || value.isEmpty())
-        return {};
-    return platform::CStr(value);
-}
-
-QString euros(const platform::Variant& amount)
-{
-    return platform::Format(amount, QStringLiteral("#,##0.00 €"));
-}
-
-QString unidades(double n)
-{
-    return platform::Format(platform::Variant(n), QStringLiteral("#,##0.00"));
-}
-
-QString precioDeLista(const platform::Variant& cell)
-{
-    const QString price = texto(cell);
-    return euros(price.isEmpty() ? platform::Variant(0.0) : platform::Variant(platform::CDbl(platform::Variant(price))));
-}
-
-QString importeLinea(const QString& units, const QString& price)
-{
-    const platform::Variant u(units);
-    const platform::Variant p(price);
-    if (!platform::IsNumeric(u) || !platform::IsNumeric(p) || units.trimmed().isEmpty()
-        || price.trimmed().isEmpty())
-        return euros(platform::Variant(0.0));
-    return euros(platform::Variant(platform::CDbl(u) * platform::CDbl(p)));
 }
 
 } // namespace masterdata::perfiles

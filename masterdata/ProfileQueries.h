@@ -4,7 +4,7 @@
 // service-user price (CONCEPTOS.PRECIO_CONCEPTO). Values go in as quoted
 // literals, so a quote in a code cannot break the statement.
 
-#include "platform/Variant.h"
+#include "forms/ImportesLinea.h"
 
 #include <QString>
 
@@ -33,22 +33,11 @@ QString consultaListaConceptos(const QString& company, const QString& contract);
 // The profiles of a contract that have lines, with TOTAL_PERFIL, by name.
 QString consultaSeleccionPerfiles(const QString& company, const QString& contract);
 
-// A value read as text; Null and Empty as "".
-QString texto(const platform::Variant& value);
-
-// units × price for the texts of the two boxes (the price as shown, with
-// its grouping and euro sign), formatted "#,##0.00 €"; 0 when either is no
-// number.
-QString importeLinea(const QString& units, const QString& price);
-
-// An amount formatted "#,##0.00 €".
-QString euros(const platform::Variant& amount);
-
-// Units formatted "#,##0.00".
-QString unidades(double n);
-
-// The price cell of a concept list (its text as the list shows it) as
-// "#,##0.00 €"; 0 when empty.
-QString precioDeLista(const platform::Variant& cell);
+// The texts of the concept-line boxes.
+using forms::importes::euros;
+using forms::importes::importeLinea;
+using forms::importes::precioDeLista;
+using forms::importes::texto;
+using forms::importes::unidades;
 
 } // namespace masterdata::perfiles
