@@ -1,6 +1,6 @@
 #pragma once
-// The check of a grid row before the grid writes it, shared by the grids of
-// the master-data windows (concepts, counters, options, VAT rates, groups).
+// The check of a grid row before the grid writes it, shared by the windows'
+// editable grids (concepts, counters, options, VAT rates, groups).
 //
 // The columns named are read on the current row, in the order given; each
 // empty one (Null or "") adds the line

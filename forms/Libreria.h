@@ -1,5 +1,5 @@
 #pragma once
-// The process-wide library objects as the master-data windows use them:
+// The process-wide library objects as the windows use them:
 // titled with the application title, so their boxes are the program's.
 
 #include "tarvolib/clsFGen.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Making the fields of the master-data record windows: named input controls
+// Making the fields of the record windows: named input controls
 // with their masks, lengths and display names, data combos over the data
 // environment's commands, the upper-casing key filters, and label + field
 // rows on a grid.

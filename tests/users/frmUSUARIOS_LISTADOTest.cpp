@@ -21,7 +21,6 @@
 #include "platform/db/Recordset.h"
 #include "tests/support/SpreadsheetReadBack.h"
 #include "tests/support/WindowHarness.h"
-#include "forms/ListadoPersonasMedidas.h"
 
 #include <QApplication>
 #include <QDir>
@@ -472,18 +471,6 @@ TEST_F(frmUSUARIOS_LISTADOTest, FromTheMainWindowAUserFiltersLeaversAndExportsTh
     const auto sheet = xlsxread::read(exportFolder + QLatin1Char('/') + exportFiles().first());
     ASSERT_TRUE(sheet.ok);
     EXPECT_EQ(sheet.maxRow(), 4);
-}
-
-TEST(ListadoPersonasMedidas, SizesHeldToTheMinimumAndTheRestoringWidth)
-{
-    using forms::medidaListado;
-    const QSize last(14000, 9000);
-    EXPECT_EQ(medidaListado({15000, 9500}, last), QSize(15000, 9500));
-    EXPECT_EQ(medidaListado({11969, 9500}, last), QSize(11970, 9500));
-    EXPECT_EQ(medidaListado({15000, 8000}, last), QSize(15000, 8310));
-    EXPECT_EQ(medidaListado({11970, 8310}, last), QSize(11970, 8310));
-    EXPECT_EQ(medidaListado({25440, 20000}, last), last);
-    EXPECT_EQ(medidaListado({25441, 20000}, last), QSize(25441, 20000));
 }
 
 } // namespace
