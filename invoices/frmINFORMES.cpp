@@ -35,9 +35,6 @@ namespace ctl = platform::controls;
 
 const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, QStringLiteral("frmINFORMES")};
 
-// The data provider's multiple-step operation error, which closing ignores.
-constexpr std::int32_t kErrorVariosPasos = -2147217887;
-
 enum Columna { kGrupo = 0, kTitulo = 1, kInforme = 2 };
 
 ctl::BoundTextBox* cajaBloqueada(QWidget* parent, const char* name, int maxLength)
@@ -240,7 +237,7 @@ void frmINFORMES::cmdClose_Click()
         platform::unloadForm(this);
     } catch (const std::exception& e) {
         const platform::VbError error = platform::asVbError(e);
-        if (error.number() == kErrorVariosPasos)
+        if (error.number() == platform::vberr::ProviderMultipleStep)
             return;
         platform::MsgBox(QStringLiteral("Nº ") + QString::number(error.number()) + QStringLiteral("\r") +
                              error.description(),

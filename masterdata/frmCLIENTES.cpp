@@ -36,9 +36,6 @@ using namespace forms::campos;
 
 namespace {
 
-// The data provider's multiple-step error, passed over by the close button.
-constexpr std::int32_t kMultipleStep = static_cast<std::int32_t>(0x80040E21);
-
 QString text(const Variant& value)
 {
     return platform::CStr(forms::fgen().Nz(value, Variant(QString())));
@@ -262,7 +259,7 @@ void frmCLIENTES::clearContext()
 
 void frmCLIENTES::closeFailed(const platform::VbError& error)
 {
-    if (error.number() == kMultipleStep)
+    if (error.number() == platform::vberr::ProviderMultipleStep)
         return;
     platform::MsgBox(QStringLiteral("Nº ") + QString::number(error.number()) + QLatin1Char('\r')
                          + error.description(),

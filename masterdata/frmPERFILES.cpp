@@ -43,8 +43,6 @@ using namespace perfiles;
 
 namespace {
 
-// The data provider's "errors occurred" of a multiple-step operation.
-constexpr std::int32_t kVariosPasos = -2147217887;
 // The grid's "object required" while it is being rebound.
 constexpr int kObjetoNoValido = 6160;
 
@@ -419,7 +417,7 @@ void frmPERFILES::clearContext()
 
 void frmPERFILES::closeFailed(const platform::VbError& error)
 {
-    if (error.number() == kVariosPasos)
+    if (error.number() == platform::vberr::ProviderMultipleStep)
         return;
     platform::MsgBox(QStringLiteral("Nº ") + QString::number(error.number()) + QLatin1Char('\r') + error.description(),
                      mb::Exclamation, app::appTitle());

@@ -443,8 +443,7 @@ void frmUSUARIOS::clearContext()
 void frmUSUARIOS::closeFailed(const platform::VbError& error)
 {
     // A value the bound field could not take is left behind as the window goes.
-    constexpr std::int32_t kMultipleStepErrors = -2147217887; // &H80040E21
-    if (error.number() == kMultipleStepErrors)
+    if (error.number() == platform::vberr::ProviderMultipleStep)
         return;
     RecordWindow::closeFailed(error);
 }

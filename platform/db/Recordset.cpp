@@ -2,9 +2,10 @@
 
 #include "platform/Conversions.h"
 #include "platform/db/Connection.h"
-#include "platform/db/JetSqlTranslator.h"
+#include "platform/db/RecordsetShared.h"
 #include "platform/db/RowStore.h"
 #include "platform/db/SelectWithRowId.h"
+#include "platform/db/WriteTarget.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -72,13 +73,6 @@ namespace {
 constexpr int kMaxEventDepth = 64;
 constexpr int kImplicitUpdateRounds = 3;
 
-QString quoteName(const QString& name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 // A bare table or saved-query name ("CLIENTES", "[CONS_X-Y]").
 bool isBareName(const QString& source, QString& name)
 {
@@ -113,52 +107,20 @@ QString sqlForSource(const QString& source, int options)
     return source;
 }
 
-QString stripTrailingSemicolons(QString sql)
-{
-    for (;;) {
-        sql = sql.trimmed();
-        if (!sql.endsWith(u';'))
-            return sql;
-        sql.chop(1);
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
 // Shared state
 
-struct Recordset::WriteTarget {
-    QString table;
-    std::vector<int> keyColumns; // empty when rows are found by row id
-    bool byRowId = false;
-    bool nullableKey = false; // a unique index that admits Nulls
-    std::vector<QString> baseColumn; // per result column; empty when not written
-};
-
-struct Recordset::Shared {
-    RowStore store;
-    Connection* connection = nullptr;
-    std::shared_ptr<Connection> owner; // set by holdConnection
-    QString source;
-    QString sql;
-    QString rowIdSql; // sql with the base table's row id last; empty when unused
-    QString rowIdTable; // the table of that row id
-    std::vector<Variant> parameters; // of sql
-    bool readOnly = true;
-    WriteTarget target;
-    std::vector<int> adoTypes; // per column; 0 until worked out
-};
-
 Recordset::Recordset() = default;
 Recordset::~Recordset() = default;
 
-std::shared_ptr<Recordset::Shared> Recordset::makeShared(Connection* connection, const QString& source,
-                                                         const QString& sql, ResultTable rows, bool readOnly,
-                                                         std::vector<std::int64_t> rowIds, const QString& rowIdSql,
-                                                         const QString& rowIdTable)
+std::shared_ptr<RecordsetShared> Recordset::makeShared(Connection* connection, const QString& source,
+                                                       const QString& sql, ResultTable rows, bool readOnly,
+                                                       std::vector<std::int64_t> rowIds, const QString& rowIdSql,
+                                                       const QString& rowIdTable)
 {
-    auto shared = std::make_shared<Shared>();
+    auto shared = std::make_shared<RecordsetShared>();
     shared->store = RowStore(std::move(rows), std::move(rowIds));
     shared->rowIdSql = rowIdSql;
     shared->rowIdTable = rowIdTable;
@@ -169,293 +131,11 @@ std::shared_ptr<Recordset::Shared> Recordset::makeShared(Connection* connection,
     shared->target.baseColumn.assign(static_cast<size_t>(shared->store.columnCount()), QString());
     shared->adoTypes.assign(static_cast<size_t>(shared->store.columnCount()), 0);
     if (connection && connection->State() == adStateOpen)
-        findWriteTarget(*shared);
+        chooseWriteTarget(*shared);
     return shared;
 }
 
-namespace {
-
-// The result column of table.column; -1 when the result has none.
-int resultColumnOf(const std::vector<ColumnInfo>& cols, const QString& table, const QString& column)
-{
-    for (size_t i = 0; i < cols.size(); ++i)
-        if (cols[i].baseTable.compare(table, Qt::CaseInsensitive) == 0 &&
-            cols[i].baseColumn.compare(column, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
-    return -1;
-}
-
-// How the rows of one base table can be found again.
-struct TableKey {
-    enum class Kind { None, Primary, Unique, RowId };
-    Kind kind = Kind::None;
-    std::vector<int> columns; // result columns of the key
-    bool nullable = false;
-    bool primaryKeyOutside = false; // a primary key not wholly in the result
-};
-
-// The primary key; for a table without one, the unique index of fewest
-// columns that are all in the result (one whose columns are all NOT NULL
-// first).
-TableKey keyInResult(SqliteDatabase& db, const QString& table, const std::vector<ColumnInfo>& cols)
-{
-    TableKey key;
-    ResultTable info;
-    try {
-        info = db.query(QStringLiteral("PRAGMA table_info(") + quoteName(table) + QLatin1Char(')'));
-    } catch (const VbError&) {
-        return key;
-    }
-    const int nameCol = info.columnIndex(QStringLiteral("name"));
-    const int pkCol = info.columnIndex(QStringLiteral("pk"));
-    const int notNullCol = info.columnIndex(QStringLiteral("notnull"));
-    if (nameCol < 0 || pkCol < 0 || notNullCol < 0)
-        return key;
-    std::vector<std::pair<int, QString>> pk;
-    QStringList notNull;
-    for (int r = 0; r < info.rowCount(); ++r) {
-        const Variant& p = info.value(r, pkCol);
-        const int order = p.type() == VarType::Long ? p.longValue() : 0;
-        if (order > 0)
-            pk.emplace_back(order, info.value(r, nameCol).stringValue());
-        const Variant& n = info.value(r, notNullCol);
-        if (n.type() == VarType::Long && n.longValue() != 0)
-            notNull << info.value(r, nameCol).stringValue();
-    }
-    if (!pk.empty()) {
-        std::sort(pk.begin(), pk.end());
-        std::vector<int> columns;
-        for (const auto& [order, name] : pk) {
-            const int found = resultColumnOf(cols, table, name);
-            if (found < 0)
-                break;
-            columns.push_back(found);
-        }
-        if (columns.size() == pk.size()) {
-            key.kind = TableKey::Kind::Primary;
-            key.columns = std::move(columns);
-        } else {
-            key.primaryKeyOutside = true;
-        }
-        return key;
-    }
-
-    ResultTable indexes;
-    try {
-        indexes = db.query(QStringLiteral("PRAGMA index_list(") + quoteName(table) + QLatin1Char(')'));
-    } catch (const VbError&) {
-        return key;
-    }
-    const int indexName = indexes.columnIndex(QStringLiteral("name"));
-    const int uniqueCol = indexes.columnIndex(QStringLiteral("unique"));
-    const int partialCol = indexes.columnIndex(QStringLiteral("partial"));
-    if (indexName < 0 || uniqueCol < 0)
-        return key;
-    for (int r = 0; r < indexes.rowCount(); ++r) {
-        const Variant& unique = indexes.value(r, uniqueCol);
-        const Variant& partial = partialCol >= 0 ? indexes.value(r, partialCol) : Variant(0);
-        if (unique.type() != VarType::Long || unique.longValue() == 0 ||
-            (partial.type() == VarType::Long && partial.longValue() != 0))
-            continue;
-        ResultTable parts;
-        try {
-            parts = db.query(QStringLiteral("PRAGMA index_info(") + quoteName(indexes.value(r, indexName).stringValue()) +
-                             QLatin1Char(')'));
-        } catch (const VbError&) {
-            continue;
-        }
-        const int partName = parts.columnIndex(QStringLiteral("name"));
-        if (partName < 0 || parts.rowCount() == 0)
-            continue;
-        std::vector<int> columns;
-        bool nullable = false;
-        for (int i = 0; i < parts.rowCount(); ++i) {
-            const Variant& name = parts.value(i, partName);
-            // An expression has no name.
-            const int found = name.type() == VarType::String ? resultColumnOf(cols, table, name.stringValue()) : -1;
-            if (found < 0) {
-                columns.clear();
-                break;
-            }
-            columns.push_back(found);
-            nullable = nullable || !notNull.contains(name.stringValue(), Qt::CaseInsensitive);
-        }
-        if (columns.empty())
-            continue;
-        const bool better = key.kind == TableKey::Kind::None || (key.nullable && !nullable) ||
-                            (key.nullable == nullable && columns.size() < key.columns.size());
-        if (better) {
-            key.kind = TableKey::Kind::Unique;
-            key.columns = std::move(columns);
-            key.nullable = nullable;
-        }
-    }
-    return key;
-}
-
-// The rows with the row id column (the last) taken out.
-std::vector<std::int64_t> takeRowIds(ResultTable& rows)
-{
-    const int n = rows.columnCount() - 1;
-    std::vector<std::int64_t> ids;
-    if (n < 1)
-        return ids;
-    std::vector<ColumnInfo> columns(rows.columns().begin(), rows.columns().end() - 1);
-    ResultTable plain(std::move(columns));
-    plain.reserveRows(rows.rowCount());
-    ids.reserve(static_cast<size_t>(rows.rowCount()));
-    CellVector& cells = plain.cells();
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        for (int c = 0; c < n; ++c)
-            cells.push_back(std::move(rows.value(r, c)));
-        const Variant& id = rows.value(r, n);
-        switch (id.type()) {
-        case VarType::Long: ids.push_back(id.longValue()); break;
-        case VarType::Integer: ids.push_back(id.integerValue()); break;
-        case VarType::Double: ids.push_back(static_cast<std::int64_t>(id.doubleValue())); break;
-        default: ids.push_back(0); break;
-        }
-    }
-    rows = std::move(plain);
-    return ids;
-}
-
-// For a source that reads one table without a primary key alone, the
-// source with that table's row id (read so at once rather than twice);
-// empty otherwise.
-QString rowIdSourceOf(SqliteDatabase& db, const QString& sql, QString& table)
-{
-    table = soleTableOf(sql);
-    if (table.isEmpty())
-        return {};
-    try {
-        const ResultTable kind = db.query(QStringLiteral("SELECT type FROM sqlite_schema WHERE name = ? COLLATE NOCASE"),
-                                          {Variant(table)});
-        if (kind.rowCount() != 1 || kind.value(0, 0) != Variant(QStringLiteral("table")))
-            return {};
-        const ResultTable pk = db.query(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE pk > 0"),
-                                        {Variant(table)});
-        if (pk.rowCount() != 1 || pk.value(0, 0) != Variant(0))
-            return {};
-    } catch (const VbError&) {
-        return {};
-    }
-    return selectWithRowId(sql, table);
-}
-
-// Whether the key columns (none: the row ids) of table repeat among the
-// rows, as the "one" side's key does in a one-to-many join. A source that
-// reads the table alone cannot repeat them.
-bool keyRepeats(const RowStore& store, const QString& sql, const QString& table, const std::vector<int>& columns)
-{
-    if (soleTableOf(sql).compare(table, Qt::CaseInsensitive) == 0)
-        return false;
-    return store.keysRepeat(columns);
-}
-
-} // namespace
-
-void Recordset::findWriteTarget(Shared& shared)
-{
-    WriteTarget& target = shared.target;
-    target = WriteTarget();
-    // Row ids the rows were read with.
-    const QString preRead = shared.rowIdSql.isEmpty() ? QString() : shared.rowIdTable;
-    shared.rowIdSql.clear();
-    const std::vector<ColumnInfo> cols = shared.store.columns();
-    target.baseColumn.assign(cols.size(), QString());
-    SqliteDatabase& db = shared.connection->database();
-
-    // Base tables by the columns they give, most first.
-    std::vector<std::pair<int, QString>> tables;
-    for (const ColumnInfo& c : cols) {
-        if (c.baseTable.isEmpty())
-            continue;
-        auto it = std::find_if(tables.begin(), tables.end(), [&](const auto& t) {
-            return t.second.compare(c.baseTable, Qt::CaseInsensitive) == 0;
-        });
-        if (it == tables.end())
-            tables.emplace_back(1, c.baseTable);
-        else
-            ++it->first;
-    }
-    std::stable_sort(tables.begin(), tables.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-
-    // A key in the result; else, for a table without a primary key, the row
-    // id when the source can be read with it, else a unique index that
-    // admits Nulls. A table whose key or row id repeats in the result does
-    // not tell its rows apart.
-    TableKey chosen;
-    for (const auto& [count, table] : tables) {
-        TableKey key = keyInResult(db, table, cols);
-        if (key.primaryKeyOutside ||
-            (key.kind != TableKey::Kind::None && keyRepeats(shared.store, shared.sql, table, key.columns)))
-            continue;
-        const QString withRowId =
-            (key.kind == TableKey::Kind::None || key.nullable) && !shared.readOnly ? selectWithRowId(shared.sql, table)
-                                                                                  : QString();
-        if (key.kind != TableKey::Kind::None && !key.nullable) {
-            chosen = std::move(key);
-        } else if (!withRowId.isEmpty() && table.compare(preRead, Qt::CaseInsensitive) == 0 &&
-                   !keyRepeats(shared.store, shared.sql, table, {})) {
-            shared.rowIdSql = withRowId;
-            shared.rowIdTable = table;
-            chosen.kind = TableKey::Kind::RowId;
-        } else if (!withRowId.isEmpty()) {
-            try {
-                ResultTable rows = db.query(translateJetSql(withRowId, shared.connection->columnTypes()).sql, shared.parameters);
-                bool readWithIds = false;
-                if (rows.columnCount() == static_cast<int>(cols.size()) + 1) {
-                    std::vector<std::int64_t> ids = takeRowIds(rows);
-                    shared.store.refill(std::move(rows), std::move(ids));
-                    readWithIds = true;
-                }
-                if (readWithIds && !keyRepeats(shared.store, shared.sql, table, {})) {
-                    shared.rowIdSql = withRowId;
-                    shared.rowIdTable = table;
-                    chosen.kind = TableKey::Kind::RowId;
-                }
-            } catch (const VbError&) {
-                // A table without row ids, or a source that will not take one.
-            }
-            if (chosen.kind == TableKey::Kind::None && key.kind != TableKey::Kind::None)
-                chosen = std::move(key);
-        } else if (key.kind != TableKey::Kind::None) {
-            chosen = std::move(key);
-        }
-        if (chosen.kind != TableKey::Kind::None) {
-            target.table = table;
-            break;
-        }
-    }
-    if (target.table.isEmpty()) {
-        shared.store.setKeyColumns({}, QString()); // rows numbered in order
-        return;
-    }
-    target.keyColumns = chosen.columns;
-    target.byRowId = chosen.kind == TableKey::Kind::RowId;
-    target.nullableKey = chosen.nullable;
-
-    QStringList written;
-    for (size_t i = 0; i < cols.size(); ++i) {
-        if (cols[i].baseTable.compare(target.table, Qt::CaseInsensitive) != 0 || cols[i].baseColumn.isEmpty())
-            continue;
-        bool twice = false;
-        for (const QString& w : written)
-            twice = twice || w.compare(cols[i].baseColumn, Qt::CaseInsensitive) == 0;
-        if (twice)
-            continue;
-        written << cols[i].baseColumn;
-        target.baseColumn[i] = cols[i].baseColumn;
-    }
-    const QString scope = db.path() + QLatin1Char('|') + target.table.toUpper();
-    if (target.byRowId)
-        shared.store.setRowIdKey(scope);
-    else
-        shared.store.setKeyColumns(target.keyColumns, scope);
-}
-
-void Recordset::initialise(std::shared_ptr<Shared> shared)
+void Recordset::initialise(std::shared_ptr<RecordsetShared> shared)
 {
     shared_ = std::move(shared);
     connection_ = shared_->connection;
@@ -466,10 +146,7 @@ void Recordset::initialise(std::shared_ptr<Shared> shared)
     hasFilter_ = false;
     sortKeys_.clear();
     sortText_.clear();
-    editMode_ = adEditNone;
-    buffer_.clear();
-    changed_.clear();
-    addReturnSlot_ = -1;
+    writer_ = RecordsetWriter();
     rebuildOrder();
     pos_ = 0;
 }
@@ -549,9 +226,7 @@ void Recordset::Close()
     hasFilter_ = false;
     sortKeys_.clear();
     sortText_.clear();
-    editMode_ = adEditNone;
-    buffer_.clear();
-    changed_.clear();
+    writer_.clear();
 }
 
 void Recordset::holdConnection(std::shared_ptr<Connection> connection)
@@ -621,12 +296,12 @@ void Recordset::Requery(int /*options*/)
             if (!sameLayout) {
                 shared_->adoTypes.assign(static_cast<size_t>(shared_->store.columnCount()), 0);
                 if (shared_->connection)
-                    findWriteTarget(*shared_);
+                    chooseWriteTarget(*shared_);
             } else if (shared_->connection && shared_->store.isKeyed() &&
                        keyRepeats(shared_->store, shared_->sql, shared_->target.table, shared_->store.keyColumns())) {
                 // The rows now hold a key more than once: it no longer
                 // identifies them.
-                findWriteTarget(*shared_);
+                chooseWriteTarget(*shared_);
             }
             // Column positions may have moved: read Filter and Sort again.
             const auto resolve = [this](const QString& n) { return resolveColumn(n); };
@@ -654,10 +329,10 @@ void Recordset::Resync(int affectRecords, int /*resyncValues*/)
     requireOpen();
     sync();
     const int current = currentSlot();
-    if (affectRecords == adAffectCurrent && current < 0 && editMode_ != adEditAdd)
+    if (affectRecords == adAffectCurrent && current < 0 && writer_.mode() != adEditAdd)
         throw recordsetError(rserr::NoCurrentRecord);
     withRecordset(adRsnResynch, [&] {
-        if (editMode_ != adEditNone && (affectRecords != adAffectCurrent || current >= 0))
+        if (writer_.mode() != adEditNone && (affectRecords != adAffectCurrent || current >= 0))
             dropPendingSilently();
         std::vector<std::int64_t> rowIds;
         ResultTable rows = runSource(&rowIds);
@@ -770,7 +445,7 @@ void Recordset::purgeDeleted() const
 {
     const RowStore& store = shared_->store;
     const int size = static_cast<int>(order_.size());
-    const bool adding = editMode_ == adEditAdd;
+    const bool adding = writer_.mode() == adEditAdd;
     const int current = (!adding && pos_ >= 0 && pos_ < size) ? order_[static_cast<size_t>(pos_)] : -1;
     const bool atEnd = adding || pos_ >= size;
     order_.erase(std::remove_if(order_.begin(), order_.end(),
@@ -793,9 +468,7 @@ void Recordset::sync() const
     if (store.refillCount() != seenRefill_) {
         // Another view re-read the rows: start again on the first row.
         auto* self = const_cast<Recordset*>(this);
-        self->editMode_ = adEditNone;
-        self->buffer_.clear();
-        self->changed_.clear();
+        self->writer_.clear();
         rebuildOrder();
         pos_ = 0;
         return;
@@ -805,7 +478,7 @@ void Recordset::sync() const
             for (int s = seenSlots_; s < store.slotCount(); ++s)
                 if (!store.isDeleted(s) && passesFilter(s))
                     order_.push_back(s);
-            if (editMode_ == adEditAdd)
+            if (writer_.mode() == adEditAdd)
                 pos_ = static_cast<int>(order_.size());
         }
         seenSlots_ = store.slotCount();
@@ -832,7 +505,7 @@ int Recordset::currentSlot() const
     if (!shared_)
         return -1;
     sync();
-    if (editMode_ == adEditAdd || pos_ < 0 || pos_ >= static_cast<int>(order_.size()))
+    if (writer_.mode() == adEditAdd || pos_ < 0 || pos_ >= static_cast<int>(order_.size()))
         return -1;
     return order_[static_cast<size_t>(pos_)];
 }
@@ -852,7 +525,7 @@ bool Recordset::onDeletedRow() const
 void Recordset::requireCurrentRow() const
 {
     requireOpen();
-    if (editMode_ == adEditAdd)
+    if (writer_.mode() == adEditAdd)
         return;
     const int slot = currentSlot();
     if (slot < 0)
@@ -916,8 +589,8 @@ Variant Recordset::value(int index) const
     requireCurrentRow();
     if (index < 0 || index >= fieldCount())
         throw recordsetError(rserr::ItemNotFound);
-    if (editMode_ != adEditNone)
-        return buffer_[static_cast<size_t>(index)];
+    if (writer_.mode() != adEditNone)
+        return writer_.value(index);
     return shared_->store.value(currentSlot(), index);
 }
 
@@ -944,7 +617,7 @@ Variant Recordset::originalValue(int index) const
     requireCurrentRow();
     if (index < 0 || index >= fieldCount())
         throw recordsetError(rserr::ItemNotFound);
-    if (editMode_ == adEditAdd)
+    if (writer_.mode() == adEditAdd)
         return Variant::null();
     return shared_->store.value(currentSlot(), index);
 }
@@ -982,13 +655,12 @@ void Recordset::setFieldValue(int index, const Variant& value)
     const Variant converted = convertForColumn(index, value);
     auto assign = [&] {
         withField(index, [&] {
-            if (editMode_ == adEditNone)
+            if (writer_.mode() == adEditNone)
                 beginEdit();
-            buffer_[static_cast<size_t>(index)] = converted;
-            changed_[static_cast<size_t>(index)] = 1;
+            writer_.assign(index, converted);
         });
     };
-    if (editMode_ == adEditNone)
+    if (writer_.mode() == adEditNone)
         withRecord(adRsnFirstChange, assign);
     else
         assign();
@@ -1100,7 +772,7 @@ bool Recordset::isBOF() const
 {
     requireOpen();
     sync();
-    if (editMode_ == adEditAdd)
+    if (writer_.mode() == adEditAdd)
         return false;
     return order_.empty() || pos_ < 0;
 }
@@ -1109,7 +781,7 @@ bool Recordset::isEOF() const
 {
     requireOpen();
     sync();
-    if (editMode_ == adEditAdd)
+    if (writer_.mode() == adEditAdd)
         return false;
     return order_.empty() || pos_ >= static_cast<int>(order_.size());
 }
@@ -1118,14 +790,14 @@ int Recordset::RecordCount() const
 {
     requireOpen();
     sync();
-    return static_cast<int>(order_.size()) - (onDeletedRow() ? 1 : 0) + (editMode_ == adEditAdd ? 1 : 0);
+    return static_cast<int>(order_.size()) - (onDeletedRow() ? 1 : 0) + (writer_.mode() == adEditAdd ? 1 : 0);
 }
 
 int Recordset::AbsolutePosition() const
 {
     requireOpen();
     sync();
-    if (editMode_ == adEditAdd || order_.empty())
+    if (writer_.mode() == adEditAdd || order_.empty())
         return adPosUnknown;
     if (pos_ < 0)
         return adPosBOF;
@@ -1148,20 +820,20 @@ Variant Recordset::Bookmark() const
 int Recordset::EditMode() const
 {
     requireOpen();
-    return editMode_;
+    return writer_.mode();
 }
 
 int Recordset::Status() const
 {
     requireOpen();
-    if (editMode_ == adEditAdd)
+    if (writer_.mode() == adEditAdd)
         return adRecNew;
     const int slot = currentSlot();
     if (slot < 0)
         throw recordsetError(rserr::NoCurrentRecord);
     if (shared_->store.isDeleted(slot))
         return adRecDBDeleted;
-    return editMode_ == adEditInProgress ? adRecModified : adRecUnmodified;
+    return writer_.mode() == adEditInProgress ? adRecModified : adRecUnmodified;
 }
 
 void Recordset::moveToIndex(int index)
@@ -1238,7 +910,7 @@ void Recordset::MoveNext()
     if (isEOF())
         throw recordsetError(rserr::NoCurrentRecord);
     withMove(adRsnMoveNext, [&] {
-        const bool wasAdding = editMode_ == adEditAdd;
+        const bool wasAdding = writer_.mode() == adEditAdd;
         implicitUpdate();
         // Off a row just added: past it, to EOF.
         moveToIndex(wasAdding ? static_cast<int>(order_.size()) : pos_ + 1);
@@ -1297,12 +969,12 @@ void Recordset::Move(int n, const Variant& start)
                              ((start.type() == VarType::Long || start.type() == VarType::Integer) &&
                               (start.type() == VarType::Long ? start.longValue() : start.integerValue()) ==
                                   adBookmarkCurrent);
-    if (fromCurrent && editMode_ != adEditAdd && ((n > 0 && isEOF()) || (n < 0 && isBOF())))
+    if (fromCurrent && writer_.mode() != adEditAdd && ((n > 0 && isEOF()) || (n < 0 && isBOF())))
         throw recordsetError(rserr::NoCurrentRecord);
     const int base = startIndexOf(start);
     withMove(adRsnMove, [&] {
         const int deleted = onDeletedRow() ? pos_ : -1;
-        const bool fromNewRow = fromCurrent && editMode_ == adEditAdd;
+        const bool fromNewRow = fromCurrent && writer_.mode() == adEditAdd;
         // Saving an edit leaves the rows where they are; a new row is saved
         // at the end, past every index taken before.
         implicitUpdate();
@@ -1457,38 +1129,31 @@ void Recordset::Find(const QString& criteria, int skipRecords, int searchDirecti
 void Recordset::beginEdit()
 {
     const int slot = currentSlot();
-    const Variant* row = shared_->store.row(slot);
-    buffer_.assign(row, row + shared_->store.columnCount());
-    changed_.assign(buffer_.size(), 0);
-    editMode_ = adEditInProgress;
+    writer_.beginEdit(shared_->store.row(slot), shared_->store.columnCount());
 }
 
 void Recordset::dropPendingSilently()
 {
-    if (editMode_ == adEditAdd) {
-        editMode_ = adEditNone;
-        buffer_.clear();
-        changed_.clear();
-        const int index = addReturnSlot_ >= 0 ? indexOfSlot(addReturnSlot_) : -1;
+    if (writer_.mode() == adEditAdd) {
+        writer_.clear();
+        const int index = writer_.returnSlot() >= 0 ? indexOfSlot(writer_.returnSlot()) : -1;
         pos_ = index >= 0 ? index : static_cast<int>(order_.size());
         return;
     }
-    editMode_ = adEditNone;
-    buffer_.clear();
-    changed_.clear();
+    writer_.clear();
 }
 
 void Recordset::implicitUpdate()
 {
-    for (int round = 0; round < kImplicitUpdateRounds && editMode_ != adEditNone; ++round) {
-        if (editMode_ == adEditAdd && std::none_of(changed_.begin(), changed_.end(), [](std::uint8_t c) { return c; })) {
+    for (int round = 0; round < kImplicitUpdateRounds && writer_.mode() != adEditNone; ++round) {
+        if (writer_.mode() == adEditAdd && !writer_.anyAssigned()) {
             // A new row nobody wrote to is dropped, not inserted.
             dropPendingSilently();
             return;
         }
         Update();
     }
-    if (editMode_ != adEditNone)
+    if (writer_.mode() != adEditNone)
         dropPendingSilently();
 }
 
@@ -1500,10 +1165,7 @@ void Recordset::AddNew()
         implicitUpdate();
         withRecord(adRsnAddNew, [&] {
             dropDeletedCurrent();
-            addReturnSlot_ = currentSlot();
-            buffer_.assign(static_cast<size_t>(shared_->store.columnCount()), Variant::null());
-            changed_.assign(buffer_.size(), 0);
-            editMode_ = adEditAdd;
+            writer_.beginAdd(shared_->store.columnCount(), currentSlot());
             pos_ = static_cast<int>(order_.size());
         });
     });
@@ -1513,7 +1175,7 @@ void Recordset::Update()
 {
     requireOpen();
     sync();
-    if (editMode_ == adEditNone)
+    if (writer_.mode() == adEditNone)
         return;
     withRecord(adRsnUpdate, [&] { writePending(); });
 }
@@ -1527,17 +1189,13 @@ void Recordset::CancelUpdate()
 {
     requireOpen();
     sync();
-    if (editMode_ == adEditNone)
+    if (writer_.mode() == adEditNone)
         return;
-    if (editMode_ == adEditAdd) {
+    if (writer_.mode() == adEditAdd) {
         cancelAdd();
         return;
     }
-    withRecord(adRsnUndoUpdate, [&] {
-        editMode_ = adEditNone;
-        buffer_.clear();
-        changed_.clear();
-    });
+    withRecord(adRsnUndoUpdate, [&] { writer_.clear(); });
 }
 
 void Recordset::CancelBatch(int /*affectRecords*/)
@@ -1556,7 +1214,7 @@ void Recordset::Delete(int affectRecords)
     if (affectRecords != adAffectCurrent)
         throw recordsetError(rserr::InvalidArgument);
     sync();
-    if (editMode_ == adEditAdd) {
+    if (writer_.mode() == adEditAdd) {
         cancelAdd();
         return;
     }
@@ -1564,225 +1222,23 @@ void Recordset::Delete(int affectRecords)
     requireCurrentRow();
     const int slot = currentSlot();
     withRecord(adRsnDelete, [&] {
-        if (editMode_ != adEditNone)
+        if (writer_.mode() != adEditNone)
             dropPendingSilently();
-        writeDelete(slot);
+        RecordsetWriter::deleteRow(*shared_, slot);
+        seenDelete_ = shared_->store.deleteCount();
     });
-}
-
-// ---------------------------------------------------------------------------
-// Writing to the database
-
-void Recordset::recordError(const VbError& error) const
-{
-    if (shared_->connection)
-        shared_->connection->Errors().setError(error);
-}
-
-void Recordset::appendRowCondition(int slot, QStringList& where, std::vector<Variant>& params) const
-{
-    const WriteTarget& target = shared_->target;
-    const RowStore& store = shared_->store;
-    if (target.byRowId) {
-        where << QStringLiteral("rowid = ?");
-        params.push_back(Variant(static_cast<double>(store.rowId(slot))));
-        return;
-    }
-    for (int k : target.keyColumns) {
-        const Variant& value = store.value(slot, k);
-        // Nulls in a unique index do not tell rows apart.
-        if (target.nullableKey && (value.isNull() || value.isEmpty())) {
-            const VbError error = recordsetError(rserr::RowNotFound);
-            recordError(error);
-            throw error;
-        }
-        where << quoteName(target.baseColumn[static_cast<size_t>(k)]) + QStringLiteral(" IS ?");
-        params.push_back(value);
-    }
 }
 
 void Recordset::writePending()
 {
-    if (editMode_ == adEditAdd)
-        writeAdd();
-    else
-        writeEdit();
-}
-
-void Recordset::writeEdit()
-{
-    const WriteTarget& target = shared_->target;
-    RowStore& store = shared_->store;
-    const int slot = currentSlot();
-    QStringList sets;
-    QStringList checks;
-    std::vector<Variant> newValues;
-    std::vector<Variant> oldValues;
-    for (size_t c = 0; c < changed_.size(); ++c) {
-        if (!changed_[c] || target.baseColumn[c].isEmpty())
-            continue;
-        sets << quoteName(target.baseColumn[c]) + QStringLiteral(" = ?");
-        checks << quoteName(target.baseColumn[c]) + QStringLiteral(" IS ?");
-        newValues.push_back(buffer_[c]);
-        oldValues.push_back(store.value(slot, static_cast<int>(c)));
+    if (writer_.mode() != adEditAdd) {
+        writer_.saveEdit(*shared_, currentSlot());
+        return;
     }
-    if (!sets.isEmpty()) {
-        QStringList where;
-        std::vector<Variant> params = newValues;
-        appendRowCondition(slot, where, params);
-        where += checks;
-        params.insert(params.end(), oldValues.begin(), oldValues.end());
-        const QString sql = QStringLiteral("UPDATE ") + quoteName(target.table) + QStringLiteral(" SET ") +
-                            sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                            where.join(QStringLiteral(" AND "));
-        int changed = 0;
-        try {
-            changed = shared_->connection->database().execute(sql, params);
-        } catch (const VbError& error) {
-            recordError(error);
-            throw;
-        }
-        if (changed == 0) {
-            const VbError error = recordsetError(rserr::RowNotFound);
-            recordError(error);
-            throw error;
-        }
-    }
-    const QString oldKey = store.keyText(slot);
-    for (size_t c = 0; c < changed_.size(); ++c)
-        if (changed_[c])
-            store.setValue(slot, static_cast<int>(c), buffer_[c]);
-    store.rekey(slot, oldKey);
-    editMode_ = adEditNone;
-    buffer_.clear();
-    changed_.clear();
-}
-
-void Recordset::writeAdd()
-{
-    const WriteTarget& target = shared_->target;
-    RowStore& store = shared_->store;
-    SqliteDatabase& db = shared_->connection->database();
-    QStringList names;
-    std::vector<Variant> params;
-    for (size_t c = 0; c < changed_.size(); ++c) {
-        if (!changed_[c] || target.baseColumn[c].isEmpty())
-            continue;
-        names << quoteName(target.baseColumn[c]);
-        params.push_back(buffer_[c]);
-    }
-    QString sql = QStringLiteral("INSERT INTO ") + quoteName(target.table);
-    if (names.isEmpty()) {
-        sql += QStringLiteral(" DEFAULT VALUES");
-    } else {
-        QStringList marks;
-        for (qsizetype i = 0; i < names.size(); ++i)
-            marks << QStringLiteral("?");
-        sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-               marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    }
-    try {
-        db.execute(sql, params);
-    } catch (const VbError& error) {
-        recordError(error);
-        throw;
-    }
-
-    // The key of the row written: as assigned, or as the database made it.
-    const std::int64_t rowId = db.lastInsertRowId();
-    std::vector<Variant> key;
-    bool keyAssigned = !target.byRowId;
-    for (int k : target.keyColumns)
-        keyAssigned = keyAssigned && changed_[static_cast<size_t>(k)];
-    if (keyAssigned) {
-        for (int k : target.keyColumns)
-            key.push_back(buffer_[static_cast<size_t>(k)]);
-    } else if (target.byRowId) {
-        key.push_back(Variant(static_cast<double>(rowId)));
-    } else {
-        QStringList keyNames;
-        for (int k : target.keyColumns)
-            keyNames << quoteName(target.baseColumn[static_cast<size_t>(k)]);
-        try {
-            const ResultTable keyRow =
-                db.query(QStringLiteral("SELECT ") + keyNames.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                             quoteName(target.table) + QStringLiteral(" WHERE rowid = ?"),
-                         {Variant(static_cast<double>(rowId))});
-            if (keyRow.rowCount() == 1)
-                for (int i = 0; i < keyRow.columnCount(); ++i)
-                    key.push_back(keyRow.value(0, i));
-        } catch (const VbError&) {
-            key.clear();
-        }
-    }
-
-    std::vector<Variant> values = buffer_;
-    if (key.size() == (target.byRowId ? 1 : target.keyColumns.size())) {
-        if (!target.byRowId)
-            for (size_t i = 0; i < key.size(); ++i)
-                values[static_cast<size_t>(target.keyColumns[i])] = key[i];
-        // Read the row again through the source: defaults, computed and
-        // joined columns.
-        try {
-            const int n = store.columnCount();
-            const int read = target.byRowId ? n + 1 : n; // the row id last
-            QStringList columnNames;
-            for (int c = 1; c <= read; ++c)
-                columnNames << QStringLiteral("c%1").arg(c);
-            QStringList where;
-            if (target.byRowId)
-                where << QStringLiteral("c%1 = ?").arg(read);
-            for (int k : target.keyColumns)
-                where << QStringLiteral("c%1 IS ?").arg(k + 1);
-            const QString& source = target.byRowId ? shared_->rowIdSql : shared_->sql;
-            const QString wrapped = QStringLiteral("WITH rs_source(") + columnNames.join(QStringLiteral(", ")) +
-                                    QStringLiteral(") AS (") +
-                                    stripTrailingSemicolons(translateJetSql(source, shared_->connection->columnTypes()).sql) +
-                                    QStringLiteral(") SELECT * FROM rs_source WHERE ") +
-                                    where.join(QStringLiteral(" AND "));
-            std::vector<Variant> bound = shared_->parameters; // the source's own ?1, ?2… first
-            bound.insert(bound.end(), key.begin(), key.end());
-            const ResultTable again = db.query(wrapped, bound);
-            if (again.rowCount() >= 1 && again.columnCount() == read)
-                for (int c = 0; c < n; ++c)
-                    values[static_cast<size_t>(c)] = again.value(0, c);
-        } catch (const VbError&) {
-            // The row is written; what was assigned stays shown.
-        }
-    }
-
-    const int slot = store.appendRow(std::move(values), target.byRowId ? rowId : 0);
+    const int slot = writer_.saveAdd(*shared_);
     order_.push_back(slot);
-    seenSlots_ = store.slotCount();
-    editMode_ = adEditNone;
-    buffer_.clear();
-    changed_.clear();
+    seenSlots_ = shared_->store.slotCount();
     pos_ = static_cast<int>(order_.size()) - 1;
-}
-
-void Recordset::writeDelete(int slot)
-{
-    const WriteTarget& target = shared_->target;
-    RowStore& store = shared_->store;
-    QStringList where;
-    std::vector<Variant> params;
-    appendRowCondition(slot, where, params);
-    const QString sql = QStringLiteral("DELETE FROM ") + quoteName(target.table) + QStringLiteral(" WHERE ") +
-                        where.join(QStringLiteral(" AND "));
-    int deleted = 0;
-    try {
-        deleted = shared_->connection->database().execute(sql, params);
-    } catch (const VbError& error) {
-        recordError(error);
-        throw;
-    }
-    if (deleted == 0) {
-        const VbError error = recordsetError(rserr::RowNotFound);
-        recordError(error);
-        throw error;
-    }
-    store.markDeleted(slot);
-    seenDelete_ = store.deleteCount();
 }
 
 // ---------------------------------------------------------------------------

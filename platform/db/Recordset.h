@@ -15,9 +15,10 @@
 // added. RecordCount counts the rows the filter lets through, the row being
 // added included, a deleted current row not.
 //
-// Writing back (Update, Delete): the updatable base table is the table of
-// the result's columns (origins resolved through views) that gives the most
-// columns among those whose rows can be found again; for
+// Writing back (Update, Delete; RecordsetWriter.h, WriteTarget.h): the
+// updatable base table is the table of the result's columns (origins
+// resolved through views) that gives the most columns among those whose
+// rows can be found again; for
 // "SELECT T.*, U.x FROM T JOIN U …" that is T. A row is found by, in this
 // order: the table's whole primary key, when it is in the result; for a
 // table without a primary key, a unique index whose columns are all NOT
@@ -77,6 +78,7 @@
 #include "platform/db/FilterExpression.h"
 #include "platform/db/RecordsetEvents.h"
 #include "platform/db/RecordsetTypes.h"
+#include "platform/db/RecordsetWriter.h"
 #include "platform/db/ResultTable.h"
 #include "platform/db/SortOrder.h"
 
@@ -91,7 +93,7 @@
 namespace platform::db {
 
 class Connection;
-class RowStore;
+struct RecordsetShared;
 
 class Recordset {
 public:
@@ -230,14 +232,10 @@ public:
     void removeListener(RecordsetListener* listener);
 
 private:
-    struct Shared;
-    struct WriteTarget;
-
-    void initialise(std::shared_ptr<Shared> shared);
-    static std::shared_ptr<Shared> makeShared(Connection* connection, const QString& source, const QString& sql,
+    void initialise(std::shared_ptr<RecordsetShared> shared);
+    static std::shared_ptr<RecordsetShared> makeShared(Connection* connection, const QString& source, const QString& sql,
                                               ResultTable rows, bool readOnly, std::vector<std::int64_t> rowIds = {},
                                               const QString& rowIdSql = {}, const QString& rowIdTable = {});
-    static void findWriteTarget(Shared& shared);
 
     void requireOpen() const;
     void requireWritable() const;
@@ -271,19 +269,14 @@ private:
     void implicitUpdate();
     void dropPendingSilently();
     void beginEdit();
+    // Saves the pending row; an added one joins this view's rows.
     void writePending();
-    void writeEdit();
-    void writeAdd();
-    void writeDelete(int slot);
     void cancelAdd();
-    void rereadInto(ResultTable& rows);
     // The source's rows again; with rowIds, their row ids when the rows are
     // keyed by them.
     ResultTable runSource(std::vector<std::int64_t>* rowIds = nullptr) const;
-    void appendRowCondition(int slot, QStringList& where, std::vector<Variant>& params) const;
-    void recordError(const VbError& error) const;
 
-    std::shared_ptr<Shared> shared_;
+    std::shared_ptr<RecordsetShared> shared_;
     Connection* connection_ = nullptr;
     QString source_;
     int cursorType_ = adOpenUnspecified;
@@ -303,11 +296,8 @@ private:
     mutable std::uint64_t seenDelete_ = 0;
     mutable int seenSlots_ = 0;
 
-    // The edit buffer.
-    EditModeEnum editMode_ = adEditNone;
-    std::vector<Variant> buffer_;
-    std::vector<std::uint8_t> changed_;
-    int addReturnSlot_ = -1;
+    // The edit buffer and its statements.
+    RecordsetWriter writer_;
 
     std::vector<RecordsetListener*> listeners_;
     int depth_ = 0;

@@ -109,4 +109,30 @@ QString selectWithRowId(const QString& jetSql, const QString& table)
     return {};
 }
 
+std::vector<std::int64_t> takeRowIds(ResultTable& rows)
+{
+    const int n = rows.columnCount() - 1;
+    std::vector<std::int64_t> ids;
+    if (n < 1)
+        return ids;
+    std::vector<ColumnInfo> columns(rows.columns().begin(), rows.columns().end() - 1);
+    ResultTable plain(std::move(columns));
+    plain.reserveRows(rows.rowCount());
+    ids.reserve(static_cast<size_t>(rows.rowCount()));
+    CellVector& cells = plain.cells();
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        for (int c = 0; c < n; ++c)
+            cells.push_back(std::move(rows.value(r, c)));
+        const Variant& id = rows.value(r, n);
+        switch (id.type()) {
+        case VarType::Long: ids.push_back(id.longValue()); break;
+        case VarType::Integer: ids.push_back(id.integerValue()); break;
+        case VarType::Double: ids.push_back(static_cast<std::int64_t>(id.doubleValue())); break;
+        default: ids.push_back(0); break;
+        }
+    }
+    rows = std::move(plain);
+    return ids;
+}
+
 } // namespace platform::db

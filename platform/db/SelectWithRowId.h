@@ -7,7 +7,11 @@
 // inside a subquery). The row id is added as the last column, named
 // kRowIdColumn, qualified by the table's alias when it has one.
 
+#include "platform/db/ResultTable.h"
+
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 namespace platform::db {
 
@@ -20,5 +24,9 @@ QString selectWithRowId(const QString& jetSql, const QString& table);
 // The table such a select reads when its FROM is that one table alone;
 // empty otherwise.
 QString soleTableOf(const QString& jetSql);
+
+// The row ids of rows read by such a select, taken out of them with their
+// column (the last).
+std::vector<std::int64_t> takeRowIds(ResultTable& rows);
 
 } // namespace platform::db

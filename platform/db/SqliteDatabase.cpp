@@ -629,4 +629,9 @@ SqliteDatabase::ChangeMark SqliteDatabase::changeMark() const
     return mark;
 }
 
+QString quotedName(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
 } // namespace platform::db

@@ -138,5 +138,7 @@ Variant readColumn(sqlite3_stmt* stmt, int col, ColumnKind kind);
 // What is known of column col of a prepared statement (name not yet
 // disambiguated: ResultTable does that).
 ColumnInfo describeColumn(sqlite3* db, sqlite3_stmt* stmt, int col);
+// A table, column or index name in double quotes, for SQLite's own syntax.
+QString quotedName(const QString& name);
 
 } // namespace platform::db

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <functional>
 #include <optional>
 
 namespace layers {
@@ -29,6 +30,19 @@ QString testsFolder(const QString& path)
     if (parts.size() < 3 || parts[0] != QLatin1String("tests"))
         return {};
     return parts[1];
+}
+
+// The top folders of the project's files: an angle-bracket include naming
+// one of them is the project's own, any other is a system or library header.
+QSet<QString> projectFolders(const Layers& layers)
+{
+    QSet<QString> folders{QStringLiteral("tests")};
+    for (auto it = layers.fileLayer.cbegin(); it != layers.fileLayer.cend(); ++it) {
+        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
+        if (slash > 0)
+            folders.insert(it.key().left(slash));
+    }
+    return folders;
 }
 
 struct Target {
@@ -83,6 +97,42 @@ QSet<QString> closure(const Layers& layers, const QString& layer)
     return reached;
 }
 
+QStringList dependencyCycle(const Layers& layers)
+{
+    enum class Mark { Open, Done };
+    QHash<QString, Mark> marks;
+    QStringList path;
+    // Depth first; a layer met again while still open closes a cycle.
+    std::function<QStringList(const QString&)> visit = [&](const QString& layer) -> QStringList {
+        const auto mark = marks.constFind(layer);
+        if (mark != marks.cend()) {
+            if (*mark == Mark::Done)
+                return {};
+            return path.mid(path.indexOf(layer)) << layer;
+        }
+        marks.insert(layer, Mark::Open);
+        path << layer;
+        for (const QString& next : layers.depends.value(layer)) {
+            if (!layers.depends.contains(next))
+                continue;
+            const QStringList cycle = visit(next);
+            if (!cycle.isEmpty())
+                return cycle;
+        }
+        path.removeLast();
+        marks.insert(layer, Mark::Done);
+        return {};
+    };
+    QStringList names = layers.depends.keys();
+    names.sort();
+    for (const QString& layer : names) {
+        const QStringList cycle = visit(layer);
+        if (!cycle.isEmpty())
+            return cycle;
+    }
+    return {};
+}
+
 QList<Violation> checkIncludes(const Layers& layers, const QString& sourceRoot)
 {
     const QDir root(sourceRoot);
@@ -98,9 +148,15 @@ QList<Violation> checkIncludes(const Layers& layers, const QString& sourceRoot)
     }
     files.sort();
 
-    const auto resolve = [&](const QString& including, const QString& name) -> std::optional<Target> {
+    const QSet<QString> folders = projectFolders(layers);
+    // A quoted name may also be a sibling; an angle-bracket one is the
+    // project's only when it names a project folder or a generated header.
+    const auto resolve = [&](const QString& including, const QString& name, bool quoted) -> std::optional<Target> {
         if (name.contains(QLatin1Char('/')))
             return Target{name, layers.fileLayer.value(name)};
+        if (!quoted)
+            return layers.generated.contains(name) ? std::optional<Target>(Target{{}, layers.generated.value(name)})
+                                                   : std::nullopt;
         const QString sibling = QFileInfo(including).path() + QLatin1Char('/') + name;
         if (QFileInfo::exists(root.filePath(sibling)))
             return Target{sibling, layers.fileLayer.value(sibling)};
@@ -109,7 +165,7 @@ QList<Violation> checkIncludes(const Layers& layers, const QString& sourceRoot)
         return std::nullopt;
     };
 
-    static const QRegularExpression includeLine(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"));
+    static const QRegularExpression includeLine(QStringLiteral(R"re(^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>))re"));
     QList<Violation> violations;
     for (const QString& path : files) {
         QFile file(root.filePath(path));
@@ -134,31 +190,37 @@ QList<Violation> checkIncludes(const Layers& layers, const QString& sourceRoot)
             const auto match = includeLine.match(line);
             if (!match.hasMatch())
                 continue;
-            const QString name = match.captured(1);
+            const bool quoted = match.hasCaptured(1);
+            const QString name = match.captured(quoted ? 1 : 2);
             if (name.endsWith(QLatin1String(".moc")) || name.startsWith(QLatin1String("moc_")))
                 continue;
-            const auto target = resolve(path, name);
+            if (!quoted && !layers.generated.contains(name) && !folders.contains(name.section(QLatin1Char('/'), 0, 0)))
+                continue; // a system or library header
+            const auto target = resolve(path, name, quoted);
+            const QString spelled = quoted ? QLatin1Char('"') + name + QLatin1Char('"')
+                                           : QLatin1Char('<') + name + QLatin1Char('>');
             if (!target) {
-                violations.append({path, number, QStringLiteral("includes \"%1\", which is no file of the project").arg(name)});
+                violations.append(
+                    {path, number, QStringLiteral("includes %1, which is no file of the project").arg(spelled)});
                 continue;
             }
             const QString targetFolder = testsFolder(target->path);
             if (!targetFolder.isEmpty()) {
                 const bool ok = !folder.isEmpty() && (targetFolder == folder || targetFolder == QLatin1String("support"));
                 if (!ok)
-                    violations.append({path, number, QStringLiteral("includes \"%1\", test code of another folder").arg(name)});
+                    violations.append({path, number, QStringLiteral("includes %1, test code of another folder").arg(spelled)});
                 continue;
             }
             if (target->layer.isEmpty()) {
-                violations.append({path, number, QStringLiteral("includes \"%1\", which belongs to no library").arg(name)});
+                violations.append({path, number, QStringLiteral("includes %1, which belongs to no library").arg(spelled)});
                 continue;
             }
             const bool ok = isSupport ? !kRootLayers.contains(target->layer) : allowed.contains(target->layer);
             if (!ok) {
                 const QString from = folder.isEmpty() ? layers.fileLayer.value(path) : QStringLiteral("tests/") + folder;
                 violations.append({path, number,
-                                   QStringLiteral("includes \"%1\" of %2, which %3 does not build on")
-                                       .arg(name, target->layer, from)});
+                                   QStringLiteral("includes %1 of %2, which %3 does not build on")
+                                       .arg(spelled, target->layer, from)});
             }
         }
     }

@@ -1,6 +1,9 @@
 #pragma once
-// Checks the project's #include "…" lines against the libraries' declared
-// layers (the include_layers.txt the build writes):
+// Checks the project's includes against the libraries' declared layers (the
+// include_layers.txt the build writes). Both #include "…" and #include <…>
+// are checked; an angle-bracket name counts as the project's when its first
+// folder is a project folder or it is a generated header (system, Qt and
+// library headers are not checked):
 // - a source of library L may include the headers of L and of every library
 //   L builds on, directly or through others;
 // - a test under tests/F may include what the libraries F tests may, plus
@@ -29,6 +32,11 @@ Layers parseLayers(const QString& text);
 
 // The layer and every layer it builds on.
 QSet<QString> closure(const Layers& layers, const QString& layer);
+
+// A cycle among the declared dependencies, as the layers along it with the
+// first repeated last ("a", "b", "a"); empty when there is none. Layers that
+// build on each other have no order, so their includes cannot be judged.
+QStringList dependencyCycle(const Layers& layers);
 
 // One include against the layers: "path:line: …".
 struct Violation {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 QString readText(const QString& path)
@@ -28,6 +30,8 @@ TEST(IncludeLayersTest, EveryIncludeFollowsTheDeclaredLayers)
     ASSERT_FALSE(text.isEmpty()) << TARVO_LAYERS_FILE;
     const auto layers = layers::parseLayers(text);
     ASSERT_TRUE(layers.depends.contains(QStringLiteral("tarvo_program")));
+    const QStringList cycle = layers::dependencyCycle(layers);
+    ASSERT_TRUE(cycle.isEmpty()) << "the layers build on each other: " << cycle.join(QStringLiteral(" -> ")).toStdString();
     const auto violations = layers::checkIncludes(layers, QStringLiteral(TARVO_SOURCE_DIR));
     EXPECT_TRUE(violations.isEmpty()) << describe(violations).toStdString();
 }
@@ -102,15 +106,40 @@ TEST_F(IncludeLayersFixture, IncludesAgainstTheLayersAreNamedByFileAndLine)
         {"tests/billing/RunTest.cpp", "#include \"program/Root.h\"\n",
          "tests/billing/RunTest.cpp:1: includes \"program/Root.h\" of root, which tests/billing does not build on"},
         {"tests/support/Fixture.h", "#include \"billing/Run.h\"\n", ""},
+        // Angle brackets: a project folder or generated header is checked as
+        // a quoted name is; system, Qt and library headers are not.
+        {"billing/Run.cpp", "#include <QString>\n#include <gtest/gtest.h>\n#include <sys/types.h>\n#include <Run.h>\n"
+         "#include <Versions.h>\n#include <core/Db.h>\n", ""},
+        {"billing/Run.cpp", "#include <vector>\n#include <program/Root.h>\n",
+         "billing/Run.cpp:2: includes <program/Root.h> of root, which billing does not build on"},
+        {"core/Db.h", "  #  include <billing/Run.h>  // why not\n",
+         "core/Db.h:1: includes <billing/Run.h> of billing, which core does not build on"},
+        {"billing/Run.cpp", "#include <shell/Missing.h>\n",
+         "billing/Run.cpp:1: includes <shell/Missing.h>, which belongs to no library"},
+        {"tests/billing/RunTest.cpp", "#include <tests/shell/Helper.h>\n",
+         "tests/billing/RunTest.cpp:1: includes <tests/shell/Helper.h>, test code of another folder"},
     };
     for (const Case& c : cases) {
         SetUp();
         write(QString::fromLatin1(c.file), QString::fromUtf8(c.text));
-        const QStringList found = check();
-        const QStringList expected = QString::fromUtf8(c.expected).isEmpty() ? QStringList() : QStringList{QString::fromUtf8(c.expected)};
-        EXPECT_EQ(found, expected) << c.file << ": " << c.text;
+        EXPECT_EQ(check().join(QLatin1Char('\n')).toStdString(), std::string(c.expected)) << c.file << ": " << c.text;
         write(QString::fromLatin1(c.file), {});
     }
+}
+
+TEST_F(IncludeLayersFixture, ADependencyCycleIsFoundAndNamed)
+{
+    const auto cycle = [&] { return layers::dependencyCycle(layers).join(QStringLiteral(" -> ")).toStdString(); };
+    EXPECT_EQ(cycle(), "");
+    // Libraries that are no layer (Qt, system libraries) are no part of a cycle.
+    layers.depends[QStringLiteral("core")] = QStringList{QStringLiteral("Qt6::Core")};
+    EXPECT_EQ(cycle(), "");
+
+    layers.depends[QStringLiteral("shell")] << QStringLiteral("root");
+    EXPECT_EQ(cycle(), "billing -> shell -> root -> billing");
+    layers.depends[QStringLiteral("shell")] = QStringList{QStringLiteral("core")};
+    layers.depends[QStringLiteral("core")] << QStringLiteral("core");
+    EXPECT_EQ(cycle(), "core -> core");
 }
 
 } // namespace
