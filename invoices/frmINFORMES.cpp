@@ -1,4 +1,5 @@
 #include "invoices/frmINFORMES.h"
+#include "invoices/ConsultasInforme.h"
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
@@ -145,9 +146,7 @@ void frmINFORMES::formLoad()
         }
         txtCodEmpresa_->setText(CodEmpresa);
         datContratos_.setConnectionString(app::Globales::CadenaConexion);
-        datContratos_.setRecordSource(QStringLiteral("SELECT * FROM CONTRATOS WHERE COD_EMPRESA = ") +
-                                      app::Objetos::clsCSQL().Conv_String(CodEmpresa) +
-                                      QStringLiteral(" ORDER BY COD_CTO;"));
+        datContratos_.setRecordSource(consulta::contratos(CodEmpresa));
         datContratos_.Refresh();
         dcmCodCto_->setRowSource(&datContratos_);
         dcmCodCto_->Refresh();
