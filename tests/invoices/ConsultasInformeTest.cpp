@@ -74,12 +74,12 @@ TEST_F(ConsultasInformeTest, TheUserListKeepsTheContractStateAndRangeByName)
 
 TEST_F(ConsultasInformeTest, ThePayerListsKeepTheContractAndTheUsersFollowTheOptions)
 {
-    const OpcionesInforme todos{.empresa = kCompany, .contrato = kContract};
+    const OpcionesInforme todos{kCompany, kContract, EstadoUsuario::Todos, FechasUsuario::Todas, QDate(), QDate()};
     EXPECT_EQ(column(consulta::pagadores(todos), QStringLiteral("PAGADOR")),
               (QStringList{"ALONSO GIL", "ZAPATA GIL"}));
     EXPECT_EQ(column(consulta::pagadoresConUsuarios(todos), QStringLiteral("PAGADOR")),
               (QStringList{"ALONSO GIL", "ZAPATA GIL"}));
-    const OpcionesInforme otro{.empresa = kCompany, .contrato = kOtherContract};
+    const OpcionesInforme otro{kCompany, kOtherContract, EstadoUsuario::Todos, FechasUsuario::Todas, QDate(), QDate()};
     EXPECT_EQ(column(consulta::pagadores(otro), QStringLiteral("PAGADOR")), QStringList{"BAEZ GIL"});
 
     // The users under the payers: every contract's (the report links them
