@@ -203,6 +203,13 @@ std::vector<std::int16_t> partesDeVersion(const QString& texto)
 
 } // namespace
 
+QString VersionBaseDatos()
+{
+    return platform::CStr(fgen().Nz(
+        FBDatos::DLookup(QStringLiteral("VALOR"), QStringLiteral("VERSION_TARVO"), QStringLiteral("TITULO='VERSION'")),
+        platform::Variant(QString())));
+}
+
 void ActualizaVersionBD(const PartesVersion& versionBD, const PartesVersion& versionCliente)
 {
     (void)versionBD;
@@ -414,10 +421,7 @@ void VerificaVersiones()
                                        static_cast<std::int16_t>(versions::kProgramMinor),
                                        static_cast<std::int16_t>(versions::kProgramRevision)};
 
-        const QString texto = platform::CStr(
-            fgen().Nz(FBDatos::DLookup(QStringLiteral("VALOR"), QStringLiteral("VERSION_TARVO"),
-                                       QStringLiteral("TITULO='VERSION'")),
-                      platform::Variant(QString())));
+        const QString texto = VersionBaseDatos();
         if (texto.isEmpty()) {
             platform::MsgBox(QStringLiteral("Error al comprobar la Base de Datos: la versión No existe o No se ha "
                                             "podido leer (en el procedimiento VerificaVersiones del módulo "

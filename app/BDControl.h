@@ -58,6 +58,10 @@ void CompactaBD(const QString& rutaBD, const QString& password);
 // differ; reads only.
 void VerificaVersiones();
 
+// The database's version text (VALOR of VERSION_TARVO's row 'VERSION', read
+// with DLookup on TARVO); "" when the row is missing or Null.
+QString VersionBaseDatos();
+
 // A version as major, minor and revision.
 using PartesVersion = std::array<std::int16_t, 3>;
 

@@ -59,6 +59,11 @@ QString adminRenameRefusal()
     return QStringLiteral("Imposible cambiar el nombre del usuario \"ADMIN\".");
 }
 
+QString groupsSource()
+{
+    return QStringLiteral("SELECT * FROM USUS_APLI_GRUPOS;");
+}
+
 QString groupsLoadFailure()
 {
     return QStringLiteral("Error al cargar los \"Grupos\".");

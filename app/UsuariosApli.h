@@ -26,6 +26,8 @@ QString listSource();
 QString recordSource(bool verTodos, const QString& usuario, const QString& orden);
 // The criterion that finds the user in the record window's rows.
 QString findCriterion(const QString& usuario);
+// The statement of the group list: every row of USUS_APLI_GRUPOS.
+QString groupsSource();
 
 // The user named admin, in any letter case.
 bool isAdministrator(const QString& name);

@@ -208,7 +208,7 @@ void frmUsuariosApli::formLoad()
     });
     step([&] {
         bool loaded = false;
-        auto groups = FBDatos::CreaRecordsetADO(QStringLiteral("SELECT * FROM USUS_APLI_GRUPOS;"), DataEnv::TARVO());
+        auto groups = FBDatos::CreaRecordsetADO(UsuariosApli::groupsSource(), DataEnv::TARVO());
         if (groups) {
             loaded = tarvolib::clsFGen().CargaComboDeRecordset(*cmbGrupo_, *groups);
             platform::ignoringErrors(platform::anyError, [&] { groups->Close(); });

@@ -1,4 +1,5 @@
 #include "billing/frmGENERACIONFACTURAS.h"
+#include "billing/ConsultasGeneracion.h"
 
 #include "billing/GeneraFacturacion.h"
 
@@ -167,9 +168,7 @@ void frmGENERACIONFACTURAS::formLoad()
         MuestraNombreEmpresa();
 
         datContratos_.setConnectionString(app::Globales::CadenaConexion);
-        datContratos_.setRecordSource(QStringLiteral("SELECT COD_CTO FROM CONTRATOS WHERE COD_EMPRESA = ") +
-                                      app::Objetos::clsCSQL().Conv_String(CodEmpresa) +
-                                      QStringLiteral(" ORDER BY COD_CTO;"));
+        datContratos_.setRecordSource(consultasGeneracion::contratosEmpresa(CodEmpresa));
         datContratos_.Refresh();
         dlistPerfact_->setRowSource(commandRows(QStringLiteral("PERIODOS_FACT")));
         dcmMes_->setRowSource(commandRows(QStringLiteral("CONS_MESES")));
@@ -202,12 +201,8 @@ void frmGENERACIONFACTURAS::MuestraObjetoContrato()
 
 void frmGENERACIONFACTURAS::MuestraPeriodoContrato()
 {
-    const tarvolib::clsCSQL& sql = app::Objetos::clsCSQL();
-    const Variant period = app::FBDatos::DLookup(
-        QStringLiteral("PERFACT_CTO"), QStringLiteral("CONTRATOS"),
-        QStringLiteral("COD_EMPRESA=") + sql.Conv_String(txtCodEmpresa_->Text()) + QStringLiteral(" AND COD_CTO=") +
-            sql.Conv_String(dcmCodCto_->BoundText()));
-    dlistPerfact_->setBoundText(period.isNull() || period.isEmpty() ? QString() : platform::CStr(period));
+    dlistPerfact_->setBoundText(
+        consultasGeneracion::periodoContrato(txtCodEmpresa_->Text(), dcmCodCto_->BoundText()));
     txtPeriodo_->setText(dlistPerfact_->Text());
     MuestraMes();
 }

@@ -61,10 +61,10 @@ QString filtroFacturasPagador(const SeleccionFacturas& s)
 
 QString consultaFacturasPagador(const QString& filtro)
 {
-    QString consulta = kSelect + kFrom;
+    QString forms::consulta = kSelect + kFrom;
     if (!filtro.isEmpty())
-        consulta += QStringLiteral(" WHERE ") + filtro;
-    return consulta + kOrden;
+        forms::consulta += QStringLiteral(" WHERE ") + filtro;
+    return forms::consulta + kOrden;
 }
 
 } // namespace invoices

@@ -1,4 +1,5 @@
 #include "invoices/frmFACTURASPAGADOR.h"
+#include "invoices/DatosFacturaPagador.h"
 
 #include "invoices/ConsultaFacturasPagador.h"
 #include "invoices/FechasFacturaPagador.h"
@@ -505,11 +506,8 @@ bool frmFACTURASPAGADOR::ValidadoRegistro()
         if (f.Requerido(*DCmFORPAGO_FACTPAG_))
             return;
         if (DCmFORPAGO_FACTPAG_->BoundText() == QLatin1String("AC")) {
-            const Variant cuenta = app::FBDatos::DLookup(
-                QStringLiteral("CCCPAG_USU"), QStringLiteral("USUARIOS"),
-                QStringLiteral("COD_EMPRESA=") + app::Objetos::clsCSQL().Conv_String(txtCOD_EMPRESA_->Text())
-                    + QStringLiteral(" AND COD_CTO=") + app::Objetos::clsCSQL().Conv_String(txtCOD_CTO0_->Text())
-                    + QStringLiteral(" AND COD_USU=") + QString::number(platform::CLng(Variant(txtCOD_USU_->Text()))));
+            const Variant cuenta = cuentaUsuario(txtCOD_EMPRESA_->Text(), txtCOD_CTO0_->Text(),
+                                                 platform::CLng(Variant(txtCOD_USU_->Text())));
             if (platform::CStr(f.Nz(cuenta, Variant(QString()))).isEmpty()) {
                 platform::MsgBox(QStringLiteral("El Pagador NO tiene asignada ninguna \"Cuenta Bancaria\".\r"
                                                 "Actualice los datos del Pagador antes de cambiar la forma de pago "

@@ -3,6 +3,7 @@
 // collect, the document texts and the composed number.
 
 #include "invoices/frmFACTURASPAGADOR.h"
+#include "invoices/DatosFacturaPagador.h"
 
 #include "invoices/FechasFacturaPagador.h"
 #include "invoices/ImporteACobrar.h"
@@ -125,10 +126,7 @@ void frmFACTURASPAGADOR::ControlFechasVisible()
         const FechasFactura antes{fechaDe(valorActual(kPresentacion)), fechaDe(valorActual(kVencimiento)),
                                   fechaDe(valorActual(kCobro))};
         const FechasFactura despues = fechasPorEstado(estado, antes, platform::Date().date(), [this] {
-            const Variant plazo = app::FBDatos::DLookup(
-                QStringLiteral("VENCPAG_CTO"), QStringLiteral("CONTRATOS"),
-                QStringLiteral("COD_EMPRESA=") + app::Objetos::clsCSQL().Conv_String(txtCOD_EMPRESA_->Text())
-                    + QStringLiteral(" AND COD_CTO=") + app::Objetos::clsCSQL().Conv_String(txtCOD_CTO0_->Text()));
+            const Variant plazo = plazoVencimientoContrato(txtCOD_EMPRESA_->Text(), txtCOD_CTO0_->Text());
             return static_cast<int>(platform::CLng(fgen().Nz(plazo)));
         });
         // Cleared first, then filled, in the order of the dates.
@@ -215,14 +213,9 @@ void frmFACTURASPAGADOR::CargaComboTFACT_FACTPAG()
     errorContext().guarded("CargaComboTFACT_FACTPAG", app::appTitle(), [this] {
         tipoNumeracion_ = 0;
         tipoDocumento_ = 0;
-        const auto& sql = app::Objetos::clsCSQL();
-        const QString criterio = app::FBDatos::CriterioEmpresaContrato(CodEmpresa, CodContrato) + QStringLiteral(" AND ANYO_FACT=")
-                                 + sql.Conv_String(AnyoFactura) + QStringLiteral(" AND NUM_FACT=")
-                                 + sql.Conv_String(NumFacturacion);
-        tipoNumeracion_ = platform::CInt(
-            fgen().Nz(app::FBDatos::DLookup(QStringLiteral("TIPONUMFACT_FACT"), QStringLiteral("FACTURACION"), criterio)));
-        tipoDocumento_ = platform::CInt(
-            fgen().Nz(app::FBDatos::DLookup(QStringLiteral("TIPODOCUMENTOUSU_FACT"), QStringLiteral("FACTURACION"), criterio)));
+        const TiposFacturacion tipos = tiposFacturacion(CodEmpresa, CodContrato, AnyoFactura, NumFacturacion);
+        tipoNumeracion_ = tipos.numeracion;
+        tipoDocumento_ = tipos.documento;
         cmbTFACT_FACTPAG_->Clear();
         const QStringList entradas = entradasTipoFactura(tipoDocumento_, tipoNumeracion_);
         for (const QString& entrada : entradas)

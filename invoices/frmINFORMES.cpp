@@ -1,4 +1,5 @@
 #include "invoices/frmINFORMES.h"
+#include "forms/ConsultasInforme.h"
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
@@ -142,9 +143,7 @@ void frmINFORMES::formLoad()
         }
         txtCodEmpresa_->setText(CodEmpresa);
         datContratos_.setConnectionString(app::Globales::CadenaConexion);
-        datContratos_.setRecordSource(QStringLiteral("SELECT * FROM CONTRATOS WHERE COD_EMPRESA = ") +
-                                      app::Objetos::clsCSQL().Conv_String(CodEmpresa) +
-                                      QStringLiteral(" ORDER BY COD_CTO;"));
+        datContratos_.setRecordSource(forms::consulta::contratos(CodEmpresa));
         datContratos_.Refresh();
         dcmCodCto_->setRowSource(&datContratos_);
         dcmCodCto_->Refresh();

@@ -1,4 +1,5 @@
 #include "masterdata/FrmTIPOS_IVA.h"
+#include "masterdata/ConsultasMaestros.h"
 
 #include "forms/GridRowCheck.h"
 #include "forms/Libreria.h"
@@ -30,7 +31,7 @@ void FrmTIPOS_IVA::formLoad()
     errorContext().guarded("Form_Load", app::appTitle(), [&] {
         allowed = app::Sesion::AccesoAdministrador();
         if (allowed)
-            loadRecordSource(QStringLiteral("SELECT * FROM TIPOS_IVA"));
+            loadRecordSource(consultas::tiposIva());
     });
     if (!allowed)
         refuseToOpen();

@@ -1,9 +1,9 @@
 #include "masterdata/frmCLIENTES.h"
+#include "masterdata/ConsultasMaestros.h"
 
 #include "app/AppTitle.h"
 #include "app/FGenerales.h"
 #include "app/Globales.h"
-#include "app/LibraryObjects.h"
 #include "forms/Libreria.h"
 #include "forms/RecordFields.h"
 #include "platform/Clock.h"
@@ -158,9 +158,7 @@ void frmCLIENTES::formLoad()
             platform::unloadForm(this);
             return;
         }
-        const QString source = QStringLiteral("SELECT * FROM CLIENTES WHERE COD_EMPRESA = ")
-                               + app::Objetos::clsCSQL().Conv_String(CodEmpresa);
-        loadRecordSource(source, false);
+        loadRecordSource(consultas::clientes(CodEmpresa), false);
         listFromCommand(*DCmPROVINCIA_, QStringLiteral("PROVINCIAS"));
         listFromCommand(*DCmbTIPOADMON_, QStringLiteral("TIPO_ADMON"));
         auto rs = DatPrimaryRs().Recordset();

@@ -1,4 +1,5 @@
 #include "masterdata/frmCONTRATOS.h"
+#include "masterdata/ConsultasMaestros.h"
 
 #include "masterdata/CodigoEnNombreFichero.h"
 #include "forms/Libreria.h"
@@ -8,7 +9,6 @@
 #include "app/DataEnv.h"
 #include "app/FGenerales.h"
 #include "app/Globales.h"
-#include "app/LibraryObjects.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
@@ -71,11 +71,6 @@ constexpr std::int64_t kColorEstadoBaja = 176;
 QString text(const Variant& value)
 {
     return platform::CStr(forms::fgen().Nz(value, Variant(QString())));
-}
-
-QString literal(const QString& value)
-{
-    return app::Objetos::clsCSQL().Conv_String(value);
 }
 
 BoundTextBox* taggedBox(QWidget* parent, const QString& name, int maxLength, const QString& tag)
@@ -379,12 +374,7 @@ void frmCONTRATOS::formLoad()
         for (const SubGrid* sub : {&numFact_, &conceptos_, &opciones_})
             setUpNavigator(*sub);
 
-        const QString source =
-            QStringLiteral("SELECT CLIENTES.NOMBRE_CLIENTE, CONTRATOS.* FROM CLIENTES INNER JOIN CONTRATOS ON "
-                           "(CLIENTES.NIF_CLIENTE = CONTRATOS.NIF_CLIENTE) AND (CLIENTES.COD_EMPRESA = "
-                           "CONTRATOS.COD_EMPRESA) WHERE CONTRATOS.COD_EMPRESA = ")
-            + literal(CodEmpresa) + QStringLiteral(" AND CONTRATOS.NIF_CLIENTE = ") + literal(NifCliente);
-        loadRecordSource(source);
+        loadRecordSource(consultas::contratosCliente(CodEmpresa, NifCliente));
         listFromCommand(*DCmESTADO_CTO_, QStringLiteral("ESTADOS"));
         listFromCommand(*DCmTIVA_CTO_, QStringLiteral("TIPOS_IVA"));
         listFromCommand(*DCmFORPAG_CTO_, QStringLiteral("FORMAPAGOS"));

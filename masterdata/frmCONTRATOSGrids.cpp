@@ -2,12 +2,12 @@
 // and options, their navigators, their reload and their row checks.
 
 #include "masterdata/frmCONTRATOS.h"
+#include "masterdata/ConsultasMaestros.h"
 
 #include "forms/GridRowCheck.h"
 #include "forms/Libreria.h"
 
 #include "app/AppTitle.h"
-#include "app/LibraryObjects.h"
 #include "platform/Conversions.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
@@ -50,11 +50,6 @@ constexpr int kEscape = 27;
 QString text(const Variant& value)
 {
     return platform::CStr(forms::fgen().Nz(value, Variant(QString())));
-}
-
-QString literal(const QString& value)
-{
-    return app::Objetos::clsCSQL().Conv_String(value);
 }
 
 DataGrid* makeGrid(QWidget* parent, const QString& name)
@@ -364,21 +359,10 @@ bool frmCONTRATOS::FiltraSubforms()
         const QString company = currentValue(QStringLiteral("COD_EMPRESA"));
         const QString contract = currentValue(QStringLiteral("COD_CTO"));
         FiltraPerfiles();
-        const QString where = QStringLiteral(" WHERE COD_EMPRESA = ") + literal(company)
-                              + QStringLiteral(" AND COD_CTO = ") + literal(contract);
-        reloadGrid(conceptos_,
-                   QStringLiteral("SELECT CONCEPTOS.*, CONCEPTOS_GRUPOS.NOMBRE_CONCEPTOGR FROM CONCEPTOS_GRUPOS "
-                                  "INNER JOIN CONCEPTOS ON (CONCEPTOS_GRUPOS.COD_EMPRESA = CONCEPTOS.COD_EMPRESA) "
-                                  "AND (CONCEPTOS_GRUPOS.COD_CTO = CONCEPTOS.COD_CTO) AND "
-                                  "(CONCEPTOS_GRUPOS.COD_CONCEPTOGR = CONCEPTOS.COD_CONCEPTOGR) WHERE "
-                                  "(((CONCEPTOS.COD_EMPRESA)=")
-                       + literal(company) + QStringLiteral(") AND ((CONCEPTOS.COD_CTO)=") + literal(contract)
-                       + QStringLiteral(")) ORDER BY CONCEPTOS.ORDEN_CONCEPTO, CONCEPTOS.COD_CONCEPTO;"));
+        reloadGrid(conceptos_, consultas::conceptosContrato(company, contract));
         reloadGroups(company, contract);
-        reloadGrid(numFact_, QStringLiteral("Select * from NUMFACT") + where
-                                 + QStringLiteral(" ORDER BY ANYOFACT_NUMFACT DESC"));
-        reloadGrid(opciones_,
-                   QStringLiteral("Select * from CONTRATOS_OPCIONES") + where + QStringLiteral(" ORDER BY COD_CTOOPC"));
+        reloadGrid(numFact_, consultas::numeracionesContrato(company, contract));
+        reloadGrid(opciones_, consultas::opcionesContrato(company, contract));
         result = true;
     });
 }
@@ -413,10 +397,7 @@ void frmCONTRATOS::reloadGrid(const SubGrid& sub, const QString& source)
 
 void frmCONTRATOS::reloadGroups(const QString& company, const QString& contract)
 {
-    forms::configureDataControl(datCONCEPTOS_GRUPOSrs_,
-                         QStringLiteral("SELECT * FROM CONCEPTOS_GRUPOS WHERE COD_EMPRESA = ") + literal(company)
-                             + QStringLiteral(" AND COD_CTO = ") + literal(contract)
-                             + QStringLiteral(" ORDER BY COD_CONCEPTOGR;"));
+    forms::configureDataControl(datCONCEPTOS_GRUPOSrs_, consultas::gruposConceptosContrato(company, contract));
     datCONCEPTOS_GRUPOSrs_.Refresh();
     nombresGrupo_.clear();
     auto rs = datCONCEPTOS_GRUPOSrs_.Recordset()->Clone();

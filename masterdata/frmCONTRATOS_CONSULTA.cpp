@@ -1,4 +1,5 @@
 #include "masterdata/frmCONTRATOS_CONSULTA.h"
+#include "masterdata/ConsultasMaestros.h"
 
 #include "forms/Libreria.h"
 
@@ -9,7 +10,6 @@
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/FilterExpression.h"
-#include "tarvolib/clsCSQL.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,25 +63,11 @@ frmCONTRATOS_CONSULTA::frmCONTRATOS_CONSULTA(QWidget* parent)
     }
 }
 
-QString frmCONTRATOS_CONSULTA::consulta(const QString& codEmpresa)
-{
-    const QString condicion = codEmpresa.isEmpty()
-                                  ? QStringLiteral("1=1")
-                                  : QStringLiteral("CONTRATOS.COD_EMPRESA=") + tarvolib::clsCSQL().Conv_String(codEmpresa);
-    return QStringLiteral("SELECT CONTRATOS.COD_EMPRESA, CONTRATOS.COD_CTO, CLIENTES.NIF_CLIENTE, CONTRATOS.OBJ_CTO, "
-                          "CONTRATOS.ESTADO_CTO, ESTADOS.LIT_ESTADO AS ESTADO, CLIENTES.NOMBRE_CLIENTE"
-                          " FROM ESTADOS INNER JOIN (CLIENTES INNER JOIN CONTRATOS ON (CLIENTES.NIF_CLIENTE = "
-                          "CONTRATOS.NIF_CLIENTE) AND (CLIENTES.COD_EMPRESA = CONTRATOS.COD_EMPRESA)) ON "
-                          "ESTADOS.COD_ESTADO = CONTRATOS.ESTADO_CTO"
-                          " WHERE ")
-           + condicion + QStringLiteral(" ORDER BY COD_CTO;");
-}
-
 void frmCONTRATOS_CONSULTA::formLoad()
 {
     G::CodContratoSeleccionado.clear();
     const bool loaded = platform::guarded(closing(QStringLiteral("Form_Load")), app::appTitle(),
-                                          [this] { loadRows(consulta(CodEmpresa)); });
+                                          [this] { loadRows(consultas::listaContratos(CodEmpresa)); });
     if (loaded)
         chooseFilter(*cmb2Estado_, kAll);
 }

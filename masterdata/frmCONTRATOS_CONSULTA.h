@@ -29,10 +29,6 @@ public:
     // The company whose contracts are offered; set before the window loads.
     QString CodEmpresa;
 
-    // The SELECT of the company's contracts ("1=1" for every company when
-    // empty).
-    static QString consulta(const QString& codEmpresa);
-
     platform::controls::BoundTextBox* txtNumObra() const { return txtNumObra_; }
     platform::controls::BoundTextBox* txtObjetoCTO() const { return txtObjetoCTO_; }
     platform::controls::BoundTextBox* txtCliente() const { return txtCliente_; }

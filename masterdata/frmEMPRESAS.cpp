@@ -1,4 +1,5 @@
 #include "masterdata/frmEMPRESAS.h"
+#include "masterdata/ConsultasMaestros.h"
 
 #include "app/AppTitle.h"
 #include "app/FGenerales.h"
@@ -306,10 +307,7 @@ void frmEMPRESAS::connectEvents()
 void frmEMPRESAS::formLoad()
 {
     errorContext().guarded("Form_Load", app::appTitle(), [this] {
-        loadRecordSource(QStringLiteral("SELECT EMPRESAS.*, EMPRESAS_LOGOS.LOGO_EMPRESA ")
-                         + QStringLiteral("FROM EMPRESAS LEFT JOIN EMPRESAS_LOGOS ON EMPRESAS.COD_EMPRESA = "
-                                          "EMPRESAS_LOGOS.COD_EMPRESA ")
-                         + QStringLiteral("ORDER BY NOMBRE_EMPRESA;"));
+        loadRecordSource(consultas::empresas());
         listFromCommand(*DCmPROVINCIA_EMPRESA_, QStringLiteral("PROVINCIAS"));
         listFromCommand(*DCmPROVINCIA2_EMPRESA_, QStringLiteral("PROVINCIAS"));
         ControlUTE();

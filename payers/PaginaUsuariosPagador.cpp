@@ -1,9 +1,9 @@
 #include "payers/PaginaUsuariosPagador.h"
+#include "payers/ConsultasFichaPagador.h"
 
 #include "users/RejillaPagina.h"
 
 #include "app/AppTitle.h"
-#include "app/LibraryObjects.h"
 #include "forms/Libreria.h"
 #include "forms/RecordWindow.h"
 #include "platform/Conversions.h"
@@ -32,21 +32,11 @@ using platform::controls::DataGrid;
 namespace {
 
 const QString kUsuarios = QStringLiteral("frmUSUARIOS");
-const QString kNombre =
-    QStringLiteral("[APELLIDO1_USU] & IIf([APELLIDO2_USU] Is Null,'',' ' & [APELLIDO2_USU]) & ', ' & [NOMBRE_USU]");
 constexpr int kColUsuario = 3;
 
-QString consultaUsuariosPagador(const users::ClaveTitular& key)
+QString usuariosDe(const users::ClaveTitular& key)
 {
-    const auto& sql = app::Objetos::clsCSQL();
-    return QStringLiteral("SELECT USUARIOS.COD_EMPRESA, USUARIOS.COD_CTO, USUARIOS.NIF_PAG, USUARIOS.COD_USU, ")
-           + kNombre
-           + QStringLiteral(" AS USUARIO, USUARIOS.FALTA_USU, ESTADOS.LIT_ESTADO AS EST_USU, USUARIOS.FBAJA_USU, "
-                            "USUARIOS.PERFIL_USU FROM ESTADOS INNER JOIN USUARIOS ON ESTADOS.COD_ESTADO = "
-                            "USUARIOS.EST_USU WHERE USUARIOS.COD_EMPRESA=")
-           + sql.Conv_String(key.company) + QStringLiteral(" AND USUARIOS.COD_CTO=") + sql.Conv_String(key.contract)
-           + QStringLiteral(" AND USUARIOS.NIF_PAG=") + sql.Conv_String(key.nif) + QStringLiteral(" ORDER BY ")
-           + kNombre;
+    return consultaUsuariosPagador(key.company, key.contract, key.nif);
 }
 
 } // namespace
@@ -107,7 +97,7 @@ void PaginaUsuariosPagador::FiltraUsuarios()
 {
     anfitrion_.errores.guarded("FiltraUsuarios", app::appTitle(), [this] {
         users::recargaRejilla(dat_, *grid_,
-                              anfitrion_.hayFilas() ? consultaUsuariosPagador(anfitrion_.filaActual()) : QString());
+                              anfitrion_.hayFilas() ? usuariosDe(anfitrion_.filaActual()) : QString());
     });
 }
 

@@ -1,10 +1,10 @@
 #include "payers/frmPAGADORES_CORTO.h"
+#include "payers/ConsultasFichaPagador.h"
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
 #include "app/FGenerales.h"
 #include "app/Globales.h"
-#include "app/LibraryObjects.h"
 #include "forms/Libreria.h"
 #include "forms/RecordFields.h"
 #include "payers/PayerWindowParts.h"
@@ -142,16 +142,7 @@ void frmPAGADORES_CORTO::formLoad()
             platform::unloadForm(this);
             return;
         }
-        const auto& sql = app::Objetos::clsCSQL();
-        QString criterion = QStringLiteral("COD_EMPRESA = ") + sql.Conv_String(CodEmpresa)
-                            + QStringLiteral(" AND COD_CTO = ") + sql.Conv_String(CodContrato);
-        if (!NifPagador.isEmpty())
-            criterion += QStringLiteral(" AND NIF_PAG=") + sql.Conv_String(NifPagador);
-        loadStep([&] {
-            loadRecordSource(QStringLiteral(" SELECT * FROM PAGADORES WHERE ") + criterion
-                                 + QStringLiteral(" ORDER BY APELLIDO1_PAG ASC, APELLIDO2_PAG ASC, NOMBRE_PAG ASC"),
-                             false);
-        });
+        loadStep([&] { loadRecordSource(consultaFichaPagadores(CodEmpresa, CodContrato, NifPagador), false); });
         loadStep([&] {
             NavegadorReg1()->setAllowBuscar(true);
             NavegadorReg1()->setBuscarConCambios(true);
@@ -256,10 +247,7 @@ bool frmPAGADORES_CORTO::ValidadoRegistro()
         tarvolib::clsFGen& f = fgen();
         if (f.Requerido(*txtAPELLIDOS0_) || f.Requerido(*txtNombre_) || f.LongitudExacta(*MkNIF_, false))
             return;
-        const std::int32_t n = app::FBDatos::DCount(
-            QStringLiteral("*"), QStringLiteral("PAGADORES"),
-            app::FBDatos::CriterioEmpresaContrato(txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text())
-                + QStringLiteral(" AND NIF_PAG=") + app::Objetos::clsCSQL().Conv_String(MkNIF_->ClipText()));
+        const std::int32_t n = pagadoresConNif(txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text(), MkNIF_->ClipText());
         const bool adding = DatPrimaryRs().Recordset()->EditMode() == db::adEditAdd;
         if (n > (adding ? 0 : 1)) {
             platform::MsgBox(

@@ -1,5 +1,7 @@
 #include "payers/frmPAGADORES_PARAMINF.h"
 
+#include "forms/ConsultasInforme.h"
+
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 
@@ -40,18 +42,12 @@ void frmPAGADORES_PARAMINF::LanzaInforme()
 {
     try {
         const forms::OpcionesInforme o = opciones();
-        const QString pagadores = forms::criterio::pagadores(o);
-        const QString usuarios = forms::criterio::usuariosDePagadores(o);
-        const QString seleccion = QStringLiteral("SELECT CONS_INF_PAGADORES_BASE.* FROM CONS_INF_PAGADORES_BASE WHERE ") +
-                                  pagadores;
         if (Informe == kGeneral) {
-            app::DataEnv::setHierarchySource(kComandoGeneral, seleccion + QStringLiteral(" ORDER BY PAGADOR"));
+            app::DataEnv::setHierarchySource(kComandoGeneral, forms::consulta::pagadores(o));
             abreYMuestra(kComandoGeneral, kGeneral);
         } else if (Informe == kConUsuarios) {
-            app::DataEnv::setHierarchySources(
-                kComandoConUsuarios, seleccion + QStringLiteral(" ORDER BY COD_EMPRESA, COD_CTO, PAGADOR"),
-                QStringLiteral("SELECT * FROM CONS_INF_USUARIOS_PARAPAGADORES WHERE ") + usuarios +
-                    QStringLiteral(" ORDER BY USUARIO"));
+            app::DataEnv::setHierarchySources(kComandoConUsuarios, forms::consulta::pagadoresConUsuarios(o),
+                                              forms::consulta::usuariosDePagadores(o));
             abreYMuestra(kComandoConUsuarios, kConUsuarios, cabeceraContrato);
         } else {
             platform::MsgBox(QStringLiteral("No se encuentra el Informe"), platform::mb::OKOnly | platform::mb::Critical,

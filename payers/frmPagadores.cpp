@@ -1,10 +1,11 @@
 #include "payers/frmPagadores.h"
+#include "payers/ConsultasFichaPagador.h"
+#include "users/FichaUsuario.h"
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
 #include "app/FGenerales.h"
 #include "app/Globales.h"
-#include "app/LibraryObjects.h"
 #include "forms/Libreria.h"
 #include "forms/RecordFields.h"
 #include "payers/PayerDeletion.h"
@@ -55,17 +56,11 @@ namespace {
 const QString kUsuarios = QStringLiteral("frmUSUARIOS");
 const QString kFacturasPagador = QStringLiteral("frmFACTURASPAGADOR");
 const QString kBuscaPagador = QStringLiteral("frmBUSCAPAGADOR");
-const QString kOrden = QStringLiteral(" ORDER BY APELLIDO1_PAG ASC, APELLIDO2_PAG ASC, NOMBRE_PAG ASC");
 constexpr std::int32_t kTypeMismatch = 13;
 
 QString text(const Variant& value)
 {
     return platform::CStr(fgen().Nz(value, Variant(QString())));
-}
-
-QString sqlText(const QString& value)
-{
-    return app::Objetos::clsCSQL().Conv_String(value);
 }
 
 } // namespace
@@ -204,16 +199,10 @@ void frmPagadores::formLoad()
             platform::unloadForm(this);
             return;
         }
-        QString filter = QStringLiteral("COD_EMPRESA = ") + sqlText(CodEmpresa) + QStringLiteral(" AND COD_CTO = ")
-                         + sqlText(CodContrato);
-        if (!NifPagador.isEmpty())
-            filter += QStringLiteral(" AND NIF_PAG=") + sqlText(NifPagador);
-
-        forms::configureDataControl(datMunicipiosRS_,
-                                         QStringLiteral("SELECT * FROM MUNICIPIOS ORDER BY NOMBRE_MUNICIPIO;"));
+        forms::configureDataControl(datMunicipiosRS_, users::consultaTodosMunicipios());
         datMunicipiosRS_.Refresh();
 
-        loadRecordSource(QStringLiteral(" SELECT * FROM PAGADORES WHERE ") + filter + kOrden, false);
+        loadRecordSource(consultaFichaPagadores(CodEmpresa, CodContrato, NifPagador), false);
         listFromCommand(*DCmPROVINCIA_, QStringLiteral("PROVINCIAS"));
         NavegadorReg1()->setAllowBuscar(true);
         NavegadorReg1()->setBuscarConCambios(true);
@@ -356,9 +345,7 @@ void frmPagadores::FiltraMunicipios()
             return;
         if (datMunicipiosRS_.ConnectionString().isEmpty())
             datMunicipiosRS_.setConnectionString(app::Globales::CadenaConexion);
-        datMunicipiosRS_.setRecordSource(QStringLiteral("SELECT * FROM MUNICIPIOS WHERE COD_PROVINCIA= ")
-                                         + QString::number(platform::CByte(Variant(code)))
-                                         + QStringLiteral(" ORDER BY NOMBRE_MUNICIPIO;"));
+        datMunicipiosRS_.setRecordSource(users::consultaMunicipios(platform::CByte(Variant(code))));
         datMunicipiosRS_.Refresh();
         DCmMUNICIPIO_->ReFill();
     } catch (const std::exception& failure) {

@@ -1,4 +1,5 @@
 #include "runs/frmESTADOSFACTURA.h"
+#include "runs/ConsultasEstados.h"
 
 #include "runs/EstadosComun.h"
 
@@ -173,7 +174,7 @@ void frmESTADOSFACTURA::formLoad()
     kErrorContext.guarded("Form_Load", app::appTitle(), [&] {
         app::FBDatos::AbreTARVODataEnv(false);
         datEstadoFin_.setConnectionString(app::Globales::CadenaConexion);
-        datEstadoFin_.setRecordSource(QStringLiteral("SELECT * FROM ESTADOS_FACTURAS ORDER BY ORDEN_ESTADOFACT;"));
+        datEstadoFin_.setRecordSource(consultasEstados::estadosFactura());
         datEstadoFin_.Refresh();
         cmbEstadoFin_->setRowSource(&datEstadoFin_);
         cmbEstadoFin_->ReFill();
@@ -187,9 +188,7 @@ void frmESTADOSFACTURA::FiltraEstadosFin()
     kErrorContext.guarded("FiltraEstadosFin", app::appTitle(), [&] {
         if (datEstadoFin_.ConnectionString().isEmpty())
             datEstadoFin_.setConnectionString(app::Globales::CadenaConexion);
-        datEstadoFin_.setRecordSource(QStringLiteral("SELECT * FROM ESTADOS_FACTURAS WHERE ") +
-                                      filtroEstadosFin(cmbEstadoIni_->Text()) +
-                                      QStringLiteral(" ORDER BY ORDEN_ESTADOFACT;"));
+        datEstadoFin_.setRecordSource(consultasEstados::estadosFinDe(cmbEstadoIni_->Text()));
         datEstadoFin_.Refresh();
         cmbEstadoFin_->setRowSource(&datEstadoFin_);
         cmbEstadoFin_->ReFill();
@@ -370,9 +369,7 @@ void frmESTADOSFACTURA::ActualizaFacturas()
             mensajes.MsjOperacionCanceladaUsuario();
             return;
         }
-        const Variant codigo = app::FBDatos::DLookup(QStringLiteral("COD_ESTADOFACT"), QStringLiteral("ESTADOS_FACTURAS"),
-                                                     QStringLiteral("LIT_ESTADOFACT='") + cmbEstadoIni_->Text() +
-                                                         QStringLiteral("'"));
+        const Variant codigo = consultasEstados::codigoEstadoFactura(cmbEstadoIni_->Text());
         if (codigo.isNull() || codigo.isEmpty())
             throw platform::VbError(platform::vberr::InvalidUseOfNull);
 

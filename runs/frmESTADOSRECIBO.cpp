@@ -1,4 +1,5 @@
 #include "runs/frmESTADOSRECIBO.h"
+#include "runs/ConsultasEstados.h"
 
 #include "runs/EstadosComun.h"
 #include "runs/EstadosReciboReglas.h"
@@ -40,14 +41,6 @@ ctl::FormsComboBox* listaEstados(QWidget* parent, const char* name)
         combo->AddItem(texto);
     combo->setMinimumWidth(200);
     return combo;
-}
-
-// The receipt-state code of a list text; empty when it has no row.
-QString codigoDe(const QString& texto)
-{
-    const Variant codigo = app::FBDatos::DLookup(QStringLiteral("COD_ESTADOREC"), QStringLiteral("ESTADOS_RECIBOS"),
-                                                 QStringLiteral("LIT_ESTADOREC='") + texto + QStringLiteral("'"));
-    return codigo.isNull() || codigo.isEmpty() ? QString() : platform::CStr(codigo);
 }
 
 } // namespace
@@ -123,12 +116,12 @@ void frmESTADOSRECIBO::ActualizaRecibos()
             EstadosComun::mensajes().MsjOperacionCanceladaUsuario();
             return;
         }
-        const QString codigoNuevo = codigoDe(cmbEstadoFin_->Text());
+        const QString codigoNuevo = consultasEstados::codigoEstadoRecibo(cmbEstadoFin_->Text());
         if (codigoNuevo.isEmpty())
             return;
         QString codigoActual;
         if (!todos) {
-            codigoActual = codigoDe(cmbEstadoIni_->Text());
+            codigoActual = consultasEstados::codigoEstadoRecibo(cmbEstadoIni_->Text());
             if (codigoActual.isEmpty())
                 return;
         }

@@ -1,4 +1,5 @@
 #include "runs/frmFACTURACION_LISTA.h"
+#include "runs/ConsultasListaFacturacion.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -219,9 +220,7 @@ bool frmFACTURACION_LISTA::cargaDatos()
     datContratos_.setCursorType(db::adOpenStatic);
     datContratos_.setLockType(db::adLockReadOnly);
     datContratos_.setCommandType(db::adCmdText);
-    datContratos_.setRecordSource(
-        QStringLiteral("SELECT COD_CTO, COD_CTO & ' - ' & OBJ_CTO AS CONTRATO FROM CONTRATOS WHERE COD_EMPRESA = ")
-        + app::Objetos::clsCSQL().Conv_String(CodEmpresa) + QStringLiteral(" ORDER BY COD_CTO;"));
+    datContratos_.setRecordSource(consultasLista::contratosEmpresa(CodEmpresa));
     datContratos_.Refresh();
     dcmContrato_->setListField(QStringLiteral("CONTRATO"));
     dcmContrato_->setBoundColumn(QStringLiteral("COD_CTO"));
@@ -253,24 +252,7 @@ bool frmFACTURACION_LISTA::CargaComboAño(int anyo)
 {
     return kErrorContext.guarded(false, "CargaComboAño", app::appTitle(), [&](bool& hecho) {
         cmbAnyo_->Clear();
-        QList<int> anyos;
-        std::shared_ptr<db::Recordset> rs;
-        try {
-            rs = app::FBDatos::CreaRecordsetADO(
-                QStringLiteral("SELECT AÑOP_FACT FROM FACTURACION GROUP BY AÑOP_FACT ORDER BY AÑOP_FACT;"),
-                app::DataEnv::TARVO());
-            for (; !rs->isEOF(); rs->MoveNext()) {
-                if (!rs->value(0).isNull())
-                    anyos.append(platform::CLng(rs->value(0)));
-            }
-        } catch (...) {
-            platform::ignoringErrors(platform::anyError, [&] {
-                if (rs)
-                    rs->Close();
-            });
-            throw;
-        }
-        platform::ignoringErrors(platform::anyError, [&] { rs->Close(); });
+        const QList<int> anyos = consultasLista::anyosFacturacion();
         for (const QString& entrada : FacturacionLista::anyosDelCombo(anyos, anyo))
             cmbAnyo_->AddItem(entrada);
         cmbAnyo_->setText(QString::number(anyo));

@@ -1,7 +1,7 @@
 #include "shell/frmAcerca_de.h"
 
 #include "app/AppTitle.h"
-#include "app/FBDatos.h"
+#include "app/BDControl.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
 #include "platform/Clock.h"
@@ -125,11 +125,7 @@ void frmAcerca_de::formLoad()
     platform::guarded(kErrorContext.closing("Form_Load"), app::appTitle(), [this] {
         lblTitle->setText(app::appTitle());
         lblVersion->setText(QStringLiteral("Versión ") + app::Globales::VersionAplicacion());
-        const platform::Variant version = app::FBDatos::DLookup(QStringLiteral("VALOR"), QStringLiteral("VERSION_TARVO"),
-                                                                QStringLiteral("TITULO = 'VERSION'"));
-        lblVerBD->setText(QStringLiteral("Versión BD ")
-                          + (platform::IsNull(version) || platform::IsEmpty(version) ? QString()
-                                                                                       : platform::CStr(version)));
+        lblVerBD->setText(QStringLiteral("Versión BD ") + app::BDControl::VersionBaseDatos());
         lblPathBD->setText(QStringLiteral("Ubicación BD: ") + app::Globales::PATHBD);
         lblCopyright->setText(QStringLiteral("Copyright © ") + QString::number(platform::Date().date().year())
                               + QStringLiteral(" Proyecto Tarvo"));

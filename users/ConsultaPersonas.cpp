@@ -1,4 +1,5 @@
 #include "users/ConsultaPersonas.h"
+#include "users/ConsultaSeleccionPersonas.h"
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
@@ -69,17 +70,8 @@ ConsultaPersonas::ConsultaPersonas(ConsultaPersonasConfig config, QWidget* paren
 
 QString ConsultaPersonas::consulta() const
 {
-    const QString& s = config_.suffix;
-    QString columns = QStringLiteral("COD_EMPRESA, COD_CTO, ") + config_.keyField + QStringLiteral(", APELLIDO1") + s
-                      + QStringLiteral(", APELLIDO2") + s + QStringLiteral(", NOMBRE") + s + QStringLiteral(", [APELLIDO1")
-                      + s + QStringLiteral("] & ' ' & IIf([APELLIDO2") + s + QStringLiteral("] Is Null,'',' ' & [APELLIDO2")
-                      + s + QStringLiteral("]) & ', ' & [NOMBRE") + s + QStringLiteral("] AS PAGADOR");
-    if (config_.withState)
-        columns += QStringLiteral(", FALTA_USU, IIF(EST_USU='A','ALTA',IIF(EST_USU='B','BAJA',EST_USU)) AS ESTADO, "
-                                  "FBAJA_USU");
-    return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + config_.table + QStringLiteral(" WHERE ")
-           + app::FBDatos::CriterioEmpresaContrato(CodEmpresa, CodContrato) + QStringLiteral(" ORDER BY APELLIDO1") + s
-           + QStringLiteral(", APELLIDO2") + s + QStringLiteral(", NOMBRE") + s;
+    return consultaSeleccionPersonas({config_.table, config_.suffix, config_.keyField, config_.withState}, CodEmpresa,
+                                     CodContrato);
 }
 
 void ConsultaPersonas::formLoad()

@@ -1,4 +1,5 @@
 #include "users/ContractLookupEditor.h"
+#include "users/TablasDelContrato.h"
 
 #include "forms/GridRowCheck.h"
 #include "forms/Libreria.h"
@@ -6,7 +7,6 @@
 #include "app/AppTitle.h"
 #include "app/Globales.h"
 #include "app/Sesion.h"
-#include "app/LibraryObjects.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataGrid.h"
 
@@ -66,9 +66,7 @@ ContractLookupEditor::~ContractLookupEditor() = default;
 
 QString ContractLookupEditor::recordSource() const
 {
-    const auto& csql = app::Objetos::clsCSQL();
-    return QStringLiteral("SELECT * FROM ") + settings_.table + QStringLiteral(" WHERE COD_EMPRESA = ")
-           + csql.Conv_String(CodEmpresa) + QStringLiteral(" AND COD_CTO = ") + csql.Conv_String(CodContrato);
+    return consultaTablaDelContrato(settings_.table, CodEmpresa, CodContrato);
 }
 
 void ContractLookupEditor::formLoad()

@@ -61,6 +61,19 @@ QString consultaMunicipios(int province)
            + QStringLiteral(" ORDER BY NOMBRE_MUNICIPIO;");
 }
 
+QString consultaTodosMunicipios()
+{
+    return QStringLiteral("SELECT * FROM MUNICIPIOS ORDER BY NOMBRE_MUNICIPIO;");
+}
+
+bool existePagador(const QString& company, const QString& contract, const QString& nif)
+{
+    return app::FBDatos::DCount(QStringLiteral("*"), QStringLiteral("PAGADORES"),
+                                app::FBDatos::CriterioEmpresaContrato(company, contract)
+                                    + QStringLiteral(" AND NIF_PAG=") + app::Objetos::clsCSQL().Conv_String(nif))
+           > 0;
+}
+
 QString filtroEstadoInicial(const QString& text, const QString& setting)
 {
     QString filter = text;

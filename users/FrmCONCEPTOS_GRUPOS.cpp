@@ -1,8 +1,7 @@
 #include "users/FrmCONCEPTOS_GRUPOS.h"
+#include "users/TablasDelContrato.h"
 
 #include "app/AppTitle.h"
-#include "app/FBDatos.h"
-#include "app/LibraryObjects.h"
 #include "platform/Conversions.h"
 #include "platform/Prompts.h"
 #include "platform/controls/BoundTextBox.h"
@@ -68,12 +67,7 @@ bool FrmCONCEPTOS_GRUPOS::ValidadoRegistro()
 
 bool FrmCONCEPTOS_GRUPOS::groupInUse(const QString& code) const
 {
-    const auto& csql = app::Objetos::clsCSQL();
-    return app::FBDatos::DCount(QStringLiteral("*"), QStringLiteral("CONCEPTOS"),
-                                QStringLiteral("COD_EMPRESA = ") + csql.Conv_String(txtCOD_EMPRESA()->Text())
-                                    + QStringLiteral(" AND COD_CTO = ") + csql.Conv_String(txtCOD_CTO()->Text())
-                                    + QStringLiteral(" AND COD_CONCEPTOGR = ") + csql.Conv_String(code))
-           > 0;
+    return grupoConceptosEnUso(txtCOD_EMPRESA()->Text(), txtCOD_CTO()->Text(), code);
 }
 
 void FrmCONCEPTOS_GRUPOS::refuseInUse() const

@@ -213,7 +213,7 @@ void frmUSUARIOS::formLoad()
             return;
         }
 
-        forms::configureDataControl(datMunicipiosRS_, QStringLiteral("SELECT * FROM MUNICIPIOS ORDER BY NOMBRE_MUNICIPIO;"));
+        forms::configureDataControl(datMunicipiosRS_, consultaTodosMunicipios());
         datMunicipiosRS_.Refresh();
         DCmMOTBAJA_->setRowSource(
             app::FBDatos::CreaRecordsetADO(consultaMotivosBaja(CodEmpresa, CodContrato), app::DataEnv::TARVO()));

@@ -174,11 +174,7 @@ void frmUSUARIOS::MkNIF_PAG_LostFocus()
         if (corrected != MkNIF_PAG_->ClipText())
             MkNIF_PAG_->setValue(Variant(corrected));
         const QString nif = MkNIF_PAG_->ClipText();
-        const std::int32_t payers =
-            app::FBDatos::DCount(QStringLiteral("*"), QStringLiteral("PAGADORES"),
-                                 app::FBDatos::CriterioEmpresaContrato(txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text())
-                                     + QStringLiteral(" AND NIF_PAG=") + app::Objetos::clsCSQL().Conv_String(nif));
-        if (payers > 0) {
+        if (existePagador(txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text(), nif)) {
             txtPagadorApeNom_->setText(DCmNIFPAGADOR_->Text());
             return;
         }

@@ -2,11 +2,10 @@
 
 #include "users/ConceptosDePerfil.h"
 #include "users/ConceptosUsuario.h"
+#include "users/DatosConceptosUsuario.h"
 
 #include "app/AppTitle.h"
-#include "app/FBDatos.h"
 #include "app/Globales.h"
-#include "app/LibraryObjects.h"
 #include "forms/Libreria.h"
 #include "forms/RecordFields.h"
 #include "platform/Conversions.h"
@@ -322,11 +321,7 @@ void frmUSUARIOS_CONCEPTOS::formLoad()
         txtEMPRESA_->setText(CodEmpresa);
         txtOBRA_->setText(CodContrato);
         if (NombreUsuario.isEmpty()) {
-            NombreUsuario = texto(app::FBDatos::DLookup(
-                QStringLiteral("APELLIDO1_USU & IIF(APELLIDO2_USU='','',' ' & APELLIDO2_USU) & ', ' & NOMBRE_USU"),
-                QStringLiteral("USUARIOS"),
-                app::FBDatos::CriterioEmpresaContrato(CodEmpresa, CodContrato) + QStringLiteral(" AND COD_USU=")
-                    + QString::number(CodUsuario)));
+            NombreUsuario = nombreUsuario(CodEmpresa, CodContrato, CodUsuario);
         }
         txtUsuario_->setText(NombreUsuario);
 
@@ -353,11 +348,7 @@ void frmUSUARIOS_CONCEPTOS::CargaPrecioUsuarioDefecto()
     errorContext().guarded("CargaPrecioUsuarioDefecto", app::appTitle(), [this] {
         Variant value;
         platform::ignoringErrors(platform::anyError, [&] {
-            value = app::FBDatos::DLookup(
-                QStringLiteral("VALOR_CTOOPC"), QStringLiteral("CONTRATOS_OPCIONES"),
-                app::FBDatos::CriterioEmpresaContrato(txtEMPRESA_->Text(), txtOBRA_->Text())
-                    + QStringLiteral(" AND COD_CTOOPC=")
-                    + app::Objetos::clsCSQL().Conv_String(QStringLiteral("PRECIO_POR_DEFECTO")));
+            value = opcionPrecioPorDefecto(txtEMPRESA_->Text(), txtOBRA_->Text());
         });
         precioUsuarioDefecto_ = texto(value).toUpper() == QStringLiteral("USUARIO");
     });
@@ -512,9 +503,7 @@ bool frmUSUARIOS_CONCEPTOS::ValidadoRegistro()
 void frmUSUARIOS_CONCEPTOS::ValoresPorDefecto()
 {
     errorContext().guarded("ValoresPorDefecto", app::appTitle(), [this] {
-        fechaAlta_ = app::FBDatos::DLookup(QStringLiteral("FALTA_USU"), QStringLiteral("USUARIOS"),
-                                           app::FBDatos::CriterioEmpresaContrato(CodEmpresa, CodContrato)
-                                               + QStringLiteral(" AND COD_USU=") + QString::number(CodUsuario));
+        fechaAlta_ = fechaAltaUsuario(CodEmpresa, CodContrato, CodUsuario);
         txtCOD_EMPRESA_->setText(CodEmpresa);
         txtCOD_CTO_->setText(CodContrato);
         txtCOD_USU_->setText(QString::number(CodUsuario));
@@ -538,21 +527,13 @@ void frmUSUARIOS_CONCEPTOS::EliminaRegistro()
                              mb::YesNo | mb::Exclamation | mb::DefaultButton2, app::appTitle())
             != mb::Yes)
             return;
-        const auto& sql = app::Objetos::clsCSQL();
-        const Variant start = rs->value(QStringLiteral("FECHAINI_CONCEPTOUSU"));
-        const QString statement =
-            QStringLiteral("DELETE FROM USUARIOS_CONCEPTOS WHERE COD_EMPRESA=") + sql.Conv_String(CodEmpresa)
-            + QStringLiteral(" AND COD_CTO=") + sql.Conv_String(CodContrato) + QStringLiteral(" AND COD_USU=")
-            + current(QStringLiteral("COD_USU")) + QStringLiteral(" AND COD_CONCEPTO=")
-            + sql.Conv_String(current(QStringLiteral("COD_CONCEPTO")))
-            // A line copied from a profile has no start date.
-            + (start.isNull() || start.isEmpty()
-                   ? QStringLiteral(" AND FECHAINI_CONCEPTOUSU IS NULL")
-                   : QStringLiteral(" AND FECHAINI_CONCEPTOUSU=") + sql.Conv_Date_Date(platform::CDate(start)));
+        const LineaConceptoUsuario linea{CodEmpresa, CodContrato, current(QStringLiteral("COD_USU")),
+                                         current(QStringLiteral("COD_CONCEPTO")),
+                                         rs->value(QStringLiteral("FECHAINI_CONCEPTOUSU"))};
         db::Connection& connection = *rs->ActiveConnection();
         connection.Errors().Clear();
         int deleted = 0;
-        platform::ignoringErrors(platform::anyError, [&] { deleted = connection.executeAction(statement); });
+        platform::ignoringErrors(platform::anyError, [&] { deleted = borraLineaConcepto(connection, linea); });
         if (connection.Errors().Count() > 0) {
             mensajes().MsjNoEsPosibleRealizarOperacionMasTexto(QString());
             return;
@@ -580,7 +561,7 @@ void frmUSUARIOS_CONCEPTOS::cmd2EliminarTodos_Click()
             db::Connection& connection = *rs->ActiveConnection();
             connection.Errors().Clear();
             platform::ignoringErrors(platform::anyError, [&] {
-                connection.executeAction(QStringLiteral("DELETE FROM USUARIOS_CONCEPTOS ") + filtro_);
+                borraConceptosDeFiltro(connection, filtro_);
             });
             if (mensajes().ExistenErroresADO(connection, true) > 0) {
                 platform::MsgBox(QStringLiteral("No ha sido posible eliminar todos los registros."), mb::Exclamation,

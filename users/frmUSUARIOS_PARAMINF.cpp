@@ -1,5 +1,7 @@
 #include "users/frmUSUARIOS_PARAMINF.h"
 
+#include "forms/ConsultasInforme.h"
+
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 
@@ -19,15 +21,13 @@ frmUSUARIOS_PARAMINF::frmUSUARIOS_PARAMINF(QWidget* parent) : ParametrosInforme(
 void frmUSUARIOS_PARAMINF::LanzaInforme()
 {
     platform::guarded(errorContext_.closing("LanzaInforme"), app::appTitle(), [&] {
-        const QString criterio = forms::criterio::usuarios(opciones());
+        const QString consulta = forms::consulta::usuarios(opciones());
         if (Informe != kInforme) {
             platform::MsgBox(QStringLiteral("No se encuentra el Informe."), platform::mb::OKOnly | platform::mb::Critical,
                              app::appTitle());
             return;
         }
-        app::DataEnv::setHierarchySource(kComando,
-                                         QStringLiteral("SELECT CONS_INF_USUARIOS_BASE.* FROM CONS_INF_USUARIOS_BASE WHERE ") +
-                                             criterio + QStringLiteral(" ORDER BY USUARIO"));
+        app::DataEnv::setHierarchySource(kComando, consulta);
         abreYMuestra(kComando, kInforme);
     });
 }

@@ -5,6 +5,7 @@
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
+#include "app/FBDatos.h"
 #include "app/Globales.h"
 #include "platform/Conversions.h"
 
@@ -164,4 +165,29 @@ TEST_F(BDControlVersion, ADatabaseThatCannotBeOpenedGivesTheStandardMessage)
     BD::VerificaVersiones();
 
     EXPECT_EQ(prompts_->pendingAnswers(), 0u);
+}
+
+TEST_F(BDControlVersion, TheStoredVersionTextIsReadAsItIs)
+{
+    const struct {
+        const char* what;
+        std::optional<platform::Variant> stored; // nullopt: no 'VERSION' row
+        QString text;
+    } cases[] = {
+        {"a version", platform::Variant(QStringLiteral("3.3.1")), QStringLiteral("3.3.1")},
+        {"blanks kept", platform::Variant(QStringLiteral(" 3.3 ")), QStringLiteral(" 3.3 ")},
+        {"a Null value", platform::Variant::null(), QString()},
+        {"no 'VERSION' row", std::nullopt, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db_.execute(QStringLiteral("DELETE FROM VERSION_TARVO WHERE TITULO='VERSION'"));
+        if (c.stored)
+            db_.execute(QStringLiteral("INSERT INTO VERSION_TARVO (TITULO, VALOR) VALUES ('VERSION', ?1)"),
+                        {*c.stored});
+        ASSERT_TRUE(app::FBDatos::AbreTARVODataEnv(false));
+        EXPECT_EQ(BD::VersionBaseDatos(), c.text);
+        app::DataEnv::Reset();
+    }
+    EXPECT_TRUE(prompts_->messageBoxes().empty());
 }

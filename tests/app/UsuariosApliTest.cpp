@@ -4,6 +4,7 @@
 
 #include "app/UsuariosApli.h"
 
+#include "platform/Conversions.h"
 #include "platform/Variant.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -61,6 +62,17 @@ TEST(UsuariosApli, MessagesAsTheUserSeesThem)
     EXPECT_EQ(U::deleteQuestion(""), QStringLiteral("Se va a eliminar al usuario: \r\r     \"\"\r\r¿Desea continuar?"));
     EXPECT_EQ(U::duplicateMessage("Usuario"), QStringLiteral("El Usuario ya existe en la base de datos."));
     EXPECT_EQ(U::groupsLoadFailure(), QStringLiteral("Error al cargar los \"Grupos\"."));
+}
+
+TEST(UsuariosApli, TheGroupListHoldsEveryGroup)
+{
+    testsupport::DatabaseFixture db;
+    auto rs = db.connection().Execute(U::groupsSource());
+    QStringList groups;
+    for (; !rs->isEOF(); rs->MoveNext())
+        groups << platform::CStr(rs->value(0));
+    groups.sort();
+    EXPECT_EQ(groups, (QStringList{"ADMIN", "USUARIO"}));
 }
 
 TEST(UsuariosApli, PositionCaptionCases)
