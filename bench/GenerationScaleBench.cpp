@@ -206,11 +206,15 @@ void GenerationMonths(benchmark::State& state)
             const int invoices = platform::CLng(app::DataEnv::TARVO()
                                                     .query(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES"))
                                                     .value(0, 0));
+            const QString highest = platform::CStr(
+                app::DataEnv::TARVO()
+                    .query(QStringLiteral("SELECT MAX(NUMFACT_FACTPAG) FROM FACTURAS_PAGADORES"))
+                    .value(0, 0));
             const auto shown = prompts->messageBoxes();
             const QString last = shown.empty() ? QString() : shown.back().text;
-            std::fprintf(stderr, "month %d: %s, %d invoices in %.0f ms%s%s\n", m,
+            std::fprintf(stderr, "month %d: %s, %d invoices (highest number %s) in %.0f ms%s%s\n", m,
                          generated && invoices - before == users ? "generated" : "NOT generated", invoices - before,
-                         ms, last.isEmpty() ? "" : "; last box: ", qPrintable(last));
+                         qPrintable(highest), ms, last.isEmpty() ? "" : "; last box: ", qPrintable(last));
             state.counters[QStringLiteral("month%1_ms").arg(m).toStdString()] = ms;
             state.counters[QStringLiteral("month%1_invoices").arg(m).toStdString()] = invoices - before;
             if (!generated || invoices - before != users)
