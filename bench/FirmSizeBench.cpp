@@ -10,9 +10,12 @@
 //   Firm_UserListRaw/N.
 // - Firm_PrintPdf/N: the run's payer invoices read as the invoice printing
 //   reads them, laid out and written as PDF; Firm_PrintPdfRaw/N (the run's
-//   invoices and lines). Counters: the peak resident memory during the
-//   print (peak_rss_MiB), what it added (peak_growth_MiB), and what the
-//   data read (data_MiB) and the pages laid out (pages_MiB) held.
+//   invoices and lines). The PDF is written page by page as the pages are
+//   laid out. Counters: the peak resident memory during the print
+//   (peak_rss_MiB), what it added (peak_growth_MiB), what the data read
+//   held (data_MiB); untimed afterwards, the preview: what its pages hold
+//   (preview_pages_MiB) and the peak of exporting from it
+//   (preview_peak_rss_MiB).
 // TARVO_BENCH_FIRM_SLOW_MS=n prints the statements slower than n ms with
 // their plans. Registered only with TARVO_BENCH_FIRM set: bench/run.sh runs each
 // operation and size in a process of its own and prints the growth from
@@ -304,12 +307,8 @@ void Firm_PrintPdf(benchmark::State& state)
         }
         const double read = benchsupport::statusMiB("VmRSS:");
         auto& report = platform::form<invoices::DRFacturasPagador>();
-        report.refresh();
-        const double laidOut = benchsupport::statusMiB("VmRSS:");
-        report.exportReport(path);
-        const int pages = report.pageCount();
-        platform::unloadForm(&report);
-        app::DataEnv::Close(command);
+        // Written page by page as it is laid out.
+        const int pages = report.exportReport(path);
         state.PauseTiming();
         growth = std::max(growth, benchsupport::statusMiB("VmHWM:") - before);
         peak = std::max(peak, benchsupport::statusMiB("VmHWM:"));
@@ -317,9 +316,18 @@ void Firm_PrintPdf(benchmark::State& state)
             state.SkipWithError(QStringLiteral("%1 pages for %2 invoices").arg(pages).arg(n).toUtf8().constData());
         state.counters["pages"] = pages;
         state.counters["data_MiB"] = read - before;
-        state.counters["pages_MiB"] = laidOut - read;
         state.counters["pdf_MiB"] = QFile(path).size() / (1024.0 * 1024.0);
         QFile::remove(path);
+        // The preview, untimed: the pages it keeps, and the peak of
+        // exporting from it.
+        const double beforePreview = benchsupport::statusMiB("VmRSS:");
+        report.refresh();
+        state.counters["preview_pages_MiB"] = benchsupport::statusMiB("VmRSS:") - beforePreview;
+        report.exportReport(path);
+        state.counters["preview_peak_rss_MiB"] = benchsupport::statusMiB("VmHWM:");
+        QFile::remove(path);
+        platform::unloadForm(&report);
+        app::DataEnv::Close(command);
         state.ResumeTiming();
     }
     state.counters["rows"] = n;

@@ -24,10 +24,12 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqliteDatabase.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -164,6 +166,84 @@ void GenerationUsers(benchmark::State& state)
     state.counters["invoices"] = invoices;
 }
 
-} // namespace
+// Months 1 to 7 of 2012 billed one after the other on one copy of the firm,
+// as the program bills them: each month's run with the dialog's proposed
+// numbers, the clock on the 5th of the month after. Every box is answered
+// its safe button (No, OK) and recorded; a month that does not bill every
+// user is reported with the last box it showed, and the later months are
+// still tried. Counters per month k: month<k>_ms and month<k>_invoices.
+void GenerationMonths(benchmark::State& state)
+{
+    const int users = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    platform::ScopedClock clock;
+    QStringList boxes;
+    auto prompts = std::make_shared<platform::ScriptedPromptService>();
+    prompts->setUnexpectedHandler([](const QString&) {});
+    const auto previous = platform::setPrompts(prompts);
+    billing::setDialogoNumeracion([](const billing::PeticionNumeracion& request) {
+        app::Globales::AnyoFacturaSeleccionado = request.anyo;
+        app::Globales::NumFacturaSeleccionado = request.numFactura;
+        app::Globales::NumFacturaUsuarioSeleccionado = QStringLiteral("-1");
+    });
+    for (auto _ : state) {
+        const QString path = freshCopy(dir, users);
+        app::DataEnv::Reset();
+        app::Globales::CadenaConexion = connectionStringFor(path);
+        app::DataEnv::TARVO().setConnectionString(app::Globales::CadenaConexion);
+        app::DataEnv::TARVO().Open();
+        int before = 0;
+        for (int m = 1; m <= 7; ++m) {
+            clock.set(platform::DateValue(QDate(2012, m + 1, 5), QTime(10, 0)));
+            prompts->clear();
+            std::int16_t year = 2012;
+            auto month = static_cast<std::uint8_t>(m);
+            QElapsedTimer timer;
+            timer.start();
+            const bool generated = billing::GeneraFacturacion(QStringLiteral("E01"), QStringLiteral("C0001"),
+                                                              QStringLiteral("MENSUAL"), year, month);
+            const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            const int invoices = platform::CLng(app::DataEnv::TARVO()
+                                                    .query(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES"))
+                                                    .value(0, 0));
+            const QString highest = platform::CStr(
+                app::DataEnv::TARVO()
+                    .query(QStringLiteral("SELECT MAX(NUMFACT_FACTPAG) FROM FACTURAS_PAGADORES"))
+                    .value(0, 0));
+            const auto shown = prompts->messageBoxes();
+            const QString last = shown.empty() ? QString() : shown.back().text;
+            std::fprintf(stderr, "month %d: %s, %d invoices (highest number %s) in %.0f ms%s%s\n", m,
+                         generated && invoices - before == users ? "generated" : "NOT generated", invoices - before,
+                         qPrintable(highest), ms, last.isEmpty() ? "" : "; last box: ", qPrintable(last));
+            state.counters[QStringLiteral("month%1_ms").arg(m).toStdString()] = ms;
+            state.counters[QStringLiteral("month%1_invoices").arg(m).toStdString()] = invoices - before;
+            if (!generated || invoices - before != users)
+                boxes << QStringLiteral("month %1").arg(m);
+            before = invoices;
+        }
+        app::DataEnv::Reset();
+    }
+    if (!boxes.isEmpty())
+        state.SkipWithError(("not generated: " + boxes.join(QStringLiteral(", "))).toUtf8().constData());
+    billing::setDialogoNumeracion({});
+    platform::setPrompts(previous);
+}
 
 BENCHMARK(GenerationUsers)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Seven months take a while at 20,000 users: run on demand, with
+// TARVO_BENCH_MONTHS set.
+const bool kMonthsRegistered = [] {
+    if (qEnvironmentVariableIsEmpty("TARVO_BENCH_MONTHS"))
+        return false;
+    benchmark::RegisterBenchmark("GenerationMonths", GenerationMonths)
+        ->Arg(1000)
+        ->Arg(5000)
+        ->Arg(20000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+    return true;
+}();
+
+} // namespace

@@ -69,18 +69,13 @@ void renumeraFacturasPorUsuario(platform::db::Recordset& lista, int primerNumero
     const QString letra = claves.first()[5];
 
     platform::db::TransactionGuard transaccion(*cn);
-    std::int16_t numero = platform::CInt(Variant(primerNumero));
+    std::int32_t numero = platform::CLng(Variant(primerNumero));
     QStringList nuevos;
     for (int i = 0; i < claves.size(); ++i) {
-        nuevos << platform::Format(Variant(static_cast<int>(numero)), QStringLiteral("0000"));
+        nuevos << platform::Format(Variant(numero), QStringLiteral("0000"));
         if (cn->executeAction(cambiaNumero(claves[i], QStringLiteral("@"), nuevos.last())) != 1)
             throw platform::runtimeError(3021);
-        // A 16-bit counter: past 32767 is an overflow.
-        if (i + 1 < claves.size()) {
-            if (numero == 32767)
-                throw platform::runtimeError(6);
-            ++numero;
-        }
+        ++numero;
     }
     for (int i = 0; i < claves.size(); ++i) {
         QStringList clave = claves[i];

@@ -18,8 +18,8 @@ QString preguntaRenumerar(const QString& etiqueta, const QString& tipoMostrado);
 // primerNumero, primerNumero + 1, … ("0000") and the first row's letter:
 // first with the letter "@" (so no new key meets an old one), then with
 // the letter. Writes through the list's connection in one transaction;
-// any failure (a key clash, a number past 32767) rolls everything back and
-// reaches the caller. The list itself is not requeried.
+// any failure (a key clash, a number wider than the column's four digits)
+// rolls everything back and reaches the caller. The list itself is not requeried.
 void renumeraFacturasPorUsuario(platform::db::Recordset& lista, int primerNumero);
 
 } // namespace runs

@@ -37,7 +37,11 @@ bool breaksAfter(PageBreak b)
 // Lays one document out; see Document.h.
 class Paginator {
 public:
-    Paginator(const Layout& layout, const db::HierarchicalResult& data);
+    // With a sink, every page goes to it as soon as it is complete and is
+    // then dropped; `pageTotal` fills "%P" (counted beforehand when the
+    // layout uses it).
+    Paginator(const Layout& layout, const db::HierarchicalResult& data, const PageSink* sink = nullptr,
+              int pageTotal = 0);
     Document run();
 
 private:
@@ -76,7 +80,10 @@ private:
     int columnOf(const db::ResultTable& table, const QString& field, int level);
     Variant fieldValue(const Control& control, int level);
     Variant aggregate(const Control& control, Scope scope);
-    QImage pictureOf(const Control& control, int level);
+    // Null when the control shows no picture.
+    const QImage* pictureOf(const Control& control, int level);
+    const QImage* keepPicture(QImage image);
+    void fillTokens(Page& page, int pageIndex, const QString& pages, std::size_t& next);
     void fillTokens();
 
     Document doc_;
@@ -87,8 +94,8 @@ private:
     std::vector<std::vector<Node>> nodes_;
     std::vector<int> ctx_;
     std::unordered_map<const db::ResultTable*, QHash<QString, int>> columns_;
-    std::unordered_map<const Control*, QImage> pictures_;
-    QHash<QByteArray, QImage> fieldPictures_;
+    std::unordered_map<const Control*, const QImage*> pictures_;
+    QHash<QByteArray, const QImage*> fieldPictures_;
     struct RecentTexts {
         std::array<QString, 4> texts;
         std::size_t next = 0;
@@ -105,9 +112,15 @@ private:
     bool pendingBreak_ = false;
     bool pageHeaderPlaced_ = false;
     std::vector<std::pair<int, int>> tokenItems_; // (page, item)
+    const PageSink* sink_ = nullptr;
+    int pageTotal_ = 0;
+    int pageIndex_ = 0; // of the page being laid out
+    QString date_;
+    QString time_;
 };
 
-Paginator::Paginator(const Layout& layout, const db::HierarchicalResult& data) : data_(data)
+Paginator::Paginator(const Layout& layout, const db::HierarchicalResult& data, const PageSink* sink, int pageTotal)
+    : data_(data), sink_(sink), pageTotal_(pageTotal)
 {
     layout.validate();
     auto copy = std::make_shared<Layout>(layout);
@@ -197,7 +210,8 @@ Document Paginator::run()
 
     placeSection(layout_->sectionOf(SectionKind::ReportFooter), Scope{});
     finishPage();
-    fillTokens();
+    if (!sink_)
+        fillTokens();
     return std::move(doc_);
 }
 
@@ -233,6 +247,7 @@ void Paginator::walk(int level, int lo, int hi)
 
 void Paginator::startPage()
 {
+    ++pageIndex_;
     doc_.pages_.emplace_back();
     cursor_ = layout_->topMargin;
     bodyHasContent_ = false;
@@ -256,6 +271,15 @@ void Paginator::finishPage()
     if (pageFooter_) {
         const int top = doc_.pageSize_.height() - layout_->bottomMargin - pageFooter_->effectiveHeight();
         emitControls(*pageFooter_, 0, INT_MAX, top, Scope{});
+    }
+    if (sink_) {
+        // Only this page is held: its tokens now, then it goes.
+        std::size_t next = 0;
+        fillTokens(doc_.pages_.back(), pageIndex_, QString::number(pageTotal_), next);
+        tokenItems_.clear();
+        (*sink_)(doc_, pageIndex_, doc_.pages_.back());
+        doc_.pages_.pop_back();
+        return;
     }
     // The page is complete: it keeps no room to grow.
     doc_.pages_.back().items.shrink_to_fit();
@@ -339,7 +363,6 @@ void Paginator::emitControls(const Section& section, int from, int to, int secti
 void Paginator::emitControl(const Section& section, const Control& control, int sectionTop, Scope scope)
 {
     PageItem item;
-    item.section = &section;
     item.control = &control;
     item.rect = QRect(layout_->leftMargin + control.left, sectionTop + control.top, control.width, control.height);
     const int ownLevel = sectionLevel(section);
@@ -367,15 +390,13 @@ void Paginator::emitControl(const Section& section, const Control& control, int 
     case ControlKind::Image:
         item.kind = PageItem::Kind::Image;
         item.image = pictureOf(control, levelOf(control.dataMember, fieldLevel));
-        if (item.image.isNull())
+        if (!item.image)
             return;
         break;
     }
-    if (item.kind == PageItem::Kind::Text) {
-        if (item.text.isEmpty() && !tokens && !control.fillColor && !control.frameColor)
-            return;
-        item.font = control.font ? &*control.font : &layout_->font;
-    }
+    if (item.kind == PageItem::Kind::Text && item.text.isEmpty() && !tokens && !control.fillColor &&
+        !control.frameColor)
+        return;
     if (item.kind == PageItem::Kind::Text && !tokens) {
         // A control printing one of the texts it printed lately (a company's
         // name on every invoice, a concept on every invoice's lines) shares
@@ -396,7 +417,7 @@ void Paginator::emitControl(const Section& section, const Control& control, int 
     }
     auto& items = doc_.pages_.back().items;
     if (tokens)
-        tokenItems_.emplace_back(static_cast<int>(doc_.pages_.size()) - 1, static_cast<int>(items.size()));
+        tokenItems_.emplace_back(pageIndex_, static_cast<int>(items.size()));
     items.push_back(std::move(item));
 }
 
@@ -471,36 +492,44 @@ Variant Paginator::aggregate(const Control& control, Scope scope)
     return control.function == FunctionKind::Sum ? Variant(sum.toDouble()) : Variant(count);
 }
 
-QImage Paginator::pictureOf(const Control& control, int level)
+const QImage* Paginator::keepPicture(QImage image)
+{
+    if (image.isNull())
+        return nullptr;
+    doc_.pictures_->push_back(std::move(image));
+    return &doc_.pictures_->back();
+}
+
+const QImage* Paginator::pictureOf(const Control& control, int level)
 {
     if (control.dataField.isEmpty()) {
         auto it = pictures_.find(&control);
         if (it == pictures_.end())
-            it = pictures_.emplace(&control, QImage(control.picture)).first;
+            it = pictures_.emplace(&control, keepPicture(QImage(control.picture))).first;
         return it->second;
     }
     const Variant value = fieldValue(control, level);
     if (value.type() != VarType::Binary || value.binaryValue().isEmpty())
-        return {};
+        return nullptr;
     const QByteArray& bytes = value.binaryValue();
     auto it = fieldPictures_.constFind(bytes);
     if (it != fieldPictures_.constEnd())
         return it.value();
-    QImage image = QImage::fromData(bytes);
+    const QImage* image = keepPicture(QImage::fromData(bytes));
     fieldPictures_.insert(bytes, image);
     return image;
 }
 
-void Paginator::fillTokens()
+// Fills the tokens of page `pageIndex` listed in tokenItems_ from `next` on.
+void Paginator::fillTokens(Page& page, int pageIndex, const QString& pages, std::size_t& next)
 {
-    if (tokenItems_.empty())
-        return;
-    const DateValue now = Now();
-    const QString date = Format(Variant(now), QStringLiteral("dd/mm/yyyy"));
-    const QString time = Format(Variant(now), QStringLiteral("h:nn"));
-    const QString pages = QString::number(doc_.pages_.size());
-    for (const auto& [page, index] : tokenItems_) {
-        PageItem& item = doc_.pages_[static_cast<size_t>(page)].items[static_cast<size_t>(index)];
+    if (date_.isEmpty()) {
+        const DateValue now = Now();
+        date_ = Format(Variant(now), QStringLiteral("dd/mm/yyyy"));
+        time_ = Format(Variant(now), QStringLiteral("h:nn"));
+    }
+    for (; next < tokenItems_.size() && tokenItems_[next].first == pageIndex; ++next) {
+        PageItem& item = page.items[static_cast<size_t>(tokenItems_[next].second)];
         const QString& caption = item.control->caption;
         QString out;
         out.reserve(caption.size() + 8);
@@ -509,7 +538,7 @@ void Paginator::fillTokens()
             if (c == u'%' && i + 1 < caption.size()) {
                 const QChar t = caption[i + 1];
                 if (t == u'p') {
-                    out += QString::number(page + 1);
+                    out += QString::number(pageIndex + 1);
                     ++i;
                     continue;
                 }
@@ -519,12 +548,12 @@ void Paginator::fillTokens()
                     continue;
                 }
                 if (t == u'D') {
-                    out += date;
+                    out += date_;
                     ++i;
                     continue;
                 }
                 if (t == u'T') {
-                    out += time;
+                    out += time_;
                     ++i;
                     continue;
                 }
@@ -532,6 +561,16 @@ void Paginator::fillTokens()
             out += c;
         }
         item.text = out;
+    }
+}
+
+void Paginator::fillTokens()
+{
+    const QString pages = QString::number(doc_.pages_.size());
+    std::size_t next = 0;
+    while (next < tokenItems_.size()) {
+        const int index = tokenItems_[next].first;
+        fillTokens(doc_.pages_[static_cast<size_t>(index)], index, pages, next);
     }
 }
 
@@ -564,6 +603,36 @@ std::vector<std::pair<int, const PageItem*>> Document::find(const QString& contr
 Document layOut(const Layout& layout, const db::HierarchicalResult& data)
 {
     return Paginator(layout, data).run();
+}
+
+namespace {
+
+bool countsPages(const Layout& layout)
+{
+    for (const Section& section : layout.sections)
+        for (const Control& control : section.controls)
+            if (section.visible && control.visible && control.kind == ControlKind::Label &&
+                control.caption.contains(QStringLiteral("%P")))
+                return true;
+    return false;
+}
+
+} // namespace
+
+int layOutPages(const Layout& layout, const db::HierarchicalResult& data, const PageSink& sink)
+{
+    int total = 0;
+    if (countsPages(layout)) {
+        const PageSink count = [&total](const Document&, int index, Page&) { total = index + 1; };
+        Paginator(layout, data, &count).run();
+    }
+    int pages = 0;
+    const PageSink counting = [&](const Document& frame, int index, Page& page) {
+        pages = index + 1;
+        sink(frame, index, page);
+    };
+    Paginator(layout, data, &counting, total).run();
+    return pages;
 }
 
 } // namespace platform::report

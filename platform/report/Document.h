@@ -42,6 +42,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,15 +58,16 @@ namespace platform::report {
 inline constexpr int A4WidthTwips = 11906;
 inline constexpr int A4HeightTwips = 16838;
 
+// A document holds tens of items a page and thousands of pages: an item
+// keeps only what the control does not say (its place on the page, its
+// text), and a picture is held once by the document.
 struct PageItem {
-    enum class Kind { Text, Line, Box, Image };
-    Kind kind = Kind::Text;
+    enum class Kind : std::uint8_t { Text, Line, Box, Image };
     QRect rect;                        // twips on the page
-    const Section* section = nullptr;  // in the document's own layout copy
-    const Control* control = nullptr;
+    const Control* control = nullptr;  // in the document's own layout copy
     QString text;                      // Text
-    const FontSpec* font = nullptr;    // Text: the control's or the layout's
-    QImage image;                      // Image
+    const QImage* image = nullptr;     // Image: one of the document's pictures
+    Kind kind = Kind::Text;
 };
 
 struct Page {
@@ -97,8 +101,18 @@ private:
     Orientation orientation_ = Orientation::Portrait;
     QSize pageSize_;
     std::vector<Page> pages_;
+    // The pictures the items show, each once; shared by copies.
+    std::shared_ptr<std::deque<QImage>> pictures_ = std::make_shared<std::deque<QImage>>();
 };
 
 Document layOut(const Layout& layout, const db::HierarchicalResult& data);
+
+// Lays the layout out as layOut does, but hands each page to `sink` as soon
+// as it is complete (with its 0-based index and the document being laid
+// out, for its layout, orientation and page size only) and then drops it:
+// one page is held at a time. A layout that shows "%P" is laid out twice,
+// the first time to count its pages. Returns the number of pages.
+using PageSink = std::function<void(const Document& frame, int index, Page& page)>;
+int layOutPages(const Layout& layout, const db::HierarchicalResult& data, const PageSink& sink);
 
 } // namespace platform::report

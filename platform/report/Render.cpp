@@ -114,19 +114,21 @@ QPen thinPen(const QColor& color)
     return pen;
 }
 
-void paintText(QPainter& painter, const PageItem& item, QHash<const FontSpec*, FontCacheEntry>& fonts)
+void paintText(QPainter& painter, const PageItem& item, const FontSpec& layoutFont,
+               QHash<const FontSpec*, FontCacheEntry>& fonts)
 {
     const Control& control = *item.control;
     const QRectF rect(item.rect);
     if (control.fillColor)
         painter.fillRect(rect, *control.fillColor);
-    if (!item.text.isEmpty() && item.font) {
-        auto it = fonts.find(item.font);
+    if (!item.text.isEmpty()) {
+        const FontSpec* spec = control.font ? &*control.font : &layoutFont;
+        auto it = fonts.find(spec);
         if (it == fonts.end()) {
             FontCacheEntry entry;
-            entry.font = reportFont(*item.font);
+            entry.font = reportFont(*spec);
             entry.lineSpacing = QFontMetricsF(entry.font).lineSpacing() * DesignTwipsPerPixel;
-            it = fonts.insert(item.font, entry);
+            it = fonts.insert(spec, entry);
         }
         const bool wrap = rect.height() >= 2 * it->lineSpacing;
         // A frame's line would cover text that touches it.
@@ -172,10 +174,10 @@ void paintBox(QPainter& painter, const PageItem& item)
 void paintImage(QPainter& painter, const PageItem& item)
 {
     const QRectF box(item.rect);
-    const QSizeF size = QSizeF(item.image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    const QSizeF size = QSizeF(item.image->size()).scaled(box.size(), Qt::KeepAspectRatio);
     const QRectF target(box.left() + (box.width() - size.width()) / 2, box.top() + (box.height() - size.height()) / 2,
                         size.width(), size.height());
-    painter.drawImage(target, item.image);
+    painter.drawImage(target, *item.image);
 }
 
 QPageLayout pageLayoutOf(const Document& document)
@@ -190,14 +192,19 @@ QPageLayout pageLayoutOf(const Document& document)
 
 void renderPage(const Document& document, int index, QPainter& painter)
 {
+    renderPage(document, document.page(index), painter);
+}
+
+void renderPage(const Document& frame, const Page& page, QPainter& painter)
+{
     QHash<const FontSpec*, FontCacheEntry> fonts;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const PageItem& item : document.page(index).items) {
+    for (const PageItem& item : page.items) {
         switch (item.kind) {
-        case PageItem::Kind::Text: paintText(painter, item, fonts); break;
+        case PageItem::Kind::Text: paintText(painter, item, frame.layout().font, fonts); break;
         case PageItem::Kind::Line: {
             painter.setPen(thinPen(QColor(0, 0, 0)));
             const QRectF r(item.rect);
@@ -259,6 +266,39 @@ void writePdf(const Document& document, const QString& path)
     }
     if (!ok)
         throw runtimeError(vberr::PathFileAccessError, QStringLiteral("no se puede escribir \"%1\".").arg(path));
+}
+
+int writePdf(const Layout& layout, const db::HierarchicalResult& data, const QString& path)
+{
+    bool ok = true;
+    int pages = 0;
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(1440);
+        writer.setTitle(layout.title);
+        QPainter painter;
+        pages = layOutPages(layout, data, [&](const Document& frame, int index, Page& page) {
+            if (!ok)
+                return;
+            if (index == 0) {
+                writer.setPageLayout(pageLayoutOf(frame));
+                ok = painter.begin(&writer);
+                if (ok)
+                    painter.scale(writer.logicalDpiX() / 1440.0, writer.logicalDpiY() / 1440.0);
+            } else {
+                ok = writer.newPage();
+            }
+            if (ok)
+                renderPage(frame, page, painter);
+        });
+        if (painter.isActive())
+            ok = painter.end() && ok;
+        else
+            ok = false;
+    }
+    if (!ok)
+        throw runtimeError(vberr::PathFileAccessError, QStringLiteral("no se puede escribir \"%1\".").arg(path));
+    return pages;
 }
 
 } // namespace platform::report

@@ -23,6 +23,8 @@ class QPagedPaintDevice;
 namespace platform::report {
 
 void renderPage(const Document& document, int index, QPainter& painter);
+// A page handed over while `frame` is laid out (layOutPages).
+void renderPage(const Document& frame, const Page& page, QPainter& painter);
 
 // Page `index` (0-based) at `dpi` dots per inch on white.
 QImage pageImage(const Document& document, int index, double dpi = 96.0);
@@ -35,5 +37,10 @@ bool paintDocument(const Document& document, QPagedPaintDevice& device, int from
 // Writes the whole document as a PDF file (replacing it); VbError 75 when
 // the file cannot be written.
 void writePdf(const Document& document, const QString& path);
+// Lays `layout` out over `data` and writes each page to the PDF file as soon
+// as it is laid out, so that one page is held at a time (layOutPages);
+// returns the number of pages. VbError 75 when the file cannot be written;
+// the layout's and the data's errors reach the caller.
+int writePdf(const Layout& layout, const db::HierarchicalResult& data, const QString& path);
 
 } // namespace platform::report

@@ -289,9 +289,15 @@ void Report::printReport(bool askUser, int fromPage, int toPage)
     printDocument(document(), askUser, isVisible() ? this : nullptr, fromPage, toPage);
 }
 
-void Report::exportReport(const QString& path)
+int Report::exportReport(const QString& path)
 {
-    writePdf(document(), path);
+    if (laidOut_) {
+        writePdf(document_, path);
+        return document_.pageCount();
+    }
+    // Nothing to show: each page is written as soon as it is laid out.
+    ensureLoaded();
+    return writePdf(layout_, provider_ ? provider_() : data_, path);
 }
 
 void Report::setCurrentPage(int page)

@@ -108,8 +108,11 @@ public:
     // Prints pages fromPage..toPage (1-based, 0 = to the last), after the
     // printer dialog when askUser. VbError 482 when cancelled or failed.
     void printReport(bool askUser = true, int fromPage = 1, int toPage = 0);
-    // Writes the pages to a PDF file; VbError 75 when it cannot be written.
-    void exportReport(const QString& path);
+    // Writes the pages to a PDF file and returns how many; VbError 75 when
+    // it cannot be written. Pages laid out for the preview are written as
+    // they are; otherwise each page is written as soon as it is laid out and
+    // none is kept.
+    int exportReport(const QString& path);
 
     // The preview: current page (1-based) and zoom (percent; ZoomWholePage,
     // ZoomPageWidth).

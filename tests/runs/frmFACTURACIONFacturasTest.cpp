@@ -732,6 +732,53 @@ TEST_F(FacturasTest, AKeyClashDuringThePassesLeavesEveryInvoiceAsItWas)
     EXPECT_EQ(w->grdDataGridFACTURAS()->DataSource(), &w->datFacturasPagadorRS());
 }
 
+// The per-user number has four digits: a renumbering ends at 9999, and one
+// that would need 10000 leaves every invoice as it was.
+TEST_F(FacturasTest, RenumberingReachesTheLastFourDigitNumberAndNoFurther)
+{
+    struct Case {
+        const char* name;
+        int users;
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"two from 9998", 2, {"U9998:10001", "U9999:10002"}},
+        {"three from 9998", 3, {"U0001:10001", "U0002:10002", "U0003:10003"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowHarness h;
+        h.registerWindow<frmFACTURACION>();
+        auto& db = h.db();
+        db.addRun({.numbering = 2, .userNumbering = 2});
+        for (int i = 0; i < c.users; ++i) {
+            const QString number = QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+            if (i >= 2)
+                db.addUser({.code = 10001 + i});
+            db.addInvoice({.document = "FAC", .number = "00040", .userNumber = number, .user = 10001 + i});
+            db.addInvoiceLine({.document = "FAC", .number = "00040", .userNumber = number, .user = 10001 + i});
+        }
+        auto* f = h.open<frmFACTURACION>("frmFACTURACION", [](frmFACTURACION& x) {
+            x.setProperty("CodEmpresa", testsupport::kCompany);
+            x.setProperty("CodContrato", testsupport::kContract);
+        });
+        ASSERT_NE(f, nullptr);
+        const bool fits = c.users == 2;
+        if (!fits)
+            h.prompts().answer(mb::OK);
+        EXPECT_EQ(f->RenumeraFacturas(false, 9998, QStringLiteral("NUMERO_FACTPAG ASC")), fits);
+        EXPECT_EQ(numeros(db), c.after);
+        EXPECT_EQ(platform::CLng(db.scalar("SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES D JOIN "
+                                           "FACTURAS_PAGADORES P USING (COD_USU, LETRA_FACTPAG, NUMFACTUSU_FACTPAG)")),
+                  c.users);
+        if (!fits) {
+            const auto boxes = h.prompts().messageBoxes();
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_TRUE(boxes.back().text.endsWith(") en procedimiento RenumeraFacturas del Formulario frmFACTURACION."));
+        }
+    }
+}
+
 // Deleting one invoice and renumbering the rest is one change: when the
 // renumbering fails the invoice is still there with its lines.
 TEST_F(FacturasTest, ADeletionWhoseRenumberingFailsDeletesNothing)

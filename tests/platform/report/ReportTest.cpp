@@ -393,9 +393,9 @@ TEST_F(ReportSample, FieldsShowTheirFormatsAndFunctionsSumTheirGroup)
 
     // Pictures from a file and from a binary field (BETA has none).
     ASSERT_EQ(doc.find(QStringLiteral("imgLogo")).size(), 1u);
-    EXPECT_EQ(doc.find(QStringLiteral("imgLogo")).front().second->image.pixelColor(0, 0), QColor(30, 30, 200));
+    EXPECT_EQ(doc.find(QStringLiteral("imgLogo")).front().second->image->pixelColor(0, 0), QColor(30, 30, 200));
     ASSERT_EQ(doc.find(QStringLiteral("imgLogoFactura")).size(), 1u);
-    EXPECT_EQ(doc.find(QStringLiteral("imgLogoFactura")).front().second->image.pixelColor(0, 0), QColor(200, 30, 30));
+    EXPECT_EQ(doc.find(QStringLiteral("imgLogoFactura")).front().second->image->pixelColor(0, 0), QColor(200, 30, 30));
     EXPECT_EQ(doc.find(QStringLiteral("boxEmpresa")).front().second->kind, PageItem::Kind::Box);
     EXPECT_EQ(doc.find(QStringLiteral("linFactura")).front().second->rect, QRect(8800, 1900, 0, 1100));
 }
@@ -832,6 +832,58 @@ TEST_F(ReportSample, ThePdfHasThePagesOfThePageModel)
     EXPECT_EQ(pageImage(wide, 0, 96).size(), QSize(1123, 794));
 
     EXPECT_THROW(writePdf(doc, QStringLiteral("/no/such/folder/x.pdf")), VbError);
+}
+
+// Written as they are laid out, the pages are those of the page model:
+// the same items on each, "%p" and "%P" filled, one page held at a time.
+TEST_F(ReportSample, PagesHandedOverOneAtATimeAreThoseOfThePageModel)
+{
+    const Document doc = layOutSample();
+    ASSERT_GT(doc.pageCount(), 2);
+    int handed = 0;
+    const int pages = layOutPages(layout_, sample_.hierarchy(), [&](const Document& frame, int index, Page& page) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(index, handed++);
+        EXPECT_EQ(frame.pageSize(), doc.pageSize());
+        EXPECT_LE(frame.pageCount(), 1);
+        const auto& expected = doc.page(index).items;
+        ASSERT_EQ(page.items.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(page.items[i].control->name, expected[i].control->name);
+            EXPECT_EQ(page.items[i].rect, expected[i].rect);
+            EXPECT_EQ(page.items[i].text, expected[i].text);
+        }
+    });
+    EXPECT_EQ(pages, doc.pageCount());
+    EXPECT_EQ(handed, doc.pageCount());
+}
+
+// A report exported without its preview writes the same PDF as one laid out
+// for the preview, and keeps no pages.
+TEST_F(ReportSample, AnExportWithoutThePreviewWritesThePreviewsPages)
+{
+    QTemporaryDir dir;
+    const QString streamed = dir.filePath(QStringLiteral("streamed.pdf"));
+    const QString previewed = dir.filePath(QStringLiteral("previewed.pdf"));
+    Report report(layout_);
+    int reads = 0;
+    report.setDataSource([&] {
+        ++reads;
+        return sample_.hierarchy();
+    });
+    const int pages = report.exportReport(streamed);
+    EXPECT_EQ(reads, 1);
+    report.refresh();
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(pages, report.pageCount());
+    EXPECT_EQ(report.exportReport(previewed), pages);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(pdfPageCount(streamed), pages);
+    const QStringList lines = testsupport::pdfLines(streamed);
+    EXPECT_TRUE(lines.contains(QStringLiteral("Pag. 2 de %1").arg(pages))) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines, testsupport::pdfLines(previewed));
+
+    EXPECT_THROW(Report(layout_).exportReport(QStringLiteral("/no/such/folder/x.pdf")), VbError);
 }
 
 namespace {
