@@ -61,10 +61,10 @@ QString filtroFacturasPagador(const SeleccionFacturas& s)
 
 QString consultaFacturasPagador(const QString& filtro)
 {
-    QString forms::consulta = kSelect + kFrom;
+    QString consulta = kSelect + kFrom;
     if (!filtro.isEmpty())
-        forms::consulta += QStringLiteral(" WHERE ") + filtro;
-    return forms::consulta + kOrden;
+        consulta += QStringLiteral(" WHERE ") + filtro;
+    return consulta + kOrden;
 }
 
 } // namespace invoices

@@ -202,9 +202,9 @@ TEST(ConsultaFacturasPagador, FilterFromTheValuesGivenQuotedAndTheUserUnquoted)
                              " AND FACTURAS_PAGADORES.NUMFACT_FACTPAG = '00003' AND FACTURAS_PAGADORES.LETRA_FACTPAG = 'U'"
                              " AND FACTURAS_PAGADORES.NUMFACTUSU_FACTPAG = '0002'"
                              " AND FACTURAS_PAGADORES.NIF_PAG = 'O''NEIL' AND FACTURAS_PAGADORES.COD_USU = 10001"));
-    const QString forms::consulta = consultaFacturasPagador(filtroFacturasPagador(u));
-    EXPECT_TRUE(forms::consulta.contains(QStringLiteral(" WHERE FACTURAS_PAGADORES.COD_EMPRESA = 'E01'")));
-    EXPECT_TRUE(forms::consulta.endsWith(QStringLiteral("FACTURAS_PAGADORES.NUMFACTUSU_FACTPAG ASC")));
+    const QString consulta = consultaFacturasPagador(filtroFacturasPagador(u));
+    EXPECT_TRUE(consulta.contains(QStringLiteral(" WHERE FACTURAS_PAGADORES.COD_EMPRESA = 'E01'")));
+    EXPECT_TRUE(consulta.endsWith(QStringLiteral("FACTURAS_PAGADORES.NUMFACTUSU_FACTPAG ASC")));
     EXPECT_FALSE(consultaFacturasPagador(QString()).contains(QStringLiteral("WHERE")));
 }
 
