@@ -133,12 +133,6 @@ frmPERFILES::frmPERFILES(QWidget* parent) : RecordWindow(formName(), parent)
             });
 }
 
-frmPERFILES::~frmPERFILES()
-{
-    // The grid goes before the data control it shows.
-    delete grdDataGridPC_;
-}
-
 void frmPERFILES::buildGrid(QWidget* parent)
 {
     grdDataGridPC_ = new DataGrid(parent);
