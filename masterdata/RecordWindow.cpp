@@ -296,7 +296,7 @@ void RecordWindow::closeEvent(QCloseEvent* event)
 {
     const bool mayClose = platform::guarded(true, errorContext_.closing("Form_Unload"), app::appTitle(),
                                             [this](bool& result) {
-        result = validatePendingField() && nav_->GuardarCambios();
+        result = validatePendingField() && (!savesOnClosing() || nav_->GuardarCambios());
     });
     if (!mayClose) {
         event->ignore();

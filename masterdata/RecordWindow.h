@@ -161,6 +161,9 @@ protected:
     // --- Closing ---------------------------------------------------------------
     // Clears the window's context variables.
     virtual void clearContext() {}
+    // False when closing has no row to offer for saving (a window closed
+    // already, or never loaded): true by default.
+    virtual bool savesOnClosing() const { return true; }
     // An error of cmdClose_Click: the standard error box by default.
     virtual void closeFailed(const platform::VbError& error);
 

@@ -191,6 +191,7 @@ protected:
     // The shown run's invoice counters recomputed, the variables cleared,
     // the invoice list closed.
     void clearContext() override;
+    bool savesOnClosing() const override { return loaded_; }
     void windowActivated() override;
     void resizeEvent(QResizeEvent* event) override;
 
