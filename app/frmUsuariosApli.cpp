@@ -168,11 +168,9 @@ frmUsuariosApli::frmUsuariosApli(QWidget* parent) : QWidget(parent)
 
 frmUsuariosApli::~frmUsuariosApli()
 {
-    // The navigator and the bound controls go before the data control.
+    // The navigator closes its recordset and the connection under it, which
+    // the data control owns: it goes while the data control is there.
     delete nav_;
-    delete txtNombre_;
-    delete cmbGrupo_;
-    delete txtCV2_;
 }
 
 bool frmUsuariosApli::hasCurrentRow() const

@@ -144,13 +144,6 @@ frmUsuariosApliLista::frmUsuariosApliLista(QWidget* parent)
     connect(grid_, &DataGrid::Error, this, [this](int dataError, int& response) { gridError(dataError, response); });
 }
 
-frmUsuariosApliLista::~frmUsuariosApliLista()
-{
-    // The controls go before the data control they are bound to.
-    delete grid_;
-    delete txtUsuario_;
-}
-
 void frmUsuariosApliLista::formLoad()
 {
     const bool ok = platform::guarded(kErrorContext.closing(QStringLiteral("Form_Load")), appTitle(), [this] {

@@ -32,7 +32,6 @@ class frmUsuariosApliLista : public QWidget, public platform::FormBase, private 
     Q_OBJECT
 public:
     explicit frmUsuariosApliLista(QWidget* parent = nullptr);
-    ~frmUsuariosApliLista() override;
 
     // The window's name in the window registry.
     static QString formName() { return QStringLiteral("frmUsuariosApliLista"); }

@@ -74,11 +74,9 @@ GridEditor::GridEditor(const QString& name, const QString& caption, QWidget* par
 
 GridEditor::~GridEditor()
 {
-    // The navigator and the grid go before the data control.
+    // The navigator closes its recordset and the connection under it, which
+    // the data control owns: it goes while the data control is there.
     delete nav_;
-    nav_ = nullptr;
-    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    qDeleteAll(children);
 }
 
 void GridEditor::addColumn(const QString& field, const QString& caption, double widthTwips, int maxTyped,

@@ -259,13 +259,6 @@ ListadoPersonas::ListadoPersonas(ListadoPersonasConfig config, QWidget* parent)
             [this](const Variant&, int) { platform::ignoringErrors(platform::anyError, [&] { grid_->update(); }); });
 }
 
-ListadoPersonas::~ListadoPersonas()
-{
-    // The grid goes before the data control it reads.
-    delete grid_;
-    grid_ = nullptr;
-}
-
 void ListadoPersonas::construyeFiltros(QWidget* marco)
 {
     auto* capa = new QGridLayout(marco);

@@ -109,8 +109,6 @@ class ListadoPersonas : public QWidget, public platform::FormBase, private platf
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
     Q_PROPERTY(QString CodContrato MEMBER CodContrato)
 public:
-    ~ListadoPersonas() override;
-
     QString CodEmpresa;
     QString CodContrato;
 

@@ -95,13 +95,6 @@ PickerWindow::PickerWindow(const QString& name, const QString& caption, QWidget*
     connectGrid();
 }
 
-PickerWindow::~PickerWindow()
-{
-    // The grid and the bound fields go before the data control.
-    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    qDeleteAll(children);
-}
-
 QString PickerWindow::closing(const QString& procedure) const
 {
     const bool del = procedure == QLatin1String("grdDataGrid_RowColChange")

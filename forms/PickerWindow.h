@@ -55,8 +55,6 @@ namespace forms {
 class PickerWindow : public QWidget, public platform::FormBase, private platform::db::RecordsetListener {
     Q_OBJECT
 public:
-    ~PickerWindow() override;
-
     // --- Actions -------------------------------------------------------------
     // Narrows the rows to the filters (the base condition, then each filter
     // in the order added).

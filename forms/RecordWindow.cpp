@@ -115,11 +115,10 @@ RecordWindow::~RecordWindow()
     const QList<QObject*> parts = findChildren<QObject*>();
     for (QObject* part : parts)
         QObject::disconnect(part, nullptr, this, nullptr);
-    // The navigator and the bound fields go before the data control.
+    // The navigator closes its recordset and the connection under it, which
+    // the data control owns: it goes while the data control is there.
     delete nav_;
     nav_ = nullptr;
-    const QList<QWidget*> children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    qDeleteAll(children);
 }
 
 bool RecordWindow::hasCurrentRow() const
@@ -190,13 +189,22 @@ void RecordWindow::markChanged()
 void RecordWindow::loadRecordSource(const QString& recordSource, bool actualizarEnRegistroNuevo)
 {
     shell::FForm::CargaPosicionesIniciales(*this, 0, tab_);
+    openRecordSource(recordSource);
+    setUpNavigator(actualizarEnRegistroNuevo);
+}
+
+void RecordWindow::openRecordSource(const QString& recordSource)
+{
     db::Connection& tarvo = app::DataEnv::TARVO();
     if (tarvo.State() == db::adStateClosed)
         tarvo.Open(QString(), QString(), QString(), -1);
 
     configureDataControl(dat_, recordSource);
     dat_.Refresh();
+}
 
+void RecordWindow::setUpNavigator(bool actualizarEnRegistroNuevo, bool allowAnadir)
+{
     nav_->setAppOrigen(app::appTitle());
     if (!actualizarEnRegistroNuevo)
         nav_->setActualizarEnRegistroNuevo(false);
@@ -204,7 +212,7 @@ void RecordWindow::loadRecordSource(const QString& recordSource, bool actualizar
     nav_->setFrmParent(this);
     nav_->setFrmParentEnlazado(true);
     nav_->setTipoFormulario(regista::FrmRegistro);
-    nav_->setAllowAnadir(true);
+    nav_->setAllowAnadir(allowAnadir);
     nav_->setAllowDelete(true);
     nav_->setAllowBuscar(false);
     nav_->setAllowPrint(false);
@@ -288,7 +296,7 @@ void RecordWindow::closeEvent(QCloseEvent* event)
 {
     const bool mayClose = platform::guarded(true, errorContext_.closing("Form_Unload"), app::appTitle(),
                                             [this](bool& result) {
-        result = validatePendingField() && nav_->GuardarCambios();
+        result = validatePendingField() && (!savesOnClosing() || nav_->GuardarCambios());
     });
     if (!mayClose) {
         event->ignore();
@@ -332,8 +340,12 @@ void RecordWindow::closeAsLineWindow(QCloseEvent* event, const QString& opener)
 
 bool RecordWindow::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
-        QTimer::singleShot(0, this, [this] { windowActivated(); });
+    if (event->type() == QEvent::WindowActivate) {
+        if (!activateAtOnce_)
+            QTimer::singleShot(0, this, [this] { windowActivated(); });
+        else if (isWindow())
+            windowActivated();
+    }
     return QWidget::event(event);
 }
 

@@ -133,10 +133,18 @@ protected:
     const QString& dependentWindow() const { return dependentWindow_; }
 
     // --- Loading -----------------------------------------------------------
-    // The loading steps with this SELECT. actualizarEnRegistroNuevo False
-    // is given to the navigator before its recordset. Errors reach the
+    // The loading steps with this SELECT: the remembered position and tab
+    // page, then openRecordSource() and setUpNavigator(). Errors reach the
     // caller.
     void loadRecordSource(const QString& recordSource, bool actualizarEnRegistroNuevo = true);
+    // TARVO opened when closed; DatPrimaryRs configured on this SELECT and
+    // refreshed.
+    void openRecordSource(const QString& recordSource);
+    // The navigator on DatPrimaryRs's recordset in its fixed order, ending
+    // with ControlesNav and Deshacer False. actualizarEnRegistroNuevo False
+    // is given to it before its recordset; allowAnadir False: it adds no
+    // rows.
+    void setUpNavigator(bool actualizarEnRegistroNuevo = true, bool allowAnadir = true);
     // Deshacer True: the row has changes to save or undo.
     void markChanged();
 
@@ -153,12 +161,19 @@ protected:
     // --- Closing ---------------------------------------------------------------
     // Clears the window's context variables.
     virtual void clearContext() {}
+    // False when closing has no row to offer for saving (a window closed
+    // already, or never loaded): true by default.
+    virtual bool savesOnClosing() const { return true; }
     // An error of cmdClose_Click: the standard error box by default.
     virtual void closeFailed(const platform::VbError& error);
 
     // The window (or its sub-window) was activated: handOverToDependent()
-    // by default.
+    // by default. It runs once the activation is over.
     virtual void windowActivated() { handOverToDependent(); }
+    // From now on windowActivated() runs during the activation of the window
+    // itself, and a window inside the main window's area takes only its
+    // sub-window's activation for its own (not the main window's).
+    void activateAtOnce() { activateAtOnce_ = true; }
 
     void closeEvent(QCloseEvent* event) override;
     // The closing of a line window opened by another window: one unloaded
@@ -185,6 +200,7 @@ private:
     QString dependentWindow_;
     bool frameWatched_ = false;
     bool dataCombosUpperCase_ = true;
+    bool activateAtOnce_ = false;
 };
 
 } // namespace forms

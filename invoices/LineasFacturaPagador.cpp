@@ -186,13 +186,6 @@ LineasFacturaPagador::LineasFacturaPagador(db::DataControl& detalles, db::DataCo
     conectaGrid(*grdTotales_);
 }
 
-LineasFacturaPagador::~LineasFacturaPagador()
-{
-    // The grids go before the rows they show.
-    delete grdDetalles_;
-    delete grdTotales_;
-}
-
 void LineasFacturaPagador::conectaGrid(ctl::DataGrid& grid)
 {
     const QString nombre = grid.objectName();

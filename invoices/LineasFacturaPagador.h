@@ -35,7 +35,6 @@ class LineasFacturaPagador : public QWidget {
 public:
     LineasFacturaPagador(platform::db::DataControl& detalles, platform::db::DataControl& totales,
                          QWidget* parent = nullptr);
-    ~LineasFacturaPagador() override;
 
     platform::controls::DataGrid* grdDataGridDETALLES() const { return grdDetalles_; }
     platform::controls::DataGrid* grdDataGridTOTALES() const { return grdTotales_; }

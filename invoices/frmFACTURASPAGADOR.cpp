@@ -94,12 +94,6 @@ frmFACTURASPAGADOR::frmFACTURASPAGADOR(QWidget* parent) : RecordWindow(formName(
     connectRules();
 }
 
-frmFACTURASPAGADOR::~frmFACTURASPAGADOR()
-{
-    // The grids go before the data controls they show.
-    delete lineas_;
-}
-
 void frmFACTURASPAGADOR::buildFields()
 {
     txtCOD_EMPRESA_ = lockedBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);

@@ -67,7 +67,6 @@ class frmFACTURASPAGADOR : public forms::RecordWindow {
     Q_PROPERTY(qint16 PosSuperior MEMBER PosSuperior)
 public:
     explicit frmFACTURASPAGADOR(QWidget* parent = nullptr);
-    ~frmFACTURASPAGADOR() override;
 
     static QString formName() { return QStringLiteral("frmFACTURASPAGADOR"); }
 

@@ -157,14 +157,13 @@ frmCONTRATOS::frmCONTRATOS(QWidget* parent) : forms::RecordWindow(formName(), pa
 
 frmCONTRATOS::~frmCONTRATOS()
 {
+    // The application's focus changes must not reach a window being taken
+    // down.
     disconnect(qApp, nullptr, this, nullptr);
-    // Navigators and grids go before the data controls they use.
-    for (const SubGrid* sub : {&conceptos_, &numFact_, &opciones_}) {
+    // The navigators close their recordsets and the connections under them,
+    // which the data controls own: they go while the data controls are there.
+    for (const SubGrid* sub : {&conceptos_, &numFact_, &opciones_})
         delete sub->nav;
-        delete sub->grid;
-    }
-    delete DLstCOD_CONCEPTOGR_;
-    delete grdDataGridPERFILES_;
 }
 
 void frmCONTRATOS::buildHeader()

@@ -131,12 +131,6 @@ frmPERFILES::frmPERFILES(QWidget* parent) : forms::RecordWindow(formName(), pare
             });
 }
 
-frmPERFILES::~frmPERFILES()
-{
-    // The grid goes before the data control it shows.
-    delete grdDataGridPC_;
-}
-
 void frmPERFILES::buildGrid(QWidget* parent)
 {
     grdDataGridPC_ = new DataGrid(parent);

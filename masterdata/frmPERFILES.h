@@ -34,7 +34,6 @@ class frmPERFILES : public forms::RecordWindow {
     Q_PROPERTY(QString CodPerfil MEMBER CodPerfil)
 public:
     explicit frmPERFILES(QWidget* parent = nullptr);
-    ~frmPERFILES() override;
 
     static QString formName() { return QStringLiteral("frmPERFILES"); }
 

@@ -86,13 +86,6 @@ PaginaUsuariosPagador::PaginaUsuariosPagador(QWidget* parent) : QWidget(parent)
     });
 }
 
-PaginaUsuariosPagador::~PaginaUsuariosPagador()
-{
-    // The grid goes before the data control it shows.
-    delete grid_;
-    grid_ = nullptr;
-}
-
 void PaginaUsuariosPagador::FiltraUsuarios()
 {
     anfitrion_.errores.guarded("FiltraUsuarios", app::appTitle(), [this] {

@@ -38,7 +38,6 @@ public:
     };
 
     explicit PaginaUsuariosPagador(QWidget* parent = nullptr);
-    ~PaginaUsuariosPagador() override;
 
     void setAnfitrion(Anfitrion anfitrion) { anfitrion_ = std::move(anfitrion); }
 

@@ -36,10 +36,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace payers {
@@ -444,24 +442,9 @@ void frmPagadores::closeEvent(QCloseEvent* event)
     RecordWindow::closeEvent(event);
 }
 
-bool frmPagadores::event(QEvent* event)
+void frmPagadores::windowActivated()
 {
-    if (event->type() == QEvent::WindowActivate)
-        QTimer::singleShot(0, this, [this] { Form_Activate(); });
-    return RecordWindow::event(event);
-}
-
-void frmPagadores::showEvent(QShowEvent* event)
-{
-    RecordWindow::showEvent(event);
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!frame || frameWatched_)
-        return;
-    frameWatched_ = true;
-    connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-        if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive))
-            QTimer::singleShot(0, this, [this] { Form_Activate(); });
-    });
+    Form_Activate();
 }
 
 } // namespace payers

@@ -101,8 +101,7 @@ protected:
     void formLoad() override;
     void clearContext() override;
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void windowActivated() override;
 
 private:
     // True when the named window is open and took the focus.
@@ -133,7 +132,6 @@ private:
     users::PaginaFacturas* paginaFacturas_ = nullptr;
     // The payer the pages were last filled for.
     QString NifPagadorActual;
-    bool frameWatched_ = false;
 };
 
 } // namespace payers

@@ -146,15 +146,6 @@ VentanaResumen::VentanaResumen(const QString& name, const QString& caption, cons
     });
 }
 
-VentanaResumen::~VentanaResumen()
-{
-    // The controls go before the data control they are bound to.
-    delete grid_;
-    delete txtCodEmpresa_;
-    delete txtCodCto_;
-    delete lblAnyo_;
-}
-
 void VentanaResumen::columnaImporte(ctl::DataGrid& grid, const QString& field, const QString& caption, double width)
 {
     ctl::DataGridColumn& column = grid.Columns().Add(field, caption, width);

@@ -33,8 +33,6 @@ namespace runs {
 class VentanaResumen : public QDialog, public platform::FormBase {
     Q_OBJECT
 public:
-    ~VentanaResumen() override;
-
     QString CodEmpresa;
     QString CodContrato;
     QString AnyoPeriodo;

@@ -163,12 +163,6 @@ frmESTADOSFACTURA::frmESTADOSFACTURA(QWidget* parent)
     connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
 
-frmESTADOSFACTURA::~frmESTADOSFACTURA()
-{
-    // The list goes before the data control it reads.
-    delete cmbEstadoFin_;
-}
-
 void frmESTADOSFACTURA::formLoad()
 {
     kErrorContext.guarded("Form_Load", app::appTitle(), [&] {

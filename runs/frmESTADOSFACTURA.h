@@ -36,7 +36,6 @@ class frmESTADOSFACTURA : public QDialog, public platform::FormBase, public bill
 public:
     static QString formName() { return QStringLiteral("frmESTADOSFACTURA"); }
     explicit frmESTADOSFACTURA(QWidget* parent = nullptr);
-    ~frmESTADOSFACTURA() override;
 
     // Checks the choices and dates; shows the first failure and moves the
     // focus to the field at fault.

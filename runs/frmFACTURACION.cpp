@@ -30,11 +30,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QApplication>
-#include <QKeyEvent>
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -75,9 +72,8 @@ ctl::BoundTextBox* cajaSoloLectura(QWidget* parent, const char* name, int maxLen
 
 } // namespace
 
-frmFACTURACION::frmFACTURACION(QWidget* parent) : QWidget(parent)
+frmFACTURACION::frmFACTURACION(QWidget* parent) : RecordWindow(formName(), parent)
 {
-    setObjectName(formName());
     setWindowTitle(QStringLiteral(" Facturación"));
 
     pictureCabecera_ = new QWidget(this);
@@ -89,52 +85,32 @@ frmFACTURACION::frmFACTURACION(QWidget* parent) : QWidget(parent)
 
     buildHeader();
 
-    tab_ = new ctl::TabbedPages(pictureDetalles_);
-    tab_->setObjectName(QStringLiteral("SSTab1"));
-    buildDatosTab(tab_->addPage(QStringLiteral("&Datos Facturación")));
-    buildFacturasTab(tab_->addPage(QStringLiteral("Facturas Usuarios")));
+    makeTabControl()->setParent(pictureDetalles_);
+    buildDatosTab(SSTab1()->addPage(QStringLiteral("&Datos Facturación")));
+    buildFacturasTab(SSTab1()->addPage(QStringLiteral("Facturas Usuarios")));
 
-    nav_ = new regista::RegistaReg1(pictureBase_);
-    nav_->setObjectName(QStringLiteral("NavegadorReg1"));
-    cmdClose_ = new QPushButton(pictureBase_);
-    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    cmdClose_->setToolTip(QStringLiteral("Cerrar"));
-    cmdClose_->setGeometry(px(10950), py(15), px(510), py(495));
-    nav_->move(px(3630), py(45));
+    // The navigator and the close button go to the foot, and to the end of
+    // the tab order: out of the window and back in.
+    for (QWidget* part : std::initializer_list<QWidget*>{NavegadorReg1(), cmdClose()}) {
+        part->setParent(nullptr);
+        part->setParent(pictureBase_);
+    }
+    cmdClose()->setGeometry(px(10950), py(15), px(510), py(495));
+    NavegadorReg1()->move(px(3630), py(45));
 
     bindFields();
     connectRules();
 
-    connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
-    connect(nav_, &regista::RecordNavigator::rsMoveComplete, this,
+    connect(NavegadorReg1(), &regista::RecordNavigator::rsMoveComplete, this,
             [this](db::EventReasonEnum, const platform::VbError*, db::EventStatusEnum&, db::Recordset&) {
                 alMoverRegistro();
             });
-    connect(nav_, &regista::RecordNavigator::ClickDelBefore, this, [this](bool& continuar) { eliminarAntes(continuar); });
-    connect(nav_, &regista::RecordNavigator::ClickDelAfter, this, [this](bool) { eliminarDespues(); });
-    dat_.addErrorHandler([](int number, const QString& description, bool& cancelDisplay) {
-        platform::MsgBox(QStringLiteral("Error de datos nº") + QString::number(number) + QStringLiteral(": ") +
-                             description,
-                         mb::Critical, app::appTitle());
-        cancelDisplay = true;
-    });
-
-    // The window sees Escape before its fields and before the navigator's
-    // undo button, whose shortcut it is too.
-    escape_ = std::make_unique<platform::EscapeOwner>(*this, [this] { deshacerCambios(); });
+    connect(NavegadorReg1(), &regista::RecordNavigator::ClickDelBefore, this, [this](bool& continuar) { eliminarAntes(continuar); });
+    connect(NavegadorReg1(), &regista::RecordNavigator::ClickDelAfter, this, [this](bool) { eliminarDespues(); });
+    activateAtOnce();
 
     resize(px(kAnchoDiseno), py(kAltoDiseno));
     aplicaDisposicion();
-}
-
-frmFACTURACION::~frmFACTURACION()
-{
-    escape_.reset();
-    // The navigator and the bound controls go before the data controls.
-    delete nav_;
-    nav_ = nullptr;
-    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 void frmFACTURACION::buildHeader()
@@ -236,19 +212,13 @@ QGroupBox* frmFACTURACION::FrameDatosFact(int index) const
     return index >= 1 && index <= 3 ? frameDatos_[index - 1] : nullptr;
 }
 
-bool frmFACTURACION::hayRegistro() const
-{
-    const auto rs = dat_.Recordset();
-    return rs && rs->State() == db::adStateOpen && !rs->isBOF() && !rs->isEOF();
-}
-
 // --- Opening ------------------------------------------------------------------
 
 void frmFACTURACION::formLoad()
 {
     bool abierta = true;
     kErrorContext.guarded(QStringLiteral("Form_Load"), app::appTitle(), [&] {
-        shell::FForm::CargaPosicionesIniciales(*this, 0, tab_);
+        shell::FForm::CargaPosicionesIniciales(*this, 0, SSTab1());
         shell::FForm::CargarConfiguracionGrid(*this, *grid_, true, false);
         recordado_ = tamanoExterior();
         if (app::DataEnv::TARVO().State() != db::adStateOpen)
@@ -276,25 +246,9 @@ void frmFACTURACION::formLoad()
             {CodEmpresa, CodContrato, AnyoPeriodo, AnyoFacturacion, NumFacturacion});
 
         loadLists();
-        dat_.setConnectionString(app::Globales::CadenaConexion);
-        dat_.setCursorLocation(db::adUseClient);
-        dat_.setCursorType(db::adOpenStatic);
-        dat_.setLockType(db::adLockOptimistic);
-        dat_.setCommandType(db::adCmdText);
-        dat_.setRecordSource(consultaFacturacion(condicion));
-        dat_.Refresh();
+        openRecordSource(consultaFacturacion(condicion));
         rellenaAnyos();
-
-        nav_->setAppOrigen(app::appTitle());
-        nav_->setRecordset(dat_.Recordset());
-        nav_->setFrmParent(this);
-        nav_->setTipoFormulario(regista::FrmRegistro);
-        nav_->setAllowAnadir(false);
-        nav_->setAllowDelete(true);
-        nav_->setAllowBuscar(false);
-        nav_->setAllowPrint(false);
-        nav_->ControlesNav();
-        nav_->Deshacer(false);
+        setUpNavigator(true, false);
     });
     if (!abierta) {
         CodEmpresa.clear();
@@ -305,11 +259,6 @@ void frmFACTURACION::formLoad()
         platform::unloadForm(this);
         return;
     }
-    if (QMdiArea* area = platform::mdiArea())
-        connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-            if (sub && sub->widget() == this && loaded_)
-                Form_Activate();
-        });
     alMoverRegistro();
     loaded_ = true;
 }
@@ -336,7 +285,7 @@ void frmFACTURACION::loadLists()
 void frmFACTURACION::rellenaAnyos()
 {
     QList<int> propios;
-    if (const auto rs = dat_.Recordset(); rs && rs->State() == db::adStateOpen && rs->RecordCount() > 0) {
+    if (const auto rs = DatPrimaryRs().Recordset(); rs && rs->State() == db::adStateOpen && rs->RecordCount() > 0) {
         const auto copia = rs->Clone();
         for (copia->MoveFirst(); !copia->isEOF(); copia->MoveNext()) {
             const Variant anyo = copia->value(QStringLiteral("AÑOP_FACT"));
@@ -351,11 +300,10 @@ void frmFACTURACION::rellenaAnyos()
 
 // --- Activation ---------------------------------------------------------------
 
-bool frmFACTURACION::event(QEvent* event)
+void frmFACTURACION::windowActivated()
 {
-    if (event->type() == QEvent::WindowActivate && loaded_ && isWindow())
+    if (loaded_)
         Form_Activate();
-    return QWidget::event(event);
 }
 
 void frmFACTURACION::Form_Activate()
@@ -382,7 +330,7 @@ void frmFACTURACION::alMoverRegistro()
 {
     kErrorContext.guarded(QStringLiteral("datPrimaryRS_MoveComplete"), app::appTitle(), [&] {
         ControlIvaVisible();
-        if (!hayRegistro())
+        if (!hasCurrentRow())
             return;
         MuestraObjetoContrato();
         NumeroFacturacionAEtiqueta();
@@ -394,7 +342,7 @@ void frmFACTURACION::alMoverRegistro()
 void frmFACTURACION::MuestraObjetoContrato()
 {
     platform::ignoringErrors(platform::anyError, [&] {
-        const auto rs = dat_.Recordset();
+        const auto rs = DatPrimaryRs().Recordset();
         const auto& sql = app::Objetos::clsCSQL();
         const Variant objeto = app::FBDatos::DLookup(
             QStringLiteral("OBJ_CTO"), QStringLiteral("CONTRATOS"),
@@ -409,9 +357,9 @@ void frmFACTURACION::NumeroFacturacionAEtiqueta()
 {
     kErrorContext.guarded(QStringLiteral("NumeroFacturacionAEtiqueta"), app::appTitle(), [&] {
         lblNumFact_->clear();
-        if (!hayRegistro())
+        if (!hasCurrentRow())
             return;
-        const auto rs = dat_.Recordset();
+        const auto rs = DatPrimaryRs().Recordset();
         lblNumFact_->setText(numeroFacturacion(texto(rs->value(QStringLiteral("COD_CTO"))),
                                                texto(rs->value(QStringLiteral("ANYO_FACT"))),
                                                texto(rs->value(QStringLiteral("NUM_FACT")))));
@@ -431,8 +379,8 @@ void frmFACTURACION::ControlFacturas()
 void frmFACTURACION::ActualizaCampoFacturasGeneradas()
 {
     kErrorContext.guarded(QStringLiteral("ActualizaCampoFacturasGeneradas"), app::appTitle(), [&] {
-        const auto rs = dat_.Recordset();
-        if (!rs || rs->State() != db::adStateOpen || rs->RecordCount() == 0 || !hayRegistro())
+        const auto rs = DatPrimaryRs().Recordset();
+        if (!rs || rs->State() != db::adStateOpen || rs->RecordCount() == 0 || !hasCurrentRow())
             return;
         const bool generadas = NumeroDeFacturas() > 0;
         const Variant actual = rs->value(QStringLiteral("GENFACTUSUS_FACT"));
@@ -441,15 +389,15 @@ void frmFACTURACION::ActualizaCampoFacturasGeneradas()
             return;
         rs->setValue(QStringLiteral("GENFACTUSUS_FACT"), Variant(generadas));
         rs->Update();
-        nav_->Deshacer(false);
+        NavegadorReg1()->Deshacer(false);
     });
 }
 
 void frmFACTURACION::CargaRegistroFacturacion(billing::RegistroFacturacion& registro)
 {
     kErrorContext.guarded(QStringLiteral("CargaRegistroFacturacion"), app::appTitle(), [&] {
-        if (hayRegistro())
-            registro = registroFacturacion(*dat_.Recordset());
+        if (hasCurrentRow())
+            registro = registroFacturacion(*DatPrimaryRs().Recordset());
     });
 }
 
@@ -497,7 +445,7 @@ void frmFACTURACION::eliminarDespues()
         borrandoEmpresa_.clear();
         borrandoContrato_.clear();
         borrandoAnyo_.clear();
-        const auto rs = dat_.Recordset();
+        const auto rs = DatPrimaryRs().Recordset();
         if (rs && rs->State() == db::adStateOpen && rs->RecordCount() > 0)
             return;
         txtObjCto_->setText(QString());
@@ -509,19 +457,6 @@ void frmFACTURACION::eliminarDespues()
 
 // --- Closing ------------------------------------------------------------------------
 
-void frmFACTURACION::cmdClose_Click()
-{
-    close();
-}
-
-void frmFACTURACION::deshacerCambios()
-{
-    platform::ignoringErrors(platform::anyError, [&] {
-        nav_->RecordUndo();
-        nav_->SetFocus();
-    });
-}
-
 void frmFACTURACION::closeEvent(QCloseEvent* event)
 {
     const bool puede = kErrorContext.guarded(true, QStringLiteral("Form_Unload"), app::appTitle(), [&](bool& result) {
@@ -530,14 +465,19 @@ void frmFACTURACION::closeEvent(QCloseEvent* event)
             if (QWidget* invoices = platform::findForm(QStringLiteral("frmFACTURASPAGADOR")))
                 platform::bringToFront(*invoices);
             result = false;
-            return;
         }
-        result = !loaded_ || nav_->GuardarCambios();
     });
     if (!puede) {
         event->ignore();
         return;
     }
+    RecordWindow::closeEvent(event);
+    if (event->isAccepted())
+        loaded_ = false;
+}
+
+void frmFACTURACION::clearContext()
+{
     platform::ignoringErrors(platform::anyError, [&] {
         const QString empresa = txtEmpresa_->Text();
         const QString contrato = txtCto0_->Text();
@@ -549,13 +489,9 @@ void frmFACTURACION::closeEvent(QCloseEvent* event)
     AnyoPeriodo.clear();
     NumFacturacion.clear();
     platform::ignoringErrors(platform::anyError, [&] {
-        for (auto* control : {&datFacturas_, &dat_})
-            if (const auto rs = control->Recordset(); rs && rs->State() == db::adStateOpen)
-                rs->Close();
+        if (const auto rs = datFacturas_.Recordset(); rs && rs->State() == db::adStateOpen)
+            rs->Close();
     });
-    platform::ignoringErrors(platform::anyError, [&] { shell::FForm::GuardaPosicionesIniciales(*this, tab_); });
-    loaded_ = false;
-    event->accept();
 }
 
 // --- Layout -------------------------------------------------------------------------
@@ -613,7 +549,7 @@ void frmFACTURACION::Form_Resize()
 void frmFACTURACION::aplicaDisposicion()
 {
     MedidasDiseno medidas;
-    medidas.anchoNavegador = tx(nav_->width());
+    medidas.anchoNavegador = tx(NavegadorReg1()->width());
     const int ancho = tx(width());
     const DisposicionFacturacion d = disponFacturacion(ancho, ty(height()), medidas);
 
@@ -624,10 +560,10 @@ void frmFACTURACION::aplicaDisposicion()
     frame1_->setGeometry(px(medidas.izquierdaFrame1), py(-45), px(d.anchoFrame1), py(555));
     frame4_->setGeometry(px(medidas.izquierdaFrame4), py(465), px(d.anchoFrame4), py(540));
 
-    tab_->setGeometry(px(medidas.izquierdaTab), py(60), px(d.anchoTab), py(d.altoTab));
+    SSTab1()->setGeometry(px(medidas.izquierdaTab), py(60), px(d.anchoTab), py(d.altoTab));
     // Tops on the pages are measured from the tab control's top, above
     // its tab strip.
-    const int desplazamiento = ty(tab_->tabBar()->sizeHint().height());
+    const int desplazamiento = ty(SSTab1()->tabBar()->sizeHint().height());
     const int tops[3] = {420, 1850, 3590};
     const int heights[3] = {1380, 1690, 1060};
     for (int i = 0; i < 3; ++i)
@@ -638,8 +574,8 @@ void frmFACTURACION::aplicaDisposicion()
     pictureDetallesBase_->setGeometry(px(45), py(d.arribaDetallesBase - desplazamiento), px(d.anchoDetallesBase),
                                       py(medidas.altoDetallesBase));
 
-    nav_->move(px(d.izquierdaNavegador), py(45));
-    cmdClose_->move(px(d.izquierdaCerrar), py(15));
+    NavegadorReg1()->move(px(d.izquierdaNavegador), py(45));
+    cmdClose()->move(px(d.izquierdaCerrar), py(15));
 }
 
 } // namespace runs

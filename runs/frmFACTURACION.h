@@ -1,5 +1,5 @@
 #pragma once
-// The billing-run window: a child window of the main window showing the
+// The billing-run window, a record window: a child window of the main window showing the
 // runs its opener selected (as a rule one FACTURACION row), with the run's
 // settings on the tab "&Datos Facturación" and its payer invoices on the
 // tab "Facturas Usuarios". Runs are made only by the billing engine: the
@@ -19,8 +19,7 @@
 // are applied after every move as well as on the user's changes.
 
 #include "billing/RegistroFacturacion.h"
-#include "platform/EscapeOwner.h"
-#include "platform/Forms.h"
+#include "masterdata/RecordWindow.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/SqliteDatabase.h"
 #include "runs/AccionesFacturacion.h"
@@ -28,8 +27,6 @@
 
 #include <QString>
 #include <QWidget>
-
-#include <memory>
 
 class QGroupBox;
 class QBoxLayout;
@@ -45,16 +42,11 @@ class DatePicker;
 class FormsComboBox;
 class InputControl;
 class MaskedEdit;
-class TabbedPages;
 } // namespace platform::controls
-
-namespace regista {
-class RegistaReg1;
-}
 
 namespace runs {
 
-class frmFACTURACION : public QWidget, public platform::FormBase {
+class frmFACTURACION : public masterdata::RecordWindow {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
     Q_PROPERTY(QString CodContrato MEMBER CodContrato)
@@ -64,7 +56,6 @@ class frmFACTURACION : public QWidget, public platform::FormBase {
 
 public:
     explicit frmFACTURACION(QWidget* parent = nullptr);
-    ~frmFACTURACION() override;
 
     static QString formName() { return QStringLiteral("frmFACTURACION"); }
 
@@ -76,7 +67,9 @@ public:
     QString NumFacturacion;
 
     // --- Called by the navigator and by the invoice actions ------------------
-    Q_INVOKABLE bool ValidadoRegistro();
+    Q_INVOKABLE bool ValidadoRegistro() override;
+    // The navigator adds no runs.
+    Q_INVOKABLE void ValoresPorDefecto() override {}
     // Refreshes the run's invoice list and its count.
     void ControlFacturas();
     // The state dialogs' request after they changed invoices.
@@ -128,18 +121,12 @@ public:
     void ControlTipoNumFactUsuarios();
     void EstadoFacturacion();
 
-    // The close button.
-    void cmdClose_Click();
     // The action list's button: runs the chosen action on the run shown.
     void CmdHacer_Click();
-    // Esc: undoes the run's pending changes.
-    void deshacerCambios();
 
     // --- Controls ------------------------------------------------------------------
-    platform::db::DataControl& datPrimaryRS() { return dat_; }
+    platform::db::DataControl& datPrimaryRS() { return DatPrimaryRs(); }
     platform::db::DataControl& datFacturasPagadorRS() { return datFacturas_; }
-    regista::RegistaReg1* NavegadorReg1() const { return nav_; }
-    platform::controls::TabbedPages* SSTab1() const { return tab_; }
     platform::controls::BoundTextBox* txtCOD_EMPRESA() const { return txtEmpresa_; }
     platform::controls::BoundTextBox* txtCOD_CTO(int index) const { return index == 0 ? txtCto0_ : txtCto1_; }
     platform::controls::BoundTextBox* txtANYO_FACT() const { return txtAnyo_; }
@@ -193,19 +180,22 @@ public:
     QPushButton* CmdEditarFacturas() const { return cmdEditarFacturas_; }
     platform::controls::FormsComboBox* CmAccion() const { return cmAccion_; }
     QPushButton* CmdHacer() const { return cmdHacer_; }
-    QPushButton* cmdClose() const { return cmdClose_; }
 
     // The remembered outer size, in twips.
     TamanoVentana tamanoRecordado() const { return recordado_; }
 
 protected:
     void formLoad() override;
+    // Refused while the payer-invoice window is open.
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
+    // The shown run's invoice counters recomputed, the variables cleared,
+    // the invoice list closed.
+    void clearContext() override;
+    bool savesOnClosing() const override { return loaded_; }
+    void windowActivated() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    std::unique_ptr<platform::EscapeOwner> escape_; // Escape undoes the row
     void buildHeader();
     void buildDatosTab(QWidget* page);
     void buildFacturasTab(QWidget* page);
@@ -233,7 +223,6 @@ private:
     void eliminarDespues();
     // The first tab forward and the focus to the control.
     void verFicha(QWidget* control);
-    bool hayRegistro() const;
 
     // Layout: the window's outer size in twips, its border, and placing.
     TamanoVentana tamanoExterior() const;
@@ -241,7 +230,6 @@ private:
     void aplicaDisposicion();
     void setTamanoExterior(TamanoVentana tamano);
 
-    platform::db::DataControl dat_;
     platform::db::DataControl datFacturas_;
     // What the invoice list was last read from, and when.
     struct ListaLeida {
@@ -259,7 +247,6 @@ private:
     QGroupBox* frame1_ = nullptr;
     QGroupBox* frame4_ = nullptr;
     QGroupBox* frameDatos_[3] = {nullptr, nullptr, nullptr};
-    platform::controls::TabbedPages* tab_ = nullptr;
 
     platform::controls::BoundTextBox* txtEmpresa_ = nullptr;
     platform::controls::BoundTextBox* txtCto0_ = nullptr;
@@ -309,9 +296,6 @@ private:
     QPushButton* cmdEditarFacturas_ = nullptr;
     platform::controls::FormsComboBox* cmAccion_ = nullptr;
     QPushButton* cmdHacer_ = nullptr;
-
-    regista::RegistaReg1* nav_ = nullptr;
-    QPushButton* cmdClose_ = nullptr;
 
     TamanoVentana recordado_;
     // The run being deleted: company, contract and numbering year.

@@ -41,7 +41,7 @@ void frmFACTURACION::llenaAcciones()
 AccionesFacturacion::Ventana frmFACTURACION::ventanaAcciones()
 {
     AccionesFacturacion::Ventana v;
-    v.cambiosPendientes = [this] { return nav_ && nav_->RegModif(); };
+    v.cambiosPendientes = [this] { return rowChanged(); };
     v.clave = {txtEmpresa_->Text(), txtCto0_->Text(), txtAnyo_->Text(), txtNum_->Text()};
     v.anyoPeriodo = cmbAnyo_->Text();
     v.numeroDeFacturas = [this] { return static_cast<int>(NumeroDeFacturas()); };
@@ -81,13 +81,13 @@ AccionesFacturacion::Ventana frmFACTURACION::ventanaAcciones()
                                            txtNumFactPag_->Text(), {}};
     };
     v.grabaNumFactPag = [this](const QString& numero) {
-        const auto rs = dat_.Recordset();
+        const auto rs = DatPrimaryRs().Recordset();
         rs->setValue(QStringLiteral("NUMFACTPAG_FACT"), platform::Variant(numero));
         rs->Update();
-        nav_->Deshacer(false);
+        NavegadorReg1()->Deshacer(false);
     };
     v.tipoDocumentoUsuarios = [this] {
-        const auto rs = dat_.Recordset();
+        const auto rs = DatPrimaryRs().Recordset();
         const platform::Variant tipo = rs->value(QStringLiteral("TIPODOCUMENTOUSU_FACT"));
         return tipo.isNull() ? 0 : static_cast<int>(platform::CLng(tipo));
     };
@@ -96,7 +96,7 @@ AccionesFacturacion::Ventana frmFACTURACION::ventanaAcciones()
         return tipo.isEmpty() ? 0 : static_cast<int>(platform::Val(tipo));
     };
     v.exportaLista = [this, clave = v.clave, tipoPeriodo](bool soloVisibles) {
-        if (!hayRegistro())
+        if (!hasCurrentRow())
             return QString();
         return ExportaListaAExcel(*grid_, clave, txtPeriodo_->Text(), tipoPeriodo(), soloVisibles);
     };

@@ -269,14 +269,14 @@ void frmFACTURACION::bindFields()
         {mkNum_, "NUM_FACT"},
     };
     for (const auto& [control, field] : fields) {
-        control->setDataSource(&dat_);
+        control->setDataSource(&DatPrimaryRs());
         control->setDataField(QString::fromUtf8(field));
     }
 }
 
 void frmFACTURACION::connectRules()
 {
-    auto marca = [this] { nav_->Deshacer(true); };
+    auto marca = [this] { NavegadorReg1()->Deshacer(true); };
     // Every field the user may change marks the run changed.
     for (ctl::BoundWidget* field : std::initializer_list<ctl::BoundWidget*>{
              txtDescripcion_, dtpIni_, dtpFin_, chkGenFactCero_, dcmEstado_, dtpEmision_, dcmTipoNum_, dcmDocCli_,
@@ -302,19 +302,19 @@ void frmFACTURACION::connectRules()
              cmbAnyo_, dcmPerFact_, dcmMes_, txtDescripcion_, dtpIni_, dtpFin_, chkGenFactCero_, dcmTipoNumUsus_,
              dcmEstado_, dtpEmision_, chkExento_, chkIvaIncluido_, dcmTiva_, txtExencion_, txtObsv_})
         connect(field, &ctl::BoundWidget::GotFocus, this, [this, field] {
-            if (tab_->Tab() != 0)
-                shell::FForm::SSTabVerFicha(*tab_, 0, field);
+            if (SSTab1()->Tab() != 0)
+                shell::FForm::SSTabVerFicha(*SSTab1(), 0, field);
         });
     for (ctl::BoundWidget* field : std::initializer_list<ctl::BoundWidget*>{dcmTipoNum_, dcmDocCli_, dcmDocUsu_})
         connect(field, &ctl::BoundWidget::GotFocus, this, [this] {
-            if (tab_->Tab() != 0)
-                shell::FForm::SSTabVerFicha(*tab_, 0, txtObsv_);
+            if (SSTab1()->Tab() != 0)
+                shell::FForm::SSTabVerFicha(*SSTab1(), 0, txtObsv_);
         });
 }
 
 void frmFACTURACION::verFicha(QWidget* control)
 {
-    shell::FForm::SSTabVerFicha(*tab_, 0, control);
+    shell::FForm::SSTabVerFicha(*SSTab1(), 0, control);
 }
 
 void frmFACTURACION::aplicaReglasDelRegistro()

@@ -155,8 +155,8 @@ void frmFACTURACION::connectFacturas()
     });
     // The grid and its button bring their tab forward.
     auto alTab = [this](QWidget* control) {
-        if (tab_->Tab() != 1)
-            shell::FForm::SSTabVerFicha(*tab_, 1, control);
+        if (SSTab1()->Tab() != 1)
+            shell::FForm::SSTabVerFicha(*SSTab1(), 1, control);
     };
     connect(grid_, &ctl::DataGrid::GotFocus, this, [this, alTab] { alTab(grid_); });
     auto* eventosBoton = new ctl::ControlEvents(cmdEditarFacturas_);
@@ -173,8 +173,8 @@ bool frmFACTURACION::FiltraSubforms()
 {
     return kErrorContext.guarded(false, QStringLiteral("FiltraSubforms"), app::appTitle(), [&](bool& hecho) {
         QString fuente;
-        if (hayRegistro()) {
-            const auto rs = dat_.Recordset();
+        if (hasCurrentRow()) {
+            const auto rs = DatPrimaryRs().Recordset();
             fuente = leeImportesIlegiblesComoNulos(consultaFacturasPagador(
                 texto(rs->value(QStringLiteral("COD_EMPRESA"))), texto(rs->value(QStringLiteral("COD_CTO"))),
                 texto(rs->value(QStringLiteral("ANYO_FACT"))), texto(rs->value(QStringLiteral("NUM_FACT")))));
@@ -194,7 +194,7 @@ bool frmFACTURACION::FiltraSubforms()
         });
         grid_->setDataSource(nullptr);
         grid_->Refresh();
-        if (!hayRegistro()) {
+        if (!hasCurrentRow()) {
             if (const auto lista = datFacturas_.Recordset(); listaAbierta(lista))
                 lista->Close();
             listaLeida_ = {};
@@ -268,11 +268,11 @@ qint64 frmFACTURACION::NumeroDeFacturas() const
 void frmFACTURACION::EditaFactura(bool desdeLista)
 {
     kErrorContext.guarded(QStringLiteral("EditaFactura"), app::appTitle(), [&] {
-        if (nav_->RegModif()) {
+        if (rowChanged()) {
             mensajes().MsjGuardarCambiosAntesdeOperacion();
             return;
         }
-        if (!hayRegistro())
+        if (!hasCurrentRow())
             return;
         if (NumeroDeFacturas() == 0) {
             platform::MsgBox(kNingunaFacturaAEditar, mb::Exclamation, app::appTitle());
@@ -304,7 +304,7 @@ bool frmFACTURACION::AñadeFacturaPagador()
 {
     return kErrorContext.guarded(false, QStringLiteral("AñadeFacturaPagador"), app::appTitle(), [&](bool& hecho) {
         const auto lista = datFacturas_.Recordset();
-        if (!hayRegistro() || !listaAbierta(lista))
+        if (!hasCurrentRow() || !listaAbierta(lista))
             return;
         const QString empresa = txtEmpresa_->Text();
         const QString contrato = txtCto0_->Text();
@@ -339,7 +339,7 @@ bool frmFACTURACION::AñadeFacturaPagador()
                 return;
         }
 
-        const auto rs = dat_.Recordset();
+        const auto rs = DatPrimaryRs().Recordset();
         NumeracionAlta numeracion{empresa, contrato, anyo, numFacturacion,
                                   platform::CInt(Variant(dcmTipoNumUsus_->BoundText())), QStringLiteral("U"),
                                   texto(rs->value(QStringLiteral("NUMFACTPAG_FACT")))};

@@ -148,13 +148,6 @@ frmFACTURACION_LISTA::frmFACTURACION_LISTA(QWidget* parent)
     });
 }
 
-frmFACTURACION_LISTA::~frmFACTURACION_LISTA()
-{
-    // The grid and the combo go before the data controls they read.
-    delete grid_;
-    delete dcmContrato_;
-}
-
 void frmFACTURACION_LISTA::defineColumnas()
 {
     grid_->Columns().Clear();

@@ -36,7 +36,6 @@ class frmFACTURACION_LISTA : public QDialog, public platform::FormBase {
 
 public:
     explicit frmFACTURACION_LISTA(QWidget* parent = nullptr);
-    ~frmFACTURACION_LISTA() override;
 
     static QString formName() { return QStringLiteral("frmFACTURACION_LISTA"); }
 

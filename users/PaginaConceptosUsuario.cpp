@@ -102,13 +102,6 @@ PaginaConceptosUsuario::PaginaConceptosUsuario(QWidget* parent) : QWidget(parent
     });
 }
 
-PaginaConceptosUsuario::~PaginaConceptosUsuario()
-{
-    // The grid goes before the data control it shows.
-    delete grid_;
-    grid_ = nullptr;
-}
-
 void PaginaConceptosUsuario::colocaACuenta(QWidget* panel)
 {
     if (!panel)

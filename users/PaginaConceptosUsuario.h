@@ -49,7 +49,6 @@ public:
     };
 
     explicit PaginaConceptosUsuario(QWidget* parent = nullptr);
-    ~PaginaConceptosUsuario() override;
 
     void setAnfitrion(Anfitrion anfitrion) { anfitrion_ = std::move(anfitrion); }
     // Puts the window's amount-on-account panel beside the totals.

@@ -147,13 +147,6 @@ PaginaFacturas::PaginaFacturas(TitularFacturas titular, QWidget* parent) : QWidg
     });
 }
 
-PaginaFacturas::~PaginaFacturas()
-{
-    // The grid goes before the data control it shows.
-    delete grid_;
-    grid_ = nullptr;
-}
-
 void PaginaFacturas::buildColumns()
 {
     const bool usuario = titular_ == TitularFacturas::Usuario;

@@ -62,7 +62,6 @@ public:
     };
 
     PaginaFacturas(TitularFacturas titular, QWidget* parent = nullptr);
-    ~PaginaFacturas() override;
 
     void setAnfitrion(Anfitrion anfitrion) { anfitrion_ = std::move(anfitrion); }
 

@@ -29,11 +29,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace users {
@@ -353,24 +351,9 @@ void frmUSUARIOS::Form_Activate()
     });
 }
 
-bool frmUSUARIOS::event(QEvent* event)
+void frmUSUARIOS::windowActivated()
 {
-    if (event->type() == QEvent::WindowActivate)
-        QTimer::singleShot(0, this, [this] { Form_Activate(); });
-    return RecordWindow::event(event);
-}
-
-void frmUSUARIOS::showEvent(QShowEvent* event)
-{
-    RecordWindow::showEvent(event);
-    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!frame || frameWatched_)
-        return;
-    frameWatched_ = true;
-    connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-        if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive))
-            QTimer::singleShot(0, this, [this] { Form_Activate(); });
-    });
+    Form_Activate();
 }
 
 void frmUSUARIOS::registroMovido(db::EventReasonEnum reason, db::Recordset& rs)

@@ -169,8 +169,7 @@ protected:
     void formLoad() override;
     void clearContext() override;
     void closeFailed(const platform::VbError& error) override;
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void windowActivated() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -215,7 +214,6 @@ private:
     std::int32_t ultimoUsuario_ = 0;
     int altoRecordado_ = 0;
     int anchoRecordado_ = 0;
-    bool frameWatched_ = false;
 
     platform::controls::BoundTextBox* txtCOD_EMPRESA_ = nullptr;
     platform::controls::BoundTextBox* txtCOD_CTO_ = nullptr;

@@ -88,12 +88,6 @@ frmUSUARIOS_CONCEPTOS::frmUSUARIOS_CONCEPTOS(QWidget* parent) : RecordWindow(for
     resize(760, 520);
 }
 
-frmUSUARIOS_CONCEPTOS::~frmUSUARIOS_CONCEPTOS()
-{
-    // The grid goes before the data control it shows.
-    delete grdDataGridCONCEPTOS_;
-}
-
 void frmUSUARIOS_CONCEPTOS::buildFields()
 {
     txtEMPRESA_ = shownBox(this, QStringLiteral("txtEMPRESA"), false);

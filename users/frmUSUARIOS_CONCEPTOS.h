@@ -44,7 +44,6 @@ class frmUSUARIOS_CONCEPTOS : public forms::RecordWindow {
     Q_PROPERTY(QString CodPerfil MEMBER CodPerfil)
 public:
     explicit frmUSUARIOS_CONCEPTOS(QWidget* parent = nullptr);
-    ~frmUSUARIOS_CONCEPTOS() override;
 
     static QString formName() { return QStringLiteral("frmUSUARIOS_CONCEPTOS"); }
 
