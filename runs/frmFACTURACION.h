@@ -19,7 +19,7 @@
 // are applied after every move as well as on the user's changes.
 
 #include "billing/RegistroFacturacion.h"
-#include "masterdata/RecordWindow.h"
+#include "forms/RecordWindow.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/SqliteDatabase.h"
 #include "runs/AccionesFacturacion.h"
@@ -46,7 +46,7 @@ class MaskedEdit;
 
 namespace runs {
 
-class frmFACTURACION : public masterdata::RecordWindow {
+class frmFACTURACION : public forms::RecordWindow {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
     Q_PROPERTY(QString CodContrato MEMBER CodContrato)
