@@ -138,6 +138,105 @@ QGridLayout* filaConcepto(QWidget* parent, QWidget* concepto, QWidget* descripci
     return fila;
 }
 
+namespace {
+
+Field field(Field::Kind kind, const QString& name)
+{
+    Field made;
+    made.kind = kind;
+    made.name = name;
+    return made;
+}
+
+} // namespace
+
+Field text(const QString& name, int maxLength)
+{
+    Field made = field(Field::Kind::Text, name);
+    made.maxLength = maxLength;
+    return made;
+}
+
+Field notes(const QString& name)
+{
+    return field(Field::Kind::Notes, name);
+}
+
+Field masked(const QString& name, const QString& mask, const QString& format)
+{
+    Field made = field(Field::Kind::Masked, name);
+    made.mask = mask;
+    made.format = format;
+    return made;
+}
+
+Field date(const QString& name, const QString& tag)
+{
+    Field made = field(Field::Kind::Date, name);
+    made.tag = tag;
+    return made;
+}
+
+Field check(const QString& name, const QString& caption)
+{
+    Field made = field(Field::Kind::Check, name);
+    made.controlText = caption;
+    return made;
+}
+
+Field list(const QString& name, const QString& listField, const QString& boundColumn)
+{
+    Field made = field(Field::Kind::List, name);
+    made.listField = listField;
+    made.boundColumn = boundColumn;
+    return made;
+}
+
+BoundWidget* makeField(QWidget* parent, const Field& field)
+{
+    BoundWidget* made = nullptr;
+    switch (field.kind) {
+    case Field::Kind::Text:
+        made = textBox(parent, field.name, field.maxLength);
+        break;
+    case Field::Kind::Notes:
+        made = notesBox(parent, field.name);
+        break;
+    case Field::Kind::Masked:
+        made = maskedBox(parent, field.name, field.mask, field.format);
+        break;
+    case Field::Kind::Date:
+        made = datePicker(parent, field.name, field.tag);
+        break;
+    case Field::Kind::Check:
+        made = checkBox(parent, field.name, field.controlText);
+        break;
+    case Field::Kind::List:
+        made = dataCombo(parent, field.name, field.listField, field.boundColumn);
+        break;
+    }
+    if (!field.tag.isEmpty() && field.kind != Field::Kind::Date)
+        made->setTag(field.tag);
+    if (field.keep)
+        field.keep(made);
+    return made;
+}
+
+QLabel* placeField(QGridLayout& grid, const Field& field, QWidget* control)
+{
+    QLabel* caption = nullptr;
+    if (!field.caption.isEmpty()) {
+        caption = new QLabel(field.caption);
+        if (!field.labelName.isEmpty())
+            caption->setObjectName(field.labelName);
+        grid.addWidget(caption, field.row, field.gridColumn - 1, field.labelAlignment);
+        if (field.keepLabel)
+            field.keepLabel(caption);
+    }
+    grid.addWidget(control, field.row, field.gridColumn, 1, field.span);
+    return caption;
+}
+
 bool provinciaDeCP(const QString& cp, DataCombo& provincia)
 {
     if (cp.isEmpty())

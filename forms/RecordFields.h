@@ -1,11 +1,13 @@
 #pragma once
 // Making the fields of the record windows: named input controls
 // with their masks, lengths and display names, data combos over the data
-// environment's commands, the upper-casing key filters, and label + field
-// rows on a grid.
+// environment's commands, the upper-casing key filters, label + field rows
+// on a grid, and the field table a record window's fields are made from.
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QGridLayout;
 class QLabel;
@@ -69,5 +71,91 @@ QGridLayout* filaConcepto(QWidget* parent, QWidget* concepto, QWidget* descripci
 
 // label in column 2 * pair, field in the next one, on row.
 QLabel* addRow(QGridLayout& grid, int row, const QString& label, QWidget* field, int pair = 0);
+
+// One line of a field table: the control, the column it is bound to, the
+// caption on its left and its cell on the grid. Built by the makers below
+// and the chained setters, e.g.
+//   text("TxtNOMBRE", 40).bind("NOMBRE").label("Nombre:").at(1)
+struct Field {
+    enum class Kind { Text, Notes, Masked, Date, Check, List };
+
+    Kind kind = Kind::Text;
+    QString name;    // object name
+    QString column;  // bound column; empty: not bound
+    QString caption; // the label's; empty: no label (a check box has its own)
+    int row = 0;
+    int gridColumn = 1; // the field's; the label is in the column before
+    int span = 1;
+    int maxLength = 0;    // Text
+    QString mask;         // Masked
+    QString format;       // Masked: display format
+    QString controlText;  // Check: its caption
+    QString tag;          // its display name (Tag)
+    QString listField;    // List: the column shown
+    QString boundColumn;  // List: the column it stands for
+    bool followsPage = true; // focusing it brings its page forward
+    QString labelName;    // the label's object name
+    Qt::Alignment labelAlignment;
+    std::function<void(platform::controls::BoundWidget*)> keep;
+    std::function<void(QLabel*)> keepLabel;
+
+    Field& bind(const QString& boundTo) { column = boundTo; return *this; }
+    Field& named(const QString& displayName) { tag = displayName; return *this; }
+    Field& label(const QString& text, Qt::Alignment alignment = {})
+    {
+        caption = text;
+        labelAlignment = alignment;
+        return *this;
+    }
+    // Label and field as the pair-th pair of columns of row (the field
+    // spanning columns).
+    Field& at(int gridRow, int pair = 0, int columns = 1) { return cell(gridRow, 2 * pair + 1, columns); }
+    // The field in column of row.
+    Field& cell(int gridRow, int fieldColumn, int columns = 1)
+    {
+        row = gridRow;
+        gridColumn = fieldColumn;
+        span = columns;
+        return *this;
+    }
+    // Bound on a page but not bringing it forward when focused.
+    Field& pageless() { followsPage = false; return *this; }
+    // The made control is stored in member (whose type must match the kind).
+    template <class Control>
+    Field& into(Control*& member)
+    {
+        keep = [&member](platform::controls::BoundWidget* made) { member = static_cast<Control*>(made); };
+        return *this;
+    }
+    // The label gets objectName and is stored in member.
+    Field& labelInto(QLabel*& member, const QString& objectName)
+    {
+        labelName = objectName;
+        keepLabel = [&member](QLabel* made) { member = made; };
+        return *this;
+    }
+};
+
+// A record window's fields in their tab order.
+using FieldTable = std::vector<Field>;
+
+// A text box of maxLength (0: no limit) as textBox().
+Field text(const QString& name, int maxLength);
+// A notes box as notesBox().
+Field notes(const QString& name);
+// A masked box as maskedBox().
+Field masked(const QString& name, const QString& mask, const QString& format = {});
+// A date picker as datePicker(); tag: its display name.
+Field date(const QString& name, const QString& tag = {});
+// A check box with its own caption.
+Field check(const QString& name, const QString& caption);
+// A data combo as dataCombo().
+Field list(const QString& name, const QString& listField, const QString& boundColumn);
+
+// The control a table line describes, on parent, handed to its keep.
+platform::controls::BoundWidget* makeField(QWidget* parent, const Field& field);
+// Its label (when it has a caption) and the control on grid; the label,
+// or null.
+QLabel* placeField(QGridLayout& grid, const Field& field, QWidget* control);
 
 } // namespace forms::campos

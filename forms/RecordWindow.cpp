@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -160,6 +161,16 @@ void RecordWindow::bindField(BoundWidget& field, const QString& column, int page
             if (guard)
                 showPageFor(*guard, page);
         });
+    }
+}
+
+void RecordWindow::addFields(QWidget* parent, QGridLayout& grid, const campos::FieldTable& table, int page)
+{
+    for (const campos::Field& line : table) {
+        BoundWidget* field = campos::makeField(parent, line);
+        campos::placeField(grid, line, field);
+        if (!line.column.isEmpty())
+            bindField(*field, line.column, line.followsPage ? page : -1);
     }
 }
 

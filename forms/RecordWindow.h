@@ -5,8 +5,9 @@
 // company, client, contract and profile windows derive from it.
 //
 // What a derived window does:
-// - In its constructor: builds its fields (on the pages of makeTabControl()
-//   when it has pages), binds each with bindField(), names its dependent
+// - In its constructor: builds its fields from field tables with
+//   addFields() (or by hand, binding each with bindField()), on the pages
+//   of makeTabControl() when it has pages, names its dependent
 //   window with setDependentWindow() when it has one, and lays out
 //   NavegadorReg1() and cmdClose() where it wants them.
 // - In formLoad(): builds its SELECT and calls loadRecordSource(), inside
@@ -37,6 +38,7 @@
 //   closed and the position and tab page saved.
 // User-interface thread only.
 
+#include "forms/RecordFields.h"
 #include "platform/ErrorReport.h"
 #include "platform/EscapeOwner.h"
 #include "platform/Forms.h"
@@ -50,6 +52,7 @@
 
 #include <memory>
 
+class QGridLayout;
 class QPushButton;
 
 namespace platform::controls {
@@ -122,6 +125,10 @@ protected:
     // Binds field to column of DatPrimaryRs; the user's edits mark the row
     // changed; with page >= 0 focusing it brings that page forward.
     void bindField(platform::controls::BoundWidget& field, const QString& column, int page = -1);
+    // The table's fields made on parent in its order (their tab order), each
+    // laid out with its label on grid and bound to its column as bindField()
+    // does, with page unless the line is pageless.
+    void addFields(QWidget* parent, QGridLayout& grid, const campos::FieldTable& table, int page = -1);
     // Data combos bound after this call keep typed characters as typed
     // (by default they upper-case them).
     void keepDataComboCase() { dataCombosUpperCase_ = false; }

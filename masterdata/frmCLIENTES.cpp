@@ -47,56 +47,42 @@ frmCLIENTES::frmCLIENTES(QWidget* parent) : forms::RecordWindow(formName(), pare
 {
     setWindowTitle(QStringLiteral(" Clientes"));
 
-    txtCOD_EMPRESA_ = textBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
+    auto* grid = new QGridLayout;
+    addFields(this, *grid, {
+        text("txtCOD_EMPRESA", 3).into(txtCOD_EMPRESA_).bind("COD_EMPRESA").label("Empresa:").at(0),
+        masked("MkCIF", kMascaraNIF).into(MkCIF_).bind("NIF_CLIENTE").label("NIF/CIF:").at(0, 1),
+        text("TxtNOMBRE_CLIENTE", 40).into(TxtNOMBRE_CLIENTE_).bind("NOMBRE_CLIENTE")
+            .label("Nombre del Cliente:").at(1),
+        date("DTP_FALTA_CLIENTE", "Fecha de Alta").into(DTP_FALTA_CLIENTE_).bind("FALTA_CLIENTE")
+            .label("Fecha de Alta:").at(1, 1),
+        text("txtDOMICILIO_CLIENTE", 50).into(txtDOMICILIO_CLIENTE_).bind("DOMICILIO_CLIENTE")
+            .label("Domicilio:").at(2),
+        text("txtLOCALIDAD_CLIENTE", 40).into(txtLOCALIDAD_CLIENTE_).bind("LOCALIDAD_CLIENTE")
+            .label("Localidad:").at(2, 1),
+        masked("MkCPCliente", kMascaraCP, "00000").into(MkCPCliente_).bind("CP_CLIENTE")
+            .label("Código Postal:").at(3),
+        list("DCmPROVINCIA", "NOMBRE_PROVINCIA", "CODIGO_PROVINCIA").into(DCmPROVINCIA_)
+            .bind("PROVINCIA_CLIENTE").label("Provincia:").at(3, 1),
+        masked("MkTLF1", kMascaraTelefono).into(MkTLF1_).bind("TLF1_CLIENTE").label("Teléfono 1:").at(4),
+        masked("MkTLF2", kMascaraTelefono).into(MkTLF2_).bind("TLF2_CLIENTE").label("Teléfono 2:").at(4, 1),
+        masked("MkFAX", kMascaraTelefono).into(MkFAX_).bind("FAX_CLIENTE").label("Fax:").at(5),
+        check("chkPUBLICO", "¿Es Público?").into(chkPUBLICO_).bind("PUBLICO_CLIENTE").at(5, 1),
+        list("DCmbTIPOADMON", "NOM_TIPADMON", "COD_TIPADMON").into(DCmbTIPOADMON_).bind("TIPO_ADMON")
+            .label("Tipo Administración:").labelInto(lblTipoAdmon_, "lblTipoAdmon").at(6, 1),
+        masked("MkCCC", kMascaraCCC).into(MkCCC_).bind("CCC_CLIENTE").label("Cód. Cuenta Bancaria:").at(6),
+        text("txtEMAIL", 150).into(txtEMAIL_).bind("EMAIL_CLIENTE").label("e-mail:").at(7),
+        text("txtWEB", 150).into(txtWEB_).bind("WEB_CLIENTE").label("web:").at(7, 1),
+        notes("OBSV1").into(OBSV1_).bind("OBSV1_CLIENTE").label("Observaciones:").at(8, 0, 3),
+    });
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
     txtCOD_EMPRESA_->setLocked(true);
     txtCOD_EMPRESA_->setBackColor(platform::controls::colorFromVb(0xFFFFC0));
-    MkCIF_ = maskedBox(this, QStringLiteral("MkCIF"), kMascaraNIF);
-    TxtNOMBRE_CLIENTE_ = textBox(this, QStringLiteral("TxtNOMBRE_CLIENTE"), 40);
-    DTP_FALTA_CLIENTE_ = datePicker(this, QStringLiteral("DTP_FALTA_CLIENTE"), QStringLiteral("Fecha de Alta"));
-    txtDOMICILIO_CLIENTE_ = textBox(this, QStringLiteral("txtDOMICILIO_CLIENTE"), 50);
-    txtLOCALIDAD_CLIENTE_ = textBox(this, QStringLiteral("txtLOCALIDAD_CLIENTE"), 40);
-    MkCPCliente_ = maskedBox(this, QStringLiteral("MkCPCliente"), kMascaraCP, QStringLiteral("00000"));
-    DCmPROVINCIA_ = dataCombo(this, QStringLiteral("DCmPROVINCIA"), QStringLiteral("NOMBRE_PROVINCIA"),
-                              QStringLiteral("CODIGO_PROVINCIA"));
-    MkTLF1_ = maskedBox(this, QStringLiteral("MkTLF1"), kMascaraTelefono);
-    MkTLF2_ = maskedBox(this, QStringLiteral("MkTLF2"), kMascaraTelefono);
-    MkFAX_ = maskedBox(this, QStringLiteral("MkFAX"), kMascaraTelefono);
-    chkPUBLICO_ = checkBox(this, QStringLiteral("chkPUBLICO"), QStringLiteral("¿Es Público?"));
-    DCmbTIPOADMON_ = dataCombo(this, QStringLiteral("DCmbTIPOADMON"), QStringLiteral("NOM_TIPADMON"),
-                               QStringLiteral("COD_TIPADMON"));
-    MkCCC_ = maskedBox(this, QStringLiteral("MkCCC"), kMascaraCCC);
-    txtEMAIL_ = textBox(this, QStringLiteral("txtEMAIL"), 150);
-    txtWEB_ = textBox(this, QStringLiteral("txtWEB"), 150);
-    OBSV1_ = notesBox(this, QStringLiteral("OBSV1"));
 
     CmdContratos_ = new QPushButton(this);
     CmdContratos_->setObjectName(QStringLiteral("CmdContratos"));
     CmdContratos_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     CmdContratos_->setToolTip(QStringLiteral("Contratos del cliente"));
-
-    auto* grid = new QGridLayout;
-    int row = 0;
-    addRow(*grid, row, QStringLiteral("Empresa:"), txtCOD_EMPRESA_);
-    addRow(*grid, row++, QStringLiteral("NIF/CIF:"), MkCIF_, 1);
-    addRow(*grid, row, QStringLiteral("Nombre del Cliente:"), TxtNOMBRE_CLIENTE_);
-    addRow(*grid, row++, QStringLiteral("Fecha de Alta:"), DTP_FALTA_CLIENTE_, 1);
-    addRow(*grid, row, QStringLiteral("Domicilio:"), txtDOMICILIO_CLIENTE_);
-    addRow(*grid, row++, QStringLiteral("Localidad:"), txtLOCALIDAD_CLIENTE_, 1);
-    addRow(*grid, row, QStringLiteral("Código Postal:"), MkCPCliente_);
-    addRow(*grid, row++, QStringLiteral("Provincia:"), DCmPROVINCIA_, 1);
-    addRow(*grid, row, QStringLiteral("Teléfono 1:"), MkTLF1_);
-    addRow(*grid, row++, QStringLiteral("Teléfono 2:"), MkTLF2_, 1);
-    addRow(*grid, row, QStringLiteral("Fax:"), MkFAX_);
-    grid->addWidget(chkPUBLICO_, row++, 3);
-    lblTipoAdmon_ = addRow(*grid, row, QStringLiteral("Tipo Administración:"), DCmbTIPOADMON_, 1);
-    lblTipoAdmon_->setObjectName(QStringLiteral("lblTipoAdmon"));
-    addRow(*grid, row++, QStringLiteral("Cód. Cuenta Bancaria:"), MkCCC_);
-    addRow(*grid, row, QStringLiteral("e-mail:"), txtEMAIL_);
-    addRow(*grid, row++, QStringLiteral("web:"), txtWEB_, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Observaciones:")), row, 0);
-    grid->addWidget(OBSV1_, row++, 1, 1, 3);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(NavegadorReg1());
@@ -107,24 +93,6 @@ frmCLIENTES::frmCLIENTES(QWidget* parent) : forms::RecordWindow(formName(), pare
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(grid);
     outer->addLayout(bottom);
-
-    bindField(*txtCOD_EMPRESA_, QStringLiteral("COD_EMPRESA"));
-    bindField(*MkCIF_, QStringLiteral("NIF_CLIENTE"));
-    bindField(*TxtNOMBRE_CLIENTE_, QStringLiteral("NOMBRE_CLIENTE"));
-    bindField(*DTP_FALTA_CLIENTE_, QStringLiteral("FALTA_CLIENTE"));
-    bindField(*txtDOMICILIO_CLIENTE_, QStringLiteral("DOMICILIO_CLIENTE"));
-    bindField(*txtLOCALIDAD_CLIENTE_, QStringLiteral("LOCALIDAD_CLIENTE"));
-    bindField(*MkCPCliente_, QStringLiteral("CP_CLIENTE"));
-    bindField(*DCmPROVINCIA_, QStringLiteral("PROVINCIA_CLIENTE"));
-    bindField(*MkTLF1_, QStringLiteral("TLF1_CLIENTE"));
-    bindField(*MkTLF2_, QStringLiteral("TLF2_CLIENTE"));
-    bindField(*MkFAX_, QStringLiteral("FAX_CLIENTE"));
-    bindField(*chkPUBLICO_, QStringLiteral("PUBLICO_CLIENTE"));
-    bindField(*DCmbTIPOADMON_, QStringLiteral("TIPO_ADMON"));
-    bindField(*MkCCC_, QStringLiteral("CCC_CLIENTE"));
-    bindField(*txtEMAIL_, QStringLiteral("EMAIL_CLIENTE"));
-    bindField(*txtWEB_, QStringLiteral("WEB_CLIENTE"));
-    bindField(*OBSV1_, QStringLiteral("OBSV1_CLIENTE"));
 
     keyFilter(*TxtNOMBRE_CLIENTE_, &app::FGenerales::MayusculasApellidos);
     keyFilter(*txtDOMICILIO_CLIENTE_, &app::FGenerales::MayusculasDomicilio);

@@ -71,22 +71,22 @@ frmEMPRESAS::frmEMPRESAS(QWidget* parent) : forms::RecordWindow(formName(), pare
     outer->addWidget(tab);
     outer->addLayout(bottom);
 
-    bindFields();
+    addKeyFilters();
     connectEvents();
     setDependentWindow(QStringLiteral("frmCLIENTES"));
 }
 
 QGridLayout* frmEMPRESAS::buildHeader()
 {
-    MkCodigoEmpresa_ = maskedBox(this, QStringLiteral("MkCódigoEmpresa"), QStringLiteral(">AAA"));
-    MkCIF_ = maskedBox(this, QStringLiteral("MkCIF"), kMascaraNIF);
-    txtNOMBRE_EMPRESA_ = textBox(this, QStringLiteral("txtNOMBRE_EMPRESA"), 35);
-    txtNOMBLARG_EMPRESA_ = textBox(this, QStringLiteral("txtNOMBLARG_EMPRESA"), 50);
     auto* grid = new QGridLayout;
-    addRow(*grid, 0, QStringLiteral("Código:"), MkCodigoEmpresa_);
-    addRow(*grid, 0, QStringLiteral("C.I.F.:"), MkCIF_, 1);
-    addRow(*grid, 1, QStringLiteral("Nombre de la Empresa:"), txtNOMBRE_EMPRESA_);
-    addRow(*grid, 1, QStringLiteral("Delegación/Zona...:"), txtNOMBLARG_EMPRESA_, 1);
+    addFields(this, *grid, {
+        masked("MkCódigoEmpresa", ">AAA").into(MkCodigoEmpresa_).bind("COD_EMPRESA").label("Código:").at(0),
+        masked("MkCIF", kMascaraNIF).into(MkCIF_).bind("CIF_EMPRESA").label("C.I.F.:").at(0, 1),
+        text("txtNOMBRE_EMPRESA", 35).into(txtNOMBRE_EMPRESA_).bind("NOMBRE_EMPRESA")
+            .label("Nombre de la Empresa:").at(1),
+        text("txtNOMBLARG_EMPRESA", 50).into(txtNOMBLARG_EMPRESA_).bind("NOMBLARG_EMPRESA")
+            .label("Delegación/Zona...:").at(1, 1),
+    });
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     return grid;
@@ -95,22 +95,32 @@ QGridLayout* frmEMPRESAS::buildHeader()
 QWidget* frmEMPRESAS::buildCompanyPage()
 {
     auto* page = new QWidget;
-    txtDOMICILIO_EMPRESA_ = textBox(page, QStringLiteral("txtDOMICILIO_EMPRESA"), 50);
-    txtLOCALIDAD_EMPRESA_ = textBox(page, QStringLiteral("txtLOCALIDAD_EMPRESA"), 40);
-    MkCPEmpresa_ = maskedBox(page, QStringLiteral("MkCPEmpresa"), kMascaraCP, QStringLiteral("00000"));
-    DCmPROVINCIA_EMPRESA_ = dataCombo(page, QStringLiteral("DCmPROVINCIA_EMPRESA"), QStringLiteral("NOMBRE_PROVINCIA"),
-                                      QStringLiteral("CODIGO_PROVINCIA"));
-    MkTLF1_EMPRESA_ = maskedBox(page, QStringLiteral("MkTLF1_EMPRESA"), kMascaraTelefono);
-    MkTLF2_EMPRESA_ = maskedBox(page, QStringLiteral("MkTLF2_EMPRESA"), kMascaraTelefono);
-    MkFAX_EMPRESA_ = maskedBox(page, QStringLiteral("MkFAX_EMPRESA"), kMascaraTelefono);
-    chkESUTE_EMPRESA_ = checkBox(page, QStringLiteral("chkESUTE_EMPRESA"), QStringLiteral("¿Es U.T.E?"));
-    txtNSS_EMPRESA_ = textBox(page, QStringLiteral("txtNSS_EMPRESA"), 12);
-    MkCCC_EMPRESA_ = maskedBox(page, QStringLiteral("MkCCC_EMPRESA"), kMascaraCCC);
-    MkSUFIJOREC_EMPRESA_ = maskedBox(page, QStringLiteral("MkSUFIJOREC_EMPRESA"), QStringLiteral("###"));
-    txtEMAIL_EMPRESA_ = textBox(page, QStringLiteral("txtEMAIL_EMPRESA"), 35);
-    txtWEB_EMPRESA_ = textBox(page, QStringLiteral("txtWEB_EMPRESA"), 25);
-    OBSV1_EMPRESA_ = notesBox(page, QStringLiteral("OBSV1_EMPRESA"));
-    ChkUsarLogo_ = checkBox(page, QStringLiteral("ChkUsarLogo"), QStringLiteral("¿Usar Logo?"));
+    auto* grid = new QGridLayout(page);
+    addFields(page, *grid, {
+        text("txtDOMICILIO_EMPRESA", 50).into(txtDOMICILIO_EMPRESA_).bind("DOMICILIO_EMPRESA")
+            .label("Domicilio:").at(0),
+        text("txtLOCALIDAD_EMPRESA", 40).into(txtLOCALIDAD_EMPRESA_).bind("LOCALIDAD_EMPRESA")
+            .label("Localidad:").at(0, 1),
+        masked("MkCPEmpresa", kMascaraCP, "00000").into(MkCPEmpresa_).bind("CP_EMPRESA")
+            .label("Código Postal:").at(1),
+        list("DCmPROVINCIA_EMPRESA", "NOMBRE_PROVINCIA", "CODIGO_PROVINCIA").into(DCmPROVINCIA_EMPRESA_)
+            .bind("PROVINCIA_EMPRESA").label("Provincia:").at(1, 1),
+        masked("MkTLF1_EMPRESA", kMascaraTelefono).into(MkTLF1_EMPRESA_).bind("TLF1_EMPRESA")
+            .label("Teléfono 1:").at(2),
+        masked("MkTLF2_EMPRESA", kMascaraTelefono).into(MkTLF2_EMPRESA_).bind("TLF2_EMPRESA")
+            .label("Teléfono 2:").at(2, 1),
+        masked("MkFAX_EMPRESA", kMascaraTelefono).into(MkFAX_EMPRESA_).bind("FAX_EMPRESA").label("Fax:").at(3),
+        check("chkESUTE_EMPRESA", "¿Es U.T.E?").into(chkESUTE_EMPRESA_).bind("ESUTE_EMPRESA").pageless().at(3, 1),
+        text("txtNSS_EMPRESA", 12).into(txtNSS_EMPRESA_).bind("NSS_EMPRESA").label("Nº Seg. Social:").at(4),
+        masked("MkCCC_EMPRESA", kMascaraCCC).into(MkCCC_EMPRESA_).bind("CCC_EMPRESA")
+            .label("Cód. Cuenta Bancaria:").at(4, 1),
+        masked("MkSUFIJOREC_EMPRESA", "###").into(MkSUFIJOREC_EMPRESA_).bind("SUFIJOREC_EMPRESA")
+            .label("Sufijo:").at(5),
+        text("txtEMAIL_EMPRESA", 35).into(txtEMAIL_EMPRESA_).bind("EMAIL_EMPRESA").label("e-mail:").at(5, 1),
+        text("txtWEB_EMPRESA", 25).into(txtWEB_EMPRESA_).bind("WEB_EMPRESA").label("web:").at(6),
+        notes("OBSV1_EMPRESA").into(OBSV1_EMPRESA_).bind("OBSV1_EMPRESA").label("Observaciones:").at(7),
+        check("ChkUsarLogo", "¿Usar Logo?").into(ChkUsarLogo_).bind("LOGOENINF_EMPRESA").pageless().at(6, 1),
+    }, 0);
 
     ole_logo_ = new QLabel(page);
     ole_logo_->setObjectName(QStringLiteral("ole_logo"));
@@ -124,28 +134,10 @@ QWidget* frmEMPRESAS::buildCompanyPage()
         CmdLogo_[i]->setObjectName(QStringLiteral("CmdLogo") + QString::number(i));
         logoButtons->addWidget(CmdLogo_[i]);
     }
-
-    auto* grid = new QGridLayout(page);
-    int row = 0;
-    addRow(*grid, row, QStringLiteral("Domicilio:"), txtDOMICILIO_EMPRESA_);
-    addRow(*grid, row++, QStringLiteral("Localidad:"), txtLOCALIDAD_EMPRESA_, 1);
-    addRow(*grid, row, QStringLiteral("Código Postal:"), MkCPEmpresa_);
-    addRow(*grid, row++, QStringLiteral("Provincia:"), DCmPROVINCIA_EMPRESA_, 1);
-    addRow(*grid, row, QStringLiteral("Teléfono 1:"), MkTLF1_EMPRESA_);
-    addRow(*grid, row++, QStringLiteral("Teléfono 2:"), MkTLF2_EMPRESA_, 1);
-    addRow(*grid, row, QStringLiteral("Fax:"), MkFAX_EMPRESA_);
-    grid->addWidget(chkESUTE_EMPRESA_, row++, 3);
-    addRow(*grid, row, QStringLiteral("Nº Seg. Social:"), txtNSS_EMPRESA_);
-    addRow(*grid, row++, QStringLiteral("Cód. Cuenta Bancaria:"), MkCCC_EMPRESA_, 1);
-    addRow(*grid, row, QStringLiteral("Sufijo:"), MkSUFIJOREC_EMPRESA_);
-    addRow(*grid, row++, QStringLiteral("e-mail:"), txtEMAIL_EMPRESA_, 1);
-    addRow(*grid, row, QStringLiteral("web:"), txtWEB_EMPRESA_);
-    grid->addWidget(ChkUsarLogo_, row++, 3);
-    addRow(*grid, row, QStringLiteral("Observaciones:"), OBSV1_EMPRESA_);
     auto* logoColumn = new QVBoxLayout;
     logoColumn->addWidget(ole_logo_, 0, Qt::AlignCenter);
     logoColumn->addLayout(logoButtons);
-    grid->addLayout(logoColumn, row++, 2, 1, 2);
+    grid->addLayout(logoColumn, 7, 2, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     return page;
@@ -154,109 +146,67 @@ QWidget* frmEMPRESAS::buildCompanyPage()
 QWidget* frmEMPRESAS::buildRepresentationPage()
 {
     auto* page = new QWidget;
-    TxtREGMERC_EMPRESA_ = textBox(page, QStringLiteral("TxtREGMERC_EMPRESA"), 250);
-    TxtNOMBREP_EMPRESA_ = textBox(page, QStringLiteral("TxtNOMBREP_EMPRESA"), 50);
-    MkDNIREP_EMPRESA_ = maskedBox(page, QStringLiteral("MkDNIREP_EMPRESA"), kMascaraNIF);
-    TxtCARGOREP_EMPRESA_ = textBox(page, QStringLiteral("TxtCARGOREP_EMPRESA"), 20);
-    TxtACTIVIDAD_EMPRESA_ = textBox(page, QStringLiteral("TxtACTIVIDAD_EMPRESA"), 20);
-    TxtTIPODOMICILIO2_EMPRESA_ = textBox(page, QStringLiteral("TxtTIPODOMICILIO2_EMPRESA"), 35);
-    TxtDOMICILIO2_EMPRESA_ = textBox(page, QStringLiteral("TxtDOMICILIO2_EMPRESA"), 50);
-    TxtLOCALIDAD2_EMPRESA_ = textBox(page, QStringLiteral("TxtLOCALIDAD2_EMPRESA"), 40);
-    MkCP2_EMPRESA_ = maskedBox(page, QStringLiteral("MkCP2_EMPRESA"), kMascaraCP);
-    DCmPROVINCIA2_EMPRESA_ = dataCombo(page, QStringLiteral("DCmPROVINCIA2_EMPRESA"),
-                                       QStringLiteral("NOMBRE_PROVINCIA"), QStringLiteral("CODIGO_PROVINCIA"));
-    MkTLF2_1_EMPRESA_ = maskedBox(page, QStringLiteral("MkTLF2_1_EMPRESA"), kMascaraTelefono);
-    MkTLF2_2_EMPRESA_ = maskedBox(page, QStringLiteral("MkTLF2_2_EMPRESA"), kMascaraTelefono);
-    MkFAX2_EMPRESA_ = maskedBox(page, QStringLiteral("MkFAX2_EMPRESA"), kMascaraTelefono);
-
     auto* grid = new QGridLayout(page);
-    int row = 0;
-    grid->addWidget(new QLabel(QStringLiteral("Datos Reg. Mercantil:")), row, 0);
-    grid->addWidget(TxtREGMERC_EMPRESA_, row++, 1, 1, 3);
-    addRow(*grid, row, QStringLiteral("Representante legal:"), TxtNOMBREP_EMPRESA_);
-    addRow(*grid, row++, QStringLiteral("N.I.F.:"), MkDNIREP_EMPRESA_, 1);
-    addRow(*grid, row, QStringLiteral("Cargo:"), TxtCARGOREP_EMPRESA_);
-    addRow(*grid, row++, QStringLiteral("Actividad de la Empresa:"), TxtACTIVIDAD_EMPRESA_, 1);
+    addFields(page, *grid, {
+        text("TxtREGMERC_EMPRESA", 250).into(TxtREGMERC_EMPRESA_).bind("REGMERC_EMPRESA")
+            .label("Datos Reg. Mercantil:").at(0, 0, 3),
+        text("TxtNOMBREP_EMPRESA", 50).into(TxtNOMBREP_EMPRESA_).bind("NOMBREP_EMPRESA")
+            .label("Representante legal:").at(1),
+        masked("MkDNIREP_EMPRESA", kMascaraNIF).into(MkDNIREP_EMPRESA_).bind("DNIREP_EMPRESA")
+            .label("N.I.F.:").at(1, 1),
+        text("TxtCARGOREP_EMPRESA", 20).into(TxtCARGOREP_EMPRESA_).bind("CARGOREP_EMPRESA").label("Cargo:").at(2),
+        text("TxtACTIVIDAD_EMPRESA", 20).into(TxtACTIVIDAD_EMPRESA_).bind("ACTIVIDAD_EMPRESA")
+            .label("Actividad de la Empresa:").at(2, 1),
+    }, 1);
 
     // The second address, printed at the foot of the invoices.
     auto* frame = new QFrame(page);
     frame->setFrameShape(QFrame::StyledPanel);
     auto* second = new QGridLayout(frame);
-    int r = 0;
-    addRow(*second, r, QStringLiteral("Tipo de Domicilio:"), TxtTIPODOMICILIO2_EMPRESA_);
-    addRow(*second, r++, QStringLiteral("Domicilio:"), TxtDOMICILIO2_EMPRESA_, 1);
-    addRow(*second, r, QStringLiteral("Localidad:"), TxtLOCALIDAD2_EMPRESA_);
-    addRow(*second, r++, QStringLiteral("Código Postal:"), MkCP2_EMPRESA_, 1);
-    addRow(*second, r, QStringLiteral("Provincia:"), DCmPROVINCIA2_EMPRESA_);
-    addRow(*second, r++, QStringLiteral("Teléfono 1:"), MkTLF2_1_EMPRESA_, 1);
-    addRow(*second, r, QStringLiteral("Teléfono 2:"), MkTLF2_2_EMPRESA_);
-    addRow(*second, r++, QStringLiteral("Fax:"), MkFAX2_EMPRESA_, 1);
+    addFields(page, *second, {
+        text("TxtTIPODOMICILIO2_EMPRESA", 35).into(TxtTIPODOMICILIO2_EMPRESA_).bind("TIPODOMICILIO2_EMPRESA")
+            .label("Tipo de Domicilio:").at(0),
+        text("TxtDOMICILIO2_EMPRESA", 50).into(TxtDOMICILIO2_EMPRESA_).bind("DOMICILIO2_EMPRESA")
+            .label("Domicilio:").at(0, 1),
+        text("TxtLOCALIDAD2_EMPRESA", 40).into(TxtLOCALIDAD2_EMPRESA_).bind("LOCALIDAD2_EMPRESA")
+            .label("Localidad:").at(1),
+        masked("MkCP2_EMPRESA", kMascaraCP).into(MkCP2_EMPRESA_).bind("CP2_EMPRESA").label("Código Postal:").at(1, 1),
+        list("DCmPROVINCIA2_EMPRESA", "NOMBRE_PROVINCIA", "CODIGO_PROVINCIA").into(DCmPROVINCIA2_EMPRESA_)
+            .bind("PROVINCIA2_EMPRESA").label("Provincia:").at(2),
+        masked("MkTLF2_1_EMPRESA", kMascaraTelefono).into(MkTLF2_1_EMPRESA_).bind("TLF2_1_EMPRESA")
+            .label("Teléfono 1:").at(2, 1),
+        masked("MkTLF2_2_EMPRESA", kMascaraTelefono).into(MkTLF2_2_EMPRESA_).bind("TLF2_2_EMPRESA")
+            .label("Teléfono 2:").at(3),
+        masked("MkFAX2_EMPRESA", kMascaraTelefono).into(MkFAX2_EMPRESA_).bind("FAX2_EMPRESA").label("Fax:").at(3, 1),
+    }, 1);
     second->setColumnStretch(1, 1);
     second->setColumnStretch(3, 1);
-    grid->addWidget(frame, row++, 0, 1, 4);
+    grid->addWidget(frame, 3, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    grid->setRowStretch(row, 1);
+    grid->setRowStretch(4, 1);
     return page;
 }
 
 QWidget* frmEMPRESAS::buildUtePage()
 {
     auto* page = new QWidget;
-    txtEMPR_GEST_UTE_EMPRESA_ = textBox(page, QStringLiteral("txtEMPR_GEST_UTE_EMPRESA"), 40);
-    DTP_FINIUTE_EMPRESA_ = datePicker(page, QStringLiteral("DTP_FINIUTE_EMPRESA"), QStringLiteral("Fecha de creación"));
-    DTP_FFINUTE_EMPRESA_ =
-        datePicker(page, QStringLiteral("DTP_FFINUTE_EMPRESA"), QStringLiteral("Fecha de disolución"));
     auto* grid = new QGridLayout(page);
-    addRow(*grid, 0, QStringLiteral("Empresa gestión:"), txtEMPR_GEST_UTE_EMPRESA_);
-    addRow(*grid, 1, QStringLiteral("Fecha creación:"), DTP_FINIUTE_EMPRESA_);
-    addRow(*grid, 2, QStringLiteral("Fecha disolución:"), DTP_FFINUTE_EMPRESA_);
+    addFields(page, *grid, {
+        text("txtEMPR_GEST_UTE_EMPRESA", 40).into(txtEMPR_GEST_UTE_EMPRESA_).bind("EMPR_GEST_UTE_EMPRESA")
+            .label("Empresa gestión:").at(0),
+        date("DTP_FINIUTE_EMPRESA", "Fecha de creación").into(DTP_FINIUTE_EMPRESA_).bind("FINIUTE_EMPRESA")
+            .label("Fecha creación:").at(1),
+        date("DTP_FFINUTE_EMPRESA", "Fecha de disolución").into(DTP_FFINUTE_EMPRESA_).bind("FFINUTE_EMPRESA")
+            .label("Fecha disolución:").at(2),
+    }, kPaginaUte);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
     return page;
 }
 
-void frmEMPRESAS::bindFields()
+void frmEMPRESAS::addKeyFilters()
 {
-    bindField(*MkCodigoEmpresa_, QStringLiteral("COD_EMPRESA"));
-    bindField(*MkCIF_, QStringLiteral("CIF_EMPRESA"));
-    bindField(*txtNOMBRE_EMPRESA_, QStringLiteral("NOMBRE_EMPRESA"));
-    bindField(*txtNOMBLARG_EMPRESA_, QStringLiteral("NOMBLARG_EMPRESA"));
-
-    bindField(*txtDOMICILIO_EMPRESA_, QStringLiteral("DOMICILIO_EMPRESA"), 0);
-    bindField(*txtLOCALIDAD_EMPRESA_, QStringLiteral("LOCALIDAD_EMPRESA"), 0);
-    bindField(*MkCPEmpresa_, QStringLiteral("CP_EMPRESA"), 0);
-    bindField(*DCmPROVINCIA_EMPRESA_, QStringLiteral("PROVINCIA_EMPRESA"), 0);
-    bindField(*MkTLF1_EMPRESA_, QStringLiteral("TLF1_EMPRESA"), 0);
-    bindField(*MkTLF2_EMPRESA_, QStringLiteral("TLF2_EMPRESA"), 0);
-    bindField(*MkFAX_EMPRESA_, QStringLiteral("FAX_EMPRESA"), 0);
-    bindField(*chkESUTE_EMPRESA_, QStringLiteral("ESUTE_EMPRESA"));
-    bindField(*txtNSS_EMPRESA_, QStringLiteral("NSS_EMPRESA"), 0);
-    bindField(*MkCCC_EMPRESA_, QStringLiteral("CCC_EMPRESA"), 0);
-    bindField(*MkSUFIJOREC_EMPRESA_, QStringLiteral("SUFIJOREC_EMPRESA"), 0);
-    bindField(*txtEMAIL_EMPRESA_, QStringLiteral("EMAIL_EMPRESA"), 0);
-    bindField(*txtWEB_EMPRESA_, QStringLiteral("WEB_EMPRESA"), 0);
-    bindField(*OBSV1_EMPRESA_, QStringLiteral("OBSV1_EMPRESA"), 0);
-    bindField(*ChkUsarLogo_, QStringLiteral("LOGOENINF_EMPRESA"));
-
-    bindField(*TxtREGMERC_EMPRESA_, QStringLiteral("REGMERC_EMPRESA"), 1);
-    bindField(*TxtNOMBREP_EMPRESA_, QStringLiteral("NOMBREP_EMPRESA"), 1);
-    bindField(*MkDNIREP_EMPRESA_, QStringLiteral("DNIREP_EMPRESA"), 1);
-    bindField(*TxtCARGOREP_EMPRESA_, QStringLiteral("CARGOREP_EMPRESA"), 1);
-    bindField(*TxtACTIVIDAD_EMPRESA_, QStringLiteral("ACTIVIDAD_EMPRESA"), 1);
-    bindField(*TxtTIPODOMICILIO2_EMPRESA_, QStringLiteral("TIPODOMICILIO2_EMPRESA"), 1);
-    bindField(*TxtDOMICILIO2_EMPRESA_, QStringLiteral("DOMICILIO2_EMPRESA"), 1);
-    bindField(*TxtLOCALIDAD2_EMPRESA_, QStringLiteral("LOCALIDAD2_EMPRESA"), 1);
-    bindField(*MkCP2_EMPRESA_, QStringLiteral("CP2_EMPRESA"), 1);
-    bindField(*DCmPROVINCIA2_EMPRESA_, QStringLiteral("PROVINCIA2_EMPRESA"), 1);
-    bindField(*MkTLF2_1_EMPRESA_, QStringLiteral("TLF2_1_EMPRESA"), 1);
-    bindField(*MkTLF2_2_EMPRESA_, QStringLiteral("TLF2_2_EMPRESA"), 1);
-    bindField(*MkFAX2_EMPRESA_, QStringLiteral("FAX2_EMPRESA"), 1);
-
-    bindField(*txtEMPR_GEST_UTE_EMPRESA_, QStringLiteral("EMPR_GEST_UTE_EMPRESA"), kPaginaUte);
-    bindField(*DTP_FINIUTE_EMPRESA_, QStringLiteral("FINIUTE_EMPRESA"), kPaginaUte);
-    bindField(*DTP_FFINUTE_EMPRESA_, QStringLiteral("FFINUTE_EMPRESA"), kPaginaUte);
-
     keyFilter(*txtNOMBRE_EMPRESA_, &app::FGenerales::MayusculasApellidos);
     keyFilter(*txtNOMBLARG_EMPRESA_, &app::FGenerales::MayusculasApellidos);
     keyFilter(*TxtNOMBREP_EMPRESA_, &app::FGenerales::MayusculasApellidos);

@@ -65,7 +65,7 @@ private:
     QWidget* buildCompanyPage();
     QWidget* buildRepresentationPage();
     QWidget* buildUtePage();
-    void bindFields();
+    void addKeyFilters();
     void connectEvents();
     // Shows the row's logo in the box.
     void showLogo();

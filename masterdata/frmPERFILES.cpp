@@ -66,15 +66,19 @@ frmPERFILES::frmPERFILES(QWidget* parent) : forms::RecordWindow(formName(), pare
     setWindowTitle(QStringLiteral(" Perfiles"));
     setDependentWindow(kLineWindow);
 
-    txtCOD_EMPRESA_ = textBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
+    auto* header = new QGridLayout;
+    addFields(this, *header, {
+        text("txtCOD_EMPRESA", 3).into(txtCOD_EMPRESA_).label("Empresa:").at(0),
+        text("txtCOD_CTO", 5).into(txtCOD_CTO_).label("Nº de Obra:").at(0, 1),
+        text("txtCOD_PERFIL", 5).into(txtCOD_PERFIL_).bind("COD_PERFIL").label("Código:").at(1),
+        text("txtNOMBRE_PERFIL", 35).into(txtNOMBRE_PERFIL_).bind("NOMBRE_PERFIL").label("Nombre:").at(2),
+        notes("txtOBSV_PERFIL").into(txtOBSV_PERFIL_).bind("OBSV_PERFIL").label("Observaciones:").at(3, 0, 3),
+    });
+    header->setColumnStretch(3, 1);
     txtCOD_EMPRESA_->setLocked(true);
-    txtCOD_CTO_ = textBox(this, QStringLiteral("txtCOD_CTO"), 5);
     txtCOD_CTO_->setLocked(true);
-    txtCOD_PERFIL_ = textBox(this, QStringLiteral("txtCOD_PERFIL"), 5);
     bold(*txtCOD_PERFIL_);
-    txtNOMBRE_PERFIL_ = textBox(this, QStringLiteral("txtNOMBRE_PERFIL"), 35);
     bold(*txtNOMBRE_PERFIL_);
-    txtOBSV_PERFIL_ = notesBox(this, QStringLiteral("txtOBSV_PERFIL"));
     txtOBSV_PERFIL_->setMaximumHeight(70);
 
     marco_ = new QGroupBox(QStringLiteral("Conceptos del Perfil:"), this);
@@ -95,15 +99,6 @@ frmPERFILES::frmPERFILES(QWidget* parent) : forms::RecordWindow(formName(), pare
     pie->addWidget(txtIMPTOT_);
     marcoLayout->addLayout(pie);
 
-    auto* header = new QGridLayout;
-    addRow(*header, 0, QStringLiteral("Empresa:"), txtCOD_EMPRESA_);
-    addRow(*header, 0, QStringLiteral("Nº de Obra:"), txtCOD_CTO_, 1);
-    addRow(*header, 1, QStringLiteral("Código:"), txtCOD_PERFIL_);
-    addRow(*header, 2, QStringLiteral("Nombre:"), txtNOMBRE_PERFIL_);
-    header->addWidget(new QLabel(QStringLiteral("Observaciones:")), 3, 0);
-    header->addWidget(txtOBSV_PERFIL_, 3, 1, 1, 3);
-    header->setColumnStretch(3, 1);
-
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(NavegadorReg1());
@@ -113,10 +108,6 @@ frmPERFILES::frmPERFILES(QWidget* parent) : forms::RecordWindow(formName(), pare
     outer->addWidget(marco_, 1);
     outer->addLayout(bottom);
     resize(640, 480);
-
-    bindField(*txtCOD_PERFIL_, QStringLiteral("COD_PERFIL"));
-    bindField(*txtNOMBRE_PERFIL_, QStringLiteral("NOMBRE_PERFIL"));
-    bindField(*txtOBSV_PERFIL_, QStringLiteral("OBSV_PERFIL"));
 
     connectGrid();
     connect(CmdEditarConceptos_, &QPushButton::clicked, this, [this] {

@@ -39,6 +39,7 @@ using forms::fgen;
 using forms::mensajes;
 using platform::Variant;
 using namespace forms::campos;
+using forms::campos::text;
 
 namespace {
 
@@ -65,37 +66,31 @@ frmPAGADORES_CORTO::frmPAGADORES_CORTO(QWidget* parent) : RecordWindow(formName(
     txtCOD_EMPRESA_ = headerBox(this, QStringLiteral("txtCOD_EMPRESA"), 3, true);
     txtCOD_CTO_ = headerBox(this, QStringLiteral("txtCOD_CTO"), 5, true);
     txtObjContrato_ = headerBox(this, QStringLiteral("txtObjContrato"), 60, true);
-    txtAPELLIDOS0_ = textBox(this, QStringLiteral("txtAPELLIDOS_0"), 35);
-    txtAPELLIDOS1_ = textBox(this, QStringLiteral("txtAPELLIDOS_1"), 35);
-    txtNombre_ = textBox(this, QStringLiteral("txtNombre"), 35);
-    MkNIF_ = maskedBox(this, QStringLiteral("MkNIF"), kMascaraNIF);
-    OBSV1_ = notesBox(this, QStringLiteral("OBSV1"));
-    ChkMARCA_ = checkBox(this, QStringLiteral("ChkMARCA"), QString());
-    txtAPELLIDOS0_->setTag(QStringLiteral("Primer Apellido"));
-    txtAPELLIDOS1_->setTag(QStringLiteral("Segundo Apellido"));
-    txtNombre_->setTag(QStringLiteral("Nombre del Pagador"));
-    MkNIF_->setTag(QStringLiteral("N.I.F. del Pagador"));
+    bindField(*txtCOD_EMPRESA_, QStringLiteral("COD_EMPRESA"));
+    bindField(*txtCOD_CTO_, QStringLiteral("COD_CTO"));
+
+    auto* grid = new QGridLayout;
+    addRow(*grid, 0, QStringLiteral("Empresa:"), txtCOD_EMPRESA_);
+    addRow(*grid, 0, QStringLiteral("Nº Obra:"), txtCOD_CTO_, 1);
+    grid->addWidget(txtObjContrato_, 1, 1, 1, 3);
+    addFields(this, *grid, {
+        text("txtAPELLIDOS_0", 35).into(txtAPELLIDOS0_).bind("APELLIDO1_PAG").named("Primer Apellido")
+            .label("1º Apellido:").at(3),
+        text("txtAPELLIDOS_1", 35).into(txtAPELLIDOS1_).bind("APELLIDO2_PAG").named("Segundo Apellido")
+            .label("2º Apellido:").at(3, 1),
+        text("txtNombre", 35).into(txtNombre_).bind("NOMBRE_PAG").named("Nombre del Pagador").label("Nombre:").at(4),
+        masked("MkNIF", kMascaraNIF).into(MkNIF_).bind("NIF_PAG").named("N.I.F. del Pagador").label("N.I.F.:").at(2),
+        notes("OBSV1").into(OBSV1_).bind("OBSV1_PAG").label("Observaciones:").at(5, 0, 3),
+        check("ChkMARCA", QString()).into(ChkMARCA_).bind("MARCA1_PAG").label("Marca:").at(4, 1),
+    });
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
 
     auto* cmdOK = new QPushButton(QStringLiteral("Aceptar"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     auto* cmdCancel = new QPushButton(QStringLiteral("Cancelar"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdClose()->hide();
-
-    auto* grid = new QGridLayout;
-    int row = 0;
-    addRow(*grid, row, QStringLiteral("Empresa:"), txtCOD_EMPRESA_);
-    addRow(*grid, row++, QStringLiteral("Nº Obra:"), txtCOD_CTO_, 1);
-    grid->addWidget(txtObjContrato_, row++, 1, 1, 3);
-    addRow(*grid, row++, QStringLiteral("N.I.F.:"), MkNIF_);
-    addRow(*grid, row, QStringLiteral("1º Apellido:"), txtAPELLIDOS0_);
-    addRow(*grid, row++, QStringLiteral("2º Apellido:"), txtAPELLIDOS1_, 1);
-    addRow(*grid, row, QStringLiteral("Nombre:"), txtNombre_);
-    addRow(*grid, row++, QStringLiteral("Marca:"), ChkMARCA_, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Observaciones:")), row, 0);
-    grid->addWidget(OBSV1_, row++, 1, 1, 3);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(NavegadorReg1());
@@ -105,15 +100,6 @@ frmPAGADORES_CORTO::frmPAGADORES_CORTO(QWidget* parent) : RecordWindow(formName(
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(grid);
     outer->addLayout(bottom);
-
-    bindField(*txtCOD_EMPRESA_, QStringLiteral("COD_EMPRESA"));
-    bindField(*txtCOD_CTO_, QStringLiteral("COD_CTO"));
-    bindField(*MkNIF_, QStringLiteral("NIF_PAG"));
-    bindField(*txtAPELLIDOS0_, QStringLiteral("APELLIDO1_PAG"));
-    bindField(*txtAPELLIDOS1_, QStringLiteral("APELLIDO2_PAG"));
-    bindField(*txtNombre_, QStringLiteral("NOMBRE_PAG"));
-    bindField(*OBSV1_, QStringLiteral("OBSV1_PAG"));
-    bindField(*ChkMARCA_, QStringLiteral("MARCA1_PAG"));
 
     keyFilter(*txtAPELLIDOS0_, &app::FGenerales::MayusculasApellidos);
     keyFilter(*txtAPELLIDOS1_, &app::FGenerales::MayusculasApellidos);

@@ -48,6 +48,7 @@ using forms::fgen;
 using forms::mensajes;
 using platform::Variant;
 using namespace forms::campos;
+using forms::campos::text;
 
 namespace {
 
@@ -70,26 +71,45 @@ frmPagadores::frmPagadores(QWidget* parent) : RecordWindow(formName(), parent)
     txtCOD_EMPRESA_ = headerBox(this, QStringLiteral("txtCOD_EMPRESA"), 3, false);
     txtCOD_CTO_ = headerBox(this, QStringLiteral("txtCOD_CTO"), 5, false);
     txtObjContrato_ = headerBox(this, QStringLiteral("txtObjContrato"), 60, false);
-    MkNIF_ = maskedBox(this, QStringLiteral("MkNIF"), kMascaraNIF);
-    txtAPELLIDOS0_ = textBox(this, QStringLiteral("txtAPELLIDOS_0"), 35);
-    txtAPELLIDOS1_ = textBox(this, QStringLiteral("txtAPELLIDOS_1"), 35);
-    txtNombre_ = textBox(this, QStringLiteral("txtNombre"), 35);
+    bindField(*txtCOD_EMPRESA_, QStringLiteral("COD_EMPRESA"));
+    bindField(*txtCOD_CTO_, QStringLiteral("COD_CTO"));
+
+    auto* frame = new QGroupBox(this);
+    auto* names = new QGridLayout(frame);
+    addFields(this, *names, {
+        masked("MkNIF", kMascaraNIF).into(MkNIF_).bind("NIF_PAG").named("N.I.F. del Pagador").label("N.I.F.:").at(0),
+        text("txtAPELLIDOS_0", 35).into(txtAPELLIDOS0_).bind("APELLIDO1_PAG").named("Primer Apellido")
+            .label("1º Apellido:").at(1),
+        text("txtAPELLIDOS_1", 35).into(txtAPELLIDOS1_).bind("APELLIDO2_PAG").named("Segundo Apellido")
+            .label("2º Apellido:").at(1, 1),
+        text("txtNombre", 35).into(txtNombre_).bind("NOMBRE_PAG").named("Nombre del Pagador").label("Nombre:").at(2),
+    });
 
     auto* tab = makeTabControl();
     auto* page = new QWidget;
     tab->addTab(page, QStringLiteral("Datos &Personales"));
-    txtDOMICILIO_ = textBox(page, QStringLiteral("txtDOMICILIO"), 50);
-    txtLOCALIDAD_ = textBox(page, QStringLiteral("txtLOCALIDAD"), 40);
-    DCmMUNICIPIO_ = dataCombo(page, QStringLiteral("DCmMUNICIPIO"), QStringLiteral("NOMBRE_MUNICIPIO"),
-                              QStringLiteral("COD_MUNICIPIO"));
-    DCmPROVINCIA_ = dataCombo(page, QStringLiteral("DCmPROVINCIA"), QStringLiteral("NOMBRE_PROVINCIA"),
-                              QStringLiteral("CODIGO_PROVINCIA"));
-    MkCP_ = maskedBox(page, QStringLiteral("MkCP"), kMascaraCP);
-    MkTLF1_ = maskedBox(page, QStringLiteral("MkTLF1"), kMascaraTelefono);
-    MkTLF2_ = maskedBox(page, QStringLiteral("MkTLF2"), kMascaraTelefono);
-    txtEMAIL_ = textBox(page, QStringLiteral("txtEMAIL"), 35);
-    ChkMARCA_ = checkBox(page, QStringLiteral("ChkMARCA"), QString());
-    OBSV1_ = notesBox(page, QStringLiteral("OBSV1"));
+    auto* grid = new QGridLayout(page);
+    addFields(page, *grid, {
+        text("txtDOMICILIO", 50).into(txtDOMICILIO_).bind("DOMICILIO_PAG").named("Domicilio").label("Domicilio:").at(0),
+        text("txtLOCALIDAD", 40).into(txtLOCALIDAD_).bind("LOCALIDAD_PAG").named("Localidad")
+            .label("Localidad:").at(0, 1),
+        list("DCmMUNICIPIO", "NOMBRE_MUNICIPIO", "COD_MUNICIPIO").into(DCmMUNICIPIO_).bind("MUNICIPIO_PAG")
+            .named("Municipio").label("Municipio:").at(1),
+        list("DCmPROVINCIA", "NOMBRE_PROVINCIA", "CODIGO_PROVINCIA").into(DCmPROVINCIA_).bind("PROVINCIA_PAG")
+            .named("Provincia").label("Provincia:").at(1, 1),
+        masked("MkCP", kMascaraCP).into(MkCP_).bind("CP_PAG").named("Código Postal").label("Código Postal:").at(2),
+        masked("MkTLF1", kMascaraTelefono).into(MkTLF1_).bind("TLF1_PAG").named("Teléfono 1")
+            .label("Teléfono 1:").at(2, 1),
+        masked("MkTLF2", kMascaraTelefono).into(MkTLF2_).bind("TLF2_PAG").named("Teléfono 2")
+            .label("Teléfono 2:").at(3),
+        text("txtEMAIL", 35).into(txtEMAIL_).bind("EMAIL_PAG").named("e-mail").label("e-mail:").at(3, 1),
+        check("ChkMARCA", QString()).into(ChkMARCA_).bind("MARCA1_PAG").pageless().label("Marca:").at(4),
+        notes("OBSV1").into(OBSV1_).bind("OBSV1_PAG").label("Observaciones:").at(5, 0, 3),
+    }, 0);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    DCmMUNICIPIO_->setRowSource(&datMunicipiosRS_);
+
     paginaUsuarios_ = new PaginaUsuariosPagador;
     tab->addTab(paginaUsuarios_, QStringLiteral("&Usuarios"));
     CmdEditarUsuarios_ = paginaUsuarios_->CmdEditarUsuarios();
@@ -97,43 +117,10 @@ frmPagadores::frmPagadores(QWidget* parent) : RecordWindow(formName(), parent)
     tab->addTab(paginaFacturas_, QStringLiteral("&Facturas"));
     conectaPaginas();
 
-    const QList<QPair<platform::controls::InputControl*, QString>> tags = {
-        {txtAPELLIDOS0_, QStringLiteral("Primer Apellido")}, {txtAPELLIDOS1_, QStringLiteral("Segundo Apellido")},
-        {txtNombre_, QStringLiteral("Nombre del Pagador")},  {MkNIF_, QStringLiteral("N.I.F. del Pagador")},
-        {txtDOMICILIO_, QStringLiteral("Domicilio")},        {txtLOCALIDAD_, QStringLiteral("Localidad")},
-        {txtEMAIL_, QStringLiteral("e-mail")},               {DCmPROVINCIA_, QStringLiteral("Provincia")},
-        {DCmMUNICIPIO_, QStringLiteral("Municipio")},        {MkCP_, QStringLiteral("Código Postal")},
-        {MkTLF1_, QStringLiteral("Teléfono 1")},             {MkTLF2_, QStringLiteral("Teléfono 2")},
-    };
-    for (const auto& [control, tag] : tags)
-        control->setTag(tag);
-
     auto* header = new QGridLayout;
     addRow(*header, 0, QStringLiteral("Empresa:"), txtCOD_EMPRESA_);
     addRow(*header, 0, QStringLiteral("Nº de Obra:"), txtCOD_CTO_, 1);
     header->addWidget(txtObjContrato_, 0, 4);
-    auto* frame = new QGroupBox(this);
-    auto* names = new QGridLayout(frame);
-    addRow(*names, 0, QStringLiteral("N.I.F.:"), MkNIF_);
-    addRow(*names, 1, QStringLiteral("1º Apellido:"), txtAPELLIDOS0_);
-    addRow(*names, 1, QStringLiteral("2º Apellido:"), txtAPELLIDOS1_, 1);
-    addRow(*names, 2, QStringLiteral("Nombre:"), txtNombre_);
-
-    auto* grid = new QGridLayout(page);
-    int row = 0;
-    addRow(*grid, row, QStringLiteral("Domicilio:"), txtDOMICILIO_);
-    addRow(*grid, row++, QStringLiteral("Localidad:"), txtLOCALIDAD_, 1);
-    addRow(*grid, row, QStringLiteral("Municipio:"), DCmMUNICIPIO_);
-    addRow(*grid, row++, QStringLiteral("Provincia:"), DCmPROVINCIA_, 1);
-    addRow(*grid, row, QStringLiteral("Código Postal:"), MkCP_);
-    addRow(*grid, row++, QStringLiteral("Teléfono 1:"), MkTLF1_, 1);
-    addRow(*grid, row, QStringLiteral("Teléfono 2:"), MkTLF2_);
-    addRow(*grid, row++, QStringLiteral("e-mail:"), txtEMAIL_, 1);
-    addRow(*grid, row++, QStringLiteral("Marca:"), ChkMARCA_);
-    grid->addWidget(new QLabel(QStringLiteral("Observaciones:")), row, 0);
-    grid->addWidget(OBSV1_, row++, 1, 1, 3);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(NavegadorReg1());
@@ -145,24 +132,6 @@ frmPagadores::frmPagadores(QWidget* parent) : RecordWindow(formName(), parent)
     outer->addWidget(frame);
     outer->addWidget(tab, 1);
     outer->addLayout(bottom);
-
-    bindField(*txtCOD_EMPRESA_, QStringLiteral("COD_EMPRESA"));
-    bindField(*txtCOD_CTO_, QStringLiteral("COD_CTO"));
-    bindField(*MkNIF_, QStringLiteral("NIF_PAG"));
-    bindField(*txtAPELLIDOS0_, QStringLiteral("APELLIDO1_PAG"));
-    bindField(*txtAPELLIDOS1_, QStringLiteral("APELLIDO2_PAG"));
-    bindField(*txtNombre_, QStringLiteral("NOMBRE_PAG"));
-    bindField(*txtDOMICILIO_, QStringLiteral("DOMICILIO_PAG"), 0);
-    bindField(*txtLOCALIDAD_, QStringLiteral("LOCALIDAD_PAG"), 0);
-    bindField(*DCmMUNICIPIO_, QStringLiteral("MUNICIPIO_PAG"), 0);
-    bindField(*MkCP_, QStringLiteral("CP_PAG"), 0);
-    bindField(*DCmPROVINCIA_, QStringLiteral("PROVINCIA_PAG"), 0);
-    bindField(*MkTLF1_, QStringLiteral("TLF1_PAG"), 0);
-    bindField(*MkTLF2_, QStringLiteral("TLF2_PAG"), 0);
-    bindField(*txtEMAIL_, QStringLiteral("EMAIL_PAG"), 0);
-    bindField(*ChkMARCA_, QStringLiteral("MARCA1_PAG"));
-    bindField(*OBSV1_, QStringLiteral("OBSV1_PAG"), 0);
-    DCmMUNICIPIO_->setRowSource(&datMunicipiosRS_);
 
     keyFilter(*txtAPELLIDOS0_, &app::FGenerales::MayusculasApellidos);
     keyFilter(*txtAPELLIDOS1_, &app::FGenerales::MayusculasApellidos);

@@ -71,12 +71,13 @@ frmUSUARIOS::frmUSUARIOS(QWidget* parent) : RecordWindow(formName(), parent)
     buildHeader();
     buildUserFrame();
     buildPayerFrame();
+    bindRecord();
     auto* tab = makeTabControl();
     buildPersonalPage(tab->addPage(QStringLiteral("&Datos Personales")));
     buildContractPage(tab->addPage(QStringLiteral("Datos &Contrato")));
     instalaPaginas();
     buildBottomBar();
-    bindRecord();
+    filterKeys();
     connectRecord();
     connectPayer();
     connectWindow();

@@ -180,7 +180,9 @@ private:
     void buildPersonalPage(QWidget* page);
     void buildContractPage(QWidget* page);
     void buildBottomBar();
+    // The header's and the frames' fields (the pages bind theirs).
     void bindRecord();
+    void filterKeys();
     void connectRecord();
     void connectPayer();
     void connectWindow();

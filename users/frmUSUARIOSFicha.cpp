@@ -128,68 +128,51 @@ void frmUSUARIOS::buildUserFrame()
 
 void frmUSUARIOS::buildPersonalPage(QWidget* page)
 {
-    DTP_FNACIM_ = datePicker(page, QStringLiteral("DTP_FNACIM"), QStringLiteral("Fecha Nacimiento"));
-    txtNSS_EMPRESA_ = textBox(page, QStringLiteral("txtNSS_EMPRESA"), 12);
-    txtDOMICILIO_ = textBox(page, QStringLiteral("txtDOMICILIO"), 50);
-    txtLOCALIDAD_ = textBox(page, QStringLiteral("txtLOCALIDAD"), 40);
-    MkCP_ = maskedBox(page, QStringLiteral("MkCP"), kMascaraCP);
-    DCmPROVINCIA_ = dataCombo(page, QStringLiteral("DCmPROVINCIA"), QStringLiteral("NOMBRE_PROVINCIA"),
-                              QStringLiteral("CODIGO_PROVINCIA"));
-    DCmMUNICIPIO_ = dataCombo(page, QStringLiteral("DCmMUNICIPIO"), QStringLiteral("NOMBRE_MUNICIPIO"),
-                              QStringLiteral("COD_MUNICIPIO"));
-    DCmMUNICIPIO_->setToolTip(QStringLiteral("Seleccione un municipio correpondiente a la Provincia seleccionada"));
-    MkTLF1_ = maskedBox(page, QStringLiteral("MkTLF1"), kMascaraTelefono);
-    MkTLF2_ = maskedBox(page, QStringLiteral("MkTLF2"), kMascaraTelefono);
-    txtEMAIL_ = textBox(page, QStringLiteral("txtEMAIL"), 35);
-    ChkMARCA_ = checkBox(page, QStringLiteral("ChkMARCA"), QString());
-    txtOBSV1_ = notesBox(page, QStringLiteral("txtOBSV1"));
-
-    const QList<QPair<platform::controls::InputControl*, QString>> tags = {
-        {txtNSS_EMPRESA_, QStringLiteral("Nº Seg. Social")}, {txtDOMICILIO_, QStringLiteral("Domicilio")},
-        {txtLOCALIDAD_, QStringLiteral("Localidad")},        {MkCP_, QStringLiteral("Cód.Postal")},
-        {DCmPROVINCIA_, QStringLiteral("Provincia")},        {DCmMUNICIPIO_, QStringLiteral("Municipio")},
-        {MkTLF1_, QStringLiteral("Teléfono 1")},             {MkTLF2_, QStringLiteral("Teléfono 2")},
-        {txtEMAIL_, QStringLiteral("e-mail")},
-    };
-    for (const auto& [control, tag] : tags)
-        control->setTag(tag);
-
     auto* grid = new QGridLayout(page);
-    int row = 0;
-    addRow(*grid, row, QStringLiteral("Fecha Nacimiento:"), DTP_FNACIM_);
-    addRow(*grid, row++, QStringLiteral("Nº Seg. Social:"), txtNSS_EMPRESA_, 1);
-    addRow(*grid, row, QStringLiteral("Domicilio:"), txtDOMICILIO_);
-    addRow(*grid, row++, QStringLiteral("Localidad:"), txtLOCALIDAD_, 1);
-    addRow(*grid, row, QStringLiteral("Cód.Postal:"), MkCP_);
-    addRow(*grid, row++, QStringLiteral("Provincia:"), DCmPROVINCIA_, 1);
-    addRow(*grid, row, QStringLiteral("Municipio:"), DCmMUNICIPIO_);
-    addRow(*grid, row++, QStringLiteral("e-mail:"), txtEMAIL_, 1);
-    addRow(*grid, row, QStringLiteral("Teléfono 1:"), MkTLF1_);
-    addRow(*grid, row++, QStringLiteral("Teléfono 2:"), MkTLF2_, 1);
-    addRow(*grid, row++, QStringLiteral("Marca:"), ChkMARCA_);
-    grid->addWidget(new QLabel(QStringLiteral("Observaciones:")), row, 0, Qt::AlignTop);
-    grid->addWidget(txtOBSV1_, row, 1, 1, 3);
-    grid->setRowStretch(row, 1);
+    addFields(page, *grid, {
+        date("DTP_FNACIM", "Fecha Nacimiento").into(DTP_FNACIM_).bind("FNAC_USU").label("Fecha Nacimiento:").at(0),
+        text("txtNSS_EMPRESA", 12).into(txtNSS_EMPRESA_).bind("NSS_USU").named("Nº Seg. Social")
+            .label("Nº Seg. Social:").at(0, 1),
+        text("txtDOMICILIO", 50).into(txtDOMICILIO_).bind("DOMICILIO_USU").named("Domicilio").label("Domicilio:").at(1),
+        text("txtLOCALIDAD", 40).into(txtLOCALIDAD_).bind("LOCALIDAD_USU").named("Localidad")
+            .label("Localidad:").at(1, 1),
+        masked("MkCP", kMascaraCP).into(MkCP_).bind("CP_USU").named("Cód.Postal").label("Cód.Postal:").at(2),
+        list("DCmPROVINCIA", "NOMBRE_PROVINCIA", "CODIGO_PROVINCIA").into(DCmPROVINCIA_).bind("PROVINCIA_USU")
+            .named("Provincia").label("Provincia:").at(2, 1),
+        list("DCmMUNICIPIO", "NOMBRE_MUNICIPIO", "COD_MUNICIPIO").into(DCmMUNICIPIO_).bind("MUNICIPIO_USU")
+            .named("Municipio").label("Municipio:").at(3),
+        masked("MkTLF1", kMascaraTelefono).into(MkTLF1_).bind("TLF1_USU").named("Teléfono 1").label("Teléfono 1:").at(4),
+        masked("MkTLF2", kMascaraTelefono).into(MkTLF2_).bind("TLF2_USU").named("Teléfono 2")
+            .label("Teléfono 2:").at(4, 1),
+        text("txtEMAIL", 35).into(txtEMAIL_).bind("EMAIL_USU").named("e-mail").label("e-mail:").at(3, 1),
+        check("ChkMARCA", QString()).into(ChkMARCA_).bind("MARCA1_USU").label("Marca:").at(5),
+        notes("txtOBSV1").into(txtOBSV1_).bind("OBSV1_USU").label("Observaciones:", Qt::AlignTop).at(6, 0, 3),
+    }, kPaginaPersonal);
+    DCmMUNICIPIO_->setToolTip(QStringLiteral("Seleccione un municipio correpondiente a la Provincia seleccionada"));
+    grid->setRowStretch(6, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 }
 
 void frmUSUARIOS::buildContractPage(QWidget* page)
 {
-    DTP_FALTA_ = datePicker(page, QStringLiteral("DTP_FALTA"), QStringLiteral("Fecha de Alta"));
-    DCmESTADO_ = dataCombo(page, QStringLiteral("DCmESTADO"), QStringLiteral("LIT_ESTADO"), QStringLiteral("COD_ESTADO"));
-    DTP_FBAJA_ = datePicker(page, QStringLiteral("DTP_FBAJA"), QStringLiteral("Fecha de Baja"));
-    lblFBAJA_ = label(page, QStringLiteral("lblFBAJA"), QStringLiteral("Fecha Baja:"));
-    DCmMOTBAJA_ = dataCombo(page, QStringLiteral("DCmMOTBAJA"), QStringLiteral("LIT_MOTBAJA"),
-                            QStringLiteral("COD_MOTBAJA"));
-    lblMOTBAJA_ = label(page, QStringLiteral("lblMOTBAJA"), QStringLiteral("Motivo de la Baja:"));
-    dcmGrupo_ = dataCombo(page, QStringLiteral("dcmGrupo"), QStringLiteral("NOMBRE_USUGRUPO"),
-                          QStringLiteral("COD_USUGRUPO"));
-    DCmFORMAPAGO_ = dataCombo(page, QStringLiteral("DCmFORMAPAGO"), QStringLiteral("NOMBRE_FORPAGO"),
-                              QStringLiteral("COD_FORPAGO"));
-    MkCCC_ = maskedBox(page, QStringLiteral("MkCCC"), kMascaraCCC);
-    lblCCC_ = label(page, QStringLiteral("lblCCC"), QStringLiteral("Código Cuenta Bancaria:"));
-    txtBancoNombre_ = textBox(page, QStringLiteral("txtBancoNombre"), 0);
+    auto* grid = new QGridLayout(page);
+    addFields(page, *grid, {
+        date("DTP_FALTA", "Fecha de Alta").into(DTP_FALTA_).bind("FALTA_USU").label("Fecha Alta:").at(0),
+        list("DCmESTADO", "LIT_ESTADO", "COD_ESTADO").into(DCmESTADO_).bind("EST_USU").named("Estado")
+            .label("Estado:").at(0, 1),
+        date("DTP_FBAJA", "Fecha de Baja").into(DTP_FBAJA_).bind("FBAJA_USU").label("Fecha Baja:")
+            .labelInto(lblFBAJA_, "lblFBAJA").at(1),
+        list("DCmMOTBAJA", "LIT_MOTBAJA", "COD_MOTBAJA").into(DCmMOTBAJA_).bind("COD_MOTBAJA")
+            .named("Motivo de la Baja").label("Motivo de la Baja:").labelInto(lblMOTBAJA_, "lblMOTBAJA").at(1, 1),
+        list("dcmGrupo", "NOMBRE_USUGRUPO", "COD_USUGRUPO").into(dcmGrupo_).bind("GRUPO_USU")
+            .named("Grupo al que pertenece el Usuario").label("Grupo:").at(2),
+        list("DCmFORMAPAGO", "NOMBRE_FORPAGO", "COD_FORPAGO").into(DCmFORMAPAGO_).bind("FORPAGO_USU")
+            .named("Forma de Pago principal").label("Forma de Pago principal:").at(3),
+        masked("MkCCC", kMascaraCCC).into(MkCCC_).bind("CCCPAG_USU").named("Código de la Cuenta Bancaria")
+            .label("Código Cuenta Bancaria:").labelInto(lblCCC_, "lblCCC").at(4),
+        text("txtBancoNombre", 0).into(txtBancoNombre_).cell(4, 2, 2),
+    }, kPaginaContrato);
     txtBancoNombre_->setLocked(true);
     txtBancoNombre_->setFocusPolicy(Qt::NoFocus);
 
@@ -199,43 +182,19 @@ void frmUSUARIOS::buildContractPage(QWidget* page)
     txtACUENTAIMP_FACTPAG_ = textBox(PictureACuenta_, QStringLiteral("txtACUENTAIMP_FACTPAG"), 0);
     txtACUENTAIMP_FACTPAG_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtACUENTAIMP_FACTPAG_->setDataFormat(QStringLiteral("#,##0.00 €"));
+    txtACUENTAIMP_FACTPAG_->setTag(QStringLiteral("Imp. a Cuenta"));
     txtACUENTADESC_USU_ = textBox(PictureACuenta_, QStringLiteral("txtACUENTADESC_USU"), 50);
+    txtACUENTADESC_USU_->setTag(QStringLiteral("Descripción del Imp. a Cuenta"));
+    bindField(*txtACUENTAIMP_FACTPAG_, QStringLiteral("ACUENTAIMP_USU"));
+    bindField(*txtACUENTADESC_USU_, QStringLiteral("ACUENTADESC_USU"));
     auto* amountRow = new QHBoxLayout(PictureACuenta_);
     amountRow->setContentsMargins(0, 0, 0, 0);
     amountRow->addWidget(new QLabel(QStringLiteral("Imp. a Cuenta:")));
     amountRow->addWidget(txtACUENTAIMP_FACTPAG_);
     amountRow->addWidget(new QLabel(QStringLiteral("Descripción:")));
     amountRow->addWidget(txtACUENTADESC_USU_, 1);
-
-    const QList<QPair<platform::controls::InputControl*, QString>> tags = {
-        {DTP_FALTA_, QStringLiteral("Fecha de Alta")},
-        {DCmESTADO_, QStringLiteral("Estado")},
-        {DTP_FBAJA_, QStringLiteral("Fecha de Baja")},
-        {DCmMOTBAJA_, QStringLiteral("Motivo de la Baja")},
-        {dcmGrupo_, QStringLiteral("Grupo al que pertenece el Usuario")},
-        {DCmFORMAPAGO_, QStringLiteral("Forma de Pago principal")},
-        {MkCCC_, QStringLiteral("Código de la Cuenta Bancaria")},
-        {txtACUENTAIMP_FACTPAG_, QStringLiteral("Imp. a Cuenta")},
-        {txtACUENTADESC_USU_, QStringLiteral("Descripción del Imp. a Cuenta")},
-    };
-    for (const auto& [control, tag] : tags)
-        control->setTag(tag);
-
-    auto* grid = new QGridLayout(page);
-    int row = 0;
-    addRow(*grid, row, QStringLiteral("Fecha Alta:"), DTP_FALTA_);
-    addRow(*grid, row++, QStringLiteral("Estado:"), DCmESTADO_, 1);
-    grid->addWidget(lblFBAJA_, row, 0);
-    grid->addWidget(DTP_FBAJA_, row, 1);
-    grid->addWidget(lblMOTBAJA_, row, 2);
-    grid->addWidget(DCmMOTBAJA_, row++, 3);
-    addRow(*grid, row++, QStringLiteral("Grupo:"), dcmGrupo_);
-    addRow(*grid, row++, QStringLiteral("Forma de Pago principal:"), DCmFORMAPAGO_);
-    grid->addWidget(lblCCC_, row, 0);
-    grid->addWidget(MkCCC_, row, 1);
-    grid->addWidget(txtBancoNombre_, row++, 2, 1, 2);
-    grid->addWidget(PictureACuenta_, row++, 0, 1, 4);
-    grid->setRowStretch(row, 1);
+    grid->addWidget(PictureACuenta_, 5, 0, 1, 4);
+    grid->setRowStretch(6, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 }
@@ -252,28 +211,11 @@ void frmUSUARIOS::bindRecord()
     bindField(*txtSEXO_, QStringLiteral("SEXO_USU"));
     bindField(*MkNIF_PAG_, QStringLiteral("NIF_PAG"));
     bindField(*DCmNIFPAGADOR_, QStringLiteral("NIF_PAG"));
-    const QList<QPair<BoundWidget*, QString>> personal = {
-        {DTP_FNACIM_, QStringLiteral("FNAC_USU")},        {txtNSS_EMPRESA_, QStringLiteral("NSS_USU")},
-        {txtDOMICILIO_, QStringLiteral("DOMICILIO_USU")}, {txtLOCALIDAD_, QStringLiteral("LOCALIDAD_USU")},
-        {MkCP_, QStringLiteral("CP_USU")},                {DCmPROVINCIA_, QStringLiteral("PROVINCIA_USU")},
-        {DCmMUNICIPIO_, QStringLiteral("MUNICIPIO_USU")}, {MkTLF1_, QStringLiteral("TLF1_USU")},
-        {MkTLF2_, QStringLiteral("TLF2_USU")},            {txtEMAIL_, QStringLiteral("EMAIL_USU")},
-        {ChkMARCA_, QStringLiteral("MARCA1_USU")},        {txtOBSV1_, QStringLiteral("OBSV1_USU")},
-    };
-    for (const auto& [field, column] : personal)
-        bindField(*field, column, kPaginaPersonal);
-    const QList<QPair<BoundWidget*, QString>> contract = {
-        {DTP_FALTA_, QStringLiteral("FALTA_USU")},        {DCmESTADO_, QStringLiteral("EST_USU")},
-        {DTP_FBAJA_, QStringLiteral("FBAJA_USU")},        {DCmMOTBAJA_, QStringLiteral("COD_MOTBAJA")},
-        {dcmGrupo_, QStringLiteral("GRUPO_USU")},         {DCmFORMAPAGO_, QStringLiteral("FORPAGO_USU")},
-        {MkCCC_, QStringLiteral("CCCPAG_USU")},
-    };
-    for (const auto& [field, column] : contract)
-        bindField(*field, column, kPaginaContrato);
-    bindField(*txtACUENTAIMP_FACTPAG_, QStringLiteral("ACUENTAIMP_USU"));
-    bindField(*txtACUENTADESC_USU_, QStringLiteral("ACUENTADESC_USU"));
-    DCmMUNICIPIO_->setRowSource(&datMunicipiosRS_);
+}
 
+void frmUSUARIOS::filterKeys()
+{
+    DCmMUNICIPIO_->setRowSource(&datMunicipiosRS_);
     keyFilter(*txtAPELLIDOS0_, &app::FGenerales::MayusculasApellidos);
     keyFilter(*txtAPELLIDOS1_, &app::FGenerales::MayusculasApellidos);
     keyFilter(*txtNombre_, &app::FGenerales::MayusculasNombre);

@@ -2,7 +2,8 @@
 // fixture database with scripted message boxes: the load's set-up, change
 // marking by user edits only, masked values without literals, Escape, the
 // page of the focused field, the data-error box, dependent windows and the
-// hand-over on activation, and the remembered position and page.
+// hand-over on activation, and the remembered position and page; and a
+// window made from a field table.
 
 #include "forms/RecordWindow.h"
 
@@ -12,7 +13,9 @@
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
+#include "platform/controls/BoundCheckBox.h"
 #include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DatePicker.h"
 #include "platform/controls/MaskedEdit.h"
 #include "platform/controls/TabbedPages.h"
 #include "platform/db/Recordset.h"
@@ -22,6 +25,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -99,6 +103,55 @@ protected:
     void clearContext() override { ++contextCleared; }
 };
 
+// The same kind of window made from field tables: a page of personal data,
+// a page with a phone and a check box that does not bring its page forward.
+class frmPRUEBA_TABLA : public forms::RecordWindow {
+    Q_OBJECT
+public:
+    frmPRUEBA_TABLA() : RecordWindow(QStringLiteral("frmPRUEBA_TABLA"))
+    {
+        using namespace forms::campos;
+        auto* tab = makeTabControl();
+        QWidget* page0 = tab->addPage(QStringLiteral("&Datos"));
+        QWidget* page1 = tab->addPage(QStringLiteral("&Teléfonos"));
+        datos = new QGridLayout(page0);
+        addFields(page0, *datos, {
+            text("TxtNOMBRE_CLIENTE", 40).into(nombre).bind("NOMBRE_CLIENTE").label("Nombre:").at(0, 0, 3),
+            masked("MkCIF", kMascaraNIF).into(nif).bind("NIF_CLIENTE").label("NIF/CIF:").at(1),
+            date("DTP_FALTA_CLIENTE", "Fecha de Alta").into(alta).bind("FALTA_CLIENTE").label("Alta:")
+                .labelInto(lblAlta, "lblAlta").at(1, 1),
+            notes("OBSV1").into(notas).bind("OBSV1_CLIENTE").cell(3, 0, 4),
+        }, 0);
+        auto* telefonos = new QGridLayout(page1);
+        addFields(page1, *telefonos, {
+            masked("MkTLF1", kMascaraTelefono).into(telefono).bind("TLF1_CLIENTE").label("Teléfono 1:").at(0),
+            check("chkPUBLICO", "¿Es Público?").into(publico).bind("PUBLICO_CLIENTE").pageless().at(1),
+        }, 1);
+        auto* outer = new QVBoxLayout(this);
+        outer->addWidget(tab);
+        outer->addWidget(NavegadorReg1());
+        outer->addWidget(cmdClose());
+    }
+
+    Q_INVOKABLE bool ValidadoRegistro() override { return true; }
+    Q_INVOKABLE void ValoresPorDefecto() override {}
+
+    QGridLayout* datos = nullptr;
+    BoundTextBox* nombre = nullptr;
+    MaskedEdit* nif = nullptr;
+    platform::controls::DatePicker* alta = nullptr;
+    QLabel* lblAlta = nullptr;
+    BoundTextBox* notas = nullptr;
+    MaskedEdit* telefono = nullptr;
+    platform::controls::BoundCheckBox* publico = nullptr;
+
+protected:
+    void formLoad() override
+    {
+        loadRecordSource(QStringLiteral("SELECT * FROM CLIENTES ORDER BY NIF_CLIENTE"));
+    }
+};
+
 // The dependent window: context members as properties.
 class frmPRUEBA_DEPENDIENTE : public QWidget {
     Q_OBJECT
@@ -115,6 +168,7 @@ protected:
         harness.db().addClient({.nif = QStringLiteral("B22222222"), .name = QStringLiteral("SEGUNDO")});
         harness.registerWindow<frmPRUEBA_REGISTRO>();
         harness.registerWindow<frmPRUEBA_DEPENDIENTE>();
+        harness.registerWindow<frmPRUEBA_TABLA>();
     }
 
     frmPRUEBA_REGISTRO* open() { return harness.open<frmPRUEBA_REGISTRO>(QStringLiteral("frmPRUEBA_REGISTRO")); }
@@ -286,6 +340,79 @@ TEST_F(RecordWindowTest, ReopeningRestoresThePositionAndThePage)
     EXPECT_EQ(platform::frameCornerOf(*again), QPoint(120, 90));
     EXPECT_EQ(again->SSTab1()->Tab(), 1);
     EXPECT_EQ(again->contextCleared, 0);
+}
+
+// The text of the label in a cell of grid; empty when none is there.
+QString captionAt(QGridLayout& grid, int row, int column)
+{
+    QLayoutItem* item = grid.itemAtPosition(row, column);
+    auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+    return label ? label->text() : QString();
+}
+
+TEST_F(RecordWindowTest, AFieldTableMakesPlacesAndBindsItsFieldsInItsOrder)
+{
+    auto* window = harness.open<frmPRUEBA_TABLA>(QStringLiteral("frmPRUEBA_TABLA"));
+    ASSERT_NE(window, nullptr);
+    QGridLayout& grid = *window->datos;
+
+    // Each field in its cell under its name, its caption beside or above it.
+    struct Cell {
+        QWidget* field;
+        const char* name;
+        int row, column, span;
+        const char* caption;
+        int captionRow, captionColumn;
+    };
+    const Cell cells[] = {
+        {window->nombre, "TxtNOMBRE_CLIENTE", 0, 1, 3, "Nombre:", 0, 0},
+        {window->nif, "MkCIF", 1, 1, 1, "NIF/CIF:", 1, 0},
+        {window->alta, "DTP_FALTA_CLIENTE", 1, 3, 1, "Alta:", 1, 2},
+        {window->notas, "OBSV1", 3, 0, 4, "", 2, 0},
+    };
+    for (const Cell& c : cells) {
+        ASSERT_NE(c.field, nullptr) << c.name;
+        EXPECT_EQ(c.field->objectName(), QString::fromUtf8(c.name));
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid.getItemPosition(grid.indexOf(c.field), &row, &column, &rows, &columns);
+        EXPECT_EQ(QList<int>({row, column, rows, columns}), QList<int>({c.row, c.column, 1, c.span})) << c.name;
+        EXPECT_EQ(captionAt(grid, c.captionRow, c.captionColumn), QString::fromUtf8(c.caption)) << c.name;
+    }
+    ASSERT_NE(window->lblAlta, nullptr);
+    EXPECT_EQ(window->lblAlta->objectName(), "lblAlta");
+    EXPECT_EQ(window->lblAlta->text(), "Alta:");
+    EXPECT_EQ(window->nif->MaxLength(), 9);
+    EXPECT_EQ(window->nombre->MaxLength(), 40);
+    EXPECT_EQ(window->alta->Tag(), "Fecha de Alta");
+    EXPECT_EQ(window->publico->checkBox()->text(), "¿Es Público?");
+
+    // Bound: the loaded row shows, and the user's edit marks it changed.
+    EXPECT_EQ(window->nombre->Text(), "PRIMERO");
+    EXPECT_EQ(window->nif->DataField(), "NIF_CLIENTE");
+    EXPECT_EQ(window->publico->DataField(), "PUBLICO_CLIENTE");
+    harness.type(QStringLiteral("TxtNOMBRE_CLIENTE"), QStringLiteral("TECLEADO"));
+    EXPECT_TRUE(window->rowChanged());
+
+    // Tab goes through the fields in the table's order.
+    QList<QWidget*> order;
+    const QList<QWidget*> fields = {window->nombre, window->nif, window->alta, window->notas, window->telefono,
+                                    window->publico};
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if (fields.contains(w))
+            order << w;
+    }
+    EXPECT_EQ(order, fields);
+
+    // A field brings its page forward; a pageless one does not.
+    platform::controls::TabbedPages* tab = window->SSTab1();
+    window->telefono->SetFocus();
+    EXPECT_EQ(tab->Tab(), 1);
+    window->nombre->SetFocus();
+    EXPECT_EQ(tab->Tab(), 0);
+    emit window->publico->GotFocus();
+    EXPECT_EQ(tab->Tab(), 0) << "pageless";
+    emit window->telefono->GotFocus();
+    EXPECT_EQ(tab->Tab(), 1);
 }
 
 } // namespace
