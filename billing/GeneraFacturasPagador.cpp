@@ -189,7 +189,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kSize = 8;
+    static constexpr std::size_t kSize = 16;
     std::array<std::uint64_t, kSize> keys_{};
     std::array<Result, kSize> results_{};
     std::size_t next_ = 0;
@@ -465,7 +465,7 @@ private:
             empresa_, contrato_, documento_, anyo_, number, letra_, userNumber, facturacion_, Variant(nif),
             Variant(accounting), estado_, fechaEmision_, null, null, null, Variant(forPago), ivaFactura_,
             Variant(directDebit ? QStringLiteral("PE") : QStringLiteral("NR")), Variant(directDebit ? -1 : 0),
-            Variant(0), null, Variant(codUsu), Variant(bounded4_.of(aCuentaImp, bound4)), Variant(aCuentaDesc),
+            Variant(0), null, Variant(codUsu), Variant(boundOnAccount_.of(aCuentaImp, bound4)), Variant(aCuentaDesc),
             Variant(aCuentaForPago)};
         if (!execute(invoiceInsert(), invoice)) {
             const platform::db::ConnectionErrors refused = cn_.Errors();
@@ -493,8 +493,8 @@ private:
             values[7] = Variant(conceptCode);
             values[8] = Variant(lineUser);
             values[9] = Variant(name);
-            values[10] = Variant(bounded4_.of(price, bound4));
-            values[11] = Variant(bounded4_.of(static_cast<double>(units), bound4));
+            values[10] = Variant(boundPrices_.of(price, bound4));
+            values[11] = Variant(boundUnits_.of(static_cast<double>(units), bound4));
             values[15] = Variant(order);
             values[16] = Variant(rates_.of(static_cast<double>(rate),
                                            [](double v) { return QString::number(v, 'g', 7).toDouble(); }));
@@ -545,7 +545,9 @@ private:
     const Variant estado_{QStringLiteral("EM")};
 
     RecentResults<double> prices_;
-    RecentResults<double> bounded4_;
+    RecentResults<double> boundPrices_;
+    RecentResults<double> boundUnits_;
+    RecentResults<double> boundOnAccount_;
     RecentResults<double> rates_;
     RecentResults<platform::Money> amounts_;
 
