@@ -11,6 +11,7 @@
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/Format.h"
+#include "platform/Money.h"
 #include "platform/Prompts.h"
 #include "platform/Rounding.h"
 #include "platform/VbError.h"
@@ -19,10 +20,15 @@
 #include "platform/db/JetCollation.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -161,9 +167,47 @@ QString conceptConditions(const RegistroFacturacion& r, const std::int32_t* codU
     return text + dateWindow(r);
 }
 
+// The last few results of an exact but slow conversion of a number: the
+// prices, units and rates of a run repeat down its lines.
+template <typename Result>
+class RecentResults {
+public:
+    template <typename Convert>
+    Result of(double value, Convert&& convert)
+    {
+        const auto key = std::bit_cast<std::uint64_t>(value);
+        for (std::size_t i = 0; i < used_; ++i) {
+            if (keys_[i] == key)
+                return results_[i];
+        }
+        const Result result = convert(value);
+        keys_[next_] = key;
+        results_[next_] = result;
+        next_ = (next_ + 1) % kSize;
+        used_ = std::min(used_ + 1, kSize);
+        return result;
+    }
+
+private:
+    static constexpr std::size_t kSize = 16;
+    std::array<std::uint64_t, kSize> keys_{};
+    std::array<Result, kSize> results_{};
+    std::size_t next_ = 0;
+    std::size_t used_ = 0;
+};
+
 // The progress window, closed on every way out.
 class Progress {
 public:
+    // Whether a step is worth showing: one that is painted at once or before
+    // events run (forced), or the first after the window's paint interval.
+    bool due(bool forced)
+    {
+        if (!forced && shown_.isValid() && shown_.elapsed() < kPaintIntervalMs)
+            return false;
+        shown_.start();
+        return true;
+    }
     void open()
     {
         // Dark green text: RGB(0, 90, 0).
@@ -193,7 +237,10 @@ public:
     }
 
 private:
+    // The window itself repaints at most this often in a tight loop.
+    static constexpr qint64 kPaintIntervalMs = 40;
     bool open_ = false;
+    QElapsedTimer shown_;
 };
 
 // Rows of one result grouped by a key, in the result's order.
@@ -259,6 +306,10 @@ public:
                 for (int row : *users)
                     writeUser(row, nif, accounting);
             }
+            // Shown when it can be seen: painted now, or before events run
+            // at the next payer, or as the last one.
+            if (!progress_.due(position == payerCount || (position + 1) % 50 == 0))
+                continue;
             const std::int32_t percent =
                 static_cast<std::int32_t>(platform::roundHalfEven(position * 100.0 / payerCount));
             progress_.update(percent, QStringLiteral("Pagador: ") + textOrEmpty(payers.value(p, surname1Col)) +
@@ -376,9 +427,23 @@ private:
         return false;
     }
 
-    // One user's invoice and its lines, under a savepoint: a refused row
-    // (reported) takes the invoice and its lines back and the user is left
-    // out, uncounted and without a number.
+    // Takes back an invoice written by this run and, by the relation, its
+    // lines: what a refused line leaves. A failure here stops the run.
+    void withdrawInvoice(qint64 rowId)
+    {
+        try {
+            cn_.database().execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE rowid = ") +
+                                   QString::number(rowId));
+        } catch (const platform::VbError& error) {
+            throw Interrupcion(error.number(), error.description());
+        }
+    }
+
+    // One user's invoice and its lines: a refused row (reported) takes the
+    // invoice and its lines back and the user is left out, uncounted and
+    // without a number. A refused statement leaves nothing of itself, so
+    // only the invoice (and the lines before the refused one) are taken
+    // back, by deleting the invoice.
     void writeUser(int row, const QString& nif, const QString& accounting)
     {
         const std::int32_t codUsu = platform::CLng(usersRows_.value(row, uCodUsu));
@@ -400,16 +465,15 @@ private:
             empresa_, contrato_, documento_, anyo_, number, letra_, userNumber, facturacion_, Variant(nif),
             Variant(accounting), estado_, fechaEmision_, null, null, null, Variant(forPago), ivaFactura_,
             Variant(directDebit ? QStringLiteral("PE") : QStringLiteral("NR")), Variant(directDebit ? -1 : 0),
-            Variant(0), null, Variant(codUsu), Variant(bound4(aCuentaImp)), Variant(aCuentaDesc),
+            Variant(0), null, Variant(codUsu), Variant(boundOnAccount_.of(aCuentaImp, bound4)), Variant(aCuentaDesc),
             Variant(aCuentaForPago)};
-        platform::db::TransactionGuard savepoint(cn_);
         if (!execute(invoiceInsert(), invoice)) {
             const platform::db::ConnectionErrors refused = cn_.Errors();
-            savepoint.rollback();
             mensajes().MensajeErroresADO(QStringLiteral("Error al insetar un registro en la tabla FACTURAS_PAGADORES"),
                                          refused);
             return;
         }
+        const qint64 invoiceRow = cn_.database().lastInsertRowId();
 
         std::vector<Variant> values = {empresa_, contrato_, documento_, anyo_, number, letra_, userNumber};
         values.resize(17);
@@ -422,19 +486,21 @@ private:
             const QString conceptCode = fixed(platform::CStr(conceptRows_.value(line, cCodConcepto)), 5);
             const std::int32_t lineUser = platform::CLng(conceptRows_.value(line, cCodUsu));
             const QString name = platform::CStr(conceptRows_.value(line, cNombre));
-            const double price = platform::Money::fromDouble(platform::CDbl(conceptRows_.value(line, cPrecio))).toDouble();
+            const double price = prices_.of(platform::CDbl(conceptRows_.value(line, cPrecio)),
+                                            [](double v) { return platform::Money::fromDouble(v).toDouble(); });
             const float units = static_cast<float>(platform::CDbl(conceptRows_.value(line, cUnidades)));
             const float rate = static_cast<float>(platform::CDbl(conceptRows_.value(line, cTipoIva)));
             values[7] = Variant(conceptCode);
             values[8] = Variant(lineUser);
             values[9] = Variant(name);
-            values[10] = Variant(bound4(price));
-            values[11] = Variant(bound4(static_cast<double>(units)));
+            values[10] = Variant(boundPrices_.of(price, bound4));
+            values[11] = Variant(boundUnits_.of(static_cast<double>(units), bound4));
             values[15] = Variant(order);
-            values[16] = Variant(QString::number(static_cast<double>(rate), 'g', 7).toDouble());
+            values[16] = Variant(rates_.of(static_cast<double>(rate),
+                                           [](double v) { return QString::number(v, 'g', 7).toDouble(); }));
             if (!execute(lineInsert(), values)) {
                 const platform::db::ConnectionErrors refused = cn_.Errors();
-                savepoint.rollback();
+                withdrawInvoice(invoiceRow);
                 mensajes().MensajeErroresADO(
                     QStringLiteral("Error al insertar un registro en la tabla \"FACTURAS_PAGADORES_DETALLES\"\r"
                                    "NIF Pagador: ") +
@@ -442,7 +508,7 @@ private:
                     refused);
                 return;
             }
-            lineSum += platform::Money::fromDouble(price * static_cast<double>(units));
+            lineSum += amounts_.of(price * static_cast<double>(units), platform::Money::fromDouble);
         }
 
         double base = 0;
@@ -450,7 +516,6 @@ private:
         double total = 0;
         if (!AcumulaTotalesFactura(lineSum.toDouble(), r_.EXENTOIVA_FACT, r_.TIVA_FACT, r_.PRECIOIVAINC_FACT, base, iva, total))
             throw Interrupcion(platform::vberr::Overflow, platform::vbErrorDescription(platform::vberr::Overflow));
-        savepoint.commit();
         ++summary_.facturas;
         summary_.base += platform::Money::fromDouble(base);
         summary_.iva += platform::Money::fromDouble(iva);
@@ -478,6 +543,13 @@ private:
     Variant ivaFactura_;
     const Variant letra_{QStringLiteral("U")};
     const Variant estado_{QStringLiteral("EM")};
+
+    RecentResults<double> prices_;
+    RecentResults<double> boundPrices_;
+    RecentResults<double> boundUnits_;
+    RecentResults<double> boundOnAccount_;
+    RecentResults<double> rates_;
+    RecentResults<platform::Money> amounts_;
 
     ResultTable usersRows_;
     ResultTable conceptRows_;

@@ -346,6 +346,9 @@ int compareJetText(QStringView a, QStringView b)
 
 int compareJetTextUtf8(std::string_view a, std::string_view b)
 {
+    // Keys compared by the engine are mostly the same bytes, blanks and all.
+    if (a == b)
+        return 0;
     a = detail::trimTrailingBlanks(a);
     b = detail::trimTrailingBlanks(b);
     if (a == b)
