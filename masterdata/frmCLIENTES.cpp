@@ -33,6 +33,7 @@ namespace db = platform::db;
 namespace mb = platform::mb;
 using platform::Variant;
 using namespace forms::campos;
+using forms::campos::text;
 
 namespace {
 
