@@ -23,6 +23,7 @@
 #include "platform/WaitCursor.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ValueText.h"
 
 #include <QWidget>
 
@@ -55,8 +56,6 @@ const QString kRunExists =
                    "Si desea volver a generar esta facturación debe eliminarla antes de realizar esta operación");
 
 bool isNullOrEmpty(const Variant& value) { return value.isNull() || value.isEmpty(); }
-
-QString textOrEmpty(const Variant& value) { return isNullOrEmpty(value) ? QString() : platform::CStr(value); }
 
 bool flag(const Variant& value) { return isNullOrEmpty(value) ? false : platform::CBool(value); }
 
@@ -196,7 +195,7 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         }
 
         // The billed period.
-        const QString state = textOrEmpty(field("ESTADO_CTO"));
+        const QString state = platform::textOrEmpty(field("ESTADO_CTO"));
         const bool notActive = state != QLatin1String("A");
         const platform::DateValue contractStart = platform::CDate(field("FECINI_CTO"));
         const platform::DateValue contractEnd =
@@ -240,7 +239,7 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
 
         // The numbering dialog.
         QString runNumber = proposal.NumFacturacion;
-        QString contractCode = textOrEmpty(field("COD_CTO"));
+        QString contractCode = platform::textOrEmpty(field("COD_CTO"));
         QString year2Text = year2;
         QString documentArg = documentText;
         std::int32_t userKind = platform::CLng(field("TIPONUMFACTUSUS_CTO"));
@@ -279,12 +278,12 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         run.FECINI_FACT = period.first;
         run.FECFIN_FACT = period.second;
         run.TIPONUMFACTUSUS_FACT = platform::CByte(field("TIPONUMFACTUSUS_CTO"));
-        run.DESCRIPCION_FACT = contractCode + QStringLiteral(" - ") + textOrEmpty(field("OBJ_CTO"));
+        run.DESCRIPCION_FACT = contractCode + QStringLiteral(" - ") + platform::textOrEmpty(field("OBJ_CTO"));
         run.ESTADO_FACT = QStringLiteral("Pendiente");
         run.FECEMI_FACT = platform::Date();
         run.EXENTOIVA_FACT = flag(field("EXENTOIVA_CTO"));
         run.TIVA_FACT = static_cast<float>(platform::CDbl(field("TIVA_CTO")));
-        run.TEXTEXENTOIVA_FACT = textOrEmpty(field("TEXTEXENTOIVA_CTO"));
+        run.TEXTEXENTOIVA_FACT = platform::textOrEmpty(field("TEXTEXENTOIVA_CTO"));
         run.GENFACTUSUS_FACT = false;
         run.GENFACTCERO_FACT = zeroAmounts;
         run.NUMFACTCLI_FACT = numbering.NumFacturaCli;

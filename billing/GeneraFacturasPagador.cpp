@@ -17,6 +17,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/JetCollation.h"
+#include "platform/ValueText.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -102,12 +103,6 @@ tarvolib::clsMensajes& mensajes()
     tarvolib::clsMensajes& m = app::Objetos::clsMensajes();
     m.setAppOrigen(app::appTitle());
     return m;
-}
-
-// Text of a nullable text value.
-QString textOrEmpty(const Variant& value)
-{
-    return value.isNull() || value.isEmpty() ? QString() : platform::CStr(value);
 }
 
 // A text of exactly n characters.
@@ -261,9 +256,9 @@ public:
             }
             const std::int32_t percent =
                 static_cast<std::int32_t>(platform::roundHalfEven(position * 100.0 / payerCount));
-            progress_.update(percent, QStringLiteral("Pagador: ") + textOrEmpty(payers.value(p, surname1Col)) +
-                                          QStringLiteral(" ") + textOrEmpty(payers.value(p, surname2Col)) +
-                                          QStringLiteral(", ") + textOrEmpty(payers.value(p, nameCol)));
+            progress_.update(percent, QStringLiteral("Pagador: ") + platform::textOrEmpty(payers.value(p, surname1Col)) +
+                                          QStringLiteral(" ") + platform::textOrEmpty(payers.value(p, surname2Col)) +
+                                          QStringLiteral(", ") + platform::textOrEmpty(payers.value(p, nameCol)));
         }
         progress_.close();
         summary_.completa = true;
@@ -334,7 +329,7 @@ private:
                                               "USUARIOS.APELLIDO2_USU, USUARIOS.NOMBRE_USU, USUARIOS.COD_USU"));
         for (int row = 0; row < usersRows_.rowCount(); ++row) {
             if (billableUsers.contains(platform::CLng(usersRows_.value(row, uCodUsu))))
-                users_[platform::db::jetTextFoldKey(textOrEmpty(usersRows_.value(row, uNifPag)))].push_back(row);
+                users_[platform::db::jetTextFoldKey(platform::textOrEmpty(usersRows_.value(row, uNifPag)))].push_back(row);
         }
     }
 
@@ -383,8 +378,8 @@ private:
     {
         const std::int32_t codUsu = platform::CLng(usersRows_.value(row, uCodUsu));
         const double aCuentaImp = platform::CDbl(usersRows_.value(row, uACuentaImp));
-        const QString aCuentaDesc = textOrEmpty(usersRows_.value(row, uACuentaDesc));
-        const QString aCuentaForPago = textOrEmpty(usersRows_.value(row, uACuentaForPago));
+        const QString aCuentaDesc = platform::textOrEmpty(usersRows_.value(row, uACuentaDesc));
+        const QString aCuentaForPago = platform::textOrEmpty(usersRows_.value(row, uACuentaForPago));
         const QString forPago = platform::CStr(usersRows_.value(row, uForPago));
         const bool directDebit = forPago == QLatin1String("AC");
 

@@ -3,15 +3,11 @@
 #include "app/LibraryObjects.h"
 
 #include "platform/DateValue.h"
+#include "platform/db/SqlLiteral.h"
 
 namespace invoices::criterio {
 
 namespace {
-
-QString literal(const QString& text)
-{
-    return app::Objetos::clsCSQL().Conv_String(text);
-}
 
 // The state, then the date range.
 QString estadoYFechas(const OpcionesInforme& o)
@@ -35,14 +31,14 @@ QString estadoYFechas(const OpcionesInforme& o)
 
 QString usuarios(const OpcionesInforme& o)
 {
-    return QStringLiteral("COD_EMPRESA=") + literal(o.empresa) + QStringLiteral(" AND COD_CTO=") + literal(o.contrato) +
+    return QStringLiteral("COD_EMPRESA=") + platform::db::textLiteral(o.empresa) + QStringLiteral(" AND COD_CTO=") + platform::db::textLiteral(o.contrato) +
            estadoYFechas(o);
 }
 
 QString pagadores(const OpcionesInforme& o)
 {
-    return QStringLiteral("PAGADORES.COD_EMPRESA=") + literal(o.empresa) + QStringLiteral(" AND PAGADORES.COD_CTO=") +
-           literal(o.contrato);
+    return QStringLiteral("PAGADORES.COD_EMPRESA=") + platform::db::textLiteral(o.empresa) + QStringLiteral(" AND PAGADORES.COD_CTO=") +
+           platform::db::textLiteral(o.contrato);
 }
 
 QString usuariosDePagadores(const OpcionesInforme& o)

@@ -3,15 +3,12 @@
 #include "app/LibraryObjects.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
+#include "platform/ValueText.h"
+#include "platform/db/SqlLiteral.h"
 
 namespace masterdata::perfiles {
 
 namespace {
-
-QString literal(const QString& value)
-{
-    return app::Objetos::clsCSQL().Conv_String(value);
-}
 
 } // namespace
 
@@ -28,16 +25,16 @@ QString consultaPerfilesContrato(const QString& company, const QString& contract
                " GROUP BY PERFILES.COD_EMPRESA, PERFILES.COD_CTO, PERFILES.COD_PERFIL, PERFILES.NOMBRE_PERFIL, "
                "PERFILES.OBSV_PERFIL"
                " HAVING PERFILES.COD_EMPRESA=")
-           + literal(company) + QStringLiteral(" AND PERFILES.COD_CTO=") + literal(contract)
+           + platform::db::textLiteral(company) + QStringLiteral(" AND PERFILES.COD_CTO=") + platform::db::textLiteral(contract)
            + QStringLiteral(" ORDER BY PERFILES.COD_PERFIL;");
 }
 
 QString consultaPerfiles(const QString& company, const QString& contract, const QString& profile)
 {
-    QString filter = QStringLiteral(" WHERE COD_EMPRESA = ") + literal(company) + QStringLiteral(" AND COD_CTO = ")
-                     + literal(contract);
+    QString filter = QStringLiteral(" WHERE COD_EMPRESA = ") + platform::db::textLiteral(company) + QStringLiteral(" AND COD_CTO = ")
+                     + platform::db::textLiteral(contract);
     if (!profile.isEmpty())
-        filter += QStringLiteral(" AND COD_PERFIL = ") + literal(profile);
+        filter += QStringLiteral(" AND COD_PERFIL = ") + platform::db::textLiteral(profile);
     return QStringLiteral("SELECT * FROM PERFILES") + filter + QStringLiteral(" ORDER BY COD_PERFIL ASC;");
 }
 
@@ -51,20 +48,20 @@ QString consultaLineasPerfil(const QString& company, const QString& contract, co
                "PERFILES_CONCEPTOS.COD_CONCEPTO) AND (CONCEPTOS.COD_CTO = PERFILES_CONCEPTOS.COD_CTO) AND "
                "(CONCEPTOS.COD_EMPRESA = PERFILES_CONCEPTOS.COD_EMPRESA)"
                " WHERE PERFILES_CONCEPTOS.COD_EMPRESA=")
-           + literal(company) + QStringLiteral(" AND PERFILES_CONCEPTOS.COD_CTO=") + literal(contract)
-           + QStringLiteral(" AND PERFILES_CONCEPTOS.COD_PERFIL=") + literal(profile)
+           + platform::db::textLiteral(company) + QStringLiteral(" AND PERFILES_CONCEPTOS.COD_CTO=") + platform::db::textLiteral(contract)
+           + QStringLiteral(" AND PERFILES_CONCEPTOS.COD_PERFIL=") + platform::db::textLiteral(profile)
            + QStringLiteral(" ORDER BY PERFILES_CONCEPTOS.COD_CONCEPTO;");
 }
 
 QString consultaLineas(const QString& company, const QString& contract, const QString& profile,
                        const QString& concepto)
 {
-    QString filter = QStringLiteral(" AND COD_EMPRESA = ") + literal(company) + QStringLiteral(" AND COD_CTO = ")
-                     + literal(contract);
+    QString filter = QStringLiteral(" AND COD_EMPRESA = ") + platform::db::textLiteral(company) + QStringLiteral(" AND COD_CTO = ")
+                     + platform::db::textLiteral(contract);
     if (!profile.isEmpty())
-        filter += QStringLiteral(" AND COD_PERFIL = ") + literal(profile);
+        filter += QStringLiteral(" AND COD_PERFIL = ") + platform::db::textLiteral(profile);
     if (!concepto.isEmpty())
-        filter += QStringLiteral(" AND COD_CONCEPTO = ") + literal(concepto);
+        filter += QStringLiteral(" AND COD_CONCEPTO = ") + platform::db::textLiteral(concepto);
     return QStringLiteral("SELECT PERFILES_CONCEPTOS.* FROM PERFILES_CONCEPTOS WHERE 1=1 ") + filter
            + QStringLiteral(" ORDER BY COD_CONCEPTO ASC;");
 }
@@ -73,7 +70,7 @@ QString consultaListaConceptos(const QString& company, const QString& contract)
 {
     return QStringLiteral("SELECT COD_CONCEPTO, NOMBRE_CONCEPTO, DESCRIPCION_CONCEPTO, "
                           "Format(PRECIO_CONCEPTO,'#,##0.00 €') FROM CONCEPTOS WHERE COD_EMPRESA=")
-           + literal(company) + QStringLiteral(" AND COD_CTO=") + literal(contract)
+           + platform::db::textLiteral(company) + QStringLiteral(" AND COD_CTO=") + platform::db::textLiteral(contract)
            + QStringLiteral(" ORDER BY COD_CONCEPTO;");
 }
 
@@ -87,15 +84,8 @@ QString consultaSeleccionPerfiles(const QString& company, const QString& contrac
                "(CONCEPTOS.COD_CONCEPTO = PERFILES_CONCEPTOS.COD_CONCEPTO) AND (CONCEPTOS.COD_CTO = "
                "PERFILES_CONCEPTOS.COD_CTO) AND (CONCEPTOS.COD_EMPRESA = PERFILES_CONCEPTOS.COD_EMPRESA) "
                "WHERE PERFILES.COD_EMPRESA=")
-           + literal(company) + QStringLiteral(" AND PERFILES.COD_CTO=") + literal(contract)
+           + platform::db::textLiteral(company) + QStringLiteral(" AND PERFILES.COD_CTO=") + platform::db::textLiteral(contract)
            + QStringLiteral(" GROUP BY PERFILES.COD_PERFIL, PERFILES.NOMBRE_PERFIL ORDER BY PERFILES.NOMBRE_PERFIL;");
-}
-
-QString texto(const platform::Variant& value)
-{
-    if (value.isNull() || value.isEmpty())
-        return {};
-    return platform::CStr(value);
 }
 
 QString euros(const platform::Variant& amount)
@@ -110,7 +100,7 @@ QString unidades(double n)
 
 QString precioDeLista(const platform::Variant& cell)
 {
-    const QString price = texto(cell);
+    const QString price = platform::textOrEmpty(cell);
     return euros(price.isEmpty() ? platform::Variant(0.0) : platform::Variant(platform::CDbl(platform::Variant(price))));
 }
 

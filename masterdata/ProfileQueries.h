@@ -33,9 +33,6 @@ QString consultaListaConceptos(const QString& company, const QString& contract);
 // The profiles of a contract that have lines, with TOTAL_PERFIL, by name.
 QString consultaSeleccionPerfiles(const QString& company, const QString& contract);
 
-// A value read as text; Null and Empty as "".
-QString texto(const platform::Variant& value);
-
 // units × price for the texts of the two boxes (the price as shown, with
 // its grouping and euro sign), formatted "#,##0.00 €"; 0 when either is no
 // number.

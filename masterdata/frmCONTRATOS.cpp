@@ -28,6 +28,8 @@
 #include "regista/RegistaReg1.h"
 #include "regista/RegistaReg2.h"
 #include "shell/FForm.h"
+#include "platform/ValueText.h"
+#include "platform/db/SqlLiteral.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -67,16 +69,6 @@ constexpr std::int32_t kOperacionCancelada = static_cast<std::int32_t>(0x80040E4
 
 constexpr std::int64_t kColorEstadoActivo = 8388608;
 constexpr std::int64_t kColorEstadoBaja = 176;
-
-QString text(const Variant& value)
-{
-    return platform::CStr(fgen().Nz(value, Variant(QString())));
-}
-
-QString literal(const QString& value)
-{
-    return app::Objetos::clsCSQL().Conv_String(value);
-}
 
 BoundTextBox* taggedBox(QWidget* parent, const QString& name, int maxLength, const QString& tag)
 {
@@ -363,7 +355,7 @@ void frmCONTRATOS::connectRecordEvents()
 void frmCONTRATOS::formLoad()
 {
     errorContext().guarded("Form_Load", app::appTitle(), [this] {
-        if (text(Variant(NifCliente)).isEmpty() && text(Variant(CodEmpresa)).isEmpty()) {
+        if (platform::nzText(Variant(NifCliente)).isEmpty() && platform::nzText(Variant(CodEmpresa)).isEmpty()) {
             CodEmpresa = app::Globales::EMPRESA;
             NifCliente = app::Globales::CLIENTE;
         }
@@ -383,7 +375,7 @@ void frmCONTRATOS::formLoad()
             QStringLiteral("SELECT CLIENTES.NOMBRE_CLIENTE, CONTRATOS.* FROM CLIENTES INNER JOIN CONTRATOS ON "
                            "(CLIENTES.NIF_CLIENTE = CONTRATOS.NIF_CLIENTE) AND (CLIENTES.COD_EMPRESA = "
                            "CONTRATOS.COD_EMPRESA) WHERE CONTRATOS.COD_EMPRESA = ")
-            + literal(CodEmpresa) + QStringLiteral(" AND CONTRATOS.NIF_CLIENTE = ") + literal(NifCliente);
+            + platform::db::textLiteral(CodEmpresa) + QStringLiteral(" AND CONTRATOS.NIF_CLIENTE = ") + platform::db::textLiteral(NifCliente);
         loadRecordSource(source);
         listFromCommand(*DCmESTADO_CTO_, QStringLiteral("ESTADOS"));
         listFromCommand(*DCmTIVA_CTO_, QStringLiteral("TIPOS_IVA"));
@@ -459,7 +451,7 @@ QString frmCONTRATOS::currentValue(const QString& column) const
     auto rs = const_cast<frmCONTRATOS*>(this)->DatPrimaryRs().Recordset();
     if (!rs || rs->State() != db::adStateOpen || rs->isBOF() || rs->isEOF())
         return {};
-    return text(rs->Fields(column).Value());
+    return platform::nzText(rs->Fields(column).Value());
 }
 
 QString frmCONTRATOS::estado() const
@@ -579,7 +571,7 @@ void frmCONTRATOS::clearActiveStateDate()
 void frmCONTRATOS::ValoresPorDefecto()
 {
     errorContext().guarded("ValoresPorDefecto", app::appTitle(), [this] {
-        if (!text(Variant(CodEmpresa)).isEmpty()) {
+        if (!platform::nzText(Variant(CodEmpresa)).isEmpty()) {
             txtCOD_EMPRESA_->setText(CodEmpresa);
             txtNIF_CLIENTE_->setText(NifCliente);
         } else {

@@ -21,6 +21,8 @@
 #include "regista/RegistaReg1.h"
 #include "regista/RegistaReg2.h"
 #include "shell/GridMenu.h"
+#include "platform/ValueText.h"
+#include "platform/db/SqlLiteral.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -46,16 +48,6 @@ constexpr int kPaginaOpciones = 4;
 constexpr int kBackspace = 8;
 constexpr int kTab = 9;
 constexpr int kEscape = 27;
-
-QString text(const Variant& value)
-{
-    return platform::CStr(fgen().Nz(value, Variant(QString())));
-}
-
-QString literal(const QString& value)
-{
-    return app::Objetos::clsCSQL().Conv_String(value);
-}
 
 DataGrid* makeGrid(QWidget* parent, const QString& name)
 {
@@ -364,15 +356,15 @@ bool frmCONTRATOS::FiltraSubforms()
         const QString company = currentValue(QStringLiteral("COD_EMPRESA"));
         const QString contract = currentValue(QStringLiteral("COD_CTO"));
         FiltraPerfiles();
-        const QString where = QStringLiteral(" WHERE COD_EMPRESA = ") + literal(company)
-                              + QStringLiteral(" AND COD_CTO = ") + literal(contract);
+        const QString where = QStringLiteral(" WHERE COD_EMPRESA = ") + platform::db::textLiteral(company)
+                              + QStringLiteral(" AND COD_CTO = ") + platform::db::textLiteral(contract);
         reloadGrid(conceptos_,
                    QStringLiteral("SELECT CONCEPTOS.*, CONCEPTOS_GRUPOS.NOMBRE_CONCEPTOGR FROM CONCEPTOS_GRUPOS "
                                   "INNER JOIN CONCEPTOS ON (CONCEPTOS_GRUPOS.COD_EMPRESA = CONCEPTOS.COD_EMPRESA) "
                                   "AND (CONCEPTOS_GRUPOS.COD_CTO = CONCEPTOS.COD_CTO) AND "
                                   "(CONCEPTOS_GRUPOS.COD_CONCEPTOGR = CONCEPTOS.COD_CONCEPTOGR) WHERE "
                                   "(((CONCEPTOS.COD_EMPRESA)=")
-                       + literal(company) + QStringLiteral(") AND ((CONCEPTOS.COD_CTO)=") + literal(contract)
+                       + platform::db::textLiteral(company) + QStringLiteral(") AND ((CONCEPTOS.COD_CTO)=") + platform::db::textLiteral(contract)
                        + QStringLiteral(")) ORDER BY CONCEPTOS.ORDEN_CONCEPTO, CONCEPTOS.COD_CONCEPTO;"));
         reloadGroups(company, contract);
         reloadGrid(numFact_, QStringLiteral("Select * from NUMFACT") + where
@@ -414,15 +406,15 @@ void frmCONTRATOS::reloadGrid(const SubGrid& sub, const QString& source)
 void frmCONTRATOS::reloadGroups(const QString& company, const QString& contract)
 {
     configureDataControl(datCONCEPTOS_GRUPOSrs_,
-                         QStringLiteral("SELECT * FROM CONCEPTOS_GRUPOS WHERE COD_EMPRESA = ") + literal(company)
-                             + QStringLiteral(" AND COD_CTO = ") + literal(contract)
+                         QStringLiteral("SELECT * FROM CONCEPTOS_GRUPOS WHERE COD_EMPRESA = ") + platform::db::textLiteral(company)
+                             + QStringLiteral(" AND COD_CTO = ") + platform::db::textLiteral(contract)
                              + QStringLiteral(" ORDER BY COD_CONCEPTOGR;"));
     datCONCEPTOS_GRUPOSrs_.Refresh();
     nombresGrupo_.clear();
     auto rs = datCONCEPTOS_GRUPOSrs_.Recordset()->Clone();
     for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
-        nombresGrupo_.insert(text(rs->Fields(QStringLiteral("COD_CONCEPTOGR")).Value()),
-                             text(rs->Fields(QStringLiteral("NOMBRE_CONCEPTOGR")).Value()));
+        nombresGrupo_.insert(platform::nzText(rs->Fields(QStringLiteral("COD_CONCEPTOGR")).Value()),
+                             platform::nzText(rs->Fields(QStringLiteral("NOMBRE_CONCEPTOGR")).Value()));
     DLstCOD_CONCEPTOGR_->ReFill();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/controls/FormsComboBox.h"
 #include "regista/RegistaReg1.h"
 #include "shell/FForm.h"
+#include "platform/ValueText.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -104,7 +105,7 @@ void frmPERFILES_CONCEPTOS::formLoad()
             combo.setTextColumn(1);
         combo.setColumnWidths(QStringLiteral("42; 225; 0; 65"));
         combo.setListWidth(337);
-        if (texto(Variant(CodContrato)).isEmpty() && texto(Variant(CodEmpresa)).isEmpty()) {
+        if (platform::textOrEmpty(Variant(CodContrato)).isEmpty() && platform::textOrEmpty(Variant(CodEmpresa)).isEmpty()) {
             CodEmpresa = app::Globales::EMPRESA;
             CodContrato = app::Globales::CONTRATO;
         }
@@ -129,8 +130,8 @@ void frmPERFILES_CONCEPTOS::formLoad()
 void frmPERFILES_CONCEPTOS::ActualizaDescripcion()
 {
     errorContext().guarded("ActualizaDescripcion", app::appTitle(), [this] {
-        if (!texto(CmbF_COD_CONCEPTO_->Value()).isEmpty()) {
-            txtDESCRIPCION_->setText(texto(CmbF_COD_CONCEPTO_->Column(1)));
+        if (!platform::textOrEmpty(CmbF_COD_CONCEPTO_->Value()).isEmpty()) {
+            txtDESCRIPCION_->setText(platform::textOrEmpty(CmbF_COD_CONCEPTO_->Column(1)));
             txtPRECUNID_->setText(precioDeLista(CmbF_COD_CONCEPTO_->Column(3)));
         } else {
             txtDESCRIPCION_->setText(QString());

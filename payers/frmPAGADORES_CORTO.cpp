@@ -21,6 +21,7 @@
 #include "platform/controls/MaskedEdit.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "platform/ValueText.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -43,11 +44,6 @@ using namespace masterdata::campos;
 namespace {
 
 const QString kBuscaPagador = QStringLiteral("frmBUSCAPAGADOR");
-
-QString text(const Variant& value)
-{
-    return platform::CStr(fgen().Nz(value, Variant(QString())));
-}
 
 // Loading passes over these and goes on with its next step.
 template <class F>
@@ -275,7 +271,7 @@ bool frmPAGADORES_CORTO::ValidadoRegistro()
 void frmPAGADORES_CORTO::ValoresPorDefecto()
 {
     errorContext().guarded("ValoresPorDefecto", app::appTitle(), [this] {
-        if (!text(Variant(CodEmpresa)).isEmpty()) {
+        if (!platform::nzText(Variant(CodEmpresa)).isEmpty()) {
             txtCOD_EMPRESA_->setText(CodEmpresa);
             txtCOD_CTO_->setText(CodContrato);
         } else {

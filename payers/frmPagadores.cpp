@@ -28,6 +28,8 @@
 #include "regista/RegistaReg1.h"
 #include "shell/FForm.h"
 #include "users/PaginaFacturas.h"
+#include "platform/ValueText.h"
+#include "platform/db/SqlLiteral.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -57,16 +59,6 @@ const QString kFacturasPagador = QStringLiteral("frmFACTURASPAGADOR");
 const QString kBuscaPagador = QStringLiteral("frmBUSCAPAGADOR");
 const QString kOrden = QStringLiteral(" ORDER BY APELLIDO1_PAG ASC, APELLIDO2_PAG ASC, NOMBRE_PAG ASC");
 constexpr std::int32_t kTypeMismatch = 13;
-
-QString text(const Variant& value)
-{
-    return platform::CStr(fgen().Nz(value, Variant(QString())));
-}
-
-QString sqlText(const QString& value)
-{
-    return app::Objetos::clsCSQL().Conv_String(value);
-}
 
 } // namespace
 
@@ -187,9 +179,9 @@ frmPagadores::frmPagadores(QWidget* parent) : RecordWindow(formName(), parent)
         if (!hasCurrentRow())
             return;
         const auto rs = DatPrimaryRs().Recordset();
-        boContinuar = EsPosibleEliminarPagadorConUsuarios(text(rs->value(QStringLiteral("COD_EMPRESA"))),
-                                                          text(rs->value(QStringLiteral("COD_CTO"))),
-                                                          text(rs->value(QStringLiteral("NIF_PAG"))));
+        boContinuar = EsPosibleEliminarPagadorConUsuarios(platform::nzText(rs->value(QStringLiteral("COD_EMPRESA"))),
+                                                          platform::nzText(rs->value(QStringLiteral("COD_CTO"))),
+                                                          platform::nzText(rs->value(QStringLiteral("NIF_PAG"))));
     });
 }
 
@@ -204,10 +196,10 @@ void frmPagadores::formLoad()
             platform::unloadForm(this);
             return;
         }
-        QString filter = QStringLiteral("COD_EMPRESA = ") + sqlText(CodEmpresa) + QStringLiteral(" AND COD_CTO = ")
-                         + sqlText(CodContrato);
+        QString filter = QStringLiteral("COD_EMPRESA = ") + platform::db::textLiteral(CodEmpresa) + QStringLiteral(" AND COD_CTO = ")
+                         + platform::db::textLiteral(CodContrato);
         if (!NifPagador.isEmpty())
-            filter += QStringLiteral(" AND NIF_PAG=") + sqlText(NifPagador);
+            filter += QStringLiteral(" AND NIF_PAG=") + platform::db::textLiteral(NifPagador);
 
         masterdata::configureDataControl(datMunicipiosRS_,
                                          QStringLiteral("SELECT * FROM MUNICIPIOS ORDER BY NOMBRE_MUNICIPIO;"));
@@ -244,9 +236,9 @@ void frmPagadores::conectaPaginas()
     };
     const auto filaActual = [this] {
         const auto rs = DatPrimaryRs().Recordset();
-        return users::ClaveTitular{text(rs->value(QStringLiteral("COD_EMPRESA"))),
-                                   text(rs->value(QStringLiteral("COD_CTO"))), 0,
-                                   text(rs->value(QStringLiteral("NIF_PAG")))};
+        return users::ClaveTitular{platform::nzText(rs->value(QStringLiteral("COD_EMPRESA"))),
+                                   platform::nzText(rs->value(QStringLiteral("COD_CTO"))), 0,
+                                   platform::nzText(rs->value(QStringLiteral("NIF_PAG")))};
     };
     const auto cajas = [this] {
         return users::ClaveTitular{txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text(), 0, MkNIF_->ClipText()};
@@ -273,7 +265,7 @@ void frmPagadores::datPrimaryRS_MoveComplete()
             return;
         }
         paginaUsuarios_->FiltraUsuarios();
-        const QString nif = text(DatPrimaryRs().Recordset()->value(QStringLiteral("NIF_PAG")));
+        const QString nif = platform::nzText(DatPrimaryRs().Recordset()->value(QStringLiteral("NIF_PAG")));
         paginaFacturas_->alMoverse(NifPagadorActual != nif);
         NifPagadorActual = nif;
     });
@@ -335,7 +327,7 @@ void frmPagadores::MkNIF_LostFocus()
             return;
         const QString corrected = fgen().Verifica_NIF(platform::CStr(MkNIF_->Value()), true);
         const db::Field nif = DatPrimaryRs().Recordset()->Fields(QStringLiteral("NIF_PAG"));
-        if (text(nif.Value()) != corrected)
+        if (platform::nzText(nif.Value()) != corrected)
             nif.setValue(Variant(corrected));
     });
 }

@@ -1,6 +1,7 @@
 #include "runs/FacturacionListaReglas.h"
 
 #include "app/LibraryObjects.h"
+#include "platform/db/SqlLiteral.h"
 
 #include <algorithm>
 
@@ -19,11 +20,6 @@ std::optional<int> anyoDeTexto(const QString& texto)
 }
 
 } // namespace
-
-QString literal(const QString& valor)
-{
-    return QString(valor).replace(QLatin1Char('\''), QStringLiteral("''"));
-}
 
 QStringList anyosDelCombo(const QList<int>& anyosFacturados, int anyoActual)
 {
@@ -76,10 +72,10 @@ std::optional<Impresion> impresion(const QString& strInforme, const QString& emp
     } else {
         return std::nullopt;
     }
-    return Impresion{tipo, QStringLiteral("COD_EMPRESA = '") + literal(empresa) + QStringLiteral("'")
-                               + QStringLiteral(" AND COD_CTO = '") + literal(contrato) + QStringLiteral("'")
-                               + QStringLiteral(" AND ") + campoAnyo + QStringLiteral(" = '") + literal(anyo)
-                               + QStringLiteral("'") + QStringLiteral(" AND NUM_FACT = '") + literal(numero)
+    return Impresion{tipo, QStringLiteral("COD_EMPRESA = '") + platform::db::quotesDoubled(empresa) + QStringLiteral("'")
+                               + QStringLiteral(" AND COD_CTO = '") + platform::db::quotesDoubled(contrato) + QStringLiteral("'")
+                               + QStringLiteral(" AND ") + campoAnyo + QStringLiteral(" = '") + platform::db::quotesDoubled(anyo)
+                               + QStringLiteral("'") + QStringLiteral(" AND NUM_FACT = '") + platform::db::quotesDoubled(numero)
                                + QStringLiteral("'")};
 }
 

@@ -2,15 +2,11 @@
 
 #include "app/LibraryObjects.h"
 #include "billing/Facturacion.h"
+#include "platform/db/SqlLiteral.h"
 
 namespace users::facturas {
 
 namespace {
-
-QString literal(const QString& value)
-{
-    return app::Objetos::clsCSQL().Conv_String(value);
-}
 
 const QString kNumero = QStringLiteral(
     " FACTURAS_PAGADORES.[COD_CTO] & IIf([TIPONUMFACT_FACT]=4,[FACTURAS_PAGADORES].[NUMFACT_FACTPAG] & '/' & "
@@ -81,14 +77,14 @@ QString orden()
 
 QString consultaFacturasUsuario(const QString& company, const QString& contract, std::int32_t user)
 {
-    return consultaHastaHaving() + literal(company) + QStringLiteral(" AND FACTURAS_PAGADORES.COD_CTO = ")
-           + literal(contract) + QStringLiteral(" AND FACTURAS_PAGADORES.COD_USU=") + QString::number(user) + orden();
+    return consultaHastaHaving() + platform::db::textLiteral(company) + QStringLiteral(" AND FACTURAS_PAGADORES.COD_CTO = ")
+           + platform::db::textLiteral(contract) + QStringLiteral(" AND FACTURAS_PAGADORES.COD_USU=") + QString::number(user) + orden();
 }
 
 QString consultaFacturasPagador(const QString& company, const QString& contract, const QString& nif)
 {
-    return consultaHastaHaving() + literal(company) + QStringLiteral(" AND FACTURAS_PAGADORES.COD_CTO = ")
-           + literal(contract) + QStringLiteral(" AND FACTURAS_PAGADORES.NIF_PAG=") + literal(nif) + orden();
+    return consultaHastaHaving() + platform::db::textLiteral(company) + QStringLiteral(" AND FACTURAS_PAGADORES.COD_CTO = ")
+           + platform::db::textLiteral(contract) + QStringLiteral(" AND FACTURAS_PAGADORES.NIF_PAG=") + platform::db::textLiteral(nif) + orden();
 }
 
 } // namespace users::facturas

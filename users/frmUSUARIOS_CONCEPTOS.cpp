@@ -30,6 +30,7 @@
 #include "shell/FForm.h"
 #include "shell/GridMenu.h"
 #include "shell/VentanasPorNombre.h"
+#include "platform/ValueText.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -57,11 +58,6 @@ namespace {
 
 // The grid's "no current row" while it is being rebound.
 constexpr int kErrorSinFila = 6152;
-
-QString texto(const Variant& value)
-{
-    return value.isNull() || value.isEmpty() ? QString() : platform::CStr(value);
-}
 
 bool esNumero(const QString& text)
 {
@@ -322,7 +318,7 @@ void frmUSUARIOS_CONCEPTOS::formLoad()
         txtEMPRESA_->setText(CodEmpresa);
         txtOBRA_->setText(CodContrato);
         if (NombreUsuario.isEmpty()) {
-            NombreUsuario = texto(app::FBDatos::DLookup(
+            NombreUsuario = platform::textOrEmpty(app::FBDatos::DLookup(
                 QStringLiteral("APELLIDO1_USU & IIF(APELLIDO2_USU='','',' ' & APELLIDO2_USU) & ', ' & NOMBRE_USU"),
                 QStringLiteral("USUARIOS"),
                 app::FBDatos::CriterioEmpresaContrato(CodEmpresa, CodContrato) + QStringLiteral(" AND COD_USU=")
@@ -345,7 +341,7 @@ void frmUSUARIOS_CONCEPTOS::formLoad()
 QString frmUSUARIOS_CONCEPTOS::current(const QString& column) const
 {
     auto rs = const_cast<frmUSUARIOS_CONCEPTOS*>(this)->DatPrimaryRs().Recordset();
-    return texto(rs->value(column));
+    return platform::textOrEmpty(rs->value(column));
 }
 
 void frmUSUARIOS_CONCEPTOS::CargaPrecioUsuarioDefecto()
@@ -359,18 +355,18 @@ void frmUSUARIOS_CONCEPTOS::CargaPrecioUsuarioDefecto()
                     + QStringLiteral(" AND COD_CTOOPC=")
                     + app::Objetos::clsCSQL().Conv_String(QStringLiteral("PRECIO_POR_DEFECTO")));
         });
-        precioUsuarioDefecto_ = texto(value).toUpper() == QStringLiteral("USUARIO");
+        precioUsuarioDefecto_ = platform::textOrEmpty(value).toUpper() == QStringLiteral("USUARIO");
     });
 }
 
 void frmUSUARIOS_CONCEPTOS::ActualizaDescripcion()
 {
     errorContext().guarded("ActualizaDescripcion", app::appTitle(), [this] {
-        if (!texto(CmbF_COD_CONCEPTO_->Value()).isEmpty()) {
-            txtDESCRIPCION_->setText(texto(CmbF_COD_CONCEPTO_->Column(1)));
+        if (!platform::textOrEmpty(CmbF_COD_CONCEPTO_->Value()).isEmpty()) {
+            txtDESCRIPCION_->setText(platform::textOrEmpty(CmbF_COD_CONCEPTO_->Column(1)));
             // A long name shows its beginning.
             txtDESCRIPCION_->lineEdit()->setCursorPosition(0);
-            const QString price = texto(CmbF_COD_CONCEPTO_->Column(3));
+            const QString price = platform::textOrEmpty(CmbF_COD_CONCEPTO_->Column(3));
             txtPRECUNID_->setText(price.isEmpty() ? euros(0) : price);
         } else {
             txtDESCRIPCION_->setText(QString());
@@ -483,7 +479,7 @@ bool frmUSUARIOS_CONCEPTOS::ValidadoRegistro()
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
         tarvolib::clsFGen& f = fgen();
         // An empty list choice reads as Null, which the library lets pass.
-        if (texto(CmbF_COD_CONCEPTO_->Value()).trimmed().isEmpty()) {
+        if (platform::textOrEmpty(CmbF_COD_CONCEPTO_->Value()).trimmed().isEmpty()) {
             CmbF_COD_CONCEPTO_->SetFocus();
             mensajes().MsjDatoNoVacio(CmbF_COD_CONCEPTO_->Tag());
             return;
