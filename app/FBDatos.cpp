@@ -297,9 +297,11 @@ std::int16_t BuscarEnRs(const QString& criterion, Recordset& recordset)
 
 // --- Domain lookups and checks ---------------------------------------------
 
-QString CriterioEmpresaContrato(const QString& company, const QString& contract)
+QString CriterioEmpresaContrato(const QString& company, const QString& contract, const QString& table)
 {
-    return QStringLiteral("COD_EMPRESA=") + platform::db::textLiteral(company) + QStringLiteral(" AND COD_CTO=") + platform::db::textLiteral(contract);
+    const QString prefix = table.isEmpty() ? QString() : table + QLatin1Char('.');
+    return prefix + QStringLiteral("COD_EMPRESA=") + platform::db::textLiteral(company) + QStringLiteral(" AND ") + prefix
+           + QStringLiteral("COD_CTO=") + platform::db::textLiteral(contract);
 }
 
 namespace {
@@ -308,8 +310,7 @@ namespace {
 QString invoiceCriterion(const QString& company, const QString& contract, std::int16_t year, const QString* nif,
                          std::int32_t userCode)
 {
-    QString criterion = QStringLiteral("COD_EMPRESA=") + platform::db::textLiteral(company) + QStringLiteral(" AND COD_CTO=")
-        + platform::db::textLiteral(contract);
+    QString criterion = CriterioEmpresaContrato(company, contract);
     criterion += year != 0 ? QStringLiteral(" AND ANYO_FACTPAG=") + QString::number(year) : QStringLiteral(" AND 1=1");
     if (nif && !nif->isEmpty())
         criterion += QStringLiteral(" AND NIF_PAG=") + platform::db::textLiteral(*nif);

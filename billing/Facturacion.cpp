@@ -88,14 +88,9 @@ platform::db::Connection& openTarvo()
     return cn;
 }
 
-QString companyContract(const QString& empresa, const QString& contrato)
-{
-    return QStringLiteral("COD_EMPRESA = ") + platform::db::textLiteral(empresa) + QStringLiteral(" AND COD_CTO = ") + platform::db::textLiteral(contrato);
-}
-
 QString counterCriterion(const QString& empresa, const QString& contrato, std::int16_t anyo4)
 {
-    return companyContract(empresa, contrato) + QStringLiteral(" AND ANYOFACT_NUMFACT = ") + QString::number(anyo4);
+    return app::FBDatos::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND ANYOFACT_NUMFACT = ") + QString::number(anyo4);
 }
 
 // Stores one NUMFACT counter; False after its message when the statement failed.
@@ -159,7 +154,7 @@ bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, co
 {
     return platform::guarded(false, kErrorContext.closing(QStringLiteral("ActualizaNumerosFactura")), app::appTitle(),
                              [&](bool& result) {
-        const QString c = companyContract(empresa, contrato);
+        const QString c = app::FBDatos::CriterioEmpresaContrato(empresa, contrato);
         if (app::FBDatos::DCount(QStringLiteral("*"), QStringLiteral("CONTRATOS"), c) == 0)
             return;
         platform::db::Connection& cn = openTarvo();
@@ -216,7 +211,7 @@ std::int32_t UltimoNumFacturacion(const QString& empresa, const QString& contrat
                              app::appTitle(),
                              [&](std::int32_t& result) {
         const QString yy = QStringLiteral("%1").arg(((anyo4 % 100) + 100) % 100, 2, 10, QLatin1Char('0'));
-        const QString r = companyContract(empresa, contrato) + QStringLiteral(" AND ANYO_FACT = ") + platform::db::textLiteral(yy);
+        const QString r = app::FBDatos::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND ANYO_FACT = ") + platform::db::textLiteral(yy);
         const platform::Variant max =
             app::FBDatos::DMax(QStringLiteral("clng(NUM_FACT)"), QStringLiteral("FACTURACION"), r);
         const QString m = (max.isNull() || max.isEmpty()) ? QString() : platform::CStr(max);
@@ -386,7 +381,7 @@ std::int32_t SiguienteNumeroDeOrdenDetalleFactura(const QString& empresa, const 
                              kErrorContext.closing(QStringLiteral("SiguienteNumeroDeOrdenDetalleFactura")),
                              app::appTitle(), [&](std::int32_t& result) {
         const QString criterion =
-            QStringLiteral("COD_EMPRESA=") + platform::db::textLiteral(empresa) + QStringLiteral(" AND COD_CTO=") + platform::db::textLiteral(contrato) +
+            app::FBDatos::CriterioEmpresaContrato(empresa, contrato) +
             QStringLiteral(" AND TFACT_FACTPAG=") + platform::db::textLiteral(tipoDocumento) + QStringLiteral(" AND ANYO_FACTPAG=") +
             platform::db::textLiteral(anyo) + QStringLiteral(" AND NUMFACT_FACTPAG=") + platform::db::textLiteral(numFactura) +
             QStringLiteral(" AND LETRA_FACTPAG=") + platform::db::textLiteral(letra) + QStringLiteral(" AND NUMFACTUSU_FACTPAG=") +

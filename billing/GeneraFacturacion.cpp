@@ -44,8 +44,6 @@ tarvolib::clsMensajes& mensajes()
     return m;
 }
 
-const tarvolib::clsCSQL& sql() { return app::Objetos::clsCSQL(); }
-
 void critical(const QString& text)
 {
     platform::MsgBox(text, platform::mb::OKOnly + platform::mb::Critical, app::appTitle());
@@ -114,8 +112,7 @@ std::optional<bool> ExisteFacturacionAñoMes(const QString& empresa, const QStri
 {
     const std::optional<std::int32_t> count = app::FBDatos::CuentaFilas(
         QStringLiteral("NUM_FACT"), QStringLiteral("FACTURACION"),
-        QStringLiteral("COD_EMPRESA = ") + sql().Conv_String(empresa) + QStringLiteral(" AND COD_CTO = ") +
-            sql().Conv_String(contrato) + QStringLiteral(" AND AÑOP_FACT = ") + QString::number(anyo) +
+        app::FBDatos::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND AÑOP_FACT = ") + QString::number(anyo) +
             QStringLiteral(" AND MES_FACT = ") + QString::number(mes),
         kErrorContext.closing(QStringLiteral("ExisteFacturacionAñoMes")));
     if (!count)
@@ -173,9 +170,7 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         platform::db::Connection& cn = app::DataEnv::TARVO();
         if (cn.State() == platform::db::adStateClosed)
             cn.Open();
-        contract = app::FBDatos::CreaRecordsetADO(QStringLiteral("SELECT * FROM CONTRATOS WHERE COD_EMPRESA = ") +
-                                                      sql().Conv_String(empresa) + QStringLiteral(" AND COD_CTO = ") +
-                                                      sql().Conv_String(contrato),
+        contract = app::FBDatos::CreaRecordsetADO(QStringLiteral("SELECT * FROM CONTRATOS WHERE ") + app::FBDatos::CriterioEmpresaContrato(empresa, contrato),
                                                   cn);
         if (!contract)
             return;

@@ -117,8 +117,7 @@ bool knownMethod(std::int16_t metodo) { return metodo >= 0 && metodo <= 4; }
 // billed).
 QString ownUserConditions(const RegistroFacturacion& r, const QString* nifPagador)
 {
-    QString text = QStringLiteral(" WHERE USUARIOS.COD_EMPRESA= ") + sql().Conv_String(r.COD_EMPRESA) +
-                   QStringLiteral(" AND USUARIOS.COD_CTO=") + sql().Conv_String(r.COD_CTO);
+    QString text = QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(r.COD_EMPRESA, r.COD_CTO, QStringLiteral("USUARIOS"));
     if (nifPagador)
         text += QStringLiteral(" AND USUARIOS.NIF_PAG=") + sql().Conv_String(*nifPagador);
     return text + QStringLiteral(" AND USUARIOS.FALTA_USU <= ") + sql().Conv_Date_Date(r.FECFIN_FACT) +
@@ -149,8 +148,7 @@ QString nonZeroAmount(const RegistroFacturacion& r)
 // The concept rows of the run's contract; the user's only when a code is given.
 QString conceptConditions(const RegistroFacturacion& r, const std::int32_t* codUsuario)
 {
-    QString text = QStringLiteral(" WHERE USUARIOS_CONCEPTOS.COD_EMPRESA= ") + sql().Conv_String(r.COD_EMPRESA) +
-                   QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_CTO=") + sql().Conv_String(r.COD_CTO);
+    QString text = QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(r.COD_EMPRESA, r.COD_CTO, QStringLiteral("USUARIOS_CONCEPTOS"));
     if (codUsuario)
         text += QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_USU=") + QString::number(*codUsuario);
     return text + dateWindow(r);

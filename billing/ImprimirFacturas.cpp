@@ -155,8 +155,7 @@ void ImprimirFacturas(QString& tipo, QString& empresa, QString& contrato, QStrin
         if (contrato.isEmpty())
             contrato = app::Globales::CONTRATO;
         if (criterio.isEmpty())
-            criterio = QStringLiteral("COD_EMPRESA=") + platform::db::textLiteral(empresa) + QStringLiteral(" AND COD_CTO=") +
-                       platform::db::textLiteral(contrato);
+            criterio = app::FBDatos::CriterioEmpresaContrato(empresa, contrato);
 
         platform::db::Connection& tarvo = app::DataEnv::TARVO();
         if (tarvo.State() == platform::db::adStateClosed)

@@ -44,8 +44,7 @@ std::int32_t EliminaFacturasPag(const QString& empresa, const QString& contrato,
     return platform::guarded(
         std::int32_t(0), kErrorContext.closing(QStringLiteral("EliminaFacturasPag")), app::appTitle(),
         [&](std::int32_t& result) {
-            const QString criterio = QStringLiteral("COD_EMPRESA=") + platform::db::textLiteral(empresa) + QStringLiteral(" AND COD_CTO=") +
-                                     platform::db::textLiteral(contrato) + QStringLiteral(" AND ANYO_FACTPAG=") + platform::db::textLiteral(anyo) +
+            const QString criterio = app::FBDatos::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND ANYO_FACTPAG=") + platform::db::textLiteral(anyo) +
                                      QStringLiteral(" AND NUM_FACT=") + platform::db::textLiteral(numFacturacion);
             const std::int32_t facturas = app::FBDatos::DCount(QStringLiteral("COD_EMPRESA"),
                                                                QStringLiteral("FACTURAS_PAGADORES"), criterio);

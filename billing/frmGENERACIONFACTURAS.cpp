@@ -202,11 +202,9 @@ void frmGENERACIONFACTURAS::MuestraObjetoContrato()
 
 void frmGENERACIONFACTURAS::MuestraPeriodoContrato()
 {
-    const tarvolib::clsCSQL& sql = app::Objetos::clsCSQL();
     const Variant period = app::FBDatos::DLookup(
         QStringLiteral("PERFACT_CTO"), QStringLiteral("CONTRATOS"),
-        QStringLiteral("COD_EMPRESA=") + sql.Conv_String(txtCodEmpresa_->Text()) + QStringLiteral(" AND COD_CTO=") +
-            sql.Conv_String(dcmCodCto_->BoundText()));
+        app::FBDatos::CriterioEmpresaContrato(txtCodEmpresa_->Text(), dcmCodCto_->BoundText()));
     dlistPerfact_->setBoundText(period.isNull() || period.isEmpty() ? QString() : platform::CStr(period));
     txtPeriodo_->setText(dlistPerfact_->Text());
     MuestraMes();

@@ -79,8 +79,7 @@ QString consultaTotalesFactura(const ClaveFacturaPagador& clave, bool exento, bo
 QString consultaDetallesLinea(const ClaveFacturaPagador& clave, const QString& concepto, const QString& descripcion)
 {
     const QString tabla = QStringLiteral("FACTURAS_PAGADORES_DETALLES");
-    QString criterio = tabla + QStringLiteral(".COD_EMPRESA = ") + platform::db::textLiteral(clave.empresa) + QStringLiteral(" AND ") +
-                       tabla + QStringLiteral(".COD_CTO = ") + platform::db::textLiteral(clave.contrato);
+    QString criterio = app::FBDatos::CriterioEmpresaContrato(clave.empresa, clave.contrato, tabla);
     const std::pair<const char*, const QString*> opcionales[] = {
         {"TFACT_FACTPAG", &clave.tipoDocumento}, {"ANYO_FACTPAG", &clave.anyo},
         {"NUMFACT_FACTPAG", &clave.numero},      {"LETRA_FACTPAG", &clave.letra},

@@ -4,6 +4,7 @@
 
 #include "platform/DateValue.h"
 #include "platform/db/SqlLiteral.h"
+#include "app/FBDatos.h"
 
 namespace invoices::criterio {
 
@@ -31,14 +32,13 @@ QString estadoYFechas(const OpcionesInforme& o)
 
 QString usuarios(const OpcionesInforme& o)
 {
-    return QStringLiteral("COD_EMPRESA=") + platform::db::textLiteral(o.empresa) + QStringLiteral(" AND COD_CTO=") + platform::db::textLiteral(o.contrato) +
+    return app::FBDatos::CriterioEmpresaContrato(o.empresa, o.contrato) +
            estadoYFechas(o);
 }
 
 QString pagadores(const OpcionesInforme& o)
 {
-    return QStringLiteral("PAGADORES.COD_EMPRESA=") + platform::db::textLiteral(o.empresa) + QStringLiteral(" AND PAGADORES.COD_CTO=") +
-           platform::db::textLiteral(o.contrato);
+    return app::FBDatos::CriterioEmpresaContrato(o.empresa, o.contrato, QStringLiteral("PAGADORES"));
 }
 
 QString usuariosDePagadores(const OpcionesInforme& o)

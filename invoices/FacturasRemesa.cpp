@@ -27,7 +27,7 @@ const QString kRecibosActivos = QStringLiteral(
 
 QString criterioFacturasDeLaRemesa(bool todas, const ClaveFacturacion& clave)
 {
-    QString criterio = QStringLiteral("COD_EMPRESA=") + platform::db::textLiteral(clave.COD_EMPRESA) + QStringLiteral(" AND COD_CTO=") + platform::db::textLiteral(clave.COD_CTO);
+    QString criterio = app::FBDatos::CriterioEmpresaContrato(clave.COD_EMPRESA, clave.COD_CTO);
     if (!todas)
         criterio += QStringLiteral(" AND ANYO_FACTPAG=") + platform::db::textLiteral(clave.ANYO_FACT) + QStringLiteral(" AND NUM_FACT=") + platform::db::textLiteral(clave.NUM_FACT);
     return criterio;
@@ -40,7 +40,7 @@ QString condicionReciboActivo()
 
 QString criterioFactura(const ClaveFactura& f)
 {
-    return QStringLiteral("COD_EMPRESA=") + platform::db::textLiteral(f.COD_EMPRESA) + QStringLiteral(" AND COD_CTO=") + platform::db::textLiteral(f.COD_CTO) +
+    return app::FBDatos::CriterioEmpresaContrato(f.COD_EMPRESA, f.COD_CTO) +
            QStringLiteral(" AND TFACT_FACTPAG=") + platform::db::textLiteral(f.TFACT_FACTPAG) + QStringLiteral(" AND ANYO_FACTPAG=") +
            platform::db::textLiteral(f.ANYO_FACTPAG) + QStringLiteral(" AND NUMFACT_FACTPAG=") + platform::db::textLiteral(f.NUMFACT_FACTPAG) +
            QStringLiteral(" AND LETRA_FACTPAG=") + platform::db::textLiteral(f.LETRA_FACTPAG) + QStringLiteral(" AND NUMFACTUSU_FACTPAG=") +

@@ -507,8 +507,7 @@ bool frmFACTURASPAGADOR::ValidadoRegistro()
         if (DCmFORPAGO_FACTPAG_->BoundText() == QLatin1String("AC")) {
             const Variant cuenta = app::FBDatos::DLookup(
                 QStringLiteral("CCCPAG_USU"), QStringLiteral("USUARIOS"),
-                QStringLiteral("COD_EMPRESA=") + app::Objetos::clsCSQL().Conv_String(txtCOD_EMPRESA_->Text())
-                    + QStringLiteral(" AND COD_CTO=") + app::Objetos::clsCSQL().Conv_String(txtCOD_CTO0_->Text())
+                app::FBDatos::CriterioEmpresaContrato(txtCOD_EMPRESA_->Text(), txtCOD_CTO0_->Text())
                     + QStringLiteral(" AND COD_USU=") + QString::number(platform::CLng(Variant(txtCOD_USU_->Text()))));
             if (platform::CStr(f.Nz(cuenta, Variant(QString()))).isEmpty()) {
                 platform::MsgBox(QStringLiteral("El Pagador NO tiene asignada ninguna \"Cuenta Bancaria\".\r"

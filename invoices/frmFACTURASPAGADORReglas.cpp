@@ -123,8 +123,7 @@ void frmFACTURASPAGADOR::ControlFechasVisible()
         const FechasFactura despues = fechasPorEstado(estado, antes, platform::Date().date(), [this] {
             const Variant plazo = app::FBDatos::DLookup(
                 QStringLiteral("VENCPAG_CTO"), QStringLiteral("CONTRATOS"),
-                QStringLiteral("COD_EMPRESA=") + app::Objetos::clsCSQL().Conv_String(txtCOD_EMPRESA_->Text())
-                    + QStringLiteral(" AND COD_CTO=") + app::Objetos::clsCSQL().Conv_String(txtCOD_CTO0_->Text()));
+                app::FBDatos::CriterioEmpresaContrato(txtCOD_EMPRESA_->Text(), txtCOD_CTO0_->Text()));
             return static_cast<int>(platform::CLng(fgen().Nz(plazo)));
         });
         // Cleared first, then filled, in the order of the dates.

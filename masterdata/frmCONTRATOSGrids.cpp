@@ -23,6 +23,7 @@
 #include "shell/GridMenu.h"
 #include "platform/ValueText.h"
 #include "platform/db/SqlLiteral.h"
+#include "app/FBDatos.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -356,8 +357,7 @@ bool frmCONTRATOS::FiltraSubforms()
         const QString company = currentValue(QStringLiteral("COD_EMPRESA"));
         const QString contract = currentValue(QStringLiteral("COD_CTO"));
         FiltraPerfiles();
-        const QString where = QStringLiteral(" WHERE COD_EMPRESA = ") + platform::db::textLiteral(company)
-                              + QStringLiteral(" AND COD_CTO = ") + platform::db::textLiteral(contract);
+        const QString where = QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract);
         reloadGrid(conceptos_,
                    QStringLiteral("SELECT CONCEPTOS.*, CONCEPTOS_GRUPOS.NOMBRE_CONCEPTOGR FROM CONCEPTOS_GRUPOS "
                                   "INNER JOIN CONCEPTOS ON (CONCEPTOS_GRUPOS.COD_EMPRESA = CONCEPTOS.COD_EMPRESA) "
@@ -406,8 +406,7 @@ void frmCONTRATOS::reloadGrid(const SubGrid& sub, const QString& source)
 void frmCONTRATOS::reloadGroups(const QString& company, const QString& contract)
 {
     configureDataControl(datCONCEPTOS_GRUPOSrs_,
-                         QStringLiteral("SELECT * FROM CONCEPTOS_GRUPOS WHERE COD_EMPRESA = ") + platform::db::textLiteral(company)
-                             + QStringLiteral(" AND COD_CTO = ") + platform::db::textLiteral(contract)
+                         QStringLiteral("SELECT * FROM CONCEPTOS_GRUPOS WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract)
                              + QStringLiteral(" ORDER BY COD_CONCEPTOGR;"));
     datCONCEPTOS_GRUPOSrs_.Refresh();
     nombresGrupo_.clear();

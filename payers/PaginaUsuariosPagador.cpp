@@ -17,6 +17,7 @@
 #include "regista/HostContract.h"
 #include "shell/GridMenu.h"
 #include "shell/VentanasPorNombre.h"
+#include "app/FBDatos.h"
 
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -43,8 +44,7 @@ QString consultaUsuariosPagador(const users::ClaveTitular& key)
            + kNombre
            + QStringLiteral(" AS USUARIO, USUARIOS.FALTA_USU, ESTADOS.LIT_ESTADO AS EST_USU, USUARIOS.FBAJA_USU, "
                             "USUARIOS.PERFIL_USU FROM ESTADOS INNER JOIN USUARIOS ON ESTADOS.COD_ESTADO = "
-                            "USUARIOS.EST_USU WHERE USUARIOS.COD_EMPRESA=")
-           + sql.Conv_String(key.company) + QStringLiteral(" AND USUARIOS.COD_CTO=") + sql.Conv_String(key.contract)
+                            "USUARIOS.EST_USU WHERE ") + app::FBDatos::CriterioEmpresaContrato(key.company, key.contract, QStringLiteral("USUARIOS"))
            + QStringLiteral(" AND USUARIOS.NIF_PAG=") + sql.Conv_String(key.nif) + QStringLiteral(" ORDER BY ")
            + kNombre;
 }

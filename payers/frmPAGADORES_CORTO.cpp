@@ -139,8 +139,7 @@ void frmPAGADORES_CORTO::formLoad()
             return;
         }
         const auto& sql = app::Objetos::clsCSQL();
-        QString criterion = QStringLiteral("COD_EMPRESA = ") + sql.Conv_String(CodEmpresa)
-                            + QStringLiteral(" AND COD_CTO = ") + sql.Conv_String(CodContrato);
+        QString criterion = app::FBDatos::CriterioEmpresaContrato(CodEmpresa, CodContrato);
         if (!NifPagador.isEmpty())
             criterion += QStringLiteral(" AND NIF_PAG=") + sql.Conv_String(NifPagador);
         loadStep([&] {

@@ -196,8 +196,7 @@ void frmPagadores::formLoad()
             platform::unloadForm(this);
             return;
         }
-        QString filter = QStringLiteral("COD_EMPRESA = ") + platform::db::textLiteral(CodEmpresa) + QStringLiteral(" AND COD_CTO = ")
-                         + platform::db::textLiteral(CodContrato);
+        QString filter = app::FBDatos::CriterioEmpresaContrato(CodEmpresa, CodContrato);
         if (!NifPagador.isEmpty())
             filter += QStringLiteral(" AND NIF_PAG=") + platform::db::textLiteral(NifPagador);
 

@@ -231,11 +231,9 @@ void Ejecuta(int accion, Ventana& v)
         haz(v.muestraResumen, accion);
         break;
     case ActualizarEstadosFacturas: {
-        const auto& sql = app::Objetos::clsCSQL();
         const std::int16_t plazo = static_cast<std::int16_t>(platform::CLng(app::Objetos::clsFGen().Nz(
             app::FBDatos::DLookup(QStringLiteral("VENCPAG_CTO"), QStringLiteral("CONTRATOS"),
-                                  QStringLiteral("COD_EMPRESA=") + sql.Conv_String(v.clave.empresa)
-                                      + QStringLiteral(" AND COD_CTO=") + sql.Conv_String(v.clave.contrato)),
+                                  app::FBDatos::CriterioEmpresaContrato(v.clave.empresa, v.clave.contrato)),
             platform::Variant(0))));
         if (cn && billing::ActualizaEstadosFacturas(seleccion, plazo, *cn))
             haz(v.requeryLista);

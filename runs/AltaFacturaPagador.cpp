@@ -6,6 +6,7 @@
 #include "platform/Format.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "app/FBDatos.h"
 
 namespace runs {
 
@@ -33,8 +34,7 @@ std::optional<UsuarioFactura> leeUsuarioFactura(platform::db::Connection& cn, co
         QStringLiteral("SELECT USUARIOS.*, PAGADORES.CODCONT_PAG FROM (USUARIOS INNER JOIN PAGADORES ON "
                        "(USUARIOS.COD_EMPRESA = PAGADORES.COD_EMPRESA) AND (USUARIOS.COD_CTO = PAGADORES.COD_CTO) "
                        "AND (USUARIOS.NIF_PAG = PAGADORES.NIF_PAG)) INNER JOIN FORMAPAGOS ON "
-                       "USUARIOS.FORPAGO_USU = FORMAPAGOS.COD_FORPAGO WHERE USUARIOS.COD_EMPRESA=") +
-        sql.Conv_String(empresa) + QStringLiteral(" AND USUARIOS.COD_CTO=") + sql.Conv_String(contrato) +
+                       "USUARIOS.FORPAGO_USU = FORMAPAGOS.COD_FORPAGO WHERE ") + app::FBDatos::CriterioEmpresaContrato(empresa, contrato, QStringLiteral("USUARIOS")) +
         QStringLiteral(" AND USUARIOS.COD_USU=") + QString::number(codUsuario));
     std::optional<UsuarioFactura> usuario;
     if (!rs->isEOF()) {

@@ -1,6 +1,7 @@
 #include "runs/FacturacionListaReglas.h"
 
 #include "app/LibraryObjects.h"
+#include "app/FBDatos.h"
 #include "platform/db/SqlLiteral.h"
 
 #include <algorithm>
@@ -36,9 +37,7 @@ QStringList anyosDelCombo(const QList<int>& anyosFacturados, int anyoActual)
 
 QString filtro(const QString& empresa, const QString& contrato, const QString& strAnyo)
 {
-    const auto& sql = app::Objetos::clsCSQL();
-    QString resultado = QStringLiteral("COD_EMPRESA=") + sql.Conv_String(empresa) + QStringLiteral(" AND COD_CTO=")
-        + sql.Conv_String(contrato);
+    QString resultado = app::FBDatos::CriterioEmpresaContrato(empresa, contrato);
     if (strAnyo != kTodos && !strAnyo.isEmpty()) {
         if (const std::optional<int> anyo = anyoDeTexto(strAnyo))
             resultado += QStringLiteral(" AND AÑOP_FACT=") + QString::number(*anyo);

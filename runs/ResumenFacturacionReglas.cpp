@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlLiteral.h"
+#include "app/FBDatos.h"
 
 namespace runs::ResumenFacturacion {
 
@@ -22,6 +23,7 @@ QString anyoEntero(const QString& anyo)
 
 QString filtro(const QString& empresa, const QString& contrato, const QString& anyo, const QString& clausulaAnyo)
 {
+    // The spaced form the chart's filter has always shown.
     QString texto = QStringLiteral("COD_EMPRESA = ") + platform::db::textLiteral(empresa) + QStringLiteral(" AND COD_CTO = ") +
                     platform::db::textLiteral(contrato);
     if (!anyo.isEmpty())
@@ -31,8 +33,7 @@ QString filtro(const QString& empresa, const QString& contrato, const QString& a
 
 QString sqlGrafico(const QString& empresa, const QString& contrato, const QString& anyo)
 {
-    QString condiciones = QStringLiteral("COD_EMPRESA=") + platform::db::textLiteral(empresa) + QStringLiteral(" AND COD_CTO=") +
-                          platform::db::textLiteral(contrato);
+    QString condiciones = app::FBDatos::CriterioEmpresaContrato(empresa, contrato);
     if (!anyo.isEmpty())
         condiciones += QStringLiteral(" AND AÑOP_FACT=") + anyoEntero(anyo);
     return QStringLiteral("SELECT MESES.NOMBRE_MESC2, IIf([TOTAL] Is Null,0,[TOTAL]) AS [IMPORTE TOTAL] "

@@ -392,11 +392,9 @@ void frmFACTURACION::MuestraObjetoContrato()
 {
     platform::ignoringErrors(platform::anyError, [&] {
         const auto rs = dat_.Recordset();
-        const auto& sql = app::Objetos::clsCSQL();
         const Variant objeto = app::FBDatos::DLookup(
             QStringLiteral("OBJ_CTO"), QStringLiteral("CONTRATOS"),
-            QStringLiteral("COD_EMPRESA=") + sql.Conv_String(platform::textOrEmpty(rs->value(QStringLiteral("COD_EMPRESA")))) +
-                QStringLiteral(" AND COD_CTO=") + sql.Conv_String(platform::textOrEmpty(rs->value(QStringLiteral("COD_CTO")))));
+            app::FBDatos::CriterioEmpresaContrato(platform::textOrEmpty(rs->value(QStringLiteral("COD_EMPRESA"))), platform::textOrEmpty(rs->value(QStringLiteral("COD_CTO")))));
         if (!objeto.isNull())
             txtObjCto_->setText(platform::CStr(objeto));
     });

@@ -8,6 +8,7 @@
 #include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
+#include "app/FBDatos.h"
 #include "billing/Facturacion.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
@@ -389,9 +390,10 @@ namespace {
 QString borradoDeLaActual(db::Recordset& lista)
 {
     const auto& sql = app::Objetos::clsCSQL();
-    auto clave = [&](const char* campo) { return sql.Conv_String(platform::textOrEmpty(lista.value(QString::fromLatin1(campo)))); };
-    return QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE") + QStringLiteral(" COD_EMPRESA=") +
-           clave("COD_EMPRESA") + QStringLiteral(" AND COD_CTO=") + clave("COD_CTO") +
+    const auto texto = [&](const char* campo) { return platform::textOrEmpty(lista.value(QString::fromLatin1(campo))); };
+    const auto clave = [&](const char* campo) { return sql.Conv_String(texto(campo)); };
+    return QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE ") +
+           app::FBDatos::CriterioEmpresaContrato(texto("COD_EMPRESA"), texto("COD_CTO")) +
            QStringLiteral(" AND TFACT_FACTPAG=") + clave("TFACT_FACTPAG") + QStringLiteral(" AND ANYO_FACTPAG=") +
            clave("ANYO_FACTPAG") + QStringLiteral(" AND NUMFACT_FACTPAG=") + clave("NUMFACT_FACTPAG") +
            QStringLiteral(" AND LETRA_FACTPAG=") + clave("LETRA_FACTPAG") +

@@ -30,8 +30,7 @@ bool ejecuta(db::Connection& connection, const QString& statement, bool showErro
 
 bool copiaConceptosDePerfil(db::Connection& connection, const UsuarioDePerfil& target)
 {
-    const QString criterion = QStringLiteral(" COD_EMPRESA=") + platform::db::textLiteral(target.company)
-                              + QStringLiteral(" AND COD_CTO=") + platform::db::textLiteral(target.contract)
+    const QString criterion = QStringLiteral(" ") + app::FBDatos::CriterioEmpresaContrato(target.company, target.contract)
                               + QStringLiteral(" AND COD_PERFIL=") + platform::db::textLiteral(target.profile);
     const QString profileFilter = QStringLiteral(" WHERE ") + criterion;
     if (app::FBDatos::DCount(QStringLiteral("*"), QStringLiteral("PERFILES_CONCEPTOS"), criterion) == 0) {
@@ -43,9 +42,7 @@ bool copiaConceptosDePerfil(db::Connection& connection, const UsuarioDePerfil& t
     const QString user = QString::number(target.user);
     {
         db::TransactionGuard transaction(connection);
-        const QString removal = QStringLiteral("DELETE FROM USUARIOS_CONCEPTOS WHERE COD_EMPRESA=")
-                                + platform::db::textLiteral(target.company) + QStringLiteral(" AND COD_CTO=")
-                                + platform::db::textLiteral(target.contract) + QStringLiteral(" AND COD_USU=") + user
+        const QString removal = QStringLiteral("DELETE FROM USUARIOS_CONCEPTOS WHERE ") + app::FBDatos::CriterioEmpresaContrato(target.company, target.contract) + QStringLiteral(" AND COD_USU=") + user
                                 + QStringLiteral(" AND COD_CONCEPTO IN (SELECT COD_CONCEPTO  FROM PERFILES_CONCEPTOS")
                                 + profileFilter + QStringLiteral(")");
         if (!ejecuta(connection, removal, true))
@@ -60,8 +57,7 @@ bool copiaConceptosDePerfil(db::Connection& connection, const UsuarioDePerfil& t
         transaction.commit();
     }
     const QString profileCode = QStringLiteral("UPDATE USUARIOS SET PERFIL_USU=") + platform::db::textLiteral(target.profile)
-                                + QStringLiteral(" WHERE COD_EMPRESA=") + platform::db::textLiteral(target.company)
-                                + QStringLiteral(" AND COD_CTO=") + platform::db::textLiteral(target.contract)
+                                + QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(target.company, target.contract)
                                 + QStringLiteral(" AND COD_USU=") + user;
     if (!ejecuta(connection, profileCode, false))
         platform::MsgBox(QStringLiteral("Error al actualizar el Código del Perfil en la tabla \"USUARIOS\"."),

@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlLiteral.h"
+#include "app/FBDatos.h"
 
 namespace users::conceptos {
 
@@ -36,15 +37,13 @@ QString consultaConceptosUsuario(const QString& company, const QString& contract
                "USUARIOS_CONCEPTOS.FECHAFIN_CONCEPTOUSU, USUARIOS_CONCEPTOS.NUNID_CONCEPTOUSU, "
                "IIf(ESPREUSU_CONCEPTOUSU=True,USUARIOS_CONCEPTOS.PRECIO_CONCEPTOUSU,CONCEPTOS.PRECIO_CONCEPTO) AS "
                "PRECIO, [PRECIO]*[NUNID_CONCEPTOUSU] AS TOTAL_CONCEPTO, USUARIOS_CONCEPTOS.ESPREUSU_CONCEPTOUSU")
-           + kUnion + QStringLiteral(" WHERE USUARIOS_CONCEPTOS.COD_EMPRESA=") + platform::db::textLiteral(company)
-           + QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_CTO=") + platform::db::textLiteral(contract)
+           + kUnion + QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract, QStringLiteral("USUARIOS_CONCEPTOS"))
            + QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_USU=") + QString::number(user) + kOrden;
 }
 
 QString filtroConceptosUsuario(const QString& company, const QString& contract, std::int32_t user)
 {
-    return QStringLiteral(" WHERE USUARIOS_CONCEPTOS.COD_EMPRESA = ") + platform::db::textLiteral(company)
-           + QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_CTO = ") + platform::db::textLiteral(contract)
+    return QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract, QStringLiteral("USUARIOS_CONCEPTOS"))
            + QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_USU = ") + QString::number(user);
 }
 
@@ -60,8 +59,7 @@ QString consultaVentanaConceptos(const QString& filter)
 QString consultaListaConceptos(const QString& company, const QString& contract)
 {
     return QStringLiteral("SELECT COD_CONCEPTO, NOMBRE_CONCEPTO, DESCRIPCION_CONCEPTO, "
-                          "Format(PRECIO_CONCEPTO,'#,##0.00 €') FROM CONCEPTOS WHERE COD_EMPRESA=")
-           + platform::db::textLiteral(company) + QStringLiteral(" AND COD_CTO=") + platform::db::textLiteral(contract)
+                          "Format(PRECIO_CONCEPTO,'#,##0.00 €') FROM CONCEPTOS WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract)
            + QStringLiteral(" ORDER BY ORDEN_CONCEPTO, COD_CONCEPTO;");
 }
 

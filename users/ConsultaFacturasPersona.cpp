@@ -3,6 +3,7 @@
 #include "app/LibraryObjects.h"
 #include "billing/Facturacion.h"
 #include "platform/db/SqlLiteral.h"
+#include "app/FBDatos.h"
 
 namespace users::facturas {
 
@@ -35,6 +36,8 @@ const QString kOrigen = QStringLiteral(
     "FACTURAS_PAGADORES_DETALLES.COD_EMPRESA)) ON (PAGADORES.NIF_PAG = FACTURAS_PAGADORES.NIF_PAG) AND "
     "(PAGADORES.COD_CTO = FACTURAS_PAGADORES.COD_CTO) AND (PAGADORES.COD_EMPRESA = FACTURAS_PAGADORES.COD_EMPRESA)");
 
+const QString kFacturas = QStringLiteral("FACTURAS_PAGADORES");
+
 // Everything up to the HAVING, which names the invoices' owner.
 QString consultaHastaHaving()
 {
@@ -65,7 +68,7 @@ QString consultaHastaHaving()
                             "FACTURAS_PAGADORES.FECCOBR_FACTPAG, FORMAPAGOS.NOMBRE_FORPAGO, "
                             "ESTADOS_RECIBOS.LIT_ESTADOREC, FACTURAS_PAGADORES.PROXREM_FACTPAG, "
                             "FACTURAS_PAGADORES.MODIF_FACTPAG")
-           + QStringLiteral(" HAVING FACTURAS_PAGADORES.COD_EMPRESA = ");
+           + QStringLiteral(" HAVING ");
 }
 
 QString orden()
@@ -77,14 +80,14 @@ QString orden()
 
 QString consultaFacturasUsuario(const QString& company, const QString& contract, std::int32_t user)
 {
-    return consultaHastaHaving() + platform::db::textLiteral(company) + QStringLiteral(" AND FACTURAS_PAGADORES.COD_CTO = ")
-           + platform::db::textLiteral(contract) + QStringLiteral(" AND FACTURAS_PAGADORES.COD_USU=") + QString::number(user) + orden();
+    return consultaHastaHaving() + app::FBDatos::CriterioEmpresaContrato(company, contract, kFacturas)
+           + QStringLiteral(" AND FACTURAS_PAGADORES.COD_USU=") + QString::number(user) + orden();
 }
 
 QString consultaFacturasPagador(const QString& company, const QString& contract, const QString& nif)
 {
-    return consultaHastaHaving() + platform::db::textLiteral(company) + QStringLiteral(" AND FACTURAS_PAGADORES.COD_CTO = ")
-           + platform::db::textLiteral(contract) + QStringLiteral(" AND FACTURAS_PAGADORES.NIF_PAG=") + platform::db::textLiteral(nif) + orden();
+    return consultaHastaHaving() + app::FBDatos::CriterioEmpresaContrato(company, contract, kFacturas)
+           + QStringLiteral(" AND FACTURAS_PAGADORES.NIF_PAG=") + platform::db::textLiteral(nif) + orden();
 }
 
 } // namespace users::facturas

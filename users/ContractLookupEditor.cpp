@@ -9,6 +9,7 @@
 #include "app/LibraryObjects.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataGrid.h"
+#include "app/FBDatos.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,9 +67,7 @@ ContractLookupEditor::~ContractLookupEditor() = default;
 
 QString ContractLookupEditor::recordSource() const
 {
-    const auto& csql = app::Objetos::clsCSQL();
-    return QStringLiteral("SELECT * FROM ") + settings_.table + QStringLiteral(" WHERE COD_EMPRESA = ")
-           + csql.Conv_String(CodEmpresa) + QStringLiteral(" AND COD_CTO = ") + csql.Conv_String(CodContrato);
+    return QStringLiteral("SELECT * FROM ") + settings_.table + QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(CodEmpresa, CodContrato);
 }
 
 void ContractLookupEditor::formLoad()

@@ -4,6 +4,7 @@
 #include "platform/DateValue.h"
 #include "platform/db/FilterExpression.h"
 #include "tarvolib/clsCSQL.h"
+#include "app/FBDatos.h"
 
 namespace users {
 
@@ -70,10 +71,8 @@ QString filtroNombres(const QString& contrato, const FiltrosListado& filtros)
 
 ConsultaListado consultaUsuarios(const QString& empresa, const QString& contrato, const FiltrosListado& filtros)
 {
-    auto& sql = app::Objetos::clsCSQL();
     ConsultaListado consulta;
-    consulta.where = QStringLiteral(" WHERE USUARIOS.COD_EMPRESA = ") + sql.Conv_String(empresa)
-                     + QStringLiteral(" AND USUARIOS.COD_CTO = ") + sql.Conv_String(contrato)
+    consulta.where = QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(empresa, contrato, QStringLiteral("USUARIOS"))
                      + criterioFechas(filtros);
     consulta.sql = kSelectUsuarios + kFromUsuarios + consulta.where;
 

@@ -17,8 +17,7 @@ const QString kUsuariosConPagador =
 
 QString consultaUsuarios(const ContextoUsuarios& context)
 {
-    QString condition = QStringLiteral("USUARIOS.COD_EMPRESA = ") + platform::db::textLiteral(context.company)
-                        + QStringLiteral(" AND USUARIOS.COD_CTO = ") + platform::db::textLiteral(context.contract);
+    QString condition = app::FBDatos::CriterioEmpresaContrato(context.company, context.contract, QStringLiteral("USUARIOS"));
     if (!context.payer.isEmpty())
         condition += QStringLiteral(" AND USUARIOS.NIF_PAG = ") + platform::db::textLiteral(context.payer);
     if (context.user != 0)
@@ -31,23 +30,20 @@ QString consultaPagadores(const QString& company, const QString& contract)
 {
     return QStringLiteral("SELECT PAGADORES.COD_EMPRESA, PAGADORES.COD_CTO, PAGADORES.NIF_PAG, [APELLIDO1_PAG] & "
                           "IIf([APELLIDO2_PAG] Is Null,'',' ' & [APELLIDO2_PAG]) & ', ' & [NOMBRE_PAG] AS PAGADOR"
-                          " FROM PAGADORES WHERE COD_EMPRESA = ")
-           + platform::db::textLiteral(company) + QStringLiteral(" AND COD_CTO = ") + platform::db::textLiteral(contract)
+                          " FROM PAGADORES WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract)
            + QStringLiteral(" ORDER BY PAGADORES.APELLIDO1_PAG, PAGADORES.APELLIDO2_PAG, PAGADORES.NOMBRE_PAG;");
 }
 
 QString consultaMotivosBaja(const QString& company, const QString& contract)
 {
-    return QStringLiteral("SELECT * FROM USUARIOS_MOTIVOSBAJA WHERE COD_EMPRESA = ") + platform::db::textLiteral(company)
-           + QStringLiteral(" AND COD_CTO = ") + platform::db::textLiteral(contract) + QStringLiteral(" ORDER BY LIT_MOTBAJA;");
+    return QStringLiteral("SELECT * FROM USUARIOS_MOTIVOSBAJA WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract) + QStringLiteral(" ORDER BY LIT_MOTBAJA;");
 }
 
 QString consultaGrupos(const QString& company, const QString& contract)
 {
     return QStringLiteral("SELECT '' AS COD_USUGRUPO, '' AS NOMBRE_USUGRUPO FROM EMPRESAS WHERE COD_EMPRESA = ")
            + platform::db::textLiteral(company)
-           + QStringLiteral(" UNION SELECT COD_USUGRUPO, NOMBRE_USUGRUPO FROM USUARIOS_GRUPOS WHERE COD_EMPRESA = ")
-           + platform::db::textLiteral(company) + QStringLiteral(" AND COD_CTO = ") + platform::db::textLiteral(contract)
+           + QStringLiteral(" UNION SELECT COD_USUGRUPO, NOMBRE_USUGRUPO FROM USUARIOS_GRUPOS WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract)
            + QStringLiteral(" ORDER BY NOMBRE_USUGRUPO;");
 }
 

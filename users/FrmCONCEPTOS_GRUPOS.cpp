@@ -70,8 +70,7 @@ bool FrmCONCEPTOS_GRUPOS::groupInUse(const QString& code) const
 {
     const auto& csql = app::Objetos::clsCSQL();
     return app::FBDatos::DCount(QStringLiteral("*"), QStringLiteral("CONCEPTOS"),
-                                QStringLiteral("COD_EMPRESA = ") + csql.Conv_String(txtCOD_EMPRESA()->Text())
-                                    + QStringLiteral(" AND COD_CTO = ") + csql.Conv_String(txtCOD_CTO()->Text())
+                                app::FBDatos::CriterioEmpresaContrato(txtCOD_EMPRESA()->Text(), txtCOD_CTO()->Text())
                                     + QStringLiteral(" AND COD_CONCEPTOGR = ") + csql.Conv_String(code))
            > 0;
 }

@@ -420,9 +420,8 @@ void ListadoPersonas::CargaCombos()
                 + QStringLiteral(" UNION SELECT 'NING' AS COD_USUGRUPO, '<NINGUNO>' AS NOMBRE_USUGRUPO, 2 AS ORDEN "
                                  "FROM EMPRESAS WHERE COD_EMPRESA = ")
                 + empresa
-                + QStringLiteral(" UNION SELECT COD_USUGRUPO, NOMBRE_USUGRUPO, 3 AS ORDEN FROM USUARIOS_GRUPOS WHERE "
-                                 "COD_EMPRESA = ")
-                + empresa + QStringLiteral(" AND COD_CTO = ") + sql.Conv_String(CodContrato)
+                + QStringLiteral(" UNION SELECT COD_USUGRUPO, NOMBRE_USUGRUPO, 3 AS ORDEN FROM USUARIOS_GRUPOS WHERE ")
+                + app::FBDatos::CriterioEmpresaContrato(CodEmpresa, CodContrato)
                 + QStringLiteral(" ORDER BY ORDEN, NOMBRE_USUGRUPO"),
             QStringLiteral("0;123"), 124, kGrupoTodos);
     });
@@ -593,9 +592,7 @@ void ListadoPersonas::cmdEliminar_Click()
                                                         : sql.Conv_String(clave);
             tarvo.Errors().Clear();
             int borradas = 0;
-            tarvo.Execute(QStringLiteral("DELETE FROM ") + config_.tabla + QStringLiteral(" WHERE COD_EMPRESA=")
-                              + sql.Conv_String(CodEmpresa) + QStringLiteral(" AND COD_CTO=")
-                              + sql.Conv_String(CodContrato) + QStringLiteral(" AND ") + config_.campoClave
+            tarvo.Execute(QStringLiteral("DELETE FROM ") + config_.tabla + QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(CodEmpresa, CodContrato) + QStringLiteral(" AND ") + config_.campoClave
                               + QLatin1Char('=') + valor,
                           &borradas);
             fallo = tarvo.Errors().Count() > 0;

@@ -537,8 +537,7 @@ void frmUSUARIOS_CONCEPTOS::EliminaRegistro()
         const auto& sql = app::Objetos::clsCSQL();
         const Variant start = rs->value(QStringLiteral("FECHAINI_CONCEPTOUSU"));
         const QString statement =
-            QStringLiteral("DELETE FROM USUARIOS_CONCEPTOS WHERE COD_EMPRESA=") + sql.Conv_String(CodEmpresa)
-            + QStringLiteral(" AND COD_CTO=") + sql.Conv_String(CodContrato) + QStringLiteral(" AND COD_USU=")
+            QStringLiteral("DELETE FROM USUARIOS_CONCEPTOS WHERE ") + app::FBDatos::CriterioEmpresaContrato(CodEmpresa, CodContrato) + QStringLiteral(" AND COD_USU=")
             + current(QStringLiteral("COD_USU")) + QStringLiteral(" AND COD_CONCEPTO=")
             + sql.Conv_String(current(QStringLiteral("COD_CONCEPTO")))
             // A line copied from a profile has no start date.
