@@ -21,6 +21,7 @@
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ValueText.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -205,7 +206,7 @@ void frmGENERACIONFACTURAS::MuestraPeriodoContrato()
     const Variant period = app::FBDatos::DLookup(
         QStringLiteral("PERFACT_CTO"), QStringLiteral("CONTRATOS"),
         app::FBDatos::CriterioEmpresaContrato(txtCodEmpresa_->Text(), dcmCodCto_->BoundText()));
-    dlistPerfact_->setBoundText(period.isNull() || period.isEmpty() ? QString() : platform::CStr(period));
+    dlistPerfact_->setBoundText(platform::textOrEmpty(period));
     txtPeriodo_->setText(dlistPerfact_->Text());
     MuestraMes();
 }

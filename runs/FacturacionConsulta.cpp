@@ -1,10 +1,10 @@
 #include "runs/FacturacionConsulta.h"
 
-#include "app/LibraryObjects.h"
 #include "platform/Conversions.h"
 #include "platform/VbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/ValueText.h"
+#include "platform/db/SqlLiteral.h"
 
 #include <algorithm>
 
@@ -13,8 +13,6 @@ namespace runs {
 namespace {
 
 using platform::Variant;
-
-QString quoted(const QString& text) { return app::Objetos::clsCSQL().Conv_String(text); }
 
 bool vacio(const Variant& value) { return value.isNull() || value.isEmpty(); }
 
@@ -29,8 +27,8 @@ QString condicionFacturacion(const SeleccionFacturacion& s)
 {
     QString condicion;
     if (!s.CodContrato.isEmpty())
-        condicion = QStringLiteral("COD_EMPRESA = ") + quoted(s.CodEmpresa) + QStringLiteral(" AND COD_CTO = ") +
-                    quoted(s.CodContrato);
+        condicion = QStringLiteral("COD_EMPRESA = ") + platform::db::textLiteral(s.CodEmpresa) + QStringLiteral(" AND COD_CTO = ") +
+                    platform::db::textLiteral(s.CodContrato);
     if (!s.AnyoPeriodo.isEmpty()) {
         bool ok = false;
         const int anyo = s.AnyoPeriodo.trimmed().toInt(&ok);
@@ -39,9 +37,9 @@ QString condicionFacturacion(const SeleccionFacturacion& s)
         condicion += QStringLiteral(" AND AÑOP_FACT = ") + QString::number(anyo);
     }
     if (!s.AnyoFacturacion.isEmpty())
-        condicion += QStringLiteral(" AND ANYO_FACT = ") + quoted(s.AnyoFacturacion);
+        condicion += QStringLiteral(" AND ANYO_FACT = ") + platform::db::textLiteral(s.AnyoFacturacion);
     if (!s.NumFacturacion.isEmpty())
-        condicion += QStringLiteral(" AND NUM_FACT = ") + quoted(s.NumFacturacion);
+        condicion += QStringLiteral(" AND NUM_FACT = ") + platform::db::textLiteral(s.NumFacturacion);
     return condicion;
 }
 

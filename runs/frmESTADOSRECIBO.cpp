@@ -12,6 +12,7 @@
 #include "platform/Prompts.h"
 #include "platform/VbError.h"
 #include "platform/controls/FormsComboBox.h"
+#include "platform/ValueText.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -47,7 +48,7 @@ QString codigoDe(const QString& texto)
 {
     const Variant codigo = app::FBDatos::DLookup(QStringLiteral("COD_ESTADOREC"), QStringLiteral("ESTADOS_RECIBOS"),
                                                  QStringLiteral("LIT_ESTADOREC='") + texto + QStringLiteral("'"));
-    return codigo.isNull() || codigo.isEmpty() ? QString() : platform::CStr(codigo);
+    return platform::textOrEmpty(codigo);
 }
 
 } // namespace

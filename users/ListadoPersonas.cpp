@@ -28,6 +28,7 @@
 #include "tarvolib/clsCSQL.h"
 #include "tarvolib/clsFGen.h"
 #include "users/ListadoPersonasMedidas.h"
+#include "platform/ValueText.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -67,8 +68,7 @@ QString textoDe(const Variant& valor)
 
 QString codigoDe(const ctl::FormsComboBox& combo)
 {
-    const Variant valor = combo.Value();
-    return valor.isNull() || valor.isEmpty() ? QString() : platform::CStr(valor);
+    return platform::textOrEmpty(combo.Value());
 }
 
 QPushButton* boton(const QString& nombre, const QString& texto, const QString& ayuda, QWidget* padre)
