@@ -32,31 +32,15 @@ using platform::controls::BoundWidget;
 using platform::controls::FormsComboBox;
 using namespace perfiles;
 
-namespace {
-
-BoundTextBox* shownBox(QWidget* parent, const QString& name, int maxLength, bool right)
-{
-    BoundTextBox* box = campos::textBox(parent, name, maxLength);
-    box->setLocked(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    if (right)
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return box;
-}
-
-} // namespace
-
 frmPERFILES_CONCEPTOS::frmPERFILES_CONCEPTOS(QWidget* parent) : RecordWindow(formName(), parent)
 {
     setWindowTitle(QStringLiteral(" Conceptos del Perfil"));
 
     CmbF_COD_CONCEPTO_ = campos::conceptCombo(this, platform::controls::fmStyleDropDownList);
-    txtDESCRIPCION_ = shownBox(this, QStringLiteral("txtDESCRIPCION"), 35, false);
-    txtNUNID_CONCEPTO_ = campos::textBox(this, QStringLiteral("txtNUNID_CONCEPTO"), 0);
-    txtNUNID_CONCEPTO_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtNUNID_CONCEPTO_->setDataFormat(QStringLiteral("#,##0.00"));
-    txtPRECUNID_ = shownBox(this, QStringLiteral("txtPRECUNID"), 0, true);
-    txtIMPORTE_ = shownBox(this, QStringLiteral("txtIMPORTE"), 0, true);
+    txtDESCRIPCION_ = campos::shownBox(this, QStringLiteral("txtDESCRIPCION"), 35, false);
+    txtNUNID_CONCEPTO_ = campos::unitsBox(this, QStringLiteral("txtNUNID_CONCEPTO"));
+    txtPRECUNID_ = campos::shownBox(this, QStringLiteral("txtPRECUNID"), 0, true);
+    txtIMPORTE_ = campos::shownBox(this, QStringLiteral("txtIMPORTE"), 0, true);
     txtCOD_EMPRESA_ = campos::textBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
     txtCOD_CTO_ = campos::textBox(this, QStringLiteral("txtCOD_CTO"), 5);
     txtCOD_PERFIL_ = campos::textBox(this, QStringLiteral("txtCOD_PERFIL"), 5);
@@ -98,13 +82,7 @@ void frmPERFILES_CONCEPTOS::formLoad()
 {
     errorContext().guarded("Form_Load", app::appTitle(), [this] {
         FormsComboBox& combo = *CmbF_COD_CONCEPTO_;
-        combo.setColumnCount(4);
-        if (combo.BoundColumn() != 1)
-            combo.setBoundColumn(1);
-        if (combo.TextColumn() != 1)
-            combo.setTextColumn(1);
-        combo.setColumnWidths(QStringLiteral("42; 225; 0; 65"));
-        combo.setListWidth(337);
+        campos::columnasListaConceptos(combo);
         if (platform::textOrEmpty(Variant(CodContrato)).isEmpty() && platform::textOrEmpty(Variant(CodEmpresa)).isEmpty()) {
             CodEmpresa = app::Globales::EMPRESA;
             CodContrato = app::Globales::CONTRATO;
@@ -115,10 +93,7 @@ void frmPERFILES_CONCEPTOS::formLoad()
             platform::unloadForm(this);
             return;
         }
-        if (!shell::FForm::cargaComboMSFormsDeSQL(combo, consultaListaConceptos(CodEmpresa, CodContrato),
-                                                   static_cast<std::int16_t>(combo.ColumnCount())))
-            platform::MsgBox(QStringLiteral("Error al cargar los datos en el control desplegable \"Concepto\"."),
-                             mb::Critical, app::appTitle());
+        campos::cargaListaConceptos(combo, consultaListaConceptos(CodEmpresa, CodContrato));
         loadRecordSource(consultaLineas(CodEmpresa, CodContrato, CodPerfil, CodConcepto), false);
         ActualizaDescripcion();
         ActualizaTotal();

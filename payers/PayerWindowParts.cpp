@@ -2,6 +2,7 @@
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
+#include "app/FGenerales.h"
 #include "masterdata/RecordFields.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
@@ -9,6 +10,7 @@
 #include "platform/VbError.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/ControlColors.h"
+#include "platform/controls/MaskedEdit.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -24,6 +26,40 @@ platform::controls::BoundTextBox* headerBox(QWidget* parent, const QString& name
         box->setFocusPolicy(Qt::NoFocus);
     box->setBackColor(platform::controls::colorFromVb(0xFFFFC0));
     return box;
+}
+
+void creaCamposPagador(QWidget* parent, bool skipTab, OrdenNIF orden, const CamposPagador& campos)
+{
+    using namespace masterdata::campos;
+    campos.empresa = headerBox(parent, QStringLiteral("txtCOD_EMPRESA"), 3, skipTab);
+    campos.contrato = headerBox(parent, QStringLiteral("txtCOD_CTO"), 5, skipTab);
+    campos.descripcion = headerBox(parent, QStringLiteral("txtObjContrato"), 60, skipTab);
+    if (orden == OrdenNIF::AntesDeLosNombres)
+        campos.nif = maskedBox(parent, QStringLiteral("MkNIF"), kMascaraNIF);
+    campos.apellido1 = textBox(parent, QStringLiteral("txtAPELLIDOS_0"), 35);
+    campos.apellido2 = textBox(parent, QStringLiteral("txtAPELLIDOS_1"), 35);
+    campos.nombre = textBox(parent, QStringLiteral("txtNombre"), 35);
+    if (orden == OrdenNIF::TrasLosNombres)
+        campos.nif = maskedBox(parent, QStringLiteral("MkNIF"), kMascaraNIF);
+    campos.apellido1->setTag(QStringLiteral("Primer Apellido"));
+    campos.apellido2->setTag(QStringLiteral("Segundo Apellido"));
+    campos.nombre->setTag(QStringLiteral("Nombre del Pagador"));
+    campos.nif->setTag(QStringLiteral("N.I.F. del Pagador"));
+}
+
+void enlazaCamposPagador(const CamposPagador& campos,
+                         const std::function<void(platform::controls::BoundWidget&, const QString&)>& bind)
+{
+    bind(*campos.empresa, QStringLiteral("COD_EMPRESA"));
+    bind(*campos.contrato, QStringLiteral("COD_CTO"));
+    bind(*campos.nif, QStringLiteral("NIF_PAG"));
+    bind(*campos.apellido1, QStringLiteral("APELLIDO1_PAG"));
+    bind(*campos.apellido2, QStringLiteral("APELLIDO2_PAG"));
+    bind(*campos.nombre, QStringLiteral("NOMBRE_PAG"));
+    using masterdata::campos::keyFilter;
+    keyFilter(*campos.apellido1, &app::FGenerales::MayusculasApellidos);
+    keyFilter(*campos.apellido2, &app::FGenerales::MayusculasApellidos);
+    keyFilter(*campos.nombre, &app::FGenerales::MayusculasNombre);
 }
 
 QString descripcionContrato(const QString& company, const QString& contract)

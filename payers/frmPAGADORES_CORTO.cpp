@@ -58,19 +58,11 @@ frmPAGADORES_CORTO::frmPAGADORES_CORTO(QWidget* parent) : RecordWindow(formName(
 {
     setWindowTitle(QStringLiteral(" Pagadores"));
 
-    txtCOD_EMPRESA_ = headerBox(this, QStringLiteral("txtCOD_EMPRESA"), 3, true);
-    txtCOD_CTO_ = headerBox(this, QStringLiteral("txtCOD_CTO"), 5, true);
-    txtObjContrato_ = headerBox(this, QStringLiteral("txtObjContrato"), 60, true);
-    txtAPELLIDOS0_ = textBox(this, QStringLiteral("txtAPELLIDOS_0"), 35);
-    txtAPELLIDOS1_ = textBox(this, QStringLiteral("txtAPELLIDOS_1"), 35);
-    txtNombre_ = textBox(this, QStringLiteral("txtNombre"), 35);
-    MkNIF_ = maskedBox(this, QStringLiteral("MkNIF"), kMascaraNIF);
+    const CamposPagador campos{txtCOD_EMPRESA_, txtCOD_CTO_,    txtObjContrato_, MkNIF_,
+                               txtAPELLIDOS0_,  txtAPELLIDOS1_, txtNombre_};
+    creaCamposPagador(this, true, OrdenNIF::TrasLosNombres, campos);
     OBSV1_ = notesBox(this, QStringLiteral("OBSV1"));
     ChkMARCA_ = checkBox(this, QStringLiteral("ChkMARCA"), QString());
-    txtAPELLIDOS0_->setTag(QStringLiteral("Primer Apellido"));
-    txtAPELLIDOS1_->setTag(QStringLiteral("Segundo Apellido"));
-    txtNombre_->setTag(QStringLiteral("Nombre del Pagador"));
-    MkNIF_->setTag(QStringLiteral("N.I.F. del Pagador"));
 
     auto* cmdOK = new QPushButton(QStringLiteral("Aceptar"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -102,18 +94,11 @@ frmPAGADORES_CORTO::frmPAGADORES_CORTO(QWidget* parent) : RecordWindow(formName(
     outer->addLayout(grid);
     outer->addLayout(bottom);
 
-    bindField(*txtCOD_EMPRESA_, QStringLiteral("COD_EMPRESA"));
-    bindField(*txtCOD_CTO_, QStringLiteral("COD_CTO"));
-    bindField(*MkNIF_, QStringLiteral("NIF_PAG"));
-    bindField(*txtAPELLIDOS0_, QStringLiteral("APELLIDO1_PAG"));
-    bindField(*txtAPELLIDOS1_, QStringLiteral("APELLIDO2_PAG"));
-    bindField(*txtNombre_, QStringLiteral("NOMBRE_PAG"));
+    enlazaCamposPagador(campos, [this](platform::controls::BoundWidget& field, const QString& column) {
+        bindField(field, column);
+    });
     bindField(*OBSV1_, QStringLiteral("OBSV1_PAG"));
     bindField(*ChkMARCA_, QStringLiteral("MARCA1_PAG"));
-
-    keyFilter(*txtAPELLIDOS0_, &app::FGenerales::MayusculasApellidos);
-    keyFilter(*txtAPELLIDOS1_, &app::FGenerales::MayusculasApellidos);
-    keyFilter(*txtNombre_, &app::FGenerales::MayusculasNombre);
 
     using platform::controls::BoundWidget;
     connect(MkNIF_, &BoundWidget::LostFocus, this, [this] { MkNIF_LostFocus(); });

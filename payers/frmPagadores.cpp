@@ -58,7 +58,6 @@ const QString kUsuarios = QStringLiteral("frmUSUARIOS");
 const QString kFacturasPagador = QStringLiteral("frmFACTURASPAGADOR");
 const QString kBuscaPagador = QStringLiteral("frmBUSCAPAGADOR");
 const QString kOrden = QStringLiteral(" ORDER BY APELLIDO1_PAG ASC, APELLIDO2_PAG ASC, NOMBRE_PAG ASC");
-constexpr std::int32_t kTypeMismatch = 13;
 
 } // namespace
 
@@ -66,13 +65,9 @@ frmPagadores::frmPagadores(QWidget* parent) : RecordWindow(formName(), parent)
 {
     setWindowTitle(QStringLiteral(" Pagadores"));
 
-    txtCOD_EMPRESA_ = headerBox(this, QStringLiteral("txtCOD_EMPRESA"), 3, false);
-    txtCOD_CTO_ = headerBox(this, QStringLiteral("txtCOD_CTO"), 5, false);
-    txtObjContrato_ = headerBox(this, QStringLiteral("txtObjContrato"), 60, false);
-    MkNIF_ = maskedBox(this, QStringLiteral("MkNIF"), kMascaraNIF);
-    txtAPELLIDOS0_ = textBox(this, QStringLiteral("txtAPELLIDOS_0"), 35);
-    txtAPELLIDOS1_ = textBox(this, QStringLiteral("txtAPELLIDOS_1"), 35);
-    txtNombre_ = textBox(this, QStringLiteral("txtNombre"), 35);
+    const CamposPagador campos{txtCOD_EMPRESA_, txtCOD_CTO_,    txtObjContrato_, MkNIF_,
+                               txtAPELLIDOS0_,  txtAPELLIDOS1_, txtNombre_};
+    creaCamposPagador(this, false, OrdenNIF::AntesDeLosNombres, campos);
 
     auto* tab = makeTabControl();
     auto* page = new QWidget;
@@ -97,8 +92,6 @@ frmPagadores::frmPagadores(QWidget* parent) : RecordWindow(formName(), parent)
     conectaPaginas();
 
     const QList<QPair<platform::controls::InputControl*, QString>> tags = {
-        {txtAPELLIDOS0_, QStringLiteral("Primer Apellido")}, {txtAPELLIDOS1_, QStringLiteral("Segundo Apellido")},
-        {txtNombre_, QStringLiteral("Nombre del Pagador")},  {MkNIF_, QStringLiteral("N.I.F. del Pagador")},
         {txtDOMICILIO_, QStringLiteral("Domicilio")},        {txtLOCALIDAD_, QStringLiteral("Localidad")},
         {txtEMAIL_, QStringLiteral("e-mail")},               {DCmPROVINCIA_, QStringLiteral("Provincia")},
         {DCmMUNICIPIO_, QStringLiteral("Municipio")},        {MkCP_, QStringLiteral("Código Postal")},
@@ -145,12 +138,9 @@ frmPagadores::frmPagadores(QWidget* parent) : RecordWindow(formName(), parent)
     outer->addWidget(tab, 1);
     outer->addLayout(bottom);
 
-    bindField(*txtCOD_EMPRESA_, QStringLiteral("COD_EMPRESA"));
-    bindField(*txtCOD_CTO_, QStringLiteral("COD_CTO"));
-    bindField(*MkNIF_, QStringLiteral("NIF_PAG"));
-    bindField(*txtAPELLIDOS0_, QStringLiteral("APELLIDO1_PAG"));
-    bindField(*txtAPELLIDOS1_, QStringLiteral("APELLIDO2_PAG"));
-    bindField(*txtNombre_, QStringLiteral("NOMBRE_PAG"));
+    enlazaCamposPagador(campos, [this](platform::controls::BoundWidget& field, const QString& column) {
+        bindField(field, column);
+    });
     bindField(*txtDOMICILIO_, QStringLiteral("DOMICILIO_PAG"), 0);
     bindField(*txtLOCALIDAD_, QStringLiteral("LOCALIDAD_PAG"), 0);
     bindField(*DCmMUNICIPIO_, QStringLiteral("MUNICIPIO_PAG"), 0);
@@ -163,9 +153,6 @@ frmPagadores::frmPagadores(QWidget* parent) : RecordWindow(formName(), parent)
     bindField(*OBSV1_, QStringLiteral("OBSV1_PAG"), 0);
     DCmMUNICIPIO_->setRowSource(&datMunicipiosRS_);
 
-    keyFilter(*txtAPELLIDOS0_, &app::FGenerales::MayusculasApellidos);
-    keyFilter(*txtAPELLIDOS1_, &app::FGenerales::MayusculasApellidos);
-    keyFilter(*txtNombre_, &app::FGenerales::MayusculasNombre);
     keyFilter(*txtDOMICILIO_, &app::FGenerales::MayusculasDomicilio);
     keyFilter(*txtLOCALIDAD_, &app::FGenerales::MayusculasDomicilio);
 
@@ -341,23 +328,7 @@ void frmPagadores::MkCP_LostFocus()
 
 void frmPagadores::FiltraMunicipios()
 {
-    try {
-        const QString code = DCmPROVINCIA_->BoundText();
-        if (code.isEmpty() || !platform::IsNumeric(Variant(code)))
-            return;
-        if (datMunicipiosRS_.ConnectionString().isEmpty())
-            datMunicipiosRS_.setConnectionString(app::Globales::CadenaConexion);
-        datMunicipiosRS_.setRecordSource(QStringLiteral("SELECT * FROM MUNICIPIOS WHERE COD_PROVINCIA= ")
-                                         + QString::number(platform::CByte(Variant(code)))
-                                         + QStringLiteral(" ORDER BY NOMBRE_MUNICIPIO;"));
-        datMunicipiosRS_.Refresh();
-        DCmMUNICIPIO_->ReFill();
-    } catch (const std::exception& failure) {
-        const platform::VbError error = platform::asVbError(failure);
-        if (error.number() == kTypeMismatch)
-            return;
-        platform::showErrorReport(error, errorContext().closing("FiltraMunicipios"), app::appTitle());
-    }
+    filtraMunicipios(*DCmPROVINCIA_, datMunicipiosRS_, *DCmMUNICIPIO_, errorContext().closing("FiltraMunicipios"));
 }
 
 void frmPagadores::CargaOBJ_CTO()

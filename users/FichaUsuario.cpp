@@ -47,12 +47,6 @@ QString consultaGrupos(const QString& company, const QString& contract)
            + QStringLiteral(" ORDER BY NOMBRE_USUGRUPO;");
 }
 
-QString consultaMunicipios(int province)
-{
-    return QStringLiteral("SELECT * FROM MUNICIPIOS WHERE COD_PROVINCIA= ") + QString::number(province)
-           + QStringLiteral(" ORDER BY NOMBRE_MUNICIPIO;");
-}
-
 QString filtroEstadoInicial(const QString& text, const QString& setting)
 {
     QString filter = text;

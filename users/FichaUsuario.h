@@ -26,7 +26,6 @@ QString consultaPagadores(const QString& company, const QString& contract);
 QString consultaMotivosBaja(const QString& company, const QString& contract);
 // The empty group first (a user without group), then the contract's groups.
 QString consultaGrupos(const QString& company, const QString& contract);
-QString consultaMunicipios(int province);
 
 // The state filter: "ALTA", "BAJA" or "TODOS".
 inline const QString kFiltroAlta = QStringLiteral("ALTA");
