@@ -29,11 +29,9 @@ QString missing(const QString& label)
 
 bool contractExists()
 {
-    auto& csql = Objetos::clsCSQL();
     const platform::Variant code = FBDatos::DLookup(
         QStringLiteral("COD_CTO"), QStringLiteral("CONTRATOS"),
-        QStringLiteral("COD_EMPRESA=") + csql.Conv_String(EMPRESA) + QStringLiteral(" AND COD_CTO=")
-            + csql.Conv_String(CONTRATO));
+        app::FBDatos::CriterioEmpresaContrato(EMPRESA, CONTRATO));
     return !platform::CStr(Objetos::clsFGen().Nz(code, platform::Variant(QString()))).isEmpty();
 }
 

@@ -14,6 +14,8 @@
 #include "tarvolib/clsCSQL.h"
 #include "tarvolib/clsFGen.h"
 #include "tarvolib/clsMensajes.h"
+#include "platform/ValueText.h"
+#include "platform/db/SqlLiteral.h"
 
 #include <cmath>
 #include <limits>
@@ -35,11 +37,6 @@ tarvolib::clsMensajes& mensajes()
     static tarvolib::clsMensajes instance;
     instance.setAppOrigen(appTitle());
     return instance;
-}
-
-QString sqlText(const QString& value)
-{
-    return tarvolib::clsCSQL().Conv_String(value);
 }
 
 QString condition(const QString& criterion)
@@ -250,9 +247,9 @@ std::int32_t IdExiste(const Variant& value, const QString& table, const QString&
             || typeName == QLatin1String("Double") || typeName == QLatin1String("Single")) {
             criterion = field + QStringLiteral("=") + plainNumber(value);
         } else if (typeName == QLatin1String("String")) {
-            criterion = field + QStringLiteral("=") + sqlText(platform::CStr(value));
+            criterion = field + QStringLiteral("=") + platform::db::textLiteral(platform::CStr(value));
         } else if (typeName == QLatin1String("Date")) {
-            criterion = field + QStringLiteral("=") + sqlText(platform::Format(Variant(platform::CDate(value)),
+            criterion = field + QStringLiteral("=") + platform::db::textLiteral(platform::Format(Variant(platform::CDate(value)),
                                                                                QStringLiteral("ddddd")));
         } else {
             platform::MsgBox(QStringLiteral("Error: No se ha definido el tipo de dato (en procedimiento IdExiste() "
@@ -300,27 +297,23 @@ std::int16_t BuscarEnRs(const QString& criterion, Recordset& recordset)
 
 // --- Domain lookups and checks ---------------------------------------------
 
-QString CriterioEmpresaContrato(const QString& company, const QString& contract)
+QString CriterioEmpresaContrato(const QString& company, const QString& contract, const QString& table)
 {
-    return QStringLiteral("COD_EMPRESA=") + sqlText(company) + QStringLiteral(" AND COD_CTO=") + sqlText(contract);
+    const QString prefix = table.isEmpty() ? QString() : table + QLatin1Char('.');
+    return prefix + QStringLiteral("COD_EMPRESA=") + platform::db::textLiteral(company) + QStringLiteral(" AND ") + prefix
+           + QStringLiteral("COD_CTO=") + platform::db::textLiteral(contract);
 }
 
 namespace {
-
-QString textOrEmpty(const Variant& value)
-{
-    return platform::CStr(tarvolib::clsFGen().Nz(value, Variant(QString())));
-}
 
 // The criterion of the invoice counts; values as text literals.
 QString invoiceCriterion(const QString& company, const QString& contract, std::int16_t year, const QString* nif,
                          std::int32_t userCode)
 {
-    QString criterion = QStringLiteral("COD_EMPRESA=") + sqlText(company) + QStringLiteral(" AND COD_CTO=")
-        + sqlText(contract);
+    QString criterion = CriterioEmpresaContrato(company, contract);
     criterion += year != 0 ? QStringLiteral(" AND ANYO_FACTPAG=") + QString::number(year) : QStringLiteral(" AND 1=1");
     if (nif && !nif->isEmpty())
-        criterion += QStringLiteral(" AND NIF_PAG=") + sqlText(*nif);
+        criterion += QStringLiteral(" AND NIF_PAG=") + platform::db::textLiteral(*nif);
     if (userCode != 0)
         criterion += QStringLiteral(" AND COD_USU=") + QString::number(userCode);
     return criterion;
@@ -352,7 +345,7 @@ QString linesLine(std::int32_t n)
 
 QString OBJ_CTOdeContrato(const QString& company, const QString& contract)
 {
-    return textOrEmpty(DLookup(QStringLiteral("OBJ_CTO"), QStringLiteral("CONTRATOS"),
+    return platform::nzText(DLookup(QStringLiteral("OBJ_CTO"), QStringLiteral("CONTRATOS"),
                                CriterioEmpresaContrato(company, contract)));
 }
 
@@ -360,7 +353,7 @@ QString NIF_CLIENTEdeCOD_CTO(const QString& company, const QString& contract)
 {
     return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("NIF_CLIENTEdeCOD_CTO")), appTitle(),
                              [&](QString& result) {
-                                 result = textOrEmpty(DLookup(QStringLiteral("NIF_CLIENTE"), QStringLiteral("CONTRATOS"),
+                                 result = platform::nzText(DLookup(QStringLiteral("NIF_CLIENTE"), QStringLiteral("CONTRATOS"),
                                                               CriterioEmpresaContrato(company, contract)));
                              });
 }
@@ -379,8 +372,8 @@ std::int16_t TIPONUMFACT_FACTdeContrato(const QString& company, const QString& c
 
 QString NOMBRE_EMPRESAdeCOD_EMPRESA(const QString& company)
 {
-    return textOrEmpty(DLookup(QStringLiteral("NOMBRE_EMPRESA"), QStringLiteral("EMPRESAS"),
-                               QStringLiteral("COD_EMPRESA=") + sqlText(company)));
+    return platform::nzText(DLookup(QStringLiteral("NOMBRE_EMPRESA"), QStringLiteral("EMPRESAS"),
+                               QStringLiteral("COD_EMPRESA=") + platform::db::textLiteral(company)));
 }
 
 QString GrupoDeUsuario()
@@ -394,8 +387,8 @@ QString BancoNombreDeCódigo(const QString& bank)
                              kErrorContext.closing(QStringLiteral("BancoNombreDeCódigo"), platform::Article::De,
                                                    false), appTitle(),
                              [&](QString& result) {
-                                 result = textOrEmpty(DLookup(QStringLiteral("TXT_BANCO"), QStringLiteral("BANCOS"),
-                                                              QStringLiteral("ID_BANCO=") + sqlText(bank)));
+                                 result = platform::nzText(DLookup(QStringLiteral("TXT_BANCO"), QStringLiteral("BANCOS"),
+                                                              QStringLiteral("ID_BANCO=") + platform::db::textLiteral(bank)));
                              });
 }
 
@@ -405,8 +398,8 @@ QString BancoNombreCortoDeCódigo(const QString& bank)
                              kErrorContext.closing(QStringLiteral("BancoNombreCortoDeCódigo"), platform::Article::De,
                                                    false), appTitle(),
                              [&](QString& result) {
-                                 result = textOrEmpty(DLookup(QStringLiteral("CORTO_BANCO"), QStringLiteral("BANCOS"),
-                                                              QStringLiteral("ID_BANCO=") + sqlText(bank)));
+                                 result = platform::nzText(DLookup(QStringLiteral("CORTO_BANCO"), QStringLiteral("BANCOS"),
+                                                              QStringLiteral("ID_BANCO=") + platform::db::textLiteral(bank)));
                              });
 }
 
@@ -414,11 +407,11 @@ QString PagadorDeNIF(const QString& company, const QString& contract, const QStr
 {
     return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("PagadorDeNIF")), appTitle(),
                              [&](QString& result) {
-        result = textOrEmpty(DLookup(
+        result = platform::nzText(DLookup(
             QStringLiteral("[APELLIDO1_PAG] & IIf([APELLIDO2_PAG] Is Null,'',' ' & [APELLIDO2_PAG]) & ', ' & "
                            "[NOMBRE_PAG]"),
             QStringLiteral("PAGADORES"),
-            CriterioEmpresaContrato(company, contract) + QStringLiteral(" AND NIF_PAG=") + sqlText(nif)));
+            CriterioEmpresaContrato(company, contract) + QStringLiteral(" AND NIF_PAG=") + platform::db::textLiteral(nif)));
     });
 }
 
@@ -461,11 +454,11 @@ void CargaMargenesInformeDeContrato(const QString& layout, const QString& compan
         if (layout != QLatin1String("DRFacturasPagador2"))
             return;
         const QString base = CriterioEmpresaContrato(company, contract) + QStringLiteral(" AND COD_CTOOPC=");
-        const QString topCriterion = base + sqlText(QStringLiteral("DRFacturasPagador2_MARGENSUP"));
+        const QString topCriterion = base + platform::db::textLiteral(QStringLiteral("DRFacturasPagador2_MARGENSUP"));
         if (DCount(QStringLiteral("*"), QStringLiteral("CONTRATOS_OPCIONES"), topCriterion) > 0)
             top = platform::CLng(DLookup(QStringLiteral("VALOR_CTOOPC"), QStringLiteral("CONTRATOS_OPCIONES"),
                                          topCriterion));
-        const QString leftCriterion = base + sqlText(QStringLiteral("DRFacturasPagador2_MARGENIZQ"));
+        const QString leftCriterion = base + platform::db::textLiteral(QStringLiteral("DRFacturasPagador2_MARGENIZQ"));
         if (DCount(QStringLiteral("*"), QStringLiteral("CONTRATOS_OPCIONES"), leftCriterion) > 0)
             left = platform::CLng(DLookup(QStringLiteral("VALOR_CTOOPC"), QStringLiteral("CONTRATOS_OPCIONES"),
                                           leftCriterion));

@@ -62,8 +62,9 @@ std::optional<std::int32_t> CuentaFilas(const QString& field, const QString& tab
 
 // --- Domain lookups and checks ---------------------------------------------
 
-// "COD_EMPRESA='E01' AND COD_CTO='C0001'" (text literals).
-QString CriterioEmpresaContrato(const QString& company, const QString& contract);
+// "COD_EMPRESA='E01' AND COD_CTO='C0001'" (text literals); with a table,
+// "T.COD_EMPRESA='E01' AND T.COD_CTO='C0001'".
+QString CriterioEmpresaContrato(const QString& company, const QString& contract, const QString& table = {});
 
 QString OBJ_CTOdeContrato(const QString& company, const QString& contract);
 QString NIF_CLIENTEdeCOD_CTO(const QString& company, const QString& contract);

@@ -3,6 +3,7 @@
 #include "app/FBDatos.h"
 #include "app/LibraryObjects.h"
 #include "platform/Conversions.h"
+#include "platform/ValueText.h"
 
 namespace billing::consultasGeneracion {
 
@@ -14,12 +15,9 @@ QString contratosEmpresa(const QString& company)
 
 QString periodoContrato(const QString& company, const QString& contract)
 {
-    const tarvolib::clsCSQL& sql = app::Objetos::clsCSQL();
-    const platform::Variant period = app::FBDatos::DLookup(
-        QStringLiteral("PERFACT_CTO"), QStringLiteral("CONTRATOS"),
-        QStringLiteral("COD_EMPRESA=") + sql.Conv_String(company) + QStringLiteral(" AND COD_CTO=")
-            + sql.Conv_String(contract));
-    return period.isNull() || period.isEmpty() ? QString() : platform::CStr(period);
+    const platform::Variant period = app::FBDatos::DLookup(QStringLiteral("PERFACT_CTO"), QStringLiteral("CONTRATOS"),
+                                                           app::FBDatos::CriterioEmpresaContrato(company, contract));
+    return platform::textOrEmpty(period);
 }
 
 } // namespace billing::consultasGeneracion

@@ -16,6 +16,7 @@
 #include "platform/Prompts.h"
 #include "platform/VbError.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlLiteral.h"
 
 #include <algorithm>
 #include <memory>
@@ -56,11 +57,6 @@ QString rateText(const QString& tablaFacturas)
     return QStringLiteral("[") + tablaFacturas + QStringLiteral("].[TIPOIVA_FACTPAG]/100");
 }
 
-QString quoted(const QString& value)
-{
-    return tarvolib::clsCSQL().Conv_String(value);
-}
-
 // The 32-bit value of a looked-up number, Null counting as 0.
 std::int32_t integerOrZero(const platform::Variant& value)
 {
@@ -92,14 +88,9 @@ platform::db::Connection& openTarvo()
     return cn;
 }
 
-QString companyContract(const QString& empresa, const QString& contrato)
-{
-    return QStringLiteral("COD_EMPRESA = ") + quoted(empresa) + QStringLiteral(" AND COD_CTO = ") + quoted(contrato);
-}
-
 QString counterCriterion(const QString& empresa, const QString& contrato, std::int16_t anyo4)
 {
-    return companyContract(empresa, contrato) + QStringLiteral(" AND ANYOFACT_NUMFACT = ") + QString::number(anyo4);
+    return app::FBDatos::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND ANYOFACT_NUMFACT = ") + QString::number(anyo4);
 }
 
 // Stores one NUMFACT counter; False after its message when the statement failed.
@@ -119,8 +110,8 @@ bool storeCounter(const QString& column, bool userCounter, const QString& empres
               QStringLiteral(" WHERE ") + k;
     } else {
         const QString n = QString::number(valor);
-        sql = QStringLiteral("INSERT INTO NUMFACT VALUES (") + quoted(empresa) + QStringLiteral(",") +
-              quoted(contrato) + QStringLiteral(",") + QString::number(anyo4) +
+        sql = QStringLiteral("INSERT INTO NUMFACT VALUES (") + platform::db::textLiteral(empresa) + QStringLiteral(",") +
+              platform::db::textLiteral(contrato) + QStringLiteral(",") + QString::number(anyo4) +
               (userCounter ? QStringLiteral(",0,") + n : QStringLiteral(",") + n + QStringLiteral(",0")) +
               QStringLiteral(")");
         if (userCounter)
@@ -163,7 +154,7 @@ bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, co
 {
     return platform::guarded(false, kErrorContext.closing(QStringLiteral("ActualizaNumerosFactura")), app::appTitle(),
                              [&](bool& result) {
-        const QString c = companyContract(empresa, contrato);
+        const QString c = app::FBDatos::CriterioEmpresaContrato(empresa, contrato);
         if (app::FBDatos::DCount(QStringLiteral("*"), QStringLiteral("CONTRATOS"), c) == 0)
             return;
         platform::db::Connection& cn = openTarvo();
@@ -171,7 +162,7 @@ bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, co
         // read as a 32-bit integer: one that does not read as one fails
         // here, before anything is stored.
         const QString runs = QStringLiteral("SELECT NUM_FACT FROM FACTURACION WHERE ") + c +
-                             QStringLiteral(" AND ANYO_FACT = ") + quoted(anyo2);
+                             QStringLiteral(" AND ANYO_FACT = ") + platform::db::textLiteral(anyo2);
         const auto highest = [](const platform::db::ResultTable& rows, int column, bool nullIsZero) {
             std::int32_t m = 0;
             for (int row = 0; row < rows.rowCount(); ++row) {
@@ -182,12 +173,12 @@ bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, co
         };
         std::int32_t m1 = highest(cn.query(runs), 0, false);
         m1 = std::max(m1, highest(cn.query(QStringLiteral("SELECT NUMFACT_FACTCLI FROM FACTURAS_CLIENTES WHERE ") + c +
-                                           QStringLiteral(" AND ANYO_FACTCLI = ") + quoted(anyo2) +
+                                           QStringLiteral(" AND ANYO_FACTCLI = ") + platform::db::textLiteral(anyo2) +
                                            QStringLiteral(" AND NUM_FACT IN (") + runs + QStringLiteral(")")),
                                   0, false));
         const platform::db::ResultTable invoices =
             cn.query(QStringLiteral("SELECT NUMFACT_FACTPAG, NUMFACTUSU_FACTPAG FROM FACTURAS_PAGADORES WHERE ") + c +
-                     QStringLiteral(" AND ANYO_FACTPAG = ") + quoted(anyo2) + QStringLiteral(" AND NUM_FACT IN (") +
+                     QStringLiteral(" AND ANYO_FACTPAG = ") + platform::db::textLiteral(anyo2) + QStringLiteral(" AND NUM_FACT IN (") +
                      runs + QStringLiteral(")"));
         m1 = std::max(m1, highest(invoices, 0, false));
         const std::int32_t m2 = highest(invoices, 1, true);
@@ -220,7 +211,7 @@ std::int32_t UltimoNumFacturacion(const QString& empresa, const QString& contrat
                              app::appTitle(),
                              [&](std::int32_t& result) {
         const QString yy = QStringLiteral("%1").arg(((anyo4 % 100) + 100) % 100, 2, 10, QLatin1Char('0'));
-        const QString r = companyContract(empresa, contrato) + QStringLiteral(" AND ANYO_FACT = ") + quoted(yy);
+        const QString r = app::FBDatos::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND ANYO_FACT = ") + platform::db::textLiteral(yy);
         const platform::Variant max =
             app::FBDatos::DMax(QStringLiteral("clng(NUM_FACT)"), QStringLiteral("FACTURACION"), r);
         const QString m = (max.isNull() || max.isEmpty()) ? QString() : platform::CStr(max);
@@ -294,16 +285,16 @@ bool ActualizaFacturacion_GeneradaFacturasUsus(const QString& empresa, const QSt
         // Counted by the engine: the run's rows are not read.
         const std::int32_t count = platform::CLng(
             cn.query(QStringLiteral("SELECT Count(*) FROM FACTURAS_PAGADORES WHERE ") + e +
-                     QStringLiteral(" AND ANYO_FACTPAG=") + quoted(anyo) + QStringLiteral(" AND NUM_FACT=") +
-                     quoted(numFacturacion))
+                     QStringLiteral(" AND ANYO_FACTPAG=") + platform::db::textLiteral(anyo) + QStringLiteral(" AND NUM_FACT=") +
+                     platform::db::textLiteral(numFacturacion))
                 .value(0, 0));
         if (count <= 0)
             return;
         // Errors left by earlier statements are not this update's.
         cn.Errors().Clear();
         const QString sql = QStringLiteral("UPDATE FACTURACION SET GENFACTUSUS_FACT=-1 WHERE ") + e +
-                            QStringLiteral(" AND ANYO_FACT=") + quoted(anyo) + QStringLiteral(" AND NUM_FACT=") +
-                            quoted(numFacturacion);
+                            QStringLiteral(" AND ANYO_FACT=") + platform::db::textLiteral(anyo) + QStringLiteral(" AND NUM_FACT=") +
+                            platform::db::textLiteral(numFacturacion);
         // A failing statement stays in the connection's Errors, read below.
         platform::ignoringErrors(platform::anyError, [&] { cn.Execute(sql); });
         result = mensajes().ExistenErroresADO(cn, true) == 0;
@@ -336,25 +327,25 @@ QString SiguienteNUMFACT_FACTPAG(const QString& empresa, const QString& contrato
         namespace F = app::FBDatos;
         const QString e = F::CriterioEmpresaContrato(empresa, contrato);
         std::int16_t kind = integerOrZero(F::DLookup(QStringLiteral("TIPONUMFACT_FACT"), QStringLiteral("FACTURACION"),
-                                                     e + QStringLiteral(" AND ANYO_FACT= ") + quoted(anyo) +
-                                                         QStringLiteral(" AND NUM_FACT=") + quoted(numFacturacion)));
+                                                     e + QStringLiteral(" AND ANYO_FACT= ") + platform::db::textLiteral(anyo) +
+                                                         QStringLiteral(" AND NUM_FACT=") + platform::db::textLiteral(numFacturacion)));
         const QString format = FormatoNumeroEnNumeracionFacturas(kind);
         const QString next = platform::Format(
             platform::Variant(plusOne(integerOrZero(F::DMax(
                 QStringLiteral("NUMFACT_FACTPAG"), QStringLiteral("FACTURAS_PAGADORES"),
-                e + QStringLiteral(" AND ANYO_FACTPAG=") + quoted(anyo) + QStringLiteral(" AND NUM_FACT=") +
-                    quoted(numFacturacion))))),
+                e + QStringLiteral(" AND ANYO_FACTPAG=") + platform::db::textLiteral(anyo) + QStringLiteral(" AND NUM_FACT=") +
+                    platform::db::textLiteral(numFacturacion))))),
             format);
         if (F::DCount(QStringLiteral("*"), QStringLiteral("FACTURAS_PAGADORES"),
-                      e + QStringLiteral(" AND ANYO_FACTPAG=") + quoted(anyo) + QStringLiteral(" AND NUMFACT_FACTPAG=") +
-                          quoted(next)) == 0) {
+                      e + QStringLiteral(" AND ANYO_FACTPAG=") + platform::db::textLiteral(anyo) + QStringLiteral(" AND NUMFACT_FACTPAG=") +
+                          platform::db::textLiteral(next)) == 0) {
             result = next;
             return;
         }
         const QString nextYear = platform::Format(
             platform::Variant(plusOne(integerOrZero(F::DMax(QStringLiteral("NUMFACT_FACTPAG"),
                                                             QStringLiteral("FACTURAS_PAGADORES"),
-                                                            e + QStringLiteral(" AND ANYO_FACTPAG=") + quoted(anyo))))),
+                                                            e + QStringLiteral(" AND ANYO_FACTPAG=") + platform::db::textLiteral(anyo))))),
             format);
         const int answer = platform::MsgBox(
             QStringLiteral("No es posible asignar el siguiente número de factura dentro de la facturación: ") + next +
@@ -374,9 +365,9 @@ QString SiguienteNUMFACTUSU_FACTPAG(const QString& empresa, const QString& contr
         namespace F = app::FBDatos;
         const platform::Variant max = F::DMax(
             QStringLiteral("NUMFACTUSU_FACTPAG"), QStringLiteral("FACTURAS_PAGADORES"),
-            F::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND ANYO_FACTPAG=") + quoted(anyo) +
-                QStringLiteral(" AND NUMFACT_FACTPAG=") + quoted(numFactura) + QStringLiteral(" AND LETRA_FACTPAG=") +
-                quoted(letra));
+            F::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND ANYO_FACTPAG=") + platform::db::textLiteral(anyo) +
+                QStringLiteral(" AND NUMFACT_FACTPAG=") + platform::db::textLiteral(numFactura) + QStringLiteral(" AND LETRA_FACTPAG=") +
+                platform::db::textLiteral(letra));
         result = platform::Format(platform::Variant(plusOne(integerOrZero(max))), QStringLiteral("0000"));
     });
 }
@@ -390,11 +381,11 @@ std::int32_t SiguienteNumeroDeOrdenDetalleFactura(const QString& empresa, const 
                              kErrorContext.closing(QStringLiteral("SiguienteNumeroDeOrdenDetalleFactura")),
                              app::appTitle(), [&](std::int32_t& result) {
         const QString criterion =
-            QStringLiteral("COD_EMPRESA=") + quoted(empresa) + QStringLiteral(" AND COD_CTO=") + quoted(contrato) +
-            QStringLiteral(" AND TFACT_FACTPAG=") + quoted(tipoDocumento) + QStringLiteral(" AND ANYO_FACTPAG=") +
-            quoted(anyo) + QStringLiteral(" AND NUMFACT_FACTPAG=") + quoted(numFactura) +
-            QStringLiteral(" AND LETRA_FACTPAG=") + quoted(letra) + QStringLiteral(" AND NUMFACTUSU_FACTPAG=") +
-            quoted(numFacturaUsuario);
+            app::FBDatos::CriterioEmpresaContrato(empresa, contrato) +
+            QStringLiteral(" AND TFACT_FACTPAG=") + platform::db::textLiteral(tipoDocumento) + QStringLiteral(" AND ANYO_FACTPAG=") +
+            platform::db::textLiteral(anyo) + QStringLiteral(" AND NUMFACT_FACTPAG=") + platform::db::textLiteral(numFactura) +
+            QStringLiteral(" AND LETRA_FACTPAG=") + platform::db::textLiteral(letra) + QStringLiteral(" AND NUMFACTUSU_FACTPAG=") +
+            platform::db::textLiteral(numFacturaUsuario);
         platform::Variant max = app::FBDatos::DMax(QStringLiteral("ORDEN_FACTPAGDET"),
                                                    QStringLiteral("FACTURAS_PAGADORES_DETALLES"), criterion);
         if (max.isNull() || max.isEmpty())

@@ -23,6 +23,7 @@
 #include "platform/WaitCursor.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ValueText.h"
 
 #include <QWidget>
 
@@ -43,8 +44,6 @@ tarvolib::clsMensajes& mensajes()
     return m;
 }
 
-const tarvolib::clsCSQL& sql() { return app::Objetos::clsCSQL(); }
-
 void critical(const QString& text)
 {
     platform::MsgBox(text, platform::mb::OKOnly + platform::mb::Critical, app::appTitle());
@@ -55,8 +54,6 @@ const QString kRunExists =
                    "Si desea volver a generar esta facturación debe eliminarla antes de realizar esta operación");
 
 bool isNullOrEmpty(const Variant& value) { return value.isNull() || value.isEmpty(); }
-
-QString textOrEmpty(const Variant& value) { return isNullOrEmpty(value) ? QString() : platform::CStr(value); }
 
 bool flag(const Variant& value) { return isNullOrEmpty(value) ? false : platform::CBool(value); }
 
@@ -115,8 +112,7 @@ std::optional<bool> ExisteFacturacionAñoMes(const QString& empresa, const QStri
 {
     const std::optional<std::int32_t> count = app::FBDatos::CuentaFilas(
         QStringLiteral("NUM_FACT"), QStringLiteral("FACTURACION"),
-        QStringLiteral("COD_EMPRESA = ") + sql().Conv_String(empresa) + QStringLiteral(" AND COD_CTO = ") +
-            sql().Conv_String(contrato) + QStringLiteral(" AND AÑOP_FACT = ") + QString::number(anyo) +
+        app::FBDatos::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND AÑOP_FACT = ") + QString::number(anyo) +
             QStringLiteral(" AND MES_FACT = ") + QString::number(mes),
         kErrorContext.closing(QStringLiteral("ExisteFacturacionAñoMes")));
     if (!count)
@@ -174,9 +170,7 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         platform::db::Connection& cn = app::DataEnv::TARVO();
         if (cn.State() == platform::db::adStateClosed)
             cn.Open();
-        contract = app::FBDatos::CreaRecordsetADO(QStringLiteral("SELECT * FROM CONTRATOS WHERE COD_EMPRESA = ") +
-                                                      sql().Conv_String(empresa) + QStringLiteral(" AND COD_CTO = ") +
-                                                      sql().Conv_String(contrato),
+        contract = app::FBDatos::CreaRecordsetADO(QStringLiteral("SELECT * FROM CONTRATOS WHERE ") + app::FBDatos::CriterioEmpresaContrato(empresa, contrato),
                                                   cn);
         if (!contract)
             return;
@@ -196,7 +190,7 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         }
 
         // The billed period.
-        const QString state = textOrEmpty(field("ESTADO_CTO"));
+        const QString state = platform::textOrEmpty(field("ESTADO_CTO"));
         const bool notActive = state != QLatin1String("A");
         const platform::DateValue contractStart = platform::CDate(field("FECINI_CTO"));
         const platform::DateValue contractEnd =
@@ -240,7 +234,7 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
 
         // The numbering dialog.
         QString runNumber = proposal.NumFacturacion;
-        QString contractCode = textOrEmpty(field("COD_CTO"));
+        QString contractCode = platform::textOrEmpty(field("COD_CTO"));
         QString year2Text = year2;
         QString documentArg = documentText;
         std::int32_t userKind = platform::CLng(field("TIPONUMFACTUSUS_CTO"));
@@ -279,12 +273,12 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         run.FECINI_FACT = period.first;
         run.FECFIN_FACT = period.second;
         run.TIPONUMFACTUSUS_FACT = platform::CByte(field("TIPONUMFACTUSUS_CTO"));
-        run.DESCRIPCION_FACT = contractCode + QStringLiteral(" - ") + textOrEmpty(field("OBJ_CTO"));
+        run.DESCRIPCION_FACT = contractCode + QStringLiteral(" - ") + platform::textOrEmpty(field("OBJ_CTO"));
         run.ESTADO_FACT = QStringLiteral("Pendiente");
         run.FECEMI_FACT = platform::Date();
         run.EXENTOIVA_FACT = flag(field("EXENTOIVA_CTO"));
         run.TIVA_FACT = static_cast<float>(platform::CDbl(field("TIVA_CTO")));
-        run.TEXTEXENTOIVA_FACT = textOrEmpty(field("TEXTEXENTOIVA_CTO"));
+        run.TEXTEXENTOIVA_FACT = platform::textOrEmpty(field("TEXTEXENTOIVA_CTO"));
         run.GENFACTUSUS_FACT = false;
         run.GENFACTCERO_FACT = zeroAmounts;
         run.NUMFACTCLI_FACT = numbering.NumFacturaCli;

@@ -18,6 +18,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/JetCollation.h"
+#include "platform/ValueText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -110,12 +111,6 @@ tarvolib::clsMensajes& mensajes()
     return m;
 }
 
-// Text of a nullable text value.
-QString textOrEmpty(const Variant& value)
-{
-    return value.isNull() || value.isEmpty() ? QString() : platform::CStr(value);
-}
-
 // A text of exactly n characters.
 QString fixed(const QString& text, int n) { return text.left(n).leftJustified(n, QLatin1Char(' ')); }
 
@@ -128,8 +123,7 @@ bool knownMethod(std::int16_t metodo) { return metodo >= 0 && metodo <= 4; }
 // billed).
 QString ownUserConditions(const RegistroFacturacion& r, const QString* nifPagador)
 {
-    QString text = QStringLiteral(" WHERE USUARIOS.COD_EMPRESA= ") + sql().Conv_String(r.COD_EMPRESA) +
-                   QStringLiteral(" AND USUARIOS.COD_CTO=") + sql().Conv_String(r.COD_CTO);
+    QString text = QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(r.COD_EMPRESA, r.COD_CTO, QStringLiteral("USUARIOS"));
     if (nifPagador)
         text += QStringLiteral(" AND USUARIOS.NIF_PAG=") + sql().Conv_String(*nifPagador);
     return text + QStringLiteral(" AND USUARIOS.FALTA_USU <= ") + sql().Conv_Date_Date(r.FECFIN_FACT) +
@@ -160,8 +154,7 @@ QString nonZeroAmount(const RegistroFacturacion& r)
 // The concept rows of the run's contract; the user's only when a code is given.
 QString conceptConditions(const RegistroFacturacion& r, const std::int32_t* codUsuario)
 {
-    QString text = QStringLiteral(" WHERE USUARIOS_CONCEPTOS.COD_EMPRESA= ") + sql().Conv_String(r.COD_EMPRESA) +
-                   QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_CTO=") + sql().Conv_String(r.COD_CTO);
+    QString text = QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(r.COD_EMPRESA, r.COD_CTO, QStringLiteral("USUARIOS_CONCEPTOS"));
     if (codUsuario)
         text += QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_USU=") + QString::number(*codUsuario);
     return text + dateWindow(r);
@@ -312,9 +305,9 @@ public:
                 continue;
             const std::int32_t percent =
                 static_cast<std::int32_t>(platform::roundHalfEven(position * 100.0 / payerCount));
-            progress_.update(percent, QStringLiteral("Pagador: ") + textOrEmpty(payers.value(p, surname1Col)) +
-                                          QStringLiteral(" ") + textOrEmpty(payers.value(p, surname2Col)) +
-                                          QStringLiteral(", ") + textOrEmpty(payers.value(p, nameCol)));
+            progress_.update(percent, QStringLiteral("Pagador: ") + platform::textOrEmpty(payers.value(p, surname1Col)) +
+                                          QStringLiteral(" ") + platform::textOrEmpty(payers.value(p, surname2Col)) +
+                                          QStringLiteral(", ") + platform::textOrEmpty(payers.value(p, nameCol)));
         }
         progress_.close();
         summary_.completa = true;
@@ -385,7 +378,7 @@ private:
                                               "USUARIOS.APELLIDO2_USU, USUARIOS.NOMBRE_USU, USUARIOS.COD_USU"));
         for (int row = 0; row < usersRows_.rowCount(); ++row) {
             if (billableUsers.contains(platform::CLng(usersRows_.value(row, uCodUsu))))
-                users_[platform::db::jetTextFoldKey(textOrEmpty(usersRows_.value(row, uNifPag)))].push_back(row);
+                users_[platform::db::jetTextFoldKey(platform::textOrEmpty(usersRows_.value(row, uNifPag)))].push_back(row);
         }
     }
 
@@ -448,8 +441,8 @@ private:
     {
         const std::int32_t codUsu = platform::CLng(usersRows_.value(row, uCodUsu));
         const double aCuentaImp = platform::CDbl(usersRows_.value(row, uACuentaImp));
-        const QString aCuentaDesc = textOrEmpty(usersRows_.value(row, uACuentaDesc));
-        const QString aCuentaForPago = textOrEmpty(usersRows_.value(row, uACuentaForPago));
+        const QString aCuentaDesc = platform::textOrEmpty(usersRows_.value(row, uACuentaDesc));
+        const QString aCuentaForPago = platform::textOrEmpty(usersRows_.value(row, uACuentaForPago));
         const QString forPago = platform::CStr(usersRows_.value(row, uForPago));
         const bool directDebit = forPago == QLatin1String("AC");
 

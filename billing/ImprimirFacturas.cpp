@@ -21,6 +21,8 @@
 #include "platform/db/Hierarchy.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/Report.h"
+#include "platform/ValueText.h"
+#include "platform/db/SqlLiteral.h"
 
 #include <QPointer>
 
@@ -55,19 +57,6 @@ const QString kOrdenClientes = QStringLiteral("ANYO_FACTCLI, NUMFACT_FACTCLI");
 // Sum of the left and right margins of the second invoice layout.
 constexpr std::int32_t kAnchoMargenes = 1500;
 
-QString literal(const QString& text)
-{
-    return tarvolib::clsCSQL().Conv_String(text);
-}
-
-// A value as a caption: the default text conversion, Null showing nothing.
-QString texto(const Variant& value)
-{
-    if (value.isNull() || value.isEmpty())
-        return QString();
-    return platform::CStr(value);
-}
-
 // A step on a layout that fails with 401 (a window shown modelessly while a
 // modal one is up) lets the procedure go on with the next step.
 constexpr std::int32_t kVentanaModal = platform::vberr::NonModalWhileModal;
@@ -88,12 +77,12 @@ void setCaption(Report& report, const QString& seccion, const QString& etiqueta,
 // Footer text and mercantile-registry entry of the company.
 void pieEmpresa(Report& report, const QString& empresa)
 {
-    const QString criterio = QStringLiteral("COD_EMPRESA=") + literal(empresa);
+    const QString criterio = QStringLiteral("COD_EMPRESA=") + platform::db::textLiteral(empresa);
     const QString vista = QStringLiteral("CONS_INF_EMPRESA_ENCPIE");
     setCaption(report, QStringLiteral("PieDePagina"), QStringLiteral("lblPie"),
-               texto(app::FBDatos::DLookup(QStringLiteral("PIE"), vista, criterio)));
+               platform::textOrEmpty(app::FBDatos::DLookup(QStringLiteral("PIE"), vista, criterio)));
     setCaption(report, QStringLiteral("PieDePagina"), QStringLiteral("lblRegistro"),
-               texto(app::FBDatos::DLookup(QStringLiteral("REGMERC_EMPRESA"), vista, criterio)));
+               platform::textOrEmpty(app::FBDatos::DLookup(QStringLiteral("REGMERC_EMPRESA"), vista, criterio)));
 }
 
 // The contract's margins; left and right add up to 1500 twips.
@@ -112,7 +101,7 @@ void margenesContrato(Report& report, const QString& empresa, const QString& con
 void cabeceraFacturacion(Report& report, platform::db::Recordset& rs)
 {
     const QString seccion = QStringLiteral("ReportHeader");
-    auto campo = [&rs](const char* name) { return texto(rs.value(QString::fromLatin1(name))); };
+    auto campo = [&rs](const char* name) { return platform::textOrEmpty(rs.value(QString::fromLatin1(name))); };
     const QString cpLocalidad = campo("CP_EMPRESA") + QStringLiteral(" - ") + campo("LOCALIDAD_EMPRESA");
     const std::pair<const char*, QString> etiquetas[] = {
         {"lblNOMBRE_EMPRESA", campo("NOMBRE_EMPRESA")},
@@ -166,8 +155,7 @@ void ImprimirFacturas(QString& tipo, QString& empresa, QString& contrato, QStrin
         if (contrato.isEmpty())
             contrato = app::Globales::CONTRATO;
         if (criterio.isEmpty())
-            criterio = QStringLiteral("COD_EMPRESA=") + literal(empresa) + QStringLiteral(" AND COD_CTO=") +
-                       literal(contrato);
+            criterio = app::FBDatos::CriterioEmpresaContrato(empresa, contrato);
 
         platform::db::Connection& tarvo = app::DataEnv::TARVO();
         if (tarvo.State() == platform::db::adStateClosed)
@@ -186,7 +174,7 @@ void ImprimirFacturas(QString& tipo, QString& empresa, QString& contrato, QStrin
                     app::FBDatos::CriterioEmpresaContrato(empresa, contrato));
                 // Only the second layout is chosen by name; every other value
                 // prints with the first.
-                if (texto(elegido) == kInformeFacturas2)
+                if (platform::textOrEmpty(elegido) == kInformeFacturas2)
                     nombreInforme = kInformeFacturas2;
             }
             if (orden.isEmpty())

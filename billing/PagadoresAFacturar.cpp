@@ -9,6 +9,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/JetCollation.h"
+#include "app/FBDatos.h"
 
 #include <QSet>
 
@@ -47,8 +48,7 @@ Conditions conditions(const QString& empresa, const QString& contrato, platform:
     const QString start = sql.Conv_Date_Date(inicio);
     const QString end = sql.Conv_Date_Date(fin);
     Conditions c;
-    c.companyContract = QStringLiteral(" WHERE USUARIOS.COD_EMPRESA = ") + sql.Conv_String(empresa) +
-                        QStringLiteral(" AND USUARIOS.COD_CTO = ") + sql.Conv_String(contrato);
+    c.companyContract = QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(empresa, contrato, QStringLiteral("USUARIOS"));
     c.registered = QStringLiteral(" AND USUARIOS.FALTA_USU <= ") + end;
     c.active = QStringLiteral(" AND (USUARIOS.EST_USU = 'A' OR USUARIOS.FBAJA_USU >= ") + start + QStringLiteral(")");
     if (metodo >= 2 && metodo <= 4)
@@ -93,13 +93,11 @@ PagadoresYUsuarios NumPagadoresYUsuariosAFacturar(const QString& empresa, const 
         platform::db::Connection& cn = app::DataEnv::TARVO();
         if (cn.State() == platform::db::adStateClosed)
             cn.Open();
-        const tarvolib::clsCSQL& sql = app::Objetos::clsCSQL();
         // The selection in two plain queries: the payers, and the users by
         // their own conditions with a concept row that passes; a candidate is
         // in both.
         const platform::db::ResultTable payers =
-            cn.query(QStringLiteral("SELECT NIF_PAG FROM PAGADORES WHERE COD_EMPRESA = ") + sql.Conv_String(empresa) +
-                     QStringLiteral(" AND COD_CTO = ") + sql.Conv_String(contrato));
+            cn.query(QStringLiteral("SELECT NIF_PAG FROM PAGADORES WHERE ") + app::FBDatos::CriterioEmpresaContrato(empresa, contrato));
         if (payers.rowCount() == 0)
             return;
         if (!knownMethod(metodo))
@@ -113,8 +111,7 @@ PagadoresYUsuarios NumPagadoresYUsuariosAFacturar(const QString& empresa, const 
         const platform::db::ResultTable users = cn.query(
             QStringLiteral("SELECT USUARIOS.NIF_PAG FROM USUARIOS") + c.companyContract + c.registered + c.active +
             QStringLiteral(" AND USUARIOS.COD_USU IN (SELECT USUARIOS_CONCEPTOS.COD_USU FROM ") + kConceptRows +
-            QStringLiteral(" WHERE USUARIOS_CONCEPTOS.COD_EMPRESA = ") + sql.Conv_String(empresa) +
-            QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_CTO = ") + sql.Conv_String(contrato) + c.conceptRows +
+            QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(empresa, contrato, QStringLiteral("USUARIOS_CONCEPTOS")) + c.conceptRows +
             QStringLiteral(")"));
         QSet<QString> countedPayers;
         for (int row = 0; row < users.rowCount(); ++row) {

@@ -17,6 +17,7 @@
 #include "platform/VbError.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlLiteral.h"
 
 namespace billing {
 
@@ -27,11 +28,6 @@ using platform::Variant;
 const QString kCR = QStringLiteral("\r");
 
 const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("Facturacion")};
-
-QString literal(const QString& text)
-{
-    return tarvolib::clsCSQL().Conv_String(text);
-}
 
 tarvolib::clsMensajes& mensajes()
 {
@@ -48,9 +44,8 @@ std::int32_t EliminaFacturasPag(const QString& empresa, const QString& contrato,
     return platform::guarded(
         std::int32_t(0), kErrorContext.closing(QStringLiteral("EliminaFacturasPag")), app::appTitle(),
         [&](std::int32_t& result) {
-            const QString criterio = QStringLiteral("COD_EMPRESA=") + literal(empresa) + QStringLiteral(" AND COD_CTO=") +
-                                     literal(contrato) + QStringLiteral(" AND ANYO_FACTPAG=") + literal(anyo) +
-                                     QStringLiteral(" AND NUM_FACT=") + literal(numFacturacion);
+            const QString criterio = app::FBDatos::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND ANYO_FACTPAG=") + platform::db::textLiteral(anyo) +
+                                     QStringLiteral(" AND NUM_FACT=") + platform::db::textLiteral(numFacturacion);
             const std::int32_t facturas = app::FBDatos::DCount(QStringLiteral("COD_EMPRESA"),
                                                                QStringLiteral("FACTURAS_PAGADORES"), criterio);
             result = facturas;

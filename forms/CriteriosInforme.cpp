@@ -3,15 +3,12 @@
 #include "app/LibraryObjects.h"
 
 #include "platform/DateValue.h"
+#include "platform/db/SqlLiteral.h"
+#include "app/FBDatos.h"
 
 namespace forms::criterio {
 
 namespace {
-
-QString literal(const QString& text)
-{
-    return app::Objetos::clsCSQL().Conv_String(text);
-}
 
 // The state, then the date range.
 QString estadoYFechas(const OpcionesInforme& o)
@@ -35,14 +32,13 @@ QString estadoYFechas(const OpcionesInforme& o)
 
 QString usuarios(const OpcionesInforme& o)
 {
-    return QStringLiteral("COD_EMPRESA=") + literal(o.empresa) + QStringLiteral(" AND COD_CTO=") + literal(o.contrato) +
+    return app::FBDatos::CriterioEmpresaContrato(o.empresa, o.contrato) +
            estadoYFechas(o);
 }
 
 QString pagadores(const OpcionesInforme& o)
 {
-    return QStringLiteral("PAGADORES.COD_EMPRESA=") + literal(o.empresa) + QStringLiteral(" AND PAGADORES.COD_CTO=") +
-           literal(o.contrato);
+    return app::FBDatos::CriterioEmpresaContrato(o.empresa, o.contrato, QStringLiteral("PAGADORES"));
 }
 
 QString usuariosDePagadores(const OpcionesInforme& o)

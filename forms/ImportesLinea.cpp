@@ -2,15 +2,9 @@
 
 #include "platform/Conversions.h"
 #include "platform/Format.h"
+#include "platform/ValueText.h"
 
 namespace forms::importes {
-
-QString texto(const platform::Variant& value)
-{
-    if (value.isNull() || value.isEmpty())
-        return {};
-    return platform::CStr(value);
-}
 
 QString euros(const platform::Variant& amount)
 {
@@ -24,7 +18,7 @@ QString unidades(double n)
 
 QString precioDeLista(const platform::Variant& cell)
 {
-    const QString price = texto(cell);
+    const QString price = platform::textOrEmpty(cell);
     return euros(price.isEmpty() ? platform::Variant(0.0) : platform::Variant(platform::CDbl(platform::Variant(price))));
 }
 

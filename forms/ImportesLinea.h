@@ -8,9 +8,6 @@
 
 namespace forms::importes {
 
-// A value read as text; Null and Empty as "".
-QString texto(const platform::Variant& value);
-
 // units × price for the texts of the two boxes (the price as shown, with
 // its grouping and euro sign), formatted "#,##0.00 €"; 0 when either is no
 // number.

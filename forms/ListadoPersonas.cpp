@@ -28,6 +28,7 @@
 #include "tarvolib/clsCSQL.h"
 #include "tarvolib/clsFGen.h"
 #include "forms/ListadoPersonasMedidas.h"
+#include "platform/ValueText.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -67,8 +68,7 @@ QString textoDe(const Variant& valor)
 
 QString codigoDe(const ctl::FormsComboBox& combo)
 {
-    const Variant valor = combo.Value();
-    return valor.isNull() || valor.isEmpty() ? QString() : platform::CStr(valor);
+    return platform::textOrEmpty(combo.Value());
 }
 
 QPushButton* boton(const QString& nombre, const QString& texto, const QString& ayuda, QWidget* padre)
@@ -413,9 +413,8 @@ void ListadoPersonas::CargaCombos()
                 + QStringLiteral(" UNION SELECT 'NING' AS COD_USUGRUPO, '<NINGUNO>' AS NOMBRE_USUGRUPO, 2 AS ORDEN "
                                  "FROM EMPRESAS WHERE COD_EMPRESA = ")
                 + empresa
-                + QStringLiteral(" UNION SELECT COD_USUGRUPO, NOMBRE_USUGRUPO, 3 AS ORDEN FROM USUARIOS_GRUPOS WHERE "
-                                 "COD_EMPRESA = ")
-                + empresa + QStringLiteral(" AND COD_CTO = ") + sql.Conv_String(CodContrato)
+                + QStringLiteral(" UNION SELECT COD_USUGRUPO, NOMBRE_USUGRUPO, 3 AS ORDEN FROM USUARIOS_GRUPOS WHERE ")
+                + app::FBDatos::CriterioEmpresaContrato(CodEmpresa, CodContrato)
                 + QStringLiteral(" ORDER BY ORDEN, NOMBRE_USUGRUPO"),
             QStringLiteral("0;123"), 124, kGrupoTodos);
     });
@@ -586,9 +585,7 @@ void ListadoPersonas::cmdEliminar_Click()
                                                         : sql.Conv_String(clave);
             tarvo.Errors().Clear();
             int borradas = 0;
-            tarvo.Execute(QStringLiteral("DELETE FROM ") + config_.tabla + QStringLiteral(" WHERE COD_EMPRESA=")
-                              + sql.Conv_String(CodEmpresa) + QStringLiteral(" AND COD_CTO=")
-                              + sql.Conv_String(CodContrato) + QStringLiteral(" AND ") + config_.campoClave
+            tarvo.Execute(QStringLiteral("DELETE FROM ") + config_.tabla + QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(CodEmpresa, CodContrato) + QStringLiteral(" AND ") + config_.campoClave
                               + QLatin1Char('=') + valor,
                           &borradas);
             fallo = tarvo.Errors().Count() > 0;

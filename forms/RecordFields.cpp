@@ -2,15 +2,25 @@
 
 #include "forms/Libreria.h"
 
+#include "app/AppTitle.h"
 #include "app/DataEnv.h"
+#include "app/Globales.h"
+#include "platform/Conversions.h"
+#include "platform/ErrorReport.h"
+#include "platform/Prompts.h"
+#include "platform/VbError.h"
 #include "platform/controls/BoundCheckBox.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataCombo.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/DataGridColumn.h"
 #include "platform/controls/DatePicker.h"
 #include "platform/controls/FormsComboBox.h"
 #include "platform/controls/MaskedEdit.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
+#include "shell/FForm.h"
 #include "tarvolib/clsFGen.h"
 
 #include <QGridLayout>
@@ -38,6 +48,24 @@ BoundTextBox* textBox(QWidget* parent, const QString& name, int maxLength)
     box->setObjectName(name);
     box->setMaxLength(maxLength);
     box->setMinimumWidth(widthFor(*box, std::min(maxLength, 30)));
+    return box;
+}
+
+BoundTextBox* shownBox(QWidget* parent, const QString& name, int maxLength, bool right)
+{
+    BoundTextBox* box = textBox(parent, name, maxLength);
+    box->setLocked(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    if (right)
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return box;
+}
+
+BoundTextBox* unitsBox(QWidget* parent, const QString& name)
+{
+    BoundTextBox* box = textBox(parent, name, 0);
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setDataFormat(QStringLiteral("#,##0.00"));
     return box;
 }
 
@@ -90,6 +118,24 @@ platform::controls::FormsComboBox* conceptCombo(QWidget* parent, int style)
     combo->setMaxLength(5);
     combo->setListRows(12);
     return combo;
+}
+
+void columnasListaConceptos(FormsComboBox& combo)
+{
+    combo.setColumnCount(4);
+    if (combo.BoundColumn() != 1)
+        combo.setBoundColumn(1);
+    if (combo.TextColumn() != 1)
+        combo.setTextColumn(1);
+    combo.setColumnWidths(QStringLiteral("42; 225; 0; 65"));
+    combo.setListWidth(337);
+}
+
+void cargaListaConceptos(FormsComboBox& combo, const QString& sql)
+{
+    if (!shell::FForm::cargaComboMSFormsDeSQL(combo, sql, static_cast<std::int16_t>(combo.ColumnCount())))
+        platform::MsgBox(QStringLiteral("Error al cargar los datos en el control desplegable \"Concepto\"."),
+                         platform::mb::Critical, app::appTitle());
 }
 
 DataCombo* dataCombo(QWidget* parent, const QString& name, const QString& listField, const QString& boundColumn)
@@ -246,6 +292,45 @@ bool provinciaDeCP(const QString& cp, DataCombo& provincia)
         return false;
     provincia.setBoundText(code);
     return true;
+}
+
+void columnasFijas(DataGrid& grid, std::initializer_list<ColumnaFija> columns)
+{
+    for (const ColumnaFija& c : columns) {
+        auto& column = grid.Columns().Add(QString::fromUtf8(c.field), QString::fromUtf8(c.caption), c.width);
+        if (*c.format)
+            column.setNumberFormat(QString::fromUtf8(c.format));
+        column.setVisible(c.visible);
+        column.setLocked(true);
+    }
+    grid.setAllowAddNew(false);
+    grid.setAllowUpdate(false);
+}
+
+QString consultaMunicipios(int province)
+{
+    return QStringLiteral("SELECT * FROM MUNICIPIOS WHERE COD_PROVINCIA= ") + QString::number(province)
+           + QStringLiteral(" ORDER BY NOMBRE_MUNICIPIO;");
+}
+
+void filtraMunicipios(const DataCombo& provincia, platform::db::DataControl& municipios, DataCombo& municipio,
+                      const QString& closing)
+{
+    constexpr std::int32_t kTypeMismatch = 13;
+    try {
+        const QString code = provincia.BoundText();
+        if (code.isEmpty() || !platform::IsNumeric(platform::Variant(code)))
+            return;
+        if (municipios.ConnectionString().isEmpty())
+            municipios.setConnectionString(app::Globales::CadenaConexion);
+        municipios.setRecordSource(consultaMunicipios(platform::CByte(platform::Variant(code))));
+        municipios.Refresh();
+        municipio.ReFill();
+    } catch (const std::exception& failure) {
+        const platform::VbError error = platform::asVbError(failure);
+        if (error.number() != kTypeMismatch)
+            platform::showErrorReport(error, closing, app::appTitle());
+    }
 }
 
 bool longitudMascaraIncorrecta(MaskedEdit& box, bool permitirVacio)

@@ -4,15 +4,11 @@
 #include "app/LibraryObjects.h"
 #include "billing/Facturacion.h"
 #include "tarvolib/clsCSQL.h"
+#include "platform/db/SqlLiteral.h"
 
 namespace invoices {
 
 namespace {
-
-QString literal(const QString& value)
-{
-    return app::Objetos::clsCSQL().Conv_String(value);
-}
 
 // " AND <prefix>.<column> = 'value'" for the seven key columns, company first.
 QString condicionClave(const QString& prefijo, const ClaveFacturaPagador& c)
@@ -24,7 +20,7 @@ QString condicionClave(const QString& prefijo, const ClaveFacturaPagador& c)
     QString texto;
     for (const auto& [columna, valor] : columnas) {
         texto += (texto.isEmpty() ? QString() : QStringLiteral(" AND ")) + prefijo + QLatin1Char('.') +
-                 QLatin1String(columna) + QStringLiteral(" = ") + literal(*valor);
+                 QLatin1String(columna) + QStringLiteral(" = ") + platform::db::textLiteral(*valor);
     }
     return texto;
 }
@@ -83,8 +79,7 @@ QString consultaTotalesFactura(const ClaveFacturaPagador& clave, bool exento, bo
 QString consultaDetallesLinea(const ClaveFacturaPagador& clave, const QString& concepto, const QString& descripcion)
 {
     const QString tabla = QStringLiteral("FACTURAS_PAGADORES_DETALLES");
-    QString criterio = tabla + QStringLiteral(".COD_EMPRESA = ") + literal(clave.empresa) + QStringLiteral(" AND ") +
-                       tabla + QStringLiteral(".COD_CTO = ") + literal(clave.contrato);
+    QString criterio = app::FBDatos::CriterioEmpresaContrato(clave.empresa, clave.contrato, tabla);
     const std::pair<const char*, const QString*> opcionales[] = {
         {"TFACT_FACTPAG", &clave.tipoDocumento}, {"ANYO_FACTPAG", &clave.anyo},
         {"NUMFACT_FACTPAG", &clave.numero},      {"LETRA_FACTPAG", &clave.letra},
@@ -93,7 +88,7 @@ QString consultaDetallesLinea(const ClaveFacturaPagador& clave, const QString& c
     for (const auto& [columna, valor] : opcionales) {
         if (!valor->isEmpty())
             criterio += QStringLiteral(" AND ") + tabla + QLatin1Char('.') + QLatin1String(columna) +
-                        QStringLiteral(" = ") + literal(*valor);
+                        QStringLiteral(" = ") + platform::db::textLiteral(*valor);
     }
     return QStringLiteral("SELECT FACTURAS_PAGADORES_DETALLES.* FROM FACTURAS_PAGADORES_DETALLES WHERE ") + criterio +
            QStringLiteral(" ORDER BY FACTURAS_PAGADORES_DETALLES.ORDEN_FACTPAGDET, "

@@ -3,39 +3,29 @@
 #include "app/FBDatos.h"
 #include "app/LibraryObjects.h"
 #include "platform/Conversions.h"
+#include "platform/db/SqlLiteral.h"
 
 namespace invoices {
 
 using platform::Variant;
 
-namespace {
-
-QString literal(const QString& value)
-{
-    return app::Objetos::clsCSQL().Conv_String(value);
-}
-
-} // namespace
-
 Variant cuentaUsuario(const QString& company, const QString& contract, std::int32_t user)
 {
     return app::FBDatos::DLookup(QStringLiteral("CCCPAG_USU"), QStringLiteral("USUARIOS"),
-                                 QStringLiteral("COD_EMPRESA=") + literal(company) + QStringLiteral(" AND COD_CTO=")
-                                     + literal(contract) + QStringLiteral(" AND COD_USU=") + QString::number(user));
+                                 app::FBDatos::CriterioEmpresaContrato(company, contract) + QStringLiteral(" AND COD_USU=") + QString::number(user));
 }
 
 Variant plazoVencimientoContrato(const QString& company, const QString& contract)
 {
     return app::FBDatos::DLookup(QStringLiteral("VENCPAG_CTO"), QStringLiteral("CONTRATOS"),
-                                 QStringLiteral("COD_EMPRESA=") + literal(company) + QStringLiteral(" AND COD_CTO=")
-                                     + literal(contract));
+                                 app::FBDatos::CriterioEmpresaContrato(company, contract));
 }
 
 TiposFacturacion tiposFacturacion(const QString& company, const QString& contract, const QString& year,
                                   const QString& run)
 {
     const QString criterio = app::FBDatos::CriterioEmpresaContrato(company, contract) + QStringLiteral(" AND ANYO_FACT=")
-                             + literal(year) + QStringLiteral(" AND NUM_FACT=") + literal(run);
+                             + platform::db::textLiteral(year) + QStringLiteral(" AND NUM_FACT=") + platform::db::textLiteral(run);
     const auto entero = [](const Variant& value) {
         return value.isNull() || value.isEmpty() || value.isError() ? 0 : platform::CInt(value);
     };

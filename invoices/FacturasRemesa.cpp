@@ -10,6 +10,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlLiteral.h"
 
 namespace invoices::Recibos {
 
@@ -17,8 +18,6 @@ namespace {
 
 const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("Recibos")};
 const QString kConsulta = QStringLiteral("CONS_FACTURAS_PAGADOR_BASE_COMPLETA");
-
-QString q(const QString& texto) { return app::Objetos::clsCSQL().Conv_String(texto); }
 
 const QString kRecibosActivos = QStringLiteral(
     "FORPAGO_FACTPAG='AC' AND (ESTRECIBO_FACTPAG='PE' OR ESTRECIBO_FACTPAG='D1' OR ESTRECIBO_FACTPAG='D2' OR "
@@ -28,9 +27,9 @@ const QString kRecibosActivos = QStringLiteral(
 
 QString criterioFacturasDeLaRemesa(bool todas, const ClaveFacturacion& clave)
 {
-    QString criterio = QStringLiteral("COD_EMPRESA=") + q(clave.COD_EMPRESA) + QStringLiteral(" AND COD_CTO=") + q(clave.COD_CTO);
+    QString criterio = app::FBDatos::CriterioEmpresaContrato(clave.COD_EMPRESA, clave.COD_CTO);
     if (!todas)
-        criterio += QStringLiteral(" AND ANYO_FACTPAG=") + q(clave.ANYO_FACT) + QStringLiteral(" AND NUM_FACT=") + q(clave.NUM_FACT);
+        criterio += QStringLiteral(" AND ANYO_FACTPAG=") + platform::db::textLiteral(clave.ANYO_FACT) + QStringLiteral(" AND NUM_FACT=") + platform::db::textLiteral(clave.NUM_FACT);
     return criterio;
 }
 
@@ -41,11 +40,11 @@ QString condicionReciboActivo()
 
 QString criterioFactura(const ClaveFactura& f)
 {
-    return QStringLiteral("COD_EMPRESA=") + q(f.COD_EMPRESA) + QStringLiteral(" AND COD_CTO=") + q(f.COD_CTO) +
-           QStringLiteral(" AND TFACT_FACTPAG=") + q(f.TFACT_FACTPAG) + QStringLiteral(" AND ANYO_FACTPAG=") +
-           q(f.ANYO_FACTPAG) + QStringLiteral(" AND NUMFACT_FACTPAG=") + q(f.NUMFACT_FACTPAG) +
-           QStringLiteral(" AND LETRA_FACTPAG=") + q(f.LETRA_FACTPAG) + QStringLiteral(" AND NUMFACTUSU_FACTPAG=") +
-           q(f.NUMFACTUSU_FACTPAG);
+    return app::FBDatos::CriterioEmpresaContrato(f.COD_EMPRESA, f.COD_CTO) +
+           QStringLiteral(" AND TFACT_FACTPAG=") + platform::db::textLiteral(f.TFACT_FACTPAG) + QStringLiteral(" AND ANYO_FACTPAG=") +
+           platform::db::textLiteral(f.ANYO_FACTPAG) + QStringLiteral(" AND NUMFACT_FACTPAG=") + platform::db::textLiteral(f.NUMFACT_FACTPAG) +
+           QStringLiteral(" AND LETRA_FACTPAG=") + platform::db::textLiteral(f.LETRA_FACTPAG) + QStringLiteral(" AND NUMFACTUSU_FACTPAG=") +
+           platform::db::textLiteral(f.NUMFACTUSU_FACTPAG);
 }
 
 std::int32_t NumFacturasReciboActivo(bool todas, const ClaveFacturacion& clave)

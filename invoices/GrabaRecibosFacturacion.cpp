@@ -10,6 +10,7 @@
 #include "platform/IgnoringErrors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "app/FBDatos.h"
 
 #include <vector>
 
@@ -21,8 +22,7 @@ QString consultaRecibos(const QString& codEmpresa, const QString& codCto, const 
                         const QString& numFact)
 {
     const tarvolib::clsCSQL& csql = app::Objetos::clsCSQL();
-    return QStringLiteral("SELECT * FROM [CONS_RECIBO_DETALLES-AGRUPADO] WHERE FACTURAS_PAGADORES.COD_EMPRESA = ") +
-           csql.Conv_String(codEmpresa) + QStringLiteral(" AND FACTURAS_PAGADORES.COD_CTO=") + csql.Conv_String(codCto) +
+    return QStringLiteral("SELECT * FROM [CONS_RECIBO_DETALLES-AGRUPADO] WHERE ") + app::FBDatos::CriterioEmpresaContrato(codEmpresa, codCto, QStringLiteral("FACTURAS_PAGADORES")) +
            QStringLiteral(" AND FACTURAS_PAGADORES.ANYO_FACTPAG = ") + csql.Conv_String(anyoFact) +
            QStringLiteral(" AND FACTURAS_PAGADORES.NUM_FACT=") + csql.Conv_String(numFact);
 }

@@ -6,6 +6,7 @@
 #include "platform/IgnoringErrors.h"
 #include "shell/frmMain.h"
 #include "tarvolib/clsCSQL.h"
+#include "app/FBDatos.h"
 
 #include <QApplication>
 
@@ -28,8 +29,7 @@ QString tipoImpresionFactura(int tipoDocumento)
 QString criterioImpresionFactura(const ClaveFacturaPagador& clave)
 {
     const auto& sql = app::Objetos::clsCSQL();
-    return QStringLiteral("COD_EMPRESA=") + sql.Conv_String(clave.empresa) + QStringLiteral(" AND COD_CTO=") +
-           sql.Conv_String(clave.contrato) + QStringLiteral(" AND ANYO_FACTPAG=") + sql.Conv_String(clave.anyo) +
+    return app::FBDatos::CriterioEmpresaContrato(clave.empresa, clave.contrato) + QStringLiteral(" AND ANYO_FACTPAG=") + sql.Conv_String(clave.anyo) +
            QStringLiteral(" AND NUMFACT_FACTPAG=") + sql.Conv_String(clave.numero) +
            QStringLiteral(" AND LETRA_FACTPAG=") + sql.Conv_String(clave.letra) +
            QStringLiteral(" AND NUMFACTUSU_FACTPAG=") + sql.Conv_String(clave.numeroUsuario);

@@ -16,6 +16,7 @@
 #include "shell/FForm.h"
 #include "shell/GridMenu.h"
 #include "shell/VentanasPorNombre.h"
+#include "platform/ValueText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -266,9 +267,8 @@ bool LineasFacturaPagador::lineaActual(QString& concepto, QString& descripcion) 
     const auto rs = datDetalles_.Recordset();
     if (!abierto(rs) || rs->RecordCount() == 0 || rs->isBOF() || rs->isEOF())
         return false;
-    auto texto = [](const Variant& v) { return v.isNull() || v.isEmpty() ? QString() : platform::CStr(v); };
-    concepto = texto(rs->value(QStringLiteral("COD_CONCEPTO")));
-    descripcion = texto(rs->value(QStringLiteral("DESCRIPCION_FACTPAGDET")));
+    concepto = platform::textOrEmpty(rs->value(QStringLiteral("COD_CONCEPTO")));
+    descripcion = platform::textOrEmpty(rs->value(QStringLiteral("DESCRIPCION_FACTPAGDET")));
     return true;
 }
 

@@ -97,8 +97,7 @@ QString ParteDelPeriodo(const ClaveFacturacion& clave)
     if (platform::Val(clave.NUM_FACT) == 0)
         return {};
     const tarvolib::clsCSQL& csql = app::Objetos::clsCSQL();
-    const QString criterio = QStringLiteral("COD_EMPRESA=") + csql.Conv_String(clave.COD_EMPRESA) +
-                             QStringLiteral(" AND COD_CTO=") + csql.Conv_String(clave.COD_CTO) +
+    const QString criterio = app::FBDatos::CriterioEmpresaContrato(clave.COD_EMPRESA, clave.COD_CTO) +
                              QStringLiteral(" AND ANYO_FACT=") + csql.Conv_String(clave.ANYO_FACT) +
                              QStringLiteral(" AND NUM_FACT =") + csql.Conv_String(clave.NUM_FACT);
     const Variant tipo = app::FBDatos::DLookup(QStringLiteral("TPERFACT_FACT"), QStringLiteral("FACTURACION"), criterio);

@@ -14,14 +14,13 @@
 #include "platform/Prompts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ValueText.h"
 
 namespace invoices::Recibos {
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-QString texto(const platform::Variant& valor) { return valor.isNull() ? QString() : platform::CStr(valor); }
 
 } // namespace
 
@@ -47,7 +46,7 @@ EmpresaRemesa bloqueEmpresa(const platform::Variant& ccc, const platform::Varian
                             const platform::Variant& cif, const platform::Variant& nombre)
 {
     const QString suf = sufijo.isNull() ? QStringLiteral("001") : platform::Format(sufijo, QStringLiteral("000"));
-    return {texto(ccc), suf, texto(cif), texto(nombre)};
+    return {platform::textOrEmpty(ccc), suf, platform::textOrEmpty(cif), platform::textOrEmpty(nombre)};
 }
 
 bool CargaDatosEmpresaRemesa(const QString& codEmpresa)

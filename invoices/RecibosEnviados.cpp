@@ -7,6 +7,8 @@
 #include "platform/Conversions.h"
 #include "platform/Prompts.h"
 #include "platform/db/Recordset.h"
+#include "platform/ValueText.h"
+#include "platform/db/SqlLiteral.h"
 
 #include <QStringList>
 
@@ -24,11 +26,6 @@ const QStringList& estadosEnviados()
     return estados;
 }
 
-QString texto(const Variant& value)
-{
-    return value.isNull() || value.isEmpty() ? QString() : platform::CStr(value).trimmed();
-}
-
 bool distinto(const platform::db::Recordset& factura, const QString& columna)
 {
     const int indice = factura.fieldIndex(columna);
@@ -36,8 +33,8 @@ bool distinto(const platform::db::Recordset& factura, const QString& columna)
         return false;
     const Variant nuevo = factura.value(indice);
     const Variant guardado = factura.originalValue(indice);
-    const QString a = texto(nuevo);
-    const QString b = texto(guardado);
+    const QString a = platform::trimmedTextOrEmpty(nuevo);
+    const QString b = platform::trimmedTextOrEmpty(guardado);
     if (a == b)
         return false;
     // Numbers written differently (5 and 5,00) are the same amount.
@@ -63,11 +60,9 @@ int cuenta(const QString& criterio)
 QString criterioFactura(const QString& empresa, const QString& contrato, const QString& tipo, const QString& anyo,
                         const QString& numero, const QString& letra, const QString& numeroUsuario)
 {
-    const auto& sql = app::Objetos::clsCSQL();
-    const auto literal = [&](const QString& valor) {
-        QString copia = valor;
-        copia.replace(QLatin1Char('\''), QStringLiteral("''"));
-        return sql.Conv_String(copia);
+    // Quotes doubled twice over, as the criterion has always been written.
+    const auto literal = [](const QString& valor) {
+        return platform::db::textLiteral(platform::db::quotesDoubled(valor));
     };
     return QStringLiteral("COD_EMPRESA = ") + literal(empresa) + QStringLiteral(" AND COD_CTO = ") +
            literal(contrato) + QStringLiteral(" AND TFACT_FACTPAG = ") + literal(tipo) +

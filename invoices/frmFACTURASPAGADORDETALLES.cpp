@@ -23,6 +23,7 @@
 #include "regista/NavigatorControl.h"
 #include "regista/RegistaReg1.h"
 #include "shell/FForm.h"
+#include "platform/ValueText.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -42,7 +43,6 @@ using forms::fgen;
 using forms::mensajes;
 using forms::importes::euros;
 using forms::importes::importeLinea;
-using forms::importes::texto;
 using forms::importes::unidades;
 using platform::Variant;
 using platform::controls::BoundTextBox;
@@ -246,7 +246,7 @@ void frmFACTURASPAGADORDETALLES::conceptoCambiado()
             ConceptoCambiado_ = true;
         }
         // Cleared by the user: no row is chosen, so no Click follows.
-        if (ConceptoCambiado_ && texto(CmbF_COD_CONCEPTO_->Value()).isEmpty())
+        if (ConceptoCambiado_ && platform::textOrEmpty(CmbF_COD_CONCEPTO_->Value()).isEmpty())
             ActualizaDescripcion();
     });
 }
@@ -257,8 +257,8 @@ void frmFACTURASPAGADORDETALLES::ActualizaDescripcion()
         const auto rs = DatPrimaryRs().Recordset();
         if (!rs || rs->State() != db::adStateOpen || rs->RecordCount() == 0 || !hasCurrentRow())
             return;
-        if (!texto(CmbF_COD_CONCEPTO_->Value()).isEmpty()) {
-            txtDESCRIPCION_->setText(texto(CmbF_COD_CONCEPTO_->Column(1)));
+        if (!platform::textOrEmpty(CmbF_COD_CONCEPTO_->Value()).isEmpty()) {
+            txtDESCRIPCION_->setText(platform::textOrEmpty(CmbF_COD_CONCEPTO_->Column(1)));
             txtPRECUNID_->setText(forms::importes::precioDeLista(CmbF_COD_CONCEPTO_->Column(3)));
         } else {
             txtDESCRIPCION_->setText(QString());
@@ -308,7 +308,7 @@ bool frmFACTURASPAGADORDETALLES::ValidadoRegistro()
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
         tarvolib::clsFGen& f = fgen();
         // A concept must be chosen from the list: no choice counts as empty.
-        if (texto(CmbF_COD_CONCEPTO_->Value()).trimmed().isEmpty()) {
+        if (platform::textOrEmpty(CmbF_COD_CONCEPTO_->Value()).trimmed().isEmpty()) {
             mensajes().MsjDatoNoVacio(QString());
             CmbF_COD_CONCEPTO_->SetFocus();
             return;

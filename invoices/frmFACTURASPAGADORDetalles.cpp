@@ -17,6 +17,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "shell/FForm.h"
+#include "platform/ValueText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -32,11 +33,6 @@ namespace {
 
 namespace mb = platform::mb;
 using platform::Variant;
-
-QString texto(const Variant& v)
-{
-    return v.isNull() || v.isEmpty() ? QString() : platform::CStr(v);
-}
 
 bool sinFilas(const std::shared_ptr<platform::db::Recordset>& rs)
 {
@@ -117,11 +113,11 @@ ClaveFacturaPagador frmFACTURASPAGADOR::claveDeCampos() const
 
 ClaveFacturaPagador frmFACTURASPAGADOR::claveActual() const
 {
-    return {texto(valorActual(QStringLiteral("COD_EMPRESA"))),   texto(valorActual(QStringLiteral("COD_CTO"))),
-            texto(valorActual(QStringLiteral("TFACT_FACTPAG"))), texto(valorActual(QStringLiteral("ANYO_FACTPAG"))),
-            texto(valorActual(QStringLiteral("NUMFACT_FACTPAG"))),
-            texto(valorActual(QStringLiteral("LETRA_FACTPAG"))),
-            texto(valorActual(QStringLiteral("NUMFACTUSU_FACTPAG")))};
+    return {platform::textOrEmpty(valorActual(QStringLiteral("COD_EMPRESA"))),   platform::textOrEmpty(valorActual(QStringLiteral("COD_CTO"))),
+            platform::textOrEmpty(valorActual(QStringLiteral("TFACT_FACTPAG"))), platform::textOrEmpty(valorActual(QStringLiteral("ANYO_FACTPAG"))),
+            platform::textOrEmpty(valorActual(QStringLiteral("NUMFACT_FACTPAG"))),
+            platform::textOrEmpty(valorActual(QStringLiteral("LETRA_FACTPAG"))),
+            platform::textOrEmpty(valorActual(QStringLiteral("NUMFACTUSU_FACTPAG")))};
 }
 
 void frmFACTURASPAGADOR::EditarDetalles(const ClaveFacturaPagador& clave, qint32 codUsuario, const QString& concepto,
@@ -144,7 +140,7 @@ void frmFACTURASPAGADOR::cmdImprimirFactura_Click()
             platform::MsgBox(QStringLiteral("No existe un documento a imprimir."), mb::Exclamation, app::appTitle());
             return;
         }
-        const QString tipo = texto(valorActual(QStringLiteral("TIPODOCUMENTOUSU_FACT")));
+        const QString tipo = platform::textOrEmpty(valorActual(QStringLiteral("TIPODOCUMENTOUSU_FACT")));
         imprimeFacturaPagador(claveDeCampos(), entero(tipo));
     });
 }

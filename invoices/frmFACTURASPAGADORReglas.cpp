@@ -24,6 +24,7 @@
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "platform/ValueText.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -51,11 +52,6 @@ std::optional<QDate> fechaDe(const Variant& valor)
 Variant valorDe(const std::optional<QDate>& fecha)
 {
     return fecha ? Variant(platform::DateValue(*fecha)) : Variant::null();
-}
-
-QString texto(const Variant& valor)
-{
-    return platform::CStr(fgen().Nz(valor, Variant(QString())));
 }
 
 } // namespace
@@ -111,7 +107,7 @@ QLabel* frmFACTURASPAGADOR::etiquetaFecha(FechaFactura fecha) const
 void frmFACTURASPAGADOR::ControlFechasVisible()
 {
     errorContext().guarded("ControlFechasVisible", app::appTitle(), [this] {
-        const QString estado = texto(valorActual(QStringLiteral("ESTADO_FACTPAG")));
+        const QString estado = platform::nzText(valorActual(QStringLiteral("ESTADO_FACTPAG")));
         if (const auto visibles = visibilidadFechas(estado)) {
             const std::pair<FechaFactura, bool> fechas[] = {{FechaFactura::Presentacion, visibles->presentacion},
                                                             {FechaFactura::Vencimiento, visibles->vencimiento},
@@ -149,7 +145,7 @@ void frmFACTURASPAGADOR::ControlFechasVisible()
 bool frmFACTURASPAGADOR::CotrolEstado()
 {
     return errorContext().guarded(true, "CotrolEstado", app::appTitle(), [this](bool& rechaza) {
-        const QString estado = texto(valorActual(QStringLiteral("ESTADO_FACTPAG")));
+        const QString estado = platform::nzText(valorActual(QStringLiteral("ESTADO_FACTPAG")));
         if (estadoSinFechas(estado)) {
             for (const QString& columna : {kPresentacion, kVencimiento, kCobro})
                 asignaSiDistinto(columna, Variant::null());
@@ -165,7 +161,7 @@ bool frmFACTURASPAGADOR::CotrolEstado()
 bool frmFACTURASPAGADOR::ControlFechas()
 {
     return errorContext().guarded(true, "ControlFechas", app::appTitle(), [this](bool& rechaza) {
-        const QString estado = texto(valorActual(QStringLiteral("ESTADO_FACTPAG")));
+        const QString estado = platform::nzText(valorActual(QStringLiteral("ESTADO_FACTPAG")));
         for (const auto& [posterior, anterior] : ordenFechas(estado)) {
             if (fgen().FechaMayorIgualQue(*campoFecha(posterior), *campoFecha(anterior)))
                 return;
@@ -179,7 +175,7 @@ bool frmFACTURASPAGADOR::ControlFechas()
 void frmFACTURASPAGADOR::ControlFormaPago()
 {
     errorContext().guarded("ControlFormaPago", app::appTitle(), [this] {
-        const QString forma = hasCurrentRow() ? texto(valorActual(QStringLiteral("FORPAGO_FACTPAG")))
+        const QString forma = hasCurrentRow() ? platform::nzText(valorActual(QStringLiteral("FORPAGO_FACTPAG")))
                                               : DCmFORPAGO_FACTPAG_->BoundText();
         const bool domiciliado = forma == QLatin1String("AC");
         for (QWidget* control : std::initializer_list<QWidget*>{DCmESTRECIBO_FACTPAG_, lblEstadoRecibo_,
@@ -229,7 +225,7 @@ void frmFACTURASPAGADOR::cmbTFACT_FACTPAG_Click()
 {
     errorContext().guarded("cmbTFACT_FACTPAG_Click", app::appTitle(), [this] {
         const QString elegido = cmbTFACT_FACTPAG_->Text();
-        if (hasCurrentRow() && texto(valorActual(QStringLiteral("TFACT_FACTPAG"))) != elegido) {
+        if (hasCurrentRow() && platform::nzText(valorActual(QStringLiteral("TFACT_FACTPAG"))) != elegido) {
             markChanged();
             DatPrimaryRs().Recordset()->Fields(QStringLiteral("TFACT_FACTPAG")).setValue(Variant(elegido));
         }
@@ -284,8 +280,8 @@ void frmFACTURASPAGADOR::ControlNumeroFactura()
                                          rs->value(QStringLiteral("NUMFACT_FACTPAG")),
                                          rs->value(QStringLiteral("LETRA_FACTPAG")),
                                          rs->value(QStringLiteral("NUMFACTUSU_FACTPAG"))};
-        txtNUMEROFACTURA_->setText(numeroFacturaCompuesto(texto(rs->value(QStringLiteral("TIPONUMFACT_FACT"))),
-                                                          texto(rs->value(QStringLiteral("TIPONUMFACTUSUS_FACT"))),
+        txtNUMEROFACTURA_->setText(numeroFacturaCompuesto(platform::nzText(rs->value(QStringLiteral("TIPONUMFACT_FACT"))),
+                                                          platform::nzText(rs->value(QStringLiteral("TIPONUMFACTUSUS_FACT"))),
                                                           piezas));
     });
 }

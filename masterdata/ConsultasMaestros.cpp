@@ -2,20 +2,16 @@
 
 #include "app/LibraryObjects.h"
 #include "tarvolib/clsCSQL.h"
+#include "app/FBDatos.h"
+#include "platform/db/SqlLiteral.h"
 
 namespace masterdata::consultas {
 
 namespace {
 
-QString literal(const QString& value)
-{
-    return app::Objetos::clsCSQL().Conv_String(value);
-}
-
 QString delContrato(const QString& company, const QString& contract)
 {
-    return QStringLiteral(" WHERE COD_EMPRESA = ") + literal(company) + QStringLiteral(" AND COD_CTO = ")
-           + literal(contract);
+    return QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract);
 }
 
 } // namespace
@@ -30,7 +26,7 @@ QString empresas()
 
 QString clientes(const QString& company)
 {
-    return QStringLiteral("SELECT * FROM CLIENTES WHERE COD_EMPRESA = ") + literal(company);
+    return QStringLiteral("SELECT * FROM CLIENTES WHERE COD_EMPRESA = ") + platform::db::textLiteral(company);
 }
 
 QString contratosCliente(const QString& company, const QString& client)
@@ -38,7 +34,7 @@ QString contratosCliente(const QString& company, const QString& client)
     return QStringLiteral("SELECT CLIENTES.NOMBRE_CLIENTE, CONTRATOS.* FROM CLIENTES INNER JOIN CONTRATOS ON "
                           "(CLIENTES.NIF_CLIENTE = CONTRATOS.NIF_CLIENTE) AND (CLIENTES.COD_EMPRESA = "
                           "CONTRATOS.COD_EMPRESA) WHERE CONTRATOS.COD_EMPRESA = ")
-           + literal(company) + QStringLiteral(" AND CONTRATOS.NIF_CLIENTE = ") + literal(client);
+           + platform::db::textLiteral(company) + QStringLiteral(" AND CONTRATOS.NIF_CLIENTE = ") + platform::db::textLiteral(client);
 }
 
 QString conceptosContrato(const QString& company, const QString& contract)
@@ -48,7 +44,7 @@ QString conceptosContrato(const QString& company, const QString& contract)
                           "AND (CONCEPTOS_GRUPOS.COD_CTO = CONCEPTOS.COD_CTO) AND "
                           "(CONCEPTOS_GRUPOS.COD_CONCEPTOGR = CONCEPTOS.COD_CONCEPTOGR) WHERE "
                           "(((CONCEPTOS.COD_EMPRESA)=")
-           + literal(company) + QStringLiteral(") AND ((CONCEPTOS.COD_CTO)=") + literal(contract)
+           + platform::db::textLiteral(company) + QStringLiteral(") AND ((CONCEPTOS.COD_CTO)=") + platform::db::textLiteral(contract)
            + QStringLiteral(")) ORDER BY CONCEPTOS.ORDEN_CONCEPTO, CONCEPTOS.COD_CONCEPTO;");
 }
 
@@ -66,15 +62,15 @@ QString opcionesContrato(const QString& company, const QString& contract)
 
 QString gruposConceptosContrato(const QString& company, const QString& contract)
 {
-    return QStringLiteral("SELECT * FROM CONCEPTOS_GRUPOS WHERE COD_EMPRESA = ") + literal(company)
-           + QStringLiteral(" AND COD_CTO = ") + literal(contract) + QStringLiteral(" ORDER BY COD_CONCEPTOGR;");
+    return QStringLiteral("SELECT * FROM CONCEPTOS_GRUPOS WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract)
+           + QStringLiteral(" ORDER BY COD_CONCEPTOGR;");
 }
 
 QString listaContratos(const QString& company)
 {
     const QString condicion = company.isEmpty() ? QStringLiteral("1=1")
                                                 : QStringLiteral("CONTRATOS.COD_EMPRESA=")
-                                                      + tarvolib::clsCSQL().Conv_String(company);
+                                                      + platform::db::textLiteral(company);
     return QStringLiteral("SELECT CONTRATOS.COD_EMPRESA, CONTRATOS.COD_CTO, CLIENTES.NIF_CLIENTE, CONTRATOS.OBJ_CTO, "
                           "CONTRATOS.ESTADO_CTO, ESTADOS.LIT_ESTADO AS ESTADO, CLIENTES.NOMBRE_CLIENTE"
                           " FROM ESTADOS INNER JOIN (CLIENTES INNER JOIN CONTRATOS ON (CLIENTES.NIF_CLIENTE = "

@@ -1,15 +1,13 @@
 #include "masterdata/ProfileQueries.h"
 
 #include "app/LibraryObjects.h"
+#include "platform/ValueText.h"
+#include "platform/db/SqlLiteral.h"
+#include "app/FBDatos.h"
 
 namespace masterdata::perfiles {
 
 namespace {
-
-QString literal(const QString& value)
-{
-    return app::Objetos::clsCSQL().Conv_String(value);
-}
 
 } // namespace
 
@@ -25,17 +23,15 @@ QString consultaPerfilesContrato(const QString& company, const QString& contract
                "(CONCEPTOS.COD_EMPRESA = PERFILES_CONCEPTOS.COD_EMPRESA)"
                " GROUP BY PERFILES.COD_EMPRESA, PERFILES.COD_CTO, PERFILES.COD_PERFIL, PERFILES.NOMBRE_PERFIL, "
                "PERFILES.OBSV_PERFIL"
-               " HAVING PERFILES.COD_EMPRESA=")
-           + literal(company) + QStringLiteral(" AND PERFILES.COD_CTO=") + literal(contract)
+               " HAVING ") + app::FBDatos::CriterioEmpresaContrato(company, contract, QStringLiteral("PERFILES"))
            + QStringLiteral(" ORDER BY PERFILES.COD_PERFIL;");
 }
 
 QString consultaPerfiles(const QString& company, const QString& contract, const QString& profile)
 {
-    QString filter = QStringLiteral(" WHERE COD_EMPRESA = ") + literal(company) + QStringLiteral(" AND COD_CTO = ")
-                     + literal(contract);
+    QString filter = QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract);
     if (!profile.isEmpty())
-        filter += QStringLiteral(" AND COD_PERFIL = ") + literal(profile);
+        filter += QStringLiteral(" AND COD_PERFIL = ") + platform::db::textLiteral(profile);
     return QStringLiteral("SELECT * FROM PERFILES") + filter + QStringLiteral(" ORDER BY COD_PERFIL ASC;");
 }
 
@@ -48,21 +44,19 @@ QString consultaLineasPerfil(const QString& company, const QString& contract, co
                "FROM CONCEPTOS INNER JOIN PERFILES_CONCEPTOS ON (CONCEPTOS.COD_CONCEPTO = "
                "PERFILES_CONCEPTOS.COD_CONCEPTO) AND (CONCEPTOS.COD_CTO = PERFILES_CONCEPTOS.COD_CTO) AND "
                "(CONCEPTOS.COD_EMPRESA = PERFILES_CONCEPTOS.COD_EMPRESA)"
-               " WHERE PERFILES_CONCEPTOS.COD_EMPRESA=")
-           + literal(company) + QStringLiteral(" AND PERFILES_CONCEPTOS.COD_CTO=") + literal(contract)
-           + QStringLiteral(" AND PERFILES_CONCEPTOS.COD_PERFIL=") + literal(profile)
+               " WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract, QStringLiteral("PERFILES_CONCEPTOS"))
+           + QStringLiteral(" AND PERFILES_CONCEPTOS.COD_PERFIL=") + platform::db::textLiteral(profile)
            + QStringLiteral(" ORDER BY PERFILES_CONCEPTOS.COD_CONCEPTO;");
 }
 
 QString consultaLineas(const QString& company, const QString& contract, const QString& profile,
                        const QString& concepto)
 {
-    QString filter = QStringLiteral(" AND COD_EMPRESA = ") + literal(company) + QStringLiteral(" AND COD_CTO = ")
-                     + literal(contract);
+    QString filter = QStringLiteral(" AND ") + app::FBDatos::CriterioEmpresaContrato(company, contract);
     if (!profile.isEmpty())
-        filter += QStringLiteral(" AND COD_PERFIL = ") + literal(profile);
+        filter += QStringLiteral(" AND COD_PERFIL = ") + platform::db::textLiteral(profile);
     if (!concepto.isEmpty())
-        filter += QStringLiteral(" AND COD_CONCEPTO = ") + literal(concepto);
+        filter += QStringLiteral(" AND COD_CONCEPTO = ") + platform::db::textLiteral(concepto);
     return QStringLiteral("SELECT PERFILES_CONCEPTOS.* FROM PERFILES_CONCEPTOS WHERE 1=1 ") + filter
            + QStringLiteral(" ORDER BY COD_CONCEPTO ASC;");
 }
@@ -70,8 +64,7 @@ QString consultaLineas(const QString& company, const QString& contract, const QS
 QString consultaListaConceptos(const QString& company, const QString& contract)
 {
     return QStringLiteral("SELECT COD_CONCEPTO, NOMBRE_CONCEPTO, DESCRIPCION_CONCEPTO, "
-                          "Format(PRECIO_CONCEPTO,'#,##0.00 €') FROM CONCEPTOS WHERE COD_EMPRESA=")
-           + literal(company) + QStringLiteral(" AND COD_CTO=") + literal(contract)
+                          "Format(PRECIO_CONCEPTO,'#,##0.00 €') FROM CONCEPTOS WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract)
            + QStringLiteral(" ORDER BY COD_CONCEPTO;");
 }
 
@@ -84,8 +77,7 @@ QString consultaSeleccionPerfiles(const QString& company, const QString& contrac
                "PERFILES_CONCEPTOS.COD_CTO) AND (PERFILES.COD_EMPRESA = PERFILES_CONCEPTOS.COD_EMPRESA)) ON "
                "(CONCEPTOS.COD_CONCEPTO = PERFILES_CONCEPTOS.COD_CONCEPTO) AND (CONCEPTOS.COD_CTO = "
                "PERFILES_CONCEPTOS.COD_CTO) AND (CONCEPTOS.COD_EMPRESA = PERFILES_CONCEPTOS.COD_EMPRESA) "
-               "WHERE PERFILES.COD_EMPRESA=")
-           + literal(company) + QStringLiteral(" AND PERFILES.COD_CTO=") + literal(contract)
+               "WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract, QStringLiteral("PERFILES"))
            + QStringLiteral(" GROUP BY PERFILES.COD_PERFIL, PERFILES.NOMBRE_PERFIL ORDER BY PERFILES.NOMBRE_PERFIL;");
 }
 

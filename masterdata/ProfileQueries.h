@@ -37,7 +37,6 @@ QString consultaSeleccionPerfiles(const QString& company, const QString& contrac
 using forms::importes::euros;
 using forms::importes::importeLinea;
 using forms::importes::precioDeLista;
-using forms::importes::texto;
 using forms::importes::unidades;
 
 } // namespace masterdata::perfiles

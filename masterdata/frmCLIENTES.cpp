@@ -19,6 +19,7 @@
 #include "platform/controls/MaskedEdit.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "platform/ValueText.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,10 +38,6 @@ using forms::campos::text;
 
 namespace {
 
-QString text(const Variant& value)
-{
-    return platform::CStr(forms::fgen().Nz(value, Variant(QString())));
-}
 
 } // namespace
 
@@ -119,7 +116,7 @@ frmCLIENTES::frmCLIENTES(QWidget* parent) : forms::RecordWindow(formName(), pare
 void frmCLIENTES::formLoad()
 {
     errorContext().guarded("Form_Load", app::appTitle(), [this] {
-        if (text(Variant(CodEmpresa)).isEmpty())
+        if (platform::nzText(Variant(CodEmpresa)).isEmpty())
             CodEmpresa = app::Globales::EMPRESA;
         if (CodEmpresa.isEmpty()) {
             // Without a company there are no clients to show.
@@ -200,7 +197,7 @@ bool frmCLIENTES::ValidadoRegistro()
 
 void frmCLIENTES::ValoresPorDefecto()
 {
-    const QString company = text(Variant(CodEmpresa));
+    const QString company = platform::nzText(Variant(CodEmpresa));
     txtCOD_EMPRESA_->setText(company.isEmpty() ? app::Globales::EMPRESA : company);
     chkPUBLICO_->setValue(platform::controls::vbUnchecked);
     DTP_FALTA_CLIENTE_->setValue(Variant(platform::Date()));
@@ -211,7 +208,7 @@ void frmCLIENTES::CmdContratos_Click()
 {
     if (refusesWhileChanged())
         return;
-    if (text(txtCOD_EMPRESA_->Value()).isEmpty() || text(MkCIF_->Value()).isEmpty()) {
+    if (platform::nzText(txtCOD_EMPRESA_->Value()).isEmpty() || platform::nzText(MkCIF_->Value()).isEmpty()) {
         forms::mensajes().MsjNoEsPosibleAbrirFormulario();
         return;
     }

@@ -28,6 +28,8 @@
 #include "regista/RegistaReg1.h"
 #include "regista/RegistaReg2.h"
 #include "shell/FForm.h"
+#include "platform/ValueText.h"
+#include "platform/db/SqlLiteral.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -68,11 +70,6 @@ constexpr std::int32_t kOperacionCancelada = static_cast<std::int32_t>(0x80040E4
 
 constexpr std::int64_t kColorEstadoActivo = 8388608;
 constexpr std::int64_t kColorEstadoBaja = 176;
-
-QString text(const Variant& value)
-{
-    return platform::CStr(forms::fgen().Nz(value, Variant(QString())));
-}
 
 BoundTextBox* taggedBox(QWidget* parent, const QString& name, int maxLength, const QString& tag)
 {
@@ -358,7 +355,7 @@ void frmCONTRATOS::connectRecordEvents()
 void frmCONTRATOS::formLoad()
 {
     errorContext().guarded("Form_Load", app::appTitle(), [this] {
-        if (text(Variant(NifCliente)).isEmpty() && text(Variant(CodEmpresa)).isEmpty()) {
+        if (platform::nzText(Variant(NifCliente)).isEmpty() && platform::nzText(Variant(CodEmpresa)).isEmpty()) {
             CodEmpresa = app::Globales::EMPRESA;
             NifCliente = app::Globales::CLIENTE;
         }
@@ -449,7 +446,7 @@ QString frmCONTRATOS::currentValue(const QString& column) const
     auto rs = const_cast<frmCONTRATOS*>(this)->DatPrimaryRs().Recordset();
     if (!rs || rs->State() != db::adStateOpen || rs->isBOF() || rs->isEOF())
         return {};
-    return text(rs->Fields(column).Value());
+    return platform::nzText(rs->Fields(column).Value());
 }
 
 QString frmCONTRATOS::estado() const
@@ -569,7 +566,7 @@ void frmCONTRATOS::clearActiveStateDate()
 void frmCONTRATOS::ValoresPorDefecto()
 {
     errorContext().guarded("ValoresPorDefecto", app::appTitle(), [this] {
-        if (!text(Variant(CodEmpresa)).isEmpty()) {
+        if (!platform::nzText(Variant(CodEmpresa)).isEmpty()) {
             txtCOD_EMPRESA_->setText(CodEmpresa);
             txtNIF_CLIENTE_->setText(NifCliente);
         } else {

@@ -21,6 +21,9 @@
 #include "regista/RegistaReg1.h"
 #include "regista/RegistaReg2.h"
 #include "shell/GridMenu.h"
+#include "platform/ValueText.h"
+#include "platform/db/SqlLiteral.h"
+#include "app/FBDatos.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -46,11 +49,6 @@ constexpr int kPaginaOpciones = 4;
 constexpr int kBackspace = 8;
 constexpr int kTab = 9;
 constexpr int kEscape = 27;
-
-QString text(const Variant& value)
-{
-    return platform::CStr(forms::fgen().Nz(value, Variant(QString())));
-}
 
 DataGrid* makeGrid(QWidget* parent, const QString& name)
 {
@@ -402,8 +400,8 @@ void frmCONTRATOS::reloadGroups(const QString& company, const QString& contract)
     nombresGrupo_.clear();
     auto rs = datCONCEPTOS_GRUPOSrs_.Recordset()->Clone();
     for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
-        nombresGrupo_.insert(text(rs->Fields(QStringLiteral("COD_CONCEPTOGR")).Value()),
-                             text(rs->Fields(QStringLiteral("NOMBRE_CONCEPTOGR")).Value()));
+        nombresGrupo_.insert(platform::nzText(rs->Fields(QStringLiteral("COD_CONCEPTOGR")).Value()),
+                             platform::nzText(rs->Fields(QStringLiteral("NOMBRE_CONCEPTOGR")).Value()));
     DLstCOD_CONCEPTOGR_->ReFill();
 }
 

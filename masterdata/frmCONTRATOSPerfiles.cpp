@@ -4,6 +4,7 @@
 // concept groups.
 
 #include "masterdata/frmCONTRATOS.h"
+#include "forms/RejillaPagina.h"
 
 #include "forms/Libreria.h"
 #include "masterdata/ProfileQueries.h"
@@ -132,28 +133,9 @@ void frmCONTRATOS::buildDependentButtons(QWidget* generalPage, QHBoxLayout& bott
 bool frmCONTRATOS::FiltraPerfiles()
 {
     return errorContext().guarded(false, "FiltraPerfiles", app::appTitle(), [this](bool& result) {
-        Variant mark;
-        QString sort;
-        platform::ignoringErrors(platform::anyError, [&] {
-            auto rs = datPerfilesRS_.Recordset();
-            if (rs && rs->State() == db::adStateOpen) {
-                sort = rs->Sort();
-                mark = rs->Bookmark();
-            }
-        });
-        grdDataGridPERFILES_->setDataSource(nullptr);
-        forms::configureDataControl(datPerfilesRS_,
-                             perfiles::consultaPerfilesContrato(currentValue(QStringLiteral("COD_EMPRESA")),
-                                                                currentValue(QStringLiteral("COD_CTO"))));
-        datPerfilesRS_.Refresh();
-        grdDataGridPERFILES_->setDataSource(&datPerfilesRS_);
-        platform::ignoringErrors(platform::anyError, [&] {
-            auto rs = datPerfilesRS_.Recordset();
-            if (!sort.isEmpty() && rs->Sort() != sort)
-                rs->setSort(sort);
-            if (!mark.isEmpty() && !mark.isNull())
-                rs->setBookmark(mark);
-        });
+        forms::recargaRejilla(datPerfilesRS_, *grdDataGridPERFILES_,
+                       perfiles::consultaPerfilesContrato(currentValue(QStringLiteral("COD_EMPRESA")),
+                                                          currentValue(QStringLiteral("COD_CTO"))));
         result = true;
     });
 }

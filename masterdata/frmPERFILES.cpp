@@ -20,6 +20,7 @@
 #include "shell/FForm.h"
 #include "shell/GridMenu.h"
 #include "shell/VentanasPorNombre.h"
+#include "platform/ValueText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -230,7 +231,7 @@ void frmPERFILES::formLoad()
 {
     errorContext().guarded("Form_Load", app::appTitle(), [this] {
         shell::FForm::CargarConfiguracionGrid(*this, *grdDataGridPC_, true, false);
-        if (texto(Variant(CodContrato)).isEmpty() && texto(Variant(CodEmpresa)).isEmpty()) {
+        if (platform::textOrEmpty(Variant(CodContrato)).isEmpty() && platform::textOrEmpty(Variant(CodEmpresa)).isEmpty()) {
             CodEmpresa = app::Globales::EMPRESA;
             CodContrato = app::Globales::CONTRATO;
         }
@@ -252,7 +253,7 @@ void frmPERFILES::formLoad()
 QString frmPERFILES::currentValue(const QString& column) const
 {
     auto rs = const_cast<frmPERFILES*>(this)->DatPrimaryRs().Recordset();
-    return texto(rs->Fields(column).Value());
+    return platform::textOrEmpty(rs->Fields(column).Value());
 }
 
 bool frmPERFILES::FiltraSubforms()

@@ -14,6 +14,7 @@
 #include "platform/controls/FormsComboBox.h"
 #include "regista/RegistaReg1.h"
 #include "shell/FForm.h"
+#include "platform/ValueText.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -31,31 +32,15 @@ using platform::controls::BoundWidget;
 using platform::controls::FormsComboBox;
 using namespace perfiles;
 
-namespace {
-
-BoundTextBox* shownBox(QWidget* parent, const QString& name, int maxLength, bool right)
-{
-    BoundTextBox* box = forms::campos::textBox(parent, name, maxLength);
-    box->setLocked(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    if (right)
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return box;
-}
-
-} // namespace
-
 frmPERFILES_CONCEPTOS::frmPERFILES_CONCEPTOS(QWidget* parent) : forms::RecordWindow(formName(), parent)
 {
     setWindowTitle(QStringLiteral(" Conceptos del Perfil"));
 
     CmbF_COD_CONCEPTO_ = forms::campos::conceptCombo(this, platform::controls::fmStyleDropDownList);
-    txtDESCRIPCION_ = shownBox(this, QStringLiteral("txtDESCRIPCION"), 35, false);
-    txtNUNID_CONCEPTO_ = forms::campos::textBox(this, QStringLiteral("txtNUNID_CONCEPTO"), 0);
-    txtNUNID_CONCEPTO_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtNUNID_CONCEPTO_->setDataFormat(QStringLiteral("#,##0.00"));
-    txtPRECUNID_ = shownBox(this, QStringLiteral("txtPRECUNID"), 0, true);
-    txtIMPORTE_ = shownBox(this, QStringLiteral("txtIMPORTE"), 0, true);
+    txtDESCRIPCION_ = forms::campos::shownBox(this, QStringLiteral("txtDESCRIPCION"), 35, false);
+    txtNUNID_CONCEPTO_ = forms::campos::unitsBox(this, QStringLiteral("txtNUNID_CONCEPTO"));
+    txtPRECUNID_ = forms::campos::shownBox(this, QStringLiteral("txtPRECUNID"), 0, true);
+    txtIMPORTE_ = forms::campos::shownBox(this, QStringLiteral("txtIMPORTE"), 0, true);
     txtCOD_EMPRESA_ = forms::campos::textBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
     txtCOD_CTO_ = forms::campos::textBox(this, QStringLiteral("txtCOD_CTO"), 5);
     txtCOD_PERFIL_ = forms::campos::textBox(this, QStringLiteral("txtCOD_PERFIL"), 5);
@@ -97,14 +82,8 @@ void frmPERFILES_CONCEPTOS::formLoad()
 {
     errorContext().guarded("Form_Load", app::appTitle(), [this] {
         FormsComboBox& combo = *CmbF_COD_CONCEPTO_;
-        combo.setColumnCount(4);
-        if (combo.BoundColumn() != 1)
-            combo.setBoundColumn(1);
-        if (combo.TextColumn() != 1)
-            combo.setTextColumn(1);
-        combo.setColumnWidths(QStringLiteral("42; 225; 0; 65"));
-        combo.setListWidth(337);
-        if (texto(Variant(CodContrato)).isEmpty() && texto(Variant(CodEmpresa)).isEmpty()) {
+        forms::campos::columnasListaConceptos(combo);
+        if (platform::textOrEmpty(Variant(CodContrato)).isEmpty() && platform::textOrEmpty(Variant(CodEmpresa)).isEmpty()) {
             CodEmpresa = app::Globales::EMPRESA;
             CodContrato = app::Globales::CONTRATO;
         }
@@ -114,10 +93,7 @@ void frmPERFILES_CONCEPTOS::formLoad()
             platform::unloadForm(this);
             return;
         }
-        if (!shell::FForm::cargaComboMSFormsDeSQL(combo, consultaListaConceptos(CodEmpresa, CodContrato),
-                                                   static_cast<std::int16_t>(combo.ColumnCount())))
-            platform::MsgBox(QStringLiteral("Error al cargar los datos en el control desplegable \"Concepto\"."),
-                             mb::Critical, app::appTitle());
+        forms::campos::cargaListaConceptos(combo, consultaListaConceptos(CodEmpresa, CodContrato));
         loadRecordSource(consultaLineas(CodEmpresa, CodContrato, CodPerfil, CodConcepto), false);
         ActualizaDescripcion();
         ActualizaTotal();
@@ -129,8 +105,8 @@ void frmPERFILES_CONCEPTOS::formLoad()
 void frmPERFILES_CONCEPTOS::ActualizaDescripcion()
 {
     errorContext().guarded("ActualizaDescripcion", app::appTitle(), [this] {
-        if (!texto(CmbF_COD_CONCEPTO_->Value()).isEmpty()) {
-            txtDESCRIPCION_->setText(texto(CmbF_COD_CONCEPTO_->Column(1)));
+        if (!platform::textOrEmpty(CmbF_COD_CONCEPTO_->Value()).isEmpty()) {
+            txtDESCRIPCION_->setText(platform::textOrEmpty(CmbF_COD_CONCEPTO_->Column(1)));
             txtPRECUNID_->setText(precioDeLista(CmbF_COD_CONCEPTO_->Column(3)));
         } else {
             txtDESCRIPCION_->setText(QString());

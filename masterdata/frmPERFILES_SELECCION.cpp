@@ -10,6 +10,7 @@
 #include "platform/controls/FormsComboBox.h"
 #include "regista/HostContract.h"
 #include "shell/FForm.h"
+#include "platform/ValueText.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -98,13 +99,13 @@ void frmPERFILES_SELECCION::formLoad()
 
 QString frmPERFILES_SELECCION::elegido() const
 {
-    return texto(CmbF_PERFIL_->Value());
+    return platform::textOrEmpty(CmbF_PERFIL_->Value());
 }
 
 void frmPERFILES_SELECCION::ActualizaDescripcion()
 {
     errorContext_.guarded("ActualizaDescripcion", app::appTitle(), [this] {
-        txtDESCRIPCION_->setText(elegido().isEmpty() ? QString() : texto(CmbF_PERFIL_->Column(1)));
+        txtDESCRIPCION_->setText(elegido().isEmpty() ? QString() : platform::textOrEmpty(CmbF_PERFIL_->Column(1)));
     });
 }
 

@@ -2,15 +2,11 @@
 
 #include "app/FBDatos.h"
 #include "app/LibraryObjects.h"
+#include "platform/db/SqlLiteral.h"
 
 namespace payers {
 
 namespace {
-
-QString literal(const QString& value)
-{
-    return app::Objetos::clsCSQL().Conv_String(value);
-}
 
 const QString kNombreUsuario =
     QStringLiteral("[APELLIDO1_USU] & IIf([APELLIDO2_USU] Is Null,'',' ' & [APELLIDO2_USU]) & ', ' & [NOMBRE_USU]");
@@ -19,10 +15,9 @@ const QString kNombreUsuario =
 
 QString consultaFichaPagadores(const QString& company, const QString& contract, const QString& nif)
 {
-    QString criterion = QStringLiteral("COD_EMPRESA = ") + literal(company) + QStringLiteral(" AND COD_CTO = ")
-                        + literal(contract);
+    QString criterion = app::FBDatos::CriterioEmpresaContrato(company, contract);
     if (!nif.isEmpty())
-        criterion += QStringLiteral(" AND NIF_PAG=") + literal(nif);
+        criterion += QStringLiteral(" AND NIF_PAG=") + platform::db::textLiteral(nif);
     return QStringLiteral(" SELECT * FROM PAGADORES WHERE ") + criterion
            + QStringLiteral(" ORDER BY APELLIDO1_PAG ASC, APELLIDO2_PAG ASC, NOMBRE_PAG ASC");
 }
@@ -31,7 +26,7 @@ std::int32_t pagadoresConNif(const QString& company, const QString& contract, co
 {
     return app::FBDatos::DCount(QStringLiteral("*"), QStringLiteral("PAGADORES"),
                                 app::FBDatos::CriterioEmpresaContrato(company, contract)
-                                    + QStringLiteral(" AND NIF_PAG=") + literal(nif));
+                                    + QStringLiteral(" AND NIF_PAG=") + platform::db::textLiteral(nif));
 }
 
 QString consultaUsuariosPagador(const QString& company, const QString& contract, const QString& nif)
@@ -40,9 +35,9 @@ QString consultaUsuariosPagador(const QString& company, const QString& contract,
            + kNombreUsuario
            + QStringLiteral(" AS USUARIO, USUARIOS.FALTA_USU, ESTADOS.LIT_ESTADO AS EST_USU, USUARIOS.FBAJA_USU, "
                             "USUARIOS.PERFIL_USU FROM ESTADOS INNER JOIN USUARIOS ON ESTADOS.COD_ESTADO = "
-                            "USUARIOS.EST_USU WHERE USUARIOS.COD_EMPRESA=")
-           + literal(company) + QStringLiteral(" AND USUARIOS.COD_CTO=") + literal(contract)
-           + QStringLiteral(" AND USUARIOS.NIF_PAG=") + literal(nif) + QStringLiteral(" ORDER BY ") + kNombreUsuario;
+                            "USUARIOS.EST_USU WHERE ")
+           + app::FBDatos::CriterioEmpresaContrato(company, contract, QStringLiteral("USUARIOS"))
+           + QStringLiteral(" AND USUARIOS.NIF_PAG=") + platform::db::textLiteral(nif) + QStringLiteral(" ORDER BY ") + kNombreUsuario;
 }
 
 } // namespace payers

@@ -1,11 +1,12 @@
 #include "payers/PaginaUsuariosPagador.h"
 #include "payers/ConsultasFichaPagador.h"
 
-#include "users/RejillaPagina.h"
 
 #include "app/AppTitle.h"
 #include "forms/Libreria.h"
+#include "forms/RecordFields.h"
 #include "forms/RecordWindow.h"
+#include "forms/RejillaPagina.h"
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
 #include "platform/IgnoringErrors.h"
@@ -17,6 +18,7 @@
 #include "regista/HostContract.h"
 #include "shell/GridMenu.h"
 #include "shell/VentanasPorNombre.h"
+#include "app/FBDatos.h"
 
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -46,28 +48,15 @@ PaginaUsuariosPagador::PaginaUsuariosPagador(QWidget* parent) : QWidget(parent)
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("grdDataGridUSUARIOS"));
     grid_->setToolTipText(QStringLiteral("Haga \"Doble click\" sobre usuario para editarlo"));
-    struct Column {
-        const char* field;
-        const char* caption;
-        double width;
-        const char* format;
-        bool visible;
-    };
-    for (const Column& c : {Column{"COD_EMPRESA", "COD_EMPRESA", 0, "", false},
-                            Column{"COD_CTO", "COD_CTO", 0, "", false}, Column{"NIF_PAG", "NIF_PAG", 0, "", false},
-                            Column{"COD_USU", "COD_USU", 0, "", false}, Column{"USUARIO", "Usuario", 4000, "", true},
-                            Column{"FALTA_USU", "F. Alta", 1250, "dd/MM/yyyy", true},
-                            Column{"EST_USU", "Estado", 1500, "", true},
-                            Column{"FBAJA_USU", "F. Baja", 1250, "dd/MM/yyyy", true},
-                            Column{"PERFIL_USU", "Perfil", 0, "", false}}) {
-        auto& column = grid_->Columns().Add(QString::fromUtf8(c.field), QString::fromUtf8(c.caption), c.width);
-        if (*c.format)
-            column.setNumberFormat(QString::fromUtf8(c.format));
-        column.setVisible(c.visible);
-        column.setLocked(true);
-    }
-    grid_->setAllowAddNew(false);
-    grid_->setAllowUpdate(false);
+    forms::campos::columnasFijas(*grid_, {{"COD_EMPRESA", "COD_EMPRESA", 0, "", false},
+                                               {"COD_CTO", "COD_CTO", 0, "", false},
+                                               {"NIF_PAG", "NIF_PAG", 0, "", false},
+                                               {"COD_USU", "COD_USU", 0, "", false},
+                                               {"USUARIO", "Usuario", 4000, "", true},
+                                               {"FALTA_USU", "F. Alta", 1250, "dd/MM/yyyy", true},
+                                               {"EST_USU", "Estado", 1500, "", true},
+                                               {"FBAJA_USU", "F. Baja", 1250, "dd/MM/yyyy", true},
+                                               {"PERFIL_USU", "Perfil", 0, "", false}});
     cmdEditar_ = new QPushButton(this);
     cmdEditar_->setObjectName(QStringLiteral("CmdEditarUsuarios"));
     cmdEditar_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -89,7 +78,7 @@ PaginaUsuariosPagador::PaginaUsuariosPagador(QWidget* parent) : QWidget(parent)
 void PaginaUsuariosPagador::FiltraUsuarios()
 {
     anfitrion_.errores.guarded("FiltraUsuarios", app::appTitle(), [this] {
-        users::recargaRejilla(dat_, *grid_,
+        forms::recargaRejilla(dat_, *grid_,
                               anfitrion_.hayFilas() ? usuariosDe(anfitrion_.filaActual()) : QString());
     });
 }
@@ -98,7 +87,7 @@ void PaginaUsuariosPagador::grdDataGridUSUARIOS_DblClick()
 {
     anfitrion_.errores.guarded("grdDataGridUsuarios_DblClick", app::appTitle(), [this] {
         const auto rs = dat_.Recordset();
-        if (!users::recordsetAbierto(rs) || rs->RecordCount() == 0 || !grid_->DataSource() || rs->isBOF() || rs->isEOF())
+        if (!forms::recordsetAbierto(rs) || rs->RecordCount() == 0 || !grid_->DataSource() || rs->isBOF() || rs->isEOF())
             return;
         EditarUsuarios(platform::CLng(Variant(grid_->Columns(kColUsuario).Text())));
     });
@@ -140,7 +129,7 @@ void PaginaUsuariosPagador::cerrar()
 {
     platform::ignoringErrors(platform::anyError, [&] { grid_->setDataSource(nullptr); });
     platform::ignoringErrors(platform::anyError, [&] {
-        if (users::recordsetAbierto(dat_.Recordset()))
+        if (forms::recordsetAbierto(dat_.Recordset()))
             dat_.Recordset()->Close();
     });
 }

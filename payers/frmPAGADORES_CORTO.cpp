@@ -21,6 +21,7 @@
 #include "platform/controls/MaskedEdit.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "platform/ValueText.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -44,11 +45,6 @@ using forms::campos::text;
 namespace {
 
 const QString kBuscaPagador = QStringLiteral("frmBUSCAPAGADOR");
-
-QString text(const Variant& value)
-{
-    return platform::CStr(fgen().Nz(value, Variant(QString())));
-}
 
 // Loading passes over these and goes on with its next step.
 template <class F>
@@ -249,7 +245,7 @@ bool frmPAGADORES_CORTO::ValidadoRegistro()
 void frmPAGADORES_CORTO::ValoresPorDefecto()
 {
     errorContext().guarded("ValoresPorDefecto", app::appTitle(), [this] {
-        if (!text(Variant(CodEmpresa)).isEmpty()) {
+        if (!platform::nzText(Variant(CodEmpresa)).isEmpty()) {
             txtCOD_EMPRESA_->setText(CodEmpresa);
             txtCOD_CTO_->setText(CodContrato);
         } else {

@@ -10,6 +10,7 @@
 #include "platform/VbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/Report.h"
+#include "platform/ValueText.h"
 
 namespace payers {
 
@@ -20,17 +21,12 @@ const QString kConUsuarios = QStringLiteral("DRPagadoresConUsuarios");
 const QString kComandoGeneral = QStringLiteral("CONS_INF_PAGADORES_GENERAL_Grouping");
 const QString kComandoConUsuarios = QStringLiteral("CONS_INF_PAGADORES_CONUSUARIOS_Grouping");
 
-QString texto(const platform::Variant& value)
-{
-    return value.isNull() || value.isEmpty() ? QString() : platform::CStr(value);
-}
-
 // The page header of the payers with users, from the first block.
 void cabeceraContrato(platform::report::Report& report, platform::db::Recordset& rs)
 {
     for (const char* campo : {"NOMBRE_EMPRESA", "NOMBRE_CLIENTE", "COD_CTO", "OBJ_CTO"}) {
         const QString nombre = QString::fromLatin1(campo);
-        report.control(QStringLiteral("PageHeader"), QStringLiteral("lbl") + nombre).caption = texto(rs.value(nombre));
+        report.control(QStringLiteral("PageHeader"), QStringLiteral("lbl") + nombre).caption = platform::textOrEmpty(rs.value(nombre));
     }
 }
 

@@ -29,6 +29,8 @@
 #include "regista/RegistaReg1.h"
 #include "shell/FForm.h"
 #include "users/PaginaFacturas.h"
+#include "platform/ValueText.h"
+#include "platform/db/SqlLiteral.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -55,12 +57,6 @@ namespace {
 const QString kUsuarios = QStringLiteral("frmUSUARIOS");
 const QString kFacturasPagador = QStringLiteral("frmFACTURASPAGADOR");
 const QString kBuscaPagador = QStringLiteral("frmBUSCAPAGADOR");
-constexpr std::int32_t kTypeMismatch = 13;
-
-QString text(const Variant& value)
-{
-    return platform::CStr(fgen().Nz(value, Variant(QString())));
-}
 
 } // namespace
 
@@ -149,9 +145,9 @@ frmPagadores::frmPagadores(QWidget* parent) : RecordWindow(formName(), parent)
         if (!hasCurrentRow())
             return;
         const auto rs = DatPrimaryRs().Recordset();
-        boContinuar = EsPosibleEliminarPagadorConUsuarios(text(rs->value(QStringLiteral("COD_EMPRESA"))),
-                                                          text(rs->value(QStringLiteral("COD_CTO"))),
-                                                          text(rs->value(QStringLiteral("NIF_PAG"))));
+        boContinuar = EsPosibleEliminarPagadorConUsuarios(platform::nzText(rs->value(QStringLiteral("COD_EMPRESA"))),
+                                                          platform::nzText(rs->value(QStringLiteral("COD_CTO"))),
+                                                          platform::nzText(rs->value(QStringLiteral("NIF_PAG"))));
     });
 }
 
@@ -200,9 +196,9 @@ void frmPagadores::conectaPaginas()
     };
     const auto filaActual = [this] {
         const auto rs = DatPrimaryRs().Recordset();
-        return users::ClaveTitular{text(rs->value(QStringLiteral("COD_EMPRESA"))),
-                                   text(rs->value(QStringLiteral("COD_CTO"))), 0,
-                                   text(rs->value(QStringLiteral("NIF_PAG")))};
+        return users::ClaveTitular{platform::nzText(rs->value(QStringLiteral("COD_EMPRESA"))),
+                                   platform::nzText(rs->value(QStringLiteral("COD_CTO"))), 0,
+                                   platform::nzText(rs->value(QStringLiteral("NIF_PAG")))};
     };
     const auto cajas = [this] {
         return users::ClaveTitular{txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text(), 0, MkNIF_->ClipText()};
@@ -229,7 +225,7 @@ void frmPagadores::datPrimaryRS_MoveComplete()
             return;
         }
         paginaUsuarios_->FiltraUsuarios();
-        const QString nif = text(DatPrimaryRs().Recordset()->value(QStringLiteral("NIF_PAG")));
+        const QString nif = platform::nzText(DatPrimaryRs().Recordset()->value(QStringLiteral("NIF_PAG")));
         paginaFacturas_->alMoverse(NifPagadorActual != nif);
         NifPagadorActual = nif;
     });
@@ -291,7 +287,7 @@ void frmPagadores::MkNIF_LostFocus()
             return;
         const QString corrected = fgen().Verifica_NIF(platform::CStr(MkNIF_->Value()), true);
         const db::Field nif = DatPrimaryRs().Recordset()->Fields(QStringLiteral("NIF_PAG"));
-        if (text(nif.Value()) != corrected)
+        if (platform::nzText(nif.Value()) != corrected)
             nif.setValue(Variant(corrected));
     });
 }
@@ -306,21 +302,7 @@ void frmPagadores::MkCP_LostFocus()
 
 void frmPagadores::FiltraMunicipios()
 {
-    try {
-        const QString code = DCmPROVINCIA_->BoundText();
-        if (code.isEmpty() || !platform::IsNumeric(Variant(code)))
-            return;
-        if (datMunicipiosRS_.ConnectionString().isEmpty())
-            datMunicipiosRS_.setConnectionString(app::Globales::CadenaConexion);
-        datMunicipiosRS_.setRecordSource(users::consultaMunicipios(platform::CByte(Variant(code))));
-        datMunicipiosRS_.Refresh();
-        DCmMUNICIPIO_->ReFill();
-    } catch (const std::exception& failure) {
-        const platform::VbError error = platform::asVbError(failure);
-        if (error.number() == kTypeMismatch)
-            return;
-        platform::showErrorReport(error, errorContext().closing("FiltraMunicipios"), app::appTitle());
-    }
+    filtraMunicipios(*DCmPROVINCIA_, datMunicipiosRS_, *DCmMUNICIPIO_, errorContext().closing("FiltraMunicipios"));
 }
 
 void frmPagadores::CargaOBJ_CTO()

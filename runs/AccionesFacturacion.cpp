@@ -11,13 +11,13 @@
 #include "platform/Prompts.h"
 #include "runs/FacturacionListaReglas.h"
 #include "tarvolib/clsMensajes.h"
+#include "platform/db/SqlLiteral.h"
 
 namespace runs::AccionesFacturacion {
 
 namespace {
 
 namespace mb = platform::mb;
-using FacturacionLista::literal;
 
 int msg(const QString& texto, int botones)
 {
@@ -41,10 +41,10 @@ void haz(const F& hook, A&&... args)
 
 QString seleccionRun(const ClaveFacturacion& c, const QString& campoAnyo, const QString& igual)
 {
-    return QStringLiteral("COD_EMPRESA") + igual + QStringLiteral("'") + literal(c.empresa) + QStringLiteral("'")
-        + QStringLiteral(" AND COD_CTO") + igual + QStringLiteral("'") + literal(c.contrato) + QStringLiteral("'")
-        + QStringLiteral(" AND ") + campoAnyo + igual + QStringLiteral("'") + literal(c.anyo) + QStringLiteral("'")
-        + QStringLiteral(" AND NUM_FACT") + igual + QStringLiteral("'") + literal(c.numero) + QStringLiteral("'");
+    return QStringLiteral("COD_EMPRESA") + igual + QStringLiteral("'") + platform::db::quotesDoubled(c.empresa) + QStringLiteral("'")
+        + QStringLiteral(" AND COD_CTO") + igual + QStringLiteral("'") + platform::db::quotesDoubled(c.contrato) + QStringLiteral("'")
+        + QStringLiteral(" AND ") + campoAnyo + igual + QStringLiteral("'") + platform::db::quotesDoubled(c.anyo) + QStringLiteral("'")
+        + QStringLiteral(" AND NUM_FACT") + igual + QStringLiteral("'") + platform::db::quotesDoubled(c.numero) + QStringLiteral("'");
 }
 
 void ofreceFichero(Ventana& v, const QString& ruta, const QString& fila)
@@ -231,11 +231,9 @@ void Ejecuta(int accion, Ventana& v)
         haz(v.muestraResumen, accion);
         break;
     case ActualizarEstadosFacturas: {
-        const auto& sql = app::Objetos::clsCSQL();
         const std::int16_t plazo = static_cast<std::int16_t>(platform::CLng(app::Objetos::clsFGen().Nz(
             app::FBDatos::DLookup(QStringLiteral("VENCPAG_CTO"), QStringLiteral("CONTRATOS"),
-                                  QStringLiteral("COD_EMPRESA=") + sql.Conv_String(v.clave.empresa)
-                                      + QStringLiteral(" AND COD_CTO=") + sql.Conv_String(v.clave.contrato)),
+                                  app::FBDatos::CriterioEmpresaContrato(v.clave.empresa, v.clave.contrato)),
             platform::Variant(0))));
         if (cn && billing::ActualizaEstadosFacturas(seleccion, plazo, *cn))
             haz(v.requeryLista);

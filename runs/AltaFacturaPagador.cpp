@@ -6,17 +6,14 @@
 #include "platform/Format.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "app/FBDatos.h"
+#include "platform/ValueText.h"
 
 namespace runs {
 
 namespace {
 
 using platform::Variant;
-
-QString textoDe(const Variant& v)
-{
-    return v.isNull() || v.isEmpty() ? QString() : platform::CStr(v);
-}
 
 } // namespace
 
@@ -28,24 +25,22 @@ QString anchoFijo(const QString& texto, int ancho)
 std::optional<UsuarioFactura> leeUsuarioFactura(platform::db::Connection& cn, const QString& empresa,
                                                 const QString& contrato, std::int32_t codUsuario)
 {
-    const auto& sql = app::Objetos::clsCSQL();
     const auto rs = cn.Execute(
         QStringLiteral("SELECT USUARIOS.*, PAGADORES.CODCONT_PAG FROM (USUARIOS INNER JOIN PAGADORES ON "
                        "(USUARIOS.COD_EMPRESA = PAGADORES.COD_EMPRESA) AND (USUARIOS.COD_CTO = PAGADORES.COD_CTO) "
                        "AND (USUARIOS.NIF_PAG = PAGADORES.NIF_PAG)) INNER JOIN FORMAPAGOS ON "
-                       "USUARIOS.FORPAGO_USU = FORMAPAGOS.COD_FORPAGO WHERE USUARIOS.COD_EMPRESA=") +
-        sql.Conv_String(empresa) + QStringLiteral(" AND USUARIOS.COD_CTO=") + sql.Conv_String(contrato) +
+                       "USUARIOS.FORPAGO_USU = FORMAPAGOS.COD_FORPAGO WHERE ") + app::FBDatos::CriterioEmpresaContrato(empresa, contrato, QStringLiteral("USUARIOS")) +
         QStringLiteral(" AND USUARIOS.COD_USU=") + QString::number(codUsuario));
     std::optional<UsuarioFactura> usuario;
     if (!rs->isEOF()) {
         usuario = UsuarioFactura{};
-        usuario->nif = textoDe(rs->value(QStringLiteral("NIF_PAG")));
-        usuario->codigoContable = textoDe(rs->value(QStringLiteral("CODCONT_PAG")));
-        usuario->formaPago = textoDe(rs->value(QStringLiteral("FORPAGO_USU")));
+        usuario->nif = platform::textOrEmpty(rs->value(QStringLiteral("NIF_PAG")));
+        usuario->codigoContable = platform::textOrEmpty(rs->value(QStringLiteral("CODCONT_PAG")));
+        usuario->formaPago = platform::textOrEmpty(rs->value(QStringLiteral("FORPAGO_USU")));
         const Variant aCuenta = rs->value(QStringLiteral("ACUENTAIMP_USU"));
         usuario->aCuentaImporte = aCuenta.isNull() || aCuenta.isEmpty() ? 0.0 : platform::CDbl(aCuenta);
-        usuario->aCuentaDescripcion = textoDe(rs->value(QStringLiteral("ACUENTADESC_USU")));
-        usuario->aCuentaFormaPago = textoDe(rs->value(QStringLiteral("ACUENTAFORPAGO_USU")));
+        usuario->aCuentaDescripcion = platform::textOrEmpty(rs->value(QStringLiteral("ACUENTADESC_USU")));
+        usuario->aCuentaFormaPago = platform::textOrEmpty(rs->value(QStringLiteral("ACUENTAFORPAGO_USU")));
     }
     rs->Close();
     return usuario;

@@ -4,6 +4,7 @@
 
 #include "app/FBDatos.h"
 #include "platform/Conversions.h"
+#include "platform/ValueText.h"
 
 namespace runs::consultasEstados {
 
@@ -29,7 +30,7 @@ QString codigoEstadoRecibo(const QString& texto)
     const platform::Variant codigo = app::FBDatos::DLookup(
         QStringLiteral("COD_ESTADOREC"), QStringLiteral("ESTADOS_RECIBOS"),
         QStringLiteral("LIT_ESTADOREC='") + texto + QStringLiteral("'"));
-    return codigo.isNull() || codigo.isEmpty() ? QString() : platform::CStr(codigo);
+    return platform::textOrEmpty(codigo);
 }
 
 } // namespace runs::consultasEstados

@@ -7,6 +7,7 @@
 #include "platform/Variant.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/Recordset.h"
+#include "platform/ValueText.h"
 
 #include <map>
 
@@ -19,11 +20,6 @@ using platform::Variant;
 bool vacio(const Variant& value)
 {
     return value.isNull() || value.isEmpty();
-}
-
-QString texto(const Variant& value)
-{
-    return vacio(value) ? QString() : platform::CStr(value);
 }
 
 // The names of the four dates in the check messages.
@@ -191,7 +187,7 @@ int cambiaFacturas(platform::db::Recordset& facturas, const Cambio& cambio)
         if (facturas.RecordCount() > 0)
             facturas.MoveFirst();
         while (!facturas.isEOF()) {
-            if (texto(facturas.value(QStringLiteral("ESTADO_FACTPAG"))) == cambio.codigoActual) {
+            if (platform::textOrEmpty(facturas.value(QStringLiteral("ESTADO_FACTPAG"))) == cambio.codigoActual) {
                 facturas.setValue(QStringLiteral("ESTADO_FACTPAG"), Variant(cambio.codigoNuevo));
                 ++cambiadas;
                 if (cambio.borraFechas) {
@@ -199,7 +195,7 @@ int cambiaFacturas(platform::db::Recordset& facturas, const Cambio& cambio)
                         facturas.setValue(kColumnas[g], Variant::null());
                 }
                 if (cambio.codigoNuevo == QLatin1String("CO") &&
-                    texto(facturas.value(QStringLiteral("FORPAGO_FACTPAG"))) == QLatin1String("AC")) {
+                    platform::textOrEmpty(facturas.value(QStringLiteral("FORPAGO_FACTPAG"))) == QLatin1String("AC")) {
                     facturas.setValue(QStringLiteral("ESTRECIBO_FACTPAG"), Variant(QStringLiteral("CO")));
                     facturas.setValue(QStringLiteral("PROXREM_FACTPAG"), Variant(false));
                 }

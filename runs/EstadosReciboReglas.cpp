@@ -6,17 +6,13 @@
 #include "platform/Variant.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/Recordset.h"
+#include "platform/ValueText.h"
 
 namespace runs::EstadosRecibo {
 
 namespace {
 
 using platform::Variant;
-
-QString texto(const Variant& value)
-{
-    return value.isNull() || value.isEmpty() ? QString() : platform::CStr(value);
-}
 
 bool marcada(const Variant& value)
 {
@@ -62,8 +58,8 @@ int cambiaRecibos(platform::db::Recordset& facturas, bool todos, const QString& 
         if (facturas.RecordCount() > 0)
             facturas.MoveFirst();
         while (!facturas.isEOF()) {
-            if (texto(facturas.value(QStringLiteral("FORPAGO_FACTPAG"))) == QLatin1String("AC")) {
-                const QString recibo = texto(facturas.value(QStringLiteral("ESTRECIBO_FACTPAG")));
+            if (platform::textOrEmpty(facturas.value(QStringLiteral("FORPAGO_FACTPAG"))) == QLatin1String("AC")) {
+                const QString recibo = platform::textOrEmpty(facturas.value(QStringLiteral("ESTRECIBO_FACTPAG")));
                 if (todos) {
                     if (recibo != codigoNuevo) {
                         facturas.setValue(QStringLiteral("ESTRECIBO_FACTPAG"), Variant(codigoNuevo));

@@ -193,8 +193,7 @@ QString ExportaDetallesAExcel(const ClaveFacturacion& clave, int intTipoPeriodo)
             app::FBDatos::AbreTARVODataEnv(false);
         const auto& sql = app::Objetos::clsCSQL();
         rs = app::FBDatos::CreaRecordsetADO(
-            QStringLiteral("SELECT * FROM CONS_FACTURAS_PAGADORES_DETALLES_EXPORT WHERE COD_EMPRESA=")
-                + sql.Conv_String(clave.empresa) + QStringLiteral(" AND COD_CTO=") + sql.Conv_String(clave.contrato)
+            QStringLiteral("SELECT * FROM CONS_FACTURAS_PAGADORES_DETALLES_EXPORT WHERE ") + app::FBDatos::CriterioEmpresaContrato(clave.empresa, clave.contrato)
                 + QStringLiteral(" AND ANYO_FACT=") + sql.Conv_String(clave.anyo) + QStringLiteral(" AND NUM_FACT=")
                 + sql.Conv_String(clave.numero),
             app::DataEnv::TARVO());

@@ -1,9 +1,10 @@
 #include "runs/FacturacionConsulta.h"
 
-#include "app/LibraryObjects.h"
 #include "platform/Conversions.h"
 #include "platform/VbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/ValueText.h"
+#include "platform/db/SqlLiteral.h"
 
 #include <algorithm>
 
@@ -13,11 +14,8 @@ namespace {
 
 using platform::Variant;
 
-QString quoted(const QString& text) { return app::Objetos::clsCSQL().Conv_String(text); }
-
 bool vacio(const Variant& value) { return value.isNull() || value.isEmpty(); }
 
-QString texto(const Variant& value) { return vacio(value) ? QString() : platform::CStr(value); }
 std::int16_t entero(const Variant& value) { return vacio(value) ? std::int16_t(0) : platform::CInt(value); }
 std::uint8_t octeto(const Variant& value) { return vacio(value) ? std::uint8_t(0) : platform::CByte(value); }
 bool logico(const Variant& value) { return vacio(value) ? false : platform::CBool(value); }
@@ -29,8 +27,8 @@ QString condicionFacturacion(const SeleccionFacturacion& s)
 {
     QString condicion;
     if (!s.CodContrato.isEmpty())
-        condicion = QStringLiteral("COD_EMPRESA = ") + quoted(s.CodEmpresa) + QStringLiteral(" AND COD_CTO = ") +
-                    quoted(s.CodContrato);
+        condicion = QStringLiteral("COD_EMPRESA = ") + platform::db::textLiteral(s.CodEmpresa) + QStringLiteral(" AND COD_CTO = ") +
+                    platform::db::textLiteral(s.CodContrato);
     if (!s.AnyoPeriodo.isEmpty()) {
         bool ok = false;
         const int anyo = s.AnyoPeriodo.trimmed().toInt(&ok);
@@ -39,9 +37,9 @@ QString condicionFacturacion(const SeleccionFacturacion& s)
         condicion += QStringLiteral(" AND AÑOP_FACT = ") + QString::number(anyo);
     }
     if (!s.AnyoFacturacion.isEmpty())
-        condicion += QStringLiteral(" AND ANYO_FACT = ") + quoted(s.AnyoFacturacion);
+        condicion += QStringLiteral(" AND ANYO_FACT = ") + platform::db::textLiteral(s.AnyoFacturacion);
     if (!s.NumFacturacion.isEmpty())
-        condicion += QStringLiteral(" AND NUM_FACT = ") + quoted(s.NumFacturacion);
+        condicion += QStringLiteral(" AND NUM_FACT = ") + platform::db::textLiteral(s.NumFacturacion);
     return condicion;
 }
 
@@ -82,10 +80,10 @@ billing::RegistroFacturacion registroFacturacion(const platform::db::Recordset& 
 {
     auto v = [&rs](const char* name) { return rs.value(QString::fromUtf8(name)); };
     billing::RegistroFacturacion r;
-    r.COD_EMPRESA = texto(v("COD_EMPRESA"));
-    r.COD_CTO = texto(v("COD_CTO"));
-    r.ANYO_FACT = texto(v("ANYO_FACT"));
-    r.NUM_FACT = texto(v("NUM_FACT"));
+    r.COD_EMPRESA = platform::textOrEmpty(v("COD_EMPRESA"));
+    r.COD_CTO = platform::textOrEmpty(v("COD_CTO"));
+    r.ANYO_FACT = platform::textOrEmpty(v("ANYO_FACT"));
+    r.NUM_FACT = platform::textOrEmpty(v("NUM_FACT"));
     r.COD_CEJER = entero(v("COD_CEJER"));
     r.TPERFACT_FACT = entero(v("TPERFACT_FACT"));
     r.AÑOP_FACT = entero(v("AÑOP_FACT"));
@@ -93,16 +91,16 @@ billing::RegistroFacturacion registroFacturacion(const platform::db::Recordset& 
     r.FECINI_FACT = fecha(v("FECINI_FACT"));
     r.FECFIN_FACT = fecha(v("FECFIN_FACT"));
     r.TIPONUMFACTUSUS_FACT = octeto(v("TIPONUMFACTUSUS_FACT"));
-    r.DESCRIPCION_FACT = texto(v("DESCRIPCION_FACT"));
-    r.ESTADO_FACT = texto(v("ESTADO_FACT"));
+    r.DESCRIPCION_FACT = platform::textOrEmpty(v("DESCRIPCION_FACT"));
+    r.ESTADO_FACT = platform::textOrEmpty(v("ESTADO_FACT"));
     r.FECEMI_FACT = fecha(v("FECEMI_FACT"));
     r.EXENTOIVA_FACT = logico(v("EXENTOIVA_FACT"));
     r.TIVA_FACT = vacio(v("TIVA_FACT")) ? 0.0f : static_cast<float>(platform::CDbl(v("TIVA_FACT")));
-    r.TEXTEXENTOIVA_FACT = texto(v("TEXTEXENTOIVA_FACT"));
+    r.TEXTEXENTOIVA_FACT = platform::textOrEmpty(v("TEXTEXENTOIVA_FACT"));
     r.GENFACTUSUS_FACT = logico(v("GENFACTUSUS_FACT"));
     r.GENFACTCERO_FACT = logico(v("GENFACTCERO_FACT"));
-    r.NUMFACTCLI_FACT = texto(v("NUMFACTCLI_FACT"));
-    r.NUMFACTPAG_FACT = texto(v("NUMFACTPAG_FACT"));
+    r.NUMFACTCLI_FACT = platform::textOrEmpty(v("NUMFACTCLI_FACT"));
+    r.NUMFACTPAG_FACT = platform::textOrEmpty(v("NUMFACTPAG_FACT"));
     r.PRECIOIVAINC_FACT = logico(v("PRECIOIVAINC_FACT"));
     r.METODOFACTURA_FACT = entero(v("METODOFACTURA_FACT"));
     r.TIPONUMFACT_FACT = entero(v("TIPONUMFACT_FACT"));

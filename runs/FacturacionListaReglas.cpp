@@ -1,6 +1,8 @@
 #include "runs/FacturacionListaReglas.h"
 
 #include "app/LibraryObjects.h"
+#include "app/FBDatos.h"
+#include "platform/db/SqlLiteral.h"
 
 #include <algorithm>
 
@@ -20,11 +22,6 @@ std::optional<int> anyoDeTexto(const QString& texto)
 
 } // namespace
 
-QString literal(const QString& valor)
-{
-    return QString(valor).replace(QLatin1Char('\''), QStringLiteral("''"));
-}
-
 QStringList anyosDelCombo(const QList<int>& anyosFacturados, int anyoActual)
 {
     QList<int> anyos = anyosFacturados;
@@ -40,9 +37,7 @@ QStringList anyosDelCombo(const QList<int>& anyosFacturados, int anyoActual)
 
 QString filtro(const QString& empresa, const QString& contrato, const QString& strAnyo)
 {
-    const auto& sql = app::Objetos::clsCSQL();
-    QString resultado = QStringLiteral("COD_EMPRESA=") + sql.Conv_String(empresa) + QStringLiteral(" AND COD_CTO=")
-        + sql.Conv_String(contrato);
+    QString resultado = app::FBDatos::CriterioEmpresaContrato(empresa, contrato);
     if (strAnyo != kTodos && !strAnyo.isEmpty()) {
         if (const std::optional<int> anyo = anyoDeTexto(strAnyo))
             resultado += QStringLiteral(" AND AÑOP_FACT=") + QString::number(*anyo);
@@ -76,10 +71,10 @@ std::optional<Impresion> impresion(const QString& strInforme, const QString& emp
     } else {
         return std::nullopt;
     }
-    return Impresion{tipo, QStringLiteral("COD_EMPRESA = '") + literal(empresa) + QStringLiteral("'")
-                               + QStringLiteral(" AND COD_CTO = '") + literal(contrato) + QStringLiteral("'")
-                               + QStringLiteral(" AND ") + campoAnyo + QStringLiteral(" = '") + literal(anyo)
-                               + QStringLiteral("'") + QStringLiteral(" AND NUM_FACT = '") + literal(numero)
+    return Impresion{tipo, QStringLiteral("COD_EMPRESA = '") + platform::db::quotesDoubled(empresa) + QStringLiteral("'")
+                               + QStringLiteral(" AND COD_CTO = '") + platform::db::quotesDoubled(contrato) + QStringLiteral("'")
+                               + QStringLiteral(" AND ") + campoAnyo + QStringLiteral(" = '") + platform::db::quotesDoubled(anyo)
+                               + QStringLiteral("'") + QStringLiteral(" AND NUM_FACT = '") + platform::db::quotesDoubled(numero)
                                + QStringLiteral("'")};
 }
 

@@ -13,9 +13,6 @@ namespace runs::FacturacionLista {
 
 inline const QString kTodos = QStringLiteral("<Todos>");
 
-// A value to go between the single quotes of a criterion: quotes doubled.
-QString literal(const QString& valor);
-
 // "<Todos>", then the billed years ascending with anyoActual once in its
 // place.
 QStringList anyosDelCombo(const QList<int>& anyosFacturados, int anyoActual);

@@ -9,6 +9,7 @@
 #include "platform/controls/DataGridColumn.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "app/FBDatos.h"
 
 namespace runs {
 
@@ -89,8 +90,7 @@ QString consultaFacturasPagador(const QString& empresa, const QString& contrato,
            kOrigen +
            // The run is chosen before grouping, so only its invoices and
            // lines are read.
-           QStringLiteral(" WHERE FACTURAS_PAGADORES.COD_EMPRESA = ") + sql.Conv_String(empresa) +
-           QStringLiteral(" AND FACTURAS_PAGADORES.COD_CTO = ") + sql.Conv_String(contrato) +
+           QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(empresa, contrato, QStringLiteral("FACTURAS_PAGADORES")) +
            QStringLiteral(" AND FACTURAS_PAGADORES.ANYO_FACTPAG = ") + sql.Conv_String(anyo) +
            QStringLiteral(" AND FACTURAS_PAGADORES.NUM_FACT = ") + sql.Conv_String(numFacturacion) +
            QStringLiteral(" GROUP BY FACTURAS_PAGADORES.COD_EMPRESA, FACTURAS_PAGADORES.COD_CTO, "

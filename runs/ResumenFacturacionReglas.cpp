@@ -5,20 +5,14 @@
 #include "platform/Variant.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlLiteral.h"
+#include "app/FBDatos.h"
 
 namespace runs::ResumenFacturacion {
 
 namespace {
 
 using platform::Variant;
-
-// A text between quotes, a quote inside written twice.
-QString literal(const QString& text)
-{
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
-}
 
 QString anyoEntero(const QString& anyo)
 {
@@ -29,8 +23,9 @@ QString anyoEntero(const QString& anyo)
 
 QString filtro(const QString& empresa, const QString& contrato, const QString& anyo, const QString& clausulaAnyo)
 {
-    QString texto = QStringLiteral("COD_EMPRESA = ") + literal(empresa) + QStringLiteral(" AND COD_CTO = ") +
-                    literal(contrato);
+    // The spaced form the chart's filter has always shown.
+    QString texto = QStringLiteral("COD_EMPRESA = ") + platform::db::textLiteral(empresa) + QStringLiteral(" AND COD_CTO = ") +
+                    platform::db::textLiteral(contrato);
     if (!anyo.isEmpty())
         texto += clausulaAnyo + anyoEntero(anyo);
     return texto;
@@ -38,8 +33,7 @@ QString filtro(const QString& empresa, const QString& contrato, const QString& a
 
 QString sqlGrafico(const QString& empresa, const QString& contrato, const QString& anyo)
 {
-    QString condiciones = QStringLiteral("COD_EMPRESA=") + literal(empresa) + QStringLiteral(" AND COD_CTO=") +
-                          literal(contrato);
+    QString condiciones = app::FBDatos::CriterioEmpresaContrato(empresa, contrato);
     if (!anyo.isEmpty())
         condiciones += QStringLiteral(" AND AÑOP_FACT=") + anyoEntero(anyo);
     return QStringLiteral("SELECT MESES.NOMBRE_MESC2, IIf([TOTAL] Is Null,0,[TOTAL]) AS [IMPORTE TOTAL] "

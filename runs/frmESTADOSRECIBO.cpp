@@ -13,6 +13,7 @@
 #include "platform/Prompts.h"
 #include "platform/VbError.h"
 #include "platform/controls/FormsComboBox.h"
+#include "platform/ValueText.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -25,6 +25,8 @@
 #include "runs/FacturacionConsulta.h"
 #include "shell/FForm.h"
 #include "tarvolib/clsMensajes.h"
+#include "platform/ValueText.h"
+#include "platform/db/SqlLiteral.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -55,11 +57,6 @@ int px(int twips) { return platform::twipsToPixelsX(twips); }
 int py(int twips) { return platform::twipsToPixelsY(twips); }
 int tx(int pixels) { return platform::pixelsToTwipsX(pixels); }
 int ty(int pixels) { return platform::pixelsToTwipsY(pixels); }
-
-QString texto(const Variant& value)
-{
-    return value.isNull() || value.isEmpty() ? QString() : platform::CStr(value);
-}
 
 ctl::BoundTextBox* cajaSoloLectura(QWidget* parent, const char* name, int maxLength)
 {
@@ -343,11 +340,9 @@ void frmFACTURACION::MuestraObjetoContrato()
 {
     platform::ignoringErrors(platform::anyError, [&] {
         const auto rs = DatPrimaryRs().Recordset();
-        const auto& sql = app::Objetos::clsCSQL();
         const Variant objeto = app::FBDatos::DLookup(
             QStringLiteral("OBJ_CTO"), QStringLiteral("CONTRATOS"),
-            QStringLiteral("COD_EMPRESA=") + sql.Conv_String(texto(rs->value(QStringLiteral("COD_EMPRESA")))) +
-                QStringLiteral(" AND COD_CTO=") + sql.Conv_String(texto(rs->value(QStringLiteral("COD_CTO")))));
+            app::FBDatos::CriterioEmpresaContrato(platform::textOrEmpty(rs->value(QStringLiteral("COD_EMPRESA"))), platform::textOrEmpty(rs->value(QStringLiteral("COD_CTO")))));
         if (!objeto.isNull())
             txtObjCto_->setText(platform::CStr(objeto));
     });
@@ -360,9 +355,9 @@ void frmFACTURACION::NumeroFacturacionAEtiqueta()
         if (!hasCurrentRow())
             return;
         const auto rs = DatPrimaryRs().Recordset();
-        lblNumFact_->setText(numeroFacturacion(texto(rs->value(QStringLiteral("COD_CTO"))),
-                                               texto(rs->value(QStringLiteral("ANYO_FACT"))),
-                                               texto(rs->value(QStringLiteral("NUM_FACT")))));
+        lblNumFact_->setText(numeroFacturacion(platform::textOrEmpty(rs->value(QStringLiteral("COD_CTO"))),
+                                               platform::textOrEmpty(rs->value(QStringLiteral("ANYO_FACT"))),
+                                               platform::textOrEmpty(rs->value(QStringLiteral("NUM_FACT")))));
     });
 }
 
@@ -425,11 +420,9 @@ void frmFACTURACION::eliminarAntes(bool& continuar)
 
 int frmFACTURACION::RecibosEnviadosDeLaFacturacion() const
 {
-    const auto& sql = app::Objetos::clsCSQL();
-    const auto literal = [&](const QString& valor) {
-        QString copia = valor;
-        copia.replace(QLatin1Char('\''), QStringLiteral("''"));
-        return sql.Conv_String(copia);
+    // Quotes doubled twice over, as the criterion has always been written.
+    const auto literal = [](const QString& valor) {
+        return platform::db::textLiteral(platform::db::quotesDoubled(valor));
     };
     return invoices::RecibosEnviados::cuenta(
         QStringLiteral("COD_EMPRESA = ") + literal(txtEmpresa_->Text()) + QStringLiteral(" AND COD_CTO = ") +

@@ -15,6 +15,7 @@
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "runs/ExportaFacturacion.h"
+#include "platform/ValueText.h"
 
 #include <QPushButton>
 
@@ -23,11 +24,6 @@ namespace runs {
 namespace {
 
 const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, QStringLiteral("frmFACTURACION")};
-
-QString textoDe(const platform::Variant& valor)
-{
-    return valor.isNull() || valor.isEmpty() ? QString() : platform::CStr(valor);
-}
 
 } // namespace
 
@@ -49,7 +45,7 @@ AccionesFacturacion::Ventana frmFACTURACION::ventanaAcciones()
         const auto list = datFacturas_.Recordset();
         if (!list || list->State() != platform::db::adStateOpen || list->isBOF() || list->isEOF())
             return QString();
-        return textoDe(list->value(QStringLiteral("NUMERO_FACTPAG")));
+        return platform::textOrEmpty(list->value(QStringLiteral("NUMERO_FACTPAG")));
     };
     v.conexionLista = [this]() -> platform::db::Connection* {
         const auto list = datFacturas_.Recordset();
@@ -109,7 +105,7 @@ AccionesFacturacion::Ventana frmFACTURACION::ventanaAcciones()
         const auto list = datFacturas_.Recordset();
         if (!list || list->State() != platform::db::adStateOpen || list->isBOF() || list->isEOF())
             return 0;
-        const auto campo = [&](const char* nombre) { return textoDe(list->value(QString::fromLatin1(nombre))); };
+        const auto campo = [&](const char* nombre) { return platform::textOrEmpty(list->value(QString::fromLatin1(nombre))); };
         return invoices::RecibosEnviados::cuenta(invoices::RecibosEnviados::criterioFactura(
             campo("COD_EMPRESA"), campo("COD_CTO"), campo("TFACT_FACTPAG"), campo("ANYO_FACTPAG"),
             campo("NUMFACT_FACTPAG"), campo("LETRA_FACTPAG"), campo("NUMFACTUSU_FACTPAG")));

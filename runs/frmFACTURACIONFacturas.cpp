@@ -8,6 +8,7 @@
 #include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
+#include "app/FBDatos.h"
 #include "billing/Facturacion.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
@@ -33,6 +34,7 @@
 #include "shell/GridMenu.h"
 #include "shell/VentanasPorNombre.h"
 #include "tarvolib/clsMensajes.h"
+#include "platform/ValueText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,11 +50,6 @@ namespace db = platform::db;
 namespace ctl = platform::controls;
 
 const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, QStringLiteral("frmFACTURACION")};
-
-QString texto(const Variant& value)
-{
-    return value.isNull() || value.isEmpty() ? QString() : platform::CStr(value);
-}
 
 const tarvolib::clsMensajes& mensajes()
 {
@@ -87,10 +84,10 @@ Variant marcadorDe(db::Recordset& lista, const FacturaNueva& f)
     if (copia->RecordCount() > 0)
         copia->MoveFirst();
     while (!copia->isEOF()) {
-        if (texto(copia->value(QStringLiteral("TFACT_FACTPAG"))) == f.tipoDocumento &&
-            texto(copia->value(QStringLiteral("NUMFACT_FACTPAG"))) == f.numero.numero &&
-            texto(copia->value(QStringLiteral("LETRA_FACTPAG"))) == anchoFijo(f.numero.letra, 1) &&
-            texto(copia->value(QStringLiteral("NUMFACTUSU_FACTPAG"))) == f.numero.usuario) {
+        if (platform::textOrEmpty(copia->value(QStringLiteral("TFACT_FACTPAG"))) == f.tipoDocumento &&
+            platform::textOrEmpty(copia->value(QStringLiteral("NUMFACT_FACTPAG"))) == f.numero.numero &&
+            platform::textOrEmpty(copia->value(QStringLiteral("LETRA_FACTPAG"))) == anchoFijo(f.numero.letra, 1) &&
+            platform::textOrEmpty(copia->value(QStringLiteral("NUMFACTUSU_FACTPAG"))) == f.numero.usuario) {
             marcador = copia->Bookmark();
             break;
         }
@@ -176,8 +173,8 @@ bool frmFACTURACION::FiltraSubforms()
         if (hasCurrentRow()) {
             const auto rs = DatPrimaryRs().Recordset();
             fuente = leeImportesIlegiblesComoNulos(consultaFacturasPagador(
-                texto(rs->value(QStringLiteral("COD_EMPRESA"))), texto(rs->value(QStringLiteral("COD_CTO"))),
-                texto(rs->value(QStringLiteral("ANYO_FACT"))), texto(rs->value(QStringLiteral("NUM_FACT")))));
+                platform::textOrEmpty(rs->value(QStringLiteral("COD_EMPRESA"))), platform::textOrEmpty(rs->value(QStringLiteral("COD_CTO"))),
+                platform::textOrEmpty(rs->value(QStringLiteral("ANYO_FACT"))), platform::textOrEmpty(rs->value(QStringLiteral("NUM_FACT")))));
             if (listaAlDia(fuente)) {
                 hecho = true;
                 CalculaTotalesFacturas();
@@ -342,10 +339,10 @@ bool frmFACTURACION::AñadeFacturaPagador()
         const auto rs = DatPrimaryRs().Recordset();
         NumeracionAlta numeracion{empresa, contrato, anyo, numFacturacion,
                                   platform::CInt(Variant(dcmTipoNumUsus_->BoundText())), QStringLiteral("U"),
-                                  texto(rs->value(QStringLiteral("NUMFACTPAG_FACT")))};
+                                  platform::textOrEmpty(rs->value(QStringLiteral("NUMFACTPAG_FACT")))};
         if (lista->RecordCount() > 0 && !lista->isBOF() && !lista->isEOF()) {
-            numeracion.letraBase = texto(lista->value(QStringLiteral("LETRA_FACTPAG")));
-            numeracion.numeroBase = texto(lista->value(QStringLiteral("NUMFACT_FACTPAG")));
+            numeracion.letraBase = platform::textOrEmpty(lista->value(QStringLiteral("LETRA_FACTPAG")));
+            numeracion.numeroBase = platform::textOrEmpty(lista->value(QStringLiteral("NUMFACT_FACTPAG")));
         }
         const std::optional<NumeroFactura> numero = numeraFacturaNueva(numeracion);
         if (!numero) {
@@ -393,9 +390,10 @@ namespace {
 QString borradoDeLaActual(db::Recordset& lista)
 {
     const auto& sql = app::Objetos::clsCSQL();
-    auto clave = [&](const char* campo) { return sql.Conv_String(texto(lista.value(QString::fromLatin1(campo)))); };
-    return QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE") + QStringLiteral(" COD_EMPRESA=") +
-           clave("COD_EMPRESA") + QStringLiteral(" AND COD_CTO=") + clave("COD_CTO") +
+    const auto texto = [&](const char* campo) { return platform::textOrEmpty(lista.value(QString::fromLatin1(campo))); };
+    const auto clave = [&](const char* campo) { return sql.Conv_String(texto(campo)); };
+    return QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE ") +
+           app::FBDatos::CriterioEmpresaContrato(texto("COD_EMPRESA"), texto("COD_CTO")) +
            QStringLiteral(" AND TFACT_FACTPAG=") + clave("TFACT_FACTPAG") + QStringLiteral(" AND ANYO_FACTPAG=") +
            clave("ANYO_FACTPAG") + QStringLiteral(" AND NUMFACT_FACTPAG=") + clave("NUMFACT_FACTPAG") +
            QStringLiteral(" AND LETRA_FACTPAG=") + clave("LETRA_FACTPAG") +

@@ -26,6 +26,7 @@
 #include "shell/FForm.h"
 #include "shell/GridMenu.h"
 #include "tarvolib/clsMensajes.h"
+#include "platform/ValueText.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -54,11 +55,6 @@ void avisaError(const std::exception& error)
     const platform::VbError vb = platform::asVbError(error);
     platform::MsgBox(QStringLiteral("Nº ") + QString::number(vb.number()) + QStringLiteral("\r") + vb.description(),
                      mb::Exclamation, app::appTitle());
-}
-
-QString texto(const Variant& valor)
-{
-    return valor.isNull() || valor.isEmpty() ? QString() : platform::CStr(valor);
 }
 
 } // namespace
@@ -293,8 +289,8 @@ void frmFACTURACION_LISTA::EditaFacturacion(bool desdeGrid)
         QString anyoFila;
         QString numFila;
         if (!todas && !rs->isBOF() && !rs->isEOF()) {
-            anyoFila = texto(rs->value(QStringLiteral("ANYO_FACT")));
-            numFila = texto(rs->value(QStringLiteral("NUM_FACT")));
+            anyoFila = platform::textOrEmpty(rs->value(QStringLiteral("ANYO_FACT")));
+            numFila = platform::textOrEmpty(rs->value(QStringLiteral("NUM_FACT")));
         }
         const FacturacionLista::Seleccion sel =
             FacturacionLista::seleccion(todas, cmbAnyo_->Text(), anyoFila, numFila);

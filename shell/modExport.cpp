@@ -363,8 +363,7 @@ QString CreaNombreFicheroFacturacionExcel(const QString& strEmpresa, const QStri
         if (platform::Val(strNumFact) != 0) {
             auto& sql = app::Objetos::clsCSQL();
             auto& fgen = app::Objetos::clsFGen();
-            const QString criterio = QStringLiteral("COD_EMPRESA=") + sql.Conv_String(strEmpresa)
-                + QStringLiteral(" AND COD_CTO=") + sql.Conv_String(strContrato)
+            const QString criterio = app::FBDatos::CriterioEmpresaContrato(strEmpresa, strContrato)
                 + QStringLiteral(" AND ANYO_FACT=") + sql.Conv_String(strAnyoFact)
                 + QStringLiteral(" AND NUM_FACT =") + sql.Conv_String(strNumFact);
             const QString anyo = platform::CStr(fgen.Nz(

@@ -7,6 +7,7 @@
 #include "platform/Format.h"
 #include "platform/Prompts.h"
 #include "platform/StringFunctions.h"
+#include "platform/db/SqlLiteral.h"
 
 namespace tarvolib {
 
@@ -65,9 +66,7 @@ std::int16_t clsCSQL::Conv_Boolean(bool BooDato) const
 
 QString clsCSQL::Conv_String(const QString& StrCadena) const
 {
-    QString literal = StrCadena;
-    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + literal + QLatin1Char('\'');
+    return platform::db::textLiteral(StrCadena);
 }
 
 } // namespace tarvolib

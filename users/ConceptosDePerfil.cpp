@@ -7,6 +7,7 @@
 #include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SqlLiteral.h"
 
 namespace users {
 
@@ -15,11 +16,6 @@ namespace mb = platform::mb;
 using forms::mensajes;
 
 namespace {
-
-QString literal(const QString& value)
-{
-    return app::Objetos::clsCSQL().Conv_String(value);
-}
 
 // Runs statement with its error kept on the connection, not raised; true
 // when the connection recorded no error.
@@ -34,9 +30,8 @@ bool ejecuta(db::Connection& connection, const QString& statement, bool showErro
 
 bool copiaConceptosDePerfil(db::Connection& connection, const UsuarioDePerfil& target)
 {
-    const QString criterion = QStringLiteral(" COD_EMPRESA=") + literal(target.company)
-                              + QStringLiteral(" AND COD_CTO=") + literal(target.contract)
-                              + QStringLiteral(" AND COD_PERFIL=") + literal(target.profile);
+    const QString criterion = QStringLiteral(" ") + app::FBDatos::CriterioEmpresaContrato(target.company, target.contract)
+                              + QStringLiteral(" AND COD_PERFIL=") + platform::db::textLiteral(target.profile);
     const QString profileFilter = QStringLiteral(" WHERE ") + criterion;
     if (app::FBDatos::DCount(QStringLiteral("*"), QStringLiteral("PERFILES_CONCEPTOS"), criterion) == 0) {
         platform::MsgBox(QStringLiteral("El Perfil \"") + target.profile
@@ -47,9 +42,7 @@ bool copiaConceptosDePerfil(db::Connection& connection, const UsuarioDePerfil& t
     const QString user = QString::number(target.user);
     {
         db::TransactionGuard transaction(connection);
-        const QString removal = QStringLiteral("DELETE FROM USUARIOS_CONCEPTOS WHERE COD_EMPRESA=")
-                                + literal(target.company) + QStringLiteral(" AND COD_CTO=")
-                                + literal(target.contract) + QStringLiteral(" AND COD_USU=") + user
+        const QString removal = QStringLiteral("DELETE FROM USUARIOS_CONCEPTOS WHERE ") + app::FBDatos::CriterioEmpresaContrato(target.company, target.contract) + QStringLiteral(" AND COD_USU=") + user
                                 + QStringLiteral(" AND COD_CONCEPTO IN (SELECT COD_CONCEPTO  FROM PERFILES_CONCEPTOS")
                                 + profileFilter + QStringLiteral(")");
         if (!ejecuta(connection, removal, true))
@@ -63,9 +56,8 @@ bool copiaConceptosDePerfil(db::Connection& connection, const UsuarioDePerfil& t
             return false;
         transaction.commit();
     }
-    const QString profileCode = QStringLiteral("UPDATE USUARIOS SET PERFIL_USU=") + literal(target.profile)
-                                + QStringLiteral(" WHERE COD_EMPRESA=") + literal(target.company)
-                                + QStringLiteral(" AND COD_CTO=") + literal(target.contract)
+    const QString profileCode = QStringLiteral("UPDATE USUARIOS SET PERFIL_USU=") + platform::db::textLiteral(target.profile)
+                                + QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(target.company, target.contract)
                                 + QStringLiteral(" AND COD_USU=") + user;
     if (!ejecuta(connection, profileCode, false))
         platform::MsgBox(QStringLiteral("Error al actualizar el Código del Perfil en la tabla \"USUARIOS\"."),

@@ -5,6 +5,8 @@
 #include "platform/Format.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlLiteral.h"
+#include "app/FBDatos.h"
 
 namespace users::conceptos {
 
@@ -12,11 +14,6 @@ namespace db = platform::db;
 using platform::Variant;
 
 namespace {
-
-QString literal(const QString& value)
-{
-    return app::Objetos::clsCSQL().Conv_String(value);
-}
 
 const QString kUnion = QStringLiteral(
     " FROM CONCEPTOS INNER JOIN USUARIOS_CONCEPTOS ON (CONCEPTOS.COD_CONCEPTO = USUARIOS_CONCEPTOS.COD_CONCEPTO) "
@@ -40,15 +37,13 @@ QString consultaConceptosUsuario(const QString& company, const QString& contract
                "USUARIOS_CONCEPTOS.FECHAFIN_CONCEPTOUSU, USUARIOS_CONCEPTOS.NUNID_CONCEPTOUSU, "
                "IIf(ESPREUSU_CONCEPTOUSU=True,USUARIOS_CONCEPTOS.PRECIO_CONCEPTOUSU,CONCEPTOS.PRECIO_CONCEPTO) AS "
                "PRECIO, [PRECIO]*[NUNID_CONCEPTOUSU] AS TOTAL_CONCEPTO, USUARIOS_CONCEPTOS.ESPREUSU_CONCEPTOUSU")
-           + kUnion + QStringLiteral(" WHERE USUARIOS_CONCEPTOS.COD_EMPRESA=") + literal(company)
-           + QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_CTO=") + literal(contract)
+           + kUnion + QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract, QStringLiteral("USUARIOS_CONCEPTOS"))
            + QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_USU=") + QString::number(user) + kOrden;
 }
 
 QString filtroConceptosUsuario(const QString& company, const QString& contract, std::int32_t user)
 {
-    return QStringLiteral(" WHERE USUARIOS_CONCEPTOS.COD_EMPRESA = ") + literal(company)
-           + QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_CTO = ") + literal(contract)
+    return QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract, QStringLiteral("USUARIOS_CONCEPTOS"))
            + QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_USU = ") + QString::number(user);
 }
 
@@ -64,8 +59,7 @@ QString consultaVentanaConceptos(const QString& filter)
 QString consultaListaConceptos(const QString& company, const QString& contract)
 {
     return QStringLiteral("SELECT COD_CONCEPTO, NOMBRE_CONCEPTO, DESCRIPCION_CONCEPTO, "
-                          "Format(PRECIO_CONCEPTO,'#,##0.00 €') FROM CONCEPTOS WHERE COD_EMPRESA=")
-           + literal(company) + QStringLiteral(" AND COD_CTO=") + literal(contract)
+                          "Format(PRECIO_CONCEPTO,'#,##0.00 €') FROM CONCEPTOS WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract)
            + QStringLiteral(" ORDER BY ORDEN_CONCEPTO, COD_CONCEPTO;");
 }
 

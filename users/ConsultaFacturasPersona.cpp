@@ -2,15 +2,12 @@
 
 #include "app/LibraryObjects.h"
 #include "billing/Facturacion.h"
+#include "platform/db/SqlLiteral.h"
+#include "app/FBDatos.h"
 
 namespace users::facturas {
 
 namespace {
-
-QString literal(const QString& value)
-{
-    return app::Objetos::clsCSQL().Conv_String(value);
-}
 
 const QString kNumero = QStringLiteral(
     " FACTURAS_PAGADORES.[COD_CTO] & IIf([TIPONUMFACT_FACT]=4,[FACTURAS_PAGADORES].[NUMFACT_FACTPAG] & '/' & "
@@ -38,6 +35,8 @@ const QString kOrigen = QStringLiteral(
     "FACTURAS_PAGADORES_DETALLES.COD_CTO) AND (FACTURAS_PAGADORES.COD_EMPRESA = "
     "FACTURAS_PAGADORES_DETALLES.COD_EMPRESA)) ON (PAGADORES.NIF_PAG = FACTURAS_PAGADORES.NIF_PAG) AND "
     "(PAGADORES.COD_CTO = FACTURAS_PAGADORES.COD_CTO) AND (PAGADORES.COD_EMPRESA = FACTURAS_PAGADORES.COD_EMPRESA)");
+
+const QString kFacturas = QStringLiteral("FACTURAS_PAGADORES");
 
 // Everything up to the HAVING, which names the invoices' owner.
 QString consultaHastaHaving()
@@ -69,7 +68,7 @@ QString consultaHastaHaving()
                             "FACTURAS_PAGADORES.FECCOBR_FACTPAG, FORMAPAGOS.NOMBRE_FORPAGO, "
                             "ESTADOS_RECIBOS.LIT_ESTADOREC, FACTURAS_PAGADORES.PROXREM_FACTPAG, "
                             "FACTURAS_PAGADORES.MODIF_FACTPAG")
-           + QStringLiteral(" HAVING FACTURAS_PAGADORES.COD_EMPRESA = ");
+           + QStringLiteral(" HAVING ");
 }
 
 QString orden()
@@ -81,14 +80,14 @@ QString orden()
 
 QString consultaFacturasUsuario(const QString& company, const QString& contract, std::int32_t user)
 {
-    return consultaHastaHaving() + literal(company) + QStringLiteral(" AND FACTURAS_PAGADORES.COD_CTO = ")
-           + literal(contract) + QStringLiteral(" AND FACTURAS_PAGADORES.COD_USU=") + QString::number(user) + orden();
+    return consultaHastaHaving() + app::FBDatos::CriterioEmpresaContrato(company, contract, kFacturas)
+           + QStringLiteral(" AND FACTURAS_PAGADORES.COD_USU=") + QString::number(user) + orden();
 }
 
 QString consultaFacturasPagador(const QString& company, const QString& contract, const QString& nif)
 {
-    return consultaHastaHaving() + literal(company) + QStringLiteral(" AND FACTURAS_PAGADORES.COD_CTO = ")
-           + literal(contract) + QStringLiteral(" AND FACTURAS_PAGADORES.NIF_PAG=") + literal(nif) + orden();
+    return consultaHastaHaving() + app::FBDatos::CriterioEmpresaContrato(company, contract, kFacturas)
+           + QStringLiteral(" AND FACTURAS_PAGADORES.NIF_PAG=") + platform::db::textLiteral(nif) + orden();
 }
 
 } // namespace users::facturas

@@ -3,6 +3,7 @@
 #include "app/LibraryObjects.h"
 #include "platform/db/FilterExpression.h"
 #include "tarvolib/clsCSQL.h"
+#include "app/FBDatos.h"
 
 namespace users {
 
@@ -32,10 +33,9 @@ const QString kFromUsuarios = QStringLiteral(
 
 forms::ConsultaListado consultaUsuarios(const QString& empresa, const QString& contrato, const forms::FiltrosListado& filtros)
 {
-    auto& sql = app::Objetos::clsCSQL();
     forms::ConsultaListado consulta;
-    consulta.where = QStringLiteral(" WHERE USUARIOS.COD_EMPRESA = ") + sql.Conv_String(empresa)
-                     + QStringLiteral(" AND USUARIOS.COD_CTO = ") + sql.Conv_String(contrato)
+    consulta.where = QStringLiteral(" WHERE ")
+                     + app::FBDatos::CriterioEmpresaContrato(empresa, contrato, QStringLiteral("USUARIOS"))
                      + forms::criterioFechas(filtros);
     consulta.sql = kSelectUsuarios + kFromUsuarios + consulta.where;
 

@@ -9,6 +9,7 @@
 #include "app/Sesion.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataGrid.h"
+#include "app/FBDatos.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

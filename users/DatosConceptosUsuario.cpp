@@ -4,6 +4,7 @@
 #include "app/LibraryObjects.h"
 #include "platform/Conversions.h"
 #include "platform/db/Connection.h"
+#include "platform/ValueText.h"
 
 namespace users::conceptos {
 
@@ -24,7 +25,7 @@ QString nombreUsuario(const QString& company, const QString& contract, std::int3
     const Variant name = app::FBDatos::DLookup(
         QStringLiteral("APELLIDO1_USU & IIF(APELLIDO2_USU='','',' ' & APELLIDO2_USU) & ', ' & NOMBRE_USU"),
         QStringLiteral("USUARIOS"), criterioUsuario(company, contract, user));
-    return name.isNull() || name.isEmpty() ? QString() : platform::CStr(name);
+    return platform::textOrEmpty(name);
 }
 
 Variant fechaAltaUsuario(const QString& company, const QString& contract, std::int32_t user)
@@ -45,8 +46,8 @@ int borraLineaConcepto(platform::db::Connection& connection, const LineaConcepto
 {
     const auto& sql = app::Objetos::clsCSQL();
     const QString statement =
-        QStringLiteral("DELETE FROM USUARIOS_CONCEPTOS WHERE COD_EMPRESA=") + sql.Conv_String(linea.company)
-        + QStringLiteral(" AND COD_CTO=") + sql.Conv_String(linea.contract) + QStringLiteral(" AND COD_USU=")
+        QStringLiteral("DELETE FROM USUARIOS_CONCEPTOS WHERE ")
+        + app::FBDatos::CriterioEmpresaContrato(linea.company, linea.contract) + QStringLiteral(" AND COD_USU=")
         + linea.user + QStringLiteral(" AND COD_CONCEPTO=") + sql.Conv_String(linea.concepto)
         + (linea.start.isNull() || linea.start.isEmpty()
                ? QStringLiteral(" AND FECHAINI_CONCEPTOUSU IS NULL")

@@ -2,15 +2,11 @@
 
 #include "app/FBDatos.h"
 #include "app/LibraryObjects.h"
+#include "platform/db/SqlLiteral.h"
 
 namespace users {
 
 namespace {
-
-QString literal(const QString& text)
-{
-    return app::Objetos::clsCSQL().Conv_String(text);
-}
 
 const QString kUsuariosConPagador =
     QStringLiteral("SELECT USUARIOS.*, [APELLIDO1_PAG] & ' ' & [APELLIDO2_PAG] & ', ' & [NOMBRE_PAG] AS PAGADOR "
@@ -21,10 +17,9 @@ const QString kUsuariosConPagador =
 
 QString consultaUsuarios(const ContextoUsuarios& context)
 {
-    QString condition = QStringLiteral("USUARIOS.COD_EMPRESA = ") + literal(context.company)
-                        + QStringLiteral(" AND USUARIOS.COD_CTO = ") + literal(context.contract);
+    QString condition = app::FBDatos::CriterioEmpresaContrato(context.company, context.contract, QStringLiteral("USUARIOS"));
     if (!context.payer.isEmpty())
-        condition += QStringLiteral(" AND USUARIOS.NIF_PAG = ") + literal(context.payer);
+        condition += QStringLiteral(" AND USUARIOS.NIF_PAG = ") + platform::db::textLiteral(context.payer);
     if (context.user != 0)
         condition += QStringLiteral(" AND USUARIOS.COD_USU=") + QString::number(context.user);
     return kUsuariosConPagador + QStringLiteral(" WHERE ") + condition
@@ -35,30 +30,21 @@ QString consultaPagadores(const QString& company, const QString& contract)
 {
     return QStringLiteral("SELECT PAGADORES.COD_EMPRESA, PAGADORES.COD_CTO, PAGADORES.NIF_PAG, [APELLIDO1_PAG] & "
                           "IIf([APELLIDO2_PAG] Is Null,'',' ' & [APELLIDO2_PAG]) & ', ' & [NOMBRE_PAG] AS PAGADOR"
-                          " FROM PAGADORES WHERE COD_EMPRESA = ")
-           + literal(company) + QStringLiteral(" AND COD_CTO = ") + literal(contract)
+                          " FROM PAGADORES WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract)
            + QStringLiteral(" ORDER BY PAGADORES.APELLIDO1_PAG, PAGADORES.APELLIDO2_PAG, PAGADORES.NOMBRE_PAG;");
 }
 
 QString consultaMotivosBaja(const QString& company, const QString& contract)
 {
-    return QStringLiteral("SELECT * FROM USUARIOS_MOTIVOSBAJA WHERE COD_EMPRESA = ") + literal(company)
-           + QStringLiteral(" AND COD_CTO = ") + literal(contract) + QStringLiteral(" ORDER BY LIT_MOTBAJA;");
+    return QStringLiteral("SELECT * FROM USUARIOS_MOTIVOSBAJA WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract) + QStringLiteral(" ORDER BY LIT_MOTBAJA;");
 }
 
 QString consultaGrupos(const QString& company, const QString& contract)
 {
     return QStringLiteral("SELECT '' AS COD_USUGRUPO, '' AS NOMBRE_USUGRUPO FROM EMPRESAS WHERE COD_EMPRESA = ")
-           + literal(company)
-           + QStringLiteral(" UNION SELECT COD_USUGRUPO, NOMBRE_USUGRUPO FROM USUARIOS_GRUPOS WHERE COD_EMPRESA = ")
-           + literal(company) + QStringLiteral(" AND COD_CTO = ") + literal(contract)
+           + platform::db::textLiteral(company)
+           + QStringLiteral(" UNION SELECT COD_USUGRUPO, NOMBRE_USUGRUPO FROM USUARIOS_GRUPOS WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract)
            + QStringLiteral(" ORDER BY NOMBRE_USUGRUPO;");
-}
-
-QString consultaMunicipios(int province)
-{
-    return QStringLiteral("SELECT * FROM MUNICIPIOS WHERE COD_PROVINCIA= ") + QString::number(province)
-           + QStringLiteral(" ORDER BY NOMBRE_MUNICIPIO;");
 }
 
 QString consultaTodosMunicipios()

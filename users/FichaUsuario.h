@@ -26,7 +26,6 @@ QString consultaPagadores(const QString& company, const QString& contract);
 QString consultaMotivosBaja(const QString& company, const QString& contract);
 // The empty group first (a user without group), then the contract's groups.
 QString consultaGrupos(const QString& company, const QString& contract);
-QString consultaMunicipios(int province);
 // Every municipality, by name.
 QString consultaTodosMunicipios();
 // Whether the contract has a payer with that NIF (DCount on the shared

@@ -1,13 +1,13 @@
 #include "users/PaginaConceptosUsuario.h"
 
-#include "users/RejillaPagina.h"
-
+#include "users/ColumnasConceptosUsuario.h"
 #include "users/ConceptosUsuario.h"
 
 #include "app/AppTitle.h"
 #include "forms/Libreria.h"
 #include "forms/RecordFields.h"
 #include "forms/RecordWindow.h"
+#include "forms/RejillaPagina.h"
 #include "platform/Forms.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/controls/BoundTextBox.h"
@@ -30,51 +30,14 @@ using platform::Variant;
 using platform::controls::BoundTextBox;
 using platform::controls::DataGrid;
 
-namespace {
-
-BoundTextBox* totalBox(QWidget* parent, const QString& name)
-{
-    BoundTextBox* box = forms::campos::textBox(parent, name, 0);
-    box->setLocked(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return box;
-}
-
-} // namespace
-
 PaginaConceptosUsuario::PaginaConceptosUsuario(QWidget* parent) : QWidget(parent)
 {
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("grdDataGridCONCEPTOS"));
-    struct Column {
-        const char* field;
-        const char* caption;
-        double width;
-        const char* format;
-        bool visible;
-    };
-    for (const Column& c : {Column{"COD_EMPRESA", "COD_EMPRESA", 0, "", false},
-                            Column{"COD_CTO", "COD_CTO", 0, "", false},
-                            Column{"COD_CONCEPTO", "Código", 795, "", true},
-                            Column{"NOMBRE_CONCEPTO", "Nombre Concepto", 3000, "", true},
-                            Column{"FECHAINI_CONCEPTOUSU", "Fecha Ini.", 1150, "dd/MM/yyyy", true},
-                            Column{"FECHAFIN_CONCEPTOUSU", "Fecha Fin.", 1150, "dd/MM/yyyy", true},
-                            Column{"NUNID_CONCEPTOUSU", "Nº Unid.", 795, "#,##0.00", true},
-                            Column{"PRECIO", "Precio", 1300, "#,##0.0000 €", true},
-                            Column{"TOTAL_CONCEPTO", "Importe", 1005, "#,##0.00 €", true},
-                            Column{"ESPREUSU_CONCEPTOUSU", "Prec.Usu?", 800, "Yes/No", true}}) {
-        auto& column = grid_->Columns().Add(QString::fromUtf8(c.field), QString::fromUtf8(c.caption), c.width);
-        if (*c.format)
-            column.setNumberFormat(QString::fromUtf8(c.format));
-        column.setVisible(c.visible);
-        column.setLocked(true);
-    }
-    grid_->setAllowAddNew(false);
-    grid_->setAllowUpdate(false);
+    columnasConceptosUsuario(*grid_, VistaConceptos::Pagina);
 
-    txtIMPTOT_ = totalBox(this, QStringLiteral("txtIMPTOT"));
-    txtTotalCobrar_ = totalBox(this, QStringLiteral("txtTotalCobrar"));
+    txtIMPTOT_ = forms::campos::shownBox(this, QStringLiteral("txtIMPTOT"), 0, true);
+    txtTotalCobrar_ = forms::campos::shownBox(this, QStringLiteral("txtTotalCobrar"), 0, true);
     cmdEditar_ = new QPushButton(this);
     cmdEditar_->setObjectName(QStringLiteral("CmdEditarConceptos"));
     cmdEditar_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -120,7 +83,7 @@ void PaginaConceptosUsuario::FiltraConceptos()
             const ClaveTitular key = anfitrion_.filaActual();
             source = conceptos::consultaConceptosUsuario(key.company, key.contract, key.user);
         }
-        recargaRejilla(dat_, *grid_, source);
+        forms::recargaRejilla(dat_, *grid_, source);
         TotalConceptos(true);
     });
 }
@@ -167,7 +130,7 @@ void PaginaConceptosUsuario::cerrar()
 {
     platform::ignoringErrors(platform::anyError, [&] { grid_->setDataSource(nullptr); });
     platform::ignoringErrors(platform::anyError, [&] {
-        if (recordsetAbierto(dat_.Recordset()))
+        if (forms::recordsetAbierto(dat_.Recordset()))
             dat_.Recordset()->Close();
     });
 }

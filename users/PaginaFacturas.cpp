@@ -1,6 +1,6 @@
 #include "users/PaginaFacturas.h"
 
-#include "users/RejillaPagina.h"
+#include "forms/RejillaPagina.h"
 
 #include "users/ConsultaFacturasPersona.h"
 
@@ -182,7 +182,7 @@ bool PaginaFacturas::FiltraFacturas(bool load, bool keep)
     return anfitrion_.errores.guarded(false, "FiltraFacturas", app::appTitle(), [&](bool& result) {
         platform::WaitCursor wait;
         if (load) {
-            result = recargaRejilla(dat_, *grid_, anfitrion_.hayFilas() ? consulta(anfitrion_.filaActual()) : QString());
+            result = forms::recargaRejilla(dat_, *grid_, anfitrion_.hayFilas() ? consulta(anfitrion_.filaActual()) : QString());
         } else if (!keep && cargada()) {
             grid_->setDataSource(nullptr);
         }
@@ -219,7 +219,7 @@ void PaginaFacturas::cerrar()
     solicitadas_ = false;
     platform::ignoringErrors(platform::anyError, [&] { grid_->setDataSource(nullptr); });
     platform::ignoringErrors(platform::anyError, [&] {
-        if (recordsetAbierto(dat_.Recordset()))
+        if (forms::recordsetAbierto(dat_.Recordset()))
             dat_.Recordset()->Close();
     });
 }
@@ -256,7 +256,7 @@ void PaginaFacturas::EditarFacturas(bool fromGrid)
             regista::setWindowMember(window, QStringLiteral("NifPagador"), key.nif);
         if (fromGrid) {
             const auto rs = dat_.Recordset();
-            if (!recordsetAbierto(rs) || rs->RecordCount() == 0 || !cargada() || rs->isBOF() || rs->isEOF())
+            if (!forms::recordsetAbierto(rs) || rs->RecordCount() == 0 || !cargada() || rs->isBOF() || rs->isEOF())
                 return;
             // The year too, so an invoice of another year with the same
             // number does not come up in its place.

@@ -7,17 +7,15 @@ namespace users {
 
 QString consultaTablaDelContrato(const QString& table, const QString& company, const QString& contract)
 {
-    const auto& csql = app::Objetos::clsCSQL();
-    return QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE COD_EMPRESA = ")
-           + csql.Conv_String(company) + QStringLiteral(" AND COD_CTO = ") + csql.Conv_String(contract);
+    return QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ")
+           + app::FBDatos::CriterioEmpresaContrato(company, contract);
 }
 
 bool grupoConceptosEnUso(const QString& company, const QString& contract, const QString& group)
 {
     const auto& csql = app::Objetos::clsCSQL();
     return app::FBDatos::DCount(QStringLiteral("*"), QStringLiteral("CONCEPTOS"),
-                                QStringLiteral("COD_EMPRESA = ") + csql.Conv_String(company)
-                                    + QStringLiteral(" AND COD_CTO = ") + csql.Conv_String(contract)
+                                app::FBDatos::CriterioEmpresaContrato(company, contract)
                                     + QStringLiteral(" AND COD_CONCEPTOGR = ") + csql.Conv_String(group))
            > 0;
 }

@@ -49,7 +49,6 @@ constexpr int kPaginaPersonal = 0;
 constexpr int kPaginaContrato = 1;
 constexpr std::int64_t kColorAlta = 0x800000;
 constexpr std::int64_t kColorBaja = 176;
-constexpr std::int32_t kTypeMismatch = 13;
 const QString kFormaPagoCuenta = QStringLiteral("AC");
 const QString kEstadoBaja = QStringLiteral("B");
 
@@ -298,22 +297,7 @@ void frmUSUARIOS::MkCP_LostFocus()
 
 void frmUSUARIOS::FiltraMunicipios()
 {
-    try {
-        const QString code = DCmPROVINCIA_->BoundText();
-        if (code.isEmpty())
-            return;
-        if (datMunicipiosRS_.ConnectionString().isEmpty())
-            datMunicipiosRS_.setConnectionString(app::Globales::CadenaConexion);
-        datMunicipiosRS_.setRecordSource(consultaMunicipios(platform::CByte(Variant(code))));
-        datMunicipiosRS_.Refresh();
-        // The stored municipality stays until another is chosen.
-        DCmMUNICIPIO_->ReFill();
-    } catch (const std::exception& failure) {
-        const platform::VbError error = platform::asVbError(failure);
-        if (error.number() == kTypeMismatch)
-            return;
-        platform::showErrorReport(error, errorContext().closing("FiltraMunicipios"), app::appTitle());
-    }
+    filtraMunicipios(*DCmPROVINCIA_, datMunicipiosRS_, *DCmMUNICIPIO_, errorContext().closing("FiltraMunicipios"));
 }
 
 void frmUSUARIOS::MkNIF_LostFocus()

@@ -13,6 +13,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "shell/FForm.h"
+#include "platform/ValueText.h"
 
 #include <QPushButton>
 
@@ -26,14 +27,9 @@ namespace {
 constexpr int kPaginaConceptos = 2;
 constexpr int kPaginaFacturas = 3;
 
-QString texto(const Variant& value)
-{
-    return value.isNull() || value.isEmpty() ? QString() : platform::CStr(value);
-}
-
 std::int32_t codigo(const Variant& value)
 {
-    const QString text = texto(value).trimmed();
+    const QString text = platform::textOrEmpty(value).trimmed();
     return text.isEmpty() || !platform::IsNumeric(Variant(text)) ? 0 : platform::CLng(Variant(text));
 }
 
@@ -53,8 +49,8 @@ void frmUSUARIOS::instalaPaginas()
     };
     const auto filaActual = [this] {
         const auto rs = DatPrimaryRs().Recordset();
-        return ClaveTitular{texto(rs->value(QStringLiteral("COD_EMPRESA"))),
-                            texto(rs->value(QStringLiteral("COD_CTO"))), codigo(rs->value(QStringLiteral("COD_USU"))),
+        return ClaveTitular{platform::textOrEmpty(rs->value(QStringLiteral("COD_EMPRESA"))),
+                            platform::textOrEmpty(rs->value(QStringLiteral("COD_CTO"))), codigo(rs->value(QStringLiteral("COD_USU"))),
                             QString()};
     };
     const auto filaModificada = [this] { return rowChanged(); };

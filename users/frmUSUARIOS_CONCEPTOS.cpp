@@ -1,6 +1,7 @@
 #include "users/frmUSUARIOS_CONCEPTOS.h"
 
 #include "users/ConceptosDePerfil.h"
+#include "users/ColumnasConceptosUsuario.h"
 #include "users/ConceptosUsuario.h"
 #include "users/DatosConceptosUsuario.h"
 
@@ -29,6 +30,7 @@
 #include "shell/FForm.h"
 #include "shell/GridMenu.h"
 #include "shell/VentanasPorNombre.h"
+#include "platform/ValueText.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -57,24 +59,9 @@ namespace {
 // The grid's "no current row" while it is being rebound.
 constexpr int kErrorSinFila = 6152;
 
-QString texto(const Variant& value)
-{
-    return value.isNull() || value.isEmpty() ? QString() : platform::CStr(value);
-}
-
 bool esNumero(const QString& text)
 {
     return !text.trimmed().isEmpty() && platform::IsNumeric(Variant(text));
-}
-
-BoundTextBox* shownBox(QWidget* parent, const QString& name, bool right)
-{
-    BoundTextBox* box = textBox(parent, name, 0);
-    box->setLocked(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    if (right)
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return box;
 }
 
 } // namespace
@@ -90,25 +77,23 @@ frmUSUARIOS_CONCEPTOS::frmUSUARIOS_CONCEPTOS(QWidget* parent) : RecordWindow(for
 
 void frmUSUARIOS_CONCEPTOS::buildFields()
 {
-    txtEMPRESA_ = shownBox(this, QStringLiteral("txtEMPRESA"), false);
-    txtOBRA_ = shownBox(this, QStringLiteral("txtOBRA"), false);
-    txtUsuario_ = shownBox(this, QStringLiteral("txtUsuario"), false);
+    txtEMPRESA_ = shownBox(this, QStringLiteral("txtEMPRESA"), 0, false);
+    txtOBRA_ = shownBox(this, QStringLiteral("txtOBRA"), 0, false);
+    txtUsuario_ = shownBox(this, QStringLiteral("txtUsuario"), 0, false);
 
     CmbF_COD_CONCEPTO_ = new FormsComboBox(this);
     CmbF_COD_CONCEPTO_->setObjectName(QStringLiteral("CmbF_COD_CONCEPTO"));
     CmbF_COD_CONCEPTO_->setStyle(platform::controls::fmStyleDropDownList);
     CmbF_COD_CONCEPTO_->setMatchEntry(platform::controls::fmMatchEntryComplete);
     CmbF_COD_CONCEPTO_->setMaxLength(5);
-    txtDESCRIPCION_ = shownBox(this, QStringLiteral("txtDESCRIPCION"), false);
-    txtNUNID_CONCEPTO_ = textBox(this, QStringLiteral("txtNUNID_CONCEPTO"), 0);
-    txtNUNID_CONCEPTO_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtNUNID_CONCEPTO_->setDataFormat(QStringLiteral("#,##0.00"));
-    txtPRECUNID_ = shownBox(this, QStringLiteral("txtPRECUNID"), true);
+    txtDESCRIPCION_ = shownBox(this, QStringLiteral("txtDESCRIPCION"), 0, false);
+    txtNUNID_CONCEPTO_ = unitsBox(this, QStringLiteral("txtNUNID_CONCEPTO"));
+    txtPRECUNID_ = shownBox(this, QStringLiteral("txtPRECUNID"), 0, true);
     txtPRECUNID_USUARIO_ = textBox(this, QStringLiteral("txtPRECUNID_USUARIO"), 0);
     txtPRECUNID_USUARIO_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtPRECUNID_USUARIO_->setDataFormat(QStringLiteral("#,##0.00 €"));
     chkESPREUSU_ = checkBox(this, QStringLiteral("chkESPREUSU_CONCEPTOUSU"), QStringLiteral("¿Es precio de Usuario?"));
-    txtIMPORTE_ = shownBox(this, QStringLiteral("txtIMPORTE"), true);
+    txtIMPORTE_ = shownBox(this, QStringLiteral("txtIMPORTE"), 0, true);
     DTP_FINI_ = datePicker(this, QStringLiteral("DTP_FINI"), QStringLiteral("Fecha de Inicio"));
     DTP_FFIN_ = datePicker(this, QStringLiteral("DTP_FFIN"), QStringLiteral("Fecha de Finalización"));
     txtOBSV_ = notesBox(this, QStringLiteral("txtOBSV_FACTPAGDET"));
@@ -118,7 +103,7 @@ void frmUSUARIOS_CONCEPTOS::buildFields()
     txtCOD_USU_ = textBox(this, QStringLiteral("txtCOD_USU"), 0);
     for (BoundTextBox* hidden : {txtCOD_EMPRESA_, txtCOD_CTO_, txtCOD_USU_})
         hidden->hide();
-    txtIMPTOT_ = shownBox(this, QStringLiteral("txtIMPTOT"), true);
+    txtIMPTOT_ = shownBox(this, QStringLiteral("txtIMPTOT"), 0, true);
     cmd2AnadirPerfil_ = new QPushButton(QStringLiteral(" Añadir de Perfil"), this);
     cmd2AnadirPerfil_->setObjectName(QStringLiteral("cmd2AñadirPerfil"));
     cmd2EliminarTodos_ = new QPushButton(QStringLiteral("Eliminar Todos"), this);
@@ -191,32 +176,7 @@ void frmUSUARIOS_CONCEPTOS::buildGrid()
     grdDataGridCONCEPTOS_ = new DataGrid(this);
     grdDataGridCONCEPTOS_->setObjectName(QStringLiteral("grdDataGridCONCEPTOS"));
     DataGrid& grid = *grdDataGridCONCEPTOS_;
-    struct Column {
-        const char* field;
-        const char* caption;
-        double width;
-        const char* format;
-        bool visible;
-    };
-    for (const Column& c : {Column{"COD_EMPRESA", "COD_EMPRESA", 0, "", false},
-                            Column{"COD_CTO", "COD_CTO", 0, "", false},
-                            Column{"COD_USU", "COD_USU", 0, "", false},
-                            Column{"COD_CONCEPTO", "Código", 795, "", true},
-                            Column{"NOMBRE_CONCEPTO", "Nombre Concepto", 3000, "", true},
-                            Column{"FECHAINI_CONCEPTOUSU", "Fecha Ini.", 1150, "dd/MM/yyyy", true},
-                            Column{"FECHAFIN_CONCEPTOUSU", "Fecha Fin.", 1150, "dd/MM/yyyy", true},
-                            Column{"NUNID_CONCEPTOUSU", "Nº Unid.", 795, "#,##0.00", true},
-                            Column{"PRECIO", "Precio", 900, "#,##0.00 €", true},
-                            Column{"TOTAL_CONCEPTO", "Importe", 1005, "#,##0.00 €", true},
-                            Column{"ESPREUSU_CONCEPTOUSU", "Prec.Usu?", 800, "Yes/No", true}}) {
-        auto& column = grid.Columns().Add(QString::fromLatin1(c.field), QString::fromUtf8(c.caption), c.width);
-        if (*c.format)
-            column.setNumberFormat(QString::fromUtf8(c.format));
-        column.setVisible(c.visible);
-        column.setLocked(true);
-    }
-    grid.setAllowAddNew(false);
-    grid.setAllowUpdate(false);
+    columnasConceptosUsuario(grid, VistaConceptos::Ventana);
     qobject_cast<QVBoxLayout*>(layout())->insertWidget(2, &grid, 1);
 }
 
@@ -292,23 +252,14 @@ void frmUSUARIOS_CONCEPTOS::formLoad()
     errorContext().guarded("Form_Load", app::appTitle(), [this] {
         shell::FForm::CargarConfiguracionGrid(*this, *grdDataGridCONCEPTOS_, true, false);
         FormsComboBox& combo = *CmbF_COD_CONCEPTO_;
-        combo.setColumnCount(4);
-        if (combo.BoundColumn() != 1)
-            combo.setBoundColumn(1);
-        if (combo.TextColumn() != 1)
-            combo.setTextColumn(1);
-        combo.setColumnWidths(QStringLiteral("42; 225; 0; 65"));
-        combo.setListWidth(337);
+        forms::campos::columnasListaConceptos(combo);
         if (!forms::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
             // A user's concepts belong to one contract.
             mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);
             return;
         }
-        if (!shell::FForm::cargaComboMSFormsDeSQL(combo, consultaListaConceptos(CodEmpresa, CodContrato),
-                                                   static_cast<std::int16_t>(combo.ColumnCount())))
-            platform::MsgBox(QStringLiteral("Error al cargar los datos en el control desplegable \"Concepto\"."),
-                             mb::Critical, app::appTitle());
+        cargaListaConceptos(combo, consultaListaConceptos(CodEmpresa, CodContrato));
 
         filtro_ = filtroConceptosUsuario(CodEmpresa, CodContrato, CodUsuario);
         recordSource_ = consultaVentanaConceptos(filtro_);
@@ -334,7 +285,7 @@ void frmUSUARIOS_CONCEPTOS::formLoad()
 QString frmUSUARIOS_CONCEPTOS::current(const QString& column) const
 {
     auto rs = const_cast<frmUSUARIOS_CONCEPTOS*>(this)->DatPrimaryRs().Recordset();
-    return texto(rs->value(column));
+    return platform::textOrEmpty(rs->value(column));
 }
 
 void frmUSUARIOS_CONCEPTOS::CargaPrecioUsuarioDefecto()
@@ -344,18 +295,18 @@ void frmUSUARIOS_CONCEPTOS::CargaPrecioUsuarioDefecto()
         platform::ignoringErrors(platform::anyError, [&] {
             value = opcionPrecioPorDefecto(txtEMPRESA_->Text(), txtOBRA_->Text());
         });
-        precioUsuarioDefecto_ = texto(value).toUpper() == QStringLiteral("USUARIO");
+        precioUsuarioDefecto_ = platform::textOrEmpty(value).toUpper() == QStringLiteral("USUARIO");
     });
 }
 
 void frmUSUARIOS_CONCEPTOS::ActualizaDescripcion()
 {
     errorContext().guarded("ActualizaDescripcion", app::appTitle(), [this] {
-        if (!texto(CmbF_COD_CONCEPTO_->Value()).isEmpty()) {
-            txtDESCRIPCION_->setText(texto(CmbF_COD_CONCEPTO_->Column(1)));
+        if (!platform::textOrEmpty(CmbF_COD_CONCEPTO_->Value()).isEmpty()) {
+            txtDESCRIPCION_->setText(platform::textOrEmpty(CmbF_COD_CONCEPTO_->Column(1)));
             // A long name shows its beginning.
             txtDESCRIPCION_->lineEdit()->setCursorPosition(0);
-            const QString price = texto(CmbF_COD_CONCEPTO_->Column(3));
+            const QString price = platform::textOrEmpty(CmbF_COD_CONCEPTO_->Column(3));
             txtPRECUNID_->setText(price.isEmpty() ? euros(0) : price);
         } else {
             txtDESCRIPCION_->setText(QString());
@@ -468,7 +419,7 @@ bool frmUSUARIOS_CONCEPTOS::ValidadoRegistro()
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
         tarvolib::clsFGen& f = fgen();
         // An empty list choice reads as Null, which the library lets pass.
-        if (texto(CmbF_COD_CONCEPTO_->Value()).trimmed().isEmpty()) {
+        if (platform::textOrEmpty(CmbF_COD_CONCEPTO_->Value()).trimmed().isEmpty()) {
             CmbF_COD_CONCEPTO_->SetFocus();
             mensajes().MsjDatoNoVacio(CmbF_COD_CONCEPTO_->Tag());
             return;

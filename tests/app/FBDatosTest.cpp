@@ -441,4 +441,12 @@ TEST_F(DeletionChecksTest, FailedCountRefusesTheDeletion)
     EXPECT_EQ(F::DCount("*", "FACTURAS_PAGADORES", ""), 0);
 }
 
+TEST(CriterioEmpresaContratoTest, BothCodesAsLiteralsQualifiedByTheTableWhenGiven)
+{
+    EXPECT_EQ(F::CriterioEmpresaContrato(QStringLiteral("COM  "), QStringLiteral("C0'01")),
+              QStringLiteral("COD_EMPRESA='COM  ' AND COD_CTO='C0''01'"));
+    EXPECT_EQ(F::CriterioEmpresaContrato(QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("USUARIOS")),
+              QStringLiteral("USUARIOS.COD_EMPRESA='E01' AND USUARIOS.COD_CTO='C0001'"));
+}
+
 } // namespace

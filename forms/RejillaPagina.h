@@ -12,7 +12,7 @@ class DataControl;
 class Recordset;
 } // namespace platform::db
 
-namespace users {
+namespace forms {
 
 bool recordsetAbierto(const std::shared_ptr<platform::db::Recordset>& rs);
 
@@ -21,4 +21,4 @@ bool recordsetAbierto(const std::shared_ptr<platform::db::Recordset>& rs);
 // shows the rows again. True when the grid shows a recordset.
 bool recargaRejilla(platform::db::DataControl& dat, platform::controls::DataGrid& grid, const QString& source);
 
-} // namespace users
+} // namespace forms

@@ -1,4 +1,4 @@
-#include "users/RejillaPagina.h"
+#include "forms/RejillaPagina.h"
 
 #include "forms/RecordWindow.h"
 
@@ -8,7 +8,7 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 
-namespace users {
+namespace forms {
 
 namespace db = platform::db;
 using platform::Variant;
@@ -54,4 +54,4 @@ bool recargaRejilla(db::DataControl& dat, platform::controls::DataGrid& grid, co
     return shown;
 }
 
-} // namespace users
+} // namespace forms
