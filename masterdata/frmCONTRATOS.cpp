@@ -57,7 +57,6 @@ using platform::controls::DataGrid;
 using platform::controls::DatePicker;
 using platform::controls::MaskedEdit;
 using namespace forms::campos;
-using forms::campos::text;
 
 namespace {
 
