@@ -196,17 +196,20 @@ const char* const kRawInvoices =
     "WHERE F.COD_EMPRESA = 'E01' AND F.COD_CTO = 'C0001' AND F.ANYO_FACTPAG = '12' AND F.NUM_FACT = '0001' "
     "ORDER BY F.NUMFACT_FACTPAG";
 
-void Firm_RunWindow(benchmark::State& state)
+// Times opening Window on the firm's first run (its year under yearProperty)
+// until list(window) gives the run's rows.
+template <class Window, class ListOf>
+void measureRunOpen(benchmark::State& state, const char* yearProperty, ListOf list)
 {
     Firm firm(static_cast<int>(state.range(0)));
-    runs::frmFACTURACION* window = nullptr;
+    Window* window = nullptr;
     measureWindow(
         state,
         [&] {
-            window = &platform::form<runs::frmFACTURACION>();
+            window = &platform::form<Window>();
             window->setProperty("CodEmpresa", QStringLiteral("E01"));
             window->setProperty("CodContrato", QStringLiteral("C0001"));
-            window->setProperty("AnyoFacturacion", QStringLiteral("12"));
+            window->setProperty(yearProperty, QStringLiteral("12"));
             window->setProperty("NumFacturacion", QStringLiteral("0001"));
             if (!platform::loadForm(*window))
                 return static_cast<QWidget*>(nullptr);
@@ -214,9 +217,15 @@ void Firm_RunWindow(benchmark::State& state)
             return static_cast<QWidget*>(window);
         },
         [&] {
-            const auto list = window->datFacturasPagadorRS().Recordset();
-            return list ? list->RecordCount() : -1;
+            const auto rows = list(*window).Recordset();
+            return rows ? rows->RecordCount() : -1;
         });
+}
+
+void Firm_RunWindow(benchmark::State& state)
+{
+    measureRunOpen<runs::frmFACTURACION>(state, "AnyoFacturacion",
+                                         [](runs::frmFACTURACION& w) -> auto& { return w.datFacturasPagadorRS(); });
 }
 
 void Firm_RunWindowRaw(benchmark::State& state)
@@ -226,25 +235,8 @@ void Firm_RunWindowRaw(benchmark::State& state)
 
 void Firm_PayerInvoiceWindow(benchmark::State& state)
 {
-    Firm firm(static_cast<int>(state.range(0)));
-    invoices::frmFACTURASPAGADOR* window = nullptr;
-    measureWindow(
-        state,
-        [&] {
-            window = &platform::form<invoices::frmFACTURASPAGADOR>();
-            window->setProperty("CodEmpresa", QStringLiteral("E01"));
-            window->setProperty("CodContrato", QStringLiteral("C0001"));
-            window->setProperty("AnyoFactura", QStringLiteral("12"));
-            window->setProperty("NumFacturacion", QStringLiteral("0001"));
-            if (!platform::loadForm(*window))
-                return static_cast<QWidget*>(nullptr);
-            platform::showModeless(*window);
-            return static_cast<QWidget*>(window);
-        },
-        [&] {
-            const auto list = window->DatPrimaryRs().Recordset();
-            return list ? list->RecordCount() : -1;
-        });
+    measureRunOpen<invoices::frmFACTURASPAGADOR>(state, "AnyoFactura",
+                                                 [](invoices::frmFACTURASPAGADOR& w) -> auto& { return w.DatPrimaryRs(); });
 }
 
 void Firm_PayerInvoiceWindowRaw(benchmark::State& state)

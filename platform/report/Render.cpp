@@ -122,13 +122,13 @@ void paintText(QPainter& painter, const PageItem& item, const FontSpec& layoutFo
     if (control.fillColor)
         painter.fillRect(rect, *control.fillColor);
     if (!item.text.isEmpty()) {
-        const FontSpec* spec = control.font ? &*control.font : &layoutFont;
-        auto it = fonts.find(spec);
+        const FontSpec* wanted = control.font ? &*control.font : &layoutFont;
+        auto it = fonts.find(wanted);
         if (it == fonts.end()) {
             FontCacheEntry entry;
-            entry.font = reportFont(*spec);
+            entry.font = reportFont(*wanted);
             entry.lineSpacing = QFontMetricsF(entry.font).lineSpacing() * DesignTwipsPerPixel;
-            it = fonts.insert(spec, entry);
+            it = fonts.insert(wanted, entry);
         }
         const bool wrap = rect.height() >= 2 * it->lineSpacing;
         // A frame's line would cover text that touches it.
