@@ -3,9 +3,10 @@
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
-#include "app/Globales.h"
 #include "app/SecuritySettings.h"
 #include "app/UsuariosApli.h"
+#include "forms/RecordWindow.h"
+#include "forms/WindowParts.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/IgnoringErrors.h"
@@ -28,7 +29,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -99,10 +99,7 @@ frmUsuariosApli::frmUsuariosApli(QWidget* parent) : QWidget(parent)
     nav_ = new regista::RegistaReg(this);
     nav_->setObjectName(QStringLiteral("NavegadorReg"));
 
-    cmdClose_ = new QPushButton(this);
-    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    cmdClose_->setToolTip(QStringLiteral("Cerrar"));
+    cmdClose_ = forms::closeButton(this);
 
     auto* fields = new QGridLayout;
     fields->addWidget(lblNombre_, 0, 0);
@@ -215,14 +212,7 @@ void frmUsuariosApli::formLoad()
             platform::MsgBox(UsuariosApli::groupsLoadFailure(), mb::Critical, appTitle());
     });
     step([&] {
-        dat_.setConnectionString(Globales::CadenaConexion);
-        dat_.setBOFAction(db::adDoMoveFirst);
-        dat_.setEOFAction(db::adDoMoveLast);
-        dat_.setCursorLocation(db::adUseClient);
-        dat_.setCursorType(db::adOpenStatic);
-        dat_.setLockType(db::adLockOptimistic);
-        dat_.setCommandType(db::adCmdText);
-        dat_.setRecordSource(UsuariosApli::recordSource(VerTodos, UsuarioApli, OrdenUsuarios));
+        forms::configureDataControl(dat_, UsuariosApli::recordSource(VerTodos, UsuarioApli, OrdenUsuarios));
         dat_.Refresh();
         const Variant filter = dat_.Recordset()->Filter();
         if (!(filter.isNumber() && platform::CLng(filter) == 0))

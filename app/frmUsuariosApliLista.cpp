@@ -3,9 +3,11 @@
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
-#include "app/Globales.h"
 #include "app/UsuariosApli.h"
 #include "app/frmUsuariosApli.h"
+#include "forms/GridHabits.h"
+#include "forms/RecordWindow.h"
+#include "forms/WindowParts.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/IgnoringErrors.h"
@@ -16,14 +18,12 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "shell/FForm.h"
-#include "shell/GridMenu.h"
 #include "tarvolib/clsFGen.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace app {
@@ -68,11 +68,7 @@ frmUsuariosApliLista::frmUsuariosApliLista(QWidget* parent)
     txtUsuario_->setObjectName(QStringLiteral("txtUsuario"));
     txtUsuario_->setVisible(false);
 
-    position_ = new QLabel(this);
-    position_->setObjectName(QStringLiteral("datPrimaryRS"));
-    position_->setFrameShape(QFrame::StyledPanel);
-    position_->setAlignment(Qt::AlignCenter);
-    position_->setMinimumWidth(90);
+    position_ = forms::positionLabel("datPrimaryRS", this);
 
     cmdNueva_ = button(QStringLiteral("cmdNueva"), QStringLiteral(" &Nuevo"), QStringLiteral("Añade un nuevo Usuario"),
                        this);
@@ -80,8 +76,7 @@ frmUsuariosApliLista::frmUsuariosApliLista(QWidget* parent)
                         QStringLiteral("Modificar el Usuario seleccionado"), this);
     cmdEliminar_ = button(QStringLiteral("cmdEliminar"), QStringLiteral(" &Eliminar"),
                           QStringLiteral("Elimina el Usuario seleccionado"), this);
-    cmdClose_ = button(QStringLiteral("cmdClose"), QString(), QStringLiteral("Cerrar"), this);
-    cmdClose_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmdClose_ = forms::closeButton(this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(position_);
@@ -116,29 +111,12 @@ frmUsuariosApliLista::frmUsuariosApliLista(QWidget* parent)
         platform::guarded(kErrorContext.closing(QStringLiteral("grdDataGrid_DblClick"), platform::Article::De, false),
                           appTitle(), [this] { cmdEditar_Click(); });
     });
-    connect(grid_, &DataGrid::HeadClick, this, [this](int colIndex) {
-        platform::guarded(kErrorContext.closing(QStringLiteral("grdDataGrid_HeadClick")), appTitle(), [&] {
-            shell::FForm::OrdenaDataGrid(colIndex, *grid_, dat_.Recordset(), 0);
-        });
-    });
-    connect(grid_, &DataGrid::MouseMove, this,
-            [this](int, int, double x, double y) { shell::FForm::GridToolTipTextdeCelda(*grid_, x, y); });
-    connect(grid_, &DataGrid::MouseDown, this, [this](int button, int, double, double) {
-        if (button == 2)
-            grid_->SetFocus();
-    });
-    connect(grid_, &DataGrid::MouseUp, this, [this](int button, int shift, double x, double y) {
-        platform::guarded(kErrorContext.closing(QStringLiteral("grdDataGrid_MouseUp"), platform::Article::De, false),
-                          appTitle(),
-                          [&] { shell::FForm::MenuConfiguracionGrid(button, shift, x, y, grid_); });
-    });
-    connect(grid_, &DataGrid::RowColChange, this, [this](const Variant&, int) {
-        if (refreshing_)
-            return;
-        refreshing_ = true;
-        platform::ignoringErrors(platform::anyError, [&] { grid_->Refresh(); });
-        refreshing_ = false;
-    });
+    forms::connectGridHabits(*this, *grid_,
+                             {[this] { return dat_.Recordset(); }, [](const QString& procedure) {
+                                  if (procedure == QLatin1String("grdDataGrid_HeadClick"))
+                                      return kErrorContext.closing(procedure);
+                                  return kErrorContext.closing(procedure, platform::Article::De, false);
+                              }});
     connect(grid_, &DataGrid::BeforeColEdit, this,
             [this](int colIndex, int, bool& cancel) { gridBeforeColEdit(colIndex, cancel); });
     connect(grid_, &DataGrid::Error, this, [this](int dataError, int& response) { gridError(dataError, response); });
@@ -152,14 +130,7 @@ void frmUsuariosApliLista::formLoad()
         setWindowTitle(QStringLiteral("Usuarios de la Aplicación ") + appTitle());
         if (DataEnv::TARVO().State() != db::adStateOpen)
             FBDatos::AbreTARVODataEnv(false);
-        dat_.setConnectionString(Globales::CadenaConexion);
-        dat_.setBOFAction(db::adDoMoveFirst);
-        dat_.setEOFAction(db::adDoMoveLast);
-        dat_.setCommandType(db::adCmdText);
-        dat_.setCursorLocation(db::adUseClient);
-        dat_.setCursorType(db::adOpenStatic);
-        dat_.setLockType(db::adLockOptimistic);
-        dat_.setRecordSource(UsuariosApli::listSource());
+        forms::configureDataControl(dat_, UsuariosApli::listSource());
         dat_.Refresh();
         grid_->setAllowAddNew(false);
         grid_->setAllowUpdate(false);

@@ -87,7 +87,6 @@ private:
     QPushButton* cmdEliminar_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
     bool loaded_ = false;
-    bool refreshing_ = false;
 };
 
 } // namespace app

@@ -1,6 +1,8 @@
 #include "forms/GridEditor.h"
 
+#include "forms/GridHabits.h"
 #include "forms/RecordWindow.h"
+#include "forms/WindowParts.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -10,7 +12,6 @@
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg2.h"
 #include "shell/FForm.h"
-#include "shell/GridMenu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace forms {
@@ -50,10 +50,7 @@ GridEditor::GridEditor(const QString& name, const QString& caption, QWidget* par
     nav_ = new regista::RegistaReg2(this);
     nav_->setObjectName(QStringLiteral("NavegadorReg1"));
 
-    cmdClose_ = new QPushButton(this);
-    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    cmdClose_->setToolTip(QStringLiteral("Cerrar"));
+    cmdClose_ = closeButton(this);
     connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
 
     auto* strip = new QWidget(this);
@@ -110,28 +107,9 @@ void GridEditor::connectGrid()
         if (keyCode == kKeyF2 && !grid_->EditActive())
             grid_->setEditActive(true);
     });
-    connect(grid_, &DataGrid::HeadClick, this, [this](int colIndex) {
-        platform::guarded(errorContext_.closing("grdDataGrid_HeadClick"), app::appTitle(), [&] {
-            shell::FForm::OrdenaDataGrid(colIndex, *grid_, nav_->Recordset(), 0);
-        });
-    });
-    connect(grid_, &DataGrid::MouseMove, this,
-            [this](int, int, double x, double y) { shell::FForm::GridToolTipTextdeCelda(*grid_, x, y); });
-    connect(grid_, &DataGrid::MouseDown, this, [this](int button, int, double, double) {
-        if (button == 2)
-            grid_->SetFocus();
-    });
-    connect(grid_, &DataGrid::MouseUp, this, [this](int button, int shift, double x, double y) {
-        platform::guarded(errorContext_.closing("grdDataGrid_MouseUp"), app::appTitle(),
-                          [&] { shell::FForm::MenuConfiguracionGrid(button, shift, x, y, grid_); });
-    });
-    connect(grid_, &DataGrid::RowColChange, this, [this](const Variant&, int) {
-        if (refreshing_)
-            return;
-        refreshing_ = true;
-        platform::ignoringErrors(platform::anyError, [this] { grid_->Refresh(); });
-        refreshing_ = false;
-    });
+    connectGridHabits(*this, *grid_,
+                      {[this] { return nav_->Recordset(); },
+                       [this](const QString& procedure) { return errorContext_.closing(procedure); }});
 }
 
 void GridEditor::gridKeyPress(int& keyAscii)

@@ -123,7 +123,6 @@ private:
     QHBoxLayout* header_ = nullptr;
     QList<int> limits_;
     bool refused_ = false;
-    bool refreshing_ = false;
 };
 
 } // namespace forms

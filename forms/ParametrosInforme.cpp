@@ -1,5 +1,8 @@
 #include "forms/ParametrosInforme.h"
 
+#include "forms/Libreria.h"
+#include "forms/WindowParts.h"
+
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
@@ -21,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace forms {
@@ -30,17 +32,6 @@ namespace {
 
 namespace ctl = platform::controls;
 using platform::Variant;
-
-ctl::BoundTextBox* cajaBloqueada(QWidget* parent, const char* name, int maxLength)
-{
-    auto* box = new ctl::BoundTextBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setLocked(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
-    return box;
-}
 
 ctl::DatePicker* fecha(QWidget* parent, const char* name, const QString& tag)
 {
@@ -65,22 +56,15 @@ ctl::OptionGroup* grupoOpciones(QWidget* parent, const char* name, const QString
     return group;
 }
 
-tarvolib::clsFGen& fgen()
-{
-    tarvolib::clsFGen& f = app::Objetos::clsFGen();
-    f.setAppOrigen(app::appTitle());
-    return f;
-}
-
 } // namespace
 
 ParametrosInforme::ParametrosInforme(const QString& formName, QWidget* parent)
     : QDialog(parent),
       errorContext_{platform::OwnerKind::Form, formName},
       lblCabecera_(new QLabel(QStringLiteral("INFORME: "), this)),
-      txtCodEmpresa_(cajaBloqueada(this, "txtCOD_EMPRESA", 3)),
-      txtCto_(cajaBloqueada(this, "txtCTO", 0)),
-      txtObjCto_(cajaBloqueada(this, "txtOBJ_CTO", 60)),
+      txtCodEmpresa_(lockedBox("txtCOD_EMPRESA", 3, this)),
+      txtCto_(lockedBox("txtCTO", 0, this)),
+      txtObjCto_(lockedBox("txtOBJ_CTO", 60, this)),
       optEstado_(grupoOpciones(this, "optEstado", QStringLiteral("Estado Usuario"),
                           {QStringLiteral("Todos"), QStringLiteral("Alta"), QStringLiteral("Baja")})),
       optFechas_(grupoOpciones(this, "optFechas", QStringLiteral("Filtro por Fechas"),
@@ -91,7 +75,7 @@ ParametrosInforme::ParametrosInforme(const QString& formName, QWidget* parent)
       dtpInicio_(fecha(this, "dtpFECHAINI", QStringLiteral("Fecha Inicio"))),
       dtpFin_(fecha(this, "dtpFECHAFIN", QStringLiteral("Fecha de Finalización"))),
       okButton_(new QPushButton(QStringLiteral("&Emitir"), this)),
-      cmdClose_(new QPushButton(this))
+      cmdClose_(closeButton(this))
 {
     setWindowTitle(QStringLiteral(" Parámetros Informe"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -103,9 +87,6 @@ ParametrosInforme::ParametrosInforme(const QString& formName, QWidget* parent)
     lblY_->setObjectName(QStringLiteral("lblFechas1"));
     okButton_->setObjectName(QStringLiteral("OKButton"));
     okButton_->setMinimumHeight(30);
-    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    cmdClose_->setToolTip(QStringLiteral("Cerrar"));
     txtCodEmpresa_->setMaximumWidth(60);
     txtCto_->setMaximumWidth(80);
     txtObjCto_->setMinimumWidth(280);
@@ -229,13 +210,13 @@ bool ParametrosInforme::abreYMuestra(
         app::DataEnv::Open(comando);
     } catch (const std::exception& error) {
         const platform::VbError vb = platform::asVbError(error);
-        fgen().Mensajes()->MsjNoEsPosibleRealizarOperacionConsulteProveeedor(QString::number(vb.number()) +
+        mensajes().MsjNoEsPosibleRealizarOperacionConsulteProveeedor(QString::number(vb.number()) +
                                                                             QStringLiteral(" ") + vb.description());
         return false;
     }
     platform::db::Recordset& rs = app::DataEnv::rs(comando);
     if (rs.RecordCount() == 0) {
-        fgen().Mensajes()->MsjFiltro_NoExistenResgistrosParaFiltro();
+        mensajes().MsjFiltro_NoExistenResgistrosParaFiltro();
         return false;
     }
     platform::unloadForm(this);

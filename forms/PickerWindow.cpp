@@ -1,6 +1,8 @@
 #include "forms/PickerWindow.h"
 
+#include "forms/GridHabits.h"
 #include "forms/Libreria.h"
+#include "forms/WindowParts.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -13,7 +15,6 @@
 #include "platform/db/FilterExpression.h"
 #include "platform/db/Recordset.h"
 #include "shell/FForm.h"
-#include "shell/GridMenu.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -61,11 +62,7 @@ PickerWindow::PickerWindow(const QString& name, const QString& caption, QWidget*
     grid_->setAllowAddNew(false);
     grid_->setAllowUpdate(false);
 
-    position_ = new QLabel(this);
-    position_->setObjectName(QStringLiteral("DatPrimaryRs"));
-    position_->setFrameShape(QFrame::StyledPanel);
-    position_->setAlignment(Qt::AlignCenter);
-    position_->setMinimumWidth(90);
+    position_ = forms::positionLabel("DatPrimaryRs", this);
 
     cmdOK_ = pictureButton(QStringLiteral("cmdOK"), QStyle::SP_DialogOkButton,
                            QStringLiteral("Acepta la selección y cierra la ventana"), this);
@@ -105,29 +102,9 @@ QString PickerWindow::closing(const QString& procedure) const
 void PickerWindow::connectGrid()
 {
     connect(grid_, &DataGrid::DblClick, this, [this] { cmdOK_Click(); });
-    connect(grid_, &DataGrid::HeadClick, this, [this](int colIndex) {
-        platform::guarded(closing(QStringLiteral("grdDataGrid_HeadClick")), app::appTitle(), [&] {
-            shell::FForm::OrdenaDataGrid(colIndex, *grid_, dat_.Recordset(), 0);
-        });
-    });
-    connect(grid_, &DataGrid::MouseMove, this,
-            [this](int, int, double x, double y) { shell::FForm::GridToolTipTextdeCelda(*grid_, x, y); });
-    connect(grid_, &DataGrid::MouseDown, this, [this](int button, int, double, double) {
-        if (button == 2)
-            grid_->SetFocus();
-    });
-    connect(grid_, &DataGrid::MouseUp, this, [this](int button, int shift, double x, double y) {
-        platform::guarded(closing(QStringLiteral("grdDataGrid_MouseUp")), app::appTitle(),
-                          [&] { shell::FForm::MenuConfiguracionGrid(button, shift, x, y, grid_); });
-    });
-    connect(grid_, &DataGrid::RowColChange, this, [this](const Variant&, int) {
-        if (refreshing_)
-            return;
-        refreshing_ = true;
-        platform::guarded(closing(QStringLiteral("grdDataGrid_RowColChange")), app::appTitle(),
-                          [&] { grid_->Refresh(); });
-        refreshing_ = false;
-    });
+    connectGridHabits(*this, *grid_,
+                      {[this] { return dat_.Recordset(); },
+                       [this](const QString& procedure) { return closing(procedure); }, true});
 }
 
 void PickerWindow::addColumn(const QString& field, const QString& caption, double widthTwips)

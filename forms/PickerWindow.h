@@ -146,7 +146,6 @@ private:
     QPushButton* cmdCancel_ = nullptr;
     QWidget* startingFocus_ = nullptr;
     QList<Filter> filterList_;
-    bool refreshing_ = false;
 };
 
 } // namespace forms

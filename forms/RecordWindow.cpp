@@ -1,6 +1,7 @@
 #include "forms/RecordWindow.h"
 
 #include "forms/Libreria.h"
+#include "forms/WindowParts.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -28,7 +29,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QKeyEvent>
-#include <QStyle>
 #include <QTimer>
 
 namespace forms {
@@ -93,10 +93,7 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
     nav_ = new regista::RegistaReg1(this);
     nav_->setObjectName(QStringLiteral("NavegadorReg1"));
 
-    cmdClose_ = new QPushButton(this);
-    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    cmdClose_->setToolTip(QStringLiteral("Cerrar"));
+    cmdClose_ = closeButton(this);
     connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
 
     dat_.addErrorHandler([](int number, const QString& description, bool& fCancelDisplay) {

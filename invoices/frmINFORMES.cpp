@@ -1,5 +1,6 @@
 #include "invoices/frmINFORMES.h"
 #include "forms/ConsultasInforme.h"
+#include "forms/WindowParts.h"
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
@@ -38,16 +39,6 @@ const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, QStringLit
 
 enum Columna { kGrupo = 0, kTitulo = 1, kInforme = 2 };
 
-ctl::BoundTextBox* cajaBloqueada(QWidget* parent, const char* name, int maxLength)
-{
-    auto* box = new ctl::BoundTextBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setLocked(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setMaxLength(maxLength);
-    return box;
-}
-
 // The small icon of each group.
 QIcon iconoDeGrupo(const QStyle& style, const QString& grupo)
 {
@@ -62,13 +53,13 @@ QIcon iconoDeGrupo(const QStyle& style, const QString& grupo)
 
 frmINFORMES::frmINFORMES(QWidget* parent)
     : QDialog(parent),
-      txtCodEmpresa_(cajaBloqueada(this, "txtCOD_EMPRESA", 3)),
+      txtCodEmpresa_(forms::lockedBox("txtCOD_EMPRESA", 3, this)),
       dcmCodCto_(new ctl::DataCombo(this)),
-      txtObjCto_(cajaBloqueada(this, "txtOBJ_CTO", 60)),
+      txtObjCto_(forms::lockedBox("txtOBJ_CTO", 60, this)),
       listGrupo_(new QListWidget(this)),
       listView_(new QTreeWidget(this)),
       okButton_(new QPushButton(QStringLiteral("&Emitir"), this)),
-      cmdClose_(new QPushButton(this))
+      cmdClose_(forms::closeButton(this))
 {
     setWindowTitle(QStringLiteral(" Informes"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -90,9 +81,6 @@ frmINFORMES::frmINFORMES(QWidget* parent)
     listView_->setColumnHidden(kInforme, true);
     okButton_->setObjectName(QStringLiteral("OKButton"));
     okButton_->setMinimumHeight(30);
-    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    cmdClose_->setToolTip(QStringLiteral("Cerrar"));
     txtCodEmpresa_->setMaximumWidth(60);
     dcmCodCto_->setMinimumWidth(90);
     txtObjCto_->setMinimumWidth(260);
