@@ -6,6 +6,7 @@
 #include "app/FGenerales.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
+#include "forms/ConsultasListado.h"
 #include "forms/Libreria.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
@@ -25,7 +26,6 @@
 #include "shell/GridMenu.h"
 #include "shell/VentanasPorNombre.h"
 #include "shell/modExport.h"
-#include "tarvolib/clsCSQL.h"
 #include "tarvolib/clsFGen.h"
 #include "forms/ListadoPersonasMedidas.h"
 #include "platform/ValueText.h"
@@ -122,7 +122,7 @@ void llenaComboDeSQL(ctl::FormsComboBox& combo, const QString& sql, const QStrin
     combo.setListWidth(anchoLista);
     anchoDeLista(combo, anchoLista);
     combo.setTextColumn(2);
-    auto rs = app::DataEnv::TARVO().Execute(sql);
+    auto rs = consultasListado::leeLista(sql);
     app::Objetos::clsFGen().cargaComboMSFormsDeRecordset(combo, *rs, 2);
     combo.setListRows(std::min(combo.ListCount(), 12));
     platform::ignoringErrors(platform::anyError, [&] { rs->Close(); });
@@ -397,26 +397,10 @@ void ListadoPersonas::CargaCombos()
                    kNinguna);
         if (!config_.conFormaPagoYGrupo)
             return;
-        auto& sql = app::Objetos::clsCSQL();
-        const QString empresa = sql.Conv_String(CodEmpresa);
-        llenaComboDeSQL(*cmbFormaPago_,
-                        QStringLiteral("SELECT 'T' as CODIGO,'<TODAS>' as NOMBRE FROM EMPRESAS WHERE COD_EMPRESA=")
-                            + empresa
-                            + QStringLiteral(" UNION SELECT COD_FORPAGO, NOMBRE_FORPAGO FROM FORMAPAGOS ORDER BY "
-                                             "NOMBRE"),
-                        QStringLiteral("0;153"), 154, kTodos);
-        llenaComboDeSQL(
-            *cmbGrupo_,
-            QStringLiteral("SELECT 'TODO' AS COD_USUGRUPO, '<TODOS>' AS NOMBRE_USUGRUPO, 1 AS ORDEN FROM EMPRESAS "
-                           "WHERE COD_EMPRESA = ")
-                + empresa
-                + QStringLiteral(" UNION SELECT 'NING' AS COD_USUGRUPO, '<NINGUNO>' AS NOMBRE_USUGRUPO, 2 AS ORDEN "
-                                 "FROM EMPRESAS WHERE COD_EMPRESA = ")
-                + empresa
-                + QStringLiteral(" UNION SELECT COD_USUGRUPO, NOMBRE_USUGRUPO, 3 AS ORDEN FROM USUARIOS_GRUPOS WHERE ")
-                + app::FBDatos::CriterioEmpresaContrato(CodEmpresa, CodContrato)
-                + QStringLiteral(" ORDER BY ORDEN, NOMBRE_USUGRUPO"),
-            QStringLiteral("0;123"), 124, kGrupoTodos);
+        llenaComboDeSQL(*cmbFormaPago_, consultasListado::formasPago(CodEmpresa), QStringLiteral("0;153"), 154,
+                        kTodos);
+        llenaComboDeSQL(*cmbGrupo_, consultasListado::gruposUsuario(CodEmpresa, CodContrato),
+                        QStringLiteral("0;123"), 124, kGrupoTodos);
     });
 }
 
@@ -577,22 +561,8 @@ void ListadoPersonas::cmdEliminar_Click()
         if (!config_.puedeEliminar(txtEmpresa_->Text(), txtContrato_->Text(), clave))
             return;
 
-        auto& sql = app::Objetos::clsCSQL();
-        bool fallo = false;
-        db::Connection& tarvo = app::DataEnv::TARVO();
-        try {
-            const QString valor = config_.claveNumerica ? QString::number(platform::CLng(Variant(clave)))
-                                                        : sql.Conv_String(clave);
-            tarvo.Errors().Clear();
-            int borradas = 0;
-            tarvo.Execute(QStringLiteral("DELETE FROM ") + config_.tabla + QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(CodEmpresa, CodContrato) + QStringLiteral(" AND ") + config_.campoClave
-                              + QLatin1Char('=') + valor,
-                          &borradas);
-            fallo = tarvo.Errors().Count() > 0;
-        } catch (const std::exception&) {
-            fallo = true;
-        }
-        if (fallo) {
+        const consultasListado::BorradoPersona borrado{config_.tabla, config_.campoClave, config_.claveNumerica};
+        if (!consultasListado::eliminaPersona(borrado, CodEmpresa, CodContrato, clave)) {
             platform::MsgBox(QStringLiteral("No ha sido posible eliminar el registro.\rPara eliminar un ")
                                  + config_.singular + QStringLiteral(" asegúrese de que no existe ninguna Factura "
                                                                      "asignada a este ")

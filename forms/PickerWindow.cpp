@@ -1,18 +1,17 @@
 #include "forms/PickerWindow.h"
 
+#include "forms/ConsultasSelector.h"
 #include "forms/GridHabits.h"
 #include "forms/Libreria.h"
 #include "forms/WindowParts.h"
 
 #include "app/AppTitle.h"
-#include "app/DataEnv.h"
 #include "platform/Conversions.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Connection.h"
-#include "platform/db/FilterExpression.h"
 #include "platform/db/Recordset.h"
 #include "shell/FForm.h"
 
@@ -172,29 +171,25 @@ void PickerWindow::chooseFilter(FormsComboBox& combo, const QString& code)
 void PickerWindow::loadRows(const QString& sql)
 {
     shell::FForm::CargarConfiguracionGrid(*this, *grid_, true, false);
-    db::Connection& tarvo = app::DataEnv::TARVO();
-    if (tarvo.State() == db::adStateClosed)
-        app::DataEnv::openTARVO();
-    dat_.setRecordset(tarvo.Execute(sql));
+    dat_.setRecordset(consultasSelector::leeFilas(sql));
     grid_->Refresh();
     showPosition();
 }
 
 QString PickerWindow::filterText() const
 {
-    QString text = baseFilter();
+    QList<consultasSelector::CriterioFiltro> criterios;
     for (const Filter& filter : filterList_) {
         if (auto* box = qobject_cast<BoundTextBox*>(filter.control)) {
             if (!box->Text().isEmpty())
-                text += QStringLiteral(" AND ") + db::filterContains(filter.field, box->Text());
+                criterios.append({filter.field, box->Text(), false});
         } else if (auto* combo = qobject_cast<FormsComboBox*>(filter.control)) {
             const QString code = platform::CStr(fgen().Nz(combo->Value(), Variant(QString())));
             if (!code.isEmpty() && code != filter.allCode)
-                text += QStringLiteral(" AND ") + filter.field + QLatin1Char('=')
-                        + db::filterTextLiteral(combo->Text());
+                criterios.append({filter.field, combo->Text(), true});
         }
     }
-    return text;
+    return consultasSelector::filtro(baseFilter(), criterios);
 }
 
 void PickerWindow::FiltraDatos()

@@ -1,5 +1,6 @@
 #include "forms/RecordFields.h"
 
+#include "forms/ConsultaMunicipios.h"
 #include "forms/Libreria.h"
 
 #include "app/AppTitle.h"
@@ -305,12 +306,6 @@ void columnasFijas(DataGrid& grid, std::initializer_list<ColumnaFija> columns)
     }
     grid.setAllowAddNew(false);
     grid.setAllowUpdate(false);
-}
-
-QString consultaMunicipios(int province)
-{
-    return QStringLiteral("SELECT * FROM MUNICIPIOS WHERE COD_PROVINCIA= ") + QString::number(province)
-           + QStringLiteral(" ORDER BY NOMBRE_MUNICIPIO;");
 }
 
 void filtraMunicipios(const DataCombo& provincia, platform::db::DataControl& municipios, DataCombo& municipio,

@@ -51,8 +51,6 @@ platform::controls::MaskedEdit* maskedBox(QWidget* parent, const QString& name, 
 // The province of a typed postal code chosen in the province combo; true
 // when that changed it (an empty code changes nothing).
 bool provinciaDeCP(const QString& cp, platform::controls::DataCombo& provincia);
-// The municipalities of a province, by name.
-QString consultaMunicipios(int province);
 // Lists in municipio (through its row source municipios) the municipalities
 // of the province chosen in provincia; nothing happens while none or no
 // number is chosen. The stored municipality stays until another is chosen.

@@ -1,6 +1,7 @@
 #include "masterdata/frmCONTRATOS_CONSULTA.h"
 #include "masterdata/ConsultasMaestros.h"
 
+#include "forms/ConsultasSelector.h"
 #include "forms/Libreria.h"
 
 #include "app/AppTitle.h"
@@ -9,7 +10,6 @@
 #include "platform/controls/BoundLabel.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/FormsComboBox.h"
-#include "platform/db/FilterExpression.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,7 +74,7 @@ void frmCONTRATOS_CONSULTA::formLoad()
 
 QString frmCONTRATOS_CONSULTA::baseFilter() const
 {
-    return QStringLiteral("COD_EMPRESA=") + platform::db::filterTextLiteral(CodEmpresa);
+    return forms::consultasSelector::filtroEmpresa(CodEmpresa);
 }
 
 void frmCONTRATOS_CONSULTA::choose()

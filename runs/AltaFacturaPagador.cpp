@@ -4,6 +4,7 @@
 #include "billing/Facturacion.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
+#include "platform/IgnoringErrors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "app/FBDatos.h"
@@ -112,6 +113,12 @@ QString sqlAltaFactura(const FacturaNueva& f)
     };
     return QStringLiteral("INSERT INTO FACTURAS_PAGADORES VALUES (") + valores.join(QLatin1Char(',')) +
            QStringLiteral(")");
+}
+
+void insertaFactura(platform::db::Connection& cn, const FacturaNueva& factura)
+{
+    cn.Errors().Clear();
+    platform::ignoringErrors(platform::anyError, [&] { cn.Execute(sqlAltaFactura(factura)); });
 }
 
 } // namespace runs

@@ -74,6 +74,9 @@ struct FacturaNueva {
 // table's column order; year, letter, run and NIF at their fixed widths;
 // texts quoted by Conv_String.
 QString sqlAltaFactura(const FacturaNueva& factura);
+// Runs that insert on the connection, its errors cleared first; a failure
+// is left in the connection's errors for the caller to report.
+void insertaFactura(platform::db::Connection& cn, const FacturaNueva& factura);
 
 // Text of fixed width: cut, or padded with blanks.
 QString anchoFijo(const QString& texto, int ancho);

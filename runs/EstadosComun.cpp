@@ -9,7 +9,10 @@
 #include "platform/VbError.h"
 
 #include <QByteArray>
+#include <QHBoxLayout>
 #include <QMetaObject>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace runs::EstadosComun {
@@ -58,6 +61,25 @@ void muestraError(const std::exception& error, int icono)
     platform::MsgBox(QStringLiteral("Nº ") + QString::number(vb.number()) + QStringLiteral("\r") + vb.description() +
                          kNadaCambiado,
                      platform::mb::OKOnly | icono, app::appTitle());
+}
+
+void disposicion(QWidget& dialogo, QWidget* actual, QWidget* nuevo, QWidget* nota, QPushButton* ok,
+                 QPushButton* cancel)
+{
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    cancel->setAutoDefault(false);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(ok);
+    botones->addWidget(cancel);
+    auto* layout = new QVBoxLayout(&dialogo);
+    layout->addWidget(actual);
+    layout->addWidget(nuevo);
+    if (nota)
+        layout->addWidget(nota);
+    layout->addLayout(botones);
 }
 
 } // namespace runs::EstadosComun

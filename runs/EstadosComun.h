@@ -7,6 +7,7 @@
 
 #include <exception>
 
+class QPushButton;
 class QWidget;
 
 namespace tarvolib {
@@ -33,6 +34,12 @@ bool refrescaFacturacion();
 
 // The name of the billing-run window's invokable that requeries its list.
 inline constexpr const char* kMetodoRequery = "RequeryFacturasPagador";
+
+// The dialogs' buttons (cmdOK the default, cmdCancel) and their layout:
+// the current-state frame, the new-state frame, the note when given, and
+// the buttons on the right.
+void disposicion(QWidget& dialogo, QWidget* actual, QWidget* nuevo, QWidget* nota, QPushButton* ok,
+                 QPushButton* cancel);
 
 // "Nº " + number + CR + description with the icon given (0: none), and
 // that no invoice has changed (a pass is all or nothing).

@@ -92,11 +92,6 @@ frmESTADOSFACTURA::frmESTADOSFACTURA(QWidget* parent)
     cmbEstadoFin_->setStyle(ctl::dbcDropdownList);
     cmbEstadoFin_->setListField(QStringLiteral("LIT_ESTADOFACT"));
     cmbEstadoFin_->setBoundColumn(QStringLiteral("COD_ESTADOFACT"));
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setDefault(true);
-    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel_->setAutoDefault(false);
-
     auto* estadoIni = new QVBoxLayout(frame1_);
     estadoIni->addWidget(cmbEstadoIni_);
 
@@ -145,15 +140,7 @@ frmESTADOSFACTURA::frmESTADOSFACTURA(QWidget* parent)
     nota->setObjectName(QStringLiteral("Label1"));
     nota->setWordWrap(true);
 
-    auto* botones = new QHBoxLayout;
-    botones->addStretch(1);
-    botones->addWidget(cmdOK_);
-    botones->addWidget(cmdCancel_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame1_);
-    layout->addWidget(frame2_);
-    layout->addWidget(nota);
-    layout->addLayout(botones);
+    EstadosComun::disposicion(*this, frame1_, frame2_, nota, cmdOK_, cmdCancel_);
     setMinimumWidth(560);
 
     connect(cmbEstadoIni_, &ctl::BoundWidget::Change, this, [this] { FiltraEstadosFin(); });

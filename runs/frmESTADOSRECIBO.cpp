@@ -17,7 +17,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,25 +63,13 @@ frmESTADOSRECIBO::frmESTADOSRECIBO(QWidget* parent)
     optSelEstado_->setObjectName(QStringLiteral("optSelEstado"));
     optTodos_->setObjectName(QStringLiteral("optTodos"));
     optTodos_->setChecked(true);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setDefault(true);
-    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel_->setAutoDefault(false);
-
     auto* actual = new QGridLayout(frame1_);
     actual->addWidget(optTodos_, 0, 0);
     actual->addWidget(optSelEstado_, 1, 0);
     actual->addWidget(cmbEstadoIni_, 1, 1);
     auto* nuevo = new QVBoxLayout(frame2_);
     nuevo->addWidget(cmbEstadoFin_);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch(1);
-    botones->addWidget(cmdOK_);
-    botones->addWidget(cmdCancel_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame1_);
-    layout->addWidget(frame2_);
-    layout->addLayout(botones);
+    EstadosComun::disposicion(*this, frame1_, frame2_, nullptr, cmdOK_, cmdCancel_);
 
     connect(cmdOK_, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel_, &QPushButton::clicked, this, [this] { platform::unloadForm(this); });

@@ -22,11 +22,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "runs/ConsultasFacturacion.h"
 #include "runs/FacturacionConsulta.h"
 #include "shell/FForm.h"
 #include "tarvolib/clsMensajes.h"
 #include "platform/ValueText.h"
-#include "platform/db/SqlLiteral.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -340,9 +340,9 @@ void frmFACTURACION::MuestraObjetoContrato()
 {
     platform::ignoringErrors(platform::anyError, [&] {
         const auto rs = DatPrimaryRs().Recordset();
-        const Variant objeto = app::FBDatos::DLookup(
-            QStringLiteral("OBJ_CTO"), QStringLiteral("CONTRATOS"),
-            app::FBDatos::CriterioEmpresaContrato(platform::textOrEmpty(rs->value(QStringLiteral("COD_EMPRESA"))), platform::textOrEmpty(rs->value(QStringLiteral("COD_CTO")))));
+        const Variant objeto = consultasFacturacion::objetoContrato(
+            platform::textOrEmpty(rs->value(QStringLiteral("COD_EMPRESA"))),
+            platform::textOrEmpty(rs->value(QStringLiteral("COD_CTO"))));
         if (!objeto.isNull())
             txtObjCto_->setText(platform::CStr(objeto));
     });
@@ -420,14 +420,8 @@ void frmFACTURACION::eliminarAntes(bool& continuar)
 
 int frmFACTURACION::RecibosEnviadosDeLaFacturacion() const
 {
-    // Quotes doubled twice over, as the criterion has always been written.
-    const auto literal = [](const QString& valor) {
-        return platform::db::textLiteral(platform::db::quotesDoubled(valor));
-    };
-    return invoices::RecibosEnviados::cuenta(
-        QStringLiteral("COD_EMPRESA = ") + literal(txtEmpresa_->Text()) + QStringLiteral(" AND COD_CTO = ") +
-        literal(txtCto1_->Text()) + QStringLiteral(" AND ANYO_FACTPAG = ") + literal(txtAnyo_->Text()) +
-        QStringLiteral(" AND NUM_FACT = ") + literal(txtNum_->Text()));
+    return invoices::RecibosEnviados::cuenta(consultasFacturacion::criterioRecibosEnviados(
+        txtEmpresa_->Text(), txtCto1_->Text(), txtAnyo_->Text(), txtNum_->Text()));
 }
 
 void frmFACTURACION::eliminarDespues()

@@ -8,7 +8,6 @@
 #include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
-#include "app/FBDatos.h"
 #include "billing/Facturacion.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
@@ -27,6 +26,7 @@
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "runs/AltaFacturaPagador.h"
+#include "runs/ConsultasFacturacion.h"
 #include "runs/ImportesIlegibles.h"
 #include "runs/ListaFacturasPagador.h"
 #include "runs/RenumeraFacturas.h"
@@ -362,8 +362,7 @@ bool frmFACTURACION::AñadeFacturaPagador()
                                    static_cast<float>(platform::CDbl(rs->value(QStringLiteral("TIVA_FACT"))))};
 
         db::Connection* cn = lista->ActiveConnection();
-        cn->Errors().Clear();
-        platform::ignoringErrors(platform::anyError, [&] { cn->Execute(sqlAltaFactura(factura)); });
+        insertaFactura(*cn, factura);
         if (mensajes().ExistenErroresADO(*cn, true)) {
             platform::MsgBox(kErrorAltaFactura, mb::Critical, app::appTitle());
             return;
@@ -386,20 +385,6 @@ bool frmFACTURACION::AñadeFacturaPagador()
 
 namespace {
 
-// The DELETE of the list's current invoice, by its seven key values.
-QString borradoDeLaActual(db::Recordset& lista)
-{
-    const auto& sql = app::Objetos::clsCSQL();
-    const auto texto = [&](const char* campo) { return platform::textOrEmpty(lista.value(QString::fromLatin1(campo))); };
-    const auto clave = [&](const char* campo) { return sql.Conv_String(texto(campo)); };
-    return QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE ") +
-           app::FBDatos::CriterioEmpresaContrato(texto("COD_EMPRESA"), texto("COD_CTO")) +
-           QStringLiteral(" AND TFACT_FACTPAG=") + clave("TFACT_FACTPAG") + QStringLiteral(" AND ANYO_FACTPAG=") +
-           clave("ANYO_FACTPAG") + QStringLiteral(" AND NUMFACT_FACTPAG=") + clave("NUMFACT_FACTPAG") +
-           QStringLiteral(" AND LETRA_FACTPAG=") + clave("LETRA_FACTPAG") +
-           QStringLiteral(" AND NUMFACTUSU_FACTPAG=") + clave("NUMFACTUSU_FACTPAG");
-}
-
 bool enFilaActual(const std::shared_ptr<db::Recordset>& lista)
 {
     return listaAbierta(lista) && lista->RecordCount() > 0 && !lista->isBOF() && !lista->isEOF();
@@ -413,7 +398,8 @@ bool frmFACTURACION::EliminaFacturaActual()
         const auto lista = datFacturas_.Recordset();
         if (!enFilaActual(lista))
             return;
-        lista->ActiveConnection()->Execute(borradoDeLaActual(*lista));
+        consultasFacturacion::borraFacturaPagador(*lista->ActiveConnection(),
+                                                  consultasFacturacion::claveFacturaPagador(*lista));
         lista->Requery();
         CalculaTotalesFacturas();
         ActualizaCampoFacturasGeneradas();
@@ -430,14 +416,14 @@ bool frmFACTURACION::EliminaFacturaActualYRenumera(int primerNumero)
             const auto lista = datFacturas_.Recordset();
             if (!enFilaActual(lista))
                 return;
-            const QString borrado = borradoDeLaActual(*lista);
+            const auto clave = consultasFacturacion::claveFacturaPagador(*lista);
             const int tipo = platform::CInt(Variant(dcmTipoNumUsus_->BoundText()));
             grid_->setDataSource(nullptr);
             desligada = true;
             ordenAnterior = lista->Sort();
             {
                 db::TransactionGuard transaccion(*lista->ActiveConnection());
-                lista->ActiveConnection()->Execute(borrado);
+                consultasFacturacion::borraFacturaPagador(*lista->ActiveConnection(), clave);
                 lista->Requery();
                 if ((tipo == 2 || tipo == 3) && lista->RecordCount() > 0) {
                     lista->setSort(QStringLiteral("NUMERO_FACTPAG ASC"));

@@ -1,4 +1,5 @@
 #include "users/BuscaPersonas.h"
+#include "users/CriteriosBusqueda.h"
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
@@ -10,7 +11,6 @@
 #include "platform/Prompts.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/MaskedEdit.h"
-#include "platform/db/FilterExpression.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 
@@ -127,26 +127,16 @@ BuscaPersonas::BuscaPersonas(BuscaPersonasConfig config, QWidget* parent)
 
 QString BuscaPersonas::criterio()
 {
-    namespace fe = platform::db;
-    const QString& s = config_.suffix;
     const QString a1 = txtApellido1_->Text().trimmed();
     const QString a2 = txtApellido2_->Text().trimmed();
     const QString n = txtNOMBRE_->Text().trimmed();
     const QString f = MkNIF_->ClipText().trimmed();
-    QStringList parts;
-    if (!a1.isEmpty() || !a2.isEmpty() || !n.isEmpty()) {
-        if (!a1.isEmpty())
-            parts << fe::filterContains(QStringLiteral("APELLIDO1") + s, a1);
-        if (!a2.isEmpty())
-            parts << fe::filterContains(QStringLiteral("APELLIDO2") + s, a2);
-        if (!n.isEmpty())
-            parts << fe::filterContains(QStringLiteral("NOMBRE") + s, n);
-        return parts.join(QStringLiteral(" AND "));
-    }
+    if (!a1.isEmpty() || !a2.isEmpty() || !n.isEmpty())
+        return criteriosBusqueda::nombres(config_.suffix, a1, a2, n);
     if (!f.isEmpty()) {
         if (forms::fgen().LongitudExacta(*MkNIF_, true, 0))
             return {};
-        return config_.keyField + QLatin1Char('=') + app::Objetos::clsCSQL().Conv_String(f);
+        return criteriosBusqueda::clave(config_.keyField, f);
     }
     const QString c = txtCOD_USU_ ? txtCOD_USU_->Text().trimmed() : QString();
     if (!c.isEmpty())
@@ -168,7 +158,7 @@ QString BuscaPersonas::criterioDeCodigo(const QString& code)
         txtCOD_USU_->SetFocus();
         return {};
     }
-    return config_.codeField + QLatin1Char('=') + QString::number(number);
+    return criteriosBusqueda::codigo(config_.codeField, number);
 }
 
 void BuscaPersonas::clearOtherKinds(QWidget* typed)

@@ -4,13 +4,13 @@
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
 #include "app/FGenerales.h"
+#include "forms/ConsultasSelector.h"
 #include "forms/Libreria.h"
 #include "platform/Conversions.h"
 #include "platform/Prompts.h"
 #include "platform/controls/BoundLabel.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/FormsComboBox.h"
-#include "platform/db/FilterExpression.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,7 +85,7 @@ void ConsultaPersonas::formLoad()
 
 QString ConsultaPersonas::baseFilter() const
 {
-    return QStringLiteral("COD_EMPRESA=") + platform::db::filterTextLiteral(CodEmpresa);
+    return forms::consultasSelector::filtroEmpresa(CodEmpresa);
 }
 
 bool ConsultaPersonas::mayChoose()

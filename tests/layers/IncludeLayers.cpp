@@ -57,6 +57,20 @@ QString Violation::text() const
     return QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(message);
 }
 
+QString describe(const QList<Violation>& violations)
+{
+    QStringList lines;
+    for (const auto& violation : violations)
+        lines << violation.text();
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 Layers parseLayers(const QString& text)
 {
     Layers layers;
@@ -81,6 +95,11 @@ Layers parseLayers(const QString& text)
         }
     }
     return layers;
+}
+
+Layers readLayers(const QString& path)
+{
+    return parseLayers(readText(path));
 }
 
 QSet<QString> closure(const Layers& layers, const QString& layer)
@@ -133,13 +152,20 @@ QStringList dependencyCycle(const Layers& layers)
     return {};
 }
 
-QList<Violation> checkIncludes(const Layers& layers, const QString& sourceRoot)
+QStringList librarySources(const Layers& layers)
 {
-    const QDir root(sourceRoot);
     QStringList files;
     for (auto it = layers.fileLayer.cbegin(); it != layers.fileLayer.cend(); ++it)
         if (isSource(it.key()))
             files << it.key();
+    files.sort();
+    return files;
+}
+
+QList<Violation> checkIncludes(const Layers& layers, const QString& sourceRoot)
+{
+    const QDir root(sourceRoot);
+    QStringList files = librarySources(layers);
     QDirIterator walk(root.filePath(QStringLiteral("tests")), QDir::Files, QDirIterator::Subdirectories);
     while (walk.hasNext()) {
         const QString path = root.relativeFilePath(walk.next());

@@ -29,6 +29,8 @@ struct Layers {
 
 // Reads the layers file's text; unknown lines are ignored.
 Layers parseLayers(const QString& text);
+// The layers file at path; no layers when it cannot be read.
+Layers readLayers(const QString& path);
 
 // The layer and every layer it builds on.
 QSet<QString> closure(const Layers& layers, const QString& layer);
@@ -45,6 +47,14 @@ struct Violation {
     QString message;
     QString text() const;
 };
+// One violation a line.
+QString describe(const QList<Violation>& violations);
+
+// A file's text; empty when it cannot be read.
+QString readText(const QString& path);
+
+// Every .cpp/.h of the libraries the layers name, sorted.
+QStringList librarySources(const Layers& layers);
 
 // Checks the files (paths relative to sourceRoot): every library source the
 // layers name and every .cpp/.h under tests/.

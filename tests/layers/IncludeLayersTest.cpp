@@ -10,26 +10,12 @@
 
 namespace {
 
-QString readText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-QString describe(const QList<layers::Violation>& violations)
-{
-    QStringList lines;
-    for (const auto& violation : violations)
-        lines << violation.text();
-    return lines.join(QLatin1Char('\n'));
-}
+using layers::describe;
 
 TEST(IncludeLayersTest, EveryIncludeFollowsTheDeclaredLayers)
 {
-    const QString text = readText(QStringLiteral(TARVO_LAYERS_FILE));
-    ASSERT_FALSE(text.isEmpty()) << TARVO_LAYERS_FILE;
-    const auto layers = layers::parseLayers(text);
-    ASSERT_TRUE(layers.depends.contains(QStringLiteral("tarvo_program")));
+    const auto layers = layers::readLayers(QStringLiteral(TARVO_LAYERS_FILE));
+    ASSERT_TRUE(layers.depends.contains(QStringLiteral("tarvo_program"))) << TARVO_LAYERS_FILE;
     const QStringList cycle = layers::dependencyCycle(layers);
     ASSERT_TRUE(cycle.isEmpty()) << "the layers build on each other: " << cycle.join(QStringLiteral(" -> ")).toStdString();
     const auto violations = layers::checkIncludes(layers, QStringLiteral(TARVO_SOURCE_DIR));

@@ -1,0 +1,214 @@
+#include "tests/layers/WindowSql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace layers {
+
+namespace {
+
+// The stand-in platform: its data controls run record sources by design and
+// it knows nothing of the program.
+const QString kPlatformLayer = QStringLiteral("platform");
+
+// The Qt widget classes the project's classes are built on.
+const QSet<QString> kQtWidgets = {
+    QStringLiteral("QWidget"),         QStringLiteral("QDialog"),        QStringLiteral("QMainWindow"),
+    QStringLiteral("QFrame"),          QStringLiteral("QLabel"),         QStringLiteral("QAbstractButton"),
+    QStringLiteral("QPushButton"),     QStringLiteral("QCheckBox"),      QStringLiteral("QRadioButton"),
+    QStringLiteral("QToolButton"),     QStringLiteral("QLineEdit"),      QStringLiteral("QTextEdit"),
+    QStringLiteral("QPlainTextEdit"),  QStringLiteral("QComboBox"),      QStringLiteral("QAbstractScrollArea"),
+    QStringLiteral("QScrollArea"),     QStringLiteral("QAbstractItemView"), QStringLiteral("QTableView"),
+    QStringLiteral("QTreeView"),       QStringLiteral("QListView"),      QStringLiteral("QTableWidget"),
+    QStringLiteral("QTreeWidget"),     QStringLiteral("QListWidget"),    QStringLiteral("QTabWidget"),
+    QStringLiteral("QTabBar"),         QStringLiteral("QStackedWidget"), QStringLiteral("QGroupBox"),
+    QStringLiteral("QSplitter"),       QStringLiteral("QMdiArea"),       QStringLiteral("QMdiSubWindow"),
+    QStringLiteral("QMenu"),           QStringLiteral("QMenuBar"),       QStringLiteral("QToolBar"),
+    QStringLiteral("QStatusBar"),      QStringLiteral("QProgressBar"),   QStringLiteral("QAbstractSpinBox"),
+    QStringLiteral("QSpinBox"),        QStringLiteral("QDoubleSpinBox"), QStringLiteral("QDateEdit"),
+    QStringLiteral("QDateTimeEdit"),   QStringLiteral("QCalendarWidget"), QStringLiteral("QHeaderView"),
+    QStringLiteral("QDialogButtonBox"), QStringLiteral("QChartView"),    QStringLiteral("QGraphicsView"),
+};
+
+// "class Name [final] : public A, private ns::B<T> {" → Name and its bases' last names.
+const QRegularExpression& classDeclaration()
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"re(\bclass\s+(\w+)\s*(?:final\s*)?:\s*([^{;]+)\{)re"));
+    return re;
+}
+
+QStringList baseNames(const QString& list)
+{
+    QStringList names;
+    for (QString base : list.split(QLatin1Char(','))) {
+        base.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        base.remove(QRegularExpression(QStringLiteral(R"(\b(public|protected|private|virtual)\b)")));
+        base = base.trimmed().section(QStringLiteral("::"), -1);
+        if (!base.isEmpty())
+            names << base;
+    }
+    return names;
+}
+
+// The code of a line with its string and character literals kept apart.
+struct Pieces {
+    QString code;         // literals and comments taken out
+    QStringList literals; // the string literals' contents
+};
+
+Pieces split(const QString& line, bool& inComment)
+{
+    Pieces pieces;
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    while (i < n) {
+        if (inComment) {
+            const qsizetype end = line.indexOf(QStringLiteral("*/"), i);
+            if (end < 0)
+                return pieces;
+            inComment = false;
+            i = end + 2;
+            continue;
+        }
+        const QChar c = line[i];
+        if (c == QLatin1Char('/') && i + 1 < n && line[i + 1] == QLatin1Char('/'))
+            return pieces;
+        if (c == QLatin1Char('/') && i + 1 < n && line[i + 1] == QLatin1Char('*')) {
+            inComment = true;
+            i += 2;
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            QString text;
+            qsizetype j = i + 1;
+            for (; j < n && line[j] != c; ++j) {
+                if (line[j] == QLatin1Char('\\') && j + 1 < n)
+                    ++j;
+                text += line[j];
+            }
+            if (c == QLatin1Char('"'))
+                pieces.literals << text;
+            pieces.code += QLatin1Char(' ');
+            i = j + 1;
+            continue;
+        }
+        pieces.code += c;
+        ++i;
+    }
+    return pieces;
+}
+
+// The classes built on a Qt widget among the headers' class declarations.
+QSet<QString> widgetClasses(const QString& sourceRoot, const QStringList& headers)
+{
+    const QDir root(sourceRoot);
+    QHash<QString, QStringList> bases;
+    for (const QString& header : headers) {
+        const QString text = readText(root.filePath(header));
+        auto it = classDeclaration().globalMatch(text);
+        while (it.hasNext()) {
+            const auto match = it.next();
+            bases[match.captured(1)] += baseNames(match.captured(2));
+        }
+    }
+    QSet<QString> widgets = kQtWidgets;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+            if (widgets.contains(it.key()))
+                continue;
+            for (const QString& base : it.value()) {
+                if (widgets.contains(base)) {
+                    widgets.insert(it.key());
+                    grew = true;
+                    break;
+                }
+            }
+        }
+    }
+    return widgets;
+}
+
+} // namespace
+
+QStringList windowFiles(const Layers& layers, const QString& sourceRoot)
+{
+    const QDir root(sourceRoot);
+    QStringList headers;
+    QStringList files;
+    for (const QString& file : librarySources(layers)) {
+        if (file.endsWith(QLatin1String(".h")))
+            headers << file;
+        if (layers.fileLayer.value(file) != kPlatformLayer)
+            files << file;
+    }
+    const QSet<QString> widgets = widgetClasses(sourceRoot, headers);
+    static const QRegularExpression memberDefinition(QStringLiteral(R"re(^(?:[^\s;=(/#][^;=(]*?[\s*&:])?(\w+)::~?\w+\s*\()re"),
+                                                     QRegularExpression::MultilineOption);
+    static const QRegularExpression made(QStringLiteral(R"re(\bnew\s+(?:\w+::)*(\w+)\s*[({])re"));
+    QStringList windows;
+    for (const QString& file : files) {
+        const QString text = readText(root.filePath(file));
+        bool window = false;
+        for (const QRegularExpression* re : {&classDeclaration(), &memberDefinition, &made}) {
+            auto it = re->globalMatch(text);
+            while (!window && it.hasNext())
+                window = widgets.contains(it.next().captured(1));
+            if (window)
+                break;
+        }
+        if (window)
+            windows << file;
+    }
+    return windows;
+}
+
+QString sqlMarker(const QString& line, bool& inComment)
+{
+    static const QRegularExpression call(
+        QStringLiteral(R"re(\b(DLookup|DCount|DSum|DMax|DMin|Execute)\s*\()re"));
+    static const QRegularExpression word(QStringLiteral(
+        R"re(\b(SELECT|INSERT\s+INTO|UPDATE|DELETE\s+FROM|FROM|WHERE|AND|OR|ORDER\s+BY|GROUP\s+BY|UNION|LIKE|BETWEEN|IS\s+(?:NOT\s+)?NULL|JOIN)\b)re"));
+    static const QRegularExpression comparedField(
+        QStringLiteral(R"re(\b[A-Z][A-Z0-9]*_[A-Z0-9_]*\s*(=|<>|<=|>=|<|>))re"));
+    const Pieces pieces = split(line, inComment);
+    if (const auto match = call.match(pieces.code); match.hasMatch())
+        return match.captured(1) + QStringLiteral("(…)");
+    for (const QString& literal : pieces.literals) {
+        for (const QRegularExpression* re : {&word, &comparedField}) {
+            if (const auto match = re->match(literal); match.hasMatch())
+                return QLatin1Char('"') + match.captured(0).trimmed() + QLatin1Char('"');
+        }
+    }
+    return {};
+}
+
+QList<Violation> checkWindowSql(const Layers& layers, const QString& sourceRoot)
+{
+    const QDir root(sourceRoot);
+    QList<Violation> violations;
+    for (const QString& file : windowFiles(layers, sourceRoot)) {
+        QFile in(root.filePath(file));
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            violations.append({file, 0, QStringLiteral("cannot be read")});
+            continue;
+        }
+        QTextStream stream(&in);
+        bool inComment = false;
+        int number = 0;
+        while (!stream.atEnd()) {
+            const QString line = stream.readLine();
+            ++number;
+            const QString marker = sqlMarker(line, inComment);
+            if (!marker.isEmpty())
+                violations.append({file, number,
+                                   QStringLiteral("holds SQL text (%1): %2").arg(marker, line.trimmed())});
+        }
+    }
+    return violations;
+}
+
+} // namespace layers
