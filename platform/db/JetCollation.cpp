@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -344,11 +345,11 @@ int compareJetText(QStringView a, QStringView b)
     return detail::compareWith(detail::Utf16Reader{pa + resume, pa + la}, detail::Utf16Reader{pb + resume, pb + lb});
 }
 
-int compareJetTextUtf8(std::string_view a, std::string_view b)
+namespace {
+
+// The general comparison of two UTF-8 texts, blanks trimmed.
+[[gnu::noinline]] int compareUtf8Texts(std::string_view a, std::string_view b)
 {
-    // Keys compared by the engine are mostly the same bytes, blanks and all.
-    if (a == b)
-        return 0;
     a = detail::trimTrailingBlanks(a);
     b = detail::trimTrailingBlanks(b);
     if (a == b)
@@ -361,6 +362,44 @@ int compareJetTextUtf8(std::string_view a, std::string_view b)
         return order;
     return detail::compareWith(detail::Utf8Reader{pa + resume, pa + a.size()},
                                detail::Utf8Reader{pb + resume, pb + b.size()});
+}
+
+} // namespace
+
+int compareJetTextUtf8(std::string_view a, std::string_view b)
+{
+    // Keys compared by the engine are mostly the same bytes, blanks and all,
+    // or differ first at two ASCII characters other than the blank: their
+    // weights decide (a mark after an ASCII letter only adds an accent, or
+    // turns n into ñ, which sorts between n and o), and a text that ends
+    // there sorts first.
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i + 8 <= common; i += 8) {
+        std::uint64_t wa;
+        std::uint64_t wb;
+        std::memcpy(&wa, a.data() + i, 8);
+        std::memcpy(&wb, b.data() + i, 8);
+        if (wa != wb)
+            break;
+    }
+    while (i < common && a[i] == b[i])
+        ++i;
+    const int x = i < a.size() ? static_cast<unsigned char>(a[i]) : -1;
+    const int y = i < b.size() ? static_cast<unsigned char>(b[i]) : -1;
+    if (x < 0 && y < 0)
+        return 0;
+    if (x < 0x80 && y < 0x80 && x != ' ' && y != ' ') {
+        if (x < 0)
+            return -1;
+        if (y < 0)
+            return 1;
+        const char32_t wx = detail::kAscii.primary[x];
+        const char32_t wy = detail::kAscii.primary[y];
+        if (wx != wy)
+            return wx < wy ? -1 : 1;
+    }
+    return compareUtf8Texts(a, b);
 }
 
 bool jetTextEqual(QStringView a, QStringView b) { return compareJetText(a, b) == 0; }

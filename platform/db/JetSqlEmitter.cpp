@@ -294,6 +294,7 @@ private:
 
     int parameterIndex(QStringView name) const;
     int aliasedItem(QStringView name) const;
+    bool sortsAsNumber(const Expr* expr, const Select& select) const;
 
     [[noreturn]] void fail(const Expr& expr) const { throwSyntaxError(sql_, expr.position); }
 
@@ -561,7 +562,7 @@ void Emitter::emitSelect(const Select& select, const Scope* parent, const List<O
             const OrderTerm& term = (*orderBy)[i];
             if (i > 0)
                 out_ += QLatin1StringView(", ");
-            emitCollated(term.expr, true);
+            emitCollated(term.expr, !sortsAsNumber(term.expr, select));
             if (term.descending)
                 out_ += QLatin1StringView(" DESC");
         }
@@ -665,6 +666,22 @@ bool Emitter::isNumericColumn(const Expr* expr) const
         owner = source;
     }
     return owner && types_->isNumeric(owner->name, expr->text);
+}
+
+// A sort key that is a numeric column of a table: no collation applies to
+// its values, and without one SQLite may sort by the column's index. An
+// unqualified name that a select item takes as its alias sorts by that item.
+bool Emitter::sortsAsNumber(const Expr* expr, const Select& select) const
+{
+    if (!isNumericColumn(expr))
+        return false;
+    if (!expr->qualifier.isEmpty())
+        return true;
+    for (const SelectItem& item : select.items) {
+        if (!item.alias.isEmpty() && sameName(item.alias, expr->text))
+            return false;
+    }
+    return true;
 }
 
 // The operand, then COLLATE JETTEXT when asked.

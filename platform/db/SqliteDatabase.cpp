@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QUrl>
+#include <QVarLengthArray>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <algorithm>
@@ -151,7 +153,45 @@ Variant readStored(sqlite3_stmt* stmt, int col, int storage)
 // ---------------------------------------------------------------------------
 // Binding and reading
 
-void bindVariant(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& value)
+namespace {
+
+// The texts of one use of a statement, written once, terminated, into one
+// block that SQLite reads in place: no copy and no allocation per value, and
+// no copy later to add the terminator that length() in the size checks wants.
+// The block outlives the bindings: made before the statement's use, which
+// clears them, it is destroyed after it.
+class BoundTexts {
+public:
+    void reserve(const std::vector<Variant>& values)
+    {
+        qsizetype room = 0;
+        for (const Variant& value : values) {
+            if (value.type() == VarType::String)
+                room += 3 * value.stringValue().size() + 1; // UTF-8 at most
+        }
+        bytes_.resize(room);
+    }
+
+    // text written terminated at the next free place; nullptr when it holds
+    // a NUL, which a terminated text cannot carry.
+    const char* add(const QString& text)
+    {
+        char* start = bytes_.data() + used_;
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        char* end = encoder.appendToBuffer(start, text);
+        if (std::memchr(start, 0, static_cast<std::size_t>(end - start)))
+            return nullptr;
+        *end = '\0';
+        used_ = end + 1 - bytes_.data();
+        return start;
+    }
+
+private:
+    QVarLengthArray<char, 1024> bytes_;
+    qsizetype used_ = 0;
+};
+
+void bindOne(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& value, BoundTexts* texts)
 {
     int rc = SQLITE_OK;
     switch (value.type()) {
@@ -169,9 +209,16 @@ void bindVariant(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& valu
         break;
     }
     case VarType::String: {
-        // UTF-8, written once into memory SQLite takes over. (UTF-16 would
-        // lose a leading U+FEFF, read as a byte-order mark.)
+        // UTF-8 (UTF-16 would lose a leading U+FEFF, read as a byte-order
+        // mark): in the statement's block when it has one, else written
+        // once into memory SQLite takes over.
         const QString& text = value.stringValue();
+        if (texts) {
+            if (const char* bytes = texts->add(text)) {
+                rc = sqlite3_bind_text(stmt, index, bytes, -1, SQLITE_STATIC);
+                break;
+            }
+        }
         QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
         const qsizetype room = encoder.requiredSpace(text.size());
         char* bytes = static_cast<char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(room) + 1));
@@ -195,7 +242,7 @@ void bindVariant(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& valu
         throw lastSqliteError(db);
 }
 
-void bindVariants(sqlite3* db, sqlite3_stmt* stmt, const std::vector<Variant>& values)
+void bindAll(sqlite3* db, sqlite3_stmt* stmt, const std::vector<Variant>& values, BoundTexts* texts)
 {
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (static_cast<int>(values.size()) < expected)
@@ -204,8 +251,22 @@ void bindVariants(sqlite3* db, sqlite3_stmt* stmt, const std::vector<Variant>& v
         throw VbError(dberr::Unspecified,
                       QStringLiteral("Se han especificado más valores que parámetros tiene la instrucción SQL."),
                       kJetErrorSource);
+    if (texts)
+        texts->reserve(values);
     for (int i = 0; i < expected; ++i)
-        bindVariant(db, stmt, i + 1, values[static_cast<size_t>(i)]);
+        bindOne(db, stmt, i + 1, values[static_cast<size_t>(i)], texts);
+}
+
+} // namespace
+
+void bindVariant(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& value)
+{
+    bindOne(db, stmt, index, value, nullptr);
+}
+
+void bindVariants(sqlite3* db, sqlite3_stmt* stmt, const std::vector<Variant>& values)
+{
+    bindAll(db, stmt, values, nullptr);
 }
 
 Variant readColumn(sqlite3_stmt* stmt, int col, ColumnKind kind)
@@ -483,11 +544,12 @@ SqliteDatabase::StatementUse SqliteDatabase::acquire(const QString& sql)
 
 int SqliteDatabase::execute(const QString& sqliteSql, const std::vector<Variant>& params)
 {
+    BoundTexts texts; // outlives the use's bindings
     const StatementUse use = acquire(sqliteSql);
     sqlite3_stmt* stmt = use.get();
     if (!stmt)
         return 0;
-    bindVariants(db_, stmt, params);
+    bindAll(db_, stmt, params, &texts);
     beforeWriting(stmt);
     const sqlite3_int64 before = sqlite3_total_changes64(db_);
     int rc;
@@ -527,11 +589,12 @@ private:
 
 ResultTable SqliteDatabase::query(const QString& sqliteSql, const std::vector<Variant>& params)
 {
+    BoundTexts texts; // outlives the use's bindings
     const StatementUse use = acquire(sqliteSql);
     sqlite3_stmt* stmt = use.get();
     if (!stmt)
         return {};
-    bindVariants(db_, stmt, params);
+    bindAll(db_, stmt, params, &texts);
     beforeWriting(stmt);
     int rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)

@@ -95,6 +95,15 @@ TEST(JetCollationTest, CaseAccentsAndSpanishOrder)
         // shorter prefix first
         {"abc", "abcd", -1},
         {"", "a", -1},
+        // the first different bytes: a mark or a blank there still counts
+        {"n\u0303o", "o", -1},
+        {"na\u0301", "nb", -1},
+        {"an\u0303a", "ana", 1},
+        {"abc", "abc\u0301", -1},
+        {"ab ", "ab\x01", -1},
+        {"ab ", "ab!", -1},
+        {"E01", "E02", -1},
+        {"C0001", "c0001   ", 0},
     };
     for (const auto& c : cases)
         expectOrder(QString::fromUtf8(c.a), QString::fromUtf8(c.b), c.expected);

@@ -119,3 +119,20 @@ TEST_F(NumericComparisonTest, RowsAreTheSameWhateverSideTheNumberIsOn)
         EXPECT_EQ(run(QString::fromUtf8(c.jetSql)).first, c.rows);
     }
 }
+
+TEST_F(NumericComparisonTest, ASortOnANumericColumnGoesByItsIndexAndANamedItemSortsAsItself)
+{
+    ASSERT_EQ(cn.executeAction(QStringLiteral("INSERT INTO USUARIOS VALUES ('E01', 9, 'alvarez')")), 1);
+    const auto [codes, sql] =
+        run(QStringLiteral("SELECT COD FROM USUARIOS WHERE EMP = 'e01' ORDER BY USUARIOS.COD DESC"));
+    EXPECT_EQ(codes, QStringList({"11", "10", "9"}));
+    EXPECT_FALSE(sql.contains(QStringLiteral("\"COD\" COLLATE"))) << sql.toStdString();
+    const QString plan = testsupport::queryPlan(cn.handle(), sql);
+    EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+
+    // A select item named like a numeric column is what ORDER BY sorts: a
+    // text, in Jet's order.
+    const auto [names, namedSql] =
+        run(QStringLiteral("SELECT NOMBRE & '' AS COD FROM USUARIOS WHERE EMP = 'E01' ORDER BY COD"));
+    EXPECT_EQ(names, QStringList({"alvarez", "GARCÍA", "PEÑA"})) << namedSql.toStdString();
+}
