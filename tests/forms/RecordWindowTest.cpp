@@ -2,8 +2,8 @@
 // fixture database with scripted message boxes: the load's set-up, change
 // marking by user edits only, masked values without literals, Escape, the
 // page of the focused field, the data-error box, dependent windows and the
-// hand-over on activation, and the remembered position and page; and a
-// window made from a field table.
+// hand-over on activation, and the remembered position and page; and
+// windows made from field tables.
 
 #include "forms/RecordWindow.h"
 
@@ -14,6 +14,7 @@
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
 #include "platform/controls/BoundCheckBox.h"
+#include "platform/controls/BoundComboBox.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DatePicker.h"
 #include "platform/controls/MaskedEdit.h"
@@ -152,6 +153,54 @@ protected:
     }
 };
 
+// A line window from a field table: captions above the fields, a control
+// the window makes itself, a fixed list over a number column, a date set up
+// before it is bound, a code without a mask and a hidden key.
+class frmPRUEBA_LINEA : public forms::RecordWindow {
+    Q_OBJECT
+public:
+    frmPRUEBA_LINEA() : RecordWindow(QStringLiteral("frmPRUEBA_LINEA"))
+    {
+        using namespace forms::campos;
+        fila = new QGridLayout;
+        addFields(this, *fila, {
+            own([](QWidget* parent) { return maskedBox(parent, QStringLiteral("MkCIF"), kMascaraNIF); })
+                .into(nif).bind("NIF_CLIENTE").label("NIF").labelAbove(0, 0),
+            text("TxtNOMBRE_CLIENTE", 40).into(nombre).bind("NOMBRE_CLIENTE").label("Nombre").labelAbove(0, 1, 2),
+            combo("CmbTIPO_ADMON", {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}).into(tipo)
+                .bind("TIPO_ADMON").label("Tipo").labelAbove(0, 3),
+            masked("MkCP", 5).into(cp).bind("CP_CLIENTE").cell(2, 0),
+            date("DTP_FALTA_CLIENTE").setUp<platform::controls::DatePicker>([this](platform::controls::DatePicker& p) {
+                boundAtSetUp = !p.DataField().isEmpty();
+                p.setAllowEmpty(false);
+            }).into(alta).bind("FALTA_CLIENTE").cell(2, 1),
+            text("txtCOD_EMPRESA", 3).into(empresa).bind("COD_EMPRESA").hidden(),
+        });
+        auto* outer = new QVBoxLayout(this);
+        outer->addLayout(fila);
+        outer->addWidget(NavegadorReg1());
+        outer->addWidget(cmdClose());
+    }
+
+    Q_INVOKABLE bool ValidadoRegistro() override { return true; }
+    Q_INVOKABLE void ValoresPorDefecto() override {}
+
+    QGridLayout* fila = nullptr;
+    MaskedEdit* nif = nullptr;
+    BoundTextBox* nombre = nullptr;
+    platform::controls::BoundComboBox* tipo = nullptr;
+    MaskedEdit* cp = nullptr;
+    platform::controls::DatePicker* alta = nullptr;
+    BoundTextBox* empresa = nullptr;
+    bool boundAtSetUp = true;
+
+protected:
+    void formLoad() override
+    {
+        loadRecordSource(QStringLiteral("SELECT * FROM CLIENTES ORDER BY NIF_CLIENTE"));
+    }
+};
+
 // The dependent window: context members as properties.
 class frmPRUEBA_DEPENDIENTE : public QWidget {
     Q_OBJECT
@@ -169,6 +218,7 @@ protected:
         harness.registerWindow<frmPRUEBA_REGISTRO>();
         harness.registerWindow<frmPRUEBA_DEPENDIENTE>();
         harness.registerWindow<frmPRUEBA_TABLA>();
+        harness.registerWindow<frmPRUEBA_LINEA>();
     }
 
     frmPRUEBA_REGISTRO* open() { return harness.open<frmPRUEBA_REGISTRO>(QStringLiteral("frmPRUEBA_REGISTRO")); }
@@ -413,6 +463,72 @@ TEST_F(RecordWindowTest, AFieldTableMakesPlacesAndBindsItsFieldsInItsOrder)
     EXPECT_EQ(tab->Tab(), 0) << "pageless";
     emit window->telefono->GotFocus();
     EXPECT_EQ(tab->Tab(), 1);
+}
+
+TEST_F(RecordWindowTest, ALineTableSetsCaptionsAboveMakesOwnControlsAndHidesTheKey)
+{
+    harness.db().execute(QStringLiteral("UPDATE CLIENTES SET TIPO_ADMON = 2, CP_CLIENTE = '28001', "
+                                        "FALTA_CLIENTE = '2012-03-04' WHERE NIF_CLIENTE = 'A11111111'"));
+    auto* window = harness.open<frmPRUEBA_LINEA>(QStringLiteral("frmPRUEBA_LINEA"));
+    ASSERT_NE(window, nullptr);
+    QGridLayout& grid = *window->fila;
+
+    // Captions on row 0, each over its field on row 1; the others where put.
+    struct Cell {
+        QWidget* field;
+        const char* name;
+        int row, column, span;
+        const char* caption; // the one above it
+    };
+    const Cell cells[] = {
+        {window->nif, "MkCIF", 1, 0, 1, "NIF"},
+        {window->nombre, "TxtNOMBRE_CLIENTE", 1, 1, 2, "Nombre"},
+        {window->tipo, "CmbTIPO_ADMON", 1, 3, 1, "Tipo"},
+        {window->cp, "MkCP", 2, 0, 1, ""},
+        {window->alta, "DTP_FALTA_CLIENTE", 2, 1, 1, ""},
+    };
+    for (const Cell& c : cells) {
+        ASSERT_NE(c.field, nullptr) << c.name;
+        EXPECT_EQ(c.field->objectName(), QString::fromUtf8(c.name));
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid.getItemPosition(grid.indexOf(c.field), &row, &column, &rows, &columns);
+        EXPECT_EQ(QList<int>({row, column, rows, columns}), QList<int>({c.row, c.column, 1, c.span})) << c.name;
+        if (c.row == 1) {
+            EXPECT_EQ(captionAt(grid, 0, c.column), QString::fromUtf8(c.caption)) << c.name;
+        }
+    }
+    EXPECT_EQ(captionAt(grid, 1, 0), QString()) << "no caption beside";
+
+    // Bound, each as its kind shows it.
+    EXPECT_EQ(window->nif->ClipText(), "A11111111");
+    EXPECT_EQ(window->tipo->ListCount(), 3);
+    EXPECT_EQ(window->tipo->Text(), "2");
+    EXPECT_EQ(window->cp->MaxLength(), 5);
+    EXPECT_EQ(window->cp->Text(), "28001");
+    EXPECT_EQ(window->alta->Text(), "04/03/2012");
+    // The set-up ran on the made picker before it was bound.
+    EXPECT_FALSE(window->boundAtSetUp);
+    EXPECT_FALSE(window->alta->AllowEmpty());
+
+    // The key is bound but neither laid out nor shown.
+    ASSERT_NE(window->empresa, nullptr);
+    EXPECT_EQ(grid.indexOf(window->empresa), -1);
+    EXPECT_FALSE(window->empresa->isVisibleTo(window));
+    EXPECT_EQ(window->empresa->Text(), testsupport::kCompany);
+
+    // A choice of the fixed list reaches the number column as a number.
+    harness.type(QStringLiteral("CmbTIPO_ADMON"), QStringLiteral("3"));
+    EXPECT_TRUE(window->rowChanged());
+    EXPECT_EQ(platform::CInt(window->DatPrimaryRs().Recordset()->Fields(QStringLiteral("TIPO_ADMON")).Value()), 3);
+
+    // Tab goes through the fields in the table's order.
+    QList<QWidget*> order;
+    const QList<QWidget*> fields = {window->nif, window->nombre, window->tipo, window->cp, window->alta};
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if (fields.contains(w))
+            order << w;
+    }
+    EXPECT_EQ(order, fields);
 }
 
 } // namespace
