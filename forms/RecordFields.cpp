@@ -181,22 +181,6 @@ QLabel* addRow(QGridLayout& grid, int row, const QString& label, QWidget* field,
     return caption;
 }
 
-QGridLayout* filaConcepto(QWidget* parent, QWidget* concepto, QWidget* descripcion, QWidget* unidades,
-                          QWidget* precio, QWidget* importe)
-{
-    auto* fila = new QGridLayout;
-    const QList<QPair<QString, QWidget*>> campos = {
-        {QStringLiteral("Concepto"), concepto}, {QStringLiteral("Descripción"), descripcion},
-        {QStringLiteral("Nº Un."), unidades},   {QStringLiteral("Precio"), precio},
-        {QStringLiteral("Importe"), importe}};
-    for (int c = 0; c < campos.size(); ++c) {
-        fila->addWidget(new QLabel(campos[c].first, parent), 0, c);
-        fila->addWidget(campos[c].second, 1, c);
-    }
-    fila->setColumnStretch(1, 1);
-    return fila;
-}
-
 namespace {
 
 Field field(Field::Kind kind, const QString& name)

@@ -91,11 +91,6 @@ void listFromCommand(platform::controls::DataCombo& combo, const QString& comman
 // Typed characters go through filter (FGenerales' upper-casing filters).
 void keyFilter(platform::controls::BoundWidget& field, void (*filter)(int& keyAscii));
 
-// A concept line's fields in one row under their captions: concept,
-// description (the column that stretches), units, price and amount.
-QGridLayout* filaConcepto(QWidget* parent, QWidget* concepto, QWidget* descripcion, QWidget* unidades,
-                          QWidget* precio, QWidget* importe);
-
 // A read-only grid column: bound field, caption, width in twips, number
 // format ("" for none), shown or hidden.
 struct ColumnaFija {
