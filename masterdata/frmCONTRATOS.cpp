@@ -320,13 +320,8 @@ void frmCONTRATOS::formLoad()
         listFromCommand(*DCmTIPODOCUMENTOCLI_CTO_, QStringLiteral("TIPOSDOCUMENTOSFACT"));
         listFromCommand(*DCmTIPODOCUMENTOUSU_CTO_, QStringLiteral("TIPOSDOCUMENTOSFACT"));
 
-        auto rs = DatPrimaryRs().Recordset();
-        if (rs->RecordCount() == 0) {
-            rs->AddNew();
-            ValoresPorDefecto();
-            NavegadorReg1()->ControlesNav();
-            markChanged();
-        }
+        if (DatPrimaryRs().Recordset()->RecordCount() == 0)
+            addRowWithDefaults();
         ControlESTADOVisible();
         ControlIvaVisible();
         ActualizaForm();
