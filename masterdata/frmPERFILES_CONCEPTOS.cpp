@@ -83,11 +83,7 @@ void frmPERFILES_CONCEPTOS::formLoad()
     errorContext().guarded("Form_Load", app::appTitle(), [this] {
         FormsComboBox& combo = *CmbF_COD_CONCEPTO_;
         forms::campos::columnasListaConceptos(combo);
-        if (platform::textOrEmpty(Variant(CodContrato)).isEmpty() && platform::textOrEmpty(Variant(CodEmpresa)).isEmpty()) {
-            CodEmpresa = app::Globales::EMPRESA;
-            CodContrato = app::Globales::CONTRATO;
-        }
-        if (CodEmpresa.isEmpty() || CodContrato.isEmpty()) {
+        if (!forms::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
             // A line belongs to a profile of a contract.
             forms::mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);
