@@ -104,12 +104,27 @@ protected:
     void clearContext() override { ++contextCleared; }
 };
 
+// The windows made from field tables: over CLIENTES, every row valid.
+class VentanaClientes : public forms::RecordWindow {
+public:
+    using RecordWindow::RecordWindow;
+
+    bool ValidadoRegistro() override { return true; }
+    void ValoresPorDefecto() override {}
+
+protected:
+    void formLoad() override
+    {
+        loadRecordSource(QStringLiteral("SELECT * FROM CLIENTES ORDER BY NIF_CLIENTE"));
+    }
+};
+
 // The same kind of window made from field tables: a page of personal data,
 // a page with a phone and a check box that does not bring its page forward.
-class frmPRUEBA_TABLA : public forms::RecordWindow {
+class frmPRUEBA_TABLA : public VentanaClientes {
     Q_OBJECT
 public:
-    frmPRUEBA_TABLA() : RecordWindow(QStringLiteral("frmPRUEBA_TABLA"))
+    frmPRUEBA_TABLA() : VentanaClientes(QStringLiteral("frmPRUEBA_TABLA"))
     {
         using namespace forms::campos;
         auto* tab = makeTabControl();
@@ -134,9 +149,6 @@ public:
         outer->addWidget(cmdClose());
     }
 
-    Q_INVOKABLE bool ValidadoRegistro() override { return true; }
-    Q_INVOKABLE void ValoresPorDefecto() override {}
-
     QGridLayout* datos = nullptr;
     BoundTextBox* nombre = nullptr;
     MaskedEdit* nif = nullptr;
@@ -145,21 +157,15 @@ public:
     BoundTextBox* notas = nullptr;
     MaskedEdit* telefono = nullptr;
     platform::controls::BoundCheckBox* publico = nullptr;
-
-protected:
-    void formLoad() override
-    {
-        loadRecordSource(QStringLiteral("SELECT * FROM CLIENTES ORDER BY NIF_CLIENTE"));
-    }
 };
 
 // A line window from a field table: captions above the fields, a control
 // the window makes itself, a fixed list over a number column, a date set up
 // before it is bound, a code without a mask and a hidden key.
-class frmPRUEBA_LINEA : public forms::RecordWindow {
+class frmPRUEBA_LINEA : public VentanaClientes {
     Q_OBJECT
 public:
-    frmPRUEBA_LINEA() : RecordWindow(QStringLiteral("frmPRUEBA_LINEA"))
+    frmPRUEBA_LINEA() : VentanaClientes(QStringLiteral("frmPRUEBA_LINEA"))
     {
         using namespace forms::campos;
         fila = new QGridLayout;
@@ -182,9 +188,6 @@ public:
         outer->addWidget(cmdClose());
     }
 
-    Q_INVOKABLE bool ValidadoRegistro() override { return true; }
-    Q_INVOKABLE void ValoresPorDefecto() override {}
-
     QGridLayout* fila = nullptr;
     MaskedEdit* nif = nullptr;
     BoundTextBox* nombre = nullptr;
@@ -193,12 +196,6 @@ public:
     platform::controls::DatePicker* alta = nullptr;
     BoundTextBox* empresa = nullptr;
     bool boundAtSetUp = true;
-
-protected:
-    void formLoad() override
-    {
-        loadRecordSource(QStringLiteral("SELECT * FROM CLIENTES ORDER BY NIF_CLIENTE"));
-    }
 };
 
 // The dependent window: context members as properties.
@@ -520,6 +517,12 @@ TEST_F(RecordWindowTest, ALineTableSetsCaptionsAboveMakesOwnControlsAndHidesTheK
     harness.type(QStringLiteral("CmbTIPO_ADMON"), QStringLiteral("3"));
     EXPECT_TRUE(window->rowChanged());
     EXPECT_EQ(platform::CInt(window->DatPrimaryRs().Recordset()->Fields(QStringLiteral("TIPO_ADMON")).Value()), 3);
+    // Its value is its text: one the list lacks reaches the column too (a
+    // combo whose value is its list's row would write Null).
+    harness.type(QStringLiteral("CmbTIPO_ADMON"), QStringLiteral("0"));
+    const platform::Variant typed = window->DatPrimaryRs().Recordset()->Fields(QStringLiteral("TIPO_ADMON")).Value();
+    ASSERT_FALSE(typed.isNull());
+    EXPECT_EQ(platform::CInt(typed), 0);
 
     // Tab goes through the fields in the table's order.
     QList<QWidget*> order;
