@@ -109,6 +109,15 @@ class VentanaClientes : public forms::RecordWindow {
 public:
     using RecordWindow::RecordWindow;
 
+    // top above the navigator and the close button.
+    void stack(QWidget* top)
+    {
+        auto* outer = new QVBoxLayout(this);
+        outer->addWidget(top);
+        outer->addWidget(NavegadorReg1());
+        outer->addWidget(cmdClose());
+    }
+
     bool ValidadoRegistro() override { return true; }
     void ValoresPorDefecto() override {}
 
@@ -143,10 +152,7 @@ public:
             masked("MkTLF1", kMascaraTelefono).into(telefono).bind("TLF1_CLIENTE").label("Teléfono 1:").at(0),
             check("chkPUBLICO", "¿Es Público?").into(publico).bind("PUBLICO_CLIENTE").pageless().at(1),
         }, 1);
-        auto* outer = new QVBoxLayout(this);
-        outer->addWidget(tab);
-        outer->addWidget(NavegadorReg1());
-        outer->addWidget(cmdClose());
+        stack(tab);
     }
 
     QGridLayout* datos = nullptr;
@@ -168,7 +174,8 @@ public:
     frmPRUEBA_LINEA() : VentanaClientes(QStringLiteral("frmPRUEBA_LINEA"))
     {
         using namespace forms::campos;
-        fila = new QGridLayout;
+        auto* campos = new QWidget;
+        fila = new QGridLayout(campos);
         addFields(this, *fila, {
             own([](QWidget* parent) { return maskedBox(parent, QStringLiteral("MkCIF"), kMascaraNIF); })
                 .into(nif).bind("NIF_CLIENTE").label("NIF").labelAbove(0, 0),
@@ -182,10 +189,7 @@ public:
             }).into(alta).bind("FALTA_CLIENTE").cell(2, 1),
             text("txtCOD_EMPRESA", 3).into(empresa).bind("COD_EMPRESA").hidden(),
         });
-        auto* outer = new QVBoxLayout(this);
-        outer->addLayout(fila);
-        outer->addWidget(NavegadorReg1());
-        outer->addWidget(cmdClose());
+        stack(campos);
     }
 
     QGridLayout* fila = nullptr;
@@ -397,26 +401,17 @@ QString captionAt(QGridLayout& grid, int row, int column)
     return label ? label->text() : QString();
 }
 
-TEST_F(RecordWindowTest, AFieldTableMakesPlacesAndBindsItsFieldsInItsOrder)
-{
-    auto* window = harness.open<frmPRUEBA_TABLA>(QStringLiteral("frmPRUEBA_TABLA"));
-    ASSERT_NE(window, nullptr);
-    QGridLayout& grid = *window->datos;
+// Where a field table put a field, and the caption expected in a cell.
+struct Cell {
+    QWidget* field;
+    const char* name;
+    int row, column, span;
+    const char* caption;
+    int captionRow, captionColumn;
+};
 
-    // Each field in its cell under its name, its caption beside or above it.
-    struct Cell {
-        QWidget* field;
-        const char* name;
-        int row, column, span;
-        const char* caption;
-        int captionRow, captionColumn;
-    };
-    const Cell cells[] = {
-        {window->nombre, "TxtNOMBRE_CLIENTE", 0, 1, 3, "Nombre:", 0, 0},
-        {window->nif, "MkCIF", 1, 1, 1, "NIF/CIF:", 1, 0},
-        {window->alta, "DTP_FALTA_CLIENTE", 1, 3, 1, "Alta:", 1, 2},
-        {window->notas, "OBSV1", 3, 0, 4, "", 2, 0},
-    };
+void expectCells(QGridLayout& grid, std::initializer_list<Cell> cells)
+{
     for (const Cell& c : cells) {
         ASSERT_NE(c.field, nullptr) << c.name;
         EXPECT_EQ(c.field->objectName(), QString::fromUtf8(c.name));
@@ -425,6 +420,32 @@ TEST_F(RecordWindowTest, AFieldTableMakesPlacesAndBindsItsFieldsInItsOrder)
         EXPECT_EQ(QList<int>({row, column, rows, columns}), QList<int>({c.row, c.column, 1, c.span})) << c.name;
         EXPECT_EQ(captionAt(grid, c.captionRow, c.captionColumn), QString::fromUtf8(c.caption)) << c.name;
     }
+}
+
+// fields in the order Tab reaches them.
+QList<QWidget*> inTabOrder(QWidget* window, const QList<QWidget*>& fields)
+{
+    QList<QWidget*> order;
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if (fields.contains(w))
+            order << w;
+    }
+    return order;
+}
+
+TEST_F(RecordWindowTest, AFieldTableMakesPlacesAndBindsItsFieldsInItsOrder)
+{
+    auto* window = harness.open<frmPRUEBA_TABLA>(QStringLiteral("frmPRUEBA_TABLA"));
+    ASSERT_NE(window, nullptr);
+    QGridLayout& grid = *window->datos;
+
+    // Each field in its cell under its name, its caption beside or above it.
+    expectCells(grid, {
+        {window->nombre, "TxtNOMBRE_CLIENTE", 0, 1, 3, "Nombre:", 0, 0},
+        {window->nif, "MkCIF", 1, 1, 1, "NIF/CIF:", 1, 0},
+        {window->alta, "DTP_FALTA_CLIENTE", 1, 3, 1, "Alta:", 1, 2},
+        {window->notas, "OBSV1", 3, 0, 4, "", 2, 0},
+    });
     ASSERT_NE(window->lblAlta, nullptr);
     EXPECT_EQ(window->lblAlta->objectName(), "lblAlta");
     EXPECT_EQ(window->lblAlta->text(), "Alta:");
@@ -441,14 +462,9 @@ TEST_F(RecordWindowTest, AFieldTableMakesPlacesAndBindsItsFieldsInItsOrder)
     EXPECT_TRUE(window->rowChanged());
 
     // Tab goes through the fields in the table's order.
-    QList<QWidget*> order;
     const QList<QWidget*> fields = {window->nombre, window->nif, window->alta, window->notas, window->telefono,
                                     window->publico};
-    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
-        if (fields.contains(w))
-            order << w;
-    }
-    EXPECT_EQ(order, fields);
+    EXPECT_EQ(inTabOrder(window, fields), fields);
 
     // A field brings its page forward; a pageless one does not.
     platform::controls::TabbedPages* tab = window->SSTab1();
@@ -470,31 +486,16 @@ TEST_F(RecordWindowTest, ALineTableSetsCaptionsAboveMakesOwnControlsAndHidesTheK
     ASSERT_NE(window, nullptr);
     QGridLayout& grid = *window->fila;
 
-    // Captions on row 0, each over its field on row 1; the others where put.
-    struct Cell {
-        QWidget* field;
-        const char* name;
-        int row, column, span;
-        const char* caption; // the one above it
-    };
-    const Cell cells[] = {
-        {window->nif, "MkCIF", 1, 0, 1, "NIF"},
-        {window->nombre, "TxtNOMBRE_CLIENTE", 1, 1, 2, "Nombre"},
-        {window->tipo, "CmbTIPO_ADMON", 1, 3, 1, "Tipo"},
-        {window->cp, "MkCP", 2, 0, 1, ""},
-        {window->alta, "DTP_FALTA_CLIENTE", 2, 1, 1, ""},
-    };
-    for (const Cell& c : cells) {
-        ASSERT_NE(c.field, nullptr) << c.name;
-        EXPECT_EQ(c.field->objectName(), QString::fromUtf8(c.name));
-        int row = -1, column = -1, rows = 0, columns = 0;
-        grid.getItemPosition(grid.indexOf(c.field), &row, &column, &rows, &columns);
-        EXPECT_EQ(QList<int>({row, column, rows, columns}), QList<int>({c.row, c.column, 1, c.span})) << c.name;
-        if (c.row == 1) {
-            EXPECT_EQ(captionAt(grid, 0, c.column), QString::fromUtf8(c.caption)) << c.name;
-        }
-    }
-    EXPECT_EQ(captionAt(grid, 1, 0), QString()) << "no caption beside";
+    // Captions on row 0, each over its field on row 1; none beside or above
+    // the others.
+    expectCells(grid, {
+        {window->nif, "MkCIF", 1, 0, 1, "NIF", 0, 0},
+        {window->nombre, "TxtNOMBRE_CLIENTE", 1, 1, 2, "Nombre", 0, 1},
+        {window->tipo, "CmbTIPO_ADMON", 1, 3, 1, "Tipo", 0, 3},
+        {window->cp, "MkCP", 2, 0, 1, "", 1, 0},
+        {window->alta, "DTP_FALTA_CLIENTE", 2, 1, 1, "", 1, 1},
+    });
+    EXPECT_EQ(captionAt(grid, 1, 2), QString()) << "no caption beside";
 
     // Bound, each as its kind shows it.
     EXPECT_EQ(window->nif->ClipText(), "A11111111");
@@ -525,13 +526,8 @@ TEST_F(RecordWindowTest, ALineTableSetsCaptionsAboveMakesOwnControlsAndHidesTheK
     EXPECT_EQ(platform::CInt(typed), 0);
 
     // Tab goes through the fields in the table's order.
-    QList<QWidget*> order;
     const QList<QWidget*> fields = {window->nif, window->nombre, window->tipo, window->cp, window->alta};
-    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
-        if (fields.contains(w))
-            order << w;
-    }
-    EXPECT_EQ(order, fields);
+    EXPECT_EQ(inTabOrder(window, fields), fields);
 }
 
 } // namespace
