@@ -11,6 +11,7 @@
 #include "platform/Prompts.h"
 #include "platform/VbError.h"
 #include "platform/controls/BoundCheckBox.h"
+#include "platform/controls/BoundComboBox.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DataGrid.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <utility>
 
 namespace forms::campos {
 
@@ -83,11 +85,13 @@ MaskedEdit* maskedBox(QWidget* parent, const QString& name, const QString& mask,
 {
     auto* box = new MaskedEdit(parent);
     box->setObjectName(name);
-    box->setPromptChar(QLatin1Char('_'));
-    box->setMask(mask);
+    if (!mask.isEmpty()) {
+        box->setPromptChar(QLatin1Char('_'));
+        box->setMask(mask);
+        box->setMinimumWidth(widthFor(*box, box->MaxLength()));
+    }
     if (!format.isEmpty())
         box->setFormat(format);
-    box->setMinimumWidth(widthFor(*box, box->MaxLength()));
     return box;
 }
 
@@ -108,6 +112,15 @@ BoundCheckBox* checkBox(QWidget* parent, const QString& name, const QString& cap
     auto* box = new BoundCheckBox(caption, parent);
     box->setObjectName(name);
     return box;
+}
+
+BoundComboBox* fixedCombo(QWidget* parent, const QString& name, const QStringList& items)
+{
+    auto* combo = new BoundComboBox(parent);
+    combo->setObjectName(name);
+    for (const QString& item : items)
+        combo->AddItem(item);
+    return combo;
 }
 
 platform::controls::FormsComboBox* conceptCombo(QWidget* parent, int style)
@@ -169,22 +182,6 @@ QLabel* addRow(QGridLayout& grid, int row, const QString& label, QWidget* field,
     return caption;
 }
 
-QGridLayout* filaConcepto(QWidget* parent, QWidget* concepto, QWidget* descripcion, QWidget* unidades,
-                          QWidget* precio, QWidget* importe)
-{
-    auto* fila = new QGridLayout;
-    const QList<QPair<QString, QWidget*>> campos = {
-        {QStringLiteral("Concepto"), concepto}, {QStringLiteral("Descripción"), descripcion},
-        {QStringLiteral("Nº Un."), unidades},   {QStringLiteral("Precio"), precio},
-        {QStringLiteral("Importe"), importe}};
-    for (int c = 0; c < campos.size(); ++c) {
-        fila->addWidget(new QLabel(campos[c].first, parent), 0, c);
-        fila->addWidget(campos[c].second, 1, c);
-    }
-    fila->setColumnStretch(1, 1);
-    return fila;
-}
-
 namespace {
 
 Field field(Field::Kind kind, const QString& name)
@@ -217,6 +214,13 @@ Field masked(const QString& name, const QString& mask, const QString& format)
     return made;
 }
 
+Field masked(const QString& name, int maxLength)
+{
+    Field made = field(Field::Kind::Masked, name);
+    made.maxLength = maxLength;
+    return made;
+}
+
 Field date(const QString& name, const QString& tag)
 {
     Field made = field(Field::Kind::Date, name);
@@ -239,6 +243,20 @@ Field list(const QString& name, const QString& listField, const QString& boundCo
     return made;
 }
 
+Field combo(const QString& name, const QStringList& items)
+{
+    Field made = field(Field::Kind::Combo, name);
+    made.items = items;
+    return made;
+}
+
+Field own(std::function<BoundWidget*(QWidget* parent)> make)
+{
+    Field made = field(Field::Kind::Own, QString());
+    made.make = std::move(make);
+    return made;
+}
+
 BoundWidget* makeField(QWidget* parent, const Field& field)
 {
     BoundWidget* made = nullptr;
@@ -249,9 +267,13 @@ BoundWidget* makeField(QWidget* parent, const Field& field)
     case Field::Kind::Notes:
         made = notesBox(parent, field.name);
         break;
-    case Field::Kind::Masked:
-        made = maskedBox(parent, field.name, field.mask, field.format);
+    case Field::Kind::Masked: {
+        MaskedEdit* box = maskedBox(parent, field.name, field.mask, field.format);
+        if (field.mask.isEmpty())
+            box->setMaxLength(field.maxLength);
+        made = box;
         break;
+    }
     case Field::Kind::Date:
         made = datePicker(parent, field.name, field.tag);
         break;
@@ -261,9 +283,17 @@ BoundWidget* makeField(QWidget* parent, const Field& field)
     case Field::Kind::List:
         made = dataCombo(parent, field.name, field.listField, field.boundColumn);
         break;
+    case Field::Kind::Combo:
+        made = fixedCombo(parent, field.name, field.items);
+        break;
+    case Field::Kind::Own:
+        made = field.make(parent);
+        break;
     }
     if (!field.tag.isEmpty() && field.kind != Field::Kind::Date)
         made->setTag(field.tag);
+    if (field.prepare)
+        field.prepare(made);
     if (field.keep)
         field.keep(made);
     return made;
@@ -271,12 +301,19 @@ BoundWidget* makeField(QWidget* parent, const Field& field)
 
 QLabel* placeField(QGridLayout& grid, const Field& field, QWidget* control)
 {
+    if (!field.placed) {
+        control->hide();
+        return nullptr;
+    }
     QLabel* caption = nullptr;
     if (!field.caption.isEmpty()) {
         caption = new QLabel(field.caption);
         if (!field.labelName.isEmpty())
             caption->setObjectName(field.labelName);
-        grid.addWidget(caption, field.row, field.gridColumn - 1, field.labelAlignment);
+        if (field.captionAbove)
+            grid.addWidget(caption, field.row - 1, field.gridColumn, field.labelAlignment);
+        else
+            grid.addWidget(caption, field.row, field.gridColumn - 1, field.labelAlignment);
         if (field.keepLabel)
             field.keepLabel(caption);
     }

@@ -5,6 +5,7 @@
 // on a grid, and the field table a record window's fields are made from.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -16,6 +17,7 @@ class QWidget;
 
 namespace platform::controls {
 class BoundCheckBox;
+class BoundComboBox;
 class BoundTextBox;
 class BoundWidget;
 class DataCombo;
@@ -45,7 +47,8 @@ platform::controls::BoundTextBox* shownBox(QWidget* parent, const QString& name,
 platform::controls::BoundTextBox* unitsBox(QWidget* parent, const QString& name);
 // Multi-line with a vertical scroll bar, no limit.
 platform::controls::BoundTextBox* notesBox(QWidget* parent, const QString& name);
-// Prompt "_"; MaxLength the mask's positions.
+// Prompt "_"; MaxLength the mask's positions, room for them. Without a
+// mask: no prompt, MaxLength unlimited and the box's own width.
 platform::controls::MaskedEdit* maskedBox(QWidget* parent, const QString& name, const QString& mask,
                                           const QString& format = {});
 // The province of a typed postal code chosen in the province combo; true
@@ -64,6 +67,8 @@ bool longitudMascaraIncorrecta(platform::controls::MaskedEdit& box, bool permiti
 // "dd/MM/yyyy", may be empty ("Ninguna"), "Hoy"; tag: its display name.
 platform::controls::DatePicker* datePicker(QWidget* parent, const QString& name, const QString& tag = {});
 platform::controls::BoundCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption);
+// A combo box whose value is its text, offering items.
+platform::controls::BoundComboBox* fixedCombo(QWidget* parent, const QString& name, const QStringList& items);
 // A data combo that shows listField and stands for boundColumn.
 platform::controls::DataCombo* dataCombo(QWidget* parent, const QString& name, const QString& listField,
                                          const QString& boundColumn);
@@ -83,11 +88,6 @@ void listFromCommand(platform::controls::DataCombo& combo, const QString& comman
 
 // Typed characters go through filter (FGenerales' upper-casing filters).
 void keyFilter(platform::controls::BoundWidget& field, void (*filter)(int& keyAscii));
-
-// A concept line's fields in one row under their captions: concept,
-// description (the column that stretches), units, price and amount.
-QGridLayout* filaConcepto(QWidget* parent, QWidget* concepto, QWidget* descripcion, QWidget* unidades,
-                          QWidget* precio, QWidget* importe);
 
 // A read-only grid column: bound field, caption, width in twips, number
 // format ("" for none), shown or hidden.
@@ -110,7 +110,7 @@ QLabel* addRow(QGridLayout& grid, int row, const QString& label, QWidget* field,
 // and the chained setters, e.g.
 //   text("TxtNOMBRE", 40).bind("NOMBRE").label("Nombre:").at(1)
 struct Field {
-    enum class Kind { Text, Notes, Masked, Date, Check, List };
+    enum class Kind { Text, Notes, Masked, Date, Check, List, Combo, Own };
 
     Kind kind = Kind::Text;
     QString name;    // object name
@@ -118,17 +118,22 @@ struct Field {
     QString caption; // the label's; empty: no label (a check box has its own)
     int row = 0;
     int gridColumn = 1; // the field's; the label is in the column before
+    bool captionAbove = false; // the label is in the row above, same column
     int span = 1;
-    int maxLength = 0;    // Text
+    int maxLength = 0;    // Text; Masked without a mask
     QString mask;         // Masked
     QString format;       // Masked: display format
     QString controlText;  // Check: its caption
     QString tag;          // its display name (Tag)
     QString listField;    // List: the column shown
     QString boundColumn;  // List: the column it stands for
+    QStringList items;    // Combo: its fixed list
     bool followsPage = true; // focusing it brings its page forward
+    bool placed = true;      // false: made and bound, laid out nowhere, hidden
     QString labelName;    // the label's object name
     Qt::Alignment labelAlignment;
+    std::function<platform::controls::BoundWidget*(QWidget* parent)> make; // Own
+    std::function<void(platform::controls::BoundWidget*)> prepare;
     std::function<void(platform::controls::BoundWidget*)> keep;
     std::function<void(QLabel*)> keepLabel;
 
@@ -151,8 +156,26 @@ struct Field {
         span = columns;
         return *this;
     }
+    // The label on captionRow in column, the field on the row below it
+    // spanning columns.
+    Field& labelAbove(int captionRow, int column, int columns = 1)
+    {
+        cell(captionRow + 1, column, columns);
+        captionAbove = true;
+        return *this;
+    }
     // Bound on a page but not bringing it forward when focused.
     Field& pageless() { followsPage = false; return *this; }
+    // Made, bound and hidden, on no grid (a key column the window never
+    // shows).
+    Field& hidden() { placed = false; return *this; }
+    // setUp runs on the made control (of type Control) before it is bound.
+    template <class Control, class SetUp>
+    Field& setUp(SetUp setUp)
+    {
+        prepare = [setUp](platform::controls::BoundWidget* made) { setUp(*static_cast<Control*>(made)); };
+        return *this;
+    }
     // The made control is stored in member (whose type must match the kind).
     template <class Control>
     Field& into(Control*& member)
@@ -178,17 +201,25 @@ Field text(const QString& name, int maxLength);
 Field notes(const QString& name);
 // A masked box as maskedBox().
 Field masked(const QString& name, const QString& mask, const QString& format = {});
+// A masked box without a mask, taking up to maxLength characters.
+Field masked(const QString& name, int maxLength);
 // A date picker as datePicker(); tag: its display name.
 Field date(const QString& name, const QString& tag = {});
 // A check box with its own caption.
 Field check(const QString& name, const QString& caption);
 // A data combo as dataCombo().
 Field list(const QString& name, const QString& listField, const QString& boundColumn);
+// A plain combo box with a fixed list of its own, as fixedCombo().
+Field combo(const QString& name, const QStringList& items);
+// A control the window makes itself (with its object name) on the parent
+// it is given, made in its turn.
+Field own(std::function<platform::controls::BoundWidget*(QWidget* parent)> make);
 
 // The control a table line describes, on parent, handed to its keep.
 platform::controls::BoundWidget* makeField(QWidget* parent, const Field& field);
-// Its label (when it has a caption) and the control on grid; the label,
-// or null.
+// Its label (when it has a caption) and the control on grid, the label
+// beside or above it; the label, or null. A hidden line's control is only
+// hidden.
 QLabel* placeField(QGridLayout& grid, const Field& field, QWidget* control);
 
 } // namespace forms::campos

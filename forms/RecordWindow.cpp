@@ -194,6 +194,14 @@ void RecordWindow::markChanged()
     nav_->Deshacer(true);
 }
 
+void RecordWindow::addRowWithDefaults()
+{
+    dat_.Recordset()->AddNew();
+    ValoresPorDefecto();
+    nav_->ControlesNav();
+    markChanged();
+}
+
 void RecordWindow::loadRecordSource(const QString& recordSource, bool actualizarEnRegistroNuevo)
 {
     shell::FForm::CargaPosicionesIniciales(*this, 0, tab_);

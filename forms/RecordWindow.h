@@ -154,6 +154,10 @@ protected:
     void setUpNavigator(bool actualizarEnRegistroNuevo = true, bool allowAnadir = true);
     // Deshacer True: the row has changes to save or undo.
     void markChanged();
+    // A new row of DatPrimaryRs with ValoresPorDefecto(), the navigator's
+    // controls set for it and the row marked changed (a window that opens on
+    // no rows starts on a new one).
+    void addRowWithDefaults();
 
     // --- Dependent windows ---------------------------------------------------
     // With unsaved changes shows "Antes de realizar la operación "Guarde" o

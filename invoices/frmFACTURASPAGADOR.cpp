@@ -67,6 +67,12 @@ ctl::BoundTextBox* lockedBox(QWidget* parent, const QString& name, int maxLength
     return box;
 }
 
+// A box that only shows, made in its turn by a field table.
+std::function<ctl::BoundWidget*(QWidget*)> shown(const char* name, int maxLength = 0)
+{
+    return [name, maxLength](QWidget* parent) { return lockedBox(parent, QString::fromUtf8(name), maxLength); };
+}
+
 QLabel* namedLabel(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* label = new QLabel(caption, parent);
@@ -88,22 +94,28 @@ frmFACTURASPAGADOR::frmFACTURASPAGADOR(QWidget* parent) : RecordWindow(formName(
 {
     setWindowTitle(QStringLiteral(" Facturas de Pagador"));
     setDependentWindow(kDetalles);
-    buildFields();
-    layOut();
+    auto* cabecera = new QGridLayout;
+    auto* datos = new QGridLayout;
+    buildFields(*cabecera, *datos);
+    layOut(cabecera, datos);
     resize(platform::twipsToPixelsX(12000), platform::twipsToPixelsY(9000));
     connectRules();
 }
 
-void frmFACTURASPAGADOR::buildFields()
+void frmFACTURASPAGADOR::buildFields(QGridLayout& cabecera, QGridLayout& datos)
 {
-    txtCOD_EMPRESA_ = lockedBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
-    txtCOD_CTO0_ = lockedBox(this, QStringLiteral("txtCOD_CTO_0"), 5);
-    txtOBJ_CTO_ = lockedBox(this, QStringLiteral("txtOBJ_CTO"), 60);
+    // PictureCabecera: the invoice and who it is for.
+    addFields(this, cabecera, {
+        own(shown("txtCOD_EMPRESA", 3)).into(txtCOD_EMPRESA_).bind("COD_EMPRESA").label("Empresa:").at(0),
+        own(shown("txtCOD_CTO_0", 5)).into(txtCOD_CTO0_).bind("COD_CTO").label("Nº de Obra:").at(0, 1),
+        own(shown("txtOBJ_CTO", 60)).into(txtOBJ_CTO_).bind("OBJ_CTO").cell(0, 4, 2),
+        own(shown("txtNUMEROFACTURA")).into(txtNUMEROFACTURA_).label("Nº Factura:").at(1),
+    });
     // The contract's description shows from its beginning.
     connect(txtOBJ_CTO_, &ctl::BoundWidget::Change, this, [this] { txtOBJ_CTO_->lineEdit()->setCursorPosition(0); });
-    txtNUMEROFACTURA_ = lockedBox(this, QStringLiteral("txtNUMEROFACTURA"));
 
-    // The number box: the key pieces behind the composed number.
+    // The number box: the key pieces behind the composed number, side by
+    // side.
     lblNumFact_ = new QFrame(this);
     lblNumFact_->setObjectName(QStringLiteral("lblNumFact"));
     lblNumFact_->setFrameShape(QFrame::Box);
@@ -113,56 +125,74 @@ void frmFACTURASPAGADOR::buildFields()
     Label2_ = namedLabel(lblNumFact_, QStringLiteral("Label2"), QString());
     txtLETRA_FACTPAG_ = lockedBox(lblNumFact_, QStringLiteral("txtLETRA_FACTPAG"), 1);
     txtNUMFACTUSU_FACTPAG_ = lockedBox(lblNumFact_, QStringLiteral("txtNUMFACTUSU_FACTPAG"), 4);
+    const std::pair<ctl::BoundWidget*, const char*> piezas[] = {
+        {txtCOD_CTO1_, "COD_CTO"},
+        {txtNUM_FACTPAG_, "NUMFACT_FACTPAG"},
+        {txtANYO_FACTPAG_, "ANYO_FACTPAG"},
+        {txtLETRA_FACTPAG_, "LETRA_FACTPAG"},
+        {txtNUMFACTUSU_FACTPAG_, "NUMFACTUSU_FACTPAG"},
+    };
+    for (const auto& [pieza, columna] : piezas)
+        bindField(*pieza, QString::fromUtf8(columna));
 
-    cmbTFACT_FACTPAG_ = new ctl::FormsComboBox(this);
-    cmbTFACT_FACTPAG_->setObjectName(QStringLiteral("cmbTFACT_FACTPAG"));
-    cmbTFACT_FACTPAG_->setStyle(2); // a choice of the list only
-    for (const char* texto : {"FACT", "ABON", "FAC", "ABO", "REC"})
-        cmbTFACT_FACTPAG_->AddItem(QString::fromLatin1(texto));
-    txtTFACT_FACTPAG_ = lockedBox(this, QStringLiteral("txtTFACT_FACTPAG"), 10);
-    txtTFACT_FACTPAG_->hide(); // lies under the list
-
+    addFields(this, cabecera, {
+        own([](QWidget* parent) {
+            auto* lista = new ctl::FormsComboBox(parent);
+            lista->setObjectName(QStringLiteral("cmbTFACT_FACTPAG"));
+            lista->setStyle(2); // a choice of the list only
+            for (const char* texto : {"FACT", "ABON", "FAC", "ABO", "REC"})
+                lista->AddItem(QString::fromLatin1(texto));
+            return lista;
+        }).into(cmbTFACT_FACTPAG_).label("Tipo Factura:").at(1, 1),
+        // Lies under the list.
+        own(shown("txtTFACT_FACTPAG", 10)).into(txtTFACT_FACTPAG_).bind("TFACT_FACTPAG").hidden(),
+        own(shown("txtCOD_USU", 9)).into(txtCOD_USU_).bind("COD_USU").label("Cód. Usu.:").at(2),
+        own(shown("txtUSUARIO")).into(txtUSUARIO_).bind("USUARIO").label("Usuario:").at(2, 1, 4),
+        own(shown("txtPAGADOR")).into(txtPAGADOR_).bind("PAGADOR").label("Pagador:").at(3, 1, 4),
+        own(shown("txtNIF_PAG", 9)).into(txtNIF_PAG_).bind("NIF_PAG").label("NIF:").at(3),
+    });
     lblPeriodo_ = new ctl::BoundLabel(QString(), this);
     lblPeriodo_->setObjectName(QStringLiteral("lblPeriodo"));
-    txtCOD_USU_ = lockedBox(this, QStringLiteral("txtCOD_USU"), 9);
-    txtUSUARIO_ = lockedBox(this, QStringLiteral("txtUSUARIO"));
-    txtPAGADOR_ = lockedBox(this, QStringLiteral("txtPAGADOR"));
-    txtNIF_PAG_ = lockedBox(this, QStringLiteral("txtNIF_PAG"), 9);
-    txtCODCONT_PAG_ = textBox(this, QStringLiteral("txtCODCONT_PAG"), 10);
+    cabecera.addWidget(lblNumFact_, 1, 4);
+    cabecera.addWidget(new QLabel(QStringLiteral("Período:")), 1, 5, Qt::AlignRight);
+    cabecera.addWidget(lblPeriodo_, 1, 6);
+    cabecera.setColumnStretch(3, 1);
 
-    DCmESTADO_FACTPAG_ = dataCombo(this, QStringLiteral("DCmESTADO_FACTPAG"), QStringLiteral("LIT_ESTADOFACT"),
-                                   QStringLiteral("COD_ESTADOFACT"));
-    dtpFECEMI_FACTPAG_ = datePicker(this, QStringLiteral("dtpFECEMI_FACTPAG"), nombreFecha(FechaFactura::Emision));
-    dtpFECEMI_FACTPAG_->setAllowEmpty(false);
-    DCmFORPAGO_FACTPAG_ = dataCombo(this, QStringLiteral("DCmFORPAGO_FACTPAG"), QStringLiteral("NOMBRE_FORPAGO"),
-                                    QStringLiteral("COD_FORPAGO"));
-    DCmTIVA_CTO_ = dataCombo(this, QStringLiteral("DCmTIVA_CTO"), QStringLiteral("Lit_Iva"),
-                             QStringLiteral("Tipo_Iva"));
-    dtpFECPRE_FACTPAG_ =
-        datePicker(this, QStringLiteral("dtpFECPRE_FACTPAG"), nombreFecha(FechaFactura::Presentacion));
-    dtpFECVENC_FACTPAG_ =
-        datePicker(this, QStringLiteral("dtpFECVENC_FACTPAG"), nombreFecha(FechaFactura::Vencimiento));
-    dtpFECCOBR_FACTPAG_ = datePicker(this, QStringLiteral("dtpFECCOBR_FACTPAG"), nombreFecha(FechaFactura::Cobro));
-    lblFechaPres_ = namedLabel(this, QStringLiteral("lblFechaPres"), QStringLiteral("F. Present.:"));
-    lblFechaVenc_ = namedLabel(this, QStringLiteral("lblFechaVenc"), QStringLiteral("F. Vencimiento:"));
-    lblFechaCobro_ = namedLabel(this, QStringLiteral("lblFechaCobro"), QStringLiteral("F. Cobro:"));
-
-    DCmESTRECIBO_FACTPAG_ = dataCombo(this, QStringLiteral("DCmESTRECIBO_FACTPAG"), QStringLiteral("LIT_ESTADOREC"),
-                                      QStringLiteral("COD_ESTADOREC"));
-    lblEstadoRecibo_ = namedLabel(this, QStringLiteral("lblEstadoRecibo"), QStringLiteral("Estado Recibo:"));
-    chkPROXREM_FACTPAG_ = checkBox(this, QStringLiteral("chkPROXREM_FACTPAG"), QString());
-    lblProxRemesa_ = namedLabel(this, QStringLiteral("lblProxRemesa"), QStringLiteral("¿Póx. Remesa?:"));
-    txtCUENTA_PAG_ = lockedBox(this, QStringLiteral("txtCUENTA_PAG"));
-    txtCUENTA_PAG_->setDataFormat(QStringLiteral("@@@@-@@@@-@@-@@@@@@@@@@"));
-    lblCUENTA_PAG_ = namedLabel(this, QStringLiteral("lblCUENTA_PAG"), QStringLiteral("Nº Cuenta:"));
-
-    txtDESCRIPCION_FACTPAGDET_ = textBox(this, QStringLiteral("txtDESCRIPCION_FACTPAGDET"), 50);
-    txtACUENTAIMP_FACTPAG_ = textBox(this, QStringLiteral("txtACUENTAIMP_FACTPAG"), 0);
-    txtACUENTAIMP_FACTPAG_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtACUENTAIMP_FACTPAG_->setDataFormat(QStringLiteral("#,##0.00 €"));
-    txtImpACobrar_ = lockedBox(this, QStringLiteral("txtImpACobrar"));
+    // PictureCabecera2: the invoice's own fields.
+    addFields(this, datos, {
+        text("txtCODCONT_PAG", 10).into(txtCODCONT_PAG_).bind("CODCONT_PAG").label("Cód. Contable:").at(0),
+        list("DCmESTADO_FACTPAG", "LIT_ESTADOFACT", "COD_ESTADOFACT").into(DCmESTADO_FACTPAG_)
+            .bind("ESTADO_FACTPAG").label("Estado Fact.:").at(0, 1),
+        date("dtpFECEMI_FACTPAG", nombreFecha(FechaFactura::Emision))
+            .setUp<ctl::DatePicker>([](ctl::DatePicker& fecha) { fecha.setAllowEmpty(false); })
+            .into(dtpFECEMI_FACTPAG_).bind("FECEMI_FACTPAG").label("F. Emisión:").at(0, 2),
+        list("DCmFORPAGO_FACTPAG", "NOMBRE_FORPAGO", "COD_FORPAGO").into(DCmFORPAGO_FACTPAG_)
+            .bind("FORPAGO_FACTPAG").label("Forma Pago:").at(1),
+        list("DCmTIVA_CTO", "Lit_Iva", "Tipo_Iva").into(DCmTIVA_CTO_).bind("TIPOIVA_FACTPAG").label("Tipo del IVA:")
+            .at(1, 1),
+        date("dtpFECPRE_FACTPAG", nombreFecha(FechaFactura::Presentacion)).into(dtpFECPRE_FACTPAG_)
+            .bind("FECPRE_FACTPAG").label("F. Present.:").labelInto(lblFechaPres_, "lblFechaPres").at(1, 2),
+        date("dtpFECVENC_FACTPAG", nombreFecha(FechaFactura::Vencimiento)).into(dtpFECVENC_FACTPAG_)
+            .bind("FECVENC_FACTPAG").label("F. Vencimiento:").labelInto(lblFechaVenc_, "lblFechaVenc").at(2, 2),
+        date("dtpFECCOBR_FACTPAG", nombreFecha(FechaFactura::Cobro)).into(dtpFECCOBR_FACTPAG_)
+            .bind("FECCOBR_FACTPAG").label("F. Cobro:").labelInto(lblFechaCobro_, "lblFechaCobro").at(3, 2),
+        list("DCmESTRECIBO_FACTPAG", "LIT_ESTADOREC", "COD_ESTADOREC").into(DCmESTRECIBO_FACTPAG_)
+            .bind("ESTRECIBO_FACTPAG").label("Estado Recibo:").labelInto(lblEstadoRecibo_, "lblEstadoRecibo").at(2),
+        check("chkPROXREM_FACTPAG", QString()).into(chkPROXREM_FACTPAG_).bind("PROXREM_FACTPAG")
+            .label("¿Póx. Remesa?:").labelInto(lblProxRemesa_, "lblProxRemesa").at(2, 1),
+        own(shown("txtCUENTA_PAG")).setUp<ctl::BoundTextBox>([](ctl::BoundTextBox& cuenta) {
+            cuenta.setDataFormat(QStringLiteral("@@@@-@@@@-@@-@@@@@@@@@@"));
+        }).into(txtCUENTA_PAG_).bind("CUENTA_PAG").label("Nº Cuenta:").labelInto(lblCUENTA_PAG_, "lblCUENTA_PAG").at(3, 0, 3),
+        text("txtDESCRIPCION_FACTPAGDET", 50).into(txtDESCRIPCION_FACTPAGDET_).bind("ACUENTADESC_FACTPAG")
+            .label("Descripción:").at(4, 0, 3),
+        text("txtACUENTAIMP_FACTPAG", 0).setUp<ctl::BoundTextBox>([](ctl::BoundTextBox& importe) {
+            importe.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            importe.setDataFormat(QStringLiteral("#,##0.00 €"));
+        }).into(txtACUENTAIMP_FACTPAG_).bind("ACUENTAIMP_FACTPAG").label("Imp. a Cuenta:").at(4, 2),
+        own(shown("txtImpACobrar")).into(txtImpACobrar_).label("Imp. a Cobrar:").at(5, 2),
+        notes("OBSV1").into(OBSV1_).bind("OBSV1_FACTPAG").label("Observaciones:", Qt::AlignTop).at(6, 0, 5),
+    });
     txtImpACobrar_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    OBSV1_ = notesBox(this, QStringLiteral("OBSV1"));
 
     PicturePrecioIvaInc_ = new QFrame(this);
     PicturePrecioIvaInc_->setObjectName(QStringLiteral("PicturePrecioIvaInc"));
@@ -172,61 +202,28 @@ void frmFACTURASPAGADOR::buildFields()
     lblPrecioIVAinc->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     aviso->addWidget(lblPrecioIVAinc);
     PicturePrecioIvaInc_->hide();
+    datos.addWidget(PicturePrecioIvaInc_, 5, 0, 1, 4);
+    OBSV1_->setMaximumHeight(platform::twipsToPixelsY(700));
+    datos.setColumnStretch(1, 1);
+    datos.setColumnStretch(3, 1);
+    datos.setColumnStretch(5, 1);
 
-    // Hidden fields the rules read.
+    // Hidden fields the rules read, in a frame never shown.
     PictureOcultos_ = new QFrame(this);
     PictureOcultos_->setObjectName(QStringLiteral("PictureOcultos"));
     PictureOcultos_->hide();
-    txtTIPONUMFACT_FACT_ = lockedBox(PictureOcultos_, QStringLiteral("txtTIPONUMFACT_FACT"));
-    txtTIPONUMFACTUSUS_FACT_ = lockedBox(PictureOcultos_, QStringLiteral("txtTIPONUMFACTUSUS_FACT"));
-    txtMES_FACT_ = lockedBox(PictureOcultos_, QStringLiteral("txtMES_FACT"));
-    txtANOP_FACT_ = lockedBox(PictureOcultos_, QStringLiteral("txtAÑOP_FACT"));
-    txtTPERFACT_FACT_ = lockedBox(PictureOcultos_, QStringLiteral("txtTPERFACT_FACT"));
-    chkPRECIOIVAINC_FACT_ = checkBox(PictureOcultos_, QStringLiteral("chkPRECIOIVAINC_FACT"), QString());
-    chkEXENTOIVA_FACT_ = checkBox(PictureOcultos_, QStringLiteral("chkEXENTOIVA_FACT"), QString());
-    txtESTADO_FACTPAG_ = lockedBox(PictureOcultos_, QStringLiteral("txtESTADO_FACTPAG"));
-    txtESTRECIBO_FACTPAG_ = lockedBox(PictureOcultos_, QStringLiteral("txtESTRECIBO_FACTPAG"));
-
-    const std::pair<ctl::BoundWidget*, const char*> campos[] = {
-        {txtCOD_EMPRESA_, "COD_EMPRESA"},
-        {txtCOD_CTO0_, "COD_CTO"},
-        {txtOBJ_CTO_, "OBJ_CTO"},
-        {txtCOD_CTO1_, "COD_CTO"},
-        {txtNUM_FACTPAG_, "NUMFACT_FACTPAG"},
-        {txtANYO_FACTPAG_, "ANYO_FACTPAG"},
-        {txtLETRA_FACTPAG_, "LETRA_FACTPAG"},
-        {txtNUMFACTUSU_FACTPAG_, "NUMFACTUSU_FACTPAG"},
-        {txtTFACT_FACTPAG_, "TFACT_FACTPAG"},
-        {txtCOD_USU_, "COD_USU"},
-        {txtUSUARIO_, "USUARIO"},
-        {txtPAGADOR_, "PAGADOR"},
-        {txtNIF_PAG_, "NIF_PAG"},
-        {txtCODCONT_PAG_, "CODCONT_PAG"},
-        {DCmESTADO_FACTPAG_, "ESTADO_FACTPAG"},
-        {dtpFECEMI_FACTPAG_, "FECEMI_FACTPAG"},
-        {DCmFORPAGO_FACTPAG_, "FORPAGO_FACTPAG"},
-        {DCmTIVA_CTO_, "TIPOIVA_FACTPAG"},
-        {dtpFECPRE_FACTPAG_, "FECPRE_FACTPAG"},
-        {dtpFECVENC_FACTPAG_, "FECVENC_FACTPAG"},
-        {dtpFECCOBR_FACTPAG_, "FECCOBR_FACTPAG"},
-        {DCmESTRECIBO_FACTPAG_, "ESTRECIBO_FACTPAG"},
-        {chkPROXREM_FACTPAG_, "PROXREM_FACTPAG"},
-        {txtCUENTA_PAG_, "CUENTA_PAG"},
-        {txtDESCRIPCION_FACTPAGDET_, "ACUENTADESC_FACTPAG"},
-        {txtACUENTAIMP_FACTPAG_, "ACUENTAIMP_FACTPAG"},
-        {OBSV1_, "OBSV1_FACTPAG"},
-        {txtTIPONUMFACT_FACT_, "TIPONUMFACT_FACT"},
-        {txtTIPONUMFACTUSUS_FACT_, "TIPONUMFACTUSUS_FACT"},
-        {txtMES_FACT_, "MES_FACT"},
-        {txtANOP_FACT_, "AÑOP_FACT"},
-        {txtTPERFACT_FACT_, "TPERFACT_FACT"},
-        {chkPRECIOIVAINC_FACT_, "PRECIOIVAINC_FACT"},
-        {chkEXENTOIVA_FACT_, "EXENTOIVA_FACT"},
-        {txtESTADO_FACTPAG_, "ESTADO_FACTPAG"},
-        {txtESTRECIBO_FACTPAG_, "ESTRECIBO_FACTPAG"},
-    };
-    for (const auto& [campo, columna] : campos)
-        bindField(*campo, QString::fromUtf8(columna));
+    auto* ocultos = new QGridLayout(PictureOcultos_);
+    addFields(PictureOcultos_, *ocultos, {
+        own(shown("txtTIPONUMFACT_FACT")).into(txtTIPONUMFACT_FACT_).bind("TIPONUMFACT_FACT").cell(0, 0),
+        own(shown("txtTIPONUMFACTUSUS_FACT")).into(txtTIPONUMFACTUSUS_FACT_).bind("TIPONUMFACTUSUS_FACT").cell(0, 1),
+        own(shown("txtMES_FACT")).into(txtMES_FACT_).bind("MES_FACT").cell(0, 2),
+        own(shown("txtAÑOP_FACT")).into(txtANOP_FACT_).bind("AÑOP_FACT").cell(0, 3),
+        own(shown("txtTPERFACT_FACT")).into(txtTPERFACT_FACT_).bind("TPERFACT_FACT").cell(0, 4),
+        check("chkPRECIOIVAINC_FACT", QString()).into(chkPRECIOIVAINC_FACT_).bind("PRECIOIVAINC_FACT").cell(0, 5),
+        check("chkEXENTOIVA_FACT", QString()).into(chkEXENTOIVA_FACT_).bind("EXENTOIVA_FACT").cell(0, 6),
+        own(shown("txtESTADO_FACTPAG")).into(txtESTADO_FACTPAG_).bind("ESTADO_FACTPAG").cell(0, 7),
+        own(shown("txtESTRECIBO_FACTPAG")).into(txtESTRECIBO_FACTPAG_).bind("ESTRECIBO_FACTPAG").cell(0, 8),
+    });
     lblPeriodo_->setDataSource(&DatPrimaryRs());
     lblPeriodo_->setDataField(QStringLiteral("PERIODO"));
 }
@@ -240,7 +237,7 @@ void frmFACTURASPAGADOR::ajustaAnchoNumero(bool conUsuario)
                                         lblNumFact_->layout()->minimumSize().width()));
 }
 
-void frmFACTURASPAGADOR::layOut()
+void frmFACTURASPAGADOR::layOut(QGridLayout* cabecera, QGridLayout* datos)
 {
     auto* numero = new QHBoxLayout(lblNumFact_);
     numero->setContentsMargins(2, 2, 2, 2);
@@ -255,55 +252,6 @@ void frmFACTURASPAGADOR::layOut()
                                + 12);
     ajustaAnchoNumero(true);
     txtNUMEROFACTURA_->setMinimumWidth(txtNUMEROFACTURA_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 24);
-
-    // PictureCabecera: the invoice and who it is for.
-    auto* cabecera = new QGridLayout;
-    addRow(*cabecera, 0, QStringLiteral("Empresa:"), txtCOD_EMPRESA_);
-    addRow(*cabecera, 0, QStringLiteral("Nº de Obra:"), txtCOD_CTO0_, 1);
-    cabecera->addWidget(txtOBJ_CTO_, 0, 4, 1, 2);
-    addRow(*cabecera, 1, QStringLiteral("Nº Factura:"), txtNUMEROFACTURA_);
-    addRow(*cabecera, 1, QStringLiteral("Tipo Factura:"), cmbTFACT_FACTPAG_, 1);
-    cabecera->addWidget(lblNumFact_, 1, 4);
-    cabecera->addWidget(new QLabel(QStringLiteral("Período:")), 1, 5, Qt::AlignRight);
-    cabecera->addWidget(lblPeriodo_, 1, 6);
-    addRow(*cabecera, 2, QStringLiteral("Cód. Usu.:"), txtCOD_USU_);
-    cabecera->addWidget(new QLabel(QStringLiteral("Usuario:")), 2, 2);
-    cabecera->addWidget(txtUSUARIO_, 2, 3, 1, 4);
-    addRow(*cabecera, 3, QStringLiteral("NIF:"), txtNIF_PAG_);
-    cabecera->addWidget(new QLabel(QStringLiteral("Pagador:")), 3, 2);
-    cabecera->addWidget(txtPAGADOR_, 3, 3, 1, 4);
-    cabecera->setColumnStretch(3, 1);
-
-    // PictureCabecera2: the invoice's own fields.
-    auto* datos = new QGridLayout;
-    addRow(*datos, 0, QStringLiteral("Cód. Contable:"), txtCODCONT_PAG_);
-    addRow(*datos, 0, QStringLiteral("Estado Fact.:"), DCmESTADO_FACTPAG_, 1);
-    addRow(*datos, 0, QStringLiteral("F. Emisión:"), dtpFECEMI_FACTPAG_, 2);
-    addRow(*datos, 1, QStringLiteral("Forma Pago:"), DCmFORPAGO_FACTPAG_);
-    addRow(*datos, 1, QStringLiteral("Tipo del IVA:"), DCmTIVA_CTO_, 1);
-    datos->addWidget(lblFechaPres_, 1, 4);
-    datos->addWidget(dtpFECPRE_FACTPAG_, 1, 5);
-    datos->addWidget(lblEstadoRecibo_, 2, 0);
-    datos->addWidget(DCmESTRECIBO_FACTPAG_, 2, 1);
-    datos->addWidget(lblProxRemesa_, 2, 2);
-    datos->addWidget(chkPROXREM_FACTPAG_, 2, 3);
-    datos->addWidget(lblFechaVenc_, 2, 4);
-    datos->addWidget(dtpFECVENC_FACTPAG_, 2, 5);
-    datos->addWidget(lblCUENTA_PAG_, 3, 0);
-    datos->addWidget(txtCUENTA_PAG_, 3, 1, 1, 3);
-    datos->addWidget(lblFechaCobro_, 3, 4);
-    datos->addWidget(dtpFECCOBR_FACTPAG_, 3, 5);
-    datos->addWidget(new QLabel(QStringLiteral("Descripción:")), 4, 0);
-    datos->addWidget(txtDESCRIPCION_FACTPAGDET_, 4, 1, 1, 3);
-    addRow(*datos, 4, QStringLiteral("Imp. a Cuenta:"), txtACUENTAIMP_FACTPAG_, 2);
-    addRow(*datos, 5, QStringLiteral("Imp. a Cobrar:"), txtImpACobrar_, 2);
-    datos->addWidget(PicturePrecioIvaInc_, 5, 0, 1, 4);
-    datos->addWidget(new QLabel(QStringLiteral("Observaciones:")), 6, 0, Qt::AlignTop);
-    datos->addWidget(OBSV1_, 6, 1, 1, 5);
-    OBSV1_->setMaximumHeight(platform::twipsToPixelsY(700));
-    datos->setColumnStretch(1, 1);
-    datos->setColumnStretch(3, 1);
-    datos->setColumnStretch(5, 1);
 
     // PictureDetalles: lines and totals, with their buttons.
     PictureDetalles_ = new QWidget(this);

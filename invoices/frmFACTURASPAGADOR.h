@@ -31,6 +31,7 @@
 #include <optional>
 
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QHBoxLayout;
@@ -148,8 +149,9 @@ private:
     // Puts the window (its sub-window in the main window's area) at
     // PosIzquierda, PosSuperior.
     void colocaEnPosicion();
-    void buildFields();
-    void layOut();
+    // The fields from field tables on the header's and the invoice's grids.
+    void buildFields(QGridLayout& cabecera, QGridLayout& datos);
+    void layOut(QGridLayout* cabecera, QGridLayout* datos);
     void ajustaAnchoNumero(bool conUsuario);
     // The lower half's panel and the print button, with their handlers.
     void buildDetalles();

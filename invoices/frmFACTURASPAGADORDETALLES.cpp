@@ -48,6 +48,7 @@ using platform::Variant;
 using platform::controls::BoundTextBox;
 using platform::controls::BoundWidget;
 using platform::controls::FormsComboBox;
+using namespace forms::campos;
 
 namespace {
 
@@ -67,17 +68,7 @@ frmFACTURASPAGADORDETALLES::frmFACTURASPAGADORDETALLES(QWidget* parent) : Record
 {
     setWindowTitle(QStringLiteral(" Detalles de Factura"));
 
-    // Typing allowed, so the concept can be cleared.
-    CmbF_COD_CONCEPTO_ = forms::campos::conceptCombo(this, platform::controls::fmStyleDropDownCombo);
-    txtDESCRIPCION_ = forms::campos::textBox(this, QStringLiteral("txtDESCRIPCION_FACTPAGDET"), 40);
-    txtNUNID_ = cajaNumero(this, QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("#,##0.00"));
-    txtPRECUNID_ = cajaNumero(this, QStringLiteral("txtPRECUNID_FACTPAGDET"), QStringLiteral("#,##0.0000 €"));
-    txtIMPORTE_ = cajaNumero(this, QStringLiteral("txtIMPORTE"), QString());
-    txtIMPORTE_->setLocked(true);
-    txtIMPORTE_->setFocusPolicy(Qt::NoFocus);
-    txtOBSV_ = forms::campos::textBox(this, QStringLiteral("txtOBSV_FACTPAGDET"), 150);
-    chkNORECIBO_ = forms::campos::checkBox(this, QStringLiteral("chkNORECIBO_FACTPAGDET"), QString());
-
+    // The key first: its boxes are bound before the line's fields.
     PictureBase_ = new QWidget(this);
     PictureBase_->setObjectName(QStringLiteral("PictureBase"));
     const std::pair<const char*, int> claves[] = {{"COD_EMPRESA", 3},     {"COD_CTO", 5},         {"TFACT_FACTPAG", 10},
@@ -94,13 +85,6 @@ frmFACTURASPAGADORDETALLES::frmFACTURASPAGADORDETALLES(QWidget* parent) : Record
     }
     cmdClose()->setText(QStringLiteral(" Cerrar"));
     buildLayout();
-
-    bindField(*CmbF_COD_CONCEPTO_, QStringLiteral("COD_CONCEPTO"));
-    bindField(*txtDESCRIPCION_, QStringLiteral("DESCRIPCION_FACTPAGDET"));
-    bindField(*txtNUNID_, QStringLiteral("NUNID_FACTPAGDET"));
-    bindField(*txtPRECUNID_, QStringLiteral("PRECUNID_FACTPAGDET"));
-    bindField(*txtOBSV_, QStringLiteral("OBSV_FACTPAGDET"));
-    bindField(*chkNORECIBO_, QStringLiteral("NORECIBO_FACTPAGDET"));
 
     connect(CmbF_COD_CONCEPTO_, &BoundWidget::Change, this, [this] { conceptoCambiado(); });
     connect(CmbF_COD_CONCEPTO_, &FormsComboBox::Click, this, [this] {
@@ -134,18 +118,39 @@ frmFACTURASPAGADORDETALLES::frmFACTURASPAGADORDETALLES(QWidget* parent) : Record
 
 void frmFACTURASPAGADORDETALLES::buildLayout()
 {
-    QGridLayout* campos =
-        forms::campos::filaConcepto(this, CmbF_COD_CONCEPTO_, txtDESCRIPCION_, txtNUNID_, txtPRECUNID_, txtIMPORTE_);
+    auto number = [](const char* name, const char* format) {
+        return [name, format](QWidget* parent) {
+            return cajaNumero(parent, QString::fromLatin1(name), QString::fromUtf8(format));
+        };
+    };
+    // The line under its captions, its notes and mark below.
+    auto* campos = new QGridLayout;
+    addFields(this, *campos, {
+        // Typing allowed, so the concept can be cleared.
+        own([](QWidget* parent) { return conceptCombo(parent, platform::controls::fmStyleDropDownCombo); })
+            .into(CmbF_COD_CONCEPTO_).bind("COD_CONCEPTO").label("Concepto").labelAbove(0, 0),
+        text("txtDESCRIPCION_FACTPAGDET", 40).into(txtDESCRIPCION_).bind("DESCRIPCION_FACTPAGDET")
+            .label("Descripción").labelAbove(0, 1),
+        own(number("txtNUNID_FACTPAGDET", "#,##0.00")).into(txtNUNID_).bind("NUNID_FACTPAGDET").label("Nº Un.")
+            .labelAbove(0, 2),
+        own(number("txtPRECUNID_FACTPAGDET", "#,##0.0000 €")).into(txtPRECUNID_).bind("PRECUNID_FACTPAGDET")
+            .label("Precio").labelAbove(0, 3),
+        own(number("txtIMPORTE", "")).into(txtIMPORTE_).label("Importe").labelAbove(0, 4),
+    });
+    auto* notas = new QGridLayout;
+    addFields(this, *notas, {
+        text("txtOBSV_FACTPAGDET", 150).into(txtOBSV_).bind("OBSV_FACTPAGDET").label("Observaciones:").at(0),
+        check("chkNORECIBO_FACTPAGDET", QString()).into(chkNORECIBO_).bind("NORECIBO_FACTPAGDET")
+            .label("No incluir en Recibo:").at(0, 1),
+    });
+    campos->setColumnStretch(1, 1);
+    notas->setColumnStretch(1, 1);
+    txtIMPORTE_->setLocked(true);
+    txtIMPORTE_->setFocusPolicy(Qt::NoFocus);
     CmbF_COD_CONCEPTO_->setFixedWidth(platform::twipsToPixelsX(1100));
     for (QWidget* numero : {static_cast<QWidget*>(txtNUNID_), static_cast<QWidget*>(txtPRECUNID_),
                             static_cast<QWidget*>(txtIMPORTE_)})
         numero->setFixedWidth(platform::twipsToPixelsX(1300));
-
-    auto* notas = new QHBoxLayout;
-    notas->addWidget(new QLabel(QStringLiteral("Observaciones:"), this));
-    notas->addWidget(txtOBSV_, 1);
-    notas->addWidget(new QLabel(QStringLiteral("No incluir en Recibo:"), this));
-    notas->addWidget(chkNORECIBO_);
 
     auto* base = new QHBoxLayout(PictureBase_);
     base->setContentsMargins(0, 0, 0, 0);

@@ -127,13 +127,8 @@ void frmCLIENTES::formLoad()
         loadRecordSource(consultas::clientes(CodEmpresa), false);
         listFromCommand(*DCmPROVINCIA_, QStringLiteral("PROVINCIAS"));
         listFromCommand(*DCmbTIPOADMON_, QStringLiteral("TIPO_ADMON"));
-        auto rs = DatPrimaryRs().Recordset();
-        if (rs->RecordCount() == 0) {
-            rs->AddNew();
-            ValoresPorDefecto();
-            NavegadorReg1()->ControlesNav();
-            markChanged();
-        }
+        if (DatPrimaryRs().Recordset()->RecordCount() == 0)
+            addRowWithDefaults();
         ControlTIPOADMONVisible();
     });
 }

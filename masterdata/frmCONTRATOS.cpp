@@ -70,22 +70,6 @@ constexpr std::int32_t kOperacionCancelada = static_cast<std::int32_t>(0x80040E4
 constexpr std::int64_t kColorEstadoActivo = 8388608;
 constexpr std::int64_t kColorEstadoBaja = 176;
 
-BoundTextBox* taggedBox(QWidget* parent, const QString& name, int maxLength, const QString& tag)
-{
-    BoundTextBox* box = forms::campos::textBox(parent, name, maxLength);
-    box->setTag(tag);
-    return box;
-}
-
-BoundComboBox* fixedCombo(QWidget* parent, const QString& name, const QStringList& items)
-{
-    auto* combo = new BoundComboBox(parent);
-    combo->setObjectName(name);
-    for (const QString& item : items)
-        combo->AddItem(item);
-    return combo;
-}
-
 void filterKeys(BoundWidget& field, std::function<void(int&)> filter)
 {
     QObject::connect(&field, &BoundWidget::KeyPress, &field, [filter](int& keyAscii) { filter(keyAscii); });
@@ -96,7 +80,9 @@ void filterKeys(BoundWidget& field, std::function<void(int&)> filter)
 frmCONTRATOS::frmCONTRATOS(QWidget* parent) : forms::RecordWindow(formName(), parent)
 {
     setWindowTitle(QStringLiteral(" Contratos"));
-    buildHeader();
+    // Unlike other record windows, this one's data combos take text as typed.
+    keepDataComboCase();
+    auto* header = buildHeader();
 
     auto* tab = makeTabControl();
     QWidget* general = buildGeneralPage(tab->addPage(QStringLiteral(" Datos &Generales")));
@@ -107,19 +93,6 @@ frmCONTRATOS::frmCONTRATOS(QWidget* parent) : forms::RecordWindow(formName(), pa
 
     cmdRefresh_ = new QPushButton(QStringLiteral("&Refrescar"), this);
     cmdRefresh_->setObjectName(QStringLiteral("cmdRefresh"));
-
-    auto* header = new QGridLayout;
-    int row = 0;
-    addRow(*header, row, QStringLiteral("Empresa:"), txtCOD_EMPRESA_);
-    auto* client = new QHBoxLayout;
-    client->addWidget(txtNIF_CLIENTE_);
-    client->addWidget(TxtNOMBRE_CLIENTE_, 1);
-    header->addWidget(new QLabel(QStringLiteral("Cliente:")), row, 2);
-    header->addLayout(client, row++, 3);
-    addRow(*header, row, QStringLiteral("Código:"), MkCOD_CTO_);
-    addRow(*header, row++, QStringLiteral("Objeto:"), txtOBJ_CTO_, 1);
-    addRow(*header, row++, QStringLiteral("Prefijo COD_USU:"), txtPREFIJOCODUSU_CTO_);
-    header->setColumnStretch(3, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(cmdRefresh_);
@@ -141,7 +114,7 @@ frmCONTRATOS::frmCONTRATOS(QWidget* parent) : forms::RecordWindow(formName(), pa
     numFact_ = {&datNumFactRS_, grdDataGridNUMFACT_, NavegadorReg2NumFact_};
     opciones_ = {&datContratosOpciones_, grDataGridContratosOpciones_, NavegadorReg2CtosOpciones_};
 
-    bindFields();
+    connectFields();
     connectRecordEvents();
     // The window's grid handlers come before the navigators' (bound on loading).
     connectConceptsGrid();
@@ -163,50 +136,56 @@ frmCONTRATOS::~frmCONTRATOS()
         delete sub->nav;
 }
 
-void frmCONTRATOS::buildHeader()
+QGridLayout* frmCONTRATOS::buildHeader()
 {
-    txtCOD_EMPRESA_ = textBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
-    txtCOD_EMPRESA_->setLocked(true);
-    txtNIF_CLIENTE_ = textBox(this, QStringLiteral("txtNIF_CLIENTE"), 9);
-    txtNIF_CLIENTE_->setLocked(true);
-    TxtNOMBRE_CLIENTE_ = textBox(this, QStringLiteral("TxtNOMBRE_CLIENTE"), 40);
-    TxtNOMBRE_CLIENTE_->setLocked(true);
-    MkCOD_CTO_ = new MaskedEdit(this);
-    MkCOD_CTO_->setObjectName(QStringLiteral("MkCOD_CTO"));
-    MkCOD_CTO_->setMaxLength(5);
-    MkCOD_CTO_->setTag(QStringLiteral("Código del Contrato, Nº de Obra, etc."));
-    txtOBJ_CTO_ = taggedBox(this, QStringLiteral("txtOBJ_CTO"), 60,
-                          QStringLiteral("Objeto del Contrato (breve descripción del objeto)"));
-    txtPREFIJOCODUSU_CTO_ = taggedBox(this, QStringLiteral("txtPREFIJOCODUSU_CTO"), 0, QStringLiteral("Prefijo COD_USU"));
+    // The client's NIF and name share the cell beside its label.
+    auto* header = new QGridLayout;
+    auto* client = new QGridLayout;
+    addFields(this, *header, {
+        text("txtCOD_EMPRESA", 3).into(txtCOD_EMPRESA_).bind("COD_EMPRESA").label("Empresa:").at(0),
+    });
+    addFields(this, *client, {
+        text("txtNIF_CLIENTE", 9).into(txtNIF_CLIENTE_).bind("NIF_CLIENTE").cell(0, 0),
+        text("TxtNOMBRE_CLIENTE", 40).into(TxtNOMBRE_CLIENTE_).bind("NOMBRE_CLIENTE").cell(0, 1),
+    });
+    header->addWidget(new QLabel(QStringLiteral("Cliente:")), 0, 2);
+    header->addLayout(client, 0, 3);
+    addFields(this, *header, {
+        masked("MkCOD_CTO", 5).into(MkCOD_CTO_).bind("COD_CTO")
+            .named("Código del Contrato, Nº de Obra, etc.").label("Código:").at(1),
+        text("txtOBJ_CTO", 60).into(txtOBJ_CTO_).bind("OBJ_CTO")
+            .named("Objeto del Contrato (breve descripción del objeto)").label("Objeto:").at(1, 1),
+        text("txtPREFIJOCODUSU_CTO", 0).into(txtPREFIJOCODUSU_CTO_).bind("PREFIJOCODUSU_CTO")
+            .named("Prefijo COD_USU").label("Prefijo COD_USU:").at(2),
+    });
+    client->setColumnStretch(1, 1);
+    header->setColumnStretch(3, 1);
+    for (BoundTextBox* shown : {txtCOD_EMPRESA_, txtNIF_CLIENTE_, TxtNOMBRE_CLIENTE_})
+        shown->setLocked(true);
+    return header;
 }
 
 QWidget* frmCONTRATOS::buildGeneralPage(QWidget* page)
 {
-    DTP_FECINI_CTO_ = datePicker(page, QStringLiteral("DTP_FECINI_CTO"), QStringLiteral("Fecha de Inicio"));
-    DTP_FECFIN_CTO_ = datePicker(page, QStringLiteral("DTP_FECFIN_CTO"), QStringLiteral("Fecha de Finalización"));
-    DCmESTADO_CTO_ = dataCombo(page, QStringLiteral("DCmESTADO_CTO"), QStringLiteral("LIT_ESTADO"),
-                               QStringLiteral("COD_ESTADO"));
-    DTPFECEST_CTO_ = datePicker(page, QStringLiteral("DTPFECEST_CTO"), QStringLiteral("Fecha de Baja"));
     QStringList prorrogas;
     for (int n = 1; n <= 12; ++n)
         prorrogas << QString::number(n);
-    CmbNPROMAX_CTO_ = fixedCombo(page, QStringLiteral("CmbNPROMAX_CTO"), prorrogas);
-    CmbNPROMAX_CTO_->setText(QStringLiteral("0"));
-    txtOBSV_ = notesBox(page, QStringLiteral("txtOBSV"));
+    auto* grid = new QGridLayout(page);
+    addFields(page, *grid, {
+        date("DTP_FECINI_CTO", "Fecha de Inicio").into(DTP_FECINI_CTO_).bind("FECINI_CTO").label("Fecha Inicio:").at(0),
+        date("DTP_FECFIN_CTO", "Fecha de Finalización").into(DTP_FECFIN_CTO_).bind("FECFIN_CTO")
+            .label("Fecha Fin:").at(0, 1),
+        list("DCmESTADO_CTO", "LIT_ESTADO", "COD_ESTADO").into(DCmESTADO_CTO_).bind("ESTADO_CTO")
+            .label("Estado:").at(1),
+        date("DTPFECEST_CTO", "Fecha de Baja").into(DTPFECEST_CTO_).bind("FECEST_CTO").label("Fecha Baja:")
+            .labelInto(lblFechaBaja_, "lblFechaBaja").at(1, 1),
+        combo("CmbNPROMAX_CTO", prorrogas).into(CmbNPROMAX_CTO_).bind("NPROMAX_CTO")
+            .label("Nº Máximo de Prórrogas:").at(2),
+        notes("txtOBSV").into(txtOBSV_).bind("OBSV1_CTO").label("Observaciones:").labelAbove(3, 0, 4),
+    }, kPaginaGeneral);
     cmdGruposConceptos_ = new QPushButton(QStringLiteral("Grupos de &Conceptos"), page);
     cmdGruposConceptos_->setObjectName(QStringLiteral("cmdGruposConceptos"));
-
-    auto* grid = new QGridLayout(page);
-    int row = 0;
-    addRow(*grid, row, QStringLiteral("Fecha Inicio:"), DTP_FECINI_CTO_);
-    addRow(*grid, row++, QStringLiteral("Fecha Fin:"), DTP_FECFIN_CTO_, 1);
-    addRow(*grid, row, QStringLiteral("Estado:"), DCmESTADO_CTO_);
-    lblFechaBaja_ = addRow(*grid, row++, QStringLiteral("Fecha Baja:"), DTPFECEST_CTO_, 1);
-    lblFechaBaja_->setObjectName(QStringLiteral("lblFechaBaja"));
-    addRow(*grid, row++, QStringLiteral("Nº Máximo de Prórrogas:"), CmbNPROMAX_CTO_);
-    grid->addWidget(new QLabel(QStringLiteral("Observaciones:")), row++, 0);
-    grid->addWidget(txtOBSV_, row++, 0, 1, 4);
-    grid->addWidget(cmdGruposConceptos_, row++, 3);
+    grid->addWidget(cmdGruposConceptos_, 5, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     followPage(*cmdGruposConceptos_, kPaginaGeneral);
@@ -216,58 +195,48 @@ QWidget* frmCONTRATOS::buildGeneralPage(QWidget* page)
 QWidget* frmCONTRATOS::buildBillingPage(QWidget* page)
 {
     auto* iva = new QGroupBox(QStringLiteral("IVA"), page);
-    chkEXENTOIVA_CTO_ = checkBox(iva, QStringLiteral("chkEXENTOIVA_CTO"), QStringLiteral("¿Exento del IVA?"));
-    DCmTIVA_CTO_ = dataCombo(iva, QStringLiteral("DCmTIVA_CTO"), QStringLiteral("Lit_Iva"), QStringLiteral("Tipo_Iva"));
-    chkPRECIOIVAINC_CTO_ =
-        checkBox(iva, QStringLiteral("chkPRECIOIVAINC_CTO"), QStringLiteral("¿Precios con el IVA incluido?"));
-    chkPRECIOIVAINC_CTO_->setToolTip(QStringLiteral("¿Los precios llevan el  impuesto indirecto (IVA) incluido?"));
-    txtTEXTEXENTOIVA_CTO_ = notesBox(iva, QStringLiteral("txtTEXTEXENTOIVA_CTO"));
-    txtTEXTEXENTOIVA_CTO_->setMaxLength(100);
     auto* ivaGrid = new QGridLayout(iva);
-    ivaGrid->addWidget(chkEXENTOIVA_CTO_, 0, 0, 1, 2);
-    lblTipoIva_ = addRow(*ivaGrid, 1, QStringLiteral("Tipo del IVA:"), DCmTIVA_CTO_);
-    ivaGrid->addWidget(chkPRECIOIVAINC_CTO_, 2, 0, 1, 2);
-    lblTextoExencion_ = addRow(*ivaGrid, 3, QStringLiteral("Texto de la Exención:"), txtTEXTEXENTOIVA_CTO_);
-    lblTipoIva_->setObjectName(QStringLiteral("lblTipoIva"));
-    lblTextoExencion_->setObjectName(QStringLiteral("lblTextoExencion"));
+    addFields(iva, *ivaGrid, {
+        // Bound without a page: it brings its page forward as a plain widget.
+        check("chkEXENTOIVA_CTO", "¿Exento del IVA?").into(chkEXENTOIVA_CTO_).bind("EXENTOIVA_CTO").pageless()
+            .cell(0, 0, 2),
+        list("DCmTIVA_CTO", "Lit_Iva", "Tipo_Iva").into(DCmTIVA_CTO_).bind("TIVA_CTO").label("Tipo del IVA:")
+            .labelInto(lblTipoIva_, "lblTipoIva").at(1),
+        check("chkPRECIOIVAINC_CTO", "¿Precios con el IVA incluido?").into(chkPRECIOIVAINC_CTO_)
+            .bind("PRECIOIVAINC_CTO").cell(2, 0, 2),
+        notes("txtTEXTEXENTOIVA_CTO").into(txtTEXTEXENTOIVA_CTO_).bind("TEXTEXENTOIVA_CTO")
+            .label("Texto de la Exención:").labelInto(lblTextoExencion_, "lblTextoExencion").at(3),
+    }, kPaginaFacturacion);
+    followPage(*chkEXENTOIVA_CTO_, kPaginaFacturacion);
+    chkPRECIOIVAINC_CTO_->setToolTip(QStringLiteral("¿Los precios llevan el  impuesto indirecto (IVA) incluido?"));
+    txtTEXTEXENTOIVA_CTO_->setMaxLength(100);
     ivaGrid->setRowStretch(4, 1);
 
     auto* facturacion = new QGroupBox(QStringLiteral("Facturación"), page);
-    CmbINFDETFACT_CTO_ = fixedCombo(facturacion, QStringLiteral("CmbINFDETFACT_CTO"),
-                                    {QStringLiteral("DRFacturasPagador"), QStringLiteral("DRFacturasPagador2")});
-    chkGENFACTCERO_CTO_ =
-        checkBox(facturacion, QStringLiteral("chkGENFACTCERO_CTO"), QStringLiteral("Generar Facturas con Importe Cero"));
-    CmbVENCPAG_CTO_ = fixedCombo(facturacion, QStringLiteral("CmbVENCPAG_CTO"),
-                                 {QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("25"),
-                                  QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("90"), QStringLiteral("120"),
-                                  QStringLiteral("150"), QStringLiteral("180")});
-    DCmFORPAG_CTO_ = dataCombo(facturacion, QStringLiteral("DCmFORPAG_CTO"), QStringLiteral("NOMBRE_FORPAGO"),
-                               QStringLiteral("COD_FORPAGO"));
-    DCmPERFACT_CTO_ = dataCombo(facturacion, QStringLiteral("DCmPERFACT_CTO"), QStringLiteral("LIT_PERFACT"),
-                                QStringLiteral("COD_PERFACT"));
-    DCmTIPONUMFACTUSUS_CTO_ = dataCombo(facturacion, QStringLiteral("DCmTIPONUMFACTUSUS_CTO"),
-                                        QStringLiteral("LIT_TIPONUMFACT"), QStringLiteral("COD_TIPONUMFACT"));
-    DCmTIPONUMFACT_CTO_ = dataCombo(facturacion, QStringLiteral("DCmTIPONUMFACT_CTO"),
-                                    QStringLiteral("LIT_TIPONUMFACTCTO"), QStringLiteral("COD_TIPONUMFACTCTO"));
-    DCmTIPODOCUMENTOCLI_CTO_ = dataCombo(facturacion, QStringLiteral("DCmTIPODOCUMENTOCLI_CTO"),
-                                         QStringLiteral("LIT_TIPODOCFACT"), QStringLiteral("COD_TIPODOCFACT"));
-    DCmTIPODOCUMENTOUSU_CTO_ = dataCombo(facturacion, QStringLiteral("DCmTIPODOCUMENTOUSU_CTO"),
-                                         QStringLiteral("LIT_TIPODOCFACT"), QStringLiteral("COD_TIPODOCFACT"));
-
-    QWidget* numeros = buildCountersFrame(facturacion);
-
     auto* factGrid = new QGridLayout(facturacion);
-    int row = 0;
-    addRow(*factGrid, row++, QStringLiteral("Nombre Informe \"Factura\":"), CmbINFDETFACT_CTO_);
-    factGrid->addWidget(chkGENFACTCERO_CTO_, row++, 0, 1, 2);
-    addRow(*factGrid, row++, QStringLiteral("Vencimiento (días):"), CmbVENCPAG_CTO_);
-    addRow(*factGrid, row++, QStringLiteral("Forma de Pago:"), DCmFORPAG_CTO_);
-    addRow(*factGrid, row++, QStringLiteral("Periodo de Facturación:"), DCmPERFACT_CTO_);
-    addRow(*factGrid, row++, QStringLiteral("Tipo Numeración Facts. Usuarios:"), DCmTIPONUMFACTUSUS_CTO_);
-    addRow(*factGrid, row++, QStringLiteral("Numeración General Facturas:"), DCmTIPONUMFACT_CTO_);
-    addRow(*factGrid, row++, QStringLiteral("Tipo docum. a generar al Cliente:"), DCmTIPODOCUMENTOCLI_CTO_);
-    addRow(*factGrid, row++, QStringLiteral("Tipo docum. a generar a Usuarios:"), DCmTIPODOCUMENTOUSU_CTO_);
-    factGrid->addWidget(numeros, 0, 2, row, 1);
+    addFields(facturacion, *factGrid, {
+        combo("CmbINFDETFACT_CTO", {QStringLiteral("DRFacturasPagador"), QStringLiteral("DRFacturasPagador2")})
+            .into(CmbINFDETFACT_CTO_).bind("INFDETFACT_CTO").label("Nombre Informe \"Factura\":").at(0),
+        check("chkGENFACTCERO_CTO", "Generar Facturas con Importe Cero").into(chkGENFACTCERO_CTO_)
+            .bind("GENFACTCERO_CTO").cell(1, 0, 2),
+        combo("CmbVENCPAG_CTO", {QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("25"),
+                                 QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("90"),
+                                 QStringLiteral("120"), QStringLiteral("150"), QStringLiteral("180")})
+            .into(CmbVENCPAG_CTO_).bind("VENCPAG_CTO").label("Vencimiento (días):").at(2),
+        list("DCmFORPAG_CTO", "NOMBRE_FORPAGO", "COD_FORPAGO").into(DCmFORPAG_CTO_).bind("FORPAG_CTO")
+            .label("Forma de Pago:").at(3),
+        list("DCmPERFACT_CTO", "LIT_PERFACT", "COD_PERFACT").into(DCmPERFACT_CTO_).bind("PERFACT_CTO")
+            .label("Periodo de Facturación:").at(4),
+        list("DCmTIPONUMFACTUSUS_CTO", "LIT_TIPONUMFACT", "COD_TIPONUMFACT").into(DCmTIPONUMFACTUSUS_CTO_)
+            .bind("TIPONUMFACTUSUS_CTO").label("Tipo Numeración Facts. Usuarios:").at(5),
+        list("DCmTIPONUMFACT_CTO", "LIT_TIPONUMFACTCTO", "COD_TIPONUMFACTCTO").into(DCmTIPONUMFACT_CTO_)
+            .bind("TIPONUMFACT_CTO").label("Numeración General Facturas:").at(6),
+        list("DCmTIPODOCUMENTOCLI_CTO", "LIT_TIPODOCFACT", "COD_TIPODOCFACT").into(DCmTIPODOCUMENTOCLI_CTO_)
+            .bind("TIPODOCUMENTOCLI_CTO").label("Tipo docum. a generar al Cliente:").at(7),
+        list("DCmTIPODOCUMENTOUSU_CTO", "LIT_TIPODOCFACT", "COD_TIPODOCFACT").into(DCmTIPODOCUMENTOUSU_CTO_)
+            .bind("TIPODOCUMENTOUSU_CTO").label("Tipo docum. a generar a Usuarios:").at(8),
+    }, kPaginaFacturacion);
+    factGrid->addWidget(buildCountersFrame(facturacion), 0, 2, 9, 1);
     factGrid->setColumnStretch(1, 1);
     factGrid->setColumnStretch(2, 1);
 
@@ -277,37 +246,8 @@ QWidget* frmCONTRATOS::buildBillingPage(QWidget* page)
     return page;
 }
 
-void frmCONTRATOS::bindFields()
+void frmCONTRATOS::connectFields()
 {
-    // Unlike other record windows, this one's data combos take text as typed.
-    keepDataComboCase();
-    bindField(*txtCOD_EMPRESA_, QStringLiteral("COD_EMPRESA"));
-    bindField(*txtNIF_CLIENTE_, QStringLiteral("NIF_CLIENTE"));
-    bindField(*TxtNOMBRE_CLIENTE_, QStringLiteral("NOMBRE_CLIENTE"));
-    bindField(*MkCOD_CTO_, QStringLiteral("COD_CTO"));
-    bindField(*txtOBJ_CTO_, QStringLiteral("OBJ_CTO"));
-    bindField(*txtPREFIJOCODUSU_CTO_, QStringLiteral("PREFIJOCODUSU_CTO"));
-    bindField(*DTP_FECINI_CTO_, QStringLiteral("FECINI_CTO"), kPaginaGeneral);
-    bindField(*DTP_FECFIN_CTO_, QStringLiteral("FECFIN_CTO"), kPaginaGeneral);
-    bindField(*DCmESTADO_CTO_, QStringLiteral("ESTADO_CTO"), kPaginaGeneral);
-    bindField(*DTPFECEST_CTO_, QStringLiteral("FECEST_CTO"), kPaginaGeneral);
-    bindField(*CmbNPROMAX_CTO_, QStringLiteral("NPROMAX_CTO"), kPaginaGeneral);
-    bindField(*txtOBSV_, QStringLiteral("OBSV1_CTO"), kPaginaGeneral);
-    bindField(*chkEXENTOIVA_CTO_, QStringLiteral("EXENTOIVA_CTO"));
-    followPage(*chkEXENTOIVA_CTO_, kPaginaFacturacion);
-    bindField(*DCmTIVA_CTO_, QStringLiteral("TIVA_CTO"), kPaginaFacturacion);
-    bindField(*chkPRECIOIVAINC_CTO_, QStringLiteral("PRECIOIVAINC_CTO"), kPaginaFacturacion);
-    bindField(*txtTEXTEXENTOIVA_CTO_, QStringLiteral("TEXTEXENTOIVA_CTO"), kPaginaFacturacion);
-    bindField(*CmbINFDETFACT_CTO_, QStringLiteral("INFDETFACT_CTO"), kPaginaFacturacion);
-    bindField(*chkGENFACTCERO_CTO_, QStringLiteral("GENFACTCERO_CTO"), kPaginaFacturacion);
-    bindField(*CmbVENCPAG_CTO_, QStringLiteral("VENCPAG_CTO"), kPaginaFacturacion);
-    bindField(*DCmFORPAG_CTO_, QStringLiteral("FORPAG_CTO"), kPaginaFacturacion);
-    bindField(*DCmPERFACT_CTO_, QStringLiteral("PERFACT_CTO"), kPaginaFacturacion);
-    bindField(*DCmTIPONUMFACTUSUS_CTO_, QStringLiteral("TIPONUMFACTUSUS_CTO"), kPaginaFacturacion);
-    bindField(*DCmTIPONUMFACT_CTO_, QStringLiteral("TIPONUMFACT_CTO"), kPaginaFacturacion);
-    bindField(*DCmTIPODOCUMENTOCLI_CTO_, QStringLiteral("TIPODOCUMENTOCLI_CTO"), kPaginaFacturacion);
-    bindField(*DCmTIPODOCUMENTOUSU_CTO_, QStringLiteral("TIPODOCUMENTOUSU_CTO"), kPaginaFacturacion);
-
     auto positiveNumber = [](int& keyAscii) { forms::fgen().Solo_Numero(keyAscii, true); };
     filterKeys(*txtPREFIJOCODUSU_CTO_, positiveNumber);
     filterKeys(*CmbVENCPAG_CTO_, positiveNumber);
@@ -380,13 +320,8 @@ void frmCONTRATOS::formLoad()
         listFromCommand(*DCmTIPODOCUMENTOCLI_CTO_, QStringLiteral("TIPOSDOCUMENTOSFACT"));
         listFromCommand(*DCmTIPODOCUMENTOUSU_CTO_, QStringLiteral("TIPOSDOCUMENTOSFACT"));
 
-        auto rs = DatPrimaryRs().Recordset();
-        if (rs->RecordCount() == 0) {
-            rs->AddNew();
-            ValoresPorDefecto();
-            NavegadorReg1()->ControlesNav();
-            markChanged();
-        }
+        if (DatPrimaryRs().Recordset()->RecordCount() == 0)
+            addRowWithDefaults();
         ControlESTADOVisible();
         ControlIvaVisible();
         ActualizaForm();

@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QString>
 
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -137,7 +138,8 @@ private:
         regista::RegistaReg2* nav = nullptr;
     };
 
-    void buildHeader();
+    // The header's fields on their grid.
+    QGridLayout* buildHeader();
     QWidget* buildGeneralPage(QWidget* page);
     QWidget* buildBillingPage(QWidget* page);
     // The counters grid with its navigator, in their frame.
@@ -159,7 +161,8 @@ private:
     void chooseDependentWindow();
     // True (after the message) while the profiles window is loaded.
     bool refusesCloseWhileProfilesOpen();
-    void bindFields();
+    // Key filters and display rules of the fields.
+    void connectFields();
     void connectRecordEvents();
     void connectConceptsGrid();
     void connectCountersGrid();

@@ -231,11 +231,7 @@ void frmPERFILES::formLoad()
 {
     errorContext().guarded("Form_Load", app::appTitle(), [this] {
         shell::FForm::CargarConfiguracionGrid(*this, *grdDataGridPC_, true, false);
-        if (platform::textOrEmpty(Variant(CodContrato)).isEmpty() && platform::textOrEmpty(Variant(CodEmpresa)).isEmpty()) {
-            CodEmpresa = app::Globales::EMPRESA;
-            CodContrato = app::Globales::CONTRATO;
-        }
-        if (CodEmpresa.isEmpty() || CodContrato.isEmpty()) {
+        if (!forms::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
             // Profiles belong to one contract.
             forms::mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);

@@ -27,29 +27,35 @@ namespace masterdata {
 
 namespace mb = platform::mb;
 using platform::Variant;
-using platform::controls::BoundTextBox;
 using platform::controls::BoundWidget;
 using platform::controls::FormsComboBox;
 using namespace perfiles;
+using namespace forms::campos;
 
 frmPERFILES_CONCEPTOS::frmPERFILES_CONCEPTOS(QWidget* parent) : forms::RecordWindow(formName(), parent)
 {
     setWindowTitle(QStringLiteral(" Conceptos del Perfil"));
 
-    CmbF_COD_CONCEPTO_ = forms::campos::conceptCombo(this, platform::controls::fmStyleDropDownList);
-    txtDESCRIPCION_ = forms::campos::shownBox(this, QStringLiteral("txtDESCRIPCION"), 35, false);
-    txtNUNID_CONCEPTO_ = forms::campos::unitsBox(this, QStringLiteral("txtNUNID_CONCEPTO"));
-    txtPRECUNID_ = forms::campos::shownBox(this, QStringLiteral("txtPRECUNID"), 0, true);
-    txtIMPORTE_ = forms::campos::shownBox(this, QStringLiteral("txtIMPORTE"), 0, true);
-    txtCOD_EMPRESA_ = forms::campos::textBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
-    txtCOD_CTO_ = forms::campos::textBox(this, QStringLiteral("txtCOD_CTO"), 5);
-    txtCOD_PERFIL_ = forms::campos::textBox(this, QStringLiteral("txtCOD_PERFIL"), 5);
-    for (BoundTextBox* hidden : {txtCOD_EMPRESA_, txtCOD_CTO_, txtCOD_PERFIL_})
-        hidden->hide();
+    // The line's fields in one row under their captions, the key hidden.
+    auto* fields = new QGridLayout;
+    addFields(this, *fields, {
+        own([](QWidget* parent) { return conceptCombo(parent, platform::controls::fmStyleDropDownList); })
+            .into(CmbF_COD_CONCEPTO_).bind("COD_CONCEPTO").label("Concepto").labelAbove(0, 0),
+        own([](QWidget* parent) { return shownBox(parent, QStringLiteral("txtDESCRIPCION"), 35, false); })
+            .into(txtDESCRIPCION_).label("Descripción").labelAbove(0, 1),
+        own([](QWidget* parent) { return unitsBox(parent, QStringLiteral("txtNUNID_CONCEPTO")); })
+            .into(txtNUNID_CONCEPTO_).bind("NUNI_CONCEPTO").label("Nº Un.").labelAbove(0, 2),
+        own([](QWidget* parent) { return shownBox(parent, QStringLiteral("txtPRECUNID"), 0, true); })
+            .into(txtPRECUNID_).label("Precio").labelAbove(0, 3),
+        own([](QWidget* parent) { return shownBox(parent, QStringLiteral("txtIMPORTE"), 0, true); })
+            .into(txtIMPORTE_).label("Importe").labelAbove(0, 4),
+        text("txtCOD_EMPRESA", 3).into(txtCOD_EMPRESA_).bind("COD_EMPRESA").hidden(),
+        text("txtCOD_CTO", 5).into(txtCOD_CTO_).bind("COD_CTO").hidden(),
+        text("txtCOD_PERFIL", 5).into(txtCOD_PERFIL_).bind("COD_PERFIL").hidden(),
+    });
+    fields->setColumnStretch(1, 1);
     cmdClose()->setText(QStringLiteral(" Cerrar"));
 
-    QGridLayout* fields =
-        forms::campos::filaConcepto(this, CmbF_COD_CONCEPTO_, txtDESCRIPCION_, txtNUNID_CONCEPTO_, txtPRECUNID_, txtIMPORTE_);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(NavegadorReg1());
     bottom->addStretch(1);
@@ -58,12 +64,6 @@ frmPERFILES_CONCEPTOS::frmPERFILES_CONCEPTOS(QWidget* parent) : forms::RecordWin
     outer->addLayout(fields);
     outer->addLayout(bottom);
     resize(640, 110);
-
-    bindField(*CmbF_COD_CONCEPTO_, QStringLiteral("COD_CONCEPTO"));
-    bindField(*txtNUNID_CONCEPTO_, QStringLiteral("NUNI_CONCEPTO"));
-    bindField(*txtCOD_EMPRESA_, QStringLiteral("COD_EMPRESA"));
-    bindField(*txtCOD_CTO_, QStringLiteral("COD_CTO"));
-    bindField(*txtCOD_PERFIL_, QStringLiteral("COD_PERFIL"));
 
     connect(CmbF_COD_CONCEPTO_, &BoundWidget::Change, this, [this] {
         ActualizaDescripcion();
@@ -83,11 +83,7 @@ void frmPERFILES_CONCEPTOS::formLoad()
     errorContext().guarded("Form_Load", app::appTitle(), [this] {
         FormsComboBox& combo = *CmbF_COD_CONCEPTO_;
         forms::campos::columnasListaConceptos(combo);
-        if (platform::textOrEmpty(Variant(CodContrato)).isEmpty() && platform::textOrEmpty(Variant(CodEmpresa)).isEmpty()) {
-            CodEmpresa = app::Globales::EMPRESA;
-            CodContrato = app::Globales::CONTRATO;
-        }
-        if (CodEmpresa.isEmpty() || CodContrato.isEmpty()) {
+        if (!forms::tomaContratoDeTrabajo(CodEmpresa, CodContrato)) {
             // A line belongs to a profile of a contract.
             forms::mensajes().MsjNoEsPosibleAbrirFormulario();
             platform::unloadForm(this);

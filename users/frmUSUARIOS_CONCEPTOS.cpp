@@ -77,69 +77,57 @@ frmUSUARIOS_CONCEPTOS::frmUSUARIOS_CONCEPTOS(QWidget* parent) : RecordWindow(for
 
 void frmUSUARIOS_CONCEPTOS::buildFields()
 {
-    txtEMPRESA_ = shownBox(this, QStringLiteral("txtEMPRESA"), 0, false);
-    txtOBRA_ = shownBox(this, QStringLiteral("txtOBRA"), 0, false);
-    txtUsuario_ = shownBox(this, QStringLiteral("txtUsuario"), 0, false);
+    auto shown = [](const char* name, bool right) {
+        return [name, right](QWidget* parent) { return shownBox(parent, QString::fromLatin1(name), 0, right); };
+    };
+    auto* header = new QGridLayout;
+    addFields(this, *header, {
+        own(shown("txtEMPRESA", false)).into(txtEMPRESA_).label("Empresa:").at(0),
+        own(shown("txtOBRA", false)).into(txtOBRA_).label("Nº Obra:").at(0, 1),
+        own(shown("txtUsuario", false)).into(txtUsuario_).label("Usuario:").at(1, 0, 3),
+    });
 
-    CmbF_COD_CONCEPTO_ = new FormsComboBox(this);
-    CmbF_COD_CONCEPTO_->setObjectName(QStringLiteral("CmbF_COD_CONCEPTO"));
-    CmbF_COD_CONCEPTO_->setStyle(platform::controls::fmStyleDropDownList);
-    CmbF_COD_CONCEPTO_->setMatchEntry(platform::controls::fmMatchEntryComplete);
-    CmbF_COD_CONCEPTO_->setMaxLength(5);
-    txtDESCRIPCION_ = shownBox(this, QStringLiteral("txtDESCRIPCION"), 0, false);
-    txtNUNID_CONCEPTO_ = unitsBox(this, QStringLiteral("txtNUNID_CONCEPTO"));
-    txtPRECUNID_ = shownBox(this, QStringLiteral("txtPRECUNID"), 0, true);
-    txtPRECUNID_USUARIO_ = textBox(this, QStringLiteral("txtPRECUNID_USUARIO"), 0);
-    txtPRECUNID_USUARIO_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtPRECUNID_USUARIO_->setDataFormat(QStringLiteral("#,##0.00 €"));
-    chkESPREUSU_ = checkBox(this, QStringLiteral("chkESPREUSU_CONCEPTOUSU"), QStringLiteral("¿Es precio de Usuario?"));
-    txtIMPORTE_ = shownBox(this, QStringLiteral("txtIMPORTE"), 0, true);
-    DTP_FINI_ = datePicker(this, QStringLiteral("DTP_FINI"), QStringLiteral("Fecha de Inicio"));
-    DTP_FFIN_ = datePicker(this, QStringLiteral("DTP_FFIN"), QStringLiteral("Fecha de Finalización"));
-    txtOBSV_ = notesBox(this, QStringLiteral("txtOBSV_FACTPAGDET"));
+    // The line under its captions; the own-price box lies over the
+    // standard-price box (one shows at a time); the key hidden.
+    auto* fields = new QGridLayout;
+    addFields(this, *fields, {
+        own([](QWidget* parent) {
+            auto* combo = new FormsComboBox(parent);
+            combo->setObjectName(QStringLiteral("CmbF_COD_CONCEPTO"));
+            combo->setStyle(platform::controls::fmStyleDropDownList);
+            combo->setMatchEntry(platform::controls::fmMatchEntryComplete);
+            combo->setMaxLength(5);
+            return combo;
+        }).into(CmbF_COD_CONCEPTO_).bind("COD_CONCEPTO").label("Concepto").labelAbove(0, 0),
+        own(shown("txtDESCRIPCION", false)).into(txtDESCRIPCION_).label("Nombre").labelAbove(0, 1),
+        own([](QWidget* parent) { return unitsBox(parent, QStringLiteral("txtNUNID_CONCEPTO")); })
+            .into(txtNUNID_CONCEPTO_).bind("NUNID_CONCEPTOUSU").label("Nº Un.").labelAbove(0, 2),
+        own(shown("txtPRECUNID", true)).into(txtPRECUNID_).label("Precio").labelAbove(0, 3),
+        text("txtPRECUNID_USUARIO", 0).setUp<BoundTextBox>([](BoundTextBox& box) {
+            box.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            box.setDataFormat(QStringLiteral("#,##0.00 €"));
+        }).into(txtPRECUNID_USUARIO_).bind("PRECIO_CONCEPTOUSU").cell(1, 3),
+        check("chkESPREUSU_CONCEPTOUSU", "¿Es precio de Usuario?").into(chkESPREUSU_).bind("ESPREUSU_CONCEPTOUSU")
+            .cell(2, 3, 2),
+        own(shown("txtIMPORTE", true)).into(txtIMPORTE_).label("Importe").labelAbove(0, 4),
+        date("DTP_FINI", "Fecha de Inicio").into(DTP_FINI_).bind("FECHAINI_CONCEPTOUSU").label("Fecha de Inicio")
+            .labelAbove(3, 0),
+        date("DTP_FFIN", "Fecha de Finalización").into(DTP_FFIN_).bind("FECHAFIN_CONCEPTOUSU")
+            .label("Fecha de Finaliz.").labelAbove(3, 1),
+        notes("txtOBSV_FACTPAGDET").into(txtOBSV_).bind("OBSV1_CONCEPTOUSU").label("Observaciones:").labelAbove(5, 0, 5),
+        text("txtCOD_EMPRESA", 3).into(txtCOD_EMPRESA_).bind("COD_EMPRESA").hidden(),
+        text("txtCOD_CTO", 5).into(txtCOD_CTO_).bind("COD_CTO").hidden(),
+        text("txtCOD_USU", 0).into(txtCOD_USU_).bind("COD_USU").hidden(),
+    });
+    fields->setColumnStretch(1, 1);
     txtOBSV_->setMaximumHeight(60);
-    txtCOD_EMPRESA_ = textBox(this, QStringLiteral("txtCOD_EMPRESA"), 3);
-    txtCOD_CTO_ = textBox(this, QStringLiteral("txtCOD_CTO"), 5);
-    txtCOD_USU_ = textBox(this, QStringLiteral("txtCOD_USU"), 0);
-    for (BoundTextBox* hidden : {txtCOD_EMPRESA_, txtCOD_CTO_, txtCOD_USU_})
-        hidden->hide();
+
     txtIMPTOT_ = shownBox(this, QStringLiteral("txtIMPTOT"), 0, true);
     cmd2AnadirPerfil_ = new QPushButton(QStringLiteral(" Añadir de Perfil"), this);
     cmd2AnadirPerfil_->setObjectName(QStringLiteral("cmd2AñadirPerfil"));
     cmd2EliminarTodos_ = new QPushButton(QStringLiteral("Eliminar Todos"), this);
     cmd2EliminarTodos_->setObjectName(QStringLiteral("cmd2EliminarTodos"));
     cmdClose()->setText(QStringLiteral(" Cerrar"));
-
-    auto* header = new QGridLayout;
-    addRow(*header, 0, QStringLiteral("Empresa:"), txtEMPRESA_);
-    addRow(*header, 0, QStringLiteral("Nº Obra:"), txtOBRA_, 1);
-    header->addWidget(new QLabel(QStringLiteral("Usuario:"), this), 1, 0);
-    header->addWidget(txtUsuario_, 1, 1, 1, 3);
-
-    // The own-price box lies over the standard-price box: one shows at a time.
-    auto* prices = new QWidget(this);
-    auto* stack = new QGridLayout(prices);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(txtPRECUNID_, 0, 0);
-    stack->addWidget(txtPRECUNID_USUARIO_, 0, 0);
-
-    auto* fields = new QGridLayout;
-    const QList<QPair<QString, QWidget*>> top = {
-        {QStringLiteral("Concepto"), CmbF_COD_CONCEPTO_}, {QStringLiteral("Nombre"), txtDESCRIPCION_},
-        {QStringLiteral("Nº Un."), txtNUNID_CONCEPTO_},    {QStringLiteral("Precio"), prices},
-        {QStringLiteral("Importe"), txtIMPORTE_}};
-    for (int c = 0; c < top.size(); ++c) {
-        fields->addWidget(new QLabel(top[c].first, this), 0, c);
-        fields->addWidget(top[c].second, 1, c);
-    }
-    fields->addWidget(chkESPREUSU_, 2, 3, 1, 2);
-    fields->addWidget(new QLabel(QStringLiteral("Fecha de Inicio"), this), 3, 0);
-    fields->addWidget(DTP_FINI_, 4, 0);
-    fields->addWidget(new QLabel(QStringLiteral("Fecha de Finaliz."), this), 3, 1);
-    fields->addWidget(DTP_FFIN_, 4, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Observaciones:"), this), 5, 0);
-    fields->addWidget(txtOBSV_, 6, 0, 1, 5);
-    fields->setColumnStretch(1, 1);
 
     auto* totals = new QHBoxLayout;
     totals->addWidget(cmd2AnadirPerfil_);
@@ -158,17 +146,6 @@ void frmUSUARIOS_CONCEPTOS::buildFields()
     outer->addLayout(fields);
     outer->addLayout(totals);
     outer->addLayout(bottom);
-
-    bindField(*CmbF_COD_CONCEPTO_, QStringLiteral("COD_CONCEPTO"));
-    bindField(*txtNUNID_CONCEPTO_, QStringLiteral("NUNID_CONCEPTOUSU"));
-    bindField(*txtPRECUNID_USUARIO_, QStringLiteral("PRECIO_CONCEPTOUSU"));
-    bindField(*chkESPREUSU_, QStringLiteral("ESPREUSU_CONCEPTOUSU"));
-    bindField(*DTP_FINI_, QStringLiteral("FECHAINI_CONCEPTOUSU"));
-    bindField(*DTP_FFIN_, QStringLiteral("FECHAFIN_CONCEPTOUSU"));
-    bindField(*txtOBSV_, QStringLiteral("OBSV1_CONCEPTOUSU"));
-    bindField(*txtCOD_EMPRESA_, QStringLiteral("COD_EMPRESA"));
-    bindField(*txtCOD_CTO_, QStringLiteral("COD_CTO"));
-    bindField(*txtCOD_USU_, QStringLiteral("COD_USU"));
 }
 
 void frmUSUARIOS_CONCEPTOS::buildGrid()

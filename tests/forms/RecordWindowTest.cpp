@@ -2,8 +2,8 @@
 // fixture database with scripted message boxes: the load's set-up, change
 // marking by user edits only, masked values without literals, Escape, the
 // page of the focused field, the data-error box, dependent windows and the
-// hand-over on activation, and the remembered position and page; and a
-// window made from a field table.
+// hand-over on activation, and the remembered position and page; and
+// windows made from field tables.
 
 #include "forms/RecordWindow.h"
 
@@ -14,6 +14,7 @@
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
 #include "platform/controls/BoundCheckBox.h"
+#include "platform/controls/BoundComboBox.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DatePicker.h"
 #include "platform/controls/MaskedEdit.h"
@@ -103,12 +104,36 @@ protected:
     void clearContext() override { ++contextCleared; }
 };
 
+// The windows made from field tables: over CLIENTES, every row valid.
+class VentanaClientes : public forms::RecordWindow {
+public:
+    using RecordWindow::RecordWindow;
+
+    // top above the navigator and the close button.
+    void stack(QWidget* top)
+    {
+        auto* outer = new QVBoxLayout(this);
+        outer->addWidget(top);
+        outer->addWidget(NavegadorReg1());
+        outer->addWidget(cmdClose());
+    }
+
+    bool ValidadoRegistro() override { return true; }
+    void ValoresPorDefecto() override {}
+
+protected:
+    void formLoad() override
+    {
+        loadRecordSource(QStringLiteral("SELECT * FROM CLIENTES ORDER BY NIF_CLIENTE"));
+    }
+};
+
 // The same kind of window made from field tables: a page of personal data,
 // a page with a phone and a check box that does not bring its page forward.
-class frmPRUEBA_TABLA : public forms::RecordWindow {
+class frmPRUEBA_TABLA : public VentanaClientes {
     Q_OBJECT
 public:
-    frmPRUEBA_TABLA() : RecordWindow(QStringLiteral("frmPRUEBA_TABLA"))
+    frmPRUEBA_TABLA() : VentanaClientes(QStringLiteral("frmPRUEBA_TABLA"))
     {
         using namespace forms::campos;
         auto* tab = makeTabControl();
@@ -127,14 +152,8 @@ public:
             masked("MkTLF1", kMascaraTelefono).into(telefono).bind("TLF1_CLIENTE").label("Teléfono 1:").at(0),
             check("chkPUBLICO", "¿Es Público?").into(publico).bind("PUBLICO_CLIENTE").pageless().at(1),
         }, 1);
-        auto* outer = new QVBoxLayout(this);
-        outer->addWidget(tab);
-        outer->addWidget(NavegadorReg1());
-        outer->addWidget(cmdClose());
+        stack(tab);
     }
-
-    Q_INVOKABLE bool ValidadoRegistro() override { return true; }
-    Q_INVOKABLE void ValoresPorDefecto() override {}
 
     QGridLayout* datos = nullptr;
     BoundTextBox* nombre = nullptr;
@@ -144,12 +163,43 @@ public:
     BoundTextBox* notas = nullptr;
     MaskedEdit* telefono = nullptr;
     platform::controls::BoundCheckBox* publico = nullptr;
+};
 
-protected:
-    void formLoad() override
+// A line window from a field table: captions above the fields, a control
+// the window makes itself, a fixed list over a number column, a date set up
+// before it is bound, a code without a mask and a hidden key.
+class frmPRUEBA_LINEA : public VentanaClientes {
+    Q_OBJECT
+public:
+    frmPRUEBA_LINEA() : VentanaClientes(QStringLiteral("frmPRUEBA_LINEA"))
     {
-        loadRecordSource(QStringLiteral("SELECT * FROM CLIENTES ORDER BY NIF_CLIENTE"));
+        using namespace forms::campos;
+        auto* campos = new QWidget;
+        fila = new QGridLayout(campos);
+        addFields(this, *fila, {
+            own([](QWidget* parent) { return maskedBox(parent, QStringLiteral("MkCIF"), kMascaraNIF); })
+                .into(nif).bind("NIF_CLIENTE").label("NIF").labelAbove(0, 0),
+            text("TxtNOMBRE_CLIENTE", 40).into(nombre).bind("NOMBRE_CLIENTE").label("Nombre").labelAbove(0, 1, 2),
+            combo("CmbTIPO_ADMON", {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}).into(tipo)
+                .bind("TIPO_ADMON").label("Tipo").labelAbove(0, 3),
+            masked("MkCP", 5).into(cp).bind("CP_CLIENTE").cell(2, 0),
+            date("DTP_FALTA_CLIENTE").setUp<platform::controls::DatePicker>([this](platform::controls::DatePicker& p) {
+                boundAtSetUp = !p.DataField().isEmpty();
+                p.setAllowEmpty(false);
+            }).into(alta).bind("FALTA_CLIENTE").cell(2, 1),
+            text("txtCOD_EMPRESA", 3).into(empresa).bind("COD_EMPRESA").hidden(),
+        });
+        stack(campos);
     }
+
+    QGridLayout* fila = nullptr;
+    MaskedEdit* nif = nullptr;
+    BoundTextBox* nombre = nullptr;
+    platform::controls::BoundComboBox* tipo = nullptr;
+    MaskedEdit* cp = nullptr;
+    platform::controls::DatePicker* alta = nullptr;
+    BoundTextBox* empresa = nullptr;
+    bool boundAtSetUp = true;
 };
 
 // The dependent window: context members as properties.
@@ -169,6 +219,7 @@ protected:
         harness.registerWindow<frmPRUEBA_REGISTRO>();
         harness.registerWindow<frmPRUEBA_DEPENDIENTE>();
         harness.registerWindow<frmPRUEBA_TABLA>();
+        harness.registerWindow<frmPRUEBA_LINEA>();
     }
 
     frmPRUEBA_REGISTRO* open() { return harness.open<frmPRUEBA_REGISTRO>(QStringLiteral("frmPRUEBA_REGISTRO")); }
@@ -350,26 +401,17 @@ QString captionAt(QGridLayout& grid, int row, int column)
     return label ? label->text() : QString();
 }
 
-TEST_F(RecordWindowTest, AFieldTableMakesPlacesAndBindsItsFieldsInItsOrder)
-{
-    auto* window = harness.open<frmPRUEBA_TABLA>(QStringLiteral("frmPRUEBA_TABLA"));
-    ASSERT_NE(window, nullptr);
-    QGridLayout& grid = *window->datos;
+// Where a field table put a field, and the caption expected in a cell.
+struct Cell {
+    QWidget* field;
+    const char* name;
+    int row, column, span;
+    const char* caption;
+    int captionRow, captionColumn;
+};
 
-    // Each field in its cell under its name, its caption beside or above it.
-    struct Cell {
-        QWidget* field;
-        const char* name;
-        int row, column, span;
-        const char* caption;
-        int captionRow, captionColumn;
-    };
-    const Cell cells[] = {
-        {window->nombre, "TxtNOMBRE_CLIENTE", 0, 1, 3, "Nombre:", 0, 0},
-        {window->nif, "MkCIF", 1, 1, 1, "NIF/CIF:", 1, 0},
-        {window->alta, "DTP_FALTA_CLIENTE", 1, 3, 1, "Alta:", 1, 2},
-        {window->notas, "OBSV1", 3, 0, 4, "", 2, 0},
-    };
+void expectCells(QGridLayout& grid, std::initializer_list<Cell> cells)
+{
     for (const Cell& c : cells) {
         ASSERT_NE(c.field, nullptr) << c.name;
         EXPECT_EQ(c.field->objectName(), QString::fromUtf8(c.name));
@@ -378,6 +420,32 @@ TEST_F(RecordWindowTest, AFieldTableMakesPlacesAndBindsItsFieldsInItsOrder)
         EXPECT_EQ(QList<int>({row, column, rows, columns}), QList<int>({c.row, c.column, 1, c.span})) << c.name;
         EXPECT_EQ(captionAt(grid, c.captionRow, c.captionColumn), QString::fromUtf8(c.caption)) << c.name;
     }
+}
+
+// fields in the order Tab reaches them.
+QList<QWidget*> inTabOrder(QWidget* window, const QList<QWidget*>& fields)
+{
+    QList<QWidget*> order;
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if (fields.contains(w))
+            order << w;
+    }
+    return order;
+}
+
+TEST_F(RecordWindowTest, AFieldTableMakesPlacesAndBindsItsFieldsInItsOrder)
+{
+    auto* window = harness.open<frmPRUEBA_TABLA>(QStringLiteral("frmPRUEBA_TABLA"));
+    ASSERT_NE(window, nullptr);
+    QGridLayout& grid = *window->datos;
+
+    // Each field in its cell under its name, its caption beside or above it.
+    expectCells(grid, {
+        {window->nombre, "TxtNOMBRE_CLIENTE", 0, 1, 3, "Nombre:", 0, 0},
+        {window->nif, "MkCIF", 1, 1, 1, "NIF/CIF:", 1, 0},
+        {window->alta, "DTP_FALTA_CLIENTE", 1, 3, 1, "Alta:", 1, 2},
+        {window->notas, "OBSV1", 3, 0, 4, "", 2, 0},
+    });
     ASSERT_NE(window->lblAlta, nullptr);
     EXPECT_EQ(window->lblAlta->objectName(), "lblAlta");
     EXPECT_EQ(window->lblAlta->text(), "Alta:");
@@ -394,14 +462,9 @@ TEST_F(RecordWindowTest, AFieldTableMakesPlacesAndBindsItsFieldsInItsOrder)
     EXPECT_TRUE(window->rowChanged());
 
     // Tab goes through the fields in the table's order.
-    QList<QWidget*> order;
     const QList<QWidget*> fields = {window->nombre, window->nif, window->alta, window->notas, window->telefono,
                                     window->publico};
-    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
-        if (fields.contains(w))
-            order << w;
-    }
-    EXPECT_EQ(order, fields);
+    EXPECT_EQ(inTabOrder(window, fields), fields);
 
     // A field brings its page forward; a pageless one does not.
     platform::controls::TabbedPages* tab = window->SSTab1();
@@ -413,6 +476,58 @@ TEST_F(RecordWindowTest, AFieldTableMakesPlacesAndBindsItsFieldsInItsOrder)
     EXPECT_EQ(tab->Tab(), 0) << "pageless";
     emit window->telefono->GotFocus();
     EXPECT_EQ(tab->Tab(), 1);
+}
+
+TEST_F(RecordWindowTest, ALineTableSetsCaptionsAboveMakesOwnControlsAndHidesTheKey)
+{
+    harness.db().execute(QStringLiteral("UPDATE CLIENTES SET TIPO_ADMON = 2, CP_CLIENTE = '28001', "
+                                        "FALTA_CLIENTE = '2012-03-04' WHERE NIF_CLIENTE = 'A11111111'"));
+    auto* window = harness.open<frmPRUEBA_LINEA>(QStringLiteral("frmPRUEBA_LINEA"));
+    ASSERT_NE(window, nullptr);
+    QGridLayout& grid = *window->fila;
+
+    // Captions on row 0, each over its field on row 1; none beside or above
+    // the others.
+    expectCells(grid, {
+        {window->nif, "MkCIF", 1, 0, 1, "NIF", 0, 0},
+        {window->nombre, "TxtNOMBRE_CLIENTE", 1, 1, 2, "Nombre", 0, 1},
+        {window->tipo, "CmbTIPO_ADMON", 1, 3, 1, "Tipo", 0, 3},
+        {window->cp, "MkCP", 2, 0, 1, "", 1, 0},
+        {window->alta, "DTP_FALTA_CLIENTE", 2, 1, 1, "", 1, 1},
+    });
+    EXPECT_EQ(captionAt(grid, 1, 2), QString()) << "no caption beside";
+
+    // Bound, each as its kind shows it.
+    EXPECT_EQ(window->nif->ClipText(), "A11111111");
+    EXPECT_EQ(window->tipo->ListCount(), 3);
+    EXPECT_EQ(window->tipo->Text(), "2");
+    EXPECT_EQ(window->cp->MaxLength(), 5);
+    EXPECT_EQ(window->cp->Text(), "28001");
+    EXPECT_EQ(window->alta->Text(), "04/03/2012");
+    // The set-up ran on the made picker before it was bound.
+    EXPECT_FALSE(window->boundAtSetUp);
+    EXPECT_FALSE(window->alta->AllowEmpty());
+
+    // The key is bound but neither laid out nor shown.
+    ASSERT_NE(window->empresa, nullptr);
+    EXPECT_EQ(grid.indexOf(window->empresa), -1);
+    EXPECT_FALSE(window->empresa->isVisibleTo(window));
+    EXPECT_EQ(window->empresa->Text(), testsupport::kCompany);
+
+    // A choice of the fixed list reaches the number column as a number.
+    harness.type(QStringLiteral("CmbTIPO_ADMON"), QStringLiteral("3"));
+    EXPECT_TRUE(window->rowChanged());
+    EXPECT_EQ(platform::CInt(window->DatPrimaryRs().Recordset()->Fields(QStringLiteral("TIPO_ADMON")).Value()), 3);
+    // Its value is its text: one the list lacks reaches the column too (a
+    // combo whose value is its list's row would write Null).
+    harness.type(QStringLiteral("CmbTIPO_ADMON"), QStringLiteral("0"));
+    const platform::Variant typed = window->DatPrimaryRs().Recordset()->Fields(QStringLiteral("TIPO_ADMON")).Value();
+    ASSERT_FALSE(typed.isNull());
+    EXPECT_EQ(platform::CInt(typed), 0);
+
+    // Tab goes through the fields in the table's order.
+    const QList<QWidget*> fields = {window->nif, window->nombre, window->tipo, window->cp, window->alta};
+    EXPECT_EQ(inTabOrder(window, fields), fields);
 }
 
 } // namespace
