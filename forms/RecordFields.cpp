@@ -313,6 +313,11 @@ QString consultaMunicipios(int province)
            + QStringLiteral(" ORDER BY NOMBRE_MUNICIPIO;");
 }
 
+QString consultaTodosMunicipios()
+{
+    return QStringLiteral("SELECT * FROM MUNICIPIOS ORDER BY NOMBRE_MUNICIPIO;");
+}
+
 void filtraMunicipios(const DataCombo& provincia, platform::db::DataControl& municipios, DataCombo& municipio,
                       const QString& closing)
 {

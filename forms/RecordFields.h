@@ -53,6 +53,8 @@ platform::controls::MaskedEdit* maskedBox(QWidget* parent, const QString& name, 
 bool provinciaDeCP(const QString& cp, platform::controls::DataCombo& provincia);
 // The municipalities of a province, by name.
 QString consultaMunicipios(int province);
+// Every municipality, by name.
+QString consultaTodosMunicipios();
 // Lists in municipio (through its row source municipios) the municipalities
 // of the province chosen in provincia; nothing happens while none or no
 // number is chosen. The stored municipality stays until another is chosen.

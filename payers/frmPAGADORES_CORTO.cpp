@@ -8,7 +8,7 @@
 #include "forms/Libreria.h"
 #include "forms/RecordFields.h"
 #include "payers/PayerWindowParts.h"
-#include "users/BuscaPersonas.h"
+#include "forms/BuscaPersonas.h"
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
@@ -128,7 +128,7 @@ void frmPAGADORES_CORTO::formLoad()
         loadStep([&] {
             NavegadorReg1()->setAllowBuscar(true);
             NavegadorReg1()->setBuscarConCambios(true);
-            users::buscaCon(*NavegadorReg1(), kBuscaPagador);
+            forms::buscaCon(*NavegadorReg1(), kBuscaPagador);
             NavegadorReg1()->ControlesNav();
         });
         loadStep([&] {

@@ -1,4 +1,4 @@
-#include "users/BuscaPersonas.h"
+#include "forms/BuscaPersonas.h"
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
@@ -27,7 +27,7 @@
 #include <limits>
 #include <memory>
 
-namespace users {
+namespace forms {
 
 using namespace forms::campos;
 using platform::controls::BoundTextBox;
@@ -218,4 +218,4 @@ void BuscaPersonas::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-} // namespace users
+} // namespace forms
