@@ -55,6 +55,13 @@ bool provinciaDeCP(const QString& cp, platform::controls::DataCombo& provincia);
 QString consultaMunicipios(int province);
 // Every municipality, by name.
 QString consultaTodosMunicipios();
+// A new row's company and contract: the opener's when it gave a company,
+// otherwise the working ones.
+void empresaContratoPorDefecto(platform::controls::BoundTextBox& empresa, platform::controls::BoundTextBox& contrato,
+                               const QString& codEmpresa, const QString& codContrato);
+// A new row's province and municipality: the working ones (the municipality
+// only when one is set).
+void provinciaMunicipioPorDefecto(platform::controls::DataCombo& provincia, platform::controls::DataCombo& municipio);
 // Lists in municipio (through its row source municipios) the municipalities
 // of the province chosen in provincia; nothing happens while none or no
 // number is chosen. The stored municipality stays until another is chosen.

@@ -21,7 +21,6 @@
 #include "platform/controls/MaskedEdit.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
-#include "platform/ValueText.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -38,7 +37,6 @@ namespace mb = platform::mb;
 namespace G = app::Globales;
 using forms::fgen;
 using forms::mensajes;
-using platform::Variant;
 using namespace forms::campos;
 using forms::campos::text;
 
@@ -245,13 +243,7 @@ bool frmPAGADORES_CORTO::ValidadoRegistro()
 void frmPAGADORES_CORTO::ValoresPorDefecto()
 {
     errorContext().guarded("ValoresPorDefecto", app::appTitle(), [this] {
-        if (!platform::nzText(Variant(CodEmpresa)).isEmpty()) {
-            txtCOD_EMPRESA_->setText(CodEmpresa);
-            txtCOD_CTO_->setText(CodContrato);
-        } else {
-            txtCOD_EMPRESA_->setText(G::EMPRESA);
-            txtCOD_CTO_->setText(G::CONTRATO);
-        }
+        empresaContratoPorDefecto(*txtCOD_EMPRESA_, *txtCOD_CTO_, CodEmpresa, CodContrato);
         if (!NifPagador.isEmpty() && MkNIF_->ClipText().isEmpty())
             MkNIF_->setText(NifPagador);
         ChkMARCA_->setValue(platform::controls::vbUnchecked);

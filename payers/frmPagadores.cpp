@@ -4,7 +4,6 @@
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
 #include "app/FGenerales.h"
-#include "app/Globales.h"
 #include "billing/ConsultaFacturasPersona.h"
 #include "forms/BuscaPersonas.h"
 #include "forms/Libreria.h"
@@ -342,16 +341,8 @@ void frmPagadores::ActualizaForm()
 void frmPagadores::ValoresPorDefecto()
 {
     errorContext().guarded("ValoresPorDefecto", app::appTitle(), [this] {
-        if (!CodEmpresa.isEmpty()) {
-            txtCOD_EMPRESA_->setText(CodEmpresa);
-            txtCOD_CTO_->setText(CodContrato);
-        } else {
-            txtCOD_EMPRESA_->setText(app::Globales::EMPRESA);
-            txtCOD_CTO_->setText(app::Globales::CONTRATO);
-        }
-        DCmPROVINCIA_->setBoundText(QString::number(app::Globales::PROVINCIA));
-        if (!app::Globales::MUNICIPIO.isEmpty())
-            DCmMUNICIPIO_->setBoundText(app::Globales::MUNICIPIO);
+        empresaContratoPorDefecto(*txtCOD_EMPRESA_, *txtCOD_CTO_, CodEmpresa, CodContrato);
+        provinciaMunicipioPorDefecto(*DCmPROVINCIA_, *DCmMUNICIPIO_);
         ChkMARCA_->setValue(platform::controls::vbUnchecked);
     });
 }
