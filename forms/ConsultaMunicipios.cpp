@@ -8,4 +8,6 @@ QString consultaMunicipios(int province)
            + QStringLiteral(" ORDER BY NOMBRE_MUNICIPIO;");
 }
 
+QString consultaTodosMunicipios() { return QStringLiteral("SELECT * FROM MUNICIPIOS ORDER BY NOMBRE_MUNICIPIO;"); }
+
 } // namespace forms::campos

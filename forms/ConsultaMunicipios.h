@@ -1,5 +1,5 @@
 #pragma once
-// The municipality list of a province, behind the record windows'
+// The municipality lists, of a province or all of them, behind the record windows'
 // municipality combos.
 
 #include <QString>
@@ -8,5 +8,7 @@ namespace forms::campos {
 
 // The municipalities of a province, by name.
 QString consultaMunicipios(int province);
+// Every municipality, by name.
+QString consultaTodosMunicipios();
 
 } // namespace forms::campos

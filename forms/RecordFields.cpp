@@ -345,6 +345,25 @@ void columnasFijas(DataGrid& grid, std::initializer_list<ColumnaFija> columns)
     grid.setAllowUpdate(false);
 }
 
+void empresaContratoPorDefecto(BoundTextBox& empresa, BoundTextBox& contrato, const QString& codEmpresa,
+                               const QString& codContrato)
+{
+    if (!codEmpresa.isEmpty()) {
+        empresa.setText(codEmpresa);
+        contrato.setText(codContrato);
+    } else {
+        empresa.setText(app::Globales::EMPRESA);
+        contrato.setText(app::Globales::CONTRATO);
+    }
+}
+
+void provinciaMunicipioPorDefecto(DataCombo& provincia, DataCombo& municipio)
+{
+    provincia.setBoundText(QString::number(app::Globales::PROVINCIA));
+    if (!app::Globales::MUNICIPIO.isEmpty())
+        municipio.setBoundText(app::Globales::MUNICIPIO);
+}
+
 void filtraMunicipios(const DataCombo& provincia, platform::db::DataControl& municipios, DataCombo& municipio,
                       const QString& closing)
 {

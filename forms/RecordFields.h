@@ -54,6 +54,13 @@ platform::controls::MaskedEdit* maskedBox(QWidget* parent, const QString& name, 
 // The province of a typed postal code chosen in the province combo; true
 // when that changed it (an empty code changes nothing).
 bool provinciaDeCP(const QString& cp, platform::controls::DataCombo& provincia);
+// A new row's company and contract: the opener's when it gave a company,
+// otherwise the working ones.
+void empresaContratoPorDefecto(platform::controls::BoundTextBox& empresa, platform::controls::BoundTextBox& contrato,
+                               const QString& codEmpresa, const QString& codContrato);
+// A new row's province and municipality: the working ones (the municipality
+// only when one is set).
+void provinciaMunicipioPorDefecto(platform::controls::DataCombo& provincia, platform::controls::DataCombo& municipio);
 // Lists in municipio (through its row source municipios) the municipalities
 // of the province chosen in provincia; nothing happens while none or no
 // number is chosen. The stored municipality stays until another is chosen.

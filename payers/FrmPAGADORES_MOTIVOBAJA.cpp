@@ -3,15 +3,15 @@
 namespace payers {
 
 FrmPAGADORES_MOTIVOBAJA::FrmPAGADORES_MOTIVOBAJA(QWidget* parent)
-    : ContractLookupEditor({.window = QStringLiteral("FrmPAGADORES_MOTIVOBAJA"),
-                            .caption = QStringLiteral(" Pagadores - Motivos de Baja"),
-                            .table = QStringLiteral("PAGADORES_MOTIVOSBAJA"),
-                            .codeField = QStringLiteral("COD_MOTBAJA"),
-                            .nameField = QStringLiteral("LIT_MOTBAJA"),
-                            .descriptionField = QStringLiteral("DESC_MOTBAJA"),
-                            .singleBorder = true,
-                            .acceso = users::LookupEditorSettings::Acceso::Administrador},
-                           parent)
+    : forms::ContractLookupEditor({.window = QStringLiteral("FrmPAGADORES_MOTIVOBAJA"),
+                                   .caption = QStringLiteral(" Pagadores - Motivos de Baja"),
+                                   .table = QStringLiteral("PAGADORES_MOTIVOSBAJA"),
+                                   .codeField = QStringLiteral("COD_MOTBAJA"),
+                                   .nameField = QStringLiteral("LIT_MOTBAJA"),
+                                   .descriptionField = QStringLiteral("DESC_MOTBAJA"),
+                                   .singleBorder = true,
+                                   .acceso = forms::LookupEditorSettings::Acceso::Administrador},
+                                  parent)
 {
 }
 

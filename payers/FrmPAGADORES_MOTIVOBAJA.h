@@ -3,11 +3,11 @@
 // contract (PAGADORES_MOTIVOSBAJA). Opened by the main window's
 // configuration menu only.
 
-#include "users/ContractLookupEditor.h"
+#include "forms/ContractLookupEditor.h"
 
 namespace payers {
 
-class FrmPAGADORES_MOTIVOBAJA : public users::ContractLookupEditor {
+class FrmPAGADORES_MOTIVOBAJA : public forms::ContractLookupEditor {
     Q_OBJECT
 public:
     explicit FrmPAGADORES_MOTIVOBAJA(QWidget* parent = nullptr);

@@ -36,7 +36,7 @@ namespace {
 const QString kUsuarios = QStringLiteral("frmUSUARIOS");
 constexpr int kColUsuario = 3;
 
-QString usuariosDe(const users::ClaveTitular& key)
+QString usuariosDe(const forms::ClaveTitular& key)
 {
     return consultaUsuariosPagador(key.company, key.contract, key.nif);
 }
@@ -103,7 +103,7 @@ void PaginaUsuariosPagador::EditarUsuarios(std::int32_t user)
         QWidget* window = shell::ventanaPorNombre(kUsuarios);
         if (!window)
             return;
-        const users::ClaveTitular key = anfitrion_.cajas();
+        const forms::ClaveTitular key = anfitrion_.cajas();
         regista::setWindowMember(window, QStringLiteral("CodEmpresa"), key.company);
         regista::setWindowMember(window, QStringLiteral("CodContrato"), key.contract);
         regista::setWindowMember(window, QStringLiteral("NifPagador"), key.nif);

@@ -6,7 +6,7 @@
 // the payer, and on that user from the grid, placed 300 twips right of and
 // below the payer window. Column 3 holds the user's code.
 
-#include "users/PaginaFacturas.h"
+#include "forms/PaginaFacturas.h"
 
 #include "platform/ErrorReport.h"
 #include "platform/db/DataControl.h"
@@ -29,9 +29,9 @@ public:
     struct Anfitrion {
         std::function<bool()> hayFilas;
         // The current payer row's key.
-        std::function<users::ClaveTitular()> filaActual;
+        std::function<forms::ClaveTitular()> filaActual;
         // The key as the header boxes and MkNIF show it.
-        std::function<users::ClaveTitular()> cajas;
+        std::function<forms::ClaveTitular()> cajas;
         std::function<bool()> filaModificada;
         QWidget* ventana = nullptr;
         platform::ErrorContext errores{platform::OwnerKind::Form, QString()};

@@ -3,13 +3,13 @@
 namespace payers {
 
 frmBUSCAPAGADOR::frmBUSCAPAGADOR(QWidget* parent)
-    : BuscaPersonas({.name = formName(),
-                     .caption = QStringLiteral(" Bucar Pagador/a..."),
-                     .suffix = QStringLiteral("_PAG"),
-                     .keyField = QStringLiteral("NIF_PAG"),
-                     .keyFrame = QStringLiteral("Búsqueda por N.I.F."),
-                     .codeField = QString()},
-                    parent)
+    : forms::BuscaPersonas({.name = formName(),
+                            .caption = QStringLiteral(" Bucar Pagador/a..."),
+                            .suffix = QStringLiteral("_PAG"),
+                            .keyField = QStringLiteral("NIF_PAG"),
+                            .keyFrame = QStringLiteral("Búsqueda por N.I.F."),
+                            .codeField = QString()},
+                           parent)
 {
 }
 

@@ -2,11 +2,11 @@
 // The payer search " Bucar Pagador/a...": of the payer window and the short
 // add-payer window, by surnames and name or by the whole NIF.
 
-#include "users/BuscaPersonas.h"
+#include "forms/BuscaPersonas.h"
 
 namespace payers {
 
-class frmBUSCAPAGADOR : public users::BuscaPersonas {
+class frmBUSCAPAGADOR : public forms::BuscaPersonas {
     Q_OBJECT
 public:
     explicit frmBUSCAPAGADOR(QWidget* parent = nullptr);

@@ -3,11 +3,11 @@
 // into the working state's NifPagadorSeleccionado (empty otherwise, and on
 // an empty list).
 
-#include "users/ConsultaPersonas.h"
+#include "forms/ConsultaPersonas.h"
 
 namespace payers {
 
-class frmPAGADORES_CONSULTA : public users::ConsultaPersonas {
+class frmPAGADORES_CONSULTA : public forms::ConsultaPersonas {
     Q_OBJECT
 public:
     explicit frmPAGADORES_CONSULTA(QWidget* parent = nullptr);

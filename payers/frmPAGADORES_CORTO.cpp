@@ -8,7 +8,7 @@
 #include "forms/Libreria.h"
 #include "forms/RecordFields.h"
 #include "payers/PayerWindowParts.h"
-#include "users/BuscaPersonas.h"
+#include "forms/BuscaPersonas.h"
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
@@ -21,7 +21,6 @@
 #include "platform/controls/MaskedEdit.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
-#include "platform/ValueText.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -38,7 +37,6 @@ namespace mb = platform::mb;
 namespace G = app::Globales;
 using forms::fgen;
 using forms::mensajes;
-using platform::Variant;
 using namespace forms::campos;
 using forms::campos::text;
 
@@ -128,7 +126,7 @@ void frmPAGADORES_CORTO::formLoad()
         loadStep([&] {
             NavegadorReg1()->setAllowBuscar(true);
             NavegadorReg1()->setBuscarConCambios(true);
-            users::buscaCon(*NavegadorReg1(), kBuscaPagador);
+            forms::buscaCon(*NavegadorReg1(), kBuscaPagador);
             NavegadorReg1()->ControlesNav();
         });
         loadStep([&] {
@@ -245,13 +243,7 @@ bool frmPAGADORES_CORTO::ValidadoRegistro()
 void frmPAGADORES_CORTO::ValoresPorDefecto()
 {
     errorContext().guarded("ValoresPorDefecto", app::appTitle(), [this] {
-        if (!platform::nzText(Variant(CodEmpresa)).isEmpty()) {
-            txtCOD_EMPRESA_->setText(CodEmpresa);
-            txtCOD_CTO_->setText(CodContrato);
-        } else {
-            txtCOD_EMPRESA_->setText(G::EMPRESA);
-            txtCOD_CTO_->setText(G::CONTRATO);
-        }
+        empresaContratoPorDefecto(*txtCOD_EMPRESA_, *txtCOD_CTO_, CodEmpresa, CodContrato);
         if (!NifPagador.isEmpty() && MkNIF_->ClipText().isEmpty())
             MkNIF_->setText(NifPagador);
         ChkMARCA_->setValue(platform::controls::vbUnchecked);

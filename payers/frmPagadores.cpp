@@ -1,17 +1,18 @@
 #include "payers/frmPagadores.h"
 #include "payers/ConsultasFichaPagador.h"
-#include "users/FichaUsuario.h"
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
 #include "app/FGenerales.h"
-#include "app/Globales.h"
+#include "billing/ConsultaFacturasPersona.h"
+#include "forms/ConsultaMunicipios.h"
+#include "forms/BuscaPersonas.h"
 #include "forms/Libreria.h"
+#include "forms/PaginaFacturas.h"
 #include "forms/RecordFields.h"
 #include "payers/PayerDeletion.h"
 #include "payers/PaginaUsuariosPagador.h"
 #include "payers/PayerWindowParts.h"
-#include "users/BuscaPersonas.h"
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
@@ -28,7 +29,6 @@
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "shell/FForm.h"
-#include "users/PaginaFacturas.h"
 #include "platform/ValueText.h"
 #include "platform/db/SqlLiteral.h"
 
@@ -109,7 +109,9 @@ frmPagadores::frmPagadores(QWidget* parent) : RecordWindow(formName(), parent)
     paginaUsuarios_ = new PaginaUsuariosPagador;
     tab->addTab(paginaUsuarios_, QStringLiteral("&Usuarios"));
     CmdEditarUsuarios_ = paginaUsuarios_->CmdEditarUsuarios();
-    paginaFacturas_ = new users::PaginaFacturas(users::TitularFacturas::Pagador);
+    paginaFacturas_ = new forms::PaginaFacturas(forms::TitularFacturas::Pagador, [](const forms::ClaveTitular& key) {
+        return billing::facturas::consultaFacturasPagador(key.company, key.contract, key.nif);
+    });
     tab->addTab(paginaFacturas_, QStringLiteral("&Facturas"));
     conectaPaginas();
 
@@ -162,14 +164,14 @@ void frmPagadores::formLoad()
             platform::unloadForm(this);
             return;
         }
-        forms::configureDataControl(datMunicipiosRS_, users::consultaTodosMunicipios());
+        forms::configureDataControl(datMunicipiosRS_, consultaTodosMunicipios());
         datMunicipiosRS_.Refresh();
 
         loadRecordSource(consultaFichaPagadores(CodEmpresa, CodContrato, NifPagador), false);
         listFromCommand(*DCmPROVINCIA_, QStringLiteral("PROVINCIAS"));
         NavegadorReg1()->setAllowBuscar(true);
         NavegadorReg1()->setBuscarConCambios(true);
-        users::buscaCon(*NavegadorReg1(), kBuscaPagador);
+        forms::buscaCon(*NavegadorReg1(), kBuscaPagador);
         NavegadorReg1()->ControlesNav();
         DCmMUNICIPIO_->ReFill();
 
@@ -196,12 +198,12 @@ void frmPagadores::conectaPaginas()
     };
     const auto filaActual = [this] {
         const auto rs = DatPrimaryRs().Recordset();
-        return users::ClaveTitular{platform::nzText(rs->value(QStringLiteral("COD_EMPRESA"))),
+        return forms::ClaveTitular{platform::nzText(rs->value(QStringLiteral("COD_EMPRESA"))),
                                    platform::nzText(rs->value(QStringLiteral("COD_CTO"))), 0,
                                    platform::nzText(rs->value(QStringLiteral("NIF_PAG")))};
     };
     const auto cajas = [this] {
-        return users::ClaveTitular{txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text(), 0, MkNIF_->ClipText()};
+        return forms::ClaveTitular{txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text(), 0, MkNIF_->ClipText()};
     };
     const auto filaModificada = [this] { return rowChanged(); };
     paginaUsuarios_->setAnfitrion({hayFilas, filaActual, cajas, filaModificada, this, errorContext()});
@@ -340,16 +342,8 @@ void frmPagadores::ActualizaForm()
 void frmPagadores::ValoresPorDefecto()
 {
     errorContext().guarded("ValoresPorDefecto", app::appTitle(), [this] {
-        if (!CodEmpresa.isEmpty()) {
-            txtCOD_EMPRESA_->setText(CodEmpresa);
-            txtCOD_CTO_->setText(CodContrato);
-        } else {
-            txtCOD_EMPRESA_->setText(app::Globales::EMPRESA);
-            txtCOD_CTO_->setText(app::Globales::CONTRATO);
-        }
-        DCmPROVINCIA_->setBoundText(QString::number(app::Globales::PROVINCIA));
-        if (!app::Globales::MUNICIPIO.isEmpty())
-            DCmMUNICIPIO_->setBoundText(app::Globales::MUNICIPIO);
+        empresaContratoPorDefecto(*txtCOD_EMPRESA_, *txtCOD_CTO_, CodEmpresa, CodContrato);
+        provinciaMunicipioPorDefecto(*DCmPROVINCIA_, *DCmMUNICIPIO_);
         ChkMARCA_->setValue(platform::controls::vbUnchecked);
     });
 }

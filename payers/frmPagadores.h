@@ -22,7 +22,7 @@
 
 class QPushButton;
 
-namespace users {
+namespace forms {
 class PaginaFacturas;
 }
 
@@ -94,7 +94,7 @@ public:
     platform::controls::BoundCheckBox* ChkMARCA() const { return ChkMARCA_; }
     QPushButton* CmdEditarUsuarios() const { return CmdEditarUsuarios_; }
     PaginaUsuariosPagador* paginaUsuarios() const { return paginaUsuarios_; }
-    users::PaginaFacturas* paginaFacturas() const { return paginaFacturas_; }
+    forms::PaginaFacturas* paginaFacturas() const { return paginaFacturas_; }
     platform::db::DataControl& DatMunicipiosRs() { return datMunicipiosRS_; }
 
 protected:
@@ -129,7 +129,7 @@ private:
     platform::controls::BoundTextBox* OBSV1_ = nullptr;
     QPushButton* CmdEditarUsuarios_ = nullptr;
     PaginaUsuariosPagador* paginaUsuarios_ = nullptr;
-    users::PaginaFacturas* paginaFacturas_ = nullptr;
+    forms::PaginaFacturas* paginaFacturas_ = nullptr;
     // The payer the pages were last filled for.
     QString NifPagadorActual;
 };

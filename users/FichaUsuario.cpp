@@ -47,11 +47,6 @@ QString consultaGrupos(const QString& company, const QString& contract)
            + QStringLiteral(" ORDER BY NOMBRE_USUGRUPO;");
 }
 
-QString consultaTodosMunicipios()
-{
-    return QStringLiteral("SELECT * FROM MUNICIPIOS ORDER BY NOMBRE_MUNICIPIO;");
-}
-
 bool existePagador(const QString& company, const QString& contract, const QString& nif)
 {
     return app::FBDatos::DCount(QStringLiteral("*"), QStringLiteral("PAGADORES"),

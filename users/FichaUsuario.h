@@ -26,8 +26,6 @@ QString consultaPagadores(const QString& company, const QString& contract);
 QString consultaMotivosBaja(const QString& company, const QString& contract);
 // The empty group first (a user without group), then the contract's groups.
 QString consultaGrupos(const QString& company, const QString& contract);
-// Every municipality, by name.
-QString consultaTodosMunicipios();
 // Whether the contract has a payer with that NIF (DCount on the shared
 // connection).
 bool existePagador(const QString& company, const QString& contract, const QString& nif);

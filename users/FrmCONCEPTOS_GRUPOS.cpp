@@ -1,5 +1,5 @@
 #include "users/FrmCONCEPTOS_GRUPOS.h"
-#include "users/TablasDelContrato.h"
+#include "forms/TablasDelContrato.h"
 
 #include "app/AppTitle.h"
 #include "platform/Conversions.h"
@@ -20,18 +20,18 @@ const QString kCode = QStringLiteral("COD_CONCEPTOGR");
 } // namespace
 
 FrmCONCEPTOS_GRUPOS::FrmCONCEPTOS_GRUPOS(QWidget* parent)
-    : ContractLookupEditor({.window = QStringLiteral("FrmCONCEPTOS_GRUPOS"),
-                            .caption = QStringLiteral(" Conceptos - Grupos del Contrato"),
-                            .table = QStringLiteral("CONCEPTOS_GRUPOS"),
-                            .codeField = kCode,
-                            .nameField = QStringLiteral("NOMBRE_CONCEPTOGR"),
-                            .descriptionField = {},
-                            .acceso = LookupEditorSettings::Acceso::Administrador,
-                            .codeLimit = 13,
-                            .nameLimit = 50,
-                            .codeWidth = 1515,
-                            .nameWidth = 5700},
-                           parent)
+    : forms::ContractLookupEditor({.window = QStringLiteral("FrmCONCEPTOS_GRUPOS"),
+                                   .caption = QStringLiteral(" Conceptos - Grupos del Contrato"),
+                                   .table = QStringLiteral("CONCEPTOS_GRUPOS"),
+                                   .codeField = kCode,
+                                   .nameField = QStringLiteral("NOMBRE_CONCEPTOGR"),
+                                   .descriptionField = {},
+                                   .acceso = forms::LookupEditorSettings::Acceso::Administrador,
+                                   .codeLimit = 13,
+                                   .nameLimit = 50,
+                                   .codeWidth = 1515,
+                                   .nameWidth = 5700},
+                                  parent)
 {
     connect(NavegadorReg1(), &regista::RegistaReg2::ClickDelBefore, this, [this](bool& boContinuar) {
         errorContext().guarded("NavegadorReg1_ClickDelBefore", app::appTitle(), [&] {
@@ -48,7 +48,7 @@ FrmCONCEPTOS_GRUPOS::FrmCONCEPTOS_GRUPOS(QWidget* parent)
 
 bool FrmCONCEPTOS_GRUPOS::ValidadoRegistro()
 {
-    if (!ContractLookupEditor::ValidadoRegistro())
+    if (!forms::ContractLookupEditor::ValidadoRegistro())
         return false;
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
         result = true;
@@ -67,7 +67,7 @@ bool FrmCONCEPTOS_GRUPOS::ValidadoRegistro()
 
 bool FrmCONCEPTOS_GRUPOS::groupInUse(const QString& code) const
 {
-    return grupoConceptosEnUso(txtCOD_EMPRESA()->Text(), txtCOD_CTO()->Text(), code);
+    return forms::grupoConceptosEnUso(txtCOD_EMPRESA()->Text(), txtCOD_CTO()->Text(), code);
 }
 
 void FrmCONCEPTOS_GRUPOS::refuseInUse() const

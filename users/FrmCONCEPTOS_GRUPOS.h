@@ -5,11 +5,11 @@
 // &Conceptos". A group that concepts of the contract use keeps its code and
 // is not deleted: the refusal names the table CONCEPTOS.
 
-#include "users/ContractLookupEditor.h"
+#include "forms/ContractLookupEditor.h"
 
 namespace users {
 
-class FrmCONCEPTOS_GRUPOS : public ContractLookupEditor {
+class FrmCONCEPTOS_GRUPOS : public forms::ContractLookupEditor {
     Q_OBJECT
 public:
     explicit FrmCONCEPTOS_GRUPOS(QWidget* parent = nullptr);

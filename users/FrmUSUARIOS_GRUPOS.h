@@ -2,11 +2,11 @@
 // " Usuarios - Grupos del Contrato": the service-user groups of a contract
 // (USUARIOS_GRUPOS). Opened by the contract window.
 
-#include "users/ContractLookupEditor.h"
+#include "forms/ContractLookupEditor.h"
 
 namespace users {
 
-class FrmUSUARIOS_GRUPOS : public ContractLookupEditor {
+class FrmUSUARIOS_GRUPOS : public forms::ContractLookupEditor {
     Q_OBJECT
 public:
     explicit FrmUSUARIOS_GRUPOS(QWidget* parent = nullptr);

@@ -3,14 +3,14 @@
 namespace users {
 
 FrmUSUARIOS_MOTIVOBAJA::FrmUSUARIOS_MOTIVOBAJA(QWidget* parent)
-    : ContractLookupEditor({.window = QStringLiteral("FrmUSUARIOS_MOTIVOBAJA"),
-                            .caption = QStringLiteral(" Usuarios - Motivos de Baja"),
-                            .table = QStringLiteral("USUARIOS_MOTIVOSBAJA"),
-                            .codeField = QStringLiteral("COD_MOTBAJA"),
-                            .nameField = QStringLiteral("LIT_MOTBAJA"),
-                            .descriptionField = QStringLiteral("DESC_MOTBAJA"),
-                            .acceso = LookupEditorSettings::Acceso::AdministradorSinContexto},
-                           parent)
+    : forms::ContractLookupEditor({.window = QStringLiteral("FrmUSUARIOS_MOTIVOBAJA"),
+                                   .caption = QStringLiteral(" Usuarios - Motivos de Baja"),
+                                   .table = QStringLiteral("USUARIOS_MOTIVOSBAJA"),
+                                   .codeField = QStringLiteral("COD_MOTBAJA"),
+                                   .nameField = QStringLiteral("LIT_MOTBAJA"),
+                                   .descriptionField = QStringLiteral("DESC_MOTBAJA"),
+                                   .acceso = forms::LookupEditorSettings::Acceso::AdministradorSinContexto},
+                                  parent)
 {
 }
 

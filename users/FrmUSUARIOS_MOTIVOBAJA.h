@@ -3,11 +3,11 @@
 // leave (USUARIOS_MOTIVOSBAJA). Opened by the contract window and, for the
 // current contract, by the main window's configuration menu.
 
-#include "users/ContractLookupEditor.h"
+#include "forms/ContractLookupEditor.h"
 
 namespace users {
 
-class FrmUSUARIOS_MOTIVOBAJA : public ContractLookupEditor {
+class FrmUSUARIOS_MOTIVOBAJA : public forms::ContractLookupEditor {
     Q_OBJECT
 public:
     explicit FrmUSUARIOS_MOTIVOBAJA(QWidget* parent = nullptr);

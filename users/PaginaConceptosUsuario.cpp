@@ -80,7 +80,7 @@ void PaginaConceptosUsuario::FiltraConceptos()
     anfitrion_.errores.guarded("FiltraConceptos", app::appTitle(), [this] {
         QString source;
         if (anfitrion_.hayFilas()) {
-            const ClaveTitular key = anfitrion_.filaActual();
+            const forms::ClaveTitular key = anfitrion_.filaActual();
             source = conceptos::consultaConceptosUsuario(key.company, key.contract, key.user);
         }
         forms::recargaRejilla(dat_, *grid_, source);
@@ -117,7 +117,7 @@ void PaginaConceptosUsuario::EditaConceptos()
         QWidget* window = shell::ventanaPorNombre(QStringLiteral("frmUSUARIOS_CONCEPTOS"));
         if (!window)
             return;
-        const ClaveTitular key = anfitrion_.filaActual();
+        const forms::ClaveTitular key = anfitrion_.filaActual();
         regista::setWindowMember(window, QStringLiteral("CodEmpresa"), key.company);
         regista::setWindowMember(window, QStringLiteral("CodContrato"), key.contract);
         regista::setWindowMember(window, QStringLiteral("CodUsuario"), key.user);

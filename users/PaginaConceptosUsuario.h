@@ -13,7 +13,7 @@
 // Anfitrion and calls FiltraConceptos() on its moves and activations and
 // TotalConceptos(false) when the amount on account changes.
 
-#include "users/PaginaFacturas.h"
+#include "forms/PaginaFacturas.h"
 
 #include "platform/ErrorReport.h"
 #include "platform/Variant.h"
@@ -39,7 +39,7 @@ public:
         std::function<bool()> hayFilas;
         // It stands on a row (not before the first or after the last).
         std::function<bool()> enFila;
-        std::function<ClaveTitular()> filaActual;
+        std::function<forms::ClaveTitular()> filaActual;
         // The row's ACUENTAIMP_USU.
         std::function<platform::Variant()> aCuentaFila;
         // The amount on account as its box shows it.

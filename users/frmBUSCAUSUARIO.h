@@ -3,11 +3,11 @@
 // window's navigator: by surnames and name, by the whole NIF or by the user
 // code.
 
-#include "users/BuscaPersonas.h"
+#include "forms/BuscaPersonas.h"
 
 namespace users {
 
-class frmBUSCAUSUARIO : public BuscaPersonas {
+class frmBUSCAUSUARIO : public forms::BuscaPersonas {
     Q_OBJECT
 public:
     explicit frmBUSCAUSUARIO(QWidget* parent = nullptr);

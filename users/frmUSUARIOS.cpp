@@ -1,6 +1,7 @@
 #include "users/frmUSUARIOS.h"
 
-#include "users/BuscaPersonas.h"
+#include "forms/ConsultaMunicipios.h"
+#include "forms/BuscaPersonas.h"
 #include "users/FichaUsuario.h"
 
 #include "app/AppTitle.h"
@@ -227,7 +228,7 @@ void frmUSUARIOS::formLoad()
 
         loadRecordSource(consultaUsuarios({CodEmpresa, CodContrato, NifPagador, CodUsuario}), false);
         NavegadorReg1()->setAllowBuscar(true);
-        buscaCon(*NavegadorReg1(), kBuscaUsuario);
+        forms::buscaCon(*NavegadorReg1(), kBuscaUsuario);
         NavegadorReg1()->ControlesNav();
         DCmMUNICIPIO_->ReFill();
 

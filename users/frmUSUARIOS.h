@@ -40,10 +40,13 @@ class DatePicker;
 class MaskedEdit;
 } // namespace platform::controls
 
+namespace forms {
+class PaginaFacturas;
+}
+
 namespace users {
 
 class PaginaConceptosUsuario;
-class PaginaFacturas;
 
 class frmUSUARIOS : public forms::RecordWindow {
     Q_OBJECT
@@ -152,7 +155,7 @@ public:
     platform::db::DataControl& DatMunicipiosRs() { return datMunicipiosRS_; }
     // The " C&onceptos Fijos" (2) and "&Facturas" (3) pages.
     PaginaConceptosUsuario* paginaConceptos() const { return paginaConceptos_; }
-    PaginaFacturas* paginaFacturas() const { return paginaFacturas_; }
+    forms::PaginaFacturas* paginaFacturas() const { return paginaFacturas_; }
     platform::db::DataControl& DatPagadoresRs() { return datPagadoresRS_; }
 
 signals:
@@ -207,7 +210,7 @@ private:
     QString codigoEstado() const;
 
     PaginaConceptosUsuario* paginaConceptos_ = nullptr;
-    PaginaFacturas* paginaFacturas_ = nullptr;
+    forms::PaginaFacturas* paginaFacturas_ = nullptr;
     platform::db::DataControl datMunicipiosRS_;
     platform::db::DataControl datPagadoresRS_;
     CodigoUsuarioNuevo codigoNuevo_;

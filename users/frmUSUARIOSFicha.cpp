@@ -7,7 +7,6 @@
 
 #include "app/AppTitle.h"
 #include "app/FGenerales.h"
-#include "app/Globales.h"
 #include "forms/Libreria.h"
 #include "forms/RecordFields.h"
 #include "platform/Conversions.h"
@@ -388,19 +387,11 @@ bool frmUSUARIOS::compruebaFicha()
 void frmUSUARIOS::ValoresPorDefecto()
 {
     errorContext().guarded("ValoresPorDefecto", app::appTitle(), [this] {
-        if (!CodEmpresa.isEmpty()) {
-            txtCOD_EMPRESA_->setText(CodEmpresa);
-            txtCOD_CTO_->setText(CodContrato);
-        } else {
-            txtCOD_EMPRESA_->setText(app::Globales::EMPRESA);
-            txtCOD_CTO_->setText(app::Globales::CONTRATO);
-        }
+        empresaContratoPorDefecto(*txtCOD_EMPRESA_, *txtCOD_CTO_, CodEmpresa, CodContrato);
         if (!NifPagador.isEmpty())
             escribeEnFila(QStringLiteral("NIF_PAG"), Variant(NifPagador));
         txtSEXO_->setText(QStringLiteral("1"));
-        DCmPROVINCIA_->setBoundText(QString::number(app::Globales::PROVINCIA));
-        if (!app::Globales::MUNICIPIO.isEmpty())
-            DCmMUNICIPIO_->setBoundText(app::Globales::MUNICIPIO);
+        provinciaMunicipioPorDefecto(*DCmPROVINCIA_, *DCmMUNICIPIO_);
         DCmESTADO_->setBoundText(QStringLiteral("A"));
         DCmFORMAPAGO_->setBoundText(kFormaPagoCuenta);
         ChkMARCA_->setValue(platform::controls::vbUnchecked);

@@ -3,9 +3,10 @@
 #include "users/frmUSUARIOS.h"
 
 #include "users/PaginaConceptosUsuario.h"
-#include "users/PaginaFacturas.h"
 
 #include "app/AppTitle.h"
+#include "billing/ConsultaFacturasPersona.h"
+#include "forms/PaginaFacturas.h"
 #include "platform/Conversions.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataGrid.h"
@@ -40,7 +41,9 @@ void frmUSUARIOS::instalaPaginas()
     platform::controls::TabbedPages* tab = SSTab1();
     paginaConceptos_ = new PaginaConceptosUsuario;
     tab->addTab(paginaConceptos_, QStringLiteral(" C&onceptos Fijos"));
-    paginaFacturas_ = new PaginaFacturas(TitularFacturas::Usuario);
+    paginaFacturas_ = new forms::PaginaFacturas(forms::TitularFacturas::Usuario, [](const forms::ClaveTitular& key) {
+        return billing::facturas::consultaFacturasUsuario(key.company, key.contract, key.user);
+    });
     tab->addTab(paginaFacturas_, QStringLiteral("&Facturas"));
 
     const auto hayFilas = [this] {
@@ -49,9 +52,9 @@ void frmUSUARIOS::instalaPaginas()
     };
     const auto filaActual = [this] {
         const auto rs = DatPrimaryRs().Recordset();
-        return ClaveTitular{platform::textOrEmpty(rs->value(QStringLiteral("COD_EMPRESA"))),
-                            platform::textOrEmpty(rs->value(QStringLiteral("COD_CTO"))), codigo(rs->value(QStringLiteral("COD_USU"))),
-                            QString()};
+        return forms::ClaveTitular{platform::textOrEmpty(rs->value(QStringLiteral("COD_EMPRESA"))),
+                                   platform::textOrEmpty(rs->value(QStringLiteral("COD_CTO"))),
+                                   codigo(rs->value(QStringLiteral("COD_USU"))), QString()};
     };
     const auto filaModificada = [this] { return rowChanged(); };
 
@@ -63,8 +66,8 @@ void frmUSUARIOS::instalaPaginas()
     paginaFacturas_->setAnfitrion(
         {hayFilas, filaActual,
          [this] {
-             return ClaveTitular{txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text(), codigo(Variant(txtCOD_USU_->Text())),
-                                 QString()};
+             return forms::ClaveTitular{txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text(),
+                                        codigo(Variant(txtCOD_USU_->Text())), QString()};
          },
          filaModificada, [this] { return LlamadoDesdeFacturas; }, this, errorContext()});
 

@@ -3,11 +3,11 @@
 // COD_USU into the working state's CodUsuarioSeleccionado (0 otherwise) and
 // refuses an empty list with "Seleccione un Usuario...".
 
-#include "users/ConsultaPersonas.h"
+#include "forms/ConsultaPersonas.h"
 
 namespace users {
 
-class frmUSUARIOS_CONSULTA : public ConsultaPersonas {
+class frmUSUARIOS_CONSULTA : public forms::ConsultaPersonas {
     Q_OBJECT
 public:
     explicit frmUSUARIOS_CONSULTA(QWidget* parent = nullptr);

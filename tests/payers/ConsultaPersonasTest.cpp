@@ -27,7 +27,7 @@ namespace G = app::Globales;
 using payers::frmPAGADORES_CONSULTA;
 using platform::Variant;
 using testsupport::WindowHarness;
-using users::ConsultaPersonas;
+using forms::ConsultaPersonas;
 using users::frmUSUARIOS_CONSULTA;
 
 namespace {

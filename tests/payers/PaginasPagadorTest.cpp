@@ -7,8 +7,8 @@
 
 #include "payers/PaginaUsuariosPagador.h"
 #include "payers/frmPagadores.h"
-#include "users/ConsultaFacturasPersona.h"
-#include "users/PaginaFacturas.h"
+#include "billing/ConsultaFacturasPersona.h"
+#include "forms/PaginaFacturas.h"
 
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
@@ -158,7 +158,7 @@ TEST_F(PaginasPagadorTest, InvoicesAreLoadedOnDemandAndEmptiedByAnotherPayer)
     addInvoice(QStringLiteral("00002"), QStringLiteral("12"), QStringLiteral("0001"), kNif2, 10004);
     frmPagadores* w = open();
     ASSERT_NE(w, nullptr);
-    users::PaginaFacturas& page = *w->paginaFacturas();
+    forms::PaginaFacturas& page = *w->paginaFacturas();
     EXPECT_FALSE(page.cargada());
     EXPECT_EQ(page.lblInstruccion()->text(), "Utilice el botón para visualiza las facturas....");
     EXPECT_EQ(page.cmdCargarFacturas()->text(), "&Carga Facturas");
@@ -192,7 +192,7 @@ TEST_F(PaginasPagadorTest, OpensThePayerInvoiceWindowOnTheChosenInvoice)
     addInvoice(QStringLiteral("00007"), QStringLiteral("13"), QStringLiteral("0001"), testsupport::kPayer, 10001);
     frmPagadores* w = open();
     ASSERT_NE(w, nullptr);
-    users::PaginaFacturas& page = *w->paginaFacturas();
+    forms::PaginaFacturas& page = *w->paginaFacturas();
 
     // The button: every invoice of the payer.
     page.EditarFacturas(false);
@@ -223,7 +223,7 @@ TEST_F(PaginasPagadorTest, RefusesToOpenInvoicesOrUsersWhenItMayNot)
     platform::registerFormMakerAs<FacturasSustituto>(QStringLiteral("frmFACTURASPAGADOR"));
     frmPagadores* w = open();
     ASSERT_NE(w, nullptr);
-    users::PaginaFacturas& page = *w->paginaFacturas();
+    forms::PaginaFacturas& page = *w->paginaFacturas();
     // No invoices: from the button and from the (empty) grid.
     harness.expect(kNoInvoice, mb::Exclamation, kTitle, mb::OK);
     page.EditarFacturas(false);
@@ -305,8 +305,8 @@ TEST_F(PaginasPagadorTest, InvoiceAmountsFollowTheRunsVatRule)
         db.addInvoiceLine({.number = number, .unitPrice = 60.5, .units = 2, .vatRate = c.rate});
     }
     const QStringList queries = {
-        users::facturas::consultaFacturasPagador(testsupport::kCompany, testsupport::kContract, testsupport::kPayer),
-        users::facturas::consultaFacturasUsuario(testsupport::kCompany, testsupport::kContract, 10001)};
+        billing::facturas::consultaFacturasPagador(testsupport::kCompany, testsupport::kContract, testsupport::kPayer),
+        billing::facturas::consultaFacturasUsuario(testsupport::kCompany, testsupport::kContract, 10001)};
     for (const QString& sql : queries) {
         auto rs = db.connection().Execute(sql);
         ASSERT_EQ(rs->RecordCount(), 3);

@@ -6,7 +6,7 @@
 // (a stand-in) with its refusals.
 
 #include "users/PaginaConceptosUsuario.h"
-#include "users/PaginaFacturas.h"
+#include "forms/PaginaFacturas.h"
 #include "users/frmUSUARIOS.h"
 #include "users/frmUSUARIOS_CONCEPTOS.h"
 
@@ -84,7 +84,7 @@ protected:
     }
 
     static users::PaginaConceptosUsuario& conceptos(frmUSUARIOS& w) { return *w.paginaConceptos(); }
-    static users::PaginaFacturas& facturas(frmUSUARIOS& w) { return *w.paginaFacturas(); }
+    static forms::PaginaFacturas& facturas(frmUSUARIOS& w) { return *w.paginaFacturas(); }
     static platform::db::Recordset& lineas(frmUSUARIOS& w)
     {
         return *conceptos(w).datConceptosRS().Recordset();
@@ -238,7 +238,7 @@ TEST_F(PaginasUsuarioTest, InvoicesOnDemandAndThePayerInvoiceWindow)
     }
     frmUSUARIOS* w = open();
     ASSERT_NE(w, nullptr);
-    users::PaginaFacturas& page = facturas(*w);
+    forms::PaginaFacturas& page = facturas(*w);
     w->SSTab1()->setTab(3);
     EXPECT_FALSE(page.cargada());
     harness.click(QStringLiteral("cmdCargarFacturas"));

@@ -55,7 +55,7 @@ protected:
     {
         loadRecordSource(QStringLiteral("SELECT * FROM USUARIOS ORDER BY APELLIDO1_USU, COD_USU"));
         NavegadorReg1()->setAllowBuscar(true);
-        users::buscaCon(*NavegadorReg1(), kSearch);
+        forms::buscaCon(*NavegadorReg1(), kSearch);
         NavegadorReg1()->ControlesNav();
     }
 };

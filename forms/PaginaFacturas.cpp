@@ -1,8 +1,6 @@
-#include "users/PaginaFacturas.h"
+#include "forms/PaginaFacturas.h"
 
 #include "forms/RejillaPagina.h"
-
-#include "users/ConsultaFacturasPersona.h"
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
@@ -28,7 +26,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-namespace users {
+namespace forms {
 
 namespace db = platform::db;
 namespace mb = platform::mb;
@@ -110,7 +108,8 @@ constexpr int kColNumeroUsuario = 5;
 
 } // namespace
 
-PaginaFacturas::PaginaFacturas(TitularFacturas titular, QWidget* parent) : QWidget(parent), titular_(titular)
+PaginaFacturas::PaginaFacturas(TitularFacturas titular, Consulta consulta, QWidget* parent)
+    : QWidget(parent), titular_(titular), consulta_(std::move(consulta))
 {
     const bool usuario = titular == TitularFacturas::Usuario;
     grid_ = new DataGrid(this);
@@ -165,13 +164,6 @@ void PaginaFacturas::buildColumns()
     grid_->setAllowUpdate(false);
 }
 
-QString PaginaFacturas::consulta(const ClaveTitular& key) const
-{
-    return titular_ == TitularFacturas::Usuario
-               ? facturas::consultaFacturasUsuario(key.company, key.contract, key.user)
-               : facturas::consultaFacturasPagador(key.company, key.contract, key.nif);
-}
-
 bool PaginaFacturas::cargada() const
 {
     return grid_->DataSource() != nullptr;
@@ -182,7 +174,8 @@ bool PaginaFacturas::FiltraFacturas(bool load, bool keep)
     return anfitrion_.errores.guarded(false, "FiltraFacturas", app::appTitle(), [&](bool& result) {
         platform::WaitCursor wait;
         if (load) {
-            result = forms::recargaRejilla(dat_, *grid_, anfitrion_.hayFilas() ? consulta(anfitrion_.filaActual()) : QString());
+            result = forms::recargaRejilla(dat_, *grid_,
+                                           anfitrion_.hayFilas() ? consulta_(anfitrion_.filaActual()) : QString());
         } else if (!keep && cargada()) {
             grid_->setDataSource(nullptr);
         }
@@ -277,4 +270,4 @@ void PaginaFacturas::EditarFacturas(bool fromGrid)
     });
 }
 
-} // namespace users
+} // namespace forms

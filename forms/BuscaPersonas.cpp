@@ -1,5 +1,5 @@
-#include "users/BuscaPersonas.h"
-#include "users/CriteriosBusqueda.h"
+#include "forms/BuscaPersonas.h"
+#include "forms/CriteriosBusqueda.h"
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
@@ -27,7 +27,7 @@
 #include <limits>
 #include <memory>
 
-namespace users {
+namespace forms {
 
 using namespace forms::campos;
 using platform::controls::BoundTextBox;
@@ -208,4 +208,4 @@ void BuscaPersonas::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-} // namespace users
+} // namespace forms

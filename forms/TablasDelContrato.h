@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace users {
+namespace forms {
 
 // Every row of table for the company and contract.
 QString consultaTablaDelContrato(const QString& table, const QString& company, const QString& contract);
@@ -15,4 +15,4 @@ QString consultaTablaDelContrato(const QString& table, const QString& company, c
 // on the shared connection; the code compared as given).
 bool grupoConceptosEnUso(const QString& company, const QString& contract, const QString& group);
 
-} // namespace users
+} // namespace forms

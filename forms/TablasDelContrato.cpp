@@ -1,9 +1,9 @@
-#include "users/TablasDelContrato.h"
+#include "forms/TablasDelContrato.h"
 
 #include "app/FBDatos.h"
 #include "app/LibraryObjects.h"
 
-namespace users {
+namespace forms {
 
 QString consultaTablaDelContrato(const QString& table, const QString& company, const QString& contract)
 {
@@ -20,4 +20,4 @@ bool grupoConceptosEnUso(const QString& company, const QString& contract, const 
            > 0;
 }
 
-} // namespace users
+} // namespace forms

@@ -6,7 +6,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace users::criteriosBusqueda {
+namespace forms::criteriosBusqueda {
 
 // "APELLIDO1<sufijo> LIKE '*…*' AND …" for each text given, in the order
 // first surname, second surname, name; empty when none is.
@@ -16,4 +16,4 @@ QString clave(const QString& campo, const QString& nif);
 // campo + "=" + the number.
 QString codigo(const QString& campo, std::int64_t numero);
 
-} // namespace users::criteriosBusqueda
+} // namespace forms::criteriosBusqueda

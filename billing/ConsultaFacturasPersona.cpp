@@ -1,11 +1,11 @@
-#include "users/ConsultaFacturasPersona.h"
+#include "billing/ConsultaFacturasPersona.h"
 
 #include "app/LibraryObjects.h"
 #include "billing/Facturacion.h"
 #include "platform/db/SqlLiteral.h"
 #include "app/FBDatos.h"
 
-namespace users::facturas {
+namespace billing::facturas {
 
 namespace {
 
@@ -90,4 +90,4 @@ QString consultaFacturasPagador(const QString& company, const QString& contract,
            + QStringLiteral(" AND FACTURAS_PAGADORES.NIF_PAG=") + platform::db::textLiteral(nif) + orden();
 }
 
-} // namespace users::facturas
+} // namespace billing::facturas

@@ -21,7 +21,7 @@ namespace platform::controls {
 class BoundTextBox;
 }
 
-namespace users {
+namespace forms {
 
 struct LookupEditorSettings {
     QString window;
@@ -79,4 +79,4 @@ private:
     platform::controls::BoundTextBox* txtCOD_CTO_ = nullptr;
 };
 
-} // namespace users
+} // namespace forms

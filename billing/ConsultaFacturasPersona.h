@@ -10,9 +10,9 @@
 #include <QString>
 #include <cstdint>
 
-namespace users::facturas {
+namespace billing::facturas {
 
 QString consultaFacturasUsuario(const QString& company, const QString& contract, std::int32_t user);
 QString consultaFacturasPagador(const QString& company, const QString& contract, const QString& nif);
 
-} // namespace users::facturas
+} // namespace billing::facturas

@@ -1,7 +1,7 @@
 // The search window's criteria: their texts, and the rows they keep on a
 // fixture database's users (a quote or a wildcard typed is taken as itself).
 
-#include "users/CriteriosBusqueda.h"
+#include "forms/CriteriosBusqueda.h"
 
 #include "platform/Conversions.h"
 #include "platform/db/Connection.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-namespace B = users::criteriosBusqueda;
+namespace B = forms::criteriosBusqueda;
 
 TEST(CriteriosBusquedaTest, EachKindOfSearchFindsItsRows)
 {

@@ -1,5 +1,5 @@
-#include "users/ConsultaPersonas.h"
-#include "users/ConsultaSeleccionPersonas.h"
+#include "forms/ConsultaPersonas.h"
+#include "forms/ConsultaSeleccionPersonas.h"
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
@@ -15,7 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-namespace users {
+namespace forms {
 
 namespace {
 
@@ -107,4 +107,4 @@ void ConsultaPersonas::clearContext()
     CodContrato.clear();
 }
 
-} // namespace users
+} // namespace forms

@@ -26,7 +26,7 @@ namespace regista {
 class RecordNavigator;
 }
 
-namespace users {
+namespace forms {
 
 // Makes navigator's search button show the search window of that name
 // (when this version has it), made when a search starts: the window
@@ -88,4 +88,4 @@ private:
     bool clearing_ = false;
 };
 
-} // namespace users
+} // namespace forms

@@ -19,7 +19,7 @@ class BoundTextBox;
 class FormsComboBox;
 } // namespace platform::controls
 
-namespace users {
+namespace forms {
 
 struct ConsultaPersonasConfig {
     QString name;
@@ -82,4 +82,4 @@ private:
     platform::controls::BoundLabel* selected_ = nullptr;
 };
 
-} // namespace users
+} // namespace forms

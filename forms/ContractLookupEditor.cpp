@@ -1,5 +1,5 @@
-#include "users/ContractLookupEditor.h"
-#include "users/TablasDelContrato.h"
+#include "forms/ContractLookupEditor.h"
+#include "forms/TablasDelContrato.h"
 
 #include "forms/GridRowCheck.h"
 #include "forms/Libreria.h"
@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace users {
+namespace forms {
 
 namespace G = app::Globales;
 using platform::Variant;
@@ -124,4 +124,4 @@ void ContractLookupEditor::clearContext()
     CodContrato.clear();
 }
 
-} // namespace users
+} // namespace forms

@@ -1,4 +1,4 @@
-#include "users/CriteriosBusqueda.h"
+#include "forms/CriteriosBusqueda.h"
 
 #include "app/LibraryObjects.h"
 #include "platform/db/FilterExpression.h"
@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-namespace users::criteriosBusqueda {
+namespace forms::criteriosBusqueda {
 
 QString nombres(const QString& sufijo, const QString& apellido1, const QString& apellido2, const QString& nombre)
 {
@@ -30,4 +30,4 @@ QString codigo(const QString& campo, std::int64_t numero)
     return campo + QLatin1Char('=') + QString::number(numero);
 }
 
-} // namespace users::criteriosBusqueda
+} // namespace forms::criteriosBusqueda

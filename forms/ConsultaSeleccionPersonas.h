@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace users {
+namespace forms {
 
 struct TablaPersonas {
     QString table;     // USUARIOS / PAGADORES
@@ -17,4 +17,4 @@ struct TablaPersonas {
 
 QString consultaSeleccionPersonas(const TablaPersonas& tabla, const QString& company, const QString& contract);
 
-} // namespace users
+} // namespace forms

@@ -1,8 +1,8 @@
-#include "users/ConsultaSeleccionPersonas.h"
+#include "forms/ConsultaSeleccionPersonas.h"
 
 #include "app/FBDatos.h"
 
-namespace users {
+namespace forms {
 
 QString consultaSeleccionPersonas(const TablaPersonas& tabla, const QString& company, const QString& contract)
 {
@@ -19,4 +19,4 @@ QString consultaSeleccionPersonas(const TablaPersonas& tabla, const QString& com
            + QStringLiteral(", APELLIDO2") + s + QStringLiteral(", NOMBRE") + s;
 }
 
-} // namespace users
+} // namespace forms

@@ -4,7 +4,7 @@
 // "&Carga Facturas" and emptied again when the window moves to another
 // user or payer; from it the payer-invoice window ("frmFACTURASPAGADOR",
 // opened by name) opens on the user's or payer's invoices, or on the
-// grid's invoice.
+// grid's invoice. The window gives the page the SELECT of a key's invoices.
 //
 // The window hands the page what it needs of its current row through
 // Anfitrion and calls it on its moves and activations:
@@ -28,7 +28,7 @@ namespace platform::controls {
 class DataGrid;
 }
 
-namespace users {
+namespace forms {
 
 // Whose invoices a page lists.
 enum class TitularFacturas { Usuario, Pagador };
@@ -61,7 +61,10 @@ public:
         platform::ErrorContext errores{platform::OwnerKind::Form, QString()};
     };
 
-    PaginaFacturas(TitularFacturas titular, QWidget* parent = nullptr);
+    // The SELECT of a key's invoices.
+    using Consulta = std::function<QString(const ClaveTitular&)>;
+
+    PaginaFacturas(TitularFacturas titular, Consulta consulta, QWidget* parent = nullptr);
 
     void setAnfitrion(Anfitrion anfitrion) { anfitrion_ = std::move(anfitrion); }
 
@@ -89,9 +92,9 @@ public:
 
 private:
     void buildColumns();
-    QString consulta(const ClaveTitular& key) const;
 
     TitularFacturas titular_;
+    Consulta consulta_;
     Anfitrion anfitrion_;
     platform::db::DataControl dat_;
     platform::controls::DataGrid* grid_ = nullptr;
@@ -101,4 +104,4 @@ private:
     bool solicitadas_ = false;
 };
 
-} // namespace users
+} // namespace forms
