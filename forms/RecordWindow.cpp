@@ -194,6 +194,13 @@ void RecordWindow::markChanged()
     nav_->Deshacer(true);
 }
 
+void RecordWindow::addNavigatorBar(QBoxLayout& bar) const
+{
+    bar.addWidget(nav_);
+    bar.addStretch(1);
+    bar.addWidget(cmdClose_);
+}
+
 void RecordWindow::addRowWithDefaults()
 {
     dat_.Recordset()->AddNew();

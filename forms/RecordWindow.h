@@ -44,6 +44,7 @@
 #include "platform/Forms.h"
 #include "platform/db/DataControl.h"
 
+#include <QBoxLayout>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -96,6 +97,9 @@ public:
     // Null for a window without pages.
     platform::controls::TabbedPages* SSTab1() const { return tab_; }
     QPushButton* cmdClose() const { return cmdClose_; }
+    // The foot of the window: after what bar already holds, the navigator,
+    // room, and the close button.
+    void addNavigatorBar(QBoxLayout& bar) const;
 
     // True while DatPrimaryRs stands on a row.
     bool hasCurrentRow() const;

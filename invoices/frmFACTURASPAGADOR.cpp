@@ -261,9 +261,7 @@ void frmFACTURASPAGADOR::layOut(QGridLayout* cabecera, QGridLayout* datos)
 
     // PicturePie: the navigator and the close button.
     layoutPie_ = new QHBoxLayout;
-    layoutPie_->addWidget(NavegadorReg1());
-    layoutPie_->addStretch(1);
-    layoutPie_->addWidget(cmdClose());
+    addNavigatorBar(*layoutPie_);
 
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(cabecera);

@@ -173,9 +173,7 @@ void frmFACTURASPAGADORDETALLES::buildLayout()
     PictureBase_->setVisible(false);
 
     auto* pie = new QHBoxLayout;
-    pie->addWidget(NavegadorReg1());
-    pie->addStretch(1);
-    pie->addWidget(cmdClose());
+    addNavigatorBar(*pie);
 
     auto* todo = new QVBoxLayout(this);
     todo->addLayout(campos);

@@ -57,9 +57,7 @@ frmPERFILES_CONCEPTOS::frmPERFILES_CONCEPTOS(QWidget* parent) : forms::RecordWin
     cmdClose()->setText(QStringLiteral(" Cerrar"));
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(NavegadorReg1());
-    bottom->addStretch(1);
-    bottom->addWidget(cmdClose());
+    addNavigatorBar(*bottom);
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(fields);
     outer->addLayout(bottom);

@@ -121,9 +121,7 @@ frmPagadores::frmPagadores(QWidget* parent) : RecordWindow(formName(), parent)
     header->addWidget(txtObjContrato_, 0, 4);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(NavegadorReg1());
-    bottom->addStretch(1);
-    bottom->addWidget(cmdClose());
+    addNavigatorBar(*bottom);
 
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(header);
@@ -177,10 +175,7 @@ void frmPagadores::formLoad()
 
         auto rs = DatPrimaryRs().Recordset();
         if (NuevoRegistro || rs->RecordCount() == 0) {
-            rs->AddNew();
-            ValoresPorDefecto();
-            NavegadorReg1()->ControlesNav();
-            markChanged();
+            addRowWithDefaults();
         }
         // The pages follow the row the loading stands on.
         datPrimaryRS_MoveComplete();

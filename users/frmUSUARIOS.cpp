@@ -136,9 +136,7 @@ void frmUSUARIOS::buildBottomBar()
     auto* bottom = new QHBoxLayout(base);
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addWidget(filter);
-    bottom->addWidget(NavegadorReg1());
-    bottom->addStretch(1);
-    bottom->addWidget(cmdClose());
+    addNavigatorBar(*bottom);
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(header);
@@ -237,10 +235,7 @@ void frmUSUARIOS::formLoad()
 
         auto rs = DatPrimaryRs().Recordset();
         if (NuevoRegistro || rs->RecordCount() == 0) {
-            rs->AddNew();
-            ValoresPorDefecto();
-            NavegadorReg1()->ControlesNav();
-            markChanged();
+            addRowWithDefaults();
         }
         emit conceptosPorFiltrar();
     } catch (const std::exception& failure) {

@@ -137,9 +137,7 @@ void frmUSUARIOS_CONCEPTOS::buildFields()
     totals->addWidget(txtIMPTOT_);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(NavegadorReg1());
-    bottom->addStretch(1);
-    bottom->addWidget(cmdClose());
+    addNavigatorBar(*bottom);
 
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(header);
