@@ -153,6 +153,16 @@ TEST_F(PagadoresAFacturarTest, CandidatesOfThePeriod)
          },
          1, false, {1, 2}},
         {"a contract without payers", [](DatabaseFixture&) {}, 1, false, {0, 0}},
+        {"a payer's NIF written in another case is that payer",
+         [](DatabaseFixture& d) {
+             d.addPayer({.nif = "00000001R", .surname1 = "ABAD"});
+             d.addUser({.code = 10001, .payer = "00000001r"});
+             d.addUser({.code = 10002, .payer = "00000001R", .name = "LUIS"});
+             d.addUserConcept({.user = 10001});
+             d.addUserConcept({.user = 10002});
+         },
+         1, false, {1, 2}},
+
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
