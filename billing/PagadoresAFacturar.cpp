@@ -107,12 +107,15 @@ PagadoresYUsuarios NumPagadoresYUsuariosAFacturar(const QString& empresa, const 
             payerKeys.insert(platform::db::jetTextFoldKey(platform::CStr(payers.value(row, 0))));
         const Conditions c = conditions(empresa, contrato, inicio, fin, generaCero, metodo);
         // The payers of the users who pass their own conditions and have a
-        // concept row that passes: one row per candidate user.
+        // concept row that passes: one row per candidate user. Each user's
+        // rows are sought through the concept rows' key, not all read first.
         const platform::db::ResultTable users = cn.query(
             QStringLiteral("SELECT USUARIOS.NIF_PAG FROM USUARIOS") + c.companyContract + c.registered + c.active +
-            QStringLiteral(" AND USUARIOS.COD_USU IN (SELECT USUARIOS_CONCEPTOS.COD_USU FROM ") + kConceptRows +
-            QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(empresa, contrato, QStringLiteral("USUARIOS_CONCEPTOS")) + c.conceptRows +
-            QStringLiteral(")"));
+            QStringLiteral(" AND EXISTS (SELECT USUARIOS_CONCEPTOS.COD_USU FROM ") + kConceptRows +
+            QStringLiteral(" WHERE USUARIOS_CONCEPTOS.COD_EMPRESA = USUARIOS.COD_EMPRESA AND "
+                           "USUARIOS_CONCEPTOS.COD_CTO = USUARIOS.COD_CTO AND "
+                           "USUARIOS_CONCEPTOS.COD_USU = USUARIOS.COD_USU") +
+            c.conceptRows + QStringLiteral(")"));
         QSet<QString> countedPayers;
         for (int row = 0; row < users.rowCount(); ++row) {
             const platform::Variant nif = users.value(row, 0);
