@@ -307,17 +307,20 @@ QLabel* placeField(QGridLayout& grid, const Field& field, QWidget* control)
     }
     QLabel* caption = nullptr;
     if (!field.caption.isEmpty()) {
-        caption = new QLabel(field.caption);
+        caption = new QLabel(field.caption, grid.parentWidget());
+        if (field.labelTextAlignment)
+            caption->setAlignment(field.labelTextAlignment);
         if (!field.labelName.isEmpty())
             caption->setObjectName(field.labelName);
         if (field.captionAbove)
             grid.addWidget(caption, field.row - 1, field.gridColumn, field.labelAlignment);
         else
-            grid.addWidget(caption, field.row, field.gridColumn - 1, field.labelAlignment);
+            grid.addWidget(caption, field.row, field.gridColumn - field.labelSpan, 1, field.labelSpan,
+                           field.labelAlignment);
         if (field.keepLabel)
             field.keepLabel(caption);
     }
-    grid.addWidget(control, field.row, field.gridColumn, 1, field.span);
+    grid.addWidget(control, field.row, field.gridColumn, 1, field.span, field.alignment);
     return caption;
 }
 

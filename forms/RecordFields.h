@@ -127,6 +127,9 @@ struct Field {
     int gridColumn = 1; // the field's; the label is in the column before
     bool captionAbove = false; // the label is in the row above, same column
     int span = 1;
+    Qt::Alignment alignment;  // the field's in its cell; none: filling it
+    int labelSpan = 1;        // columns of the label beside, ending before the field's
+    Qt::Alignment labelTextAlignment; // the label's text; none: the label's own
     int maxLength = 0;    // Text; Masked without a mask
     QString mask;         // Masked
     QString format;       // Masked: display format
@@ -171,6 +174,12 @@ struct Field {
         captionAbove = true;
         return *this;
     }
+    // The field sized to its own hint and placed in its cell by alignment.
+    Field& aligned(Qt::Alignment inCell) { alignment = inCell; return *this; }
+    // The label beside spanning columns (the last one just before the field).
+    Field& labelSpanning(int columns) { labelSpan = columns; return *this; }
+    // The label's text aligned so within the label, which fills its cell.
+    Field& labelText(Qt::Alignment textAlignment) { labelTextAlignment = textAlignment; return *this; }
     // Bound on a page but not bringing it forward when focused.
     Field& pageless() { followsPage = false; return *this; }
     // Made, bound and hidden, on no grid (a key column the window never

@@ -21,7 +21,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -31,6 +30,7 @@ namespace {
 
 namespace mb = platform::mb;
 namespace ctl = platform::controls;
+namespace campos = forms::campos;
 
 const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, QStringLiteral("frmFACTURACION")};
 
@@ -38,48 +38,85 @@ const QString kAnual = QStringLiteral("ANUAL");
 const QString kMensual = QStringLiteral("MENSUAL");
 const QString kCerrada = QStringLiteral("Cerrada");
 
-ctl::DataCombo* combo(QWidget* parent, const char* name, const char* listField, const char* boundColumn)
+const Qt::Alignment kDerecha = Qt::AlignRight | Qt::AlignVCenter;
+
+// The run's own makers: a drop-down list only, a date of 1700 twips that
+// may not be empty, a box locked or not; each labelled on its right.
+campos::Field lista(const char* name, const char* listField, const char* boundColumn)
 {
-    auto* c = new ctl::DataCombo(parent);
-    c->setObjectName(QString::fromUtf8(name));
-    c->setStyle(ctl::dbcDropdownList);
-    c->setListField(QString::fromUtf8(listField));
-    c->setBoundColumn(QString::fromUtf8(boundColumn));
-    return c;
+    return campos::own([=](QWidget* parent) {
+               auto* c = new ctl::DataCombo(parent);
+               c->setObjectName(QString::fromUtf8(name));
+               c->setStyle(ctl::dbcDropdownList);
+               c->setListField(QString::fromUtf8(listField));
+               c->setBoundColumn(QString::fromUtf8(boundColumn));
+               return c;
+           })
+        .labelText(kDerecha);
 }
 
-ctl::DatePicker* fecha(QWidget* parent, const char* name, const QString& tag, const QString& tooltip = {})
+campos::Field fecha(const char* name, const QString& tag, const QString& tooltip = {})
 {
-    auto* d = new ctl::DatePicker(parent);
-    d->setObjectName(QString::fromUtf8(name));
-    d->setCustomFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setTag(tag);
-    d->setToolTip(tooltip);
-    d->setFixedWidth(platform::twipsToPixelsX(1700));
-    return d;
+    return campos::own([=](QWidget* parent) {
+               auto* d = new ctl::DatePicker(parent);
+               d->setObjectName(QString::fromUtf8(name));
+               d->setCustomFormat(QStringLiteral("dd/MM/yyyy"));
+               d->setTag(tag);
+               d->setToolTip(tooltip);
+               d->setFixedWidth(platform::twipsToPixelsX(1700));
+               return d;
+           })
+        .labelText(kDerecha);
 }
 
-ctl::BoundCheckBox* casilla(QWidget* parent, const char* name, const QString& caption)
+campos::Field caja(const char* name, int maxLength, bool multiLine = false)
 {
-    auto* c = new ctl::BoundCheckBox(caption, parent);
-    c->setObjectName(QString::fromUtf8(name));
-    return c;
+    return campos::own([=](QWidget* parent) {
+               auto* box = new ctl::BoundTextBox(parent);
+               box->setObjectName(QString::fromUtf8(name));
+               if (multiLine)
+                   box->setMultiLine(true);
+               box->setMaxLength(maxLength);
+               return box;
+           })
+        .labelText(kDerecha);
 }
 
-QGridLayout* rejilla(QGroupBox* frame)
+// The invoice numbers: shown only, 900 twips.
+campos::Field numero(const char* name, const QString& tooltip)
+{
+    return campos::own([=](QWidget* parent) {
+               auto* box = new ctl::BoundTextBox(parent);
+               box->setObjectName(QString::fromUtf8(name));
+               box->setMaxLength(5);
+               box->setLocked(true);
+               box->setToolTip(tooltip);
+               box->setFixedWidth(platform::twipsToPixelsX(900));
+               return box;
+           })
+        .labelText(kDerecha);
+}
+
+// A hidden copy of a key column, under its mask.
+campos::Field copiaOculta(const char* name, const char* mask)
+{
+    return campos::own([=](QWidget* parent) {
+               auto* box = new ctl::MaskedEdit(parent);
+               box->setObjectName(QString::fromUtf8(name));
+               box->setMask(QString::fromUtf8(mask));
+               box->setFocusPolicy(Qt::NoFocus);
+               return box;
+           })
+        .hidden();
+}
+
+QGridLayout* rejilla(QWidget* frame)
 {
     auto* g = new QGridLayout(frame);
     g->setContentsMargins(6, 4, 6, 4);
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(3);
     return g;
-}
-
-QLabel* etiqueta(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
 }
 
 // A list checked by its text, as a plain list is: its value is Null, and
@@ -100,140 +137,111 @@ private:
 
 void frmFACTURACION::buildDatosTab(QWidget* page)
 {
+    using campos::check;
     for (int i = 0; i < 3; ++i) {
         frameDatos_[i] = new QGroupBox(page);
         frameDatos_[i]->setObjectName(QStringLiteral("FrameDatosFact") + QString::number(i + 1));
     }
+    // The data combos keep what is typed.
+    keepDataComboCase();
 
     // Period and description.
     QGroupBox* f1 = frameDatos_[0];
-    chkGenFactUsus_ = casilla(f1, "ChkGENFACTUSUS", QStringLiteral("¿Facturas Pagadores generadas?"));
-    chkGenFactUsus_->setEnabled(false);
-    cmbAnyo_ = new ctl::FormsComboBox(f1);
-    cmbAnyo_->setObjectName(QStringLiteral("CmbAÑOP_FACT"));
-    cmbAnyo_->setStyle(ctl::fmStyleDropDownList);
-    dcmPerFact_ = combo(f1, "DCmTPERFACT_FACT", "LIT_PERFACT", "COD_PERFACT");
-    dcmMes_ = combo(f1, "DCmN_MES", "NOMBRE_MES", "N_MES");
-    lblMes_ = etiqueta(QStringLiteral("Mes:"), f1);
-    lblMes_->setObjectName(QStringLiteral("lblMes"));
-    txtDescripcion_ = new ctl::BoundTextBox(f1);
-    txtDescripcion_->setObjectName(QStringLiteral("txtDESCRIPCION_FACT"));
-    txtDescripcion_->setMaxLength(150);
-    dtpIni_ = fecha(f1, "DTP_FINI", QStringLiteral("Fecha de Inicio"),
-                    QStringLiteral("Fecha de Inicio del Periodo de Facturación"));
-    dtpFin_ = fecha(f1, "DTP_FFIN", QStringLiteral("Fecha de Finalización"),
-                    QStringLiteral("Fecha de Finalización del Periodo de Facturación"));
     QGridLayout* g1 = rejilla(f1);
-    g1->addWidget(etiqueta(QStringLiteral("Año:"), f1), 0, 0);
-    g1->addWidget(cmbAnyo_, 0, 1);
-    g1->addWidget(etiqueta(QStringLiteral("Período Facturación:"), f1), 0, 2);
-    g1->addWidget(dcmPerFact_, 0, 3);
-    g1->addWidget(lblMes_, 0, 4);
-    g1->addWidget(dcmMes_, 0, 5);
-    g1->addWidget(etiqueta(QStringLiteral("Descripción:"), f1), 1, 0);
-    g1->addWidget(txtDescripcion_, 1, 1, 1, 6);
-    g1->addWidget(etiqueta(QStringLiteral("Fecha de Inicio:"), f1), 2, 0);
-    g1->addWidget(dtpIni_, 2, 1);
-    g1->addWidget(etiqueta(QStringLiteral("Fecha Fin:"), f1), 2, 2);
-    g1->addWidget(dtpFin_, 2, 3);
-    g1->addWidget(chkGenFactUsus_, 2, 4, 1, 3, Qt::AlignRight);
+    addFields(f1, *g1, {
+        check("ChkGENFACTUSUS", QStringLiteral("¿Facturas Pagadores generadas?"))
+            .setUp<ctl::BoundCheckBox>([](ctl::BoundCheckBox& generadas) { generadas.setEnabled(false); })
+            .into(chkGenFactUsus_)
+            .bind("GENFACTUSUS_FACT").pageless().cell(2, 4, 3).aligned(Qt::AlignRight),
+        campos::own([](QWidget* parent) {
+            auto* anyo = new ctl::FormsComboBox(parent);
+            anyo->setObjectName(QStringLiteral("CmbAÑOP_FACT"));
+            anyo->setStyle(ctl::fmStyleDropDownList);
+            return anyo;
+        }).into(cmbAnyo_).bind("AÑOP_FACT").label("Año:").labelText(kDerecha).at(0),
+        lista("DCmTPERFACT_FACT", "LIT_PERFACT", "COD_PERFACT").into(dcmPerFact_).bind("TPERFACT_FACT")
+            .label("Período Facturación:").at(0, 1),
+        lista("DCmN_MES", "NOMBRE_MES", "N_MES").into(dcmMes_).bind("MES_FACT").label("Mes:")
+            .labelInto(lblMes_, QStringLiteral("lblMes")).at(0, 2),
+        caja("txtDESCRIPCION_FACT", 150).into(txtDescripcion_).bind("DESCRIPCION_FACT").label("Descripción:")
+            .at(1, 0, 6),
+        fecha("DTP_FINI", QStringLiteral("Fecha de Inicio"), QStringLiteral("Fecha de Inicio del Periodo de Facturación"))
+            .into(dtpIni_).bind("FECINI_FACT").label("Fecha de Inicio:").at(2),
+        fecha("DTP_FFIN", QStringLiteral("Fecha de Finalización"),
+              QStringLiteral("Fecha de Finalización del Periodo de Facturación"))
+            .into(dtpFin_).bind("FECFIN_FACT").label("Fecha Fin:").at(2, 1),
+    }, 0);
     g1->setColumnStretch(6, 1);
 
-    // Numbering, state and document kinds.
+    // Numbering, state and document kinds. The document kinds show the
+    // notes when focused, so they bring the page forward themselves.
     QGroupBox* f2 = frameDatos_[1];
-    chkGenFactCero_ = casilla(f2, "chkGENFACTCERO_FACT", QStringLiteral("¿Generar Facturas de Importe Cero?"));
-    txtNumFactCli_ = new ctl::BoundTextBox(f2);
-    txtNumFactCli_->setObjectName(QStringLiteral("txtNUMFACTCLI_FACT"));
-    txtNumFactCli_->setMaxLength(5);
-    txtNumFactCli_->setLocked(true);
-    txtNumFactCli_->setToolTip(QStringLiteral("Nº de Factura asignada a la Factura del Cliente"));
-    txtNumFactPag_ = new ctl::BoundTextBox(f2);
-    txtNumFactPag_->setObjectName(QStringLiteral("txtNUMFACTPAG_FACT"));
-    txtNumFactPag_->setMaxLength(5);
-    txtNumFactPag_->setLocked(true);
-    txtNumFactPag_->setToolTip(QStringLiteral("Nº de Factura asignada a las Facturas de los Pagadores"));
-    for (ctl::BoundTextBox* box : {txtNumFactCli_, txtNumFactPag_})
-        box->setFixedWidth(platform::twipsToPixelsX(900));
-    lblNumFactPag_ = etiqueta(QStringLiteral("Nº Fact. Pagadores:"), f2);
-    lblNumFactPag_->setObjectName(QStringLiteral("lblNUMFACTPAG_FACT"));
-    dcmTipoNumUsus_ = combo(f2, "DCmTIPONUMFACTUSUS_FACT", "LIT_TIPONUMFACT", "COD_TIPONUMFACT");
-    dcmEstado_ = combo(f2, "DCmESTADO", "ESTADO_FACT", "ESTADO_FACT");
-    dtpEmision_ = fecha(f2, "DTP_FECEMI_FACT", QStringLiteral("Fecha Emisión"));
-    dcmTipoNum_ = combo(f2, "DCmTIPONUMFACT_CTO", "LIT_TIPONUMFACTCTO", "COD_TIPONUMFACTCTO");
-    dcmDocCli_ = combo(f2, "DCmTIPODOCUMENTOCLI_CTO", "LIT_TIPODOCFACT", "COD_TIPODOCFACT");
-    dcmDocUsu_ = combo(f2, "DCmTIPODOCUMENTOUSU_CTO", "LIT_TIPODOCFACT", "COD_TIPODOCFACT");
-    auto* lblTipoNumUsus = etiqueta(QStringLiteral("Tipo Num. Facts. Pag.:"), f2);
-    lblTipoNumUsus->setObjectName(QStringLiteral("lblTIPONUMFACTUSUS_FACT"));
-    lblTipoNumUsus->setToolTip(QStringLiteral("Tipo de Numeración de las Facturas de los Pagadores"));
     QGridLayout* g2 = rejilla(f2);
-    g2->addWidget(etiqueta(QStringLiteral("Nº Fact. Cliente:"), f2), 0, 0);
-    g2->addWidget(txtNumFactCli_, 0, 1);
-    g2->addWidget(lblNumFactPag_, 0, 2);
-    g2->addWidget(txtNumFactPag_, 0, 3);
-    g2->addWidget(etiqueta(QStringLiteral("Estado:"), f2), 0, 4);
-    g2->addWidget(dcmEstado_, 0, 5);
-    g2->addWidget(etiqueta(QStringLiteral("Fecha Emisión:"), f2), 1, 0);
-    g2->addWidget(dtpEmision_, 1, 1, 1, 3);
-    g2->addWidget(lblTipoNumUsus, 1, 4);
-    g2->addWidget(dcmTipoNumUsus_, 1, 5);
-    g2->addWidget(chkGenFactCero_, 2, 0, 1, 4);
-    g2->addWidget(etiqueta(QStringLiteral("Numeración General Facturas:"), f2), 2, 4);
-    g2->addWidget(dcmTipoNum_, 2, 5);
-    g2->addWidget(etiqueta(QStringLiteral("Tipo Docum. Cliente:"), f2), 3, 0);
-    g2->addWidget(dcmDocCli_, 3, 1, 1, 3);
-    g2->addWidget(etiqueta(QStringLiteral("Tipo Docum. Usuarios:"), f2), 3, 4);
-    g2->addWidget(dcmDocUsu_, 3, 5);
+    QLabel* lblTipoNumUsus = nullptr;
+    addFields(f2, *g2, {
+        check("chkGENFACTCERO_FACT", QStringLiteral("¿Generar Facturas de Importe Cero?")).into(chkGenFactCero_)
+            .bind("GENFACTCERO_FACT").cell(2, 0, 4),
+        numero("txtNUMFACTCLI_FACT", QStringLiteral("Nº de Factura asignada a la Factura del Cliente"))
+            .into(txtNumFactCli_).bind("NUMFACTCLI_FACT").pageless().label("Nº Fact. Cliente:").at(0),
+        numero("txtNUMFACTPAG_FACT", QStringLiteral("Nº de Factura asignada a las Facturas de los Pagadores"))
+            .into(txtNumFactPag_).bind("NUMFACTPAG_FACT").pageless().label("Nº Fact. Pagadores:")
+            .labelInto(lblNumFactPag_, QStringLiteral("lblNUMFACTPAG_FACT")).at(0, 1),
+        // Its rule runs before the row is marked changed.
+        lista("DCmTIPONUMFACTUSUS_FACT", "LIT_TIPONUMFACT", "COD_TIPONUMFACT")
+            .setUp<ctl::DataCombo>([this](ctl::DataCombo& tipo) {
+                connect(&tipo, &ctl::BoundWidget::userChanged, this, [this] { ControlTipoNumFactUsuarios(); });
+            })
+            .into(dcmTipoNumUsus_).bind("TIPONUMFACTUSUS_FACT").label("Tipo Num. Facts. Pag.:")
+            .labelInto(lblTipoNumUsus, QStringLiteral("lblTIPONUMFACTUSUS_FACT")).at(1, 2),
+        lista("DCmESTADO", "ESTADO_FACT", "ESTADO_FACT").into(dcmEstado_).bind("ESTADO_FACT").label("Estado:")
+            .at(0, 2),
+        fecha("DTP_FECEMI_FACT", QStringLiteral("Fecha Emisión")).into(dtpEmision_).bind("FECEMI_FACT")
+            .label("Fecha Emisión:").at(1, 0, 3),
+        lista("DCmTIPONUMFACT_CTO", "LIT_TIPONUMFACTCTO", "COD_TIPONUMFACTCTO").into(dcmTipoNum_)
+            .bind("TIPONUMFACT_FACT").pageless().label("Numeración General Facturas:").at(2, 2),
+        lista("DCmTIPODOCUMENTOCLI_CTO", "LIT_TIPODOCFACT", "COD_TIPODOCFACT").into(dcmDocCli_)
+            .bind("TIPODOCUMENTOCLI_FACT").pageless().label("Tipo Docum. Cliente:").at(3, 0, 3),
+        lista("DCmTIPODOCUMENTOUSU_CTO", "LIT_TIPODOCFACT", "COD_TIPODOCFACT").into(dcmDocUsu_)
+            .bind("TIPODOCUMENTOUSU_FACT").pageless().label("Tipo Docum. Usuarios:").at(3, 2),
+    }, 0);
+    lblTipoNumUsus->setToolTip(QStringLiteral("Tipo de Numeración de las Facturas de los Pagadores"));
     g2->setColumnStretch(5, 1);
     g2->setColumnMinimumWidth(4, platform::twipsToPixelsX(2900));
 
     // Value-added tax.
     QGroupBox* f3 = frameDatos_[2];
-    chkExento_ = casilla(f3, "chkEXENTOIVA_FACT", QStringLiteral("¿Exento del IVA?"));
-    chkIvaIncluido_ = casilla(f3, "chkPRECIOIVAINC_FACT", QStringLiteral("¿Precios con el IVA incluido?"));
-    chkIvaIncluido_->setToolTip(QStringLiteral("¿Los precios llevan el  impuesto indirecto (IVA) incluido?"));
-    dcmTiva_ = combo(f3, "DCmTIVA_FACT", "Lit_Iva", "Tipo_Iva");
-    lblTiva_ = etiqueta(QStringLiteral("Tipo del IVA:"), f3);
-    lblTiva_->setObjectName(QStringLiteral("lblTIVA_FACT"));
-    txtExencion_ = new ctl::BoundTextBox(f3);
-    txtExencion_->setObjectName(QStringLiteral("txtTEXTEXENTOIVA_CTO"));
-    txtExencion_->setMultiLine(true);
-    txtExencion_->setMaxLength(100);
-    lblExencion_ = etiqueta(QStringLiteral("Texto de la Exención:"), f3);
-    lblExencion_->setObjectName(QStringLiteral("lblTEXTEXENTOIVA_CTO"));
-    lblExencion_->setAlignment(Qt::AlignRight | Qt::AlignTop);
     QGridLayout* g3 = rejilla(f3);
-    g3->addWidget(chkExento_, 0, 0);
-    g3->addWidget(lblTiva_, 0, 1);
-    g3->addWidget(dcmTiva_, 0, 2);
-    g3->addWidget(chkIvaIncluido_, 0, 3);
-    g3->addWidget(lblExencion_, 1, 0, 1, 2);
-    g3->addWidget(txtExencion_, 1, 2, 1, 3);
+    addFields(f3, *g3, {
+        check("chkEXENTOIVA_FACT", QStringLiteral("¿Exento del IVA?")).into(chkExento_).bind("EXENTOIVA_FACT")
+            .cell(0, 0),
+        check("chkPRECIOIVAINC_FACT", QStringLiteral("¿Precios con el IVA incluido?"))
+            .setUp<ctl::BoundCheckBox>([](ctl::BoundCheckBox& incluido) {
+                incluido.setToolTip(QStringLiteral("¿Los precios llevan el  impuesto indirecto (IVA) incluido?"));
+            })
+            .into(chkIvaIncluido_).bind("PRECIOIVAINC_FACT").cell(0, 3),
+        lista("DCmTIVA_FACT", "Lit_Iva", "Tipo_Iva").into(dcmTiva_).bind("TIVA_FACT").label("Tipo del IVA:")
+            .labelInto(lblTiva_, QStringLiteral("lblTIVA_FACT")).cell(0, 2),
+        caja("txtTEXTEXENTOIVA_CTO", 100, true).into(txtExencion_).bind("TEXTEXENTOIVA_FACT")
+            .label("Texto de la Exención:").labelText(Qt::AlignRight | Qt::AlignTop)
+            .labelInto(lblExencion_, QStringLiteral("lblTEXTEXENTOIVA_CTO")).labelSpanning(2).cell(1, 2, 3),
+    }, 0);
     g3->setColumnStretch(4, 1);
 
-    // Notes below the frames.
+    // Notes below the frames, and the hidden copies of the key the check
+    // reads.
     auto* notas = new QWidget(page);
     notas->setObjectName(QStringLiteral("Observaciones"));
-    txtObsv_ = new ctl::BoundTextBox(notas);
-    txtObsv_->setObjectName(QStringLiteral("txtOBSV1"));
-    txtObsv_->setMultiLine(true);
-    auto* row = new QHBoxLayout(notas);
+    auto* row = new QGridLayout(notas);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* lblObsv = new QLabel(QStringLiteral("Observaciones:"), notas);
-    lblObsv->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    row->addWidget(lblObsv);
-    row->addWidget(txtObsv_, 1);
-
-    // Hidden copies of the key the check reads.
-    mkAnyo_ = new ctl::MaskedEdit(page);
-    mkAnyo_->setObjectName(QStringLiteral("MkANYO_FACT"));
-    mkAnyo_->setMask(QStringLiteral("##"));
-    mkNum_ = new ctl::MaskedEdit(page);
-    mkNum_->setObjectName(QStringLiteral("MkNUM_FACT"));
-    mkNum_->setMask(QStringLiteral("####"));
-    for (ctl::MaskedEdit* hidden : {mkAnyo_, mkNum_}) {
-        hidden->setHidden(true);
-        hidden->setFocusPolicy(Qt::NoFocus);
-    }
+    addFields(notas, *row, {
+        caja("txtOBSV1", 0, true).into(txtObsv_).bind("OBSV1_FACT").label("Observaciones:")
+            .labelText(Qt::AlignLeft | Qt::AlignTop).at(0),
+    }, 0);
+    row->setColumnStretch(1, 1);
+    addFields(page, *row, {
+        copiaOculta("MkANYO_FACT", "##").into(mkAnyo_).bind("ANYO_FACT"),
+        copiaOculta("MkNUM_FACT", "####").into(mkNum_).bind("NUM_FACT"),
+    });
 }
 
 void frmFACTURACION::bindFields()
@@ -244,29 +252,6 @@ void frmFACTURACION::bindFields()
         {txtCto1_, "COD_CTO"},
         {txtAnyo_, "ANYO_FACT"},
         {txtNum_, "NUM_FACT"},
-        {chkGenFactUsus_, "GENFACTUSUS_FACT"},
-        {cmbAnyo_, "AÑOP_FACT"},
-        {dcmPerFact_, "TPERFACT_FACT"},
-        {dcmMes_, "MES_FACT"},
-        {txtDescripcion_, "DESCRIPCION_FACT"},
-        {dtpIni_, "FECINI_FACT"},
-        {dtpFin_, "FECFIN_FACT"},
-        {chkGenFactCero_, "GENFACTCERO_FACT"},
-        {txtNumFactCli_, "NUMFACTCLI_FACT"},
-        {txtNumFactPag_, "NUMFACTPAG_FACT"},
-        {dcmTipoNumUsus_, "TIPONUMFACTUSUS_FACT"},
-        {dcmEstado_, "ESTADO_FACT"},
-        {dtpEmision_, "FECEMI_FACT"},
-        {dcmTipoNum_, "TIPONUMFACT_FACT"},
-        {dcmDocCli_, "TIPODOCUMENTOCLI_FACT"},
-        {dcmDocUsu_, "TIPODOCUMENTOUSU_FACT"},
-        {chkExento_, "EXENTOIVA_FACT"},
-        {chkIvaIncluido_, "PRECIOIVAINC_FACT"},
-        {dcmTiva_, "TIVA_FACT"},
-        {txtExencion_, "TEXTEXENTOIVA_FACT"},
-        {txtObsv_, "OBSV1_FACT"},
-        {mkAnyo_, "ANYO_FACT"},
-        {mkNum_, "NUM_FACT"},
     };
     for (const auto& [control, field] : fields) {
         control->setDataSource(&DatPrimaryRs());
@@ -276,18 +261,6 @@ void frmFACTURACION::bindFields()
 
 void frmFACTURACION::connectRules()
 {
-    auto marca = [this] { NavegadorReg1()->Deshacer(true); };
-    // Every field the user may change marks the run changed.
-    for (ctl::BoundWidget* field : std::initializer_list<ctl::BoundWidget*>{
-             txtDescripcion_, dtpIni_, dtpFin_, chkGenFactCero_, dcmEstado_, dtpEmision_, dcmTipoNum_, dcmDocCli_,
-             dcmDocUsu_, chkIvaIncluido_, dcmTiva_, txtExencion_, txtObsv_, cmbAnyo_, dcmMes_, dcmPerFact_,
-             chkExento_})
-        connect(field, &ctl::BoundWidget::userChanged, this, marca);
-    // The per-user numbering kind runs its rule before the marking.
-    connect(dcmTipoNumUsus_, &ctl::BoundWidget::userChanged, this, [this, marca] {
-        ControlTipoNumFactUsuarios();
-        marca();
-    });
     connect(chkExento_, &ctl::BoundWidget::userChanged, this, [this] { ControlIvaVisible(); });
     connect(cmbAnyo_, &ctl::BoundWidget::userChanged, this, [this] { ActualizaPeriodo(); });
     connect(dcmMes_, &ctl::BoundWidget::userChanged, this, [this] { ActualizaPeriodo(); });
@@ -297,14 +270,8 @@ void frmFACTURACION::connectRules()
     });
     connect(dcmEstado_, &ctl::BoundWidget::userChanged, this, [this] { EstadoFacturacion(); });
 
-    // A field of the first tab reached while the second one is shown.
-    for (ctl::BoundWidget* field : std::initializer_list<ctl::BoundWidget*>{
-             cmbAnyo_, dcmPerFact_, dcmMes_, txtDescripcion_, dtpIni_, dtpFin_, chkGenFactCero_, dcmTipoNumUsus_,
-             dcmEstado_, dtpEmision_, chkExento_, chkIvaIncluido_, dcmTiva_, txtExencion_, txtObsv_})
-        connect(field, &ctl::BoundWidget::GotFocus, this, [this, field] {
-            if (SSTab1()->Tab() != 0)
-                shell::FForm::SSTabVerFicha(*SSTab1(), 0, field);
-        });
+    // The document kinds reached while the second tab is shown: the first
+    // one forward, with the notes focused.
     for (ctl::BoundWidget* field : std::initializer_list<ctl::BoundWidget*>{dcmTipoNum_, dcmDocCli_, dcmDocUsu_})
         connect(field, &ctl::BoundWidget::GotFocus, this, [this] {
             if (SSTab1()->Tab() != 0)

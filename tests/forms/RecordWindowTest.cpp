@@ -530,6 +530,43 @@ TEST_F(RecordWindowTest, ALineTableSetsCaptionsAboveMakesOwnControlsAndHidesTheK
     EXPECT_EQ(inTabOrder(window, fields), fields);
 }
 
+// Where a label and its field sit in their cells, and which cells: a plain
+// line, and one whose label spans two columns with its text aligned inside
+// it and whose field keeps to its own size on the right of its cells.
+TEST(FieldTablePlacing, LabelsSpanAndAlignTheirTextAndFieldsKeepTheirAlignment)
+{
+    using namespace forms::campos;
+    QWidget page;
+    auto* grid = new QGridLayout(&page);
+    struct Case {
+        Field line;
+        int labelColumn, labelSpan;
+        Qt::Alignment labelText, field;
+    };
+    const Case cases[] = {
+        {text("TxtNOMBRE", 40).label("Nombre:").at(0, 1), 2, 1, QLabel().alignment(), {}},
+        {notes("txtEXENCION").label("Exención:").labelText(Qt::AlignRight | Qt::AlignTop).labelSpanning(2)
+             .cell(1, 2, 3).aligned(Qt::AlignRight),
+         0, 2, Qt::AlignRight | Qt::AlignTop, Qt::AlignRight},
+    };
+    for (const Case& c : cases) {
+        QWidget* field = makeField(&page, c.line);
+        QLabel* label = placeField(*grid, c.line, field);
+        ASSERT_NE(label, nullptr) << c.line.name.toStdString();
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+        EXPECT_EQ(QList<int>({row, column, rows, columns}), QList<int>({c.line.row, c.labelColumn, 1, c.labelSpan}))
+            << c.line.name.toStdString();
+        EXPECT_EQ(label->parentWidget(), &page) << "made on the grid's widget";
+        EXPECT_EQ(label->alignment(), c.labelText) << c.line.name.toStdString();
+        EXPECT_EQ(grid->itemAt(grid->indexOf(label))->alignment(), Qt::Alignment{}) << "the label fills its cells";
+        grid->getItemPosition(grid->indexOf(field), &row, &column, &rows, &columns);
+        EXPECT_EQ(QList<int>({row, column, rows, columns}), QList<int>({c.line.row, c.line.gridColumn, 1, c.line.span}))
+            << c.line.name.toStdString();
+        EXPECT_EQ(grid->itemAt(grid->indexOf(field))->alignment(), c.field) << c.line.name.toStdString();
+    }
+}
+
 } // namespace
 
 #include "RecordWindowTest.moc"
