@@ -29,6 +29,7 @@
 #include "platform/ValueText.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,6 +68,17 @@ ctl::BoundTextBox* cajaSoloLectura(QWidget* parent, const char* name, int maxLen
     return box;
 }
 
+// A locked box of maxLength; fixed to width twips when given.
+forms::campos::Field soloLectura(const char* name, int maxLength, int width = 0)
+{
+    return forms::campos::own([=](QWidget* parent) {
+        ctl::BoundTextBox* box = cajaSoloLectura(parent, name, maxLength);
+        if (width > 0)
+            box->setFixedWidth(px(width));
+        return box;
+    });
+}
+
 } // namespace
 
 frmFACTURACION::frmFACTURACION(QWidget* parent) : RecordWindow(formName(), parent)
@@ -95,7 +107,6 @@ frmFACTURACION::frmFACTURACION(QWidget* parent) : RecordWindow(formName(), paren
     cmdClose()->setGeometry(px(10950), py(15), px(510), py(495));
     NavegadorReg1()->move(px(3630), py(45));
 
-    bindFields();
     connectRules();
 
     connect(NavegadorReg1(), &regista::RecordNavigator::rsMoveComplete, this,
@@ -117,19 +128,17 @@ void frmFACTURACION::buildHeader()
     frame4_ = new QGroupBox(pictureCabecera_);
     frame4_->setObjectName(QStringLiteral("Frame4"));
 
-    txtEmpresa_ = cajaSoloLectura(frame1_, "txtCOD_EMPRESA", 3);
-    txtCto0_ = cajaSoloLectura(frame1_, "txtCOD_CTO_0", 5);
-    txtObjCto_ = cajaSoloLectura(frame1_, "txtOBJ_CTO", 60);
-    txtEmpresa_->setFixedWidth(px(600));
-    txtCto0_->setFixedWidth(px(900));
-    auto* row1 = new QHBoxLayout(frame1_);
+    // The run's key, shown only.
+    auto* row1 = new QGridLayout(frame1_);
     row1->setContentsMargins(6, 8, 6, 2);
-    row1->addWidget(new QLabel(QStringLiteral("Empresa:"), frame1_));
-    row1->addWidget(txtEmpresa_);
-    row1->addSpacing(12);
-    row1->addWidget(new QLabel(QStringLiteral("Nº de Obra:"), frame1_));
-    row1->addWidget(txtCto0_);
-    row1->addWidget(txtObjCto_, 1);
+    addFields(frame1_, *row1, {
+        soloLectura("txtCOD_EMPRESA", 3, 600).into(txtEmpresa_).bind("COD_EMPRESA").label("Empresa:").at(0),
+        soloLectura("txtCOD_CTO_0", 5, 900).into(txtCto0_).bind("COD_CTO").label("Nº de Obra:").cell(0, 4),
+        soloLectura("txtOBJ_CTO", 60).into(txtObjCto_).cell(0, 5),
+    });
+    // Room between the company and the contract.
+    row1->addItem(new QSpacerItem(12, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 2);
+    row1->setColumnStretch(5, 1);
 
     lblNumFact_ = new QLabel(frame4_);
     lblNumFact_->setObjectName(QStringLiteral("lblNumFact"));
@@ -142,13 +151,15 @@ void frmFACTURACION::buildHeader()
     lblNumFact_->setMinimumWidth(px(2000));
     txtPeriodo_ = cajaSoloLectura(frame4_, "txtPeriodo", 0);
     txtPeriodo_->setFixedWidth(px(2400));
-    txtCto1_ = cajaSoloLectura(frame4_, "txtCOD_CTO_1", 5);
+    // Hidden copies of the key the run's actions read (on no grid).
+    addFields(frame4_, *row1, {
+        soloLectura("txtCOD_CTO_1", 5).into(txtCto1_).bind("COD_CTO").hidden(),
+        soloLectura("txtANYO_FACT", 2).into(txtAnyo_).bind("ANYO_FACT").hidden(),
+        soloLectura("txtNUM_FACT", 4).into(txtNum_).bind("NUM_FACT").hidden(),
+    });
     lblFact_ = new QLabel(QStringLiteral("FACT"), frame4_);
     lblFact_->setObjectName(QStringLiteral("lblFACT"));
-    txtAnyo_ = cajaSoloLectura(frame4_, "txtANYO_FACT", 2);
-    txtNum_ = cajaSoloLectura(frame4_, "txtNUM_FACT", 4);
-    for (QWidget* hidden : std::initializer_list<QWidget*>{txtCto1_, lblFact_, txtAnyo_, txtNum_})
-        hidden->setHidden(true);
+    lblFact_->setHidden(true);
     auto* row4 = new QHBoxLayout(frame4_);
     row4->setContentsMargins(6, 4, 6, 4);
     row4->addWidget(new QLabel(QStringLiteral("Nº Facturación:"), frame4_));
@@ -156,8 +167,7 @@ void frmFACTURACION::buildHeader()
     row4->addSpacing(12);
     row4->addWidget(new QLabel(QStringLiteral("Período:"), frame4_));
     row4->addWidget(txtPeriodo_);
-    for (QWidget* hidden : std::initializer_list<QWidget*>{txtCto1_, lblFact_, txtAnyo_, txtNum_})
-        row4->addWidget(hidden);
+    row4->addWidget(lblFact_);
     row4->addStretch(1);
 }
 

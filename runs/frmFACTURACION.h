@@ -199,7 +199,6 @@ private:
     void buildHeader();
     void buildDatosTab(QWidget* page);
     void buildFacturasTab(QWidget* page);
-    void bindFields();
     void connectRules();
     void loadLists();
 

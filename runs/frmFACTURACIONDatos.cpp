@@ -244,21 +244,6 @@ void frmFACTURACION::buildDatosTab(QWidget* page)
     });
 }
 
-void frmFACTURACION::bindFields()
-{
-    const std::pair<ctl::BoundWidget*, const char*> fields[] = {
-        {txtEmpresa_, "COD_EMPRESA"},
-        {txtCto0_, "COD_CTO"},
-        {txtCto1_, "COD_CTO"},
-        {txtAnyo_, "ANYO_FACT"},
-        {txtNum_, "NUM_FACT"},
-    };
-    for (const auto& [control, field] : fields) {
-        control->setDataSource(&DatPrimaryRs());
-        control->setDataField(QString::fromUtf8(field));
-    }
-}
-
 void frmFACTURACION::connectRules()
 {
     connect(chkExento_, &ctl::BoundWidget::userChanged, this, [this] { ControlIvaVisible(); });
