@@ -40,8 +40,9 @@ const QString kCerrada = QStringLiteral("Cerrada");
 
 const Qt::Alignment kDerecha = Qt::AlignRight | Qt::AlignVCenter;
 
-// The run's own makers: a drop-down list only, a date of 1700 twips that
-// may not be empty, a box locked or not; each labelled on its right.
+// The run's own controls, unlike the shared makers' (no width from the
+// length, no empty date): a drop-down list only, a date of 1700 twips, a
+// text box; each line's label with its text on the right.
 campos::Field lista(const char* name, const char* listField, const char* boundColumn)
 {
     return campos::own([=](QWidget* parent) {
