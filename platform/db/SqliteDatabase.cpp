@@ -191,7 +191,7 @@ private:
     qsizetype used_ = 0;
 };
 
-void bindOne(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& value, BoundTexts* texts)
+void bindOne(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& value, BoundTexts& texts)
 {
     int rc = SQLITE_OK;
     switch (value.type()) {
@@ -210,14 +210,12 @@ void bindOne(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& value, B
     }
     case VarType::String: {
         // UTF-8 (UTF-16 would lose a leading U+FEFF, read as a byte-order
-        // mark): in the statement's block when it has one, else written
-        // once into memory SQLite takes over.
+        // mark): in the statement's block, or, holding a NUL, written once
+        // into memory SQLite takes over.
         const QString& text = value.stringValue();
-        if (texts) {
-            if (const char* bytes = texts->add(text)) {
-                rc = sqlite3_bind_text(stmt, index, bytes, -1, SQLITE_STATIC);
-                break;
-            }
+        if (const char* bytes = texts.add(text)) {
+            rc = sqlite3_bind_text(stmt, index, bytes, -1, SQLITE_STATIC);
+            break;
         }
         QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
         const qsizetype room = encoder.requiredSpace(text.size());
@@ -242,7 +240,9 @@ void bindOne(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& value, B
         throw lastSqliteError(db);
 }
 
-void bindAll(sqlite3* db, sqlite3_stmt* stmt, const std::vector<Variant>& values, BoundTexts* texts)
+// Binds values to ?1, ?2, … in order; fewer values than the statement's
+// parameters is Jet's missing-parameters error, more is an error too.
+void bindAll(sqlite3* db, sqlite3_stmt* stmt, const std::vector<Variant>& values, BoundTexts& texts)
 {
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (static_cast<int>(values.size()) < expected)
@@ -251,23 +251,12 @@ void bindAll(sqlite3* db, sqlite3_stmt* stmt, const std::vector<Variant>& values
         throw VbError(dberr::Unspecified,
                       QStringLiteral("Se han especificado más valores que parámetros tiene la instrucción SQL."),
                       kJetErrorSource);
-    if (texts)
-        texts->reserve(values);
+    texts.reserve(values);
     for (int i = 0; i < expected; ++i)
         bindOne(db, stmt, i + 1, values[static_cast<size_t>(i)], texts);
 }
 
 } // namespace
-
-void bindVariant(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& value)
-{
-    bindOne(db, stmt, index, value, nullptr);
-}
-
-void bindVariants(sqlite3* db, sqlite3_stmt* stmt, const std::vector<Variant>& values)
-{
-    bindAll(db, stmt, values, nullptr);
-}
 
 Variant readColumn(sqlite3_stmt* stmt, int col, ColumnKind kind)
 {
@@ -549,7 +538,7 @@ int SqliteDatabase::execute(const QString& sqliteSql, const std::vector<Variant>
     sqlite3_stmt* stmt = use.get();
     if (!stmt)
         return 0;
-    bindAll(db_, stmt, params, &texts);
+    bindAll(db_, stmt, params, texts);
     beforeWriting(stmt);
     const sqlite3_int64 before = sqlite3_total_changes64(db_);
     int rc;
@@ -594,7 +583,7 @@ ResultTable SqliteDatabase::query(const QString& sqliteSql, const std::vector<Va
     sqlite3_stmt* stmt = use.get();
     if (!stmt)
         return {};
-    bindAll(db_, stmt, params, &texts);
+    bindAll(db_, stmt, params, texts);
     beforeWriting(stmt);
     int rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)

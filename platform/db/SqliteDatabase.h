@@ -128,11 +128,6 @@ private:
     QHash<QString, std::list<CachedStatement>::iterator> cacheIndex_;
 };
 
-// Binds value at the 1-based index of stmt as described above.
-void bindVariant(sqlite3* db, sqlite3_stmt* stmt, int index, const Variant& value);
-// Binds values to ?1, ?2, … in order; fewer values than the statement's
-// parameters is Jet's missing-parameters error, more is an error too.
-void bindVariants(sqlite3* db, sqlite3_stmt* stmt, const std::vector<Variant>& values);
 // Column col of the current row of stmt, read as a column of that kind.
 Variant readColumn(sqlite3_stmt* stmt, int col, ColumnKind kind);
 // What is known of column col of a prepared statement (name not yet
