@@ -1,8 +1,22 @@
 # The program's layers. Every library declares the libraries it builds on;
 # tarvo_write_layers() writes each library's files and declared dependencies
 # to include_layers.txt, which the include test reads, so a source that
-# includes a header of a library it does not build on fails a test. A cycle
-# among the declared dependencies stops the configuration.
+# includes a header of a library it does not build on fails a test. A
+# dependency against the layer order below, or a cycle among the declared
+# dependencies, stops the configuration.
+
+# The layer order, from the bottom up, one line a step: a library builds
+# only on libraries of the lines below its own, never on one of its line.
+set(TARVO_LAYER_ORDER
+  "platform tarvo_versions"
+  "tarvolib regista tarvo_schema"
+  "tarvo_app"
+  "tarvo_shell"
+  "tarvo_forms tarvo_billing"
+  "tarvo_appusers tarvo_invoices tarvo_masterdata tarvo_users tarvo_payers"
+  "tarvo_runs"
+  "tarvo_program"
+  "tarvo tarvo-makedb")
 
 # Declares target as a layer built on the libraries in DEPENDS.
 function(tarvo_layer target)
@@ -88,10 +102,59 @@ function(tarvo_check_layer_cycles)
     "A library may build only on libraries below it; remove one of these dependencies.")
 endfunction()
 
+# The step of layer in TARVO_LAYER_ORDER (0 the bottom) in out_var; -1 when
+# no line names it.
+function(tarvo_layer_step layer out_var)
+  set(step 0)
+  foreach(line IN LISTS TARVO_LAYER_ORDER)
+    string(REPLACE " " ";" names "${line}")
+    if(layer IN_LIST names)
+      set(${out_var} ${step} PARENT_SCOPE)
+      return()
+    endif()
+    math(EXPR step "${step} + 1")
+  endforeach()
+  set(${out_var} -1 PARENT_SCOPE)
+endfunction()
+
+# Stops the configuration when a layer is missing from TARVO_LAYER_ORDER or
+# builds on a layer that is not below it there, naming both ends.
+# Dependencies that are no layer (Qt, system libraries) are left aside.
+function(tarvo_check_layer_order)
+  get_property(layers GLOBAL PROPERTY TARVO_LAYERS)
+  set(faults "")
+  foreach(layer IN LISTS layers)
+    tarvo_layer_step(${layer} step)
+    if(step EQUAL -1)
+      string(APPEND faults "  ${layer} is on no line of the layer order\n")
+      continue()
+    endif()
+    get_property(depends GLOBAL PROPERTY TARVO_LAYER_DEPENDS_${layer})
+    foreach(dependency IN LISTS depends)
+      if(NOT dependency IN_LIST layers)
+        continue()
+      endif()
+      tarvo_layer_step(${dependency} dependency_step)
+      if(dependency_step EQUAL step)
+        string(APPEND faults "  ${layer} builds on ${dependency}, which shares its line of the layer order\n")
+      elseif(dependency_step GREATER step)
+        string(APPEND faults "  ${layer} builds on ${dependency}, which is above it in the layer order\n")
+      endif()
+    endforeach()
+  endforeach()
+  if(faults)
+    message(FATAL_ERROR "The declared layer dependencies run against the layer order:\n${faults}"
+      "A library may build only on libraries of the lines below its own in TARVO_LAYER_ORDER "
+      "(cmake/TarvoLayers.cmake); remove the dependency or move the library.")
+  endif()
+endfunction()
+
 # Writes the layers: "layer NAME: DEP DEP ...", "file PATH NAME",
-# "tests FOLDER: LAYER LAYER ..." (what tests/FOLDER tests) and
-# "generated HEADER NAME" lines, paths relative to the source root.
+# "tests FOLDER: LAYER LAYER ..." (what tests/FOLDER tests),
+# "generated HEADER NAME" and "order STEP: LAYER LAYER ..." lines, paths
+# relative to the source root.
 function(tarvo_write_layers path)
+  tarvo_check_layer_order()
   tarvo_check_layer_cycles()
   get_property(layers GLOBAL PROPERTY TARVO_LAYERS)
   set(text "")
@@ -122,6 +185,11 @@ function(tarvo_write_layers path)
   get_property(generated GLOBAL PROPERTY TARVO_LAYER_GENERATED)
   foreach(entry IN LISTS generated)
     string(APPEND text "generated ${entry}\n")
+  endforeach()
+  set(step 0)
+  foreach(line IN LISTS TARVO_LAYER_ORDER)
+    string(APPEND text "order ${step}: ${line}\n")
+    math(EXPR step "${step} + 1")
   endforeach()
   file(WRITE ${path} "${text}")
 endfunction()

@@ -45,6 +45,16 @@ QSet<QString> projectFolders(const Layers& layers)
     return folders;
 }
 
+// Whether a library may include a header of another by the layer order:
+// its own, or one of a line below its own. Without a written order, or
+// for a layer it does not place, any.
+bool runsDown(const Layers& layers, const QString& from, const QString& to)
+{
+    if (from == to || !layers.step.contains(from) || !layers.step.contains(to))
+        return true;
+    return layers.step.value(to) < layers.step.value(from);
+}
+
 struct Target {
     QString path;  // the included file, relative to the root; empty for a generated header
     QString layer; // its layer; empty when it belongs to none
@@ -87,6 +97,15 @@ Layers parseLayers(const QString& text)
             const QString name = rest.left(colon).trimmed();
             const QStringList names = rest.mid(colon + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
             (isLayer ? layers.depends : layers.tests).insert(name, names);
+        } else if (line.startsWith(QLatin1String("order "))) {
+            const QString rest = restAfter(QStringLiteral("order"));
+            const qsizetype colon = rest.indexOf(QLatin1Char(':'));
+            bool isNumber = false;
+            const int step = rest.left(colon).trimmed().toInt(&isNumber);
+            if (colon < 0 || !isNumber)
+                continue;
+            for (const QString& name : rest.mid(colon + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                layers.step.insert(name, step);
         } else if (line.startsWith(QLatin1String("file ")) || line.startsWith(QLatin1String("generated "))) {
             const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (parts.size() != 3)
@@ -247,6 +266,10 @@ QList<Violation> checkIncludes(const Layers& layers, const QString& sourceRoot)
                 violations.append({path, number,
                                    QStringLiteral("includes %1 of %2, which %3 does not build on")
                                        .arg(spelled, target->layer, from)});
+            } else if (folder.isEmpty() && !runsDown(layers, layers.fileLayer.value(path), target->layer)) {
+                violations.append({path, number,
+                                   QStringLiteral("includes %1 of %2, which is not below %3 in the layer order")
+                                       .arg(spelled, target->layer, layers.fileLayer.value(path))});
             }
         }
     }

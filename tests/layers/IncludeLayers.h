@@ -11,7 +11,9 @@
 // - tests/support may include any library but the composition root;
 // - a bare name resolves next to the including file, or to a generated
 //   header; moc output is skipped;
-// - a header that belongs to no library is a violation too.
+// - a header that belongs to no library is a violation too;
+// - where the layers file writes the layer order, a library includes only
+//   its own headers and those of the libraries below it there.
 
 #include <QHash>
 #include <QSet>
@@ -25,6 +27,7 @@ struct Layers {
     QHash<QString, QString> fileLayer;    // source path → its layer
     QHash<QString, QStringList> tests;    // tests folder → the layers it tests
     QHash<QString, QString> generated;    // bare header → its layer
+    QHash<QString, int> step;             // layer → its line of the layer order, 0 the bottom
 };
 
 // Reads the layers file's text; unknown lines are ignored.

@@ -113,6 +113,57 @@ TEST_F(IncludeLayersFixture, IncludesAgainstTheLayersAreNamedByFileAndLine)
     }
 }
 
+TEST(IncludeLayersTest, EveryLayerHasItsLineOfTheWrittenOrder)
+{
+    const auto layers = layers::readLayers(QStringLiteral(TARVO_LAYERS_FILE));
+    ASSERT_TRUE(layers.depends.contains(QStringLiteral("tarvo_program"))) << TARVO_LAYERS_FILE;
+    for (auto it = layers.depends.cbegin(); it != layers.depends.cend(); ++it)
+        EXPECT_TRUE(layers.step.contains(it.key())) << it.key().toStdString();
+    EXPECT_LT(layers.step.value(QStringLiteral("tarvo_shell")), layers.step.value(QStringLiteral("tarvo_forms")));
+    EXPECT_EQ(layers.step.value(QStringLiteral("tarvo_forms")), layers.step.value(QStringLiteral("tarvo_billing")));
+}
+
+// An include the declared dependencies allow but the written order does
+// not: payers shares billing's line, and billing declares it.
+TEST_F(IncludeLayersFixture, IncludesAgainstTheWrittenOrderAreNamedWithBothEnds)
+{
+    layers = layers::parseLayers(QStringLiteral("layer core: \n"
+                                                "layer shell: core\n"
+                                                "layer payers: shell\n"
+                                                "layer billing: shell payers\n"
+                                                "layer root: billing\n"
+                                                "file core/Db.h core\n"
+                                                "file shell/Main.h shell\n"
+                                                "file payers/Pay.h payers\n"
+                                                "file billing/Run.h billing\n"
+                                                "file billing/Run.cpp billing\n"
+                                                "file program/Root.h root\n"
+                                                "tests billing: billing\n"
+                                                "order 0: core\n"
+                                                "order 1: shell\n"
+                                                "order 2: billing payers\n"
+                                                "order 3: root\n"));
+    write(QStringLiteral("payers/Pay.h"), {});
+    const struct {
+        const char* file;
+        const char* text;
+        const char* expected; // empty: no violation
+    } cases[] = {
+        {"billing/Run.cpp", "#include \"billing/Run.h\"\n#include \"Run.h\"\n#include <core/Db.h>\n", ""},
+        {"billing/Run.cpp", "#include \"shell/Main.h\"\n#include \"payers/Pay.h\"\n",
+         "billing/Run.cpp:2: includes \"payers/Pay.h\" of payers, which is not below billing in the layer order"},
+        {"billing/Run.h", "#include <payers/Pay.h>\n",
+         "billing/Run.h:1: includes <payers/Pay.h> of payers, which is not below billing in the layer order"},
+        // The tests are no layer: they include what they test.
+        {"tests/billing/RunTest.cpp", "#include \"payers/Pay.h\"\n#include \"billing/Run.h\"\n", ""},
+    };
+    for (const auto& c : cases) {
+        write(QString::fromLatin1(c.file), QString::fromUtf8(c.text));
+        EXPECT_EQ(check().join(QLatin1Char('\n')).toStdString(), std::string(c.expected)) << c.file << ": " << c.text;
+        write(QString::fromLatin1(c.file), {});
+    }
+}
+
 TEST_F(IncludeLayersFixture, ADependencyCycleIsFoundAndNamed)
 {
     const auto cycle = [&] { return layers::dependencyCycle(layers).join(QStringLiteral(" -> ")).toStdString(); };
