@@ -53,52 +53,16 @@ QStringList baseNames(const QString& list)
     return names;
 }
 
-// The code of a line with its string and character literals kept apart.
-struct Pieces {
-    QString code;         // literals and comments taken out
-    QStringList literals; // the string literals' contents
-};
-
-Pieces split(const QString& line, bool& inComment)
+// Whether the quote at i opens a raw string literal: R", u8R", LR" …
+bool opensRawString(const QString& line, qsizetype i)
 {
-    Pieces pieces;
-    qsizetype i = 0;
-    const qsizetype n = line.size();
-    while (i < n) {
-        if (inComment) {
-            const qsizetype end = line.indexOf(QStringLiteral("*/"), i);
-            if (end < 0)
-                return pieces;
-            inComment = false;
-            i = end + 2;
-            continue;
-        }
-        const QChar c = line[i];
-        if (c == QLatin1Char('/') && i + 1 < n && line[i + 1] == QLatin1Char('/'))
-            return pieces;
-        if (c == QLatin1Char('/') && i + 1 < n && line[i + 1] == QLatin1Char('*')) {
-            inComment = true;
-            i += 2;
-            continue;
-        }
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            QString text;
-            qsizetype j = i + 1;
-            for (; j < n && line[j] != c; ++j) {
-                if (line[j] == QLatin1Char('\\') && j + 1 < n)
-                    ++j;
-                text += line[j];
-            }
-            if (c == QLatin1Char('"'))
-                pieces.literals << text;
-            pieces.code += QLatin1Char(' ');
-            i = j + 1;
-            continue;
-        }
-        pieces.code += c;
-        ++i;
-    }
-    return pieces;
+    if (i < 1 || line[i - 1] != QLatin1Char('R'))
+        return false;
+    qsizetype start = i - 1;
+    while (start > 0 && (line[start - 1] == QLatin1Char('u') || line[start - 1] == QLatin1Char('U')
+                         || line[start - 1] == QLatin1Char('L') || line[start - 1] == QLatin1Char('8')))
+        --start;
+    return start == 0 || !(line[start - 1].isLetterOrNumber() || line[start - 1] == QLatin1Char('_'));
 }
 
 // The classes built on a Qt widget among the headers' class declarations.
@@ -166,17 +130,91 @@ QStringList windowFiles(const Layers& layers, const QString& sourceRoot)
     return windows;
 }
 
-QString sqlMarker(const QString& line, bool& inComment)
+// The code of a line with its string and character literals kept apart.
+struct SqlScanner::Pieces {
+    QString code;         // literals and comments taken out
+    QStringList literals; // the string literals' contents
+};
+
+SqlScanner::Pieces SqlScanner::split(const QString& line)
 {
-    static const QRegularExpression call(
-        QStringLiteral(R"re(\b(DLookup|DCount|DSum|DMax|DMin|Execute)\s*\()re"));
-    static const QRegularExpression word(QStringLiteral(
-        R"re(\b(SELECT|INSERT\s+INTO|UPDATE|DELETE\s+FROM|FROM|WHERE|AND|OR|ORDER\s+BY|GROUP\s+BY|UNION|LIKE|BETWEEN|IS\s+(?:NOT\s+)?NULL|JOIN)\b)re"));
-    static const QRegularExpression comparedField(
-        QStringLiteral(R"re(\b[A-Z][A-Z0-9]*_[A-Z0-9_]*\s*(=|<>|<=|>=|<|>))re"));
-    const Pieces pieces = split(line, inComment);
+    Pieces pieces;
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    while (i < n) {
+        if (!rawEnd_.isEmpty()) {
+            const qsizetype end = line.indexOf(rawEnd_, i);
+            pieces.literals << line.mid(i, end < 0 ? -1 : end - i);
+            if (end < 0)
+                return pieces;
+            i = end + rawEnd_.size();
+            rawEnd_.clear();
+            continue;
+        }
+        if (inComment_) {
+            const qsizetype end = line.indexOf(QStringLiteral("*/"), i);
+            if (end < 0)
+                return pieces;
+            inComment_ = false;
+            i = end + 2;
+            continue;
+        }
+        const QChar c = line[i];
+        if (c == QLatin1Char('/') && i + 1 < n && line[i + 1] == QLatin1Char('/'))
+            return pieces;
+        if (c == QLatin1Char('/') && i + 1 < n && line[i + 1] == QLatin1Char('*')) {
+            inComment_ = true;
+            i += 2;
+            continue;
+        }
+        if (c == QLatin1Char('"') && opensRawString(line, i)) {
+            const qsizetype open = line.indexOf(QLatin1Char('('), i);
+            if (open > i) {
+                rawEnd_ = QLatin1Char(')') + line.mid(i + 1, open - i - 1) + QLatin1Char('"');
+                pieces.code += QLatin1Char(' ');
+                i = open + 1;
+                continue;
+            }
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            QString text;
+            qsizetype j = i + 1;
+            for (; j < n && line[j] != c; ++j) {
+                if (line[j] == QLatin1Char('\\') && j + 1 < n)
+                    ++j;
+                text += line[j];
+            }
+            if (c == QLatin1Char('"'))
+                pieces.literals << text;
+            pieces.code += QLatin1Char(' ');
+            i = j + 1;
+            continue;
+        }
+        pieces.code += c;
+        ++i;
+    }
+    return pieces;
+}
+
+QString SqlScanner::marker(const QString& line)
+{
+    // The calls that run SQL text: the domain functions, a connection's
+    // Execute and executeAction, a database's execute and query.
+    static const QRegularExpression call(QStringLiteral(
+        R"re(\b(DLookup|DCount|DSum|DMax|DMin|Execute|executeAction)\s*\(|(?:\.|->)\s*(execute|query)\s*\()re"));
+    // SQL words in any case; a caption is Spanish, and these are no
+    // Spanish words.
+    static const QRegularExpression word(
+        QStringLiteral(R"re(\b(SELECT|INSERT\s+INTO|UPDATE|DELETE\s+FROM|FROM|WHERE|AND|OR|ORDER\s+BY|GROUP\s+BY|)re"
+                       R"re(UNION|LIKE|BETWEEN|IS\s+(?:NOT\s+)?NULL|JOIN)\b)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    // A field compared: bracketed, or a name with "_", or an upper-case
+    // name; not a tag such as "<TODOS>".
+    static const QRegularExpression comparedField(QStringLiteral(
+        R"re((?<!<)(?:\[[^\[\]]+\]|\b[A-Za-z][A-Za-z0-9]*_[A-Za-z0-9_]*|\b[A-Z][A-Z0-9]+)\s*(=|<>|<=|>=|<|>))re"));
+    const Pieces pieces = split(line);
     if (const auto match = call.match(pieces.code); match.hasMatch())
-        return match.captured(1) + QStringLiteral("(…)");
+        return match.captured(match.lastCapturedIndex()) + QStringLiteral("(…)");
     for (const QString& literal : pieces.literals) {
         for (const QRegularExpression* re : {&word, &comparedField}) {
             if (const auto match = re->match(literal); match.hasMatch())
@@ -184,6 +222,14 @@ QString sqlMarker(const QString& line, bool& inComment)
         }
     }
     return {};
+}
+
+QString sqlMarker(const QString& line, bool& inComment)
+{
+    SqlScanner scanner(inComment);
+    const QString found = scanner.marker(line);
+    inComment = scanner.inComment();
+    return found;
 }
 
 QList<Violation> checkWindowSql(const Layers& layers, const QString& sourceRoot)
@@ -197,12 +243,12 @@ QList<Violation> checkWindowSql(const Layers& layers, const QString& sourceRoot)
             continue;
         }
         QTextStream stream(&in);
-        bool inComment = false;
+        SqlScanner scanner;
         int number = 0;
         while (!stream.atEnd()) {
             const QString line = stream.readLine();
             ++number;
-            const QString marker = sqlMarker(line, inComment);
+            const QString marker = scanner.marker(line);
             if (!marker.isEmpty())
                 violations.append({file, number,
                                    QStringLiteral("holds SQL text (%1): %2").arg(marker, line.trimmed())});

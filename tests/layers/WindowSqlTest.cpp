@@ -12,6 +12,12 @@ namespace {
 
 using layers::describe;
 
+// A line of code and the SQL text the detector finds in it.
+struct LineCase {
+    const char* line;
+    const char* marker; // empty: no SQL text
+};
+
 TEST(WindowSqlTest, NoWindowFileHoldsSqlText)
 {
     const auto layers = layers::readLayers(QStringLiteral(TARVO_LAYERS_FILE));
@@ -31,10 +37,7 @@ TEST(WindowSqlTest, NoWindowFileHoldsSqlText)
 
 TEST(WindowSqlTest, SqlWordsInLiteralsAndDataCallsAreSqlText)
 {
-    const struct {
-        const char* line;
-        const char* marker; // empty: no SQL text
-    } cases[] = {
+    const LineCase cases[] = {
         {R"(    const QString sql = QStringLiteral("SELECT * FROM PAGADORES");)", R"("SELECT")"},
         {R"(        + QStringLiteral(" ORDER BY NOMBRE_USU"))", R"("ORDER BY")"},
         {R"(    return QStringLiteral("DELETE FROM ") + tabla;)", R"("DELETE FROM")"},
@@ -68,6 +71,54 @@ TEST(WindowSqlTest, SqlWordsInLiteralsAndDataCallsAreSqlText)
     EXPECT_EQ(layers::sqlMarker(QStringLiteral("       QStringLiteral(\"SELECT 1\") */ DLookup("), inComment),
               "DLookup(…)");
     EXPECT_FALSE(inComment);
+}
+
+// The ways round the first detector: SQL in lower or mixed case, a field
+// compared in brackets or without "_", a data call by another name. None
+// of the captions and messages beside them is SQL text.
+TEST(WindowSqlTest, SqlInAnyCaseAndEveryRunningCallIsCaught)
+{
+    const LineCase cases[] = {
+        {R"(    const QString sql = QStringLiteral("select * from CLIENTES");)", R"("select")"},
+        {R"(        + QStringLiteral(" where cod_empresa = ") + codigo)", R"("where")"},
+        {R"(    return QStringLiteral("Delete From CLIENTES");)", R"("Delete From")"},
+        {R"(    return QStringLiteral("[NIF_CLI] = '") + nif + QLatin1Char('\'');)", R"("[NIF_CLI] =")"},
+        {R"(    filtro = QStringLiteral("[NOMBRE]='") + nombre;)", R"("[NOMBRE]=")"},
+        {R"(    filtro = QStringLiteral("NOMBRE = '") + nombre;)", R"("NOMBRE =")"},
+        {R"(    filtro = QStringLiteral("cod_cliente<>") + codigo;)", R"("cod_cliente<>")"},
+        {R"(    tarvo.executeAction(consultas::bajaCliente(codigo));)", "executeAction(…)"},
+        {R"(    const int n = cn->executeAction (sql, {codigo});)", "executeAction(…)"},
+        {R"(    const auto filas = db.query(sql);)", "query(…)"},
+        {R"(    sqlite.database().execute(sql);)", "execute(…)"},
+        // Captions, messages, names and tags.
+        {R"(    setWindowTitle(QStringLiteral("Seleccione un cliente"));)", ""},
+        {R"(    prompts().show(QStringLiteral("No se puede borrar el cliente de la lista"), kTitulo);)", ""},
+        {R"(    lbl->setText(QStringLiteral("Fecha de alta:  Orden de cobro"));)", ""},
+        {R"(    {kAll, QStringLiteral("<TODOS>")}, {kNinguna, QStringLiteral("<NINGUNA>")},)", ""},
+        {R"(    lbl->setText(QStringLiteral("Importe = 0,00 €  Nombre > Apellidos"));)", ""},
+        {R"(    const auto rows = consultas::query(empresa); runQuery(sql); executeLater();)", ""},
+        {R"(    cmdUpdate->setObjectName(QStringLiteral("cmdUpdate_Click"));)", ""},
+    };
+    for (const auto& c : cases) {
+        bool inComment = false;
+        EXPECT_EQ(layers::sqlMarker(QString::fromUtf8(c.line), inComment).toStdString(), std::string(c.marker))
+            << c.line;
+    }
+
+    // A raw string literal over several lines is read as the literal it is,
+    // and the code after it as code.
+    const LineCase rawLines[] = {
+        {R"(    const QString sql = QStringLiteral(R"sql()", ""},
+        {R"(        SELECT NOMBRE_CLI)", R"("SELECT")"},
+        {R"(          from CLIENTES ")", R"("from")"},
+        {R"(         WHERE X)sql") + QStringLiteral("Seleccione");)", R"("WHERE")"},
+        {R"line(    label->setText(QStringLiteral(R"(Fecha "de" alta)")); // SELECT)line", ""},
+        {R"(    n = DCount(a, b);)", "DCount(…)"},
+    };
+    layers::SqlScanner scanner;
+    for (const auto& line : rawLines)
+        EXPECT_EQ(scanner.marker(QString::fromUtf8(line.line)).toStdString(), std::string(line.marker)) << line.line;
+    EXPECT_FALSE(scanner.inComment());
 }
 
 // A small tree: a window kind built on a platform control, a window on it
