@@ -29,11 +29,20 @@
 #include <algorithm>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <stdexcept>
 #include <utility>
 
 namespace forms::campos {
 
 using namespace platform::controls;
+
+void wrongFieldType(const BoundWidget& made, const char* wanted)
+{
+    throw std::logic_error(QStringLiteral("The field %1 is a %2, not the %3 its table line wants")
+                               .arg(made.objectName(), QString::fromLatin1(made.metaObject()->className()),
+                                    QString::fromLatin1(wanted))
+                               .toStdString());
+}
 
 namespace {
 

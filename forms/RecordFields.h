@@ -4,11 +4,14 @@
 // environment's commands, the upper-casing key filters, label + field rows
 // on a grid, and the field table a record window's fields are made from.
 
+#include "platform/controls/BoundWidget.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class QGridLayout;
@@ -33,6 +36,23 @@ class Recordset;
 } // namespace platform::db
 
 namespace forms::campos {
+
+// Stops the window's making: the field made is not the Control its table
+// line wants (into, setUp); names the field and both classes.
+[[noreturn]] void wrongFieldType(const platform::controls::BoundWidget& made, const char* wanted);
+
+// The made control as the Control a table line wants; a slip of the table
+// fails here, when the window is made.
+template <class Control>
+Control& fieldAs(platform::controls::BoundWidget* made)
+{
+    static_assert(std::is_base_of_v<platform::controls::BoundWidget, Control>,
+                  "a field table line holds a bound control");
+    auto* control = dynamic_cast<Control*>(made);
+    if (!control)
+        wrongFieldType(*made, Control::staticMetaObject.className());
+    return *control;
+}
 
 inline const QString kMascaraNIF = QStringLiteral(">A#######A");
 inline const QString kMascaraCP = QStringLiteral("#####");
@@ -189,14 +209,19 @@ struct Field {
     template <class Control, class SetUp>
     Field& setUp(SetUp setUp)
     {
-        prepare = [setUp](platform::controls::BoundWidget* made) { setUp(*static_cast<Control*>(made)); };
+        static_assert(std::is_base_of_v<platform::controls::BoundWidget, Control>,
+                      "a field table line sets up a bound control");
+        prepare = [setUp](platform::controls::BoundWidget* made) { setUp(fieldAs<Control>(made)); };
         return *this;
     }
-    // The made control is stored in member (whose type must match the kind).
+    // The made control is stored in member, whose type must be the kind's
+    // control or one of its bases: checked when the field is made.
     template <class Control>
     Field& into(Control*& member)
     {
-        keep = [&member](platform::controls::BoundWidget* made) { member = static_cast<Control*>(made); };
+        static_assert(std::is_base_of_v<platform::controls::BoundWidget, Control>,
+                      "a field table line stores a bound control");
+        keep = [&member](platform::controls::BoundWidget* made) { member = &fieldAs<Control>(made); };
         return *this;
     }
     // The label gets objectName and is stored in member.
