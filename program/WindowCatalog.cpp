@@ -1,6 +1,6 @@
 #include "program/WindowCatalog.h"
 
-#include "app/ApplicationUserWindows.h"
+#include "appusers/ApplicationUserWindows.h"
 #include "billing/BillingWindows.h"
 #include "invoices/InvoiceWindows.h"
 #include "invoices/ReportWindows.h"

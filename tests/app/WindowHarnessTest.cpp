@@ -3,9 +3,9 @@
 // button, their boxes answered, photographed, and gone after teardown.
 
 #include "app/SecuritySettings.h"
-#include "app/UsuariosApli.h"
-#include "app/frmUsuariosApli.h"
-#include "app/frmUsuariosApliLista.h"
+#include "appusers/UsuariosApli.h"
+#include "appusers/frmUsuariosApli.h"
+#include "appusers/frmUsuariosApliLista.h"
 
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"

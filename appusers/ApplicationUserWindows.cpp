@@ -1,7 +1,7 @@
-#include "app/ApplicationUserWindows.h"
+#include "appusers/ApplicationUserWindows.h"
 
-#include "app/frmUsuariosApli.h"
-#include "app/frmUsuariosApliLista.h"
+#include "appusers/frmUsuariosApli.h"
+#include "appusers/frmUsuariosApliLista.h"
 #include "platform/FormFactory.h"
 
 namespace app {

@@ -4,13 +4,13 @@
 // question. Pictures of both windows are saved for a person to look at.
 
 #include "app/AppTitle.h"
-#include "app/ApplicationUserWindows.h"
+#include "appusers/ApplicationUserWindows.h"
 #include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "app/SecuritySettings.h"
-#include "app/UsuariosApli.h"
-#include "app/frmUsuariosApli.h"
-#include "app/frmUsuariosApliLista.h"
+#include "appusers/UsuariosApli.h"
+#include "appusers/frmUsuariosApli.h"
+#include "appusers/frmUsuariosApliLista.h"
 
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"

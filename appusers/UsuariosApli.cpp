@@ -1,4 +1,4 @@
-#include "app/UsuariosApli.h"
+#include "appusers/UsuariosApli.h"
 
 #include "platform/Conversions.h"
 #include "platform/VbError.h"

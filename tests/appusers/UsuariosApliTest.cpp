@@ -2,7 +2,7 @@
 // user, the delete question, the list's position caption and the password
 // hashes.
 
-#include "app/UsuariosApli.h"
+#include "appusers/UsuariosApli.h"
 
 #include "platform/Conversions.h"
 #include "platform/Variant.h"

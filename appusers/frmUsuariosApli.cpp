@@ -1,10 +1,10 @@
-#include "app/frmUsuariosApli.h"
+#include "appusers/frmUsuariosApli.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
 #include "app/SecuritySettings.h"
-#include "app/UsuariosApli.h"
+#include "appusers/UsuariosApli.h"
 #include "forms/RecordWindow.h"
 #include "forms/WindowParts.h"
 #include "platform/Conversions.h"

@@ -1,10 +1,10 @@
-#include "app/frmUsuariosApliLista.h"
+#include "appusers/frmUsuariosApliLista.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
-#include "app/UsuariosApli.h"
-#include "app/frmUsuariosApli.h"
+#include "appusers/UsuariosApli.h"
+#include "appusers/frmUsuariosApli.h"
 #include "forms/GridHabits.h"
 #include "forms/RecordWindow.h"
 #include "forms/WindowParts.h"
