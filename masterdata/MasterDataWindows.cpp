@@ -2,6 +2,7 @@
 
 #include "masterdata/frmCLIENTES.h"
 #include "masterdata/frmCONTRATOS.h"
+#include "masterdata/FrmCONCEPTOS_GRUPOS.h"
 #include "masterdata/FrmTIPOS_IVA.h"
 #include "masterdata/frmCONTRATOS_CONSULTA.h"
 #include "masterdata/frmEMPRESAS.h"
@@ -20,6 +21,7 @@ void registerMasterDataWindows()
     platform::registerFormMaker<frmCONTRATOS>();
     platform::registerFormMaker<frmCONTRATOS_CONSULTA>();
     platform::registerFormMaker<FrmTIPOS_IVA>();
+    platform::registerFormMaker<FrmCONCEPTOS_GRUPOS>();
     platform::registerFormMaker<frmPERFILES>();
     platform::registerFormMaker<frmPERFILES_CONCEPTOS>();
     platform::registerFormMaker<frmPERFILES_SELECCION>();

@@ -1,6 +1,5 @@
 #include "users/UserWindows.h"
 
-#include "users/FrmCONCEPTOS_GRUPOS.h"
 #include "users/FrmUSUARIOS_GRUPOS.h"
 #include "users/FrmUSUARIOS_MOTIVOBAJA.h"
 #include "users/frmUSUARIOS_CONCEPTOS.h"
@@ -18,7 +17,6 @@ namespace users {
 void registerUserWindows()
 {
     platform::registerFormMaker<FrmUSUARIOS_GRUPOS>();
-    platform::registerFormMaker<FrmCONCEPTOS_GRUPOS>();
     platform::registerFormMaker<FrmUSUARIOS_MOTIVOBAJA>();
     platform::registerFormMaker<frmUSUARIOS_PARAMINF>();
     platform::registerFormMaker<frmUSUARIOS_CONSULTA>();

@@ -1,7 +1,6 @@
 #pragma once
 // Registers the service-user windows by name: "FrmUSUARIOS_GRUPOS",
-// "FrmUSUARIOS_MOTIVOBAJA", the contract's concept groups
-// "FrmCONCEPTOS_GRUPOS" (the same lookup editor), "frmUSUARIOS_PARAMINF", "frmUSUARIOS_CONSULTA",
+// "FrmUSUARIOS_MOTIVOBAJA", "frmUSUARIOS_PARAMINF", "frmUSUARIOS_CONSULTA",
 // "frmUSUARIOS", "frmBUSCAUSUARIO", "frmUSUARIOS_CAMBIOPAGADOR",
 // "frmUSUARIOS_LISTADO", "frmUSUARIOS_CONCEPTOS".
 

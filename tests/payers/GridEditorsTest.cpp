@@ -7,9 +7,9 @@
 // contract, the first row of an empty table typed where the focus is, and
 // a concept group in use kept.
 
+#include "masterdata/FrmCONCEPTOS_GRUPOS.h"
 #include "masterdata/FrmTIPOS_IVA.h"
 #include "payers/FrmPAGADORES_MOTIVOBAJA.h"
-#include "users/FrmCONCEPTOS_GRUPOS.h"
 #include "users/FrmUSUARIOS_GRUPOS.h"
 #include "users/FrmUSUARIOS_MOTIVOBAJA.h"
 
@@ -121,7 +121,7 @@ protected:
         harness.registerWindow<users::FrmUSUARIOS_MOTIVOBAJA>();
         harness.registerWindow<payers::FrmPAGADORES_MOTIVOBAJA>();
         app::Sesion::Inicia(QStringLiteral("ADMIN"), QStringLiteral("ADMIN"));
-        harness.registerWindow<users::FrmCONCEPTOS_GRUPOS>();
+        harness.registerWindow<masterdata::FrmCONCEPTOS_GRUPOS>();
     }
     void TearDown() override { app::Sesion::Termina(); }
 

@@ -7,7 +7,7 @@
 
 #include "forms/ContractLookupEditor.h"
 
-namespace users {
+namespace masterdata {
 
 class FrmCONCEPTOS_GRUPOS : public forms::ContractLookupEditor {
     Q_OBJECT
@@ -26,4 +26,4 @@ private:
     void refuseInUse() const;
 };
 
-} // namespace users
+} // namespace masterdata

@@ -1,4 +1,4 @@
-#include "users/FrmCONCEPTOS_GRUPOS.h"
+#include "masterdata/FrmCONCEPTOS_GRUPOS.h"
 #include "forms/TablasDelContrato.h"
 
 #include "app/AppTitle.h"
@@ -9,7 +9,7 @@
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg2.h"
 
-namespace users {
+namespace masterdata {
 
 namespace db = platform::db;
 
@@ -77,4 +77,4 @@ void FrmCONCEPTOS_GRUPOS::refuseInUse() const
                      platform::mb::Critical, app::appTitle());
 }
 
-} // namespace users
+} // namespace masterdata
