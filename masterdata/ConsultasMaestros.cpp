@@ -26,15 +26,21 @@ QString empresas()
 
 QString clientes(const QString& company)
 {
-    return QStringLiteral("SELECT * FROM CLIENTES WHERE COD_EMPRESA = ") + platform::db::textLiteral(company);
+    const QString all = QStringLiteral("SELECT * FROM CLIENTES");
+    if (company.isEmpty())
+        return all;
+    return all + QStringLiteral(" WHERE COD_EMPRESA = ") + platform::db::textLiteral(company);
 }
 
 QString contratosCliente(const QString& company, const QString& client)
 {
-    return QStringLiteral("SELECT CLIENTES.NOMBRE_CLIENTE, CONTRATOS.* FROM CLIENTES INNER JOIN CONTRATOS ON "
-                          "(CLIENTES.NIF_CLIENTE = CONTRATOS.NIF_CLIENTE) AND (CLIENTES.COD_EMPRESA = "
-                          "CONTRATOS.COD_EMPRESA) WHERE CONTRATOS.COD_EMPRESA = ")
-           + platform::db::textLiteral(company) + QStringLiteral(" AND CONTRATOS.NIF_CLIENTE = ") + platform::db::textLiteral(client);
+    const QString all = QStringLiteral(
+        "SELECT CLIENTES.NOMBRE_CLIENTE, CONTRATOS.* FROM CLIENTES INNER JOIN CONTRATOS ON "
+        "(CLIENTES.NIF_CLIENTE = CONTRATOS.NIF_CLIENTE) AND (CLIENTES.COD_EMPRESA = CONTRATOS.COD_EMPRESA)");
+    if (client.isEmpty())
+        return all;
+    return all + QStringLiteral(" WHERE CONTRATOS.COD_EMPRESA = ") + platform::db::textLiteral(company)
+        + QStringLiteral(" AND CONTRATOS.NIF_CLIENTE = ") + platform::db::textLiteral(client);
 }
 
 QString conceptosContrato(const QString& company, const QString& contract)

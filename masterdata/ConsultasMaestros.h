@@ -11,9 +11,10 @@ namespace masterdata::consultas {
 
 // Every company with LOGO_EMPRESA (Null without a logo), by name.
 QString empresas();
-// The company's clients.
+// The company's clients; every client for an empty code.
 QString clientes(const QString& company);
-// The client's contracts with NOMBRE_CLIENTE.
+// The client's contracts with NOMBRE_CLIENTE; every contract of every
+// client for an empty client.
 QString contratosCliente(const QString& company, const QString& client);
 // The contract's concepts that have a group, with NOMBRE_CONCEPTOGR, by
 // order and code.

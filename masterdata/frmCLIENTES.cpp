@@ -19,6 +19,7 @@
 #include "platform/controls/MaskedEdit.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "shell/AvisosContexto.h"
 #include "platform/ValueText.h"
 
 #include <QGridLayout>
@@ -118,12 +119,7 @@ void frmCLIENTES::formLoad()
     errorContext().guarded("Form_Load", app::appTitle(), [this] {
         if (platform::nzText(Variant(CodEmpresa)).isEmpty())
             CodEmpresa = app::Globales::EMPRESA;
-        if (CodEmpresa.isEmpty()) {
-            // Without a company there are no clients to show.
-            forms::mensajes().MsjNoEsPosibleAbrirFormulario();
-            platform::unloadForm(this);
-            return;
-        }
+        // Without a company, the clients of every company.
         loadRecordSource(consultas::clientes(CodEmpresa), false);
         listFromCommand(*DCmPROVINCIA_, QStringLiteral("PROVINCIAS"));
         listFromCommand(*DCmbTIPOADMON_, QStringLiteral("TIPO_ADMON"));
@@ -196,6 +192,8 @@ void frmCLIENTES::ValoresPorDefecto()
     txtCOD_EMPRESA_->setText(company.isEmpty() ? app::Globales::EMPRESA : company);
     chkPUBLICO_->setValue(platform::controls::vbUnchecked);
     DTP_FALTA_CLIENTE_->setValue(Variant(platform::Date()));
+    if (txtCOD_EMPRESA_->Text().isEmpty())
+        shell::avisos::clienteSinEmpresa();
     platform::ignoringErrors(platform::anyError, [&] { MkCIF_->SetFocus(); });
 }
 

@@ -2,6 +2,7 @@
 #include "masterdata/ConsultasMaestros.h"
 
 #include "masterdata/CodigoEnNombreFichero.h"
+#include "shell/AvisosContexto.h"
 #include "forms/Libreria.h"
 #include "forms/RecordFields.h"
 
@@ -298,12 +299,6 @@ void frmCONTRATOS::formLoad()
             CodEmpresa = app::Globales::EMPRESA;
             NifCliente = app::Globales::CLIENTE;
         }
-        if (CodEmpresa.isEmpty() || NifCliente.isEmpty()) {
-            // Without a client there are no contracts to show or to add.
-            forms::mensajes().MsjNoEsPosibleAbrirFormulario();
-            platform::unloadForm(this);
-            return;
-        }
         shell::FForm::CargarConfiguracionGrid(*this, *grdDataGridCONCEPTOS_, true, false);
         shell::FForm::CargarConfiguracionGrid(*this, *grdDataGridNUMFACT_, true, false);
         shell::FForm::CargarConfiguracionGrid(*this, *grdDataGridPERFILES_, true, false);
@@ -519,6 +514,8 @@ void frmCONTRATOS::ValoresPorDefecto()
         DCmTIPODOCUMENTOUSU_CTO_->setBoundText(QStringLiteral("1"));
         CmbINFDETFACT_CTO_->setText(QStringLiteral("DRFacturasPagador"));
         MkCOD_CTO_->setText(QString());
+        if (txtCOD_EMPRESA_->Text().isEmpty() || txtNIF_CLIENTE_->Text().isEmpty())
+            shell::avisos::contratoSinCliente();
         platform::ignoringErrors(platform::anyError, [&] { MkCOD_CTO_->SetFocus(); });
     });
 }

@@ -1,5 +1,7 @@
 #include "shell/MainDispatch.h"
 
+#include <QStringList>
+
 namespace shell::MainDispatch {
 
 namespace {
@@ -74,6 +76,17 @@ QString ventanaPagadoresDefecto(const QString& setting)
 {
     return setting == QStringLiteral("frmPAGADORES") ? QStringLiteral("frmPagadores")
                                                       : QStringLiteral("frmPAGADORES_LISTADO");
+}
+
+bool trabajaConContratoActual(const QString& ventana)
+{
+    static const QStringList ventanas = {
+        QStringLiteral("frmUSUARIOS"),           QStringLiteral("frmUSUARIOS_LISTADO"),
+        QStringLiteral("frmPagadores"),          QStringLiteral("frmPAGADORES_LISTADO"),
+        QStringLiteral("frmMENU_FACTURACION"),   QStringLiteral("frmGENERACIONFACTURAS"),
+        QStringLiteral("frmFACTURACION_LISTA"),
+    };
+    return ventanas.contains(ventana);
 }
 
 } // namespace shell::MainDispatch

@@ -50,4 +50,8 @@ std::optional<Apertura> aperturaConfiguracion(const QString& item);
 QString ventanaUsuariosDefecto(const QString& setting);
 QString ventanaPagadoresDefecto(const QString& setting);
 
+// Whether the main window opens that window on the current contract (the
+// users, payers and billing windows): without one it is not opened.
+bool trabajaConContratoActual(const QString& ventana);
+
 } // namespace shell::MainDispatch

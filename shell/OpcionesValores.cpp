@@ -185,11 +185,13 @@ ResultadoOpciones compruebaOpciones(const EntradaOpciones& e, const Opciones& ac
         aviso(QStringLiteral("Seleccione una Empresa Actual..."));
         return rechaza(CampoOpciones::Empresa);
     }
-    if (sinFila(e.clienteTexto, e.clienteNif)) {
+    const bool sinCliente = e.clienteTexto.isEmpty() && !e.hayClientes;
+    if (!sinCliente && sinFila(e.clienteTexto, e.clienteNif)) {
         aviso(QStringLiteral("Seleccione un Cliente Actual..."));
         return rechaza(CampoOpciones::Cliente);
     }
-    if (sinFila(e.contratoTexto, e.contratoCodigo)) {
+    const bool sinContrato = e.contratoTexto.isEmpty() && (sinCliente || !e.hayContratos);
+    if (!sinContrato && sinFila(e.contratoTexto, e.contratoCodigo)) {
         aviso(QStringLiteral("Seleccione un Contrato Actual..."));
         return rechaza(CampoOpciones::Contrato);
     }
@@ -222,8 +224,8 @@ ResultadoOpciones compruebaOpciones(const EntradaOpciones& e, const Opciones& ac
 
     Opciones o;
     o.EMPRESA = platform::CStr(e.empresaCodigo);
-    o.CLIENTE = platform::CStr(e.clienteNif);
-    o.CONTRATO = platform::CStr(e.contratoCodigo);
+    o.CLIENTE = sinCliente ? QString() : platform::CStr(e.clienteNif);
+    o.CONTRATO = sinContrato ? QString() : platform::CStr(e.contratoCodigo);
     o.PATHEXPORT = e.pathExport;
     o.MAY_NOM = e.mayNom;
     o.MAY_APE = e.mayApe;

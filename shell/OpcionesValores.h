@@ -77,6 +77,10 @@ struct EntradaOpciones {
     platform::Variant clienteNif = platform::Variant::null();
     QString contratoTexto;
     platform::Variant contratoCodigo = platform::Variant::null();
+    // Whether the client and contract lists hold any row: a company with no
+    // client, or a client with no contract, is saved with that part empty.
+    bool hayClientes = true;
+    bool hayContratos = true;
     // The province data combo: its text, and its bound code ("" when the text
     // names no province).
     QString provinciaTexto;
@@ -119,7 +123,8 @@ using CompruebaCarpeta = std::function<bool(const QString& carpeta)>;
 // Checks, in order: company, client, contract and province (an empty text,
 // or one that chose no row: "Seleccione una Empresa Actual...", "… un
 // Cliente …", "… un Contrato …", "… una Provincia …", system-modal
-// warnings titled with the application title); the export folder, then the
+// warnings titled with the application title; an empty client or contract
+// passes, left empty, while its list holds no row); the export folder, then the
 // receipts folder, each when not empty (compruebaCarpeta); the prefix,
 // suffix and extension of the remittance file, none of which may hold "/" or
 // "\" (the file stays in the receipts folder); the backup count

@@ -20,6 +20,7 @@
 #include "platform/VbError.h"
 #include "platform/WindowFrame.h"
 #include "platform/db/Connection.h"
+#include "shell/AvisosContexto.h"
 #include "shell/BarraEstado.h"
 #include "shell/EditCommands.h"
 #include "shell/GridMenu.h"
@@ -491,6 +492,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 
 void frmMain::abreVentana(const QString& nombre, Como como, Despues despues)
 {
+    if (trabajaConContratoActual(nombre) && (G::EMPRESA.isEmpty() || G::CONTRATO.isEmpty())) {
+        avisos::sinContratoActual();
+        return;
+    }
     QWidget* window = ventanaPorNombre(nombre);
     if (!window)
         return;

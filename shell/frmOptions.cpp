@@ -723,6 +723,8 @@ bool frmOptions::GuardaValoresGlobales()
         e.clienteNif = celdaElegida(*cmbClientes_, 1);
         e.contratoTexto = cmbContratos_->Text();
         e.contratoCodigo = celdaElegida(*cmbContratos_, 2);
+        e.hayClientes = cmbClientes_->ListCount() > 0;
+        e.hayContratos = cmbContratos_->ListCount() > 0;
         e.provinciaTexto = cmbProvincia_->Text();
         e.provinciaCodigo = cmbProvincia_->MatchedWithList() ? cmbProvincia_->BoundText() : QString();
         e.municipioCodigo = dcmMunicipio_->BoundText();

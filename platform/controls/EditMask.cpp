@@ -115,6 +115,14 @@ QChar EditMask::cased(int index, QChar c) const
     return c;
 }
 
+int EditMask::firstTypedPosition() const
+{
+    int index = 0;
+    while (index < length() && positions_[static_cast<size_t>(index)].kind == Kind::Literal)
+        ++index;
+    return index;
+}
+
 QString EditMask::emptyText(QChar prompt) const
 {
     QString out;

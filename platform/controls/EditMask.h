@@ -54,6 +54,9 @@ public:
     // c with the case change of position index.
     QChar cased(int index, QChar c) const;
 
+    // The first position that takes a typed character; 0 without a mask,
+    // length() when every position is a literal.
+    int firstTypedPosition() const;
     // The text of an empty box: literals and prompts.
     QString emptyText(QChar prompt) const;
     // The value of a shown text: its typed characters, in order.

@@ -3,6 +3,7 @@
 #include "platform/ControlCharacters.h"
 #include "platform/controls/ControlText.h"
 
+#include <QEvent>
 #include <QSignalBlocker>
 
 namespace platform::controls {
@@ -14,6 +15,23 @@ MaskedEdit::MaskedEdit(QWidget* parent) : BoundWidget(parent), line_(new QLineEd
             controlChanged();
     });
     setEditor(line_);
+    line_->installEventFilter(this);
+}
+
+bool MaskedEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    // The line edit places the caret on a click's press; the release comes
+    // after it.
+    if (watched == line_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonRelease))
+        caretToFirstPosition();
+    return BoundWidget::eventFilter(watched, event);
+}
+
+void MaskedEdit::caretToFirstPosition()
+{
+    if (mask_.isEmpty() || !ClipText().isEmpty() || line_->hasSelectedText())
+        return;
+    line_->setCursorPosition(mask_.firstTypedPosition());
 }
 
 bool MaskedEdit::dropControlCharacters()

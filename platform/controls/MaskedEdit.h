@@ -14,6 +14,10 @@
 // them first (a postal code 8001 with "00000" shows 08001). Bound, the box
 // writes ClipText, an empty one as Null.
 //
+// An empty box puts the caret on its first typed position whenever it gets
+// the focus (by code, a key or a click) and after a click in it, so what is
+// typed next is kept wherever the caret had been.
+//
 // As in a text box, what is typed, pasted or set by code loses its control
 // characters; a loaded value is shown as it is.
 
@@ -60,6 +64,7 @@ public:
     QLineEdit* lineEdit() const { return line_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void loadValue(const Variant& value) override;
     Variant fieldValueOfControl() const override;
     void applyLocked(bool locked) override;
@@ -68,6 +73,8 @@ private:
     void show(const QString& valueOrText);
     // Drops the control characters of an edit; true when it did.
     bool dropControlCharacters();
+    // Moves the caret of an empty box to its first typed position.
+    void caretToFirstPosition();
     QString prepared(const Variant& value) const;
 
     QLineEdit* line_;

@@ -22,6 +22,7 @@
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "tarvolib/clsFGen.h"
+#include "shell/AvisosContexto.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -144,12 +145,38 @@ TEST_F(frmCLIENTESTest, AQuoteInTheCompanyCodeStaysInsideItsLiteral)
     EXPECT_EQ(harness.db().count(QStringLiteral("CLIENTES")), 1);
 }
 
-TEST_F(frmCLIENTESTest, WithoutAnyCompanyItRefusesToOpen)
+// No company named and none current: the clients of every company; a new
+// client has no company, and one box says how to choose it.
+TEST_F(frmCLIENTESTest, WithoutAnyCompanyItShowsEveryClientAndSaysHowToChooseOne)
 {
     app::Globales::EMPRESA.clear();
-    harness.expect(kCannotOpen, mb::Exclamation, kTitle, mb::OK);
-    EXPECT_EQ(open(), nullptr);
-    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmCLIENTES")));
+    harness.db().addClient({.company = QStringLiteral("E02"), .nif = QStringLiteral("B22222222"),
+                            .name = QStringLiteral("OTRA EMPRESA")});
+    frmCLIENTES* window = open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->DatPrimaryRs().Recordset()->RecordCount(), 2);
+
+    harness.expect(shell::avisos::textoClienteSinEmpresa(), mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+    EXPECT_EQ(window->txtCOD_EMPRESA()->Text(), "");
+    harness.type(QStringLiteral("MkCIF"), kNif);
+    harness.type(QStringLiteral("TxtNOMBRE_CLIENTE"), QStringLiteral("NUEVO"));
+    harness.expect(kEmpty, mb::Exclamation, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(harness.db().count(QStringLiteral("CLIENTES")), 2);
+}
+
+// A new firm's database: no client at all; the window opens on a new client
+// after the box.
+TEST_F(frmCLIENTESTest, WithoutAnyCompanyOrClientItOpensOnANewClientAfterTheBox)
+{
+    app::Globales::EMPRESA.clear();
+    harness.db().execute(QStringLiteral("DELETE FROM CLIENTES"));
+    harness.expect(shell::avisos::textoClienteSinEmpresa(), mb::Information, kTitle, mb::OK);
+    frmCLIENTES* window = open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->DatPrimaryRs().Recordset()->EditMode(), platform::db::adEditAdd);
+    EXPECT_EQ(window->txtCOD_EMPRESA()->Text(), "");
 }
 
 TEST_F(frmCLIENTESTest, ACompanyWithoutClientsOpensOnANewClient)

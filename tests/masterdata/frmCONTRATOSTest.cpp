@@ -27,6 +27,7 @@
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "regista/RegistaReg2.h"
+#include "shell/AvisosContexto.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -430,15 +431,24 @@ TEST_F(ContractWindowTest, AnActiveContractIsSavedWithoutItsOldStateDate)
     EXPECT_TRUE(window->DTPFECEST_CTO()->isEmptyValue());
 }
 
-TEST_F(ContractWindowTest, WithoutACompanyAndAClientTheWindowDoesNotOpen)
+// No client named and none current: every contract; a new contract has no
+// client, and one box says how to choose it.
+TEST_F(ContractWindowTest, WithoutAClientItShowsEveryContractAndSaysHowToChooseOne)
 {
     WindowHarness::Options options;
     options.client.clear();
     WindowHarness bare(options);
+    bare.db().addContract({});
+    bare.db().addContract({.client = QStringLiteral("B22222222"), .code = QStringLiteral("C0002")});
     bare.registerWindow<frmCONTRATOS>();
-    bare.expect(QStringLiteral("No es posible abrir el formulario en este momento."), mb::Exclamation, kTitle, mb::OK);
-    EXPECT_EQ(bare.open(QStringLiteral("frmCONTRATOS")), nullptr);
-    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmCONTRATOS")));
+    auto* window = bare.open<frmCONTRATOS>(QStringLiteral("frmCONTRATOS"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->DatPrimaryRs().Recordset()->RecordCount(), 2);
+
+    bare.expect(shell::avisos::textoContratoSinCliente(), mb::Information, kTitle, mb::OK);
+    bare.click(QStringLiteral("NavegadorReg1/CmdNew"));
+    EXPECT_EQ(window->txtCOD_EMPRESA()->Text(), testsupport::kCompany);
+    EXPECT_EQ(bare.control<platform::controls::BoundTextBox>(QStringLiteral("txtNIF_CLIENTE"))->Text(), "");
 }
 
 // A contract with a concept group, one concept in it and a counter row.

@@ -4,11 +4,16 @@
 // the profile's concepts; the month's run; an invoice with a generated line
 // edited and a line added; the remittance file; the payer invoices and a
 // list printed; the bulk state changes; every window closed and "Salir".
+// And a new firm's first start, from a database as the set-up command makes
+// it: the company through its window, chosen in the options, the first
+// client through the toolbar, its contract made current from the status
+// bar, and the month billed.
 // Keys go to the focused widget and clicks to the controls, as a user's do.
 
 #include "program/WindowCatalog.h"
 
 #include "app/Globales.h"
+#include "app/SecuritySettings.h"
 #include "app/Sesion.h"
 #include "billing/NumeracionDialogo.h"
 #include "billing/frmGENERACIONFACTURAS.h"
@@ -25,6 +30,8 @@
 #include "platform/controls/BoundTextBox.h"
 #include "masterdata/frmCLIENTES.h"
 #include "masterdata/frmCONTRATOS.h"
+#include "masterdata/frmCONTRATOS_CONSULTA.h"
+#include "masterdata/frmEMPRESAS.h"
 #include "masterdata/frmPERFILES.h"
 #include "masterdata/frmPERFILES_CONCEPTOS.h"
 #include "masterdata/frmPERFILES_SELECCION.h"
@@ -42,9 +49,12 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/db/Recordset.h"
 #include "platform/controls/DataList.h"
+#include "platform/controls/MaskedEdit.h"
 #include "platform/controls/FormsComboBox.h"
 #include "platform/controls/TabbedPages.h"
+#include "shell/AvisosContexto.h"
 #include "shell/frmMain.h"
+#include "shell/frmOptions.h"
 #include "tests/support/GeneraRemesaPrueba.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/WindowHarness.h"
@@ -54,8 +64,10 @@
 #include <QTemporaryDir>
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -126,9 +138,13 @@ void typeRow(DataGrid& grid, const QStringList& cells)
     }
 }
 
-class ClerkMonthRoad : public ::testing::Test {
+// The main window on the harness's database, and the steps both roads take.
+class ClerkRoad : public ::testing::Test {
 protected:
-    void SetUp() override
+    explicit ClerkRoad(const WindowHarness::Options& options = {}) : harness(options) {}
+
+    // Signs user in and opens the main window, as the program starts.
+    void startMain(const QString& user)
     {
         ASSERT_TRUE(home.isValid() && receipts.isValid());
         previousHome = qgetenv("TARVO_HOME");
@@ -137,12 +153,8 @@ protected:
         platform::useDesignFont(); // as the program starts
         program::registerWindows();
         G::PATHRECIBOS = receipts.path() + QLatin1Char('/');
-        harness.db().addCompany();
-        G::EMPRESA = testsupport::kCompany;
-        G::CLIENTE.clear();
-        G::CONTRATO.clear();
-        G::USER = QStringLiteral("Admin");
-        app::Sesion::Inicia(QStringLiteral("Admin"), QStringLiteral("ADMIN"));
+        G::USER = user;
+        app::Sesion::Inicia(user, QStringLiteral("ADMIN"));
         G::PROVINCIA = 28;
         G::USUARIOSFORMDEFECTO = QStringLiteral("frmUSUARIOS");
         G::PAGADORESFORMDEFECTO = QStringLiteral("frmPAGADORES");
@@ -194,6 +206,15 @@ protected:
         QApplication::processEvents();
     }
 
+    // From the client window: the contract with its concept groups,
+    // concepts, counter and profile; both windows closed at the end.
+    void contractOf(masterdata::frmCLIENTES* clientes);
+    // Three payers and four service users of the current contract, given
+    // the profile's concepts.
+    void payersAndUsers();
+    // November's run from the toolbar's billing menu; the run window.
+    runs::frmFACTURACION* billNovember();
+
     QTemporaryDir home;
     QTemporaryDir receipts;
     QByteArray previousHome;
@@ -204,17 +225,21 @@ protected:
     QPointer<shell::frmMain> main;
 };
 
-TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
-{
-    // --- A new client, from the toolbar.
-    main->Toolbar1_ButtonClick(QStringLiteral("Clientes"));
-    auto* clientes = take<masterdata::frmCLIENTES>(QStringLiteral("frmCLIENTES"));
-    ASSERT_NE(clientes, nullptr);
-    harness.type(QStringLiteral("MkCIF"), kClient);
-    harness.type(QStringLiteral("TxtNOMBRE_CLIENTE"), QStringLiteral("AYUNTAMIENTO DE VILLAVERDE"));
-    save();
-    ASSERT_EQ(harness.db().count(QStringLiteral("CLIENTES")), 1);
+// A firm whose company is in the database and current.
+class ClerkMonthRoad : public ClerkRoad {
+protected:
+    void SetUp() override
+    {
+        harness.db().addCompany();
+        G::EMPRESA = testsupport::kCompany;
+        G::CLIENTE.clear();
+        G::CONTRATO.clear();
+        startMain(QStringLiteral("Admin"));
+    }
+};
 
+void ClerkRoad::contractOf(masterdata::frmCLIENTES* clientes)
+{
     // --- Its contract, from the client's contracts button.
     harness.click(QStringLiteral("CmdContratos"));
     auto* contrato = take<masterdata::frmCONTRATOS>(QStringLiteral("frmCONTRATOS"));
@@ -316,12 +341,10 @@ TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
     harness.adopt(clientes);
     harness.click(QStringLiteral("cmdClose"));
     QApplication::processEvents();
+}
 
-    // --- The new contract made the current one.
-    G::CLIENTE = kClient;
-    G::CONTRATO = kContract;
-    main->BarraEstadoActualizaCtoActual();
-
+void ClerkRoad::payersAndUsers()
+{
     // --- Three payers, one without municipality.
     main->Toolbar1_ButtonMenuClick(QStringLiteral("PAGEDIT"));
     auto* pagadores = take<payers::frmPagadores>(payers::frmPagadores::formName());
@@ -388,7 +411,10 @@ TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
     EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS_CONCEPTOS"), QStringLiteral("COD_CTO='C0500'")), 8);
     harness.click(QStringLiteral("cmdClose"));
     QApplication::processEvents();
+}
 
+runs::frmFACTURACION* ClerkRoad::billNovember()
+{
     // --- November's run, from the toolbar's billing menu.
     whenShown<billing::frmGENERACIONFACTURAS>([&](billing::frmGENERACIONFACTURAS& generacion) {
         EXPECT_EQ(generacion.CmbAño()->Text(), "2026");
@@ -402,15 +428,44 @@ TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
     });
     main->Toolbar1_ButtonMenuClick(QStringLiteral("FGEN"));
     auto* run = take<runs::frmFACTURACION>(QStringLiteral("frmFACTURACION"));
-    ASSERT_NE(run, nullptr);
-    ASSERT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES"), QStringLiteral("COD_CTO='C0500'")), 4);
-    ASSERT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES_DETALLES"), QStringLiteral("COD_CTO='C0500'")), 8);
+    if (!run)
+        return nullptr;
+    EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES"), QStringLiteral("COD_CTO='C0500'")), 4);
+    EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES_DETALLES"), QStringLiteral("COD_CTO='C0500'")), 8);
     run->SSTab1()->setTab(1);
     EXPECT_FALSE(harness.picture(QStringLiteral("clerk-month-run.png")).isEmpty());
     QScrollBar* across = run->grdDataGridFACTURAS()->horizontalScrollBar();
     across->setValue(across->maximum() / 2); // the dates
     EXPECT_FALSE(harness.picture(QStringLiteral("clerk-month-run-dates.png")).isEmpty());
     across->setValue(0);
+    return run;
+}
+
+TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
+{
+    // --- A new client, from the toolbar.
+    main->Toolbar1_ButtonClick(QStringLiteral("Clientes"));
+    auto* clientes = take<masterdata::frmCLIENTES>(QStringLiteral("frmCLIENTES"));
+    ASSERT_NE(clientes, nullptr);
+    harness.type(QStringLiteral("MkCIF"), kClient);
+    harness.type(QStringLiteral("TxtNOMBRE_CLIENTE"), QStringLiteral("AYUNTAMIENTO DE VILLAVERDE"));
+    save();
+    ASSERT_EQ(harness.db().count(QStringLiteral("CLIENTES")), 1);
+
+    contractOf(clientes);
+    if (HasFatalFailure())
+        return;
+
+    // --- The new contract made the current one.
+    G::CLIENTE = kClient;
+    G::CONTRATO = kContract;
+    main->BarraEstadoActualizaCtoActual();
+
+    payersAndUsers();
+    if (HasFatalFailure())
+        return;
+    auto* run = billNovember();
+    ASSERT_NE(run, nullptr);
 
     // --- One invoice: its generated HORA line edited, a line added.
     run->SSTab1()->setTab(1);
@@ -534,6 +589,192 @@ TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
     main->Toolbar1_ButtonClick(QStringLiteral("Salir"));
     QApplication::processEvents();
     EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmMain")));
+}
+
+} // namespace
+
+namespace {
+
+// A database made by the set-up command, without demo data, once per run.
+QString setUpCommandDatabase()
+{
+    static QTemporaryDir folder;
+    static QString made;
+    if (!made.isEmpty())
+        return made;
+    const QString path = folder.filePath(QStringLiteral("tarvo33.mdb"));
+    QProcess makedb;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TARVO_ROAD_ADMIN_PASSWORD"), QStringLiteral("Adm1n-pass"));
+    makedb.setProcessEnvironment(environment);
+    makedb.start(QStringLiteral(TARVO_MAKEDB), {QStringLiteral("--database"), path, QStringLiteral("--admin-user"),
+                                                QStringLiteral("ADMIN"), QStringLiteral("--admin-password-env"),
+                                                QStringLiteral("TARVO_ROAD_ADMIN_PASSWORD")});
+    if (!makedb.waitForFinished(120000) || makedb.exitStatus() != QProcess::NormalExit || makedb.exitCode() != 0) {
+        ADD_FAILURE() << "tarvo-makedb failed: " << makedb.readAllStandardError().toStdString();
+        return {};
+    }
+    made = path;
+    return made;
+}
+
+WindowHarness::Options firstFirm()
+{
+    WindowHarness::Options options;
+    options.database.databasePassword = app::defaultDatabasePassword();
+    options.company.clear();
+    options.client.clear();
+    options.contract.clear();
+    options.user = QStringLiteral("ADMIN");
+    return options;
+}
+
+// A new firm's first start: the database as the set-up command makes it,
+// nothing chosen in the working context.
+class FirstFirmRoad : public ClerkRoad {
+protected:
+    FirstFirmRoad() : ClerkRoad(firstFirm()) {}
+
+    void SetUp() override
+    {
+        // The harness's file replaced before anything opens it.
+        const QString made = setUpCommandDatabase();
+        ASSERT_FALSE(made.isEmpty());
+        const QString path = harness.db().path();
+        ASSERT_TRUE(QFile::remove(path) && QFile::copy(made, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_EQ(harness.db().count(QStringLiteral("EMPRESAS")), 0);
+        ASSERT_EQ(harness.db().count(QStringLiteral("USUS_APLI")), 1); // its ADMIN
+        startMain(QStringLiteral("ADMIN"));
+    }
+
+    void clickAtEnd(QWidget& widget)
+    {
+        QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(widget.width() - 3, widget.height() / 2));
+        QApplication::processEvents();
+    }
+};
+
+const QString kCompanyCode = QStringLiteral("NOR");
+
+TEST_F(FirstFirmRoad, FromAnEmptyDatabaseToABilledMonthThroughTheToolbar)
+{
+    // --- The company, through its window.
+    main->Toolbar1_ButtonClick(QStringLiteral("Empresa"));
+    auto* empresas = take<masterdata::frmEMPRESAS>(QStringLiteral("frmEMPRESAS"));
+    ASSERT_NE(empresas, nullptr);
+    harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+    const std::vector<std::pair<const char*, QString>> typed = {
+        {"MkCódigoEmpresa", kCompanyCode},
+        {"MkCIF", QStringLiteral("B87654321")},
+        {"txtNOMBRE_EMPRESA", QStringLiteral("SERVICIOS DEL NORTE")},
+        {"txtNOMBLARG_EMPRESA", QStringLiteral("SERVICIOS DEL NORTE, S.L.")},
+        {"txtDOMICILIO_EMPRESA", QStringLiteral("CALLE ANCHA 3")},
+        {"txtLOCALIDAD_EMPRESA", QStringLiteral("MADRID")},
+        {"MkCPEmpresa", QStringLiteral("28001")},
+        {"DCmPROVINCIA_EMPRESA", QStringLiteral("MADRID")},
+        {"MkTLF1_EMPRESA", QStringLiteral("911111222")},
+        {"MkCCC_EMPRESA", kAccount},
+        {"MkSUFIJOREC_EMPRESA", QStringLiteral("001")},
+        {"TxtREGMERC_EMPRESA", QStringLiteral("REGISTRO MERCANTIL DE MADRID")},
+        {"TxtNOMBREP_EMPRESA", QStringLiteral("LUIS PÉREZ")},
+        {"MkDNIREP_EMPRESA", QStringLiteral("12345678Z")},
+        {"TxtCARGOREP_EMPRESA", QStringLiteral("GERENTE")},
+        {"TxtACTIVIDAD_EMPRESA", QStringLiteral("AYUDA A DOMICILIO")},
+        {"TxtTIPODOMICILIO2_EMPRESA", QStringLiteral("OFICINA")},
+        {"TxtDOMICILIO2_EMPRESA", QStringLiteral("PLAZA MAYOR 1")},
+        {"TxtLOCALIDAD2_EMPRESA", QStringLiteral("MADRID")},
+        {"MkCP2_EMPRESA", QStringLiteral("28002")},
+        {"DCmPROVINCIA2_EMPRESA", QStringLiteral("MADRID")},
+        {"MkTLF2_1_EMPRESA", QStringLiteral("913333444")},
+    };
+    for (const auto& [name, text] : typed) {
+        QWidget* control = harness.control(QString::fromUtf8(name));
+        ASSERT_NE(control, nullptr) << name;
+        if (const int page = empresas->SSTab1()->pageOf(control); page >= 0)
+            empresas->SSTab1()->setTab(page);
+        harness.type(QString::fromUtf8(name), text);
+    }
+    save();
+    ASSERT_EQ(harness.db().count(QStringLiteral("EMPRESAS"), QStringLiteral("COD_EMPRESA='NOR'")), 1);
+    harness.click(QStringLiteral("cmdClose"));
+    QApplication::processEvents();
+
+    // --- "Clientes" with no current company: every client (none), and the
+    // way to choose the company.
+    harness.expect(shell::avisos::textoClienteSinEmpresa(), mb::Information, kTitle, mb::OK);
+    main->Toolbar1_ButtonClick(QStringLiteral("Clientes"));
+    auto* clientes = take<masterdata::frmCLIENTES>(QStringLiteral("frmCLIENTES"));
+    ASSERT_NE(clientes, nullptr);
+    EXPECT_EQ(clientes->txtCOD_EMPRESA()->Text(), "");
+    harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
+                   mb::YesNoCancel + mb::Question, QStringLiteral("Guardar cambios..."), mb::No);
+    harness.expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("cmdClose"));
+    QApplication::processEvents();
+    ASSERT_FALSE(platform::isFormLoaded(QStringLiteral("frmCLIENTES")));
+
+    // --- The company made the current one in the options; it has no client
+    // yet, so none is chosen.
+    whenShown<shell::frmOptions>([&](shell::frmOptions& opciones) {
+        activate(opciones);
+        opciones.CmbEmpresas()->setFocus();
+        opciones.CmbEmpresas()->setValue(Variant(kCompanyCode));
+        opciones.CmbClientes()->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(opciones.CmbClientes()->ListCount(), 0);
+        opciones.CmbProvincia()->setText(QStringLiteral("MADRID"));
+        opciones.txtExport()->setText(receipts.path() + QLatin1Char('/'));
+        opciones.txtRecibos()->setText(receipts.path() + QLatin1Char('/'));
+        opciones.cmbNumMaxCS()->setText(QStringLiteral("5"));
+        opciones.cmdOK()->click();
+    });
+    main->menuItem(QStringLiteral("mnuViewOptions"))->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmOptions")));
+    ASSERT_EQ(G::EMPRESA, kCompanyCode);
+    EXPECT_EQ(G::CLIENTE, "");
+    EXPECT_EQ(G::CONTRATO, "");
+
+    // --- The first client, through the toolbar: the NIF typed where a click
+    // left the caret.
+    main->Toolbar1_ButtonClick(QStringLiteral("Clientes"));
+    clientes = take<masterdata::frmCLIENTES>(QStringLiteral("frmCLIENTES"));
+    ASSERT_NE(clientes, nullptr);
+    activate(*clientes->window());
+    EXPECT_EQ(clientes->txtCOD_EMPRESA()->Text(), kCompanyCode);
+    clickAtEnd(*clientes->MkCIF()->lineEdit());
+    QTest::keyClicks(QApplication::focusWidget(), kClient);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    harness.type(QStringLiteral("TxtNOMBRE_CLIENTE"), QStringLiteral("AYUNTAMIENTO DE VILLAVERDE"));
+    save();
+    ASSERT_EQ(stored(QStringLiteral("SELECT COD_EMPRESA || '/' || NIF_CLIENTE FROM CLIENTES")), "NOR/" + kClient);
+
+    // --- Its contract, concepts, counter and profile.
+    contractOf(clientes);
+    if (HasFatalFailure())
+        return;
+
+    // --- The contract made the current one from the status bar.
+    harness.expect(QStringLiteral("Seleccione un Contrato..."), mb::Information, kTitle, mb::OK);
+    whenShown<masterdata::frmCONTRATOS_CONSULTA>([&](masterdata::frmCONTRATOS_CONSULTA& picker) {
+        harness.adopt(&picker);
+        harness.click(QStringLiteral("cmdOK"));
+    });
+    QTest::mouseClick(main->panel(QStringLiteral("Contrato")), Qt::LeftButton, {}, QPoint(4, 4));
+    QApplication::processEvents();
+    ASSERT_EQ(G::CONTRATO, kContract);
+    EXPECT_EQ(G::CLIENTE, kClient);
+
+    // --- Payers, users and the month billed.
+    payersAndUsers();
+    if (HasFatalFailure())
+        return;
+    auto* run = billNovember();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES"), QStringLiteral("COD_EMPRESA='NOR'")), 4);
+    harness.click(QStringLiteral("cmdClose"));
+    QApplication::processEvents();
 }
 
 } // namespace

@@ -189,6 +189,65 @@ TEST_F(OptionsValuesTest, AcceptedValuesAreConvertedAndNothingIsCopiedYet)
     EXPECT_EQ(o.CSNUMMAX, 99);
 }
 
+// A new firm's company has no client yet, a new client no contract: that
+// part is saved empty. A list that holds rows still needs its choice.
+TEST_F(OptionsValuesTest, AnEmptyClientOrContractListIsSavedEmpty)
+{
+    const auto sinCliente = [](op::EntradaOpciones& e) {
+        e.clienteTexto.clear();
+        e.clienteNif = Variant::null();
+        e.hayClientes = false;
+        e.contratoTexto.clear();
+        e.contratoCodigo = Variant::null();
+        e.hayContratos = false;
+    };
+    const auto sinContrato = [](op::EntradaOpciones& e) {
+        e.contratoTexto.clear();
+        e.contratoCodigo = Variant::null();
+        e.hayContratos = false;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(op::EntradaOpciones&)> spoil;
+        const char* client;
+        const char* refusal; // empty: saved
+    };
+    const std::vector<Case> cases = {
+        {"company without clients", sinCliente, "", ""},
+        {"client without contracts", sinContrato, "P2800000H", ""},
+        {"clients listed, none chosen",
+         [&](op::EntradaOpciones& e) {
+             sinCliente(e);
+             e.hayClientes = true;
+         },
+         "", "Seleccione un Cliente Actual..."},
+        {"contracts listed, none chosen",
+         [&](op::EntradaOpciones& e) {
+             sinContrato(e);
+             e.hayContratos = true;
+         },
+         "", "Seleccione un Contrato Actual..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        op::EntradaOpciones e = entradaValida();
+        c.spoil(e);
+        if (*c.refusal)
+            prompts->expect(QString::fromUtf8(c.refusal), kWarning, app::appTitle(), mb::OK);
+        const op::ResultadoOpciones r = op::compruebaOpciones(e, op::opcionesActuales(), carpetas());
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        prompts->clear();
+        if (*c.refusal) {
+            EXPECT_FALSE(r.opciones.has_value());
+            continue;
+        }
+        ASSERT_TRUE(r.opciones.has_value());
+        EXPECT_EQ(r.opciones->EMPRESA, QStringLiteral("E01"));
+        EXPECT_EQ(r.opciones->CLIENTE, QString::fromUtf8(c.client));
+        EXPECT_EQ(r.opciones->CONTRATO, QString());
+    }
+}
+
 TEST_F(OptionsValuesTest, OptionGroupsWithNothingOnKeepTheCurrentSetting)
 {
     op::Opciones actuales;

@@ -15,6 +15,7 @@
 #include "platform/UserSettings.h"
 #include "platform/VbError.h"
 #include "platform/db/Connection.h"
+#include "shell/AvisosContexto.h"
 #include "shell/GridMenu.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -766,6 +767,28 @@ TEST_F(frmMainTest, AWindowThatRefusesToOpenShowsOnlyItsOwnMessageAndLeavesNothi
         item("mnuFileExit")->trigger();
         EXPECT_EQ(prompts_->pendingAnswers(), 0U);
     }
+}
+
+// A new firm has no current contract yet: the windows of the current
+// contract say how to choose one and do not open; the others open.
+TEST_F(frmMainTest, WithoutACurrentContractItsWindowsSayHowToChooseOne)
+{
+    frmMain& main = openMain();
+    G::CONTRATO.clear();
+    for (const char* key : {"USUEDIT", "USULIST", "PAGEDIT", "PAGLIST", "FGEN", "FEDIT"}) {
+        SCOPED_TRACE(key);
+        prompts_->expect(shell::avisos::textoSinContratoActual(), mb::Information, kTitle, mb::OK);
+        main.Toolbar1_ButtonMenuClick(QString::fromLatin1(key));
+        QApplication::processEvents();
+        EXPECT_EQ(prompts_->pendingAnswers(), 0U);
+        EXPECT_EQ(loadedNames(), QStringList{QStringLiteral("frmMain")});
+    }
+    prompts_->expect(shell::avisos::textoSinContratoActual(), mb::Information, kTitle, mb::OK);
+    main.Toolbar1_ButtonClick(QStringLiteral("Facturación"));
+    EXPECT_EQ(loadedNames(), QStringList{QStringLiteral("frmMain")});
+
+    openChild(QStringLiteral("Clientes"));
+    EXPECT_TRUE(platform::isFormLoaded(QStringLiteral("frmCLIENTES")));
 }
 
 // The program's own window catalog in place of the stand-ins.

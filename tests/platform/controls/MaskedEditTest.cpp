@@ -8,6 +8,7 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -107,6 +108,64 @@ TEST(MaskedEdit, TypingFillsThePositionsAndTheValueLeavesTheLiteralsOut)
     phone->setValue("91");
     EXPECT_EQ(phone->Text(), "91#-### ###");
     EXPECT_EQ(phone->ClipText(), "91");
+}
+
+// An empty box whose caret stood after its blanks (where setting a text
+// leaves it) takes what is typed once it gets the focus, by code, by a key
+// or by a click anywhere in it; a filled box keeps the caret where it goes.
+TEST(MaskedEdit, AnEmptyBoxKeepsWhatIsTypedHoweverItGetsTheFocus)
+{
+    struct Case {
+        const char* mask;
+        const char* typed;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {">A#######A", "g50123454", "G50123454"},
+        {"#####", "28001", "28001"},
+        {"###\\-###\\ ###", "912345678", "912-345 678"},
+        {"####\\ ####\\ ##\\ ##########", "12345678061234567890", "1234 5678 06 1234567890"},
+        {"\\A\\#99", "12", "A#12"}, // literals first
+    };
+    enum class Route { Code, Tab, Click };
+    for (const Case& c : cases) {
+        for (const Route route : {Route::Code, Route::Tab, Route::Click}) {
+            SCOPED_TRACE(std::string(c.mask) + " route " + std::to_string(int(route)));
+            QWidget window;
+            auto* before = new QLineEdit(&window);
+            auto* box = new MaskedEdit(&window);
+            box->setGeometry(0, 30, 300, 24);
+            box->setMask(QString::fromUtf8(c.mask));
+            box->setText(QString());
+            box->lineEdit()->setCursorPosition(box->MaxLength());
+            controls_test::showActive(window);
+            before->setFocus();
+            QApplication::processEvents();
+
+            if (route == Route::Code)
+                box->SetFocus();
+            else if (route == Route::Tab)
+                QTest::keyClick(before, Qt::Key_Tab);
+            else
+                QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {},
+                                  QPoint(box->lineEdit()->width() - 4, box->lineEdit()->height() / 2));
+            QApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), box->lineEdit());
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.typed));
+            EXPECT_EQ(box->Text(), QString::fromUtf8(c.shown));
+        }
+    }
+
+    // A click in a filled box leaves the caret where it was clicked.
+    QWidget window;
+    auto* phone = new MaskedEdit(&window);
+    phone->setGeometry(0, 0, 300, 24);
+    phone->setMask("###\\-###\\ ###");
+    phone->setValue("912");
+    controls_test::showActive(window);
+    QTest::mouseClick(phone->lineEdit(), Qt::LeftButton, {},
+                      QPoint(phone->lineEdit()->width() - 4, phone->lineEdit()->height() / 2));
+    EXPECT_GT(phone->lineEdit()->cursorPosition(), 4);
 }
 
 TEST(MaskedEdit, BoundBoxWritesTheValueWithoutLiteralsAndShowsTheFormat)
