@@ -1099,6 +1099,10 @@ namespace {
 // forth for ever).
 bool anyGridRefocusing = false;
 
+// True while a grid's leave check runs (its refusal box may be up): a focus
+// change meanwhile is the box's doing, not the user's.
+bool anyGridCheckingLeave = false;
+
 // Eats the mouse press being delivered: the click that tried to take the
 // focus from a grid that refused to be left is not carried out (a button
 // clicked there would run its action on the refused row and show the
@@ -1124,22 +1128,19 @@ protected:
 
 void DataGrid::focusLeaving(Qt::FocusReason reason)
 {
-    if (refocusing_ || anyGridRefocusing || reason == Qt::PopupFocusReason ||
+    if (refocusing_ || anyGridRefocusing || anyGridCheckingLeave || reason == Qt::PopupFocusReason ||
         reason == Qt::ActiveWindowFocusReason || reason == Qt::MenuBarFocusReason)
         return;
     QWidget* now = QApplication::focusWidget();
     if (!now || now == this || isAncestorOf(now))
         return;
-    bool keep = !commitCell();
-    if (!keep) {
-        bool cancel = false;
-        emit Validate(cancel);
-        keep = cancel;
-        // The row was refused: the click that would leave it is not made.
-        if (cancel && reason == Qt::MouseFocusReason)
-            new RefusedClick;
-    }
-    if (keep) {
+    // While a box stands over the grid's window (a refusal being shown),
+    // the focus moves by code: nobody is leaving the grid.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !modal->isAncestorOf(this))
+        return;
+    // Gives the focus back to the grid (its open editor) once the focus
+    // change under way is over.
+    auto takeFocusBack = [this] {
         QTimer::singleShot(0, this, [this] {
             FlagGuard guard(refocusing_);
             FlagGuard anyGuard(anyGridRefocusing);
@@ -1148,6 +1149,31 @@ void DataGrid::focusLeaving(Qt::FocusReason reason)
             else
                 setFocus(Qt::OtherFocusReason);
         });
+    };
+    // The focus went up to the window holding the grid, brought forward by
+    // code (as the opener of the window does each time the main window is
+    // activated again, a box's closing included): the grid is not left, it
+    // takes the focus back without checking the row again.
+    if (now->isAncestorOf(this)) {
+        if (isVisible())
+            takeFocusBack();
+        return;
+    }
+    bool keep = false;
+    {
+        FlagGuard guard(anyGridCheckingLeave);
+        keep = !commitCell();
+        if (!keep) {
+            bool cancel = false;
+            emit Validate(cancel);
+            keep = cancel;
+            // The row was refused: the click that would leave it is not made.
+            if (cancel && reason == Qt::MouseFocusReason)
+                new RefusedClick;
+        }
+    }
+    if (keep) {
+        takeFocusBack();
         return;
     }
     hadFocus_ = false;

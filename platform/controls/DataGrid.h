@@ -54,6 +54,10 @@
 // Focus: when the focus leaves the grid (not for its own editor, popups or
 // another window) the changed cell is committed as above, then
 // Validate(Cancel) fires; a failed commit or a cancel brings the focus back.
+// Focus moved by code is no leaving: while a modal box stands over the
+// grid's window, while the check itself runs (its refusal box), or to the
+// window holding the grid (brought forward again, as when a box closes)
+// nothing is checked; in the last case the grid takes the focus back.
 // The row itself is not written on leaving: it stays pending until the
 // cursor leaves the row, Update is called or the recordset is saved.
 // GotFocus and LostFocus fire when the focus enters and leaves the grid.
