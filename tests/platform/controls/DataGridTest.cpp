@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -105,6 +106,22 @@ protected:
         QApplication::setActiveWindow(widget.window());
         widget.setFocus();
         QApplication::processEvents();
+    }
+
+    // In window, a grid over rs above a text box; shown, the grid focused.
+    static std::pair<DataGrid*, QLineEdit*> gridAndBox(QWidget& window, std::shared_ptr<Recordset> rs)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        auto* grid = new DataGrid(&window);
+        auto* box = new QLineEdit(&window);
+        layout->addWidget(grid);
+        layout->addWidget(box);
+        grid->setDataSource(std::move(rs));
+        window.resize(480, 300);
+        showFocused(window);
+        grid->setFocus();
+        QApplication::processEvents();
+        return {grid, box};
     }
 
     // Where keys go: the cell editor while one is open, else the grid.
@@ -780,16 +797,7 @@ TEST_F(DataGridTest, ValidateKeepsTheFocus)
 {
     auto rs = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* g = new DataGrid(&window);
-    auto* other = new QLineEdit(&window);
-    layout->addWidget(g);
-    layout->addWidget(other);
-    g->setDataSource(rs);
-    window.resize(480, 300);
-    showFocused(window);
-    g->setFocus();
-    QApplication::processEvents();
+    auto [g, other] = gridAndBox(window, rs);
     ASSERT_TRUE(g->hasFocus());
 
     bool refuse = true;
@@ -838,18 +846,9 @@ TEST_F(DataGridTest, FocusMovedByCodeRunsNoLeaveCheck)
 {
     auto rs = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* g = new DataGrid(&window);
-    auto* other = new QLineEdit(&window);
+    auto [g, other] = gridAndBox(window, rs);
     auto* third = new QLineEdit(&window);
-    layout->addWidget(g);
-    layout->addWidget(other);
-    layout->addWidget(third);
-    g->setDataSource(rs);
-    window.resize(480, 300);
-    showFocused(window);
-    g->setFocus();
-    QApplication::processEvents();
+    window.layout()->addWidget(third);
     ASSERT_TRUE(g->hasFocus());
 
     int validates = 0;
