@@ -5,23 +5,20 @@
 // main window is activated): the refused row shows its box once, the focus
 // lands on the first refused column and the row stays for correction.
 
-#include "app/DataEnv.h"
 #include "app/Globales.h"
-#include "app/LibraryObjects.h"
-#include "app/Sesion.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/frmCONTRATOS.h"
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
 #include "platform/QtPromptService.h"
-#include "platform/UserSettings.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataList.h"
 #include "platform/controls/TabbedPages.h"
 #include "platform/db/Recordset.h"
 #include "shell/frmMain.h"
 #include "tests/support/DatabaseFixture.h"
+#include "tests/windowmanager/ScreenSession.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -186,15 +183,7 @@ protected:
     {
         ASSERT_TRUE(home_.isValid());
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        qputenv("TARVO_HOME", home_.path().toUtf8());
-        platform::setUserSettingsFolder(home_.filePath(QStringLiteral("settings")));
-        G::ResetWorkingState();
-        app::DataEnv::Reset();
-        G::CadenaConexion = db_.connectionString();
-        app::DataEnv::TARVO().setConnectionString(db_.connectionString());
-        db_.addApplicationUser(QStringLiteral("ANA"), QStringLiteral("clave"), QStringLiteral("admin"));
-        G::USER = QStringLiteral("ANA");
-        app::Sesion::Inicia(QStringLiteral("ANA"), QStringLiteral("admin"));
+        screensession::begin(home_, db_);
         G::EMPRESA = QStringLiteral("SAB");
         masterdata::registerMasterDataWindows();
         previous_ = platform::setPrompts(boxes_);
@@ -203,21 +192,9 @@ protected:
     void TearDown() override
     {
         boxes_->onScreen = false;
-        // The windows inside the main window go first, then the main window.
-        QList<QPointer<QWidget>> loaded;
-        for (QWidget* window : platform::loadedForms())
-            loaded << window;
-        for (bool mainWindow : {false, true})
-            for (const QPointer<QWidget>& window : loaded)
-                if (window && (qobject_cast<shell::frmMain*>(window.data()) != nullptr) == mainWindow)
-                    delete window.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        screensession::deleteLoadedWindows();
         platform::setPrompts(previous_);
-        app::DataEnv::Reset();
-        app::Objetos::LiberaObjetosLibreria();
-        G::ResetWorkingState();
-        app::Sesion::Termina();
-        platform::setUserSettingsFolder(QString());
+        screensession::end();
     }
 
     // The clerk's road: the main window, "Clientes", the client's contracts

@@ -2,20 +2,17 @@
 // start, show, exit, three times; the main window's size and a remembered
 // dialog's place must come back to the pixel every time.
 
-#include "app/DataEnv.h"
 #include "app/Globales.h"
-#include "app/LibraryObjects.h"
-#include "app/Sesion.h"
 #include "billing/BillingWindows.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
 #include "platform/Twips.h"
-#include "platform/UserSettings.h"
 #include "platform/WindowFrame.h"
 #include "shell/FForm.h"
 #include "shell/frmMain.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/windowmanager/ScreenSession.h"
 
 #include <QAction>
 #include <QApplication>
@@ -153,15 +150,7 @@ protected:
         db_.addContract({});
         db_.addConcept({});
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        qputenv("TARVO_HOME", home_.path().toUtf8());
-        platform::setUserSettingsFolder(home_.filePath(QStringLiteral("settings")));
-        G::ResetWorkingState();
-        app::DataEnv::Reset();
-        G::CadenaConexion = db_.connectionString();
-        app::DataEnv::TARVO().setConnectionString(db_.connectionString());
-        db_.addApplicationUser(QStringLiteral("ANA"), QStringLiteral("clave"), QStringLiteral("admin"));
-        G::USER = QStringLiteral("ANA");
-        app::Sesion::Inicia(QStringLiteral("ANA"), QStringLiteral("admin"));
+        screensession::begin(home_, db_);
         G::EMPRESA = testsupport::kCompany;
         G::CONTRATO = testsupport::kContract;
         platform::registerFormMakerAs<RememberedDialog>(QStringLiteral("FrmTIPOS_IVA"));
@@ -171,18 +160,12 @@ protected:
 
     void TearDown() override
     {
-        for (QWidget* window : platform::loadedForms())
-            delete window;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        screensession::deleteLoadedWindows();
         platform::unregisterFormMaker(QStringLiteral("FrmTIPOS_IVA"));
         platform::unregisterFormMaker(QStringLiteral("frmPagadores"));
         platform::unregisterFormMaker(QStringLiteral("frmGENERACIONFACTURAS"));
         platform::unregisterFormMaker(QStringLiteral("frmMENU_FACTURACION"));
-        app::DataEnv::Reset();
-        app::Objetos::LiberaObjetosLibreria();
-        G::ResetWorkingState();
-        app::Sesion::Termina();
-        platform::setUserSettingsFolder(QString());
+        screensession::end();
     }
 
     // A start: the main window loaded, shown and framed.

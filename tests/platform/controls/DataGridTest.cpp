@@ -17,6 +17,7 @@
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -104,6 +106,22 @@ protected:
         QApplication::setActiveWindow(widget.window());
         widget.setFocus();
         QApplication::processEvents();
+    }
+
+    // In window, a grid over rs above a text box; shown, the grid focused.
+    static std::pair<DataGrid*, QLineEdit*> gridAndBox(QWidget& window, std::shared_ptr<Recordset> rs)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        auto* grid = new DataGrid(&window);
+        auto* box = new QLineEdit(&window);
+        layout->addWidget(grid);
+        layout->addWidget(box);
+        grid->setDataSource(std::move(rs));
+        window.resize(480, 300);
+        showFocused(window);
+        grid->setFocus();
+        QApplication::processEvents();
+        return {grid, box};
     }
 
     // Where keys go: the cell editor while one is open, else the grid.
@@ -779,16 +797,7 @@ TEST_F(DataGridTest, ValidateKeepsTheFocus)
 {
     auto rs = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* g = new DataGrid(&window);
-    auto* other = new QLineEdit(&window);
-    layout->addWidget(g);
-    layout->addWidget(other);
-    g->setDataSource(rs);
-    window.resize(480, 300);
-    showFocused(window);
-    g->setFocus();
-    QApplication::processEvents();
+    auto [g, other] = gridAndBox(window, rs);
     ASSERT_TRUE(g->hasFocus());
 
     bool refuse = true;
@@ -828,6 +837,59 @@ TEST_F(DataGridTest, ValidateKeepsTheFocus)
     refuse = false;
     EXPECT_TRUE(g->validateNow());
     EXPECT_EQ(validates, 4);
+}
+
+// Focus moved by code is no leaving: to the grid's own window (brought
+// forward again, as a window's opener does when a box closes), while a
+// modal box is up, or by the leave check itself (its box's closing).
+TEST_F(DataGridTest, FocusMovedByCodeRunsNoLeaveCheck)
+{
+    auto rs = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
+    QWidget window;
+    auto [g, other] = gridAndBox(window, rs);
+    auto* third = new QLineEdit(&window);
+    window.layout()->addWidget(third);
+    ASSERT_TRUE(g->hasFocus());
+
+    int validates = 0;
+    QWidget* movedByCheck = nullptr;
+    QObject::connect(g, &DataGrid::Validate, [&](bool& cancel) {
+        ++validates;
+        if (movedByCheck)
+            movedByCheck->setFocus(Qt::OtherFocusReason);
+        cancel = true;
+    });
+    g->setCol(1);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(g, &press);
+    ASSERT_TRUE(g->EditActive());
+
+    window.setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(validates, 0) << "the focus went up to the grid's own window";
+    EXPECT_TRUE(g->hasFocus() || g->isAncestorOf(QApplication::focusWidget())) << "the grid takes it back";
+
+    QDialog box(&window);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeModalWidget(), &box);
+    other->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(validates, 0) << "a box stands over the grid's window";
+    box.hide();
+    showFocused(window);
+    g->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(g->hasFocus() || g->isAncestorOf(QApplication::focusWidget()));
+
+    movedByCheck = third;
+    other->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(validates, 1) << "the check's own focus change starts no second check";
+    EXPECT_TRUE(g->hasFocus() || g->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(g->Columns(1).Text(), "x") << "the row stays for correction";
 }
 
 TEST_F(DataGridTest, ButtonColumnReadOnlyRowsAndPicture)
