@@ -7,12 +7,14 @@
 #include "platform/Conversions.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/DatabaseFixture.h"
+#include "tests/support/FiltrosListadoPrueba.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using forms::FiltrosListado;
+using testsupport::filtros;
 using testsupport::kCompany;
 using testsupport::kContract;
 
@@ -52,6 +54,7 @@ FiltrosListado::Nombre nombre(const char* campo, const char* texto, bool recorta
     return {QString::fromLatin1(campo), QString::fromUtf8(texto), recorta};
 }
 
+
 TEST_F(CriteriosListadoTest, StateDatesAndNamesKeepTheirUsersOfTheContract)
 {
     const QDate marzo(2012, 3, 15);
@@ -61,23 +64,23 @@ TEST_F(CriteriosListadoTest, StateDatesAndNamesKeepTheirUsersOfTheContract)
         FiltrosListado filtros;
         QStringList codigos;
     } cases[] = {
-        {"everything", {}, {"10001", "10002", "10003"}},
-        {"active", {.estado = QStringLiteral("A")}, {"10001", "10003"}},
-        {"left", {.estado = QStringLiteral("B")}, {"10002"}},
+        {"everything", filtros("T"), {"10001", "10002", "10003"}},
+        {"active", filtros("A"), {"10001", "10003"}},
+        {"left", filtros("B"), {"10002"}},
         {"joined in a range, both ends included",
-         {.fechas = QStringLiteral("A"), .desde = marzo, .hasta = junio}, {"10002", "10003"}},
-        {"left on one day", {.fechas = QStringLiteral("B"), .desde = junio, .hasta = junio}, {"10002"}},
-        {"joined, active", {.estado = QStringLiteral("A"), .fechas = QStringLiteral("A"), .desde = marzo,
-                            .hasta = junio}, {"10003"}},
-        {"the dates ignored when N", {.fechas = QStringLiteral("N"), .desde = junio, .hasta = marzo},
+         filtros("T", "A", marzo, junio), {"10002", "10003"}},
+        {"left on one day", filtros("T", "B", junio, junio), {"10002"}},
+        {"joined, active", filtros("A", "A", marzo, junio), {"10003"}},
+        {"the dates ignored when N", filtros("T", "N", junio, marzo),
          {"10001", "10002", "10003"}},
         // The first surname trimmed and upper-cased; a quote stays a quote.
-        {"first surname as typed", {.nombres = {nombre("APELLIDO1_USU", "  o'n ", true)}}, {"10002"}},
-        {"a part of a name", {.nombres = {nombre("NOMBRE_USU", "ED")}}, {"10003"}},
-        {"brackets as themselves", {.nombres = {nombre("APELLIDO2_USU", "[O]")}}, {"10003"}},
-        {"a star as itself", {.nombres = {nombre("NOMBRE_USU", "*")}}, {}},
+        {"first surname as typed", filtros("T", "N", {}, {}, {nombre("APELLIDO1_USU", "  o'n ", true)}), {"10002"}},
+        {"a part of a name", filtros("T", "N", {}, {}, {nombre("NOMBRE_USU", "ED")}), {"10003"}},
+        {"brackets as themselves", filtros("T", "N", {}, {}, {nombre("APELLIDO2_USU", "[O]")}), {"10003"}},
+        {"a star as itself", filtros("T", "N", {}, {}, {nombre("NOMBRE_USU", "*")}), {}},
         {"empty boxes left out, the others together",
-         {.nombres = {nombre("APELLIDO1_USU", "", true), nombre("APELLIDO2_USU", "GIL"), nombre("NOMBRE_USU", "")}},
+         filtros("T", "N", {}, {},
+                 {nombre("APELLIDO1_USU", "", true), nombre("APELLIDO2_USU", "GIL"), nombre("NOMBRE_USU", "")}),
          {"10001", "10002"}},
     };
     for (const auto& c : cases) {

@@ -36,24 +36,24 @@ std::string makingFailure(QWidget& parent, const Field& line)
 TEST(FieldTableTypes, AMemberOfAnotherControlStopsTheMakingWithTheFieldsName)
 {
     QWidget page;
-    MaskedEdit* masked = nullptr;
-    BoundTextBox* textBox = nullptr;
-    DatePicker* picker = nullptr;
-    DataCombo* dataCombo = nullptr;
-    BoundComboBox* fixed = nullptr;
-    BoundCheckBox* checkBox = nullptr;
+    MaskedEdit* maskedMember = nullptr;
+    BoundTextBox* textMember = nullptr;
+    DatePicker* pickerMember = nullptr;
+    DataCombo* dataComboMember = nullptr;
+    BoundComboBox* fixedMember = nullptr;
+    BoundCheckBox* checkMember = nullptr;
     const struct {
         const char* name;
         Field line;
         std::string failure; // empty: made
     } cases[] = {
-        {"a text box into a masked member", text("TxtNIF_CLIENTE", 9).into(masked),
+        {"a text box into a masked member", text("TxtNIF_CLIENTE", 9).into(maskedMember),
          "The field TxtNIF_CLIENTE is a platform::controls::BoundTextBox, not the platform::controls::MaskedEdit "
          "its table line wants"},
-        {"a masked box into a text member", masked("MkCP", kMascaraCP).into(textBox),
+        {"a masked box into a text member", masked("MkCP", kMascaraCP).into(textMember),
          "The field MkCP is a platform::controls::MaskedEdit, not the platform::controls::BoundTextBox its table "
          "line wants"},
-        {"a data combo into a fixed combo member", list("DCmPROVINCIA", "NOMBRE", "COD").into(fixed),
+        {"a data combo into a fixed combo member", list("DCmPROVINCIA", "NOMBRE", "COD").into(fixedMember),
          "The field DCmPROVINCIA is a platform::controls::DataCombo, not the platform::controls::BoundComboBox its "
          "table line wants"},
         {"a check box set up as a date", check("chkPUBLICO", "¿Es Público?").setUp<DatePicker>([](DatePicker&) {}),
@@ -63,27 +63,27 @@ TEST(FieldTableTypes, AMemberOfAnotherControlStopsTheMakingWithTheFieldsName)
              auto* box = new BoundTextBox(parent);
              box->setObjectName(QStringLiteral("txtPROPIO"));
              return box;
-         }).into(picker),
+         }).into(pickerMember),
          "The field txtPROPIO is a platform::controls::BoundTextBox, not the platform::controls::DatePicker its "
          "table line wants"},
-        {"notes into a text member", notes("OBSV1").into(textBox), {}},
-        {"a masked box without mask", masked("MkTLF", 9).into(masked), {}},
-        {"a date", date("DTP_FALTA").into(picker), {}},
-        {"a data combo", list("DCmPROVINCIA", "NOMBRE", "COD").into(dataCombo), {}},
-        {"a fixed combo", combo("CmbTIPO", {QStringLiteral("1")}).into(fixed), {}},
-        {"a check box", check("chkPUBLICO", "¿Es Público?").setUp<BoundCheckBox>([](BoundCheckBox&) {}).into(checkBox),
+        {"notes into a text member", notes("OBSV1").into(textMember), {}},
+        {"a masked box without mask", masked("MkTLF", 9).into(maskedMember), {}},
+        {"a date", date("DTP_FALTA").into(pickerMember), {}},
+        {"a data combo", list("DCmPROVINCIA", "NOMBRE", "COD").into(dataComboMember), {}},
+        {"a fixed combo", combo("CmbTIPO", {QStringLiteral("1")}).into(fixedMember), {}},
+        {"a check box", check("chkPUBLICO", "¿Es Público?").setUp<BoundCheckBox>([](BoundCheckBox&) {}).into(checkMember),
          {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(makingFailure(page, c.line), c.failure);
     }
-    EXPECT_EQ(masked->objectName(), "MkTLF");
-    EXPECT_EQ(textBox->objectName(), "OBSV1");
-    EXPECT_EQ(picker->objectName(), "DTP_FALTA");
-    EXPECT_EQ(dataCombo->objectName(), "DCmPROVINCIA");
-    EXPECT_EQ(fixed->objectName(), "CmbTIPO");
-    EXPECT_EQ(checkBox->objectName(), "chkPUBLICO");
+    EXPECT_EQ(maskedMember->objectName(), "MkTLF");
+    EXPECT_EQ(textMember->objectName(), "OBSV1");
+    EXPECT_EQ(pickerMember->objectName(), "DTP_FALTA");
+    EXPECT_EQ(dataComboMember->objectName(), "DCmPROVINCIA");
+    EXPECT_EQ(fixedMember->objectName(), "CmbTIPO");
+    EXPECT_EQ(checkMember->objectName(), "chkPUBLICO");
 
     // A base of the control's class takes any field.
     BoundWidget* any = nullptr;

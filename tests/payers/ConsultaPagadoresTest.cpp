@@ -8,6 +8,7 @@
 #include "platform/Conversions.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/DatabaseFixture.h"
+#include "tests/support/FiltrosListadoPrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,13 @@
 namespace {
 
 using forms::FiltrosListado;
+using testsupport::filtros;
 using testsupport::kCompany;
 using testsupport::kContract;
 using testsupport::kPayer;
 
 const QString kOther = QStringLiteral("22222222J");
+
 
 class ConsultaPagadoresTest : public ::testing::Test {
 protected:
@@ -67,17 +70,17 @@ TEST_F(ConsultaPagadoresTest, APayerOfTheContractIsOneRowWithItsUsersCounted)
         FiltrosListado filtros;
         QStringList rows;
     } cases[] = {
-        {"every payer, one without users", {}, {ana + "2", luis}},
+        {"every payer, one without users", filtros("T"), {ana + "2", luis}},
         // The users' criteria leave out a payer without users.
-        {"active users", {.estado = QStringLiteral("A")}, {ana + "1"}},
-        {"users that left", {.estado = QStringLiteral("B")}, {ana + "1"}},
+        {"active users", filtros("A"), {ana + "1"}},
+        {"users that left", filtros("B"), {ana + "1"}},
         {"users that joined in a range",
-         {.fechas = QStringLiteral("A"), .desde = QDate(2012, 3, 1), .hasta = QDate(2012, 12, 31)}, {ana + "1"}},
+         filtros("T", "A", QDate(2012, 3, 1), QDate(2012, 12, 31)), {ana + "1"}},
         {"no user left in the range",
-         {.fechas = QStringLiteral("B"), .desde = QDate(2012, 7, 1), .hasta = QDate(2012, 12, 31)}, {}},
+         filtros("T", "B", QDate(2012, 7, 1), QDate(2012, 12, 31)), {}},
         {"a surname trimmed and upper-cased",
-         {.nombres = {{QStringLiteral("APELLIDO1_PAG"), QStringLiteral(" ruiz "), true}}}, {luis}},
-        {"a name with a quote", {.nombres = {{QStringLiteral("NOMBRE_PAG"), QStringLiteral("AN'A")}}}, {}},
+         filtros("T", "N", {}, {}, {{QStringLiteral("APELLIDO1_PAG"), QStringLiteral(" ruiz "), true}}), {luis}},
+        {"a name with a quote", filtros("T", "N", {}, {}, {{QStringLiteral("NOMBRE_PAG"), QStringLiteral("AN'A")}}), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +90,7 @@ TEST_F(ConsultaPagadoresTest, APayerOfTheContractIsOneRowWithItsUsersCounted)
 
 TEST_F(ConsultaPagadoresTest, TheCustomerMasterHoldsTheListsColumnsThenTheSheets)
 {
-    const auto consulta = payers::consultaPagadores(kCompany, kContract, {.estado = QStringLiteral("A")});
+    const auto consulta = payers::consultaPagadores(kCompany, kContract, filtros("A"));
     auto rs = db.connection().Execute(payers::consultaClientesAlta(consulta.where));
     rs->setFilter(platform::Variant(consulta.filtro));
     ASSERT_EQ(rs->RecordCount(), 1);
