@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -158,9 +157,7 @@ frmUsuariosApli::frmUsuariosApli(QWidget* parent) : QWidget(parent)
     });
     connect(nav_, &regista::RecordNavigator::ClickUndoAfter, this, [this](bool) { clearPassword(); });
 
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { deshacerCambios(); });
+    escape_ = std::make_unique<platform::EscapeOwner>(*this, [this] { deshacerCambios(); });
 }
 
 frmUsuariosApli::~frmUsuariosApli()

@@ -18,6 +18,7 @@
 // and again just before the navigator saves; an empty box keeps the stored
 // hash. The box is required for a new user and for one without a hash.
 
+#include "platform/EscapeOwner.h"
 #include "platform/Forms.h"
 #include "platform/db/DataControl.h"
 
@@ -107,6 +108,7 @@ private:
     QCheckBox* chkVerPass_ = nullptr;
     regista::RegistaReg* nav_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
+    std::unique_ptr<platform::EscapeOwner> escape_; // Escape undoes the row
     // The typed text whose hash the row holds now (empty: none written).
     QString hashedText_;
     bool loaded_ = false;

@@ -7,6 +7,7 @@
 #include "app/LibraryObjects.h"
 #include "forms/Libreria.h"
 #include "forms/RecordFields.h"
+#include "platform/DefaultButton.h"
 #include "platform/FormFactory.h"
 #include "platform/Prompts.h"
 #include "platform/controls/BoundTextBox.h"
@@ -86,6 +87,8 @@ BuscaPersonas::BuscaPersonas(BuscaPersonasConfig config, QWidget* parent)
     cmdBusq->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     cmdBusq->setToolTip(QStringLiteral("Buscar registro"));
     cmdBusq->setDefault(true);
+    // Enter in any box runs the search.
+    new platform::DefaultButton(*this, *cmdBusq);
     auto* cmdClose = new QPushButton(this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));

@@ -24,8 +24,10 @@
 // - Change marking: a user's edit of a bound field calls Deshacer True;
 //   loads, moves and code never do.
 // - Escape anywhere in the window: RecordUndo, then the focus to the
-//   navigator. Focusing a field of page k brings page k forward while
-//   page k is enabled. Data combos upper-case what is typed.
+//   navigator; but an Escape that closes an open drop-down list, or that
+//   undoes the edit of the focused grid, is theirs alone. Focusing a field
+//   of page k brings page k forward while page k is enabled. Data combos
+//   upper-case what is typed.
 // - The data-error box: "Error de datos nº" + number + ": " + description
 //   (critical, application title), for DatPrimaryRs and the bound fields.
 // - Activation while the dependent window is loaded hands the focus to it.

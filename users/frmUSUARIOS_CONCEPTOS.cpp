@@ -216,8 +216,17 @@ void frmUSUARIOS_CONCEPTOS::connectEvents()
         if (button == 2)
             grid.SetFocus();
     });
+    // The grid writes no line by itself (the Enter past its last cell
+    // would): lines are saved by the navigator, through ValidadoRegistro.
+    connect(&grid, &DataGrid::BeforeUpdate, this, [this](bool& cancel) {
+        errorContext().guarded("grdDataGridCONCEPTOS_BeforeUpdate", app::appTitle(), [&] {
+            mensajes().MsjGuardarCambiosAntesdeOperacion();
+        });
+        cancel = true;
+    });
     connect(&grid, &DataGrid::Error, this, [](int dataError, int& response) {
-        if (dataError == kErrorSinFila)
+        // A move the window refused has had its message already.
+        if (dataError == kErrorSinFila || dataError == platform::controls::dbgerr::Cancelled)
             response = 0;
     });
 }

@@ -564,7 +564,11 @@ bool DataGrid::goToCell(int row, int column)
     }
     const bool toAddRow = row == model_->addNewRow();
     const Variant lastRow = model_->bookmarkOfRow(fromRow);
-    if (fromRow >= 0 && !commitRow())
+    // The row's changes are written by the move itself, after the
+    // recordset's WillMove: a handler that keeps a changed row from being
+    // left sees it changed, and nothing is written when it refuses.
+    bool writes = false;
+    if (fromRow >= 0 && !readyToLeaveRow(writes))
         return false;
     if (toAddRow)
         row = model_->addNewRow();
@@ -573,9 +577,21 @@ bool DataGrid::goToCell(int row, int column)
     try {
         moveRecordsetTo(row);
     } catch (const VbError& error) {
-        raiseDataError(dataErrorOf(error, dbgerr::MoveFailed), error.description());
+        const bool unwritten = writes && model_->isOpen() && model_->recordset()->EditMode() != db::adEditNone;
+        raiseDataError(dataErrorOf(error, unwritten ? dbgerr::UpdateFailed : dbgerr::MoveFailed),
+                       error.description());
+        updateSelector();
         followRecordset();
         return false;
+    }
+    if (writes) {
+        updateSelector();
+        emit AfterUpdate();
+        // A handler may have re-read the rows: the recordset's row is the
+        // one moved to.
+        row = toAddRow || model_->recordsetRow() < 0 ? model_->addNewRow() : model_->recordsetRow();
+        if (row < 0)
+            return false;
     }
     placeCursor(row, column);
     scrollTo(currentIndex());
@@ -876,8 +892,9 @@ void DataGrid::revertCell()
         cancelRow();
 }
 
-bool DataGrid::commitRow()
+bool DataGrid::readyToLeaveRow(bool& writes)
 {
+    writes = false;
     if (!commitCell())
         return false;
     if (!model_->isOpen())
@@ -895,8 +912,18 @@ bool DataGrid::commitRow()
     emit BeforeUpdate(cancel);
     if (cancel)
         return false;
-    if (!model_->isOpen() || rs->EditMode() == db::adEditNone)
+    writes = model_->isOpen() && rs->EditMode() != db::adEditNone;
+    return true;
+}
+
+bool DataGrid::commitRow()
+{
+    bool writes = false;
+    if (!readyToLeaveRow(writes))
+        return false;
+    if (!writes)
         return true;
+    const auto rs = model_->recordset();
     try {
         FlagGuard guard(movingRecordset_);
         rs->Update();
@@ -1242,6 +1269,18 @@ bool DataGrid::passedOnByEditor(QKeyEvent* event)
     if (passedOn)
         event->ignore();
     return passedOn;
+}
+
+bool DataGrid::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && (editor_ || DataChanged())) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
 }
 
 void DataGrid::keyPressEvent(QKeyEvent* event)

@@ -35,8 +35,11 @@
 // - Leaving a row with changes (another row, Enter on the last column, the
 //   Update method): BeforeUpdate(Cancel) — a cancel keeps the cursor on the
 //   row with its edit and nothing is written —, the recordset's Update,
-//   AfterUpdate. A new row to which nothing was assigned is dropped
-//   (CancelUpdate) without BeforeUpdate.
+//   AfterUpdate. Going to another row, the Update is the one the
+//   recordset's move makes after its WillMove (a WillMove that cancels keeps
+//   the row with its edit: data error 6154), and AfterUpdate follows the
+//   move. A new row to which nothing was assigned is dropped (CancelUpdate)
+//   without BeforeUpdate.
 // - Esc: with a changed cell, the cell gets its value back (and a new row
 //   with nothing else in it is dropped); otherwise the row's changes are
 //   cancelled (CancelUpdate).
@@ -292,6 +295,9 @@ signals:
     void LostFocus();
 
 protected:
+    // Escape with an edit to undo (a cell editor open, a changed row) is
+    // claimed for the grid: its ShortcutOverride is accepted.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -335,8 +341,9 @@ private:
     int firstVisibleColumn() const;
     int lastVisibleColumn() const;
     int nextVisibleColumn(int column, int step) const;
-    // Goes to a cell: commits the cell, writes the row when the row changes,
-    // moves the recordset, raises RowColChange. False when refused.
+    // Goes to a cell: commits the cell; to another row, moves the recordset,
+    // which writes the row's changes after its WillMove; raises
+    // RowColChange. False when refused.
     bool goToCell(int row, int column);
     // Puts the view's cursor on a cell without any of that.
     void placeCursor(int row, int column);
@@ -352,6 +359,10 @@ private:
     bool commitCell();
     void revertCell();
     void finishEditor();
+    // Leaving the row: commits the cell, drops a new row nothing was put
+    // in, raises BeforeUpdate for a row with changes. writes: the row has
+    // changes to write. False when refused.
+    bool readyToLeaveRow(bool& writes);
     bool commitRow();
     void cancelRow();
     void escape();

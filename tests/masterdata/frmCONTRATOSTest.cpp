@@ -649,6 +649,27 @@ TEST_F(ContractGridsTest, AMoveIsRefusedWhileACounterRowIsBeingEdited)
     EXPECT_EQ(contadores.Columns(1).Text(), "9");
 }
 
+// Escape typed in a grid with an edit undoes that edit first (the grid's
+// navigator's undo), and leaves the contract and its navigator alone; an
+// Escape the grid has no use for is the window's.
+TEST_F(ContractGridsTest, EscapeUndoesTheFocusedGridsEditBeforeTheContracts)
+{
+    DataGrid& contadores = onCell(window->grdDataGridNUMFACT(), 1);
+    const QString before = contadores.Columns(1).Text();
+    typeIntoGrid(contadores, QStringLiteral("9"));
+    ASSERT_TRUE(window->NavegadorReg2NumFact()->RegModif());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(contadores.EditActive());
+    EXPECT_EQ(contadores.Columns(1).Text(), before);
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_FALSE(focused && (focused == window->NavegadorReg1() || window->NavegadorReg1()->isAncestorOf(focused)));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    focused = QApplication::focusWidget();
+    EXPECT_TRUE(focused && (focused == window->NavegadorReg1() || window->NavegadorReg1()->isAncestorOf(focused)));
+    EXPECT_EQ(harness.db().count(QStringLiteral("NUMFACT"), QStringLiteral("ULTNUMFACT_NUMFACT=9")), 0);
+}
+
 TEST_F(ContractGridsTest, AnOptionRowIsWrittenOnLeavingItAndANewOnePendingAtClosingIsDiscarded)
 {
     harness.db().addOption({.code = QStringLiteral("A_PRIMERA"), .value = QStringLiteral("1")});

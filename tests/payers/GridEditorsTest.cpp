@@ -342,6 +342,44 @@ TEST_F(GridEditorsTest, ARefusedRowShowsItsBoxOnceAndWaitsOnTheFieldForTheCorrec
     }
 }
 
+// A mouse click on another row leaves the row only once the window's check
+// passes: refused, the row stays unwritten with its box; corrected, the
+// click writes it and moves.
+TEST_F(GridEditorsTest, AClickOnAnotherRowWritesTheRowOnlyOnceItsCheckPasses)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        DataGrid* grid = window->grdDataGrid();
+        const int before = rows(editor);
+        const auto clickFirstRow = [grid] {
+            const QModelIndex first = grid->model()->index(0, grid->currentIndex().column());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(first).center());
+            QApplication::processEvents();
+        };
+        startNewRow(*window);
+        press(Qt::Key_Tab);
+        typeKeys(editor.vat ? QStringLiteral("9%") : QStringLiteral("NUEVO"));
+        harness.expect(kCannotSave + emptyLine(editor.captions.at(0)), mb::Exclamation, kTitle, mb::OK);
+        clickFirstRow();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(rows(editor), before);
+        EXPECT_TRUE(window->NavegadorReg1()->RegModif());
+        EXPECT_NE(grid->currentIndex().row(), 0);
+
+        typeKeys(QStringLiteral("9"));
+        clickFirstRow();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(rows(editor), before + 1);
+        EXPECT_EQ(grid->currentIndex().row(), 0);
+        EXPECT_FALSE(window->NavegadorReg1()->RegModif());
+        platform::unloadForm(window);
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(GridEditorsTest, TheFirstRowOfAnEmptyTableIsTypedWhereTheFocusIs)
 {
     for (const Editor& editor : editors()) {

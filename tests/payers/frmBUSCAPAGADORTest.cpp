@@ -16,6 +16,7 @@
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace mb = platform::mb;
@@ -105,6 +106,40 @@ TEST_F(frmBUSCAPAGADORTest, TheRulesThenStepsThroughThreeMatches)
     });
     harness.click(QStringLiteral("NavegadorReg1/CmdBusq"));
     QApplication::processEvents();
+    EXPECT_EQ(window->MkNIF()->ClipText(), "44444444A");
+}
+
+// Enter (Return or the keypad's) in any box runs the search with its
+// messages; a find closes the window.
+TEST_F(frmBUSCAPAGADORTest, EnterInAnyBoxRunsTheSearch)
+{
+    frmPagadores* window = harness.open<frmPagadores>(QStringLiteral("frmPAGADORES"));
+    ASSERT_NE(window, nullptr);
+    const QString notFound = QStringLiteral("No se ha encontrado ningún registro.");
+    const std::vector<std::tuple<QString, QString, QString>> cases = {
+        {QStringLiteral("txtAPELLIDOS_0"), {}, QStringLiteral("Escriba un texto en alguno de los campos de búsqueda.")},
+        {QStringLiteral("txtAPELLIDOS_1"), QStringLiteral("ZZ"), notFound},
+        {QStringLiteral("txtNOMBRE"), QStringLiteral("ZZ"), notFound},
+        {QStringLiteral("MkNIF"), QStringLiteral("1234"), QStringLiteral("Escriba el dato correctamente.")},
+    };
+    harness.whenShown(kSearch, [&] {
+        for (const auto& [enter, modifiers] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                               std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
+            harness.type(QStringLiteral("MkNIF"), {});
+            for (const auto& [box, text, message] : cases) {
+                SCOPED_TRACE(box.toStdString() + " " + std::to_string(enter));
+                harness.type(box, text);
+                harness.expect(message, mb::Exclamation, kTitle, mb::OK);
+                QTest::keyClick(QApplication::focusWidget(), enter, modifiers);
+                EXPECT_TRUE(platform::isFormLoaded(kSearch));
+            }
+        }
+        harness.type(QStringLiteral("MkNIF"), QStringLiteral("44444444A"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    harness.click(QStringLiteral("NavegadorReg1/CmdBusq"));
+    QApplication::processEvents();
+    EXPECT_FALSE(platform::isFormLoaded(kSearch));
     EXPECT_EQ(window->MkNIF()->ClipText(), "44444444A");
 }
 

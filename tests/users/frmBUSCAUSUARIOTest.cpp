@@ -16,6 +16,7 @@
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -173,6 +174,44 @@ TEST_F(frmBUSCAUSUARIOTest, AFindMovesTheHostAndResetsItsNavigator)
         EXPECT_EQ(host->code->Text(), c.code);
         EXPECT_FALSE(host->rowChanged());
     }
+}
+
+// Enter (Return or the keypad's) typed in any box runs the search, as the
+// search button does, with its messages; a find closes the window.
+TEST_F(frmBUSCAUSUARIOTest, EnterInAnyBoxRunsTheSearch)
+{
+    struct Case {
+        QString box;
+        QString text;
+        QString message;
+    };
+    const QString notFound = QStringLiteral("No se ha encontrado ningún registro.");
+    const QList<Case> cases = {
+        {QStringLiteral("txtAPELLIDOS_0"), {}, QStringLiteral("Escriba un texto en alguno de los campos de búsqueda.")},
+        {QStringLiteral("txtAPELLIDOS_0"), QStringLiteral("ZZ"), notFound},
+        {QStringLiteral("txtAPELLIDOS_1"), QStringLiteral("ZZ"), notFound},
+        {QStringLiteral("txtNOMBRE"), QStringLiteral("ZZ"), notFound},
+        {QStringLiteral("MkNIF"), QStringLiteral("3333"), QStringLiteral("Escriba el dato correctamente.")},
+        {QStringLiteral("txtCOD_USU"), QStringLiteral("55"), notFound},
+    };
+    const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> enters = {{Qt::Key_Return, Qt::NoModifier},
+                                                                          {Qt::Key_Enter, Qt::KeypadModifier}};
+    inSearch([&](frmBUSCAUSUARIO& s) {
+        for (const auto& [enter, modifiers] : enters) {
+            harness.type(QStringLiteral("txtCOD_USU"), {});
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.box.toStdString() + " " + std::to_string(enter));
+                harness.type(c.box, c.text);
+                harness.expect(c.message, mb::Exclamation, kTitle, mb::OK);
+                QTest::keyClick(QApplication::focusWidget(), enter, modifiers);
+                EXPECT_TRUE(s.isVisible());
+            }
+        }
+        harness.type(QStringLiteral("txtCOD_USU"), QStringLiteral("10002"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    });
+    EXPECT_FALSE(search() && search()->isVisible());
+    EXPECT_EQ(host->code->Text(), "10002");
 }
 
 TEST(frmBUSCAUSUARIOPicture, Empty)

@@ -20,6 +20,7 @@
 #include "regista/RegistaReg1.h"
 #include "tests/support/WindowHarness.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QRadioButton>
 #include <QTest>
@@ -258,6 +259,35 @@ TEST_F(frmUSUARIOSTest, EscapeRestoresAndCancelOnClosingKeepsTheWindow)
     EXPECT_TRUE(platform::isFormLoaded(QStringLiteral("frmUSUARIOS")));
     EXPECT_EQ(harness.control<platform::controls::BoundTextBox>(QStringLiteral("txtNombre"))->Text(), "PEPA");
     EXPECT_EQ(window->CodContrato, "C0001");
+}
+
+// Escape typed in the open "Grupo" list closes the list and nothing else:
+// the user keeps the changes; the next Escape is the window's.
+TEST_F(frmUSUARIOSTest, EscapeInAnOpenListOnlyClosesIt)
+{
+    harness.db().addGroup({});
+    frmUSUARIOS* window = open();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    harness.type(QStringLiteral("txtNombre"), QStringLiteral("PEPA"));
+    window->SSTab1()->setTab(1);
+    harness.focus(QStringLiteral("dcmGrupo"));
+    auto* grupo = harness.control<platform::controls::DataCombo>(QStringLiteral("dcmGrupo"));
+    ASSERT_NE(grupo, nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    ASSERT_TRUE(grupo->comboBox()->view()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(grupo->comboBox()->view()->isVisible());
+    EXPECT_TRUE(window->rowChanged());
+    EXPECT_EQ(harness.control<platform::controls::BoundTextBox>(QStringLiteral("txtNombre"))->Text(), "PEPA");
+
+    // (Offscreen, the focus does not come back by itself from the list.)
+    harness.focus(QStringLiteral("dcmGrupo"));
+    harness.expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window->rowChanged());
 }
 
 TEST_F(frmUSUARIOSTest, ResizingBelowTheMinimumSnapsBack)

@@ -11,6 +11,7 @@
 #include "platform/Prompts.h"
 #include "platform/controls/BoundCheckBox.h"
 #include "platform/controls/BoundTextBox.h"
+#include "platform/controls/DataGrid.h"
 #include "platform/controls/DatePicker.h"
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Recordset.h"
@@ -18,6 +19,7 @@
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace mb = platform::mb;
@@ -333,3 +335,80 @@ TEST_F(frmUSUARIOS_CONCEPTOSTest, EveryActionIsRefusedWhileTheLineIsChanged)
 }
 
 } // namespace
+
+// Leaving a changed line by the grid, as the user does: a click on another
+// row or an arrow key in the grid. The move is refused with the window's
+// message, the line keeps its change and nothing is written; the
+// navigator's own question saves only what the window's check passes.
+TEST_F(frmUSUARIOS_CONCEPTOSTest, LeavingAChangedLineByTheGridIsRefusedAndWritesNothing)
+{
+    auto& db = harness.db();
+    db.addUserConcept({.conceptCode = QStringLiteral("COM"), .units = 2, .start = QStringLiteral("2012-01-01")});
+    db.addUserConcept({.conceptCode = QStringLiteral("DES"), .units = 3, .start = QStringLiteral("2012-01-01")});
+    frmUSUARIOS_CONCEPTOS* w = open();
+    ASSERT_NE(w, nullptr);
+    platform::controls::DataGrid& grid = *w->grdDataGridCONCEPTOS();
+    // The recordset is made anew by the undo's reload.
+    const auto currentConcept = [w] {
+        return platform::CStr(w->DatPrimaryRs().Recordset()->value(QStringLiteral("COD_CONCEPTO")));
+    };
+
+    struct Change {
+        const char* name;
+        QString control;
+        QString typed;
+        QString written; // what the database would hold had it been written
+    };
+    const std::vector<Change> changes = {
+        {"end date before start", QStringLiteral("DTP_FFIN"), QStringLiteral("01/01/2011"),
+         QStringLiteral("FECHAFIN_CONCEPTOUSU IS NOT NULL")},
+        {"units", QStringLiteral("txtNUNID_CONCEPTO"), QStringLiteral("7"), QStringLiteral("NUNID_CONCEPTOUSU=7")},
+        {"notes", QStringLiteral("txtOBSV_FACTPAGDET"), QStringLiteral("NOTA"),
+         QStringLiteral("OBSV1_CONCEPTOUSU='NOTA'")},
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> routes = {
+        {"click on row 2",
+         [&] {
+             const QModelIndex target = grid.model()->index(1, grid.currentIndex().column());
+             QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.visualRect(target).center());
+         }},
+        {"down arrow in the grid",
+         [&] {
+             grid.setFocus(Qt::MouseFocusReason);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+         }},
+    };
+    for (const Change& change : changes) {
+        for (const auto& [route, leave] : routes) {
+            SCOPED_TRACE(std::string(change.name) + ", " + route);
+            harness.type(change.control, change.typed);
+            ASSERT_TRUE(w->rowChanged());
+            harness.expect(kSaveFirst, mb::Exclamation, kTitle, mb::OK);
+            leave();
+            EXPECT_EQ(currentConcept(), "COM");
+            EXPECT_EQ(grid.currentIndex().row(), 0);
+            EXPECT_TRUE(w->rowChanged());
+            EXPECT_EQ(lines(change.written), 0);
+            harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+            w->NavegadorReg1()->RecordUndo();
+        }
+    }
+
+    // The navigator's next arrow asks its own question; Yes saves only
+    // through the window's check, which refuses the dates.
+    harness.type(QStringLiteral("DTP_FFIN"), QStringLiteral("01/01/2011"));
+    harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
+                   mb::YesNoCancel | mb::Question, QStringLiteral("Guardar cambios..."), mb::Yes);
+    harness.expect(QStringLiteral("La Fecha de Finalización debe ser posterior o igual a la Fecha de Inicio."),
+                   mb::Exclamation, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/cmdNext"));
+    EXPECT_EQ(currentConcept(), "COM");
+    EXPECT_EQ(lines(QStringLiteral("FECHAFIN_CONCEPTOUSU IS NOT NULL")), 0);
+    harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+    w->NavegadorReg1()->RecordUndo();
+
+    // Unchanged, the click moves.
+    const QModelIndex second = grid.model()->index(1, grid.currentIndex().column());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.visualRect(second).center());
+    EXPECT_EQ(currentConcept(), "DES");
+}

@@ -163,6 +163,17 @@ protected:
 
     int currentRow() const { return grid_->currentIndex().row(); }
 
+    // The grid's data errors from now on, kept instead of shown.
+    const std::vector<int>& keepErrors(DataGrid& g)
+    {
+        QObject::connect(&g, &DataGrid::Error, [this](int dataError, int& response) {
+            errors_.push_back(dataError);
+            response = 0;
+        });
+        return errors_;
+    }
+
+    std::vector<int> errors_;
     QTemporaryDir dir_;
     QString path_;
     Connection connection_;
@@ -641,8 +652,8 @@ TEST_F(DataGridTest, EventsOfAnEditAndLeaveCycle)
         "KeyDown(40)", "BeforeColUpdate(0)",
         "WillChangeRecord(11)", "WillChangeField", "FieldChangeComplete", "RecordChangeComplete(11)",
         "AfterColUpdate(0)", "AfterColEdit(0)", "BeforeUpdate",
-        "WillChangeRecord(3)", "RecordChangeComplete(3)", "AfterUpdate",
-        "WillMove(10)", "MoveComplete(10)", "RowColChange(0)", "KeyUp(40)",
+        "WillMove(10)", "WillChangeRecord(3)", "RecordChangeComplete(3)", "MoveComplete(10)",
+        "AfterUpdate", "RowColChange(0)", "KeyUp(40)",
     };
     EXPECT_EQ(trail.events, expected);
     EXPECT_EQ(read(QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE ID = 1")), Variant(QStringLiteral("P")));
@@ -662,6 +673,40 @@ TEST_F(DataGridTest, EventsOfAnEditAndLeaveCycle)
         "AfterInsert", "ColEdit(0)", "KeyUp(81)",
     };
     EXPECT_EQ(trail.events, adding);
+}
+
+// Leaving a changed row, the recordset's WillMove comes before the row is
+// written and sees it changed: a listener that refuses keeps the grid on
+// the row with its edit, writes nothing and raises Cancelled.
+TEST_F(DataGridTest, AMoveRefusedInWillMoveKeepsTheChangedRowUnwritten)
+{
+    auto rs = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
+    DataGrid& g = grid(rs);
+    struct Refuser : RecordsetListener {
+        void WillMove(EventReasonEnum, EventStatusEnum& status, Recordset& rs) override
+        {
+            seen.push_back(rs.EditMode());
+            if (refuse && rs.EditMode() != adEditNone)
+                status = adStatusCancel;
+        }
+        bool refuse = true;
+        std::vector<int> seen;
+    } refuser;
+    rs->addListener(&refuser);
+    const std::vector<int>& errors = keepErrors(g);
+    type(QStringLiteral("P"));
+    key(Qt::Key_Down);
+    EXPECT_EQ(refuser.seen, std::vector<int>({adEditInProgress}));
+    EXPECT_EQ(errors, std::vector<int>({dbgerr::Cancelled}));
+    EXPECT_EQ(currentRow(), 0);
+    EXPECT_EQ(rs->EditMode(), adEditInProgress);
+    EXPECT_NE(read(QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE ID = 1")), Variant(QStringLiteral("P")));
+
+    refuser.refuse = false;
+    key(Qt::Key_Down);
+    EXPECT_EQ(currentRow(), 1);
+    EXPECT_EQ(read(QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE ID = 1")), Variant(QStringLiteral("P")));
+    rs->removeListener(&refuser);
 }
 
 TEST_F(DataGridTest, HandlersCancelAndChangeKeys)
@@ -717,11 +762,7 @@ TEST_F(DataGridTest, HandlersCancelAndChangeKeys)
         }
     } refuser;
     rs->addListener(&refuser);
-    std::vector<int> errors;
-    QObject::connect(&g, &DataGrid::Error, [&](int dataError, int& response) {
-        errors.push_back(dataError);
-        response = 0;
-    });
+    const std::vector<int>& errors = keepErrors(g);
     type(QStringLiteral("miel"));
     key(Qt::Key_Up);
     EXPECT_EQ(errors, std::vector<int>({dbgerr::Cancelled}));
