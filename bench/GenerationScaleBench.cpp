@@ -261,8 +261,10 @@ void GenerationYear(benchmark::State& state)
         }
     });
     QStringList wrong;
+    // A number the program's SQL answers; Null reads as 0.
     const auto count = [](const char* sql) {
-        return platform::CLng(app::DataEnv::TARVO().query(QString::fromLatin1(sql)).value(0, 0));
+        const platform::Variant value = app::DataEnv::TARVO().query(QString::fromLatin1(sql)).value(0, 0);
+        return value.isNull() ? 0 : static_cast<int>(platform::Val(platform::CStr(value)));
     };
     for (auto _ : state) {
         openFreshCopy(dir, users);
@@ -274,7 +276,7 @@ void GenerationYear(benchmark::State& state)
             const int runsBefore = count("SELECT COUNT(*) FROM FACTURACION");
             const int invoicesBefore = count("SELECT COUNT(*) FROM FACTURAS_PAGADORES");
             const int linesBefore = count("SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES");
-            const int counterBefore = count("SELECT COALESCE(MAX(ULTNUMFACT_NUMFACT), 0) FROM NUMFACT");
+            const int counterBefore = count("SELECT MAX(ULTNUMFACT_NUMFACT) FROM NUMFACT");
             std::int16_t year = 2012;
             auto month = static_cast<std::uint8_t>(m);
             QElapsedTimer timer;
@@ -285,11 +287,11 @@ void GenerationYear(benchmark::State& state)
             answerer.stop();
             const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
             const int invoices = count("SELECT COUNT(*) FROM FACTURAS_PAGADORES") - invoicesBefore;
-            const int highest = count("SELECT COALESCE(MAX(CAST(NUMFACT_FACTPAG AS INTEGER)), 0) FROM FACTURAS_PAGADORES");
+            const int highest = count("SELECT MAX(NUMFACT_FACTPAG) FROM FACTURAS_PAGADORES");
             const bool fits = counterBefore + users <= 99999;
             const bool nothingWritten = count("SELECT COUNT(*) FROM FACTURACION") == runsBefore && invoices == 0 &&
                                         count("SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES") == linesBefore &&
-                                        count("SELECT COALESCE(MAX(ULTNUMFACT_NUMFACT), 0) FROM NUMFACT") ==
+                                        count("SELECT MAX(ULTNUMFACT_NUMFACT) FROM NUMFACT") ==
                                             counterBefore;
             const auto shown = prompts->messageBoxes();
             const QString last = shown.empty() ? QString() : shown.back().text;
