@@ -11,6 +11,7 @@
 // same number of invoices and lines), and prints the ratio.
 
 #include "billing/GeneraFacturacion.h"
+#include "billing/NumeracionDialogo.h"
 #include "billing/PideNumFacturacion.h"
 
 #include "app/DataEnv.h"
@@ -21,12 +22,16 @@
 #include "platform/Conversions.h"
 #include "platform/Prompts.h"
 #include "platform/ScriptedPromptService.h"
+#include "platform/controls/MaskedEdit.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SqliteDatabase.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -114,6 +119,16 @@ QString freshCopy(const QTemporaryDir& dir, int users)
     return path;
 }
 
+// The program's connection on a fresh copy of the firm.
+void openFreshCopy(const QTemporaryDir& dir, int users)
+{
+    const QString path = freshCopy(dir, users);
+    app::DataEnv::Reset();
+    app::Globales::CadenaConexion = connectionStringFor(path);
+    app::DataEnv::TARVO().setConnectionString(app::Globales::CadenaConexion);
+    app::DataEnv::TARVO().Open();
+}
+
 void GenerationUsers(benchmark::State& state)
 {
     const int users = static_cast<int>(state.range(0));
@@ -130,11 +145,7 @@ void GenerationUsers(benchmark::State& state)
     int invoices = 0;
     // One run from a fresh copy; false when it did not bill every user.
     const auto generate = [&](const std::function<void()>& start, const std::function<void()>& stop) {
-        const QString path = freshCopy(dir, users);
-        app::DataEnv::Reset();
-        app::Globales::CadenaConexion = connectionStringFor(path);
-        app::DataEnv::TARVO().setConnectionString(app::Globales::CadenaConexion);
-        app::DataEnv::TARVO().Open();
+        openFreshCopy(dir, users);
         prompts->clear();
         prompts->answer(platform::mb::No); // the summary
         prompts->answer(platform::mb::No); // the run window
@@ -187,11 +198,7 @@ void GenerationMonths(benchmark::State& state)
         app::Globales::NumFacturaUsuarioSeleccionado = QStringLiteral("-1");
     });
     for (auto _ : state) {
-        const QString path = freshCopy(dir, users);
-        app::DataEnv::Reset();
-        app::Globales::CadenaConexion = connectionStringFor(path);
-        app::DataEnv::TARVO().setConnectionString(app::Globales::CadenaConexion);
-        app::DataEnv::TARVO().Open();
+        openFreshCopy(dir, users);
         int before = 0;
         for (int m = 1; m <= 7; ++m) {
             clock.set(platform::DateValue(QDate(2012, m + 1, 5), QTime(10, 0)));
@@ -229,21 +236,104 @@ void GenerationMonths(benchmark::State& state)
     platform::setPrompts(previous);
 }
 
+// A year of 2012 billed month by month on one copy of the firm through the
+// real numbering dialog (offscreen), its proposal accepted as shown. A month
+// whose numbers would pass the five digits of kind 1 must be refused with
+// nothing written; every month before it must bill every user. Prints each
+// month's outcome, the proposal shown, the highest number and the time.
+void GenerationYear(benchmark::State& state)
+{
+    const int users = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    platform::ScopedClock clock;
+    auto prompts = std::make_shared<platform::ScriptedPromptService>();
+    prompts->setUnexpectedHandler([](const QString&) {});
+    const auto previous = platform::setPrompts(prompts);
+    billing::setDialogoNumeracion({});
+    QString proposal;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<billing::NumeracionDialogo*>(widget); dialog && dialog->isVisible()) {
+                proposal = dialog->MkNumFactCli()->Text();
+                dialog->cmdOK()->click();
+            }
+        }
+    });
+    QStringList wrong;
+    // A number the program's SQL answers; Null reads as 0.
+    const auto count = [](const char* sql) {
+        const platform::Variant value = app::DataEnv::TARVO().query(QString::fromLatin1(sql)).value(0, 0);
+        return value.isNull() ? 0 : static_cast<int>(platform::Val(platform::CStr(value)));
+    };
+    for (auto _ : state) {
+        openFreshCopy(dir, users);
+        bool refusedOnce = false;
+        for (int m = 1; m <= 12; ++m) {
+            clock.set(platform::DateValue(QDate(2012, m, 28), QTime(10, 0)));
+            prompts->clear();
+            proposal = QStringLiteral("<none>");
+            const int runsBefore = count("SELECT COUNT(*) FROM FACTURACION");
+            const int invoicesBefore = count("SELECT COUNT(*) FROM FACTURAS_PAGADORES");
+            const int linesBefore = count("SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES");
+            const int counterBefore = count("SELECT MAX(ULTNUMFACT_NUMFACT) FROM NUMFACT");
+            std::int16_t year = 2012;
+            auto month = static_cast<std::uint8_t>(m);
+            QElapsedTimer timer;
+            timer.start();
+            answerer.start(1);
+            const bool generated = billing::GeneraFacturacion(QStringLiteral("E01"), QStringLiteral("C0001"),
+                                                              QStringLiteral("MENSUAL"), year, month);
+            answerer.stop();
+            const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            const int invoices = count("SELECT COUNT(*) FROM FACTURAS_PAGADORES") - invoicesBefore;
+            const int highest = count("SELECT MAX(NUMFACT_FACTPAG) FROM FACTURAS_PAGADORES");
+            const bool fits = counterBefore + users <= 99999;
+            const bool nothingWritten = count("SELECT COUNT(*) FROM FACTURACION") == runsBefore && invoices == 0 &&
+                                        count("SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES") == linesBefore &&
+                                        count("SELECT MAX(ULTNUMFACT_NUMFACT) FROM NUMFACT") ==
+                                            counterBefore;
+            const auto shown = prompts->messageBoxes();
+            const QString last = shown.empty() ? QString() : shown.back().text;
+            const bool right = fits ? generated && invoices == users : !generated && nothingWritten;
+            std::fprintf(stderr, "month %2d: %s, proposal %s, %d invoices (highest number %d) in %.0f ms%s%s\n", m,
+                         generated ? "generated" : (nothingWritten ? "refused, nothing written" : "NOT generated"),
+                         qPrintable(proposal), invoices, highest, ms, last.isEmpty() ? "" : "; last box: ",
+                         qPrintable(QString(last).replace(QLatin1Char('\r'), QLatin1Char(' '))));
+            state.counters[QStringLiteral("month%1_ms").arg(m, 2, 10, QLatin1Char('0')).toStdString()] = ms;
+            if (!right)
+                wrong << QStringLiteral("month %1").arg(m);
+            refusedOnce = refusedOnce || !fits;
+            if (refusedOnce)
+                break; // the first month that would pass the width is the last one tried
+        }
+        app::DataEnv::Reset();
+    }
+    if (!wrong.isEmpty())
+        state.SkipWithError(("wrong: " + wrong.join(QStringLiteral(", "))).toUtf8().constData());
+    platform::setPrompts(previous);
+}
+
 BENCHMARK(GenerationUsers)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Seven months take a while at 20,000 users: run on demand, with
-// TARVO_BENCH_MONTHS set.
-const bool kMonthsRegistered = [] {
-    if (qEnvironmentVariableIsEmpty("TARVO_BENCH_MONTHS"))
+// Registers a benchmark of many runs for the firm sizes given, only when the
+// environment variable is set: they take a while at 20,000 users.
+bool registerOnDemand(const char* variable, const char* name, void (*run)(benchmark::State&),
+                      std::initializer_list<int> sizes)
+{
+    if (qEnvironmentVariableIsEmpty(variable))
         return false;
-    benchmark::RegisterBenchmark("GenerationMonths", GenerationMonths)
-        ->Arg(1000)
-        ->Arg(5000)
-        ->Arg(20000)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1)
-        ->UseRealTime();
+    auto* bench = benchmark::RegisterBenchmark(name, run);
+    for (int size : sizes)
+        bench->Arg(size);
+    bench->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
     return true;
-}();
+}
+
+// Seven months: with TARVO_BENCH_MONTHS set.
+const bool kMonthsRegistered =
+    registerOnDemand("TARVO_BENCH_MONTHS", "GenerationMonths", GenerationMonths, {1000, 5000, 20000});
+// A year through the real dialog: with TARVO_BENCH_YEAR set.
+const bool kYearRegistered = registerOnDemand("TARVO_BENCH_YEAR", "GenerationYear", GenerationYear, {5000, 9000, 20000});
 
 } // namespace

@@ -8,9 +8,10 @@
 //   key, foreign key, NOT NULL, CHECK, a trigger's RAISE, the declared-size
 //   checks), SQLITE_MISMATCH, SQLITE_TOOBIG, SQLITE_RANGE, SQLITE_ERROR (a
 //   value a function refuses) and no engine code at all (the data layer
-//   refused the statement itself). The row is left out, the refusal is
-//   reported and the run goes on, as long as the run's transaction is still
-//   open;
+//   refused the statement itself). The statement's caller decides: the
+//   invoice writer stops the run on any refused invoice or line; other
+//   statements (the counters) report it and go on, as long as the run's
+//   transaction is still open;
 // - a fault that stops the run: everything else (SQLITE_IOERR, SQLITE_FULL,
 //   SQLITE_BUSY, SQLITE_LOCKED, SQLITE_CORRUPT, SQLITE_NOTADB,
 //   SQLITE_READONLY, SQLITE_CANTOPEN, SQLITE_NOMEM, SQLITE_INTERRUPT,

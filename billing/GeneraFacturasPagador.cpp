@@ -11,6 +11,7 @@
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/Format.h"
+#include "platform/ExactDecimal.h"
 #include "platform/Money.h"
 #include "platform/Prompts.h"
 #include "platform/Rounding.h"
@@ -103,13 +104,6 @@ const QString& lineInsert()
 const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("Facturacion")};
 
 const tarvolib::clsCSQL& sql() { return app::Objetos::clsCSQL(); }
-
-tarvolib::clsMensajes& mensajes()
-{
-    tarvolib::clsMensajes& m = app::Objetos::clsMensajes();
-    m.setAppOrigen(app::appTitle());
-    return m;
-}
 
 // A text of exactly n characters.
 QString fixed(const QString& text, int n) { return text.left(n).leftJustified(n, QLatin1Char(' ')); }
@@ -420,23 +414,21 @@ private:
         return false;
     }
 
-    // Takes back an invoice written by this run and, by the relation, its
-    // lines: what a refused line leaves. A failure here stops the run.
-    void withdrawInvoice(qint64 rowId)
+    // A row the database refused stops the run: the fault names the table
+    // and the invoice.
+    GeneracionInterrumpida refusal(const QString& table) const
     {
-        try {
-            cn_.database().execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE rowid = ") +
-                                   QString::number(rowId));
-        } catch (const platform::VbError& error) {
-            throw Interrupcion(error.number(), error.description());
-        }
+        const platform::db::ConnectionError& error = cn_.Errors().Item(0);
+        QString invoice = r_.COD_CTO.text() + n_.TipoDocumento + r_.ANYO_FACT.text() + numFactura_;
+        if (kind_ == 2 || kind_ == 3)
+            invoice += QStringLiteral("U") + numFacturaUsuario_;
+        return Interrupcion(error.number, QStringLiteral("no se ha podido grabar la factura ") + invoice +
+                                              QStringLiteral(" en la tabla ") + table + QStringLiteral(": ") +
+                                              error.description);
     }
 
-    // One user's invoice and its lines: a refused row (reported) takes the
-    // invoice and its lines back and the user is left out, uncounted and
-    // without a number. A refused statement leaves nothing of itself, so
-    // only the invoice (and the lines before the refused one) are taken
-    // back, by deleting the invoice.
+    // One user's invoice and its lines. A row the database refuses stops
+    // the run (GeneracionInterrumpida): nothing of it is kept.
     void writeUser(int row, const QString& nif, const QString& accounting)
     {
         const std::int32_t codUsu = platform::CLng(usersRows_.value(row, uCodUsu));
@@ -449,7 +441,7 @@ private:
         const auto lines = concepts_.constFind(codUsu);
         if (lines == concepts_.cend() || lines->empty())
             return; // nothing to bill: no invoice, no number used
-        platform::Money lineSum;
+        platform::ExactDecimal lineSum;
 
         const Variant null = Variant::null();
         const Variant number(numFactura_);
@@ -460,13 +452,8 @@ private:
             Variant(directDebit ? QStringLiteral("PE") : QStringLiteral("NR")), Variant(directDebit ? -1 : 0),
             Variant(0), null, Variant(codUsu), Variant(boundOnAccount_.of(aCuentaImp, bound4)), Variant(aCuentaDesc),
             Variant(aCuentaForPago)};
-        if (!execute(invoiceInsert(), invoice)) {
-            const platform::db::ConnectionErrors refused = cn_.Errors();
-            mensajes().MensajeErroresADO(QStringLiteral("Error al insetar un registro en la tabla FACTURAS_PAGADORES"),
-                                         refused);
-            return;
-        }
-        const qint64 invoiceRow = cn_.database().lastInsertRowId();
+        if (!execute(invoiceInsert(), invoice))
+            throw refusal(QStringLiteral("FACTURAS_PAGADORES"));
 
         std::vector<Variant> values = {empresa_, contrato_, documento_, anyo_, number, letra_, userNumber};
         values.resize(17);
@@ -491,17 +478,9 @@ private:
             values[15] = Variant(order);
             values[16] = Variant(rates_.of(static_cast<double>(rate),
                                            [](double v) { return QString::number(v, 'g', 7).toDouble(); }));
-            if (!execute(lineInsert(), values)) {
-                const platform::db::ConnectionErrors refused = cn_.Errors();
-                withdrawInvoice(invoiceRow);
-                mensajes().MensajeErroresADO(
-                    QStringLiteral("Error al insertar un registro en la tabla \"FACTURAS_PAGADORES_DETALLES\"\r"
-                                   "NIF Pagador: ") +
-                        nif,
-                    refused);
-                return;
-            }
-            lineSum += amounts_.of(price * static_cast<double>(units), platform::Money::fromDouble);
+            if (!execute(lineInsert(), values))
+                throw refusal(QStringLiteral("FACTURAS_PAGADORES_DETALLES"));
+            lineSum += amounts_.of(price * static_cast<double>(units), platform::ExactDecimal::fromDouble);
         }
 
         double base = 0;
@@ -510,9 +489,9 @@ private:
         if (!AcumulaTotalesFactura(lineSum.toDouble(), r_.EXENTOIVA_FACT, r_.TIVA_FACT, r_.PRECIOIVAINC_FACT, base, iva, total))
             throw Interrupcion(platform::vberr::Overflow, platform::vbErrorDescription(platform::vberr::Overflow));
         ++summary_.facturas;
-        summary_.base += platform::Money::fromDouble(base);
-        summary_.iva += platform::Money::fromDouble(iva);
-        summary_.total += platform::Money::fromDouble(total);
+        summary_.base += platform::ExactDecimal::fromDouble(base);
+        summary_.iva += platform::ExactDecimal::fromDouble(iva);
+        summary_.total += platform::ExactDecimal::fromDouble(total);
         advanceNumber();
     }
 
@@ -542,7 +521,7 @@ private:
     RecentResults<double> boundUnits_;
     RecentResults<double> boundOnAccount_;
     RecentResults<double> rates_;
-    RecentResults<platform::Money> amounts_;
+    RecentResults<platform::ExactDecimal> amounts_;
 
     ResultTable usersRows_;
     ResultTable conceptRows_;
@@ -654,9 +633,13 @@ std::int32_t GeneraFacturasPagador(const RegistroFacturacion& registro, const Re
 QString TextoResumenGeneracion(const ResumenGeneracion& resumen)
 {
     const QString pattern = QStringLiteral("#,##0.00");
-    const QString base = platform::Format(Variant(resumen.base.toDouble()), pattern);
-    const QString iva = platform::Format(Variant(resumen.iva.toDouble()), pattern);
-    const QString total = platform::Format(Variant(resumen.total.toDouble()), pattern);
+    // Rounded once, from the exact sums, to the cents shown.
+    const auto cents = [&](const platform::ExactDecimal& sum) {
+        return platform::Format(Variant(sum.rounded(2).toDouble()), pattern);
+    };
+    const QString base = cents(resumen.base);
+    const QString iva = cents(resumen.iva);
+    const QString total = cents(resumen.total);
     const int width = static_cast<int>(total.size());
     const auto filler = [](int count) {
         if (count < 0)

@@ -6,17 +6,14 @@
 // library's progress window.
 //
 // The writing runs inside a transaction on TARVO (a savepoint when the
-// caller has one open, as the run driver and the regeneration do), and each
-// invoice with its lines inside a savepoint of its own. A row the database
-// refuses (the kinds are told in FallosGeneracion.h) is reported with the
-// ADO error box, takes back that invoice and its lines only, and the writing
-// goes on with the next user: the refused user gets no invoice, is not
-// counted and uses no number. A fault that stops the run (an I/O error, a
-// full disk, a lock, a damaged file, numbers beyond the numbering's width,
-// any unexpected error) rolls back what this call wrote, is told once with
-// MsjGeneracionNoRealizada and the call answers -1; the caller then rolls
-// back its own transaction, so nothing of the run stays. The NUMFACT
-// counters are not written here.
+// caller has one open, as the run driver and the regeneration do). Any
+// invoice or line that cannot be written (a duplicate number, a trigger, a
+// full disk, a lock, a damaged file), numbers beyond the numbering's width
+// and any unexpected error stop the run at once: what this call wrote is
+// rolled back, the cause (naming the invoice when one was refused) is told
+// once with MsjGeneracionNoRealizada and the call answers -1; the caller
+// then rolls back its own transaction, so nothing of the run stays. The
+// NUMFACT counters are not written here.
 //
 // The closing question and the summary are not asked here: they belong after
 // the caller has committed (OfreceResumenGeneracion with the summary the
@@ -24,7 +21,7 @@
 
 #include "billing/Facturacion.h"
 #include "billing/RegistroFacturacion.h"
-#include "platform/Money.h"
+#include "platform/ExactDecimal.h"
 
 #include <QString>
 #include <cstdint>
@@ -34,10 +31,10 @@ namespace billing {
 // What a generation wrote, for its summary.
 struct ResumenGeneracion {
     std::int32_t facturas = 0;
-    // Each invoice's amounts as Currency, added up exactly.
-    platform::Money base;
-    platform::Money iva;
-    platform::Money total;
+    // Each invoice's amounts added up exactly, rounded where shown.
+    platform::ExactDecimal base;
+    platform::ExactDecimal iva;
+    platform::ExactDecimal total;
     // The payer loop ran to its end: the closing question is due, also when
     // no invoice was written.
     bool completa = false;

@@ -63,18 +63,18 @@ constexpr int kPartsLeft = 2940;
 
 } // namespace
 
-NumeracionDialogo::NumeracionDialogo(const QString& nombre, int digitos, QWidget* parent)
+NumeracionDialogo::NumeracionDialogo(const QString& nombre, Forma forma, QWidget* parent)
     : QDialog(parent),
       nombre_(nombre),
       errorContext_(platform::OwnerKind::Form, nombre),
-      digitos_(digitos),
+      forma_(forma),
       lblMensaje_(new QLabel(QStringLiteral("Escriba los nuevos números de factura y pulse \"Aceptar\"..."), this)),
       lblNumFactCli_(new QLabel(QStringLiteral("Nº Facturación (cliente):"), this)),
       mkAnyo_(numberBox(this, QStringLiteral("MkAño"), QStringLiteral("##"))),
-      mkNumFactCli_(numberBox(this, QStringLiteral("MkNumFactCli"), QString(digitos, QLatin1Char('#')))),
+      mkNumFactCli_(numberBox(this, QStringLiteral("MkNumFactCli"), QString(kDigitos, QLatin1Char('#')))),
       lblNumFactUsus_(new QLabel(QStringLiteral("Nº Factura Base Usuarios:"), this)),
       lblAnyoUsu_(fixedLabel(this, QStringLiteral("lblAñoUsu"))),
-      mkNumFactUsu_(numberBox(this, QStringLiteral("MkNumFactUsu"), QString(digitos, QLatin1Char('#')))),
+      mkNumFactUsu_(numberBox(this, QStringLiteral("MkNumFactUsu"), QString(kDigitos, QLatin1Char('#')))),
       cmdOK_(new QPushButton(QStringLiteral("&Aceptar"), this)),
       cmdCancel_(new QPushButton(QStringLiteral("&Cancelar"), this))
 {
@@ -89,7 +89,7 @@ NumeracionDialogo::NumeracionDialogo(const QString& nombre, int digitos, QWidget
     lblNumFactCli_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblNumFactUsus_->setObjectName(QStringLiteral("lblNumFactUsus"));
     lblNumFactUsus_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (anchoLargo()) {
+    if (dosPartes()) {
         for (int i = 0; i < 2; ++i) {
             const QString index = QStringLiteral("(%1)").arg(i);
             lblNumFactCliB_.push_back(fixedLabel(this, QStringLiteral("lblNumFactCliB") + index));
@@ -123,9 +123,9 @@ void NumeracionDialogo::colocaPartes()
 
     // Each row reads as the printed number of the dialog's kinds.
     const int yearWidth = 375;
-    const int numberWidth = anchoLargo() ? 705 : 585;
+    const int numberWidth = 705;
     int x = kPartsLeft;
-    if (anchoLargo()) {
+    if (dosPartes()) {
         lblNumFactCliB_[0]->setGeometry(twipsRect(x, kRowInvoice, 645, kRowHeight));
         lblNumFactUsuB_[0]->setGeometry(twipsRect(x, kRowUsers, 645, kRowHeight));
         x += 675;
@@ -151,7 +151,7 @@ void NumeracionDialogo::colocaPartes()
     cmdCancel_->setGeometry(twipsRect(3082, 1830, 1215, 420));
 
     // Tab order: the year, the numbers, the buttons.
-    if (anchoLargo()) {
+    if (dosPartes()) {
         setTabOrder(mkNumFactCli_, mkAnyo_);
         setTabOrder(mkAnyo_, mkNumFactUsu_);
     } else {
@@ -184,7 +184,7 @@ void NumeracionDialogo::formLoad()
     platform::guarded(errorContext_.closing("Form_Load"), app::appTitle(), [&] {
         respondido_ = false;
         // frmNumFact2 keeps the invoice row in sight when there is no users' row.
-        if (!anchoLargo() || TipoNumFactUsuarios != 1)
+        if (!dosPartes() || TipoNumFactUsuarios != 1)
             muestraFilaFactura(!OcultarNumFactura);
 
         switch (TipoNumFactUsuarios) {
@@ -197,7 +197,7 @@ void NumeracionDialogo::formLoad()
             muestraFilaUsuarios(true);
             break;
         default:
-            if (anchoLargo()) {
+            if (dosPartes()) {
                 platform::MsgBox(QStringLiteral("Error en \"frmNumFact2\": no se ha definido el tipo de numeración "
                                                 "de los usuarios."),
                                  mb::OKOnly + mb::Critical, app::appTitle());
@@ -209,7 +209,7 @@ void NumeracionDialogo::formLoad()
             break;
         }
 
-        if (anchoLargo()) {
+        if (dosPartes()) {
             for (auto* labels : {&lblNumFactCliB_, &lblNumFactUsuB_}) {
                 (*labels)[0]->setText(CodContrato);
                 (*labels)[1]->setText(TipoDocumento);
@@ -221,9 +221,31 @@ void NumeracionDialogo::formLoad()
 
         mkAnyo_->setText(AnyoFactura);
         lblAnyoUsu_->setText(AnyoFactura);
-        mkNumFactCli_->setText(anchoLargo() ? platform::Format(platform::Variant(NumFactura), formato()) : NumFactura);
-        mkNumFactUsu_->setText(platform::Format(platform::Variant(NumFacturaUsuario), formato()));
+        proponeNumero(*mkNumFactCli_, NumFactura, true);
+        proponeNumero(*mkNumFactUsu_, NumFacturaUsuario, TipoNumFactUsuarios != 1);
     });
+}
+
+void NumeracionDialogo::proponeNumero(MaskedEdit& caja, const QString& propuesta, bool avisa)
+{
+    const QString numero = platform::Format(platform::Variant(propuesta), formato());
+    if (numero.size() <= kDigitos) {
+        caja.setText(numero);
+        return;
+    }
+    caja.setText(QString());
+    if (avisa)
+        platform::MsgBox(QStringLiteral("No hay números suficientes para esta facturación: el número propuesto, ") +
+                         propuesta + QStringLiteral(", no cabe en las cinco cifras del número de factura (hasta el 99999)."),
+                     mb::OKOnly + mb::Exclamation, app::appTitle());
+}
+
+QString NumeracionDialogo::respuesta(const QString& numero) const
+{
+    if (dosPartes())
+        return numero;
+    // Kind 1's pattern: four digits, a fifth when there is one.
+    return platform::Format(platform::Variant(platform::Val(numero)), QStringLiteral("0000"));
 }
 
 void NumeracionDialogo::mkAnyoChange()
@@ -241,7 +263,7 @@ void NumeracionDialogo::mkNumFactCliValidate(bool& cancel)
         // The users' base number stays above the first invoice number.
         const double numero = platform::Val(mkNumFactCli_->Text());
         if (platform::Val(mkNumFactUsu_->Text()) <= numero)
-            mkNumFactUsu_->setText(platform::Format(platform::Variant(numero + 1), formato()));
+            proponeNumero(*mkNumFactUsu_, QString::number(numero + 1, 'f', 0), TipoNumFactUsuarios != 1);
     });
 }
 
@@ -263,8 +285,8 @@ void NumeracionDialogo::cmdOKClick()
     platform::guarded(errorContext_.closing("cmdOK_Click"), app::appTitle(), [&] {
         if (!VerificaEntradas())
             return;
-        responde(mkAnyo_->Text(), mkNumFactCli_->Text(),
-                 TipoNumFactUsuarios == 1 ? QStringLiteral("-1") : mkNumFactUsu_->Text());
+        responde(mkAnyo_->Text(), respuesta(mkNumFactCli_->Text()),
+                 TipoNumFactUsuarios == 1 ? QStringLiteral("-1") : respuesta(mkNumFactUsu_->Text()));
         respondido_ = true;
         close();
     });

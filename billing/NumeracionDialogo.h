@@ -1,9 +1,11 @@
 #pragma once
 // What the two numbering dialogs share: the user confirms or corrects the
 // year, the first invoice number and the users' base invoice number of a
-// run. frmNumFact (four-digit numbers) and frmNumFact2 (five digits, the
-// parts in the order of the printed number) are this window in its two
-// shapes.
+// run. frmNumFact (numbering kind 1) and frmNumFact2 (kinds 2 to 4, the
+// parts in the order of their printed number) are this window in its two
+// shapes. Both boxes hold five digits, the stored invoice number's width; a
+// proposal that does not fit is never cut: the box stays empty after a
+// message that names the limit.
 //
 // The opener sets the seven inputs, then shows the dialog modally. The
 // answers go to the working state (app::Globales::AnyoFacturaSeleccionado,
@@ -11,6 +13,8 @@
 // - Aceptar, once every field has its exact length (hidden ones too): the
 //   year, the first invoice number and the users' number, or "-1" for the
 //   users' number when the contract has none (TipoNumFactUsuarios 1).
+//   frmNumFact answers the numbers in its kind's pattern "0000" (a fifth
+//   digit when there is one), frmNumFact2 as typed.
 // - Cancelar, Escape, the window's frame, and frmNumFact2 closing itself
 //   for an undefined per-user kind: "-1" in all three.
 //
@@ -67,14 +71,15 @@ public:
     QPushButton* cmdOK() const { return cmdOK_; }
     QPushButton* cmdCancel() const { return cmdCancel_; }
 
-    // Digits of the two numbers (4 or 5) and their pattern ("0000", "00000").
-    int digitos() const { return digitos_; }
-    QString formato() const { return QString(digitos_, QLatin1Char('0')); }
+    // Digits of the two number boxes and their pattern ("00000").
+    static constexpr int kDigitos = 5;
+    static QString formato() { return QString(kDigitos, QLatin1Char('0')); }
 
 protected:
-    // nombre: the window's name; digitos 4 lays the parts out as frmNumFact,
-    // 5 as frmNumFact2.
-    NumeracionDialogo(const QString& nombre, int digitos, QWidget* parent);
+    enum class Forma { Tipo1, Tipos2a4 };
+    // nombre: the window's name; forma: the parts laid out as frmNumFact
+    // (Tipo1) or frmNumFact2 (Tipos2a4).
+    NumeracionDialogo(const QString& nombre, Forma forma, QWidget* parent);
 
     void formLoad() override;
     void closeEvent(QCloseEvent* event) override;
@@ -83,7 +88,11 @@ public slots:
     void reject() override;
 
 private:
-    bool anchoLargo() const { return digitos_ == 5; }
+    bool dosPartes() const { return forma_ == Forma::Tipos2a4; }
+    // A proposal in its box; an empty box, and with avisa the message that
+    // names the limit, when it has more digits than the box holds.
+    void proponeNumero(platform::controls::MaskedEdit& caja, const QString& propuesta, bool avisa);
+    QString respuesta(const QString& numero) const;
     void colocaPartes();
     void muestraFilaFactura(bool visible);
     void muestraFilaUsuarios(bool visible);
@@ -97,7 +106,7 @@ private:
 
     QString nombre_;
     platform::ErrorContext errorContext_;
-    int digitos_;
+    Forma forma_;
     bool respondido_ = false;
 
     QLabel* lblMensaje_;

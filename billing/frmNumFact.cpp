@@ -2,7 +2,7 @@
 
 namespace billing {
 
-frmNumFact::frmNumFact(QWidget* parent) : NumeracionDialogo(formName(), 4, parent) {}
+frmNumFact::frmNumFact(QWidget* parent) : NumeracionDialogo(formName(), Forma::Tipo1, parent) {}
 
 frmNumFact::~frmNumFact() = default;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Numbering dialog of numbering kind 1: four-digit numbers, each row read as
+// Numbering dialog of numbering kind 1: five-digit boxes, each row read as
 // the printed number (contract code and document text, year, number). See
 // NumeracionDialogo.h.
 

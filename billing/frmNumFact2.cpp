@@ -2,7 +2,7 @@
 
 namespace billing {
 
-frmNumFact2::frmNumFact2(QWidget* parent) : NumeracionDialogo(formName(), 5, parent) {}
+frmNumFact2::frmNumFact2(QWidget* parent) : NumeracionDialogo(formName(), Forma::Tipos2a4, parent) {}
 
 frmNumFact2::~frmNumFact2() = default;
 

@@ -4,7 +4,7 @@
 #include "billing/Facturacion.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
-#include "platform/Money.h"
+#include "platform/ExactDecimal.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataGridColumn.h"
 #include "platform/db/Connection.h"
@@ -56,10 +56,10 @@ const QString kOrigen = QStringLiteral(
     "(USUARIOS.COD_CTO = FACTURAS_PAGADORES.COD_CTO) AND (USUARIOS.COD_EMPRESA = "
     "FACTURAS_PAGADORES.COD_EMPRESA)");
 
-platform::Money suma(const db::Recordset& rs, const QString& campo)
+platform::ExactDecimal suma(const db::Recordset& rs, const QString& campo)
 {
     const Variant v = rs.value(campo);
-    return v.isNull() || v.isEmpty() ? platform::Money() : platform::Money::fromDouble(platform::CDbl(v));
+    return v.isNull() || v.isEmpty() ? platform::ExactDecimal() : platform::ExactDecimal::fromDouble(platform::CDbl(v));
 }
 
 } // namespace
@@ -171,7 +171,7 @@ TotalesFacturas sumaTotalesFacturas(db::Recordset* lista)
     if (!lista || lista->State() != db::adStateOpen)
         return t;
     const auto copia = lista->Clone();
-    platform::Money importe, iva, total, aCuenta, aPagar;
+    platform::ExactDecimal importe, iva, total, aCuenta, aPagar;
     if (copia->RecordCount() > 0) {
         copia->MoveFirst();
         while (!copia->isEOF()) {

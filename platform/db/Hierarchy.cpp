@@ -1,6 +1,6 @@
 #include "platform/db/Hierarchy.h"
 
-#include "platform/Money.h"
+#include "platform/ExactDecimal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetCollation.h"
 #include "platform/db/Recordset.h"
@@ -71,7 +71,7 @@ std::shared_ptr<Level> evaluateFlat(const HierarchyCommand& command, Connection&
 Variant aggregate(AggregateFunction function, const ResultTable& rows, const std::vector<int>& rowSlots, int column)
 {
     int count = 0;
-    Money sum;
+    ExactDecimal sum;
     Variant best = Variant::null();
     for (int s : rowSlots) {
         const Variant& v = rows.value(s, column);
@@ -81,16 +81,16 @@ Variant aggregate(AggregateFunction function, const ResultTable& rows, const std
         switch (function) {
         case AggregateFunction::Sum:
             switch (v.type()) {
-            case VarType::Integer: sum += Money::fromDouble(v.integerValue()); break;
-            case VarType::Long: sum += Money::fromDouble(v.longValue()); break;
-            case VarType::Double: sum += Money::fromDouble(v.doubleValue()); break;
-            case VarType::Boolean: sum += Money::fromDouble(v.boolValue() ? -1 : 0); break;
-            case VarType::Date: sum += Money::fromDouble(v.dateValue().serial()); break;
+            case VarType::Integer: sum += ExactDecimal::fromDouble(v.integerValue()); break;
+            case VarType::Long: sum += ExactDecimal::fromDouble(v.longValue()); break;
+            case VarType::Double: sum += ExactDecimal::fromDouble(v.doubleValue()); break;
+            case VarType::Boolean: sum += ExactDecimal::fromDouble(v.boolValue() ? -1 : 0); break;
+            case VarType::Date: sum += ExactDecimal::fromDouble(v.dateValue().serial()); break;
             case VarType::String: {
                 bool ok = false;
                 const double d = v.stringValue().toDouble(&ok);
                 if (ok)
-                    sum += Money::fromDouble(d);
+                    sum += ExactDecimal::fromDouble(d);
                 break;
             }
             default: break;

@@ -13,7 +13,7 @@
 //   Text values group as Jet compares them (case-blind, trailing blanks
 //   ignored); Null is a value of its own.
 //   Aggregates over the group's non-Null values: Sum (a Double, added up
-//   as Currency: Money.h; Null when every value is Null), Count (a Long),
+//   exactly: ExactDecimal.h; Null when every value is Null), Count (a Long),
 //   Min and Max (Jet's order for text; Null when none).
 // - Relate(parent, relations): the parent's rows, each with one chapter per
 //   relation: the relation's child rows whose columns equal the parent

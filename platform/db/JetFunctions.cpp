@@ -4,7 +4,7 @@
 #include "platform/Conversions.h"
 #include "platform/DateFunctions.h"
 #include "platform/Format.h"
-#include "platform/Money.h"
+#include "platform/ExactDecimal.h"
 #include "platform/StringFunctions.h"
 #include "platform/Variant.h"
 #include "platform/VbError.h"
@@ -12,6 +12,7 @@
 #include "platform/db/JetLike.h"
 #include "platform/db/StorageFormat.h"
 
+#include <memory>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -471,13 +472,16 @@ void keptFinal(sqlite3_context* ctx)
     kept->value = nullptr;
 }
 
-// ---- Sum (Currency) ---------------------------------------------------------
+// ---- Sum (exact) ------------------------------------------------------------
 
-// Sums as Jet sums Currency: every value read to four decimals, the sum exact.
-// Integers alone keep an integer sum.
+// Each value at its shortest decimal form, added exactly (ExactDecimal.h);
+// the result is the double nearest to the exact sum. Integers alone keep an
+// integer sum.
+// SQLite's aggregate memory is not aligned for a 128-bit integer: the exact
+// sum lives on the heap, made at the first value and freed by the final.
 struct MoneySum {
     std::int64_t integers;
-    std::int64_t tenThousandths;
+    ExactDecimal* fractions;
     bool seen;
     bool fractional;
     bool failed;
@@ -494,6 +498,8 @@ void moneySumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
     const int type = sqlite3_value_numeric_type(value);
     if (type == SQLITE_NULL || sum->failed)
         return;
+    if (!sum->fractions)
+        sum->fractions = new ExactDecimal();
     sum->seen = true;
     try {
         if (type == SQLITE_INTEGER) {
@@ -502,8 +508,7 @@ void moneySumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
                 throw runtimeError(6);
         } else {
             const double d = type == SQLITE_FLOAT ? sqlite3_value_double(value) : 0.0;
-            sum->tenThousandths =
-                (Money::fromTenThousandths(sum->tenThousandths) + Money::fromDouble(d)).tenThousandths();
+            *sum->fractions += ExactDecimal::fromDouble(d);
             sum->fractional = true;
         }
     } catch (const VbError& e) {
@@ -515,6 +520,7 @@ void moneySumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
 void moneySumResult(sqlite3_context* ctx, bool zeroWhenEmpty)
 {
     auto* sum = static_cast<MoneySum*>(sqlite3_aggregate_context(ctx, 0));
+    const std::unique_ptr<ExactDecimal> fractions(sum ? sum->fractions : nullptr);
     if (sum && sum->failed)
         return;
     if (!sum || !sum->seen) {
@@ -529,8 +535,8 @@ void moneySumResult(sqlite3_context* ctx, bool zeroWhenEmpty)
         return;
     }
     try {
-        const Money integers = Money::fromDouble(static_cast<double>(sum->integers));
-        sqlite3_result_double(ctx, (integers + Money::fromTenThousandths(sum->tenThousandths)).toDouble());
+        const ExactDecimal integers = ExactDecimal::fromDouble(static_cast<double>(sum->integers));
+        sqlite3_result_double(ctx, (integers + *fractions).toDouble());
     } catch (const VbError& e) {
         resultError(ctx, e.description());
     }

@@ -46,12 +46,13 @@
 // jet_like(value, pattern)  Jet LIKE (JetLike.h): 1 / 0
 // jet_first(x), jet_last(x) aggregates: the value of the first / last row the
 //                           group reads, NULL values included
-// jet_sum(x), jet_total(x)  aggregates: Jet's Sum as Currency sums it, each
-//                           value rounded half away from zero to four
-//                           decimals and added exactly (Money.h); integers
-//                           alone give an integer. NULLs are skipped; no value
-//                           gives NULL (jet_sum) or 0.0 (jet_total, which
-//                           always answers a REAL); overflow: "Desbordamiento"
+// jet_sum(x), jet_total(x)  aggregates: each value at its shortest decimal
+//                           form, added exactly (ExactDecimal.h); the double
+//                           nearest to the exact sum, rounded only where it
+//                           is shown; integers alone give an integer. NULLs
+//                           are skipped; no value gives NULL (jet_sum) or 0.0
+//                           (jet_total, which always answers a REAL);
+//                           overflow: "Desbordamiento"
 
 struct sqlite3;
 

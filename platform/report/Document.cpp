@@ -3,7 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
-#include "platform/Money.h"
+#include "platform/ExactDecimal.h"
 #include "platform/VbError.h"
 #include "platform/db/Hierarchy.h"
 #include "platform/db/Recordset.h"
@@ -477,7 +477,7 @@ Variant Paginator::aggregate(const Control& control, Scope scope)
             }
         }
     }
-    Money sum;
+    ExactDecimal sum;
     int count = 0;
     const auto& ns = nodes_[static_cast<size_t>(level)];
     for (int i = lo; i < hi; ++i) {
@@ -487,7 +487,7 @@ Variant Paginator::aggregate(const Control& control, Scope scope)
             continue;
         ++count;
         if (control.function == FunctionKind::Sum && v.type() != VarType::Binary && IsNumeric(v))
-            sum += Money::fromDouble(CDbl(v));
+            sum += ExactDecimal::fromDouble(CDbl(v));
     }
     return control.function == FunctionKind::Sum ? Variant(sum.toDouble()) : Variant(count);
 }

@@ -36,8 +36,8 @@
 //   the section's own level; report and page sections: the outermost level),
 //   shown through Format with `format` (empty: the value as text; Null shows
 //   nothing).
-// - function: the sum of `dataField` (numbers, numeric texts; added up as
-//   Currency, Money.h), or the count of the records in which it has a value
+// - function: the sum of `dataField` (numbers, numeric texts; added up
+//   exactly, ExactDecimal.h), or the count of the records in which it has a value
 //   (not Null, not Empty), over every
 //   record of level `dataMember` (empty: the innermost level) that belongs to
 //   the section's current group: a group header or footer of level k covers

@@ -5,6 +5,7 @@
 
 #include "billing/Facturacion.h"
 #include "billing/PideNumFacturacion.h"
+#include "billing/NumeracionDialogo.h"
 #include "billing/RegistroFacturacion.h"
 
 #include "app/DataEnv.h"
@@ -18,7 +19,9 @@
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "platform/controls/MaskedEdit.h"
 #include "platform/db/Connection.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/ProgramConnection.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -28,6 +31,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
@@ -343,27 +347,27 @@ TEST_F(GeneraFacturacionTest, UsersBaseProposalFollowsTheClientDocument)
     }
 }
 
-// A refused invoice leaves that user out; the run goes on and commits with
-// every other invoice, marked and counted.
-TEST_F(GeneraFacturacionTest, ARefusedInvoiceSkipsThatUser)
+// A refused invoice stops the run at once with one box: neither the run
+// nor any of its invoices nor the counters are left, and no "generadas
+// correctamente" follows.
+TEST_F(GeneraFacturacionTest, ARefusedInvoiceStopsTheRunAndLeavesNothing)
 {
     threeUsers();
-    db.execute("CREATE TRIGGER refuse BEFORE INSERT ON FACTURAS_PAGADORES WHEN NEW.COD_USU = 2 BEGIN "
+    db.execute("CREATE TRIGGER refuse BEFORE INSERT ON FACTURAS_PAGADORES WHEN NEW.COD_USU = 1 BEGIN "
                "SELECT RAISE(ABORT, 'refused'); END");
+    // The counters as the driver brings them up to date before its dialog.
+    db.execute("INSERT INTO NUMFACT VALUES ('E01', 'C0001', 2012, 0, 0)");
+    const QStringList before = snapshot();
     ScriptedPrompts prompts;
-    prompts->answer(platform::mb::OK); // the refusal
-    prompts->expect(kSummaryQuestion, kSummaryFlags, kTitle, platform::mb::No);
-    prompts->expect(kEditQuestion, platform::mb::YesNo + platform::mb::Question, kTitle, platform::mb::No);
-    EXPECT_TRUE(generate());
-    ASSERT_GE(prompts->messageBoxes().size(), 1u);
-    EXPECT_TRUE(prompts->messageBoxes()[0].text.startsWith(
-        "Error al insetar un registro en la tabla FACTURAS_PAGADORES\r\r"))
-        << prompts->messageBoxes()[0].text.toStdString();
-    EXPECT_TRUE(platform::CBool(runValue("GENFACTUSUS_FACT")));
-    EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 2);
-    EXPECT_EQ(platform::CLng(db.scalar("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE COD_USU = 2")), 0);
-    EXPECT_EQ(platform::CLng(db.scalar("SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES WHERE COD_USU = 2")), 0);
-    EXPECT_EQ(platform::CLng(db.scalar("SELECT ULTNUMFACT_NUMFACT FROM NUMFACT")), 2);
+    prompts->expect("No se ha generado la facturación: no se ha guardado ningún dato.\r\rCausa: no se ha podido "
+                    "grabar la factura C0001FACT1200002 en la tabla FACTURAS_PAGADORES: Error no especificado "
+                    "(Error -2147467259)\r\r"
+                    "Puede volver a generarla cuando se haya corregido.",
+                    platform::mb::OKOnly + platform::mb::Critical, kTitle, platform::mb::OK);
+    EXPECT_FALSE(generate());
+    EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(db.count("FACTURACION"), 0);
     EXPECT_EQ(app::DataEnv::TARVO().transactionLevel(), 0);
 }
 
@@ -694,6 +698,88 @@ TEST_F(GeneraFacturacionTest, RunsMustFitTheNumberingWidth)
             EXPECT_EQ(snapshot(), before);
         }
     }
+}
+
+// Kind 1 through the real numbering dialog: its box holds the stored
+// number's five digits, so a year goes past 9,999 invoices with every
+// proposal shown whole and every number in order.
+TEST_F(GeneraFacturacionTest, KindOneGoesPast9999ThroughTheRealDialog)
+{
+    B::setDialogoNumeracion({});
+    for (int p = 1; p <= 5; ++p) {
+        const QString nif = QStringLiteral("0000000%1R").arg(p);
+        db.addPayer({.nif = nif, .surname1 = QStringLiteral("PAGADOR%1").arg(p)});
+        db.addUser({.code = p, .payer = nif, .surname1 = QStringLiteral("USUARIO%1").arg(p)});
+        db.addUserConcept({.user = p});
+    }
+    db.addRun({.number = "0001"});
+    db.addInvoice({.number = "09998", .run = "0001"});
+    QStringList shown;
+    for (std::uint8_t month : {2, 3}) {
+        SCOPED_TRACE(month);
+        whenShown<B::NumeracionDialogo>([&](B::NumeracionDialogo& d) {
+            shown << d.MkNumFactCli()->Text();
+            d.cmdOK()->click();
+        });
+        ScriptedPrompts prompts;
+        prompts->expect(kSummaryQuestion, kSummaryFlags, kTitle, platform::mb::No);
+        prompts->expect(kEditQuestion, platform::mb::YesNo + platform::mb::Question, kTitle, platform::mb::No);
+        EXPECT_TRUE(generate(2012, month));
+    }
+    EXPECT_EQ(shown, (QStringList{"09999", "10004"}));
+    const auto numbers = db.connection().query(
+        "SELECT NUM_FACT & ':' & NUMFACT_FACTPAG FROM FACTURAS_PAGADORES WHERE NUM_FACT <> '0001' "
+        "ORDER BY NUMFACT_FACTPAG");
+    QStringList written;
+    for (int r = 0; r < numbers.rowCount(); ++r)
+        written << platform::CStr(numbers.value(r, 0));
+    EXPECT_EQ(written, (QStringList{"0002:09999", "0002:10000", "0002:10001", "0002:10002", "0002:10003",
+                                    "0003:10004", "0003:10005", "0003:10006", "0003:10007", "0003:10008"}));
+    EXPECT_EQ(platform::CLng(db.scalar("SELECT ULTNUMFACT_NUMFACT FROM NUMFACT")), 10008);
+    EXPECT_EQ(platform::CStr(runValue("NUMFACTCLI_FACT", "0003")), "10004");
+}
+
+// At the 99,999 edge through the real dialog: a run that ends on 99999 is
+// written; the next proposal, 100000, is never cut to fit the box (the box
+// stays empty and a message names the limit), and a typed number whose run
+// would pass the limit is refused before anything is written.
+TEST_F(GeneraFacturacionTest, KindOneStopsAt99999ThroughTheRealDialog)
+{
+    B::setDialogoNumeracion({});
+    threeUsers();
+    db.addRun({.number = "0001"});
+    db.addInvoice({.number = "99996", .run = "0001"});
+    {
+        whenShown<B::NumeracionDialogo>([](B::NumeracionDialogo& d) {
+            EXPECT_EQ(d.MkNumFactCli()->Text(), "99997");
+            d.cmdOK()->click();
+        });
+        ScriptedPrompts prompts;
+        prompts->expect(kSummaryQuestion, kSummaryFlags, kTitle, platform::mb::No);
+        prompts->expect(kEditQuestion, platform::mb::YesNo + platform::mb::Question, kTitle, platform::mb::No);
+        EXPECT_TRUE(generate(2012, 2));
+    }
+    EXPECT_EQ(db.count("FACTURAS_PAGADORES", "NUM_FACT = '0002'"), 3);
+    EXPECT_EQ(platform::CLng(db.scalar("SELECT MAX(NUMFACT_FACTPAG) FROM FACTURAS_PAGADORES")), 99999);
+
+    const QStringList before = snapshot();
+    QString proposal = "<not shown>";
+    whenShown<B::NumeracionDialogo>([&](B::NumeracionDialogo& d) {
+        proposal = d.MkNumFactCli()->ClipText();
+        d.MkNumFactCli()->setText("99998");
+        d.cmdOK()->click();
+    });
+    ScriptedPrompts prompts;
+    prompts->expect("No hay números suficientes para esta facturación: el número propuesto, 100000, no cabe en las "
+                    "cinco cifras del número de factura (hasta el 99999).",
+                    platform::mb::OKOnly + platform::mb::Exclamation, kTitle, platform::mb::OK);
+    prompts->expect("¡Proceso cancelado!\r\rNo hay números suficientes para esta facturación: sus 3 facturas irían "
+                    "del 99998 al 100000, y el número de factura tiene cinco cifras (hasta el 99999).\rCorrija esta "
+                    "situación e intente generar de nuevo la facturación.",
+                    platform::mb::OKOnly + platform::mb::Critical, kTitle, platform::mb::OK);
+    EXPECT_FALSE(generate(2012, 3));
+    EXPECT_EQ(proposal, "");
+    EXPECT_EQ(snapshot(), before);
 }
 
 } // namespace

@@ -416,7 +416,7 @@ TEST_F(GeneraFacturasPagadorTest, SummaryOfThreeInvoicesOf100At21)
 
 TEST_F(GeneraFacturasPagadorTest, SummaryFillersAlignTheAmounts)
 {
-    const auto money = [](double value) { return platform::Money::fromDouble(value); };
+    const auto money = [](double value) { return platform::ExactDecimal::fromDouble(value); };
     struct Case {
         B::ResumenGeneracion summary;
         QStringList lines; // lines 4 to 7
@@ -454,45 +454,62 @@ TEST_F(GeneraFacturasPagadorTest, NoPayersAndNobodyToBill)
     EXPECT_EQ(app::Objetos::clsFGen().progressWindow(), nullptr);
 }
 
-// A refused invoice or line takes back that user's invoice and lines only;
-// the others are written and numbered as if the refused user had none.
-TEST_F(GeneraFacturasPagadorTest, ARefusedRowLeavesThatUserOut)
+// Any invoice or line that cannot be written (a trigger's refusal, a
+// number another run of the year holds) stops the call at once: nothing of
+// it stays, and the one message names the invoice, the table and the cause.
+TEST_F(GeneraFacturasPagadorTest, ARefusedRowStopsTheCallAndKeepsNothing)
 {
     struct Case {
         const char* name;
-        const char* trigger;
-        QString report;
+        std::function<void()> arrange;
+        QString cause;
     };
+    const QString second = "no se ha podido grabar la factura C0001FACT1200002 en la tabla ";
     const std::vector<Case> cases = {
         {"a refused invoice",
-         "CREATE TRIGGER refuse BEFORE INSERT ON FACTURAS_PAGADORES WHEN NEW.COD_USU = 3 "
-         "BEGIN SELECT RAISE(ABORT, 'refused'); END",
-         "Error al insetar un registro en la tabla FACTURAS_PAGADORES\r\r"},
+         [&] {
+             db.execute("CREATE TRIGGER refuse BEFORE INSERT ON FACTURAS_PAGADORES WHEN NEW.COD_USU = 3 "
+                        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+         },
+         second + "FACTURAS_PAGADORES: "},
         {"a refused second line",
-         "CREATE TRIGGER refuse BEFORE INSERT ON FACTURAS_PAGADORES_DETALLES WHEN NEW.COD_USU = 3 "
-         "AND NEW.ORDEN_FACTPAGDET = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END",
-         "Error al insertar un registro en la tabla \"FACTURAS_PAGADORES_DETALLES\"\rNIF Pagador: 12345678Z\r\r"},
+         [&] {
+             db.execute("CREATE TRIGGER refuse BEFORE INSERT ON FACTURAS_PAGADORES_DETALLES WHEN NEW.COD_USU = 3 "
+                        "AND NEW.ORDEN_FACTPAGDET = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+         },
+         second + "FACTURAS_PAGADORES_DETALLES: "},
+        {"a number another run holds",
+         [&] {
+             db.addRun({.number = "0002", .month = 2, .start = "2012-02-01", .end = "2012-02-29"});
+             db.addInvoice({.number = "00002", .run = "0002", .user = 2});
+         },
+         second + "FACTURAS_PAGADORES: "},
     };
     db.addConcept({.code = "LIM", .name = "LIMPIEZA", .order = 2});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clearPeople();
         db.execute("DROP TRIGGER IF EXISTS refuse");
+        db.execute("DELETE FROM FACTURACION WHERE NUM_FACT <> '0001'");
         threeUsers(db);
         db.addUserConcept({.user = 3, .conceptCode = "LIM"});
-        db.execute(c.trigger);
+        c.arrange();
+        const int invoicesBefore = db.count("FACTURAS_PAGADORES");
         ScriptedPrompts prompts;
         prompts->answer(platform::mb::OK);
         B::ResumenGeneracion summary;
-        EXPECT_EQ(B::GeneraFacturasPagador(run(), numbers(), &summary), 2);
-        EXPECT_TRUE(summary.completa);
-        EXPECT_EQ(summary.facturas, 2);
-        EXPECT_EQ(invoiceNumbers(), QStringList({"2:00001/0000", "1:00002/0000"}));
-        EXPECT_EQ(db.count("FACTURAS_PAGADORES_DETALLES"), 2);
-        EXPECT_EQ(platform::CLng(db.scalar("SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES WHERE COD_USU = 3")), 0);
+        EXPECT_EQ(B::GeneraFacturasPagador(run(), numbers(), &summary), -1);
+        EXPECT_FALSE(summary.completa);
+        EXPECT_EQ(summary.facturas, 0);
+        EXPECT_EQ(db.count("FACTURAS_PAGADORES"), invoicesBefore);
+        EXPECT_EQ(db.count("FACTURAS_PAGADORES", "NUM_FACT = '0001'"), 0);
+        EXPECT_EQ(db.count("FACTURAS_PAGADORES_DETALLES"), 0);
         ASSERT_EQ(prompts->messageBoxes().size(), 1u);
-        EXPECT_TRUE(prompts->messageBoxes()[0].text.startsWith(c.report))
-            << prompts->messageBoxes()[0].text.toStdString();
+        const QString text = prompts->messageBoxes()[0].text;
+        EXPECT_TRUE(text.startsWith("No se ha generado la facturación: no se ha guardado ningún dato.\r\rCausa: " +
+                                    c.cause))
+            << text.toStdString();
+        EXPECT_EQ(prompts->messageBoxes()[0].flags, platform::mb::OKOnly + platform::mb::Critical);
         EXPECT_EQ(app::DataEnv::TARVO().transactionLevel(), 0);
     }
 }

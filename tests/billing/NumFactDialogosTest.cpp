@@ -108,10 +108,28 @@ TEST_F(NumFactDialogosTest, AnswersByWhatTheUserDoes)
              EXPECT_FALSE(d.lblAnyoUsu()->isVisible());
              EXPECT_TRUE(d.MkNumFactCli()->isVisible());
              EXPECT_EQ(d.lblNumFactCliB()->text(), "C0001FACT");
-             EXPECT_EQ(d.MkNumFactCli()->Text(), "0007");
+             // The stored number's five digits; answered in kind 1's "0000".
+             EXPECT_EQ(d.MkNumFactCli()->Text(), "00007");
              d.cmdOK()->click();
          },
          {}, "12", "0007", "-1"},
+        {"kind 1 shows and answers a fifth digit",
+         {.number = "12345"},
+         [](B::NumeracionDialogo& d) {
+             EXPECT_EQ(d.MkNumFactCli()->Text(), "12345");
+             d.cmdOK()->click();
+         },
+         {}, "12", "12345", "-1"},
+        {"kind 1 never cuts a proposal that does not fit",
+         {.number = "100000"},
+         [](B::NumeracionDialogo& d) {
+             EXPECT_EQ(d.MkNumFactCli()->ClipText(), "");
+             d.MkNumFactCli()->setText("99999");
+             d.cmdOK()->click();
+         },
+         {"No hay números suficientes para esta facturación: el número propuesto, 100000, no cabe en las cinco "
+          "cifras del número de factura (hasta el 99999)."},
+         "12", "99999", "-1"},
         {"kind 3 widens its proposals to five digits",
          {.kind = 3, .userKind = 2, .number = "0001", .userNumber = "0002", .document = "REC"},
          [](B::NumeracionDialogo& d) {
@@ -128,18 +146,18 @@ TEST_F(NumFactDialogosTest, AnswersByWhatTheUserDoes)
         {"0150 raises a users' 0100 to 0151",
          {.userKind = 2, .number = "0140", .userNumber = "0100"},
          [](B::NumeracionDialogo& d) {
-             d.MkNumFactCli()->setText("0150");
+             d.MkNumFactCli()->setText("00150");
              EXPECT_TRUE(d.MkNumFactCli()->validate());
-             EXPECT_EQ(d.MkNumFactUsu()->Text(), "0151");
+             EXPECT_EQ(d.MkNumFactUsu()->Text(), "00151");
              d.cmdOK()->click();
          },
          {}, "12", "0150", "0151"},
         {"0150 leaves a users' 0200",
          {.userKind = 3, .number = "0140", .userNumber = "0200"},
          [](B::NumeracionDialogo& d) {
-             d.MkNumFactCli()->setText("0150");
+             d.MkNumFactCli()->setText("00150");
              EXPECT_TRUE(d.MkNumFactCli()->validate());
-             EXPECT_EQ(d.MkNumFactUsu()->Text(), "0200");
+             EXPECT_EQ(d.MkNumFactUsu()->Text(), "00200");
              d.cmdOK()->click();
          },
          {}, "12", "0150", "0200"},
@@ -151,15 +169,15 @@ TEST_F(NumFactDialogosTest, AnswersByWhatTheUserDoes)
              d.cmdOK()->click();
          },
          {}, "12", "00150", "00151"},
-        {"three digits refused in frmNumFact",
+        {"four digits refused in frmNumFact",
          {.userKind = 2, .userNumber = "0100"},
          [](B::NumeracionDialogo& d) {
-             d.MkNumFactCli()->setText("015");
+             d.MkNumFactCli()->setText("0015");
              EXPECT_FALSE(d.MkNumFactCli()->validate());
-             EXPECT_EQ(d.MkNumFactUsu()->Text(), "0100");
+             EXPECT_EQ(d.MkNumFactUsu()->Text(), "00100");
              d.cmdOK()->click();
              EXPECT_TRUE(d.isVisible());
-             d.MkNumFactCli()->setText("0015");
+             d.MkNumFactCli()->setText("00015");
              d.cmdOK()->click();
          },
          {kWrongLength, kWrongLength}, "12", "0015", "0100"},
@@ -176,10 +194,10 @@ TEST_F(NumFactDialogosTest, AnswersByWhatTheUserDoes)
         {"a short users' number is refused",
          {.userKind = 2, .userNumber = "0100"},
          [](B::NumeracionDialogo& d) {
-             d.MkNumFactUsu()->setText("10");
+             d.MkNumFactUsu()->setText("1000");
              d.cmdOK()->click();
              EXPECT_TRUE(d.isVisible());
-             d.MkNumFactUsu()->setText("1000");
+             d.MkNumFactUsu()->setText("01000");
              d.cmdOK()->click();
          },
          {kWrongLength}, "12", "0007", "1000"},
@@ -298,9 +316,10 @@ TEST_F(NumFactDialogosTest, CaptionAndTextsOfTheDialog)
     });
     ask({.kind = 2, .userKind = 2});
 
+    // Kind 1 holds the stored number's five digits too.
     whenDialogShown([](B::NumeracionDialogo& d) {
-        EXPECT_EQ(d.MkNumFactCli()->Mask(), "####");
-        EXPECT_EQ(d.MkNumFactUsu()->Mask(), "####");
+        EXPECT_EQ(d.MkNumFactCli()->Mask(), "#####");
+        EXPECT_EQ(d.MkNumFactUsu()->Mask(), "#####");
         d.cmdCancel()->click();
     });
     ask({});
@@ -315,16 +334,16 @@ TEST_F(NumFactDialogosTest, LeavingTheInvoiceNumber)
     whenDialogShown([](B::NumeracionDialogo& d) {
         d.activateWindow();
         QApplication::setActiveWindow(&d);
-        typeInto(*d.MkNumFactCli(), "015");
-        d.MkNumFactUsu()->SetFocus();
-        QApplication::processEvents();
-        EXPECT_TRUE(d.MkNumFactCli()->lineEdit()->hasFocus());
-        EXPECT_EQ(d.MkNumFactUsu()->Text(), "0100");
-
         typeInto(*d.MkNumFactCli(), "0150");
         d.MkNumFactUsu()->SetFocus();
         QApplication::processEvents();
-        EXPECT_EQ(d.MkNumFactUsu()->Text(), "0151");
+        EXPECT_TRUE(d.MkNumFactCli()->lineEdit()->hasFocus());
+        EXPECT_EQ(d.MkNumFactUsu()->Text(), "00100");
+
+        typeInto(*d.MkNumFactCli(), "00150");
+        d.MkNumFactUsu()->SetFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(d.MkNumFactUsu()->Text(), "00151");
         d.cmdOK()->click();
     });
     const B::RegistroNumeracion answer = ask({.userKind = 2, .number = "0140", .userNumber = "0100"});

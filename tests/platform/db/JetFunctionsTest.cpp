@@ -380,29 +380,94 @@ TEST_F(JetSqlTest, TextColumnsCompareAsJet)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM (SELECT NOMBRE FROM g UNION SELECT 'GARCIA')"), "i:5");
 }
 
-TEST_F(JetSqlTest, SumAddsMoneyAsCurrencyExactly)
+TEST_F(JetSqlTest, SumAddsInvoiceAmountsExactlyAndTheyRoundToBasePlusVatIsTotal)
 {
-    // 101 lines of 0,605 (0,50 plus 21 % VAT) are 61,105 exactly; in binary
-    // floating point they come to 61,1049999… and round down to 61,10.
+    // An invoice's lines through the totals' expressions (VAT included:
+    // base A/(1+R), VAT A/(1+R)*R, total A; VAT added: A, A*R, A+A*R;
+    // exempt: no division). Each sum is the double nearest to the exact sum
+    // of the values' shortest decimal forms, and shows, rounded once, as
+    // base + VAT = total.
+    struct Case {
+        const char* name;
+        const char* kind; // "incl", "add" or "exempt"
+        double price;
+        int lines;
+        const char* exactBase; // the double nearest to the exact sum
+        const char* exactVat;
+        const char* exactTotal;
+        const char* base;
+        const char* vat;
+        const char* total;
+    };
+    const std::vector<Case> cases = {
+        {"0,49 VAT included", "incl", 0.49, 1, "0.4049586776859504", "0.08504132231404958", "0.49", "0,40", "0,09", "0,49"},
+        {"1,70 VAT included", "incl", 1.70, 1, "1.4049586776859504", "0.29504132231404956", "1.7", "1,40", "0,30", "1,70"},
+        {"2,91 VAT included", "incl", 2.91, 1, "2.4049586776859506", "0.5050413223140496", "2.91", "2,40", "0,51", "2,91"},
+        {"4,12 VAT included", "incl", 4.12, 1, "3.4049586776859506", "0.7150413223140496", "4.12", "3,40", "0,72", "4,12"},
+        {"10 lines of 0,17", "incl", 0.17, 10, "1.4049586776859504", "0.2950413223140496", "1.7", "1,40", "0,30", "1,70"},
+        {"7 lines of 0,07", "incl", 0.07, 7, "0.40495867768595045", "0.0850413223140496", "0.49", "0,40", "0,09", "0,49"},
+        {"3 lines of 0,97", "incl", 0.97, 3, "2.4049586776859506", "0.5050413223140495", "2.91", "2,40", "0,51", "2,91"},
+        {"4 lines of 1,03", "incl", 1.03, 4, "3.4049586776859506", "0.7150413223140496", "4.12", "3,40", "0,72", "4,12"},
+        {"121 lines of 0,49", "incl", 0.49, 121, "49", "10.29", "59.29", "49,00", "10,29", "59,29"},
+        {"0,595 VAT added", "add", 0.595, 1, "0.595", "0.12494999999999999", "0.71995", "0,60", "0,12", "0,72"},
+        {"3 lines of 0,595", "add", 0.595, 3, "1.785", "0.37484999999999996", "2.15985", "1,79", "0,37", "2,16"},
+        {"101 lines of 0,50", "add", 0.5, 101, "50.5", "10.605", "61.105", "50,50", "10,61", "61,11"},
+        {"exempt", "exempt", 1.70, 3, "5.1", "0", "5.1", "5,10", "0,00", "5,10"},
+        {"a credit, VAT included", "incl", -1.70, 1, "-1.4049586776859504", "-0.29504132231404956", "-1.7", "-1,40", "-0,30", "-1,70"},
+        {"a credit, VAT added", "add", -0.5, 1, "-0.5", "-0.105", "-0.605", "-0,50", "-0,11", "-0,61"},
+    };
+    const auto cents = [](const QString& shown) {
+        const QString digits = shown.split(u'|').join(QString());
+        return QString(digits).remove(u',').toLongLong();
+    };
+    exec("CREATE TABLE l (P REAL, N REAL, R REAL, INC INTEGER, EXE INTEGER)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM l");
+        const QString kind = QString::fromLatin1(c.kind);
+        const QString insert = QStringLiteral("INSERT INTO l VALUES (%1, 1, %2, %3, %4)")
+                                   .arg(c.price, 0, 'g', 17)
+                                   .arg(kind == "exempt" ? 0 : 21)
+                                   .arg(kind == "incl" ? 1 : 0)
+                                   .arg(kind == "exempt" ? 1 : 0);
+        for (int i = 0; i < c.lines; ++i)
+            exec(insert.toUtf8().constData());
+        const QString totals = QStringLiteral(
+            "SELECT jet_sum(CASE WHEN INC <> 0 AND EXE = 0 THEN (P*N/(1+R/100)) ELSE (P*N) END) AS B, "
+            "jet_sum(CASE WHEN INC <> 0 AND EXE = 0 THEN (P*N/(1+R/100)*(R/100)) ELSE ((P*N)*(R/100)) END) AS V, "
+            "jet_sum(CASE WHEN INC <> 0 AND EXE = 0 THEN (P*N) ELSE ((P*N)+(P*N)*(R/100)) END) AS T FROM l");
+        const QString exact = QStringLiteral("SELECT B = %1, V = %2, T = %3 FROM (%4)")
+                                  .arg(QString::fromLatin1(c.exactBase), QString::fromLatin1(c.exactVat),
+                                       QString::fromLatin1(c.exactTotal), totals);
+        EXPECT_EQ(scalar(exact.toUtf8().constData()), "i:1|i:1|i:1");
+        const QString shown =
+            QStringLiteral("SELECT jet_format(B, '0.00'), jet_format(V, '0.00'), jet_format(T, '0.00') FROM (%1)")
+                .arg(totals);
+        const QString expected = QStringLiteral("t:%1|t:%2|t:%3").arg(c.base, c.vat, c.total);
+        EXPECT_EQ(scalar(shown.toUtf8().constData()), expected);
+        EXPECT_EQ(cents(QString::fromLatin1(c.base)) + cents(QString::fromLatin1(c.vat)),
+                  cents(QString::fromLatin1(c.total)));
+    }
+}
+
+TEST_F(JetSqlTest, SumKeepsIntegersAndSkipsNulls)
+{
     exec("CREATE TABLE l (G TEXT, V REAL, N INTEGER)");
     exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 101) "
          "INSERT INTO l SELECT 'A', 0.5 + 0.5 * 21 / 100.0, i FROM k");
     exec("INSERT INTO l VALUES ('B', NULL, NULL)");
-    exec("INSERT INTO l VALUES ('C', 0.41322314049586775, 2)");
-    exec("INSERT INTO l VALUES ('C', 0.41322314049586775, 3)");
-    EXPECT_EQ(scalar("SELECT jet_sum(V) = 61.105, jet_total(V) = 61.105 FROM l WHERE G = 'A'"), "i:1|i:1");
-    EXPECT_EQ(scalar("SELECT jet_format(jet_sum(V), '0.00') FROM l WHERE G = 'A'"), "t:61,11");
     expectScalars({
-        // Each value is read to four decimals first, as Currency holds it.
-        {"SELECT jet_sum(V) = 0.8264 FROM l WHERE G = 'C'", "i:1"},
+        {"SELECT jet_sum(V) = 61.105, jet_total(V) = 61.105 FROM l WHERE G = 'A'", "i:1|i:1"},
+        {"SELECT jet_format(jet_sum(V), '0.00') FROM l WHERE G = 'A'", "t:61,11"},
         // Integers alone keep an integer sum; a mix gives a real.
         {"SELECT jet_sum(N) FROM l WHERE G = 'A'", "i:5151"},
-        {"SELECT jet_sum(N + 0.25) FROM l WHERE G = 'C'", "r:5.5"},
+        {"SELECT jet_sum(N + 0.25) FROM l WHERE N <= 2", "r:3.5"},
         // Nulls are skipped; nothing to add gives Null, or 0.0 for jet_total.
         {"SELECT jet_sum(V), jet_total(V) FROM l WHERE G = 'B'", "NULL|r:0"},
         {"SELECT jet_sum(V), jet_total(V) FROM l WHERE 0", "NULL|r:0"},
-        {"SELECT jet_sum(-0.00005)", "r:-0.0001"},
+        // Nothing is read to four places first.
+        {"SELECT jet_sum(-0.00005)", "r:-5e-05"},
+        {"SELECT jet_sum(V) = 0.3 FROM (SELECT 0.1 AS V UNION ALL SELECT 0.2)", "i:1"},
     });
-    expectErrors({{"SELECT jet_sum(1e15)", "Desbordamiento"},
-                  {"SELECT jet_sum(V) FROM (SELECT 9.2e14 AS V UNION ALL SELECT 9.2e14)", "Desbordamiento"}});
+    expectErrors({{"SELECT jet_sum(V) FROM (SELECT 9223372036854775807 AS V UNION ALL SELECT 1)", "Desbordamiento"}});
 }
