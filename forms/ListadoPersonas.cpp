@@ -169,6 +169,9 @@ ListadoPersonas::ListadoPersonas(ListadoPersonasConfig config, QWidget* parent)
 
     tab_ = new ctl::TabbedPages(this);
     tab_->setObjectName(QStringLiteral("SSTab1"));
+    // The grid gives way, so that the header and the foot bar keep their
+    // height at the least size.
+    tab_->setMinimumHeight(80);
     QWidget* pagina = tab_->addPage(config_.pagina);
     grid_ = new ctl::DataGrid(pagina);
     grid_->setObjectName(config_.grid);
@@ -763,6 +766,10 @@ void ListadoPersonas::colocaAccion()
         delete filaBase_->takeAt(donde - 1); // its spacing
         filaAccion_->insertWidget(0, accion_);
     }
+    // The bar's height changed: the window lays its parts out again.
+    accion_->parentWidget()->layout()->activate();
+    layout()->invalidate();
+    layout()->activate();
 }
 
 void ListadoPersonas::closeEvent(QCloseEvent* event)

@@ -27,17 +27,17 @@ inline void expectFootBarFitsAtEveryWidth(QWidget& window, int leastTwips)
     window.resize(window.minimumSize());
     QApplication::processEvents();
     EXPECT_EQ(window.width(), platform::twipsToPixelsX(leastTwips));
-    EXPECT_EQ(crowdedControls(*bar), QStringList());
+    EXPECT_EQ(crowdedControls(*bar).join(QStringLiteral("; ")).toStdString(), "");
     EXPECT_GT(top(hacer), top(editar));
 
     window.resize(1400, window.height());
     QApplication::processEvents();
-    EXPECT_EQ(crowdedControls(*bar), QStringList());
+    EXPECT_EQ(crowdedControls(*bar).join(QStringLiteral("; ")).toStdString(), "");
     EXPECT_EQ(top(hacer), top(editar));
 
     window.resize(window.minimumSize());
     QApplication::processEvents();
-    EXPECT_EQ(crowdedControls(*bar), QStringList());
+    EXPECT_EQ(crowdedControls(*bar).join(QStringLiteral("; ")).toStdString(), "");
 }
 
 } // namespace testsupport
