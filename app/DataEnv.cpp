@@ -3,6 +3,7 @@
 #include "app/AppTitle.h"
 #include "app/Globales.h"
 #include "platform/ErrorReport.h"
+#include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
 #include "platform/VbError.h"
 #include "platform/db/Connection.h"
@@ -412,6 +413,9 @@ void openTARVO()
         tarvo.Close();
     tarvo.setConnectionString(Globales::CadenaConexion);
     tarvo.Open(QString(), QString(), QString());
+    // A file made by an earlier build gets the indexes added since; one that
+    // cannot be written works without them.
+    platform::ignoringErrors(platform::anyError, [&] { schema::addMissingIndexes(tarvo.database()); });
 }
 
 QStringList commandNames()

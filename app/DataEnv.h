@@ -26,8 +26,9 @@ namespace app::DataEnv {
 
 // The connection (closed until opened).
 platform::db::Connection& TARVO();
-// Closes TARVO when open, sets its string to CadenaConexion and opens it.
-// Errors reach the caller.
+// Closes TARVO when open, sets its string to CadenaConexion and opens it;
+// then adds the indexes the file lacks (schema::addMissingIndexes), failures
+// ignored. Errors opening reach the caller.
 void openTARVO();
 
 enum class CommandKind { Table, Sql, Crosstab, Hierarchy, Parameterised };

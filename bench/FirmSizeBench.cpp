@@ -1,7 +1,11 @@
 // A firm of N service users (1,000, 5,000 and 20,000): three payers for every
-// four users, four concepts, two runs (January of two years) of one invoice
-// per user with four lines each. Each operation against the plainest equivalent, the raw
-// SELECT of the same rows on a bare SQLite statement:
+// four users, four concepts, and its history: the measured run (January
+// 2012) and twelve earlier ones (four a year, 2009 to 2011;
+// TARVO_BENCH_FIRM_HISTORY=k for k), each of one invoice per user with four
+// lines. With TARVO_BENCH_FIRM_CACHE=folder each size's database is made
+// once in that folder and copied from there. Each operation against the
+// plainest equivalent, the raw SELECT of the same rows on a bare SQLite
+// statement:
 // - Firm_RunWindow/N: the billing-run window opened on the first run (its
 //   list of N invoices loaded, activation included); Firm_RunWindowRaw/N.
 // - Firm_PayerInvoiceWindow/N: the payer-invoice window opened on the run;
@@ -16,6 +20,15 @@
 //   held (data_MiB); untimed afterwards, the preview: what its pages hold
 //   (preview_pages_MiB) and the peak of exporting from it
 //   (preview_peak_rss_MiB).
+// - Firm_PrintPreview/N: the run's invoices printed as a user prints them,
+//   through billing::ImprimirFacturas and its preview, exported to PDF from
+//   the preview and closed; peak_rss_MiB.
+// - Firm_InvoiceStates/N, Firm_ReceiptStates/N: the run window's bulk
+//   change of every invoice's state (EMITIDA to PRESENTADA) and receipt
+//   state (to DEVUELTO 1ª), timed from the dialog's Aceptar to the run
+//   window's list read again (whole_ms: from choosing the action).
+// - Firm_LinesExport/N: the run's 4N lines exported to a spreadsheet
+//   (runs::ExportaDetallesAExcel, called directly); peak_growth_MiB.
 // TARVO_BENCH_FIRM_SLOW_MS=n prints the statements slower than n ms with
 // their plans. Registered only with TARVO_BENCH_FIRM set: bench/run.sh runs each
 // operation and size in a process of its own and prints the growth from
@@ -26,20 +39,36 @@
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
 #include "app/Globales.h"
+#include "billing/ImprimirFacturas.h"
 #include "billing/LecturaFacturasImpresion.h"
 #include "invoices/DRFacturasPagador.h"
 #include "invoices/frmFACTURASPAGADOR.h"
+#include "runs/AccionesFacturacion.h"
+#include "runs/ExportaFacturacion.h"
+#include "runs/frmESTADOSFACTURA.h"
+#include "runs/frmESTADOSRECIBO.h"
 #include "runs/frmFACTURACION.h"
 #include "schema/DatabaseBuilder.h"
 #include "users/frmUSUARIOS_LISTADO.h"
 
+#include "platform/Conversions.h"
+#include "platform/FormFactory.h"
 #include "platform/Forms.h"
+#include "platform/ScriptedPromptService.h"
+#include "platform/controls/DataCombo.h"
+#include "platform/controls/FormsComboBox.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqliteDatabase.h"
+#include "platform/report/Report.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -55,15 +84,54 @@ using platform::Variant;
 
 const QString kRun = QStringLiteral("COD_EMPRESA='E01' AND COD_CTO='C0001' AND ANYO_FACTPAG='12' AND NUM_FACT='0001'");
 
-// The firm's database for n users; made once per size and process.
-const QString& firmDatabase(int n)
+// Earlier runs besides the measured one.
+int historyRuns()
 {
-    static QTemporaryDir dir;
-    static std::map<int, QString> paths;
-    QString& path = paths[n];
-    if (!path.isEmpty())
-        return path;
-    path = dir.filePath(QStringLiteral("firm-%1.mdb").arg(n));
+    static const int runs = qEnvironmentVariableIsSet("TARVO_BENCH_FIRM_HISTORY")
+                                ? qEnvironmentVariableIntValue("TARVO_BENCH_FIRM_HISTORY")
+                                : 12;
+    return runs;
+}
+
+// Run year/number of the given month, with one invoice per user numbered
+// from first + 1 in its year, four lines each.
+void addRun(platform::db::SqliteDatabase& db, int n, int year, int number, int month, int first)
+{
+    const QString yy = QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
+    const QString run = QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+    const QString start = QStringLiteral("%1-%2-01").arg(year).arg(month, 2, 10, QLatin1Char('0'));
+    db.execute(QStringLiteral(
+        "INSERT INTO FACTURACION (COD_EMPRESA, COD_CTO, ANYO_FACT, NUM_FACT, COD_CEJER, TPERFACT_FACT, AÑOP_FACT, "
+        "MES_FACT, FECINI_FACT, FECFIN_FACT, TIPONUMFACTUSUS_FACT, DESCRIPCION_FACT, ESTADO_FACT, FECEMI_FACT, "
+        "EXENTOIVA_FACT, TIVA_FACT, TEXTEXENTOIVA_FACT, GENFACTUSUS_FACT, GENFACTCERO_FACT, NUMFACTCLI_FACT, "
+        "NUMFACTPAG_FACT, PRECIOIVAINC_FACT, METODOFACTURA_FACT, TIPONUMFACT_FACT, TIPODOCUMENTOCLI_FACT, "
+        "TIPODOCUMENTOUSU_FACT) VALUES ('E01', 'C0001', ?1, ?2, 1, 1, ?3, ?4, ?5, date(?5, '+1 month', '-1 day'), 1, "
+        "'C0001 - COMEDOR ESCOLAR', 'Pendiente', date(?5, '+1 month'), 0, 7, '', -1, 0, '0001', '0001', 0, 1, 1, "
+        "1, 1)"),
+        {Variant(yy), Variant(run), Variant(year), Variant(month), Variant(start)});
+    const QString users = benchsupport::numbers(n);
+    const QString invoice = QStringLiteral("printf('%05d', i + %1)").arg(first);
+    db.execute(users + QStringLiteral(
+        "INSERT INTO FACTURAS_PAGADORES (COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, "
+        "LETRA_FACTPAG, NUMFACTUSU_FACTPAG, NUM_FACT, NIF_PAG, CODCONT_PAG, ESTADO_FACTPAG, FECEMI_FACTPAG, "
+        "FORPAGO_FACTPAG, TIPOIVA_FACTPAG, ESTRECIBO_FACTPAG, PROXREM_FACTPAG, MODIF_FACTPAG, COD_USU, "
+        "ACUENTAIMP_FACTPAG, ACUENTADESC_FACTPAG, ACUENTAFORPAGO_FACTPAG) "
+        "SELECT 'E01', 'C0001', 'FACT', '") + yy + QStringLiteral("', ") + invoice + QStringLiteral(", 'U', '0000', '")
+        + run + QStringLiteral("', printf('%08dP', (i - 1) * 3 / 4 + 1), printf('%08dP', (i - 1) * 3 / 4 + 1), 'EM', '")
+        + start + QStringLiteral("', 'AC', 7, 'PE', -1, 0, 10000 + i, 0, '', '' FROM n"));
+    db.execute(users + QStringLiteral(
+        ", c(k, cod) AS (VALUES (1, 'COM'), (2, 'DES'), (3, 'TRN'), (4, 'LAV')) "
+        "INSERT INTO FACTURAS_PAGADORES_DETALLES (COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, "
+        "NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, COD_CONCEPTO, COD_USU, DESCRIPCION_FACTPAGDET, "
+        "PRECUNID_FACTPAGDET, NUNID_FACTPAGDET, NORECIBO_FACTPAGDET, DESCUENTO_FACTPAGDET, ORDEN_FACTPAGDET, "
+        "TIVA_FACTPAGDET) "
+        "SELECT 'E01', 'C0001', 'FACT', '") + yy + QStringLiteral("', ") + invoice + QStringLiteral(", 'U', '0000', cod, "
+        " 10000 + i, 'CONCEPTO ' || cod, 5.5, 20, 0, 0, k, 7 FROM n, c"));
+}
+
+// Makes the firm's database for n users at path.
+void makeFirm(const QString& path, int n)
+{
     schema::createDatabase(path, {});
     platform::db::SqliteDatabase db;
     db.open(path);
@@ -82,46 +150,48 @@ const QString& firmDatabase(int n)
         "DOMICILIO_PAG, LOCALIDAD_PAG, MUNICIPIO_PAG, CP_PAG, PROVINCIA_PAG, TLF1_PAG) "
         "SELECT 'E01', 'C0001', printf('%08dP', i), printf('PAGADOR%05d', i), 'GIL', 'ANA', 'CALLE MAYOR, 1', "
         "'MADRID', 28079, '28001', 28, '915550000' FROM n"));
-    const QString users = benchsupport::numbers(n);
-    db.execute(users + QStringLiteral(
+    db.execute(benchsupport::numbers(n) + QStringLiteral(
         "INSERT INTO USUARIOS (COD_EMPRESA, COD_CTO, COD_USU, NIF_PAG, APELLIDO1_USU, APELLIDO2_USU, NOMBRE_USU, "
         "SEXO_USU, DOMICILIO_USU, LOCALIDAD_USU, MUNICIPIO_USU, CP_USU, PROVINCIA_USU, FALTA_USU, EST_USU, "
         "FORPAGO_USU, CCCPAG_USU, GRUPO_USU) "
         "SELECT 'E01', 'C0001', 10000 + i, printf('%08dP', (i - 1) * 3 / 4 + 1), printf('USUARIO%05d', i), 'RUIZ', "
-        "'LUCIA', '2', 'CALLE MAYOR, 1', 'MADRID', 28079, '28001', 28, '2012-01-01', 'A', 'AC', "
+        "'LUCIA', '2', 'CALLE MAYOR, 1', 'MADRID', 28079, '28001', 28, '2009-01-01', 'A', 'AC', "
         "'21000418450200051332', '' FROM n"));
-    // Run 12/0001 and the same month of the year before, 11/0001: each
-    // year's invoices are numbered from 1.
-    for (const QString& year : {QStringLiteral("12"), QStringLiteral("11")}) {
-        const QString number = QStringLiteral("0001");
-        db.execute(QStringLiteral(
-            "INSERT INTO FACTURACION (COD_EMPRESA, COD_CTO, ANYO_FACT, NUM_FACT, COD_CEJER, TPERFACT_FACT, AÑOP_FACT, "
-            "MES_FACT, FECINI_FACT, FECFIN_FACT, TIPONUMFACTUSUS_FACT, DESCRIPCION_FACT, ESTADO_FACT, FECEMI_FACT, "
-            "EXENTOIVA_FACT, TIVA_FACT, TEXTEXENTOIVA_FACT, GENFACTUSUS_FACT, GENFACTCERO_FACT, NUMFACTCLI_FACT, "
-            "NUMFACTPAG_FACT, PRECIOIVAINC_FACT, METODOFACTURA_FACT, TIPONUMFACT_FACT, TIPODOCUMENTOCLI_FACT, "
-            "TIPODOCUMENTOUSU_FACT) VALUES ('E01', 'C0001', ?1, ?2, 1, 1, ?3, 1, ?4, ?5, 1, "
-            "'C0001 - COMEDOR ESCOLAR', 'Pendiente', ?6, 0, 7, '', -1, 0, '0001', '0001', 0, 1, 1, 1, 1)"),
-            {Variant(year), Variant(number), Variant(2000 + year.toInt()), Variant(QStringLiteral("20%1-01-01").arg(year)),
-             Variant(QStringLiteral("20%1-01-31").arg(year)), Variant(QStringLiteral("20%1-02-01").arg(year))});
-        db.execute(users + QStringLiteral(
-            "INSERT INTO FACTURAS_PAGADORES (COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, "
-            "LETRA_FACTPAG, NUMFACTUSU_FACTPAG, NUM_FACT, NIF_PAG, CODCONT_PAG, ESTADO_FACTPAG, FECEMI_FACTPAG, "
-            "FORPAGO_FACTPAG, TIPOIVA_FACTPAG, ESTRECIBO_FACTPAG, PROXREM_FACTPAG, MODIF_FACTPAG, COD_USU, "
-            "ACUENTAIMP_FACTPAG, ACUENTADESC_FACTPAG, ACUENTAFORPAGO_FACTPAG) "
-            "SELECT 'E01', 'C0001', 'FACT', '") + year + QStringLiteral("', printf('%05d', i), 'U', '0000', '") + number + QStringLiteral("', "
-            "printf('%08dP', (i - 1) * 3 / 4 + 1), printf('%08dP', (i - 1) * 3 / 4 + 1), 'EM', '2012-02-01', 'AC', 7, "
-            "'PE', -1, 0, 10000 + i, 0, '', '' FROM n"));
-        db.execute(users + QStringLiteral(
-            ", c(k, cod) AS (VALUES (1, 'COM'), (2, 'DES'), (3, 'TRN'), (4, 'LAV')) "
-            "INSERT INTO FACTURAS_PAGADORES_DETALLES (COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, "
-            "NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, COD_CONCEPTO, COD_USU, DESCRIPCION_FACTPAGDET, "
-            "PRECUNID_FACTPAGDET, NUNID_FACTPAGDET, NORECIBO_FACTPAGDET, DESCUENTO_FACTPAGDET, ORDEN_FACTPAGDET, "
-            "TIVA_FACTPAGDET) "
-            "SELECT 'E01', 'C0001', 'FACT', '") + year + QStringLiteral("', printf('%05d', i), 'U', '0000', cod, "
-            " 10000 + i, 'CONCEPTO ' || cod, 5.5, 20, 0, 0, k, 7 FROM n, c"));
+    // The measured run, 12/0001; before it, four runs a year (January,
+    // April, July, October), each year's invoices numbered from 1.
+    addRun(db, n, 2012, 1, 1, 0);
+    for (int k = 0; k < historyRuns(); ++k) {
+        const int number = 4 - k % 4;
+        addRun(db, n, 2011 - k / 4, number, 1 + 3 * (number - 1), (number - 1) * n);
     }
     db.execute(QStringLiteral("COMMIT"));
     db.close();
+}
+
+// The firm's database for n users; made once per size and process, or
+// copied from the cache folder (made there first when missing).
+const QString& firmDatabase(int n)
+{
+    static QTemporaryDir dir;
+    static std::map<int, QString> paths;
+    QString& path = paths[n];
+    if (!path.isEmpty())
+        return path;
+    path = dir.filePath(QStringLiteral("firm-%1.mdb").arg(n));
+    const QString cache = qEnvironmentVariable("TARVO_BENCH_FIRM_CACHE");
+    if (cache.isEmpty()) {
+        makeFirm(path, n);
+        return path;
+    }
+    QDir().mkpath(cache);
+    const QString kept = QDir(cache).filePath(QStringLiteral("firm-%1-h%2.mdb").arg(n).arg(historyRuns()));
+    if (!QFile::exists(kept)) {
+        const QString making = kept + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+        makeFirm(making, n);
+        QFile::rename(making, kept);
+    }
+    QFile::copy(kept, path);
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return path;
 }
 
@@ -335,6 +405,155 @@ void Firm_PrintPdfRaw(benchmark::State& state)
                        "AND COD_CTO = 'C0001' AND ANYO_FACTPAG = '12' AND NUM_FACT = '0001'"});
 }
 
+void Firm_PrintPreview(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Firm firm(n);
+    platform::registerFormMaker<invoices::DRFacturasPagador>();
+    const QString path = firm.home.filePath(QStringLiteral("preview.pdf"));
+    int pages = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        benchsupport::resetPeak();
+        pages = 0;
+        state.ResumeTiming();
+        // Once the preview is up, the user exports it and closes it.
+        QTimer user;
+        user.setInterval(5);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* preview = qobject_cast<platform::report::Report*>(QApplication::activeModalWidget());
+            if (!preview || !preview->isVisible())
+                return;
+            user.stop();
+            pages = preview->exportReport(path);
+            preview->close();
+        });
+        user.start();
+        QString kind = QStringLiteral("factura");
+        QString company = QStringLiteral("E01");
+        QString contract = QStringLiteral("C0001");
+        QString criterion = kRun;
+        QString order;
+        billing::ImprimirFacturas(kind, company, contract, criterion, order);
+        state.PauseTiming();
+        peak = std::max(peak, benchsupport::statusMiB("VmHWM:"));
+        if (pages < n)
+            state.SkipWithError(QStringLiteral("%1 pages for %2 invoices").arg(pages).arg(n).toUtf8().constData());
+        QFile::remove(path);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = n;
+    state.counters["pages"] = pages;
+    state.counters["peak_rss_MiB"] = peak;
+}
+
+// The run window open on the measured run.
+runs::frmFACTURACION* openRunWindow()
+{
+    auto* window = &platform::form<runs::frmFACTURACION>();
+    window->setProperty("CodEmpresa", QStringLiteral("E01"));
+    window->setProperty("CodContrato", QStringLiteral("C0001"));
+    window->setProperty("AnyoFacturacion", QStringLiteral("12"));
+    window->setProperty("NumFacturacion", QStringLiteral("0001"));
+    if (!platform::loadForm(*window))
+        return nullptr;
+    platform::showModeless(*window);
+    QApplication::processEvents();
+    return window;
+}
+
+// Times one bulk change of the run window: action `action`, its dialog
+// filled by `choose`, the prompts answered by `answers`, from the dialog's
+// last Aceptar (after `clicks` - 1 before it) to the list read again; the
+// run's invoices must all meet `changed` afterwards.
+template <class Dialog>
+void measureStateChange(benchmark::State& state, int action, std::vector<int> answers, int clicks,
+                        const std::function<void(Dialog&)>& choose, const char* changed)
+{
+    const int n = static_cast<int>(state.range(0));
+    Firm firm(n);
+    platform::registerFormMaker<Dialog>();
+    runs::frmFACTURACION* window = openRunWindow();
+    if (!window) {
+        state.SkipWithError("the run window did not open");
+        return;
+    }
+    double whole = 0;
+    for (auto _ : state) {
+        firm.prompts->clear();
+        for (int answer : answers)
+            firm.prompts->answer(answer);
+        QElapsedTimer sinceAceptar;
+        QTimer user;
+        user.setInterval(5);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            user.stop();
+            choose(*dialog);
+            for (int i = 1; i < clicks; ++i)
+                dialog->cmdOK()->click();
+            sinceAceptar.start();
+            dialog->cmdOK()->click();
+        });
+        user.start();
+        QElapsedTimer sinceAction;
+        sinceAction.start();
+        window->CmAccion()->setListIndex(action);
+        window->CmdHacer()->click();
+        state.SetIterationTime(sinceAceptar.isValid() ? sinceAceptar.elapsed() / 1000.0 : 0);
+        whole = sinceAction.elapsed();
+    }
+    const QString condition = kRun + QStringLiteral(" AND ") + QString::fromLatin1(changed);
+    const auto rs = app::DataEnv::TARVO().Execute(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE ") +
+                                                  condition);
+    const int count = platform::CLng(rs->value(0));
+    if (count != n)
+        state.SkipWithError(QStringLiteral("%1 of %2 invoices changed").arg(count).arg(n).toUtf8().constData());
+    if (firm.prompts->pendingAnswers() != 0)
+        state.SkipWithError("a prompt was not shown");
+    platform::unloadForm(window);
+    state.counters["rows"] = n;
+    state.counters["whole_ms"] = whole;
+}
+
+void Firm_InvoiceStates(benchmark::State& state)
+{
+    namespace mb = platform::mb;
+    // The first Aceptar asks for the due date, which it proposes.
+    measureStateChange<runs::frmESTADOSFACTURA>(
+        state, runs::AccionesFacturacion::ActualizarEstadosFacturas, {mb::OK, mb::Yes, mb::OK, mb::Yes}, 2,
+        [](runs::frmESTADOSFACTURA& dialog) {
+            dialog.cmbEstadoIni()->setText(QStringLiteral("EMITIDA"));
+            dialog.cmbEstadoFin()->setText(QStringLiteral("PRESENTADA"));
+        },
+        "ESTADO_FACTPAG = 'PR'");
+}
+
+void Firm_ReceiptStates(benchmark::State& state)
+{
+    namespace mb = platform::mb;
+    measureStateChange<runs::frmESTADOSRECIBO>(
+        state, runs::AccionesFacturacion::ActualizarEstadosRecibos, {mb::Yes, mb::OK, mb::Yes}, 1,
+        [](runs::frmESTADOSRECIBO& dialog) {
+            dialog.optTodos()->setChecked(true);
+            dialog.cmbEstadoIni()->setText(QStringLiteral("PENDIENTE"));
+            dialog.cmbEstadoFin()->setText(QStringLiteral("DEVUELTO 1ª"));
+        },
+        "ESTRECIBO_FACTPAG = 'D1'");
+}
+
+void Firm_LinesExport(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Firm firm(n);
+    const runs::ClaveFacturacion run{QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
+                                     QStringLiteral("0001")};
+    benchsupport::measure(state, 4 * n, firm, 1, [&] { return runs::ExportaDetallesAExcel(run, 1); });
+}
+
 // With TARVO_BENCH_FIRM_SLOW_MS set, every statement of every connection that
 // runs longer than that many milliseconds is printed with its plan.
 int traceSlow(unsigned, void* limit, void* stmt, void* nanoseconds)
@@ -367,24 +586,37 @@ const bool kRegistered = [] {
         return false;
     if (!qEnvironmentVariableIsEmpty("TARVO_BENCH_FIRM_SLOW_MS"))
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceConnection));
-    const std::pair<const char*, void (*)(benchmark::State&)> families[] = {
-        {"Firm_RunWindow", Firm_RunWindow},
-        {"Firm_RunWindowRaw", Firm_RunWindowRaw},
-        {"Firm_PayerInvoiceWindow", Firm_PayerInvoiceWindow},
-        {"Firm_PayerInvoiceWindowRaw", Firm_PayerInvoiceWindowRaw},
-        {"Firm_UserList", Firm_UserList},
-        {"Firm_UserListRaw", Firm_UserListRaw},
-        {"Firm_PrintPdf", Firm_PrintPdf},
-        {"Firm_PrintPdfRaw", Firm_PrintPdfRaw},
+    struct Family {
+        const char* name;
+        void (*function)(benchmark::State&);
+        bool manualTime; // the benchmark times itself
     };
-    for (const auto& [name, function] : families)
-        benchmark::RegisterBenchmark(name, function)
-            ->Arg(1000)
-            ->Arg(5000)
-            ->Arg(20000)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
-            ->UseRealTime();
+    const Family families[] = {
+        {"Firm_RunWindow", Firm_RunWindow, false},
+        {"Firm_RunWindowRaw", Firm_RunWindowRaw, false},
+        {"Firm_PayerInvoiceWindow", Firm_PayerInvoiceWindow, false},
+        {"Firm_PayerInvoiceWindowRaw", Firm_PayerInvoiceWindowRaw, false},
+        {"Firm_UserList", Firm_UserList, false},
+        {"Firm_UserListRaw", Firm_UserListRaw, false},
+        {"Firm_PrintPdf", Firm_PrintPdf, false},
+        {"Firm_PrintPdfRaw", Firm_PrintPdfRaw, false},
+        {"Firm_PrintPreview", Firm_PrintPreview, false},
+        {"Firm_InvoiceStates", Firm_InvoiceStates, true},
+        {"Firm_ReceiptStates", Firm_ReceiptStates, true},
+        {"Firm_LinesExport", Firm_LinesExport, false},
+    };
+    for (const Family& family : families) {
+        auto* b = benchmark::RegisterBenchmark(family.name, family.function)
+                      ->Arg(1000)
+                      ->Arg(5000)
+                      ->Arg(20000)
+                      ->Unit(benchmark::kMillisecond)
+                      ->Iterations(1);
+        if (family.manualTime)
+            b->UseManualTime();
+        else
+            b->UseRealTime();
+    }
     return true;
 }();
 

@@ -13,6 +13,10 @@ OPERATIONS = [
     ("PayerInvoiceWindow", 2000, None),
     ("UserList", None, None),
     ("PrintPdf", None, 300),
+    ("PrintPreview", None, 300),
+    ("InvoiceStates", 1500, None),
+    ("ReceiptStates", 1500, None),
+    ("LinesExport", None, None),
 ]
 MAX_GROWTH = 5.0
 

@@ -50,14 +50,15 @@ fi
 
 # --- Growth with the size of the firm --------------------------------------
 # Each operation and size of bench/FirmSizeBench.cpp in a process of its own
-# (its database made there), then the growth table. Skipped when
+# (its database copied from build-bench/firm-cache, made there the first
+# time), then the growth table. Skipped when
 # TARVO_BENCH_FIRM_SKIP is set or a Google Benchmark filter was given.
 if [ -z "${TARVO_BENCH_FIRM_SKIP:-}" ] && [ "$#" -eq 0 ]; then
     firm_results=()
-    for op in RunWindow PayerInvoiceWindow UserList PrintPdf; do
+    for op in RunWindow PayerInvoiceWindow UserList PrintPdf PrintPreview InvoiceStates ReceiptStates LinesExport; do
         for users in 1000 5000 20000; do
             out="$build_dir/firm-$op-$users.json"
-            TARVO_BENCH_FIRM=1 QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$bench" \
+            TARVO_BENCH_FIRM=1 TARVO_BENCH_FIRM_CACHE="${TARVO_BENCH_FIRM_CACHE:-$build_dir/firm-cache}" QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$bench" \
                 --benchmark_filter="^Firm_${op}(Raw)?/${users}/" \
                 --benchmark_out="$out" --benchmark_out_format=json >/dev/null || true
             firm_results+=("$out")

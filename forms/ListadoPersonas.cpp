@@ -40,6 +40,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace forms {
 
 namespace {
@@ -167,6 +169,9 @@ ListadoPersonas::ListadoPersonas(ListadoPersonasConfig config, QWidget* parent)
 
     tab_ = new ctl::TabbedPages(this);
     tab_->setObjectName(QStringLiteral("SSTab1"));
+    // The grid gives way, so that the header and the foot bar keep their
+    // height at the least size.
+    tab_->setMinimumHeight(80);
     QWidget* pagina = tab_->addPage(config_.pagina);
     grid_ = new ctl::DataGrid(pagina);
     grid_->setObjectName(config_.grid);
@@ -209,20 +214,35 @@ ListadoPersonas::ListadoPersonas(ListadoPersonasConfig config, QWidget* parent)
     auto* cmdHacer = boton(QStringLiteral("CmdHacer"), QStringLiteral("Hacer"),
                            QStringLiteral("Efectua la acción seleccionada"), base);
     cmdClose_ = boton(QStringLiteral("cmdClose"), QStringLiteral("Cerrar"), QStringLiteral("Cerrar"), base);
-    auto* capaBase = new QHBoxLayout(base);
+    // The action list, its label and its button move together.
+    accion_ = new QWidget(base);
+    accion_->setObjectName(QStringLiteral("PictureAccion"));
+    auto* capaAccion = new QHBoxLayout(accion_);
+    capaAccion->setContentsMargins(0, 0, 0, 0);
+    auto* etiquetaAccion = new QLabel(QStringLiteral("Acción:"), accion_);
+    etiquetaAccion->setObjectName(QStringLiteral("lblAccion"));
+    capaAccion->addWidget(etiquetaAccion);
+    cmbAccion_->setParent(accion_);
+    capaAccion->addWidget(cmbAccion_);
+    capaAccion->addSpacing(24);
+    cmdHacer->setParent(accion_);
+    capaAccion->addWidget(cmdHacer);
+    filaBase_ = new QHBoxLayout;
+    filaBase_->addWidget(posicion_);
+    filaBase_->addWidget(cmdEditar);
+    filaBase_->addWidget(cmdNueva);
+    filaBase_->addWidget(cmdEliminar);
+    filaBase_->addWidget(cmdImprimir);
+    filaBase_->addSpacing(12);
+    filaBase_->addWidget(accion_);
+    filaBase_->addStretch(1);
+    filaBase_->addWidget(cmdClose_);
+    filaAccion_ = new QHBoxLayout;
+    filaAccion_->addStretch(1);
+    auto* capaBase = new QVBoxLayout(base);
     capaBase->setContentsMargins(0, 0, 0, 0);
-    capaBase->addWidget(posicion_);
-    capaBase->addWidget(cmdEditar);
-    capaBase->addWidget(cmdNueva);
-    capaBase->addWidget(cmdEliminar);
-    capaBase->addWidget(cmdImprimir);
-    capaBase->addSpacing(12);
-    capaBase->addWidget(new QLabel(QStringLiteral("Acción:"), base));
-    capaBase->addWidget(cmbAccion_);
-    capaBase->addSpacing(24);
-    capaBase->addWidget(cmdHacer);
-    capaBase->addStretch(1);
-    capaBase->addWidget(cmdClose_);
+    capaBase->addLayout(filaBase_);
+    capaBase->addLayout(filaAccion_);
 
     auto* capa = new QVBoxLayout(this);
     capa->addWidget(cabecera);
@@ -724,6 +744,32 @@ void ListadoPersonas::resizeEvent(QResizeEvent* event)
         }
         ultimoTamano_ = medida;
     });
+    colocaAccion();
+}
+
+void ListadoPersonas::colocaAccion()
+{
+    const bool enLaFila = filaBase_->indexOf(accion_) >= 0;
+    const int espacio = std::max(0, filaBase_->spacing());
+    const int fila = filaBase_->sizeHint().width() + (enLaFila ? 0 : 12 + espacio + accion_->sizeHint().width());
+    const QMargins margenes = layout()->contentsMargins();
+    const bool cabe = fila <= width() - margenes.left() - margenes.right();
+    if (cabe == enLaFila)
+        return;
+    if (cabe) {
+        filaAccion_->removeWidget(accion_);
+        filaBase_->insertSpacing(filaBase_->indexOf(cmdClose_) - 1, 12);
+        filaBase_->insertWidget(filaBase_->indexOf(cmdClose_) - 1, accion_);
+    } else {
+        const int donde = filaBase_->indexOf(accion_);
+        filaBase_->removeWidget(accion_);
+        delete filaBase_->takeAt(donde - 1); // its spacing
+        filaAccion_->insertWidget(0, accion_);
+    }
+    // The bar's height changed: the window lays its parts out again.
+    accion_->parentWidget()->layout()->activate();
+    layout()->invalidate();
+    layout()->activate();
 }
 
 void ListadoPersonas::closeEvent(QCloseEvent* event)

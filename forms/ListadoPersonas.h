@@ -29,6 +29,7 @@
 #include <functional>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -178,6 +179,9 @@ private:
     void exporta();
     void abreFicha(const QString& clave);
     void gridMouseUp(int button, int shift, double x, double y);
+    // The action list beside the buttons when the width allows, else on a
+    // row of its own below them.
+    void colocaAccion();
 
     ListadoPersonasConfig config_;
     platform::db::DataControl dat_;
@@ -202,6 +206,9 @@ private:
     platform::controls::FormsComboBox* cmbAccion_ = nullptr;
     QLabel* posicion_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
+    QWidget* accion_ = nullptr;
+    QHBoxLayout* filaBase_ = nullptr;
+    QHBoxLayout* filaAccion_ = nullptr;
 };
 
 } // namespace forms

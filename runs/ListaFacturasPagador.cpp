@@ -33,28 +33,25 @@ const QString kPagador = QStringLiteral("[APELLIDO1_PAG] & ' ' & [APELLIDO2_PAG]
 const QString kUsuario =
     QStringLiteral("[APELLIDO1_USU] & IIf(Len([APELLIDO2_USU])>0,' ' & [APELLIDO2_USU],'') & ', ' & [NOMBRE_USU]");
 
-// The invoices with their payer, states, way of payment, run and month, their
-// lines and, when there is one, their user.
+// The invoices with their payer, states, way of payment, run and month, and,
+// when there is one, their user.
 const QString kOrigen = QStringLiteral(
-    " FROM (PAGADORES INNER JOIN (((MESES INNER JOIN FACTURACION ON MESES.N_MES = "
+    " FROM ((PAGADORES INNER JOIN ((MESES INNER JOIN FACTURACION ON MESES.N_MES = "
     "FACTURACION.MES_FACT) INNER JOIN (ESTADOS_RECIBOS INNER JOIN (ESTADOS_FACTURAS INNER JOIN "
     "(FACTURAS_PAGADORES INNER JOIN FORMAPAGOS ON FACTURAS_PAGADORES.FORPAGO_FACTPAG = FORMAPAGOS.COD_FORPAGO) "
     "ON ESTADOS_FACTURAS.COD_ESTADOFACT = FACTURAS_PAGADORES.ESTADO_FACTPAG) ON ESTADOS_RECIBOS.COD_ESTADOREC = "
     "FACTURAS_PAGADORES.ESTRECIBO_FACTPAG) ON (FACTURACION.NUM_FACT = FACTURAS_PAGADORES.NUM_FACT) AND "
     "(FACTURACION.ANYO_FACT = FACTURAS_PAGADORES.ANYO_FACTPAG) AND (FACTURACION.COD_CTO = "
-    "FACTURAS_PAGADORES.COD_CTO) AND (FACTURACION.COD_EMPRESA = FACTURAS_PAGADORES.COD_EMPRESA))"
-    " LEFT JOIN FACTURAS_PAGADORES_DETALLES ON (FACTURAS_PAGADORES.NUMFACTUSU_FACTPAG = "
-    "FACTURAS_PAGADORES_DETALLES.NUMFACTUSU_FACTPAG) AND (FACTURAS_PAGADORES.LETRA_FACTPAG = "
-    "FACTURAS_PAGADORES_DETALLES.LETRA_FACTPAG) AND (FACTURAS_PAGADORES.NUMFACT_FACTPAG = "
-    "FACTURAS_PAGADORES_DETALLES.NUMFACT_FACTPAG) AND (FACTURAS_PAGADORES.ANYO_FACTPAG = "
-    "FACTURAS_PAGADORES_DETALLES.ANYO_FACTPAG) AND (FACTURAS_PAGADORES.TFACT_FACTPAG = "
-    "FACTURAS_PAGADORES_DETALLES.TFACT_FACTPAG) AND (FACTURAS_PAGADORES.COD_CTO = "
-    "FACTURAS_PAGADORES_DETALLES.COD_CTO) AND (FACTURAS_PAGADORES.COD_EMPRESA = "
-    "FACTURAS_PAGADORES_DETALLES.COD_EMPRESA)) ON (PAGADORES.NIF_PAG = FACTURAS_PAGADORES.NIF_PAG) AND "
+    "FACTURAS_PAGADORES.COD_CTO) AND (FACTURACION.COD_EMPRESA = FACTURAS_PAGADORES.COD_EMPRESA)) "
+    "ON (PAGADORES.NIF_PAG = FACTURAS_PAGADORES.NIF_PAG) AND "
     "(PAGADORES.COD_CTO = FACTURAS_PAGADORES.COD_CTO) AND (PAGADORES.COD_EMPRESA = "
     "FACTURAS_PAGADORES.COD_EMPRESA)) LEFT JOIN USUARIOS ON (USUARIOS.COD_USU = FACTURAS_PAGADORES.COD_USU) AND "
     "(USUARIOS.COD_CTO = FACTURAS_PAGADORES.COD_CTO) AND (USUARIOS.COD_EMPRESA = "
-    "FACTURAS_PAGADORES.COD_EMPRESA)");
+    "FACTURAS_PAGADORES.COD_EMPRESA))");
+
+// The invoice key, as the lines' sums (L) and the invoices join on it.
+const char* const kClave[] = {"COD_EMPRESA",   "COD_CTO",       "TFACT_FACTPAG",     "ANYO_FACTPAG",
+                              "NUMFACT_FACTPAG", "LETRA_FACTPAG", "NUMFACTUSU_FACTPAG"};
 
 platform::ExactDecimal suma(const db::Recordset& rs, const QString& campo)
 {
@@ -71,6 +68,30 @@ QString consultaFacturasPagador(const QString& empresa, const QString& contrato,
     const QString importes = billing::GeneraSQLTotalesDetallesFacturaPorSQL(
         QStringLiteral("FACTURACION"), QStringLiteral("FACTURAS_PAGADORES"),
         QStringLiteral("FACTURAS_PAGADORES_DETALLES"), true);
+    const QString delRun =
+        QStringLiteral(" WHERE ") +
+        app::FBDatos::CriterioEmpresaContrato(empresa, contrato, QStringLiteral("FACTURAS_PAGADORES")) +
+        QStringLiteral(" AND FACTURAS_PAGADORES.ANYO_FACTPAG = ") + sql.Conv_String(anyo) +
+        QStringLiteral(" AND FACTURAS_PAGADORES.NUM_FACT = ") + sql.Conv_String(numFacturacion);
+    QStringList clave;
+    QStringList union_;
+    for (const char* campo : kClave) {
+        const QString c = QString::fromLatin1(campo);
+        clave << QStringLiteral("FACTURAS_PAGADORES_DETALLES.") + c;
+        union_ << QStringLiteral("(L.") + c + QStringLiteral(" = FACTURAS_PAGADORES.") + c + QStringLiteral(")");
+    }
+    // The run's lines summed once per invoice, so the list itself needs no
+    // grouping over its computed texts.
+    const QString lineas =
+        QStringLiteral(" LEFT JOIN (SELECT ") + clave.join(QStringLiteral(", ")) + QStringLiteral(", ") + importes +
+        QStringLiteral(" FROM (FACTURACION INNER JOIN FACTURAS_PAGADORES ON (FACTURACION.NUM_FACT = "
+                       "FACTURAS_PAGADORES.NUM_FACT) AND (FACTURACION.ANYO_FACT = FACTURAS_PAGADORES.ANYO_FACTPAG) AND "
+                       "(FACTURACION.COD_CTO = FACTURAS_PAGADORES.COD_CTO) AND (FACTURACION.COD_EMPRESA = "
+                       "FACTURAS_PAGADORES.COD_EMPRESA)) INNER JOIN FACTURAS_PAGADORES_DETALLES ON ") +
+        QString(union_.join(QStringLiteral(" AND "))).replace(QStringLiteral("L."),
+                                                              QStringLiteral("FACTURAS_PAGADORES_DETALLES.")) +
+        delRun + QStringLiteral(" GROUP BY ") + clave.join(QStringLiteral(", ")) + QStringLiteral(") AS L ON ") +
+        union_.join(QStringLiteral(" AND "));
     return QStringLiteral(" SELECT A.*, A.TOTAL - A.A_CUENTA AS A_PAGAR FROM (") +
            QStringLiteral("SELECT FACTURAS_PAGADORES.COD_EMPRESA, FACTURAS_PAGADORES.COD_CTO, "
                           "FACTURAS_PAGADORES.ANYO_FACTPAG, FACTURAS_PAGADORES.NUMFACT_FACTPAG, "
@@ -83,32 +104,13 @@ QString consultaFacturasPagador(const QString& empresa, const QString& contrato,
            QStringLiteral(" ESTADOS_FACTURAS.LIT_ESTADOFACT, FACTURAS_PAGADORES.FECEMI_FACTPAG, "
                           "FACTURAS_PAGADORES.FECPRE_FACTPAG, FACTURAS_PAGADORES.FECVENC_FACTPAG, "
                           "FACTURAS_PAGADORES.FECCOBR_FACTPAG, FORMAPAGOS.NOMBRE_FORPAGO AS FORPAGO_FACTPAG, "
-                          "ESTADOS_RECIBOS.LIT_ESTADOREC, FACTURAS_PAGADORES.PROXREM_FACTPAG,") +
-           QStringLiteral(" ") + importes + QStringLiteral(",") +
+                          "ESTADOS_RECIBOS.LIT_ESTADOREC, FACTURAS_PAGADORES.PROXREM_FACTPAG,"
+                          " L.IMPORTE AS IMPORTE, L.IVA AS IVA, L.TOTAL AS TOTAL,") +
            QStringLiteral(" FACTURAS_PAGADORES.MODIF_FACTPAG, FACTURAS_PAGADORES.COD_USU, ") + kUsuario +
            QStringLiteral(" AS USUARIO, ACUENTAIMP_FACTPAG AS A_CUENTA, ACUENTADESC_FACTPAG as A_CUENTA_DESC") +
-           kOrigen +
-           // The run is chosen before grouping, so only its invoices and
-           // lines are read.
-           QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(empresa, contrato, QStringLiteral("FACTURAS_PAGADORES")) +
-           QStringLiteral(" AND FACTURAS_PAGADORES.ANYO_FACTPAG = ") + sql.Conv_String(anyo) +
-           QStringLiteral(" AND FACTURAS_PAGADORES.NUM_FACT = ") + sql.Conv_String(numFacturacion) +
-           QStringLiteral(" GROUP BY FACTURAS_PAGADORES.COD_EMPRESA, FACTURAS_PAGADORES.COD_CTO, "
-                          "FACTURAS_PAGADORES.ANYO_FACTPAG, FACTURAS_PAGADORES.NUMFACT_FACTPAG, "
-                          "FACTURAS_PAGADORES.LETRA_FACTPAG, FACTURAS_PAGADORES.NUMFACTUSU_FACTPAG, "
-                          "FACTURAS_PAGADORES.TFACT_FACTPAG,") +
-           QStringLiteral(" ") + kNumero +
-           QStringLiteral(", FACTURAS_PAGADORES.NUM_FACT, FACTURACION.AÑOP_FACT, MESES.NOMBRE_MESC, "
-                          "FACTURAS_PAGADORES.NIF_PAG, ") +
-           kPagador +
-           QStringLiteral(", ESTADOS_FACTURAS.LIT_ESTADOFACT, FACTURAS_PAGADORES.FECEMI_FACTPAG, "
-                          "FACTURAS_PAGADORES.FECPRE_FACTPAG, FACTURAS_PAGADORES.FECVENC_FACTPAG, "
-                          "FACTURAS_PAGADORES.FECCOBR_FACTPAG, FORMAPAGOS.NOMBRE_FORPAGO, "
-                          "ESTADOS_RECIBOS.LIT_ESTADOREC, FACTURAS_PAGADORES.PROXREM_FACTPAG, "
-                          "FACTURAS_PAGADORES.MODIF_FACTPAG,") +
-           QStringLiteral(" FACTURAS_PAGADORES.COD_USU, ") + kUsuario +
-           QStringLiteral(", ACUENTAIMP_FACTPAG, ACUENTADESC_FACTPAG") + QStringLiteral(") AS A ") +
-           QStringLiteral(" ORDER BY NUMERO_FACTPAG;");
+           QStringLiteral(" FROM (") + kOrigen.mid(6) + lineas + QStringLiteral(")") +
+           // The run is chosen first, so only its invoices and lines are read.
+           delRun + QStringLiteral(") AS A ") + QStringLiteral(" ORDER BY NUMERO_FACTPAG;");
 }
 
 void defineColumnasFacturas(platform::controls::DataGrid& grid)

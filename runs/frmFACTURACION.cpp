@@ -376,8 +376,9 @@ void frmFACTURACION::NumeroFacturacionAEtiqueta()
 void frmFACTURACION::ControlFacturas()
 {
     platform::ignoringErrors(platform::anyError, [&] {
-        FiltraSubforms();
-        CalculaTotalesFacturas();
+        // A rebuilt list has summed its totals already.
+        if (!FiltraSubforms())
+            CalculaTotalesFacturas();
     });
 }
 

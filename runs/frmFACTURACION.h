@@ -85,6 +85,9 @@ public:
     bool FiltraSubforms();
     // The list is open on `fuente` and nothing was written since it was read.
     bool listaAlDia(const QString& fuente) const;
+    // Reads the open list again, unless nothing was written since it was
+    // last read (as after the state dialogs, which refresh it themselves).
+    void RequeryLista();
     // The five totals under the list, summed on a clone.
     void TotalesFacturas();
     // The totals and the invoice count.

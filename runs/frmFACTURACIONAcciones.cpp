@@ -51,10 +51,7 @@ AccionesFacturacion::Ventana frmFACTURACION::ventanaAcciones()
         const auto list = datFacturas_.Recordset();
         return list ? list->ActiveConnection() : nullptr;
     };
-    v.requeryLista = [this] {
-        if (const auto list = datFacturas_.Recordset(); list && list->State() == platform::db::adStateOpen)
-            list->Requery();
-    };
+    v.requeryLista = [this] { RequeryLista(); };
     v.refrescaGrid = [this] { ControlFacturas(); };
     v.focoEnAcciones = [this] { cmAccion_->setFocus(); };
     v.muestraResumen = [this, anyo = v.anyoPeriodo](int accion) {

@@ -228,6 +228,16 @@ bool frmFACTURACION::listaAlDia(const QString& fuente) const
            lector->database().changeMark() == listaLeida_.marca;
 }
 
+void frmFACTURACION::RequeryLista()
+{
+    const auto lista = datFacturas_.Recordset();
+    if (!listaAbierta(lista) || listaAlDia(listaLeida_.fuente))
+        return;
+    lista->Requery();
+    if (const db::Connection* lector = datFacturas_.connection(); lector && lector == listaLeida_.lector)
+        listaLeida_.marca = lector->database().changeMark();
+}
+
 void frmFACTURACION::TotalesFacturas()
 {
     kErrorContext.guarded(QStringLiteral("TotalesFacturas"), app::appTitle(), [&] {

@@ -46,7 +46,7 @@ void build(platform::db::SqliteDatabase& db, const CreateOptions& options)
     // for a column those do not cover.
     db.executeScript(platform::db::withDeclaredSizeConstraints(db, requiredSqlFile(QStringLiteral("tables.sql"))));
     platform::db::addDeclaredSizeChecks(db);
-    for (const char* name : {"lookups.sql", "views.sql"})
+    for (const char* name : {"indexes.sql", "lookups.sql", "views.sql"})
         db.executeScript(requiredSqlFile(QLatin1String(name)));
     if (!options.databasePassword.isEmpty())
         platform::db::setDatabasePassword(db.handle(), options.databasePassword);
@@ -110,6 +110,11 @@ void addApplicationUser(platform::db::SqliteDatabase& db, const QString& name, c
             QStringLiteral("La contraseña del usuario debe tener entre 1 y %1 caracteres.").arg(kMaxUserPassword));
     db.execute(QStringLiteral("INSERT INTO USUS_APLI (Usuario, Clave, Grupo, Cv2) VALUES (?1, ?2, ?3, ?4)"),
                {name, hashPassword(password), group, controlValue});
+}
+
+void addMissingIndexes(platform::db::SqliteDatabase& db)
+{
+    db.executeScript(requiredSqlFile(QStringLiteral("indexes.sql")));
 }
 
 void createDatabase(const QString& path, const CreateOptions& options)

@@ -1,7 +1,7 @@
 #pragma once
 // Makes a new Tarvo database file from the SQL of this folder, which is
-// built into the library as Qt resources: tables.sql, lookups.sql and
-// views.sql, in that order (every column's declared size kept by a CHECK
+// built into the library as Qt resources: tables.sql, indexes.sql,
+// lookups.sql and views.sql, in that order (every column's declared size kept by a CHECK
 // constraint added to its table, DeclaredSizes.h), then the
 // database password, the first
 // application user and, on request, the demo data (demo/demo.sql).
@@ -42,7 +42,12 @@ struct CreateOptions {
 // Creates the database file at path (its folder must exist).
 void createDatabase(const QString& path, const CreateOptions& options);
 
-// The text of one of the embedded SQL files: "tables.sql", "lookups.sql",
+// Adds to a database made by an earlier build the indexes of indexes.sql
+// it lacks; data, views and VERSION_TARVO stay as they are. Cheap when none
+// is missing. Failures (a read-only file) throw as VbError.
+void addMissingIndexes(platform::db::SqliteDatabase& db);
+
+// The text of one of the embedded SQL files: "tables.sql", "indexes.sql", "lookups.sql",
 // "views.sql", "parameter_queries.sql", "demo/demo.sql". Empty when there
 // is no such file.
 QString sqlFile(const QString& name);

@@ -120,6 +120,8 @@ void Report::initialize() {}
 
 void Report::activate()
 {
+    if (current_)
+        return;
     try {
         refresh();
     } catch (...) {
@@ -150,6 +152,7 @@ void Report::ensureLoaded()
 Layout& Report::layout()
 {
     ensureLoaded();
+    current_ = false;
     return layout_;
 }
 
@@ -228,20 +231,24 @@ void Report::setDataSource(db::HierarchicalResult data)
 {
     data_ = std::move(data);
     provider_ = nullptr;
+    current_ = false;
 }
 
 void Report::setDataSource(std::function<db::HierarchicalResult()> provider)
 {
     provider_ = std::move(provider);
     data_ = db::HierarchicalResult();
+    current_ = false;
 }
 
 void Report::refresh()
 {
     ensureLoaded();
+    current_ = false;
     const db::HierarchicalResult data = provider_ ? provider_() : data_;
     document_ = layOut(layout_, data);
     laidOut_ = true;
+    current_ = true;
     currentPage_ = std::clamp(currentPage_, 0, std::max(0, document_.pageCount() - 1));
     updateView();
 }
@@ -279,7 +286,10 @@ int Report::showModal(QWidget* owner)
 void Report::endShowing()
 {
     layout_ = base_;
+    // The pages of a closed preview are not kept.
+    document_ = Document();
     laidOut_ = false;
+    current_ = false;
     currentPage_ = 0;
     applyWindowSettings();
 }

@@ -24,7 +24,10 @@
 //   settings. The layout as it stands afterwards is what every showing
 //   starts from.
 // - activate(): each time the window is activated; the default refreshes
-//   (lays the pages out again from the data) with errors ignored.
+//   (lays the pages out again from the data) with errors ignored, unless
+//   the pages are those of the last refresh and neither the layout (any use
+//   of layout(), section(), control() or a setter) nor the data source has
+//   been touched since: an unchanged report is not laid out twice.
 // - terminate(): once per showing, when the window is closed.
 //
 // Showing: showModal() shows the preview application-modal and returns when
@@ -151,6 +154,7 @@ private:
     std::function<db::HierarchicalResult()> provider_;
     Document document_;
     bool laidOut_ = false;
+    bool current_ = false; // laid out, and nothing changed since
     bool loaded_ = false;
     bool terminated_ = false;
     bool activating_ = false;

@@ -69,6 +69,22 @@ protected:
     DatabaseFixture db;
 };
 
+TEST_F(DataEnvTest, OpeningAFileMadeBeforeAnIndexWasAddedAddsIt)
+{
+    const auto indexes = [this] {
+        return platform::CLng(db.scalar(QStringLiteral(
+            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'FACTURAS_PAGADORES_FACTURACION'")));
+    };
+    EXPECT_EQ(indexes(), 1);
+    db.execute(QStringLiteral("DROP INDEX FACTURAS_PAGADORES_FACTURACION"));
+    ASSERT_EQ(indexes(), 0);
+    ASSERT_TRUE(app::FBDatos::AbreTARVODataEnv(true));
+    EXPECT_EQ(indexes(), 1);
+    // Already there: opening again changes nothing.
+    ASSERT_TRUE(app::FBDatos::AbreTARVODataEnv(true));
+    EXPECT_EQ(indexes(), 1);
+}
+
 TEST_F(DataEnvTest, EveryCommandOpens)
 {
     addRunOfTwoInvoices();

@@ -19,6 +19,8 @@
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/SpreadsheetReadBack.h"
+#include "tests/support/ListFootBar.h"
+#include "tests/support/ScopedDesignFont.h"
 #include "tests/support/WindowHarness.h"
 #include "users/frmUSUARIOS_LISTADO.h"
 
@@ -392,5 +394,15 @@ TEST(ListadosPicture, SavesPicturesOfBothListsOnTheDemoData)
 }
 
 } // namespace
+
+// In the program's font at the list's least width every control of the foot
+// bar is whole and clear of the others.
+TEST_F(frmPAGADORES_LISTADOTest, TheFootBarsControlsAreWholeAndApartAtTheLeastWidth)
+{
+    testsupport::ScopedDesignFont font;
+    frmPAGADORES_LISTADO* w = open();
+    ASSERT_NE(w, nullptr);
+    testsupport::expectFootBarFitsAtEveryWidth(*w, 11970);
+}
 
 #include "frmPAGADORES_LISTADOTest.moc"

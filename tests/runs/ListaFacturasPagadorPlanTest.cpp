@@ -1,5 +1,6 @@
 // The billing-run window's invoice list reads its run's invoices and lines
-// through their keys, whatever else the database holds.
+// through their keys, whatever else the database holds: the invoices by the
+// run itself, not by the contract's whole history.
 
 #include "runs/ListaFacturasPagador.h"
 
@@ -35,6 +36,10 @@ TEST(ListaFacturasPagadorPlanTest, TheListReadsOnlyItsRunThroughTheKeys)
                                       QRegularExpression::MultilineOption);
         EXPECT_FALSE(scan.match(plan).hasMatch()) << plan.toStdString();
     }
+    EXPECT_TRUE(plan.contains(QStringLiteral(
+        "SEARCH FACTURAS_PAGADORES USING INDEX FACTURAS_PAGADORES_FACTURACION "
+        "(COD_EMPRESA=? AND COD_CTO=? AND ANYO_FACTPAG=? AND NUM_FACT=?)")))
+        << plan.toStdString();
     EXPECT_EQ(cn.query(runs::consultaFacturasPagador(testsupport::kCompany, testsupport::kContract,
                                                      QStringLiteral("12"), QStringLiteral("0001")))
                   .rowCount(),

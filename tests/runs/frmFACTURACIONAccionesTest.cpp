@@ -1,8 +1,11 @@
 // The billing-run window's action list on a fixture run: the entries as it
 // opens, the focus back on the list without a choice, and the
-// generate / refuse / delete-all cycle through the button.
+// generate / refuse / delete-all cycle through the button, and a bulk
+// change that reads the list once.
 
 #include "runs/frmFACTURACION.h"
+#include "runs/EstadosReciboReglas.h"
+#include "runs/frmESTADOSRECIBO.h"
 
 #include "app/Globales.h"
 #include "billing/PideNumFacturacion.h"
@@ -11,12 +14,17 @@
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/FormsComboBox.h"
 #include "platform/controls/TabbedPages.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -111,6 +119,50 @@ TEST_F(frmFACTURACIONAccionesTest, GeneratingThenRefusingThenDeletingEveryInvoic
     EXPECT_EQ(invoices(), 0);
     EXPECT_EQ(w->txtNumFacts()->Text(), "0");
     EXPECT_FALSE(platform::CBool(harness.db().scalar("SELECT GENFACTUSUS_FACT FROM FACTURACION")));
+}
+
+// Counts the statements on a connection that read the run window's list.
+int countListReads(unsigned, void* count, void*, void* sql)
+{
+    if (QByteArray(static_cast<const char*>(sql)).contains("A_PAGAR"))
+        ++*static_cast<int*>(count);
+    return 0;
+}
+
+TEST_F(frmFACTURACIONAccionesTest, ABulkReceiptChangeReadsTheListOnceAndShowsTheNewStates)
+{
+    harness.registerWindow<runs::frmESTADOSRECIBO>();
+    auto& db = harness.db();
+    db.addInvoice({.number = QStringLiteral("00001"), .user = 1});
+    db.addInvoice({.number = QStringLiteral("00002"), .user = 2});
+    w->ControlFacturas();
+    ASSERT_EQ(w->NumeroDeFacturas(), 2);
+    const platform::db::Connection* list = w->datFacturasPagadorRS().connection();
+    ASSERT_NE(list, nullptr);
+    int reads = 0;
+    sqlite3_trace_v2(list->handle(), SQLITE_TRACE_STMT, countListReads, &reads);
+
+    harness.expect(runs::EstadosRecibo::pregunta(true, QStringLiteral("PENDIENTE")),
+                   mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(QStringLiteral("Se ha actualizado el \"Estado del Recibo\" en 2 Facturas."),
+                   mb::OKOnly | mb::Information, kTitle, mb::OK);
+    harness.expect(QStringLiteral("¿Desea cerrar esta ventana y volver a \"Facturación\"?"), mb::YesNo | mb::Question,
+                   kTitle, mb::Yes);
+    whenShown<runs::frmESTADOSRECIBO>([](runs::frmESTADOSRECIBO& dialog) {
+        dialog.optTodos()->setChecked(true);
+        dialog.cmbEstadoIni()->setText(QStringLiteral("PENDIENTE"));
+        dialog.cmbEstadoFin()->setText(QStringLiteral("DEVUELTO 1ª"));
+        dialog.cmdOK()->click();
+    });
+    act(13);
+    sqlite3_trace_v2(list->handle(), 0, nullptr, nullptr);
+
+    EXPECT_EQ(w->datFacturasPagadorRS().connection(), list);
+    EXPECT_EQ(reads, 1);
+    auto rows = w->datFacturasPagadorRS().Recordset();
+    ASSERT_EQ(rows->RecordCount(), 2);
+    for (rows->MoveFirst(); !rows->isEOF(); rows->MoveNext())
+        EXPECT_EQ(platform::CStr(rows->value(QStringLiteral("LIT_ESTADOREC"))), "DEVUELTO 1ª");
 }
 
 } // namespace

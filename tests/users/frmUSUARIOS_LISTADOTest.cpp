@@ -20,6 +20,8 @@
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/SpreadsheetReadBack.h"
+#include "tests/support/ListFootBar.h"
+#include "tests/support/ScopedDesignFont.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -474,5 +476,15 @@ TEST_F(frmUSUARIOS_LISTADOTest, FromTheMainWindowAUserFiltersLeaversAndExportsTh
 }
 
 } // namespace
+
+// In the program's font at the list's least width every control of the foot
+// bar is whole and clear of the others.
+TEST_F(frmUSUARIOS_LISTADOTest, TheFootBarsControlsAreWholeAndApartAtTheLeastWidth)
+{
+    testsupport::ScopedDesignFont font;
+    frmUSUARIOS_LISTADO* w = open();
+    ASSERT_NE(w, nullptr);
+    testsupport::expectFootBarFitsAtEveryWidth(*w, 11970);
+}
 
 #include "frmUSUARIOS_LISTADOTest.moc"

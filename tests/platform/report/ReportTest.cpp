@@ -807,6 +807,35 @@ TEST_F(ReportSample, ActivationRefreshesFromTheProviderAndIgnoresErrors)
     EXPECT_GT(reads, 2);
 }
 
+TEST_F(ReportSample, AnUnchangedReportIsNotLaidOutAgainOnActivation)
+{
+    CountingReport report(layout_);
+    int reads = 0;
+    report.setDataSource([&] {
+        ++reads;
+        return sample_.hierarchy();
+    });
+    // As the invoice printing does: refresh, then show.
+    report.refresh();
+    int readsWhileShown = -1;
+    int readsAfterChange = -1;
+    QStringList footerAfterChange;
+    showAndClose(report, [&] {
+        readsWhileShown = reads;
+        QEvent activation(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&report, &activation);
+        EXPECT_EQ(reads, 1);
+        report.control(QStringLiteral("PageFooter"), QStringLiteral("lblPagina")).caption = QStringLiteral("Hoja %p");
+        QCoreApplication::sendEvent(&report, &activation);
+        readsAfterChange = reads;
+        footerAfterChange = report.document().textsOf(0, QStringLiteral("lblPagina"));
+    });
+    EXPECT_GE(report.activated, 2);
+    EXPECT_EQ(readsWhileShown, 1);
+    EXPECT_EQ(readsAfterChange, 2);
+    EXPECT_EQ(footerAfterChange, QStringList{"Hoja 1"});
+}
+
 TEST_F(ReportSample, ThePdfHasThePagesOfThePageModel)
 {
     const Document doc = layOutSample();
