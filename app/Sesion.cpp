@@ -1,6 +1,7 @@
 #include "app/Sesion.h"
 
 #include "app/AppTitle.h"
+#include "platform/ErrorReport.h"
 #include "platform/Prompts.h"
 #include "platform/VbError.h"
 
@@ -48,6 +49,11 @@ bool AccesoAdministrador()
                          + QStringLiteral("Consulte con el Administrador de la aplicación."),
                      platform::mb::Critical + platform::mb::OKOnly, appTitle());
     return false;
+}
+
+bool AccesoAdministradorAlCargar(const QString& closing)
+{
+    return platform::guarded(false, closing, appTitle(), [](bool& permitido) { permitido = AccesoAdministrador(); });
 }
 
 } // namespace app::Sesion

@@ -25,5 +25,8 @@ bool EsAdministrador();
 // acceder a estos datos." + CR + "Consulte con el Administrador de la
 // aplicación." and false. Raises 94 when nobody is signed in.
 bool AccesoAdministrador();
+// The same check as a window's loading makes it: an error (nobody signed
+// in) is shown in the standard box with that closing and refuses too.
+bool AccesoAdministradorAlCargar(const QString& closing);
 
 } // namespace app::Sesion

@@ -3,6 +3,7 @@
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
+#include "app/Sesion.h"
 #include "app/SecuritySettings.h"
 #include "appusers/UsuariosApli.h"
 #include "forms/RecordWindow.h"
@@ -175,6 +176,12 @@ bool frmUsuariosApli::hasCurrentRow() const
 
 void frmUsuariosApli::formLoad()
 {
+    // Only administrators keep the application's users, whoever opens the window.
+    if (!Sesion::AccesoAdministradorAlCargar(kErrorContext.closing(QStringLiteral("Form_Load")))) {
+        refused_ = true;
+        platform::unloadForm(this);
+        return;
+    }
     // Each step is left at its first error; a few are passed over, any other
     // one is shown and unloads the window.
     bool stopped = false;
@@ -423,6 +430,10 @@ void frmUsuariosApli::cmdClose_Click()
 
 void frmUsuariosApli::closeEvent(QCloseEvent* event)
 {
+    if (refused_) {
+        event->accept();
+        return;
+    }
     const bool mayClose = platform::guarded(true,
                                             kErrorContext.closing(QStringLiteral("Form_Unload"), platform::Article::De,
                                                                   false), appTitle(),

@@ -3,6 +3,7 @@
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
+#include "app/Sesion.h"
 #include "appusers/UsuariosApli.h"
 #include "appusers/frmUsuariosApli.h"
 #include "forms/GridHabits.h"
@@ -124,6 +125,12 @@ frmUsuariosApliLista::frmUsuariosApliLista(QWidget* parent)
 
 void frmUsuariosApliLista::formLoad()
 {
+    // Only administrators keep the application's users, whoever opens the window.
+    if (!Sesion::AccesoAdministradorAlCargar(kErrorContext.closing(QStringLiteral("Form_Load")))) {
+        refused_ = true;
+        platform::unloadForm(this);
+        return;
+    }
     const bool ok = platform::guarded(kErrorContext.closing(QStringLiteral("Form_Load")), appTitle(), [this] {
         shell::FForm::CargaPosicionesIniciales(*this, 2);
         shell::FForm::CargarConfiguracionGrid(*this, *grid_, true, false);
@@ -306,6 +313,10 @@ void frmUsuariosApliLista::cmdClose_Click()
 
 void frmUsuariosApliLista::closeEvent(QCloseEvent* event)
 {
+    if (refused_) {
+        event->accept();
+        return;
+    }
     platform::guarded(kErrorContext.closing(QStringLiteral("Form_Unload"), platform::Article::De, false), appTitle(),
                       [this] {
         platform::ignoringErrors(platform::anyError, [&] {

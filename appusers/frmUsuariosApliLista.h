@@ -87,6 +87,7 @@ private:
     QPushButton* cmdEliminar_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
     bool loaded_ = false;
+    bool refused_ = false; // not an administrator: unloaded before loading anything
 };
 
 } // namespace app

@@ -1,6 +1,8 @@
 #include "billing/FacturasPagadorAcciones.h"
 
+#include "billing/CambioEnBloque.h"
 #include "billing/EstadosDialogo.h"
+#include "billing/RecibosEnviados.h"
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
@@ -12,6 +14,7 @@
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "platform/ValueText.h"
 #include "platform/VbError.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/Connection.h"
@@ -131,6 +134,16 @@ bool reciboPendienteODevuelto(const Variant& estado)
     return false;
 }
 
+// Whether the current row's mark changes to valor.
+bool cambiaLaMarca(Recordset& facturas, bool valor)
+{
+    const Variant marca = facturas.value(QStringLiteral("PROXREM_FACTPAG"));
+    if (!valor)
+        return esVerdadero(marca);
+    return textoIgual(facturas.value(QStringLiteral("FORPAGO_FACTPAG")), QStringLiteral("AC")) &&
+           reciboPendienteODevuelto(facturas.value(QStringLiteral("ESTRECIBO_FACTPAG"))) && esFalso(marca);
+}
+
 } // namespace
 
 bool ActualizaEstadosRecibos(const QString& criterio, platform::db::Connection& cn)
@@ -210,27 +223,13 @@ std::int32_t ProximaRemesaValor(Recordset& facturas, bool valor)
                 return;
             }
 
+            if (!RecibosEnviados::confirma(EnviadosQueCambiaLaMarca(facturas, valor),
+                                           RecibosEnviados::Operacion::CambiarRecibos))
+                return;
             std::int32_t cambiadas = 0;
             {
                 platform::WaitCursor espera;
-                if (facturas.RecordCount() > 0)
-                    facturas.MoveFirst();
-                while (!facturas.isEOF()) {
-                    const Variant marca = facturas.value(QStringLiteral("PROXREM_FACTPAG"));
-                    bool cambia = false;
-                    if (valor)
-                        cambia = textoIgual(facturas.value(QStringLiteral("FORPAGO_FACTPAG")), QStringLiteral("AC")) &&
-                                 reciboPendienteODevuelto(facturas.value(QStringLiteral("ESTRECIBO_FACTPAG"))) &&
-                                 esFalso(marca);
-                    else
-                        cambia = esVerdadero(marca);
-                    if (cambia) {
-                        facturas.setValue(QStringLiteral("PROXREM_FACTPAG"), Variant(valor));
-                        facturas.Update();
-                        ++cambiadas;
-                    }
-                    facturas.MoveNext();
-                }
+                cambiadas = MarcaProximaRemesa(facturas, valor);
             }
             result = cambiadas;
             platform::MsgBox(QStringLiteral("Se ha ") +
@@ -239,6 +238,28 @@ std::int32_t ProximaRemesaValor(Recordset& facturas, bool valor)
                                  QStringLiteral(" facturas."),
                              platform::mb::OKOnly | platform::mb::Information, app::appTitle());
         });
+}
+
+std::int32_t MarcaProximaRemesa(Recordset& facturas, bool valor)
+{
+    return cambiaEnBloque(facturas, [&] {
+        std::int32_t cambiadas = 0;
+        if (facturas.RecordCount() > 0)
+            facturas.MoveFirst();
+        for (; !facturas.isEOF(); facturas.MoveNext()) {
+            if (cambiaLaMarca(facturas, valor)) {
+                facturas.setValue(QStringLiteral("PROXREM_FACTPAG"), Variant(valor));
+                facturas.Update();
+                ++cambiadas;
+            }
+        }
+        return cambiadas;
+    });
+}
+
+std::int32_t EnviadosQueCambiaLaMarca(Recordset& facturas, bool valor)
+{
+    return RecibosEnviados::cuentaEnviados(facturas, [&] { return cambiaLaMarca(facturas, valor); });
 }
 
 } // namespace billing

@@ -35,12 +35,21 @@ bool ActualizaEstadosFacturas(const QString& criterio, std::int16_t diasVencimie
 // number of invoices whose mark changed; 0 when cancelled.
 std::int32_t ActualizaRecibosProxRemesa(const QString& criterio, platform::db::Connection& cn);
 
-// After a Yes/No confirmation (No the default), walks the invoices from the
-// first: with valor true, direct-debit rows ("AC") whose receipt is "PE",
-// "D1", "D2" or "D3" and not marked get the mark; with valor false every
-// marked row loses it. Each changed row is saved at once. Reports and
-// answers the count (also 0); 0 when the user said No or on an error (rows
-// saved before it keep their mark).
+// After a Yes/No confirmation (No the default), and the sent-receipts
+// question when rows whose receipt went to the bank would change (No the
+// default), applies MarcaProximaRemesa. Reports and answers the count (also
+// 0); 0 when the user said No or on an error (then no mark has changed).
 std::int32_t ProximaRemesaValor(platform::db::Recordset& facturas, bool valor);
+
+// Walks the invoices from the first: with valor true, direct-debit rows
+// ("AC") whose receipt is "PE", "D1", "D2" or "D3" and not marked get the
+// mark; with valor false every marked row loses it. All or nothing
+// (cambiaEnBloque): the number changed; after an error no mark has changed
+// and the error reaches the caller.
+std::int32_t MarcaProximaRemesa(platform::db::Recordset& facturas, bool valor);
+
+// How many of the rows MarcaProximaRemesa would change hold a receipt that
+// went to the bank.
+std::int32_t EnviadosQueCambiaLaMarca(platform::db::Recordset& facturas, bool valor);
 
 } // namespace billing

@@ -7,12 +7,15 @@
 #include "invoices/GrabaRecibosFacturacion.h"
 #include "invoices/NombreFicheroRemesa.h"
 
+#include "billing/DatosIlegibles.h"
+
 #include "app/AppTitle.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
 
 #include "platform/Clock.h"
 #include "platform/ErrorReport.h"
+#include "platform/FileNames.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
 
@@ -26,6 +29,15 @@ namespace {
 const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("Recibos")};
 
 void critico(const QString& texto) { platform::MsgBox(texto, mb::Critical, app::appTitle()); }
+
+// The contract's code begins the file's name.
+QString contratoNoAdmitido(const QString& contrato)
+{
+    return QStringLiteral("La operación no se puede realizar: el código del contrato \"") + contrato +
+           QStringLiteral("\" no puede formar parte del nombre del fichero de remesa (no puede contener los caracteres  "
+                          "/  \\  :  ni  ..  ni caracteres de control).\r\rCorrija el código del contrato. No se ha "
+                          "generado ningún fichero de remesa.");
+}
 
 // Every qualifying invoice is of 0 or less (a credit, or covered by its
 // amount on account): nothing to send.
@@ -177,6 +189,14 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
     return kErrorContext.guarded(std::uint8_t{0}, "FicheroRecibosUsuarios", app::appTitle(), [&](std::uint8_t& resultado) {
         G::CargarValoresIniciales(QString());
         const std::int16_t plazo = G::PLAZO_FECHA_CARGO;
+        if (!platform::isFileNamePiece(clave.COD_CTO)) {
+            critico(contratoNoAdmitido(clave.COD_CTO));
+            return;
+        }
+        if (billing::DatosIlegibles::rechaza(clave.COD_EMPRESA, clave.COD_CTO, clave.ANYO_FACT,
+                                             todas ? QString() : clave.NUM_FACT,
+                                             billing::DatosIlegibles::Operacion::Remesa))
+            return;
         if (!hayFacturas(clave, todas))
             return;
         const QString periodo = todas ? QString() : ParteDelPeriodo(clave);

@@ -93,18 +93,20 @@ RecibosGrabados GrabaRecibosAgrupados(const QString& codEmpresa, const QString& 
             for (; !detalles.isEOF(); detalles.MoveNext()) {
                 const std::int64_t neto =
                     centimos(importe(detalles, QStringLiteral("IMP")) - importe(detalles, QStringLiteral("ACUENTAIMP_FACTPAG")));
-                if (neto <= 0)
+                // Covered by its down payment: nothing left to charge. A credit
+                // invoice lowers the payer's receipt.
+                if (neto == 0)
                     continue;
                 const QString concepto = textoRequerido(detalles, QStringLiteral("CONCEPTO_REC"));
                 if (listadas.size() < kFacturasListadas)
                     listadas.append({concepto, Alinea_Importe_Dcha(static_cast<double>(neto) / 100.0)});
-                if (!cabeEnCampoImporte(individual.centimos + neto))
-                    throw ImporteNoAdmitido();
                 individual.centimos += neto;
                 claves.push_back(claveFactura(detalles));
             }
             if (individual.centimos <= 0)
                 continue;
+            if (!cabeEnCampoImporte(individual.centimos))
+                throw ImporteNoAdmitido();
 
             individual.ccc = requerido(pagador.ccc);
             individual.referenciaInterna = opcional(pagador.codCont);

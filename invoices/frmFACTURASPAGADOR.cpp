@@ -5,7 +5,7 @@
 #include "invoices/FechasFacturaPagador.h"
 #include "invoices/LineasFacturaPagador.h"
 #include "invoices/NumeroFacturaPagador.h"
-#include "invoices/RecibosEnviados.h"
+#include "billing/RecibosEnviados.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -464,11 +464,14 @@ bool frmFACTURASPAGADOR::ValidadoRegistro()
             return;
         }
         // An invoice already charged through the bank changes only on Yes.
-        if (const auto rs = DatPrimaryRs().Recordset();
-            rs && rs->EditMode() == db::adEditInProgress && RecibosEnviados::cambiaLoCargado(*rs)) {
+        namespace enviados = billing::RecibosEnviados;
+        if (const auto rs = DatPrimaryRs().Recordset(); rs && rs->EditMode() == db::adEditInProgress) {
+            const bool cargado = enviados::cambiaLoCargado(*rs);
             const Variant recibo = rs->originalValue(rs->fieldIndex(QStringLiteral("ESTRECIBO_FACTPAG")));
-            if (RecibosEnviados::enviado(recibo.isNull() ? QString() : platform::CStr(recibo)) &&
-                !RecibosEnviados::confirma(1, RecibosEnviados::Operacion::CambiarFactura))
+            if ((cargado || enviados::cambiaElCobro(*rs)) &&
+                enviados::enviado(recibo.isNull() ? QString() : platform::CStr(recibo)) &&
+                !enviados::confirma(1, cargado ? enviados::Operacion::CambiarFactura
+                                               : enviados::Operacion::CambiarCobro))
                 return;
         }
         valido = true;

@@ -1,7 +1,7 @@
 #include "invoices/frmFACTURASPAGADORDETALLES.h"
 
 #include "invoices/ConsultasDetallesFactura.h"
-#include "invoices/RecibosEnviados.h"
+#include "billing/RecibosEnviados.h"
 
 #include "app/AppTitle.h"
 #include "app/Globales.h"
@@ -349,10 +349,10 @@ bool frmFACTURASPAGADORDETALLES::ValidadoRegistro()
 
 bool frmFACTURASPAGADORDETALLES::confirmaCambioDeLoCargado() const
 {
-    return RecibosEnviados::confirma(
-        RecibosEnviados::cuenta(RecibosEnviados::criterioFactura(CodEmpresa, CodContrato, TipoFactura, AnyoFactura,
+    return billing::RecibosEnviados::confirma(
+        billing::RecibosEnviados::cuenta(billing::RecibosEnviados::criterioFactura(CodEmpresa, CodContrato, TipoFactura, AnyoFactura,
                                                                  NumFactura, LetraFactura, NumFacturaUsuario)),
-        RecibosEnviados::Operacion::CambiarFactura);
+        billing::RecibosEnviados::Operacion::CambiarFactura);
 }
 
 void frmFACTURASPAGADORDETALLES::ValoresPorDefecto()

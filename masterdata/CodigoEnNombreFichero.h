@@ -1,8 +1,9 @@
 #pragma once
 // Codes that become part of file names (the contract's goes into the
 // remittance and export file names; the company's mask already keeps it to
-// letters and digits): they may not hold "/", "\", ":", ".." nor control
-// characters, so no file is written outside its folder.
+// letters and digits): they may not hold "/", "\", ":", "..", quotes nor control
+// characters, so no file is written outside its folder and no criterion
+// that selects by the code loses its end.
 
 #include <QString>
 

@@ -44,6 +44,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace masterdata {
 
 namespace db = platform::db;
@@ -74,6 +76,13 @@ constexpr std::int64_t kColorEstadoBaja = 176;
 void filterKeys(BoundWidget& field, std::function<void(int&)> filter)
 {
     QObject::connect(&field, &BoundWidget::KeyPress, &field, [filter](int& keyAscii) { filter(keyAscii); });
+}
+
+// Digits only, around blanks: "1,5" and "1.2.3" are no whole number.
+bool esNumeroEntero(const QString& texto)
+{
+    const QString numero = texto.trimmed();
+    return !numero.isEmpty() && std::all_of(numero.begin(), numero.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 } // namespace
@@ -250,7 +259,15 @@ QWidget* frmCONTRATOS::buildBillingPage(QWidget* page)
 void frmCONTRATOS::connectFields()
 {
     auto positiveNumber = [](int& keyAscii) { forms::fgen().Solo_Numero(keyAscii, true); };
-    filterKeys(*txtPREFIJOCODUSU_CTO_, positiveNumber);
+    // The prefix is a whole number: digits only; a pasted text that is none
+    // waits in the box for the check at save, without the field's error.
+    filterKeys(*txtPREFIJOCODUSU_CTO_, [](int& keyAscii) {
+        if (keyAscii == ',' || keyAscii == '.')
+            keyAscii = 0;
+        else
+            forms::fgen().Solo_Numero(keyAscii, true);
+    });
+    disconnect(txtPREFIJOCODUSU_CTO_, &BoundWidget::DataError, this, nullptr);
     filterKeys(*CmbVENCPAG_CTO_, positiveNumber);
     filterKeys(*DCmTIVA_CTO_, positiveNumber);
     filterKeys(*CmbNPROMAX_CTO_, [](int& keyAscii) { forms::fgen().Solo_Numero(keyAscii, false); });
@@ -459,7 +476,7 @@ bool frmCONTRATOS::ValidadoRegistro()
             || f.Requerido(*MkCOD_CTO_) || CodigoNoAdmitidoEnNombreFichero(*MkCOD_CTO_)
             || f.Requerido(*txtPREFIJOCODUSU_CTO_))
             return;
-        if (!platform::IsNumeric(Variant(txtPREFIJOCODUSU_CTO_->Text()))) {
+        if (!esNumeroEntero(txtPREFIJOCODUSU_CTO_->Text())) {
             forms::mensajes().MsjEscribaElDatoCorrectamente(txtPREFIJOCODUSU_CTO_->Tag());
             return;
         }

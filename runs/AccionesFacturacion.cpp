@@ -4,9 +4,10 @@
 #include "app/FBDatos.h"
 #include "app/LibraryObjects.h"
 #include "billing/FacturasPagadorAcciones.h"
+#include "billing/DatosIlegibles.h"
 #include "billing/ImprimirFacturas.h"
 #include "billing/RegeneraFacturas.h"
-#include "invoices/RecibosEnviados.h"
+#include "billing/RecibosEnviados.h"
 #include "platform/Conversions.h"
 #include "platform/Prompts.h"
 #include "runs/FacturacionListaReglas.h"
@@ -59,6 +60,9 @@ void ofreceFichero(Ventana& v, const QString& ruta, const QString& fila)
 
 void imprime(Ventana& v, bool relacion)
 {
+    if (billing::DatosIlegibles::rechaza(v.clave.empresa, v.clave.contrato, v.clave.anyo, v.clave.numero,
+                                         billing::DatosIlegibles::Operacion::Impresion))
+        return;
     const int tipoDoc = llama(v.tipoDocumentoUsuarios, 0);
     const bool proforma = tipoDoc == 2 || tipoDoc == 3;
     QString tipo = relacion ? (proforma ? QStringLiteral("recibos-relacion") : QStringLiteral("relacion"))
@@ -81,8 +85,8 @@ void eliminaSeleccionada(Ventana& v)
         + QStringLiteral(")\ry renumerá el resto de facturas si fuera necesario.\r\r\t¿Desea continuar?");
     if (msg(pregunta, mb::YesNo + mb::Question + mb::DefaultButton2) != mb::Yes)
         return;
-    if (!invoices::RecibosEnviados::confirma(llama(v.recibosEnviadosFacturaActual, 0),
-                                             invoices::RecibosEnviados::Operacion::EliminarFactura))
+    if (!billing::RecibosEnviados::confirma(llama(v.recibosEnviadosFacturaActual, 0),
+                                             billing::RecibosEnviados::Operacion::EliminarFactura))
         return;
     const int minimo = llama(v.numeroDeFacturasPagMinimo, 0);
     // The deletion and the renumbering: one transaction.
@@ -120,8 +124,8 @@ void eliminaTodas(Ventana& v, int n)
             mb::OKCancel + mb::Exclamation + mb::DefaultButton2)
         != mb::OK)
         return;
-    if (!invoices::RecibosEnviados::confirma(llama(v.recibosEnviadosFacturacion, 0),
-                                             invoices::RecibosEnviados::Operacion::EliminarFacturas))
+    if (!billing::RecibosEnviados::confirma(llama(v.recibosEnviadosFacturacion, 0),
+                                             billing::RecibosEnviados::Operacion::EliminarFacturas))
         return;
     billing::RegistroFacturacion registro;
     haz(v.cargaRegistroFacturacion, registro);

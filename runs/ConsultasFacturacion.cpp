@@ -19,12 +19,10 @@ platform::Variant objetoContrato(const QString& empresa, const QString& contrato
 QString criterioRecibosEnviados(const QString& empresa, const QString& contrato, const QString& anyo,
                                 const QString& numero)
 {
-    const auto literal = [](const QString& valor) {
-        return platform::db::textLiteral(platform::db::quotesDoubled(valor));
-    };
-    return QStringLiteral("COD_EMPRESA = ") + literal(empresa) + QStringLiteral(" AND COD_CTO = ") +
-           literal(contrato) + QStringLiteral(" AND ANYO_FACTPAG = ") + literal(anyo) +
-           QStringLiteral(" AND NUM_FACT = ") + literal(numero);
+    using platform::db::textLiteral;
+    return QStringLiteral("COD_EMPRESA = ") + textLiteral(empresa) + QStringLiteral(" AND COD_CTO = ") +
+           textLiteral(contrato) + QStringLiteral(" AND ANYO_FACTPAG = ") + textLiteral(anyo) +
+           QStringLiteral(" AND NUM_FACT = ") + textLiteral(numero);
 }
 
 ClaveFacturaPagador claveFacturaPagador(const platform::db::Recordset& lista)

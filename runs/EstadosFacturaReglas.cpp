@@ -1,6 +1,7 @@
 #include "runs/EstadosFacturaReglas.h"
 
-#include "runs/CambioEnBloque.h"
+#include "billing/CambioEnBloque.h"
+#include "billing/RecibosEnviados.h"
 
 #include "platform/Conversions.h"
 #include "platform/DateValue.h"
@@ -179,15 +180,29 @@ std::optional<Fallo> compruebaDatos(Datos& datos)
     return compruebaPosterior(datos, Cobro);
 }
 
+namespace {
+
+bool cambiaLaFactura(platform::db::Recordset& facturas, const Cambio& cambio)
+{
+    return platform::textOrEmpty(facturas.value(QStringLiteral("ESTADO_FACTPAG"))) == cambio.codigoActual;
+}
+
+} // namespace
+
+int enviadosQueCambian(platform::db::Recordset& facturas, const Cambio& cambio)
+{
+    return billing::RecibosEnviados::cuentaEnviados(facturas, [&] { return cambiaLaFactura(facturas, cambio); });
+}
+
 int cambiaFacturas(platform::db::Recordset& facturas, const Cambio& cambio)
 {
     platform::WaitCursor espera;
-    return cambiaEnBloque(facturas, [&] {
+    return billing::cambiaEnBloque(facturas, [&] {
         int cambiadas = 0;
         if (facturas.RecordCount() > 0)
             facturas.MoveFirst();
         while (!facturas.isEOF()) {
-            if (platform::textOrEmpty(facturas.value(QStringLiteral("ESTADO_FACTPAG"))) == cambio.codigoActual) {
+            if (cambiaLaFactura(facturas, cambio)) {
                 facturas.setValue(QStringLiteral("ESTADO_FACTPAG"), Variant(cambio.codigoNuevo));
                 ++cambiadas;
                 if (cambio.borraFechas) {

@@ -108,4 +108,8 @@ struct Cambio {
 // has changed and the error reaches the caller.
 int cambiaFacturas(platform::db::Recordset& facturas, const Cambio& cambio);
 
+// How many of the invoices cambiaFacturas would change hold a receipt sent
+// to the bank.
+int enviadosQueCambian(platform::db::Recordset& facturas, const Cambio& cambio);
+
 } // namespace runs::EstadosFactura

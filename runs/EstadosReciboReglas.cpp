@@ -1,6 +1,7 @@
 #include "runs/EstadosReciboReglas.h"
 
-#include "runs/CambioEnBloque.h"
+#include "billing/CambioEnBloque.h"
+#include "billing/RecibosEnviados.h"
 
 #include "platform/Conversions.h"
 #include "platform/Variant.h"
@@ -25,6 +26,16 @@ bool quitaMarca(const QString& codigo)
     static const QStringList codigos = {QStringLiteral("NR"), QStringLiteral("CO"), QStringLiteral("R1"),
                                         QStringLiteral("R2"), QStringLiteral("R3"), QStringLiteral("AN")};
     return codigos.contains(codigo);
+}
+
+// Whether the current invoice's receipt changes.
+bool cambiaElRecibo(platform::db::Recordset& facturas, bool todos, const QString& codigoActual,
+                    const QString& codigoNuevo)
+{
+    if (platform::textOrEmpty(facturas.value(QStringLiteral("FORPAGO_FACTPAG"))) != QLatin1String("AC"))
+        return false;
+    const QString recibo = platform::textOrEmpty(facturas.value(QStringLiteral("ESTRECIBO_FACTPAG")));
+    return todos ? recibo != codigoNuevo : recibo == codigoActual;
 }
 
 } // namespace
@@ -53,31 +64,29 @@ int cambiaRecibos(platform::db::Recordset& facturas, bool todos, const QString& 
                   const QString& codigoNuevo)
 {
     platform::WaitCursor espera;
-    return cambiaEnBloque(facturas, [&] {
+    return billing::cambiaEnBloque(facturas, [&] {
         int cambiadas = 0;
         if (facturas.RecordCount() > 0)
             facturas.MoveFirst();
         while (!facturas.isEOF()) {
-            if (platform::textOrEmpty(facturas.value(QStringLiteral("FORPAGO_FACTPAG"))) == QLatin1String("AC")) {
-                const QString recibo = platform::textOrEmpty(facturas.value(QStringLiteral("ESTRECIBO_FACTPAG")));
-                if (todos) {
-                    if (recibo != codigoNuevo) {
-                        facturas.setValue(QStringLiteral("ESTRECIBO_FACTPAG"), Variant(codigoNuevo));
-                        facturas.Update();
-                        ++cambiadas;
-                    }
-                } else if (recibo == codigoActual) {
-                    facturas.setValue(QStringLiteral("ESTRECIBO_FACTPAG"), Variant(codigoNuevo));
-                    ++cambiadas;
-                    if (quitaMarca(codigoNuevo) && marcada(facturas.value(QStringLiteral("PROXREM_FACTPAG"))))
-                        facturas.setValue(QStringLiteral("PROXREM_FACTPAG"), Variant(false));
-                    facturas.Update();
-                }
+            if (cambiaElRecibo(facturas, todos, codigoActual, codigoNuevo)) {
+                facturas.setValue(QStringLiteral("ESTRECIBO_FACTPAG"), Variant(codigoNuevo));
+                ++cambiadas;
+                if (!todos && quitaMarca(codigoNuevo) && marcada(facturas.value(QStringLiteral("PROXREM_FACTPAG"))))
+                    facturas.setValue(QStringLiteral("PROXREM_FACTPAG"), Variant(false));
+                facturas.Update();
             }
             facturas.MoveNext();
         }
         return cambiadas;
     });
+}
+
+int enviadosQueCambian(platform::db::Recordset& facturas, bool todos, const QString& codigoActual,
+                       const QString& codigoNuevo)
+{
+    return billing::RecibosEnviados::cuentaEnviados(
+        facturas, [&] { return cambiaElRecibo(facturas, todos, codigoActual, codigoNuevo); });
 }
 
 } // namespace runs::EstadosRecibo

@@ -28,4 +28,9 @@ QString pregunta(bool todos, const QString& textoActual);
 int cambiaRecibos(platform::db::Recordset& facturas, bool todos, const QString& codigoActual,
                   const QString& codigoNuevo);
 
+// How many of the invoices cambiaRecibos would change hold a receipt sent
+// to the bank.
+int enviadosQueCambian(platform::db::Recordset& facturas, bool todos, const QString& codigoActual,
+                       const QString& codigoNuevo);
+
 } // namespace runs::EstadosRecibo

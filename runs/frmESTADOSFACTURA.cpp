@@ -1,5 +1,6 @@
 #include "runs/frmESTADOSFACTURA.h"
 #include "runs/ConsultasEstados.h"
+#include "billing/RecibosEnviados.h"
 
 #include "runs/EstadosComun.h"
 
@@ -394,6 +395,9 @@ void frmESTADOSFACTURA::ActualizaFacturas()
         cambio.vencimiento = fechaNueva(Vencimiento);
         cambio.cobro = fechaNueva(Cobro);
 
+        if (!billing::RecibosEnviados::confirma(enviadosQueCambian(*RsFacturas, cambio),
+                                                billing::RecibosEnviados::Operacion::CambiarRecibos))
+            return;
         const int cambiadas = cambiaFacturas(*RsFacturas, cambio);
         if (cambiadas > 0) {
             EstadosComun::refrescaFacturacion();

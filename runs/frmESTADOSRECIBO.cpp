@@ -1,5 +1,6 @@
 #include "runs/frmESTADOSRECIBO.h"
 #include "runs/ConsultasEstados.h"
+#include "billing/RecibosEnviados.h"
 
 #include "runs/EstadosComun.h"
 #include "runs/EstadosReciboReglas.h"
@@ -115,6 +116,10 @@ void frmESTADOSRECIBO::ActualizaRecibos()
         }
         if (!RsFacturas)
             throw platform::VbError(platform::vberr::ObjectVariableNotSet);
+        if (!billing::RecibosEnviados::confirma(
+                EstadosRecibo::enviadosQueCambian(*RsFacturas, todos, codigoActual, codigoNuevo),
+                billing::RecibosEnviados::Operacion::CambiarRecibos))
+            return;
         const int cambiadas = EstadosRecibo::cambiaRecibos(*RsFacturas, todos, codigoActual, codigoNuevo);
         if (cambiadas < 1) {
             platform::MsgBox(QStringLiteral("NO se ha actualizado el \"Estado del Recibo\" a ninguna Factura."),

@@ -6,7 +6,7 @@
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
 #include "billing/Facturacion.h"
-#include "invoices/RecibosEnviados.h"
+#include "billing/RecibosEnviados.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/DateFunctions.h"
@@ -418,8 +418,8 @@ void frmFACTURACION::eliminarAntes(bool& continuar)
             continuar = false;
             return;
         }
-        if (!invoices::RecibosEnviados::confirma(RecibosEnviadosDeLaFacturacion(),
-                                                 invoices::RecibosEnviados::Operacion::EliminarFacturacion)) {
+        if (!billing::RecibosEnviados::confirma(RecibosEnviadosDeLaFacturacion(),
+                                                 billing::RecibosEnviados::Operacion::EliminarFacturacion)) {
             continuar = false;
             return;
         }
@@ -431,7 +431,7 @@ void frmFACTURACION::eliminarAntes(bool& continuar)
 
 int frmFACTURACION::RecibosEnviadosDeLaFacturacion() const
 {
-    return invoices::RecibosEnviados::cuenta(consultasFacturacion::criterioRecibosEnviados(
+    return billing::RecibosEnviados::cuenta(consultasFacturacion::criterioRecibosEnviados(
         txtEmpresa_->Text(), txtCto1_->Text(), txtAnyo_->Text(), txtNum_->Text()));
 }
 

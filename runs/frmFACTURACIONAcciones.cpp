@@ -5,7 +5,7 @@
 
 #include "app/AppTitle.h"
 #include "invoices/GeneraRecibos.h"
-#include "invoices/RecibosEnviados.h"
+#include "billing/RecibosEnviados.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/FormFactory.h"
@@ -103,7 +103,7 @@ AccionesFacturacion::Ventana frmFACTURACION::ventanaAcciones()
         if (!list || list->State() != platform::db::adStateOpen || list->isBOF() || list->isEOF())
             return 0;
         const auto campo = [&](const char* nombre) { return platform::textOrEmpty(list->value(QString::fromLatin1(nombre))); };
-        return invoices::RecibosEnviados::cuenta(invoices::RecibosEnviados::criterioFactura(
+        return billing::RecibosEnviados::cuenta(billing::RecibosEnviados::criterioFactura(
             campo("COD_EMPRESA"), campo("COD_CTO"), campo("TFACT_FACTPAG"), campo("ANYO_FACTPAG"),
             campo("NUMFACT_FACTPAG"), campo("LETRA_FACTPAG"), campo("NUMFACTUSU_FACTPAG")));
     };

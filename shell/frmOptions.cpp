@@ -3,6 +3,7 @@
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 #include "app/Globales.h"
+#include "app/Sesion.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/ProgramFolder.h"
@@ -419,6 +420,11 @@ void frmOptions::connectHandlers()
 
 void frmOptions::formLoad()
 {
+    // Only administrators keep the options, whoever opens the window.
+    if (!app::Sesion::AccesoAdministradorAlCargar(kErrorContext.closing("Form_Load"))) {
+        platform::unloadForm(this);
+        return;
+    }
     loaded_ = true;
     guardedForm("Form_Load", [&] {
         FForm::CargaPosicionesIniciales(*this, 0, tab_);

@@ -1,7 +1,10 @@
 #include "platform/controls/LockableComboBox.h"
 
+#include "platform/ControlCharacters.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QValidator>
 
 namespace platform::controls {
 
@@ -15,9 +18,31 @@ bool movesFocus(int key)
         || key == Qt::Key_Enter;
 }
 
+// Drops control characters from what is typed or pasted; the cursor stays
+// after the rest. A text set by code is not checked.
+class WithoutControlCharacters : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        if (hasControlCharacters(input)) {
+            pos = static_cast<int>(withoutControlCharacters(input.left(pos)).size());
+            input = withoutControlCharacters(input);
+        }
+        return Acceptable;
+    }
+};
+
 } // namespace
 
 LockableComboBox::LockableComboBox(QWidget* parent) : QComboBox(parent) {}
+
+void LockableComboBox::setEditable(bool editable)
+{
+    QComboBox::setEditable(editable);
+    if (QLineEdit* editor = lineEdit(); editor && !editor->validator())
+        editor->setValidator(new WithoutControlCharacters(editor));
+}
 
 void LockableComboBox::setLocked(bool locked)
 {

@@ -2,7 +2,8 @@
 // The combo box inside the list controls: one that can be locked (shown,
 // focusable, but neither typed into nor dropped down), whose drop-down-list
 // style searches the rows by the text the list shows, and that opens its
-// list on F4.
+// list on F4. Typed or pasted control characters never reach the text of
+// its editable styles, as in the text boxes.
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -14,6 +15,9 @@ class LockableComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit LockableComboBox(QWidget* parent = nullptr);
+
+    // QComboBox::setEditable, the control-character filter on the new editor.
+    void setEditable(bool editable);
 
     bool locked() const { return locked_; }
     void setLocked(bool locked);

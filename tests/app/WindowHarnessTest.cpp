@@ -3,6 +3,7 @@
 // button, their boxes answered, photographed, and gone after teardown.
 
 #include "app/SecuritySettings.h"
+#include "app/Sesion.h"
 #include "appusers/UsuariosApli.h"
 #include "appusers/frmUsuariosApli.h"
 #include "appusers/frmUsuariosApliLista.h"
@@ -38,6 +39,12 @@ WindowHarness::Options withControlValue()
     return options;
 }
 
+// The user windows are an administrator's.
+struct AdminSession {
+    AdminSession() { app::Sesion::Inicia(QStringLiteral("Admin"), QStringLiteral("ADMIN")); }
+    ~AdminSession() { app::Sesion::Termina(); }
+};
+
 void addUsers(WindowHarness& harness)
 {
     harness.db().addApplicationUser("Admin", "Clave-Admin", "ADMIN");
@@ -55,7 +62,8 @@ TEST(WindowHarnessTest, TypesSavesAndPhotographsTheUserWindow)
 {
     QString picture;
     {
-        WindowHarness harness(withControlValue());
+        AdminSession session;
+    WindowHarness harness(withControlValue());
         addUsers(harness);
         harness.registerWindow<frmUsuariosApli>();
         auto* window = harness.open<frmUsuariosApli>(QStringLiteral("frmUsuariosApli"), [](frmUsuariosApli& w) {
@@ -114,6 +122,7 @@ TEST(WindowHarnessTest, TypesSavesAndPhotographsTheUserWindow)
 
 TEST(WindowHarnessTest, ClosingThroughTheWindowsButtonLeavesNothingOpen)
 {
+    AdminSession session;
     WindowHarness harness(withControlValue());
     addUsers(harness);
     harness.registerWindow<frmUsuariosApli>();
@@ -126,6 +135,7 @@ TEST(WindowHarnessTest, ClosingThroughTheWindowsButtonLeavesNothingOpen)
 
 TEST(WindowHarnessTest, DrivesTheRecordWindowTheListOpensModally)
 {
+    AdminSession session;
     WindowHarness harness(withControlValue());
     addUsers(harness);
     harness.registerWindow<frmUsuariosApliLista>();
@@ -155,6 +165,7 @@ TEST(WindowHarnessTest, DrivesTheRecordWindowTheListOpensModally)
 
 TEST(WindowHarnessTest, MistakesInTheScriptFailTheTest)
 {
+    AdminSession session;
     WindowHarness harness(withControlValue());
     addUsers(harness);
     harness.registerWindow<frmUsuariosApli>();

@@ -7,6 +7,7 @@
 #include "appusers/ApplicationUserWindows.h"
 #include "app/DataEnv.h"
 #include "app/Globales.h"
+#include "app/Sesion.h"
 #include "app/SecuritySettings.h"
 #include "appusers/UsuariosApli.h"
 #include "appusers/frmUsuariosApli.h"
@@ -66,6 +67,7 @@ protected:
         db.addApplicationUser("Admin", "Clave-Admin", "ADMIN");
         db.addApplicationUser("ANA", "Clave-Ana", "USUARIO");
         db.addApplicationUser("LUIS", "Clave-Luis", "ADMIN");
+        app::Sesion::Inicia(QStringLiteral("Admin"), QStringLiteral("ADMIN"));
     }
 
     void TearDown() override
@@ -77,6 +79,7 @@ protected:
             }
         }
         QApplication::processEvents();
+        app::Sesion::Termina();
         testsupport::disconnectProgram();
         platform::setUserSettingsFolder(QString());
     }
@@ -137,6 +140,27 @@ TEST_F(UsuariosApliWindows, RegisteredUnderTheirNames)
     EXPECT_NE(dynamic_cast<frmUsuariosApli*>(recordWindow), nullptr);
     EXPECT_EQ(listWindow->objectName(), "frmUsuariosApliLista");
     EXPECT_EQ(recordWindow->objectName(), "frmUsuariosApli");
+    platform::unregisterFormMaker(QStringLiteral("frmUsuariosApliLista"));
+    platform::unregisterFormMaker(QStringLiteral("frmUsuariosApli"));
+}
+
+TEST_F(UsuariosApliWindows, AUserWhoIsNoAdministratorIsRefusedWhenEitherWindowLoads)
+{
+    app::Sesion::Inicia(QStringLiteral("ANA"), QStringLiteral("USUARIO"));
+    app::registerApplicationUserWindows();
+    for (const char* name : {"frmUsuariosApliLista", "frmUsuariosApli"}) {
+        SCOPED_TRACE(name);
+        ScriptedPrompts prompts;
+        prompts->expect(QStringLiteral("No tiene permiso para acceder a estos datos.\rConsulte con el Administrador de "
+                                       "la aplicación."),
+                        mb::Critical, kTitle, mb::OK);
+        QWidget* window = platform::formByName(QString::fromLatin1(name));
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(platform::loadForm(*window));
+        QApplication::processEvents();
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_FALSE(platform::isFormLoaded(QString::fromLatin1(name)));
+    }
     platform::unregisterFormMaker(QStringLiteral("frmUsuariosApliLista"));
     platform::unregisterFormMaker(QStringLiteral("frmUsuariosApli"));
 }

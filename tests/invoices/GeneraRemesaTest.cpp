@@ -4,6 +4,7 @@
 
 #include "tests/support/GeneraRemesaPrueba.h"
 
+#include "billing/DatosIlegibles.h"
 #include "invoices/FechaCargo.h"
 #include "invoices/GeneraRecibos.h"
 #include "invoices/NombreFicheroRemesa.h"
@@ -153,6 +154,74 @@ TEST_F(RemesaDeUnaFacturacion, RefusalsBeforeTheFileLeaveNoFile)
 
     EXPECT_TRUE(QDir(receipts.path()).isEmpty());
     EXPECT_TRUE(defaults.empty());
+}
+
+TEST_F(RemesaDeUnaFacturacion, StoredTextInANumberFieldRefusesTheRunNamingTheInvoiceAndTheField)
+{
+    threeReceipts();
+    db.addRun({.contract = kCto, .number = QStringLiteral("0002"), .month = 4});
+    db.addInvoice({.contract = kCto, .number = QStringLiteral("00009"), .run = QStringLiteral("0002"),
+                   .payer = QStringLiteral("11111111H"), .user = 10001});
+    db.addInvoiceLine({.contract = kCto, .number = QStringLiteral("00009"), .unitPrice = 4, .units = 1});
+    struct Case {
+        const char* what;
+        QString breakIt;
+        QString mendIt;
+        QString message;
+    } cases[] = {
+        {"a line's price", QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 'diez' WHERE "
+                                          "NUMFACT_FACTPAG = '00002'"),
+         QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 25.5 WHERE NUMFACT_FACTPAG = "
+                        "'00002'"),
+         QStringLiteral("La operación no se puede realizar: la factura Nº 00002 (Nº usuario 0000, usuario 10002) tiene "
+                        "en el campo \"Precio unidad\" (PRECUNID_FACTPAGDET) de su línea 1 un valor que no es un "
+                        "número: \"diez\".\r\rCorrija ese dato y repita la operación. No se ha generado ningún fichero "
+                        "de remesa.")},
+        {"an invoice's VAT rate", QStringLiteral("UPDATE FACTURAS_PAGADORES SET TIPOIVA_FACTPAG = '7 %' WHERE "
+                                                 "NUMFACT_FACTPAG = '00003'"),
+         QStringLiteral("UPDATE FACTURAS_PAGADORES SET TIPOIVA_FACTPAG = 7 WHERE NUMFACT_FACTPAG = '00003'"),
+         QStringLiteral("La operación no se puede realizar: la factura Nº 00003 (Nº usuario 0000, usuario 10003) tiene "
+                        "en el campo \"Tipo IVA\" (TIPOIVA_FACTPAG) un valor que no es un número: \"7 %\".\r\rCorrija "
+                        "ese dato y repita la operación. No se ha generado ningún fichero de remesa.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.execute(c.breakIt);
+        prompts->expect(c.message, mb::Critical, kTitle, mb::OK);
+        EXPECT_EQ(remit(), 0);
+        EXPECT_TRUE(QDir(receipts.path()).isEmpty());
+        EXPECT_TRUE(defaults.empty());
+        EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/1", "D3/1"}));
+        // The other run is no concern; the grouped remittance over every run is.
+        EXPECT_FALSE(billing::DatosIlegibles::primero(kCompany, kCto, QStringLiteral("12"), QStringLiteral("0002")));
+        EXPECT_TRUE(billing::DatosIlegibles::primero(kCompany, kCto, QString(), QString()));
+        db.execute(c.mendIt);
+    }
+    // A text in another run's line leaves this run as it was.
+    db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET NUNID_FACTPAGDET = 'uno' WHERE "
+                              "NUMFACT_FACTPAG = '00009'"));
+    EXPECT_FALSE(billing::DatosIlegibles::primero(kCompany, kCto, QStringLiteral("12"), QStringLiteral("0001")));
+    const auto otra = billing::DatosIlegibles::primero(kCompany, kCto, QStringLiteral("12"), QStringLiteral("0002"));
+    ASSERT_TRUE(otra);
+    EXPECT_EQ(otra->numero, QStringLiteral("00009"));
+    EXPECT_EQ(otra->campo, QStringLiteral("NUNID_FACTPAGDET"));
+}
+
+TEST_F(RemesaDeUnaFacturacion, AStoredContractCodeThatCannotNameAFileIsRefusedByName)
+{
+    for (const char* code : {"../x", "a\\b", "c:d"}) {
+        SCOPED_TRACE(code);
+        invoices::Recibos::ClaveFacturacion clave = run();
+        clave.COD_CTO = QString::fromLatin1(code);
+        prompts->expect(QStringLiteral("La operación no se puede realizar: el código del contrato \"") +
+                            QString::fromLatin1(code) +
+                            QStringLiteral("\" no puede formar parte del nombre del fichero de remesa (no puede "
+                                           "contener los caracteres  /  \\  :  ni  ..  ni caracteres de control).\r\r"
+                                           "Corrija el código del contrato. No se ha generado ningún fichero de remesa."),
+                        mb::Critical, kTitle, mb::OK);
+        EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(false, clave, services()), 0);
+    }
+    EXPECT_TRUE(QDir(receipts.path()).isEmpty());
 }
 
 TEST_F(RemesaDeUnaFacturacion, AnEarlyOrWeekendChargeDateIsAskedAbout)

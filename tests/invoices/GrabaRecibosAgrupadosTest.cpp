@@ -181,6 +181,35 @@ TEST_F(RecibosAgrupadosTest, ErrorsStopTheFile)
     EXPECT_EQ(result.recibos, 3);
 }
 
+TEST_F(RecibosAgrupadosTest, CreditInvoicesLowerThePayersReceiptAndASumOfZeroOrLessIsLeftOut)
+{
+    // A: 10,00 and a credit of 10,00. C: nine invoices (90,00) and a credit
+    // of 5,00.
+    addInvoice({.number = number(16), .amount = -10, .payer = kA, .user = 10001});
+    addInvoice({.number = number(17), .amount = -5, .payer = kC, .user = 10003});
+    const QStringList all = records(write(true));
+    EXPECT_EQ(result.recibos, 2);
+    std::vector<ClaveFactura> expected{key(2), key(4), key(3)};
+    for (int n = 6; n <= 14; ++n)
+        expected.push_back(key(n));
+    expected.push_back(key(17));
+    EXPECT_EQ(result.facturas, expected);
+    const QStringList receipts = ofType(all, QStringLiteral("5680"));
+    ASSERT_EQ(receipts.size(), 2);
+    EXPECT_EQ(at(receipts[0], 17, 28), kB + QStringLiteral("   "));
+    EXPECT_EQ(at(receipts[1], 17, 28), kC + QStringLiteral("   "));
+    EXPECT_EQ(at(receipts[1], 89, 98), QStringLiteral("0000008500"));
+    EXPECT_EQ(at(ofType(all, QStringLiteral("5880"))[0], 89, 98), QStringLiteral("0000010875"));
+
+    // A payer whose credits pass its charges is left out as well.
+    db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = -11 WHERE "
+                              "NUMFACT_FACTPAG = ?1"),
+               {Variant(number(16))});
+    records(write(true));
+    EXPECT_EQ(result.recibos, 2);
+    EXPECT_EQ(result.facturas, expected);
+}
+
 TEST_F(RecibosAgrupadosTest, AContractWithoutReceiptsGivesNone)
 {
     db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0 WHERE NIF_PAG <> ?1"), {Variant(kD)});

@@ -4,7 +4,7 @@
 
 #include "invoices/frmFACTURASPAGADORDETALLES.h"
 
-#include "invoices/RecibosEnviados.h"
+#include "billing/RecibosEnviados.h"
 
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
@@ -116,7 +116,7 @@ TEST_F(LineWindowTest, ChangingTheLinesOfAnInvoiceTheBankChargedAsksFirst)
     frmFACTURASPAGADORDETALLES* window = openLines({});
     ASSERT_NE(window, nullptr);
     const QString pregunta =
-        invoices::RecibosEnviados::pregunta(1, invoices::RecibosEnviados::Operacion::CambiarFactura);
+        billing::RecibosEnviados::pregunta(1, billing::RecibosEnviados::Operacion::CambiarFactura);
     const QString unidades = QStringLiteral("SELECT NUNID_FACTPAGDET FROM FACTURAS_PAGADORES_DETALLES");
     harness.type(QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("3"));
     harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);

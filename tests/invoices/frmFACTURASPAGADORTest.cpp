@@ -4,11 +4,12 @@
 // number, the payment form's fields and the closing rules.
 
 #include "invoices/frmFACTURASPAGADOR.h"
-#include "invoices/RecibosEnviados.h"
+#include "billing/RecibosEnviados.h"
 
 #include "app/Globales.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
+#include "platform/DateValue.h"
 #include "platform/FormFactory.h"
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QLabel>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace mb = platform::mb;
@@ -335,7 +337,7 @@ TEST_F(frmFACTURASPAGADORTest, ChangingWhatTheBankChargedAsksFirst)
     frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
     ASSERT_NE(w, nullptr);
     const QString pregunta =
-        invoices::RecibosEnviados::pregunta(1, invoices::RecibosEnviados::Operacion::CambiarFactura);
+        billing::RecibosEnviados::pregunta(1, billing::RecibosEnviados::Operacion::CambiarFactura);
     harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("10"));
     harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
     harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
@@ -348,6 +350,59 @@ TEST_F(frmFACTURASPAGADORTest, ChangingWhatTheBankChargedAsksFirst)
     harness.type(QStringLiteral("txtCODCONT_PAG"), QStringLiteral("4300077"));
     save();
     EXPECT_EQ(stored(QStringLiteral("CODCONT_PAG")), QStringLiteral("4300077"));
+}
+
+// Its states, payment form or issue date could put it into the next
+// remittance again: asked first as well, No the default; Yes saves it.
+TEST_F(frmFACTURASPAGADORTest, ChangingHowTheBankChargesASentReceiptAsksFirst)
+{
+    struct Case {
+        const char* what;
+        const char* column;
+        std::function<void()> change;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"receipt state back to pending", "ESTRECIBO_FACTPAG",
+         [&] { harness.control<ctl::DataCombo>("DCmESTRECIBO_FACTPAG")->setBoundText(QStringLiteral("PE")); }, "PE"},
+        {"invoice state", "ESTADO_FACTPAG",
+         [&] { harness.control<ctl::DataCombo>("DCmESTADO_FACTPAG")->setBoundText(QStringLiteral("PE")); }, "PE"},
+        {"payment form", "FORPAGO_FACTPAG",
+         [&] { harness.control<ctl::DataCombo>("DCmFORPAGO_FACTPAG")->setBoundText(QStringLiteral("TR")); }, "TR"},
+        {"issue date", "FECEMI_FACTPAG",
+         [&] {
+             harness.control<ctl::DatePicker>("dtpFECEMI_FACTPAG")
+                 ->setValue(Variant(platform::DateValue(QDate(2012, 3, 9))));
+         },
+         "09/03/2012"},
+    };
+    const QString pregunta =
+        billing::RecibosEnviados::pregunta(1, billing::RecibosEnviados::Operacion::CambiarCobro);
+    EXPECT_EQ(pregunta, QStringLiteral("¡Atención! Recibos de esta factura que ya se han enviado al banco: 1.\r"
+                                       "El banco ya ha cargado su importe al pagador.\r"
+                                       "Si cambia el estado del recibo o de la factura, la forma de pago o la fecha de "
+                                       "emisión, el recibo podrá volver a cargarse o dejar de coincidir con lo "
+                                       "cargado.\r\r¿Desea continuar de todas maneras?"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setStored(QStringLiteral("ESTRECIBO_FACTPAG = 'EM', ESTADO_FACTPAG = 'EM', FORPAGO_FACTPAG = 'AC', "
+                                 "FECEMI_FACTPAG = '2012-03-01'"));
+        const QString column = QString::fromLatin1(c.column);
+        const QString before = stored(column);
+        frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+        ASSERT_NE(w, nullptr);
+        c.change();
+        ASSERT_TRUE(w->NavegadorReg1()->RegModif());
+        harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(stored(column), before);
+        EXPECT_TRUE(w->NavegadorReg1()->RegModif());
+        harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
+        save();
+        EXPECT_EQ(stored(column), QString::fromLatin1(c.saved));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        delete w;
+    }
 }
 
 TEST_F(frmFACTURASPAGADORTest, PickingAnotherDocumentTextChangesTheKeyAndTheLinesFollowOnSave)

@@ -51,7 +51,7 @@ const QString kPrincipal = QStringLiteral(
     "Antes de realizar la operación \"Guarde\" o \"Deshaga\" los cambios realizados en el registro principal.");
 const QString kSaved = QStringLiteral("Registro guardado.");
 const QString kCodeRefused = QStringLiteral(
-    "El dato \"Código del Contrato, Nº de Obra, etc.\" no puede contener los caracteres  /  \\  :  ni  ..  ni caracteres "
+    "El dato \"Código del Contrato, Nº de Obra, etc.\" no puede contener los caracteres  /  \\  :  '  \"  ni  ..  ni caracteres "
     "de control: forma parte del nombre de los ficheros que genera el programa.");
 
 QWidget* focused(QWidget* window)
@@ -219,6 +219,10 @@ TEST_F(ContractWindowTest, TheSaveChecksRunInTheirOrderWithTheirMessagesFocusAnd
          QStringLiteral("MkCOD_CTO"), 0},
         {"3 code with a colon", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "MkCOD_CTO", "C:01"); }, kCodeRefused,
          QStringLiteral("MkCOD_CTO"), 0},
+        {"3 code with an apostrophe", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "MkCOD_CTO", "C'9"); },
+         kCodeRefused, QStringLiteral("MkCOD_CTO"), 0},
+        {"3 code with a double quote", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "MkCOD_CTO", "C\"9"); },
+         kCodeRefused, QStringLiteral("MkCOD_CTO"), 0},
         {"3 code with a back-slash", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "MkCOD_CTO", "C\\01"); },
          kCodeRefused, QStringLiteral("MkCOD_CTO"), 0},
         {"4 prefix empty", [](frmCONTRATOS& w, WindowHarness&) { setText(w, "txtPREFIJOCODUSU_CTO", ""); },
@@ -312,6 +316,37 @@ TEST_F(ContractWindowTest, TheSaveChecksRunInTheirOrderWithTheirMessagesFocusAnd
         }
         EXPECT_EQ(window->SSTab1()->Tab(), check.page) << check.name;
     }
+}
+
+// The prefix is a whole number: typed points and commas do not reach the
+// box; a pasted text that is none waits there without the field's error,
+// and the save refuses it with the check's own message, storing nothing.
+TEST_F(ContractWindowTest, ThePrefixTakesWholeNumbersOnlyAndTheSaveNamesIt)
+{
+    addContract();
+    frmCONTRATOS* window = open();
+    ASSERT_NE(window, nullptr);
+    auto* prefix = control<platform::controls::BoundTextBox>(QStringLiteral("txtPREFIJOCODUSU_CTO"));
+    harness.type(QStringLiteral("txtPREFIJOCODUSU_CTO"), QStringLiteral("1.2,3"));
+    EXPECT_EQ(prefix->Text(), QStringLiteral("123"));
+
+    const QString refused = QStringLiteral("Escriba el dato \"Prefijo COD_USU\" correctamente.");
+    for (const char* pasted : {"1.2.3", "1,5", "-7"}) {
+        SCOPED_TRACE(pasted);
+        harness.focus(QStringLiteral("txtPREFIJOCODUSU_CTO"));
+        prefix->lineEdit()->selectAll();
+        prefix->lineEdit()->insert(QString::fromLatin1(pasted)); // as a paste
+        EXPECT_EQ(prefix->Text(), QString::fromLatin1(pasted));
+        harness.focus(QStringLiteral("txtOBJ_CTO")); // leaving the box shows nothing
+        harness.expect(refused, mb::Exclamation, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(platform::CLng(stored(QStringLiteral("SELECT PREFIJOCODUSU_CTO FROM CONTRATOS"))), 1);
+    }
+    harness.type(QStringLiteral("txtPREFIJOCODUSU_CTO"), QStringLiteral("15"));
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(platform::CLng(stored(QStringLiteral("SELECT PREFIJOCODUSU_CTO FROM CONTRATOS"))), 15);
 }
 
 TEST_F(ContractWindowTest, TheStateShowsItsColourAndDate)

@@ -5,6 +5,8 @@
 #include "runs/AccionesFacturacion.h"
 
 #include "platform/Prompts.h"
+#include "tests/support/DatabaseFixture.h"
+#include "tests/support/ProgramConnection.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,33 @@ TEST(AccionesFacturacion, OnARunWithoutInvoicesOnlyChoosingAddingAndGeneratingDo
         EXPECT_EQ(w.llamadas, c.llamadas);
         EXPECT_EQ(prompts->messageBoxes().size(), c.mensaje.isEmpty() ? 0u : 1u);
     }
+}
+
+TEST(AccionesFacturacion, PrintingARunWithStoredTextInANumberFieldIsRefusedNamingIt)
+{
+    testsupport::DatabaseFixture db;
+    testsupport::connectProgram(db);
+    db.addRun({});
+    db.addInvoice({.number = QStringLiteral("00001")});
+    db.addInvoice({.number = QStringLiteral("00002")});
+    db.addInvoiceLine({.number = QStringLiteral("00002")});
+    db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET TIPOIVA_FACTPAG = 'IVA' WHERE NUMFACT_FACTPAG = '00002'"));
+    for (int accion : {8, 9}) {
+        SCOPED_TRACE(accion);
+        ScriptedPrompts prompts;
+        prompts->expect(QStringLiteral("La operación no se puede realizar: la factura Nº 00002 (Nº usuario 0000, "
+                                       "usuario 10001) tiene en el campo \"Tipo IVA\" (TIPOIVA_FACTPAG) un valor que no "
+                                       "es un número: \"IVA\".\r\rCorrija ese dato y repita la operación. No se ha "
+                                       "impreso ninguna factura."),
+                        mb::Critical, kTitle, mb::OK);
+        VentanaFalsa w;
+        w.facturas = 2;
+        A::Ventana v = w.hooks();
+        v.tipoDocumentoUsuarios = [] { return 1; };
+        A::Ejecuta(accion, v);
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    }
+    testsupport::disconnectProgram();
 }
 
 TEST(AccionesFacturacion, WithPendingChangesEveryEntryShowsOnlyTheSaveOrUndoNotice)

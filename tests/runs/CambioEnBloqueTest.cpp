@@ -1,7 +1,9 @@
-// The bulk invoice-state and receipt-state changes are all or nothing: a
-// refused row, a full disk or a kill -9 halfway through a run's invoices
-// leave every invoice as it was; a change that goes through says how many.
+// The bulk invoice-state, receipt-state and next-remittance-mark changes are
+// all or nothing: a refused row, a full disk or a kill -9 halfway through a
+// run's invoices leave every invoice as it was; a change that goes through
+// says how many.
 
+#include "billing/FacturasPagadorAcciones.h"
 #include "runs/EstadosFacturaReglas.h"
 #include "runs/EstadosReciboReglas.h"
 
@@ -34,12 +36,14 @@ struct Paso {
     std::function<int(Recordset&)> aplica;
     // The columns the change writes, as one text per invoice.
     const char* columnas;
+    // Every invoice of the run once the change has gone through.
+    const char* hecho;
 };
 
 const Paso kPasos[] = {
     {"receipts to EMITIDO",
      [](Recordset& rs) { return runs::EstadosRecibo::cambiaRecibos(rs, true, QString(), QStringLiteral("EM")); },
-     "ESTRECIBO_FACTPAG || PROXREM_FACTPAG"},
+     "ESTRECIBO_FACTPAG || PROXREM_FACTPAG", "ESTRECIBO_FACTPAG = 'EM'"},
     {"invoices from EMITIDA to PRESENTADA",
      [](Recordset& rs) {
          runs::EstadosFactura::Cambio cambio;
@@ -49,7 +53,9 @@ const Paso kPasos[] = {
          cambio.vencimiento = {QDate(2012, 3, 11), true};
          return runs::EstadosFactura::cambiaFacturas(rs, cambio);
      },
-     "ESTADO_FACTPAG || IFNULL(FECPRE_FACTPAG, '-') || IFNULL(FECVENC_FACTPAG, '-')"},
+     "ESTADO_FACTPAG || IFNULL(FECPRE_FACTPAG, '-') || IFNULL(FECVENC_FACTPAG, '-')", "ESTADO_FACTPAG = 'PR'"},
+    {"next-remittance marks cleared", [](Recordset& rs) { return billing::MarcaProximaRemesa(rs, false); },
+     "PROXREM_FACTPAG", "PROXREM_FACTPAG = 0"},
 };
 
 // A run of kFacturas direct-debit invoices, issued, receipts pending.
@@ -166,7 +172,8 @@ TEST(CambioEnBloque, AFailureHalfWayLeavesEveryInvoiceAsItWas)
                 int iguales = 0;
                 for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
                     iguales += platform::CStr(rs->value(QStringLiteral("ESTRECIBO_FACTPAG"))) == "PE" &&
-                               platform::CStr(rs->value(QStringLiteral("ESTADO_FACTPAG"))) == "EM";
+                               platform::CStr(rs->value(QStringLiteral("ESTADO_FACTPAG"))) == "EM" &&
+                               platform::CBool(rs->value(QStringLiteral("PROXREM_FACTPAG")));
                 EXPECT_EQ(iguales, kFacturas);
             }
             EXPECT_EQ(estado(db, paso.columnas), antes);
@@ -179,9 +186,7 @@ TEST(CambioEnBloque, AFailureHalfWayLeavesEveryInvoiceAsItWas)
             cn.Open();
             auto rs = abre(cn);
             EXPECT_EQ(paso.aplica(*rs), kFacturas);
-            EXPECT_EQ(db.count(QStringLiteral("FACTURAS_PAGADORES"),
-                               QStringLiteral("ESTRECIBO_FACTPAG = 'EM' OR ESTADO_FACTPAG = 'PR'")),
-                      kFacturas);
+            EXPECT_EQ(db.count(QStringLiteral("FACTURAS_PAGADORES"), QString::fromLatin1(paso.hecho)), kFacturas);
         }
     }
 }

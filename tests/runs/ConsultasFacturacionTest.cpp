@@ -5,7 +5,7 @@
 #include "runs/AltaFacturaPagador.h"
 #include "runs/ConsultasFacturacion.h"
 
-#include "invoices/RecibosEnviados.h"
+#include "billing/RecibosEnviados.h"
 #include "platform/Conversions.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -74,7 +74,7 @@ TEST_F(ConsultasFacturacionTest, TheRunsSentReceiptsAreCountedOnItsCriterion)
                                          QStringLiteral("0001")),
               "COD_EMPRESA = 'E01' AND COD_CTO = 'C0001' AND ANYO_FACTPAG = '12' AND NUM_FACT = '0001'");
     EXPECT_EQ(F::criterioRecibosEnviados(QStringLiteral("E'1"), QString(), QString(), QString()),
-              "COD_EMPRESA = 'E''''1' AND COD_CTO = '' AND ANYO_FACTPAG = '' AND NUM_FACT = ''");
+              "COD_EMPRESA = 'E''1' AND COD_CTO = '' AND ANYO_FACTPAG = '' AND NUM_FACT = ''");
 
     db.addRun({});
     db.addRun({.number = QStringLiteral("0002")});
@@ -92,10 +92,19 @@ TEST_F(ConsultasFacturacionTest, TheRunsSentReceiptsAreCountedOnItsCriterion)
         {QStringLiteral("13"), QStringLiteral("0001"), 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(invoices::RecibosEnviados::cuenta(F::criterioRecibosEnviados(
+        EXPECT_EQ(billing::RecibosEnviados::cuenta(F::criterioRecibosEnviados(
                       testsupport::kCompany, testsupport::kContract, c.anyo, c.numero)),
                   c.enviados)
             << c.anyo.toStdString() << "/" << c.numero.toStdString();
+
+    // A stored contract code holding a quote finds its own run's receipts.
+    db.addContract({.code = QStringLiteral("C'9")});
+    db.addRun({.contract = QStringLiteral("C'9")});
+    db.addInvoice({.contract = QStringLiteral("C'9"), .number = QStringLiteral("00005"),
+                   .receiptState = QStringLiteral("EM")});
+    EXPECT_EQ(billing::RecibosEnviados::cuenta(F::criterioRecibosEnviados(testsupport::kCompany, QStringLiteral("C'9"),
+                                                                          QStringLiteral("12"), QStringLiteral("0001"))),
+              1);
 }
 
 TEST_F(ConsultasFacturacionTest, AnInvoiceIsDeletedByItsWholeKey)

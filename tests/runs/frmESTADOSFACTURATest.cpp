@@ -6,6 +6,7 @@
 #include "runs/RunsWindows.h"
 #include "runs/frmESTADOSFACTURA.h"
 
+#include "billing/RecibosEnviados.h"
 #include "billing/FacturasPagadorAcciones.h"
 
 #include "platform/Clock.h"
@@ -265,6 +266,35 @@ TEST_F(frmESTADOSFACTURATest, EmitidaToPresentadaChangesOnlyTheTenEmittedInvoice
         EXPECT_EQ(after.at(n), (Invoice{"PR", "10/03", "01/04", "", "PE", true})) << n;
     for (int n = 11; n <= 15; ++n)
         EXPECT_EQ(after.at(n), before.at(n)) << n;
+}
+
+TEST_F(frmESTADOSFACTURATest, InvoicesWhoseReceiptWentToTheBankChangeOnlyAfterTheQuestion)
+{
+    addInvoices(3, "EM");
+    addInvoices(1, "PR");
+    db.execute("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM' WHERE NUMFACT_FACTPAG IN ('00001', '00003', "
+               "'00004')");
+    const QString sent =
+        billing::RecibosEnviados::pregunta(2, billing::RecibosEnviados::Operacion::CambiarRecibos);
+    for (int answer : {mb::No, mb::Yes}) {
+        SCOPED_TRACE(answer);
+        const auto before = invoices();
+        ScriptedPrompts prompts;
+        prompts->expect(kGoOn, mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+        prompts->expect(sent, mb::YesNo | mb::Exclamation | mb::DefaultButton2, kTitle, answer);
+        if (answer == mb::Yes)
+            prompts->expect(updated(3), mb::OKOnly | mb::Information, kTitle, mb::OK);
+        prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
+        open([&](frmESTADOSFACTURA& w) {
+            choose(w, "EMITIDA", "PRESENTADA");
+            w.fecha(E::Vencimiento)->setValue(date(1, 4));
+            w.cmdOK()->click();
+        });
+        const auto after = invoices();
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_EQ(after.at(n).state, answer == mb::Yes ? "PR" : "EM") << n;
+        EXPECT_EQ(after.at(4), before.at(4));
+    }
 }
 
 TEST_F(frmESTADOSFACTURATest, NewDatesGoToInvoicesWithoutOneOrToAll)

@@ -7,6 +7,7 @@
 #include "runs/frmESTADOSRECIBO.h"
 
 #include "billing/FacturasPagadorAcciones.h"
+#include "billing/RecibosEnviados.h"
 
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
@@ -41,6 +42,11 @@ const QString kTitle = QStringLiteral("Gestión de Facturación");
 const QString kRun = QStringLiteral("COD_EMPRESA='E01' AND COD_CTO='C0001' AND ANYO_FACTPAG='12' AND NUM_FACT='0001'");
 const QString kClose = QStringLiteral("¿Desea cerrar esta ventana y volver a \"Facturación\"?");
 const QString kNoneChanged = QStringLiteral("NO se ha actualizado el \"Estado del Recibo\" a ninguna Factura.");
+
+QString kSent(int n)
+{
+    return billing::RecibosEnviados::pregunta(n, billing::RecibosEnviados::Operacion::CambiarRecibos);
+}
 
 QString changed(int n)
 {
@@ -116,18 +122,19 @@ TEST_F(frmESTADOSRECIBOTest, WhichReceiptsChangeAndWhichKeepTheirMark)
         const char* next;
         int count;
         std::vector<Receipt> expected;
+        int sent = 0; // returned receipts among those that change: asked first, Yes
     };
     const std::vector<Case> cases = {
         {"Todos to NO RECIBO: only those not NR, marks kept", true, "NO RECIBO", "NO RECIBO", 4,
-         {{"NR", true}, {"NR", true}, {"NR", true}, {"NR", true}, {"D1", true}, {"NR", true}, {"PE", true}}},
+         {{"NR", true}, {"NR", true}, {"NR", true}, {"NR", true}, {"D1", true}, {"NR", true}, {"PE", true}}, 2},
         {"Todos to PENDIENTE: PE receipts not counted", true, "NO RECIBO", "PENDIENTE", 4,
-         {{"PE", true}, {"PE", true}, {"PE", true}, {"PE", true}, {"D1", true}, {"PE", true}, {"PE", true}}},
+         {{"PE", true}, {"PE", true}, {"PE", true}, {"PE", true}, {"D1", true}, {"PE", true}, {"PE", true}}, 2},
         {"DEVUELTO 1ª to REEMITIDO 1ª clears the marks", false, "DEVUELTO 1ª", "REEMITIDO 1ª", 2,
-         {{"PE", true}, {"NR", true}, {"R1", false}, {"R1", false}, {"D1", true}, {"CO", true}, {"PE", true}}},
+         {{"PE", true}, {"NR", true}, {"R1", false}, {"R1", false}, {"D1", true}, {"CO", true}, {"PE", true}}, 2},
         {"PENDIENTE to EMITIDO keeps them", false, "PENDIENTE", "EMITIDO", 1,
          {{"EM", true}, {"NR", true}, {"D1", true}, {"D1", true}, {"D1", true}, {"CO", true}, {"PE", true}}},
         {"the same state in both lists counts every match", false, "DEVUELTO 1ª", "DEVUELTO 1ª", 2,
-         {{"PE", true}, {"NR", true}, {"D1", true}, {"D1", true}, {"D1", true}, {"CO", true}, {"PE", true}}},
+         {{"PE", true}, {"NR", true}, {"D1", true}, {"D1", true}, {"D1", true}, {"CO", true}, {"PE", true}}, 2},
         {"COBRADO to COBRADO clears the mark", false, "COBRADO", "COBRADO", 1,
          {{"PE", true}, {"NR", true}, {"D1", true}, {"D1", true}, {"D1", true}, {"CO", false}, {"PE", true}}},
         {"no receipt qualifies", false, "ANULADO", "PENDIENTE", 0,
@@ -139,6 +146,8 @@ TEST_F(frmESTADOSRECIBOTest, WhichReceiptsChangeAndWhichKeepTheirMark)
         ScriptedPrompts prompts;
         prompts->expect(runs::EstadosRecibo::pregunta(c.all, QString::fromUtf8(c.current)),
                         mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+        if (c.sent)
+            prompts->expect(kSent(c.sent), mb::YesNo | mb::Exclamation | mb::DefaultButton2, kTitle, mb::Yes);
         prompts->expect(c.count ? changed(c.count) : kNoneChanged, mb::OKOnly | mb::Information, kTitle, mb::OK);
         prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
         open([&](frmESTADOSRECIBO& w) {
@@ -148,6 +157,31 @@ TEST_F(frmESTADOSRECIBOTest, WhichReceiptsChangeAndWhichKeepTheirMark)
             w.cmdOK()->click();
         });
         EXPECT_EQ(receipts(), c.expected);
+    }
+}
+
+// Setting a receipt that went to the bank back to pending would charge it
+// again: asked first, saying how many, No the default and nothing changed.
+TEST_F(frmESTADOSRECIBOTest, SentReceiptsChangeOnlyAfterTheQuestionSayingHowMany)
+{
+    for (int answer : {mb::No, mb::Yes}) {
+        SCOPED_TRACE(answer);
+        addInvoices({{"AC", "EM"}, {"AC", "EM"}, {"TR", "EM"}, {"AC", "PE"}, {"AC", "R2"}});
+        ScriptedPrompts prompts;
+        prompts->expect(runs::EstadosRecibo::pregunta(false, QStringLiteral("EMITIDO")),
+                        mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+        prompts->expect(kSent(2), mb::YesNo | mb::Exclamation | mb::DefaultButton2, kTitle, answer);
+        if (answer == mb::Yes)
+            prompts->expect(changed(2), mb::OKOnly | mb::Information, kTitle, mb::OK);
+        prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
+        open([&](frmESTADOSRECIBO& w) {
+            w.optSelEstado()->setChecked(true);
+            w.cmbEstadoIni()->setText(QStringLiteral("EMITIDO"));
+            w.cmbEstadoFin()->setText(QStringLiteral("PENDIENTE"));
+            w.cmdOK()->click();
+        });
+        const char* now = answer == mb::Yes ? "PE" : "EM";
+        EXPECT_EQ(receipts(), (std::vector<Receipt>{{now, true}, {now, true}, {"EM", true}, {"PE", true}, {"R2", true}}));
     }
 }
 

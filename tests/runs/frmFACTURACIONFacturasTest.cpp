@@ -6,7 +6,7 @@
 
 #include "runs/frmFACTURACION.h"
 
-#include "invoices/RecibosEnviados.h"
+#include "billing/RecibosEnviados.h"
 
 #include "app/Globales.h"
 #include "billing/GeneraFacturacion.h"
@@ -816,7 +816,7 @@ TEST_F(FacturasTest, ADeletionWhoseRenumberingFailsDeletesNothing)
 // the run, asks once more, No the default, saying how many.
 TEST_F(FacturasTest, DeletingInvoicesWhoseReceiptsWentToTheBankAsksFirst)
 {
-    namespace R = invoices::RecibosEnviados;
+    namespace R = billing::RecibosEnviados;
     harness.db().addRun({});
     harness.db().addInvoice({.number = "00001", .receiptState = "EM"});
     harness.db().addInvoice({.number = "00002", .receiptState = "R1"});

@@ -5,7 +5,7 @@
 
 #include "runs/frmFACTURACION.h"
 
-#include "invoices/RecibosEnviados.h"
+#include "billing/RecibosEnviados.h"
 
 #include "app/AppTitle.h"
 #include "app/Globales.h"
@@ -352,8 +352,8 @@ TEST_F(frmFACTURACIONTest, DeletingARunWhoseReceiptsWentToTheBankAsksFirst)
     harness.db().addInvoice({.number = "00003", .receiptState = "PE"});
     harness.db().addCounter({.lastNumber = 5});
     ASSERT_NE(harness.open<frmFACTURACION>("frmFACTURACION"), nullptr);
-    const QString enviados = invoices::RecibosEnviados::pregunta(
-        2, invoices::RecibosEnviados::Operacion::EliminarFacturacion);
+    const QString enviados = billing::RecibosEnviados::pregunta(
+        2, billing::RecibosEnviados::Operacion::EliminarFacturacion);
 
     harness.expect(kQuestion, mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
     harness.expect(enviados, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);

@@ -3,6 +3,7 @@
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 #include "app/Globales.h"
+#include "app/Sesion.h"
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
 #include "platform/IniFile.h"
@@ -117,6 +118,7 @@ protected:
 
         main.show();
         platform::registerForm(main);
+        app::Sesion::Inicia(QStringLiteral("ANA"), QStringLiteral("ADMIN"));
     }
 
     void TearDown() override
@@ -124,6 +126,7 @@ protected:
         if (QWidget* w = platform::findForm(QStringLiteral("frmOptions")))
             delete w;
         QApplication::processEvents();
+        app::Sesion::Termina();
         app::DataEnv::Reset();
         G::ResetWorkingState();
         platform::setUserSettingsFolder(QString());
@@ -212,6 +215,18 @@ protected:
     QString exportDir;
     QString recibosDir;
 };
+
+TEST_F(frmOptionsTest, AUserWhoIsNoAdministratorIsRefusedWhenTheWindowLoads)
+{
+    app::Sesion::Inicia(QStringLiteral("PEPE"), QStringLiteral("USUARIO"));
+    prompts->expect(QStringLiteral("No tiene permiso para acceder a estos datos.\rConsulte con el Administrador de la "
+                                   "aplicación."),
+                    mb::Critical, app::appTitle(), mb::OK);
+    EXPECT_FALSE(platform::loadForm(platform::form<frmOptions>()));
+    QApplication::processEvents();
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmOptions")));
+}
 
 TEST_F(frmOptionsTest, LoadFillsEveryControlFromTheIni)
 {

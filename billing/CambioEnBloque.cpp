@@ -1,11 +1,11 @@
-#include "runs/CambioEnBloque.h"
+#include "billing/CambioEnBloque.h"
 
 #include "platform/IgnoringErrors.h"
 #include "platform/VbError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
-namespace runs {
+namespace billing {
 
 int cambiaEnBloque(platform::db::Recordset& facturas, const std::function<int()>& recorre)
 {
@@ -24,4 +24,4 @@ int cambiaEnBloque(platform::db::Recordset& facturas, const std::function<int()>
     }
 }
 
-} // namespace runs
+} // namespace billing

@@ -2,7 +2,7 @@
 // the criterion finds, and the question before changing or deleting what
 // the bank has charged.
 
-#include "invoices/RecibosEnviados.h"
+#include "billing/RecibosEnviados.h"
 
 #include "platform/Prompts.h"
 #include "tests/support/DatabaseFixture.h"
@@ -14,7 +14,7 @@
 namespace {
 
 namespace mb = platform::mb;
-namespace R = invoices::RecibosEnviados;
+namespace R = billing::RecibosEnviados;
 
 const QString kTitle = QStringLiteral("Gestión de Facturación");
 
@@ -42,11 +42,17 @@ TEST(RecibosEnviados, OnlyReceiptsThatWentIntoABankFileCount)
                                            QStringLiteral("12"), QStringLiteral("00002"), QStringLiteral("U"),
                                            QStringLiteral("0000"))),
               0);
-    // A quote in a code stays inside its text.
+    // A quote in a code stays inside its text, quoted once: a stored code
+    // holding one finds its own sent receipt and no other.
     EXPECT_EQ(R::cuenta(R::criterioFactura(QStringLiteral("E'1"), QStringLiteral("C0001"), QStringLiteral("FACT"),
                                            QStringLiteral("12"), QStringLiteral("00003"), QStringLiteral("U"),
                                            QStringLiteral("0000"))),
               0);
+    db.addInvoice({.contract = QStringLiteral("C'9"), .number = QStringLiteral("00007"), .receiptState = "EM"});
+    EXPECT_EQ(R::cuenta(R::criterioFactura(QStringLiteral("E01"), QStringLiteral("C'9"), QStringLiteral("FACT"),
+                                           QStringLiteral("12"), QStringLiteral("00007"), QStringLiteral("U"),
+                                           QStringLiteral("0000"))),
+              1);
     testsupport::disconnectProgram();
 }
 

@@ -8,7 +8,7 @@ namespace platform::db {
 class Recordset;
 }
 
-namespace runs {
+namespace billing {
 
 // Runs recorre (which writes through facturas and answers how many
 // invoices it changed) inside one transaction on facturas' connection and
@@ -17,4 +17,4 @@ namespace runs {
 // it shows the rows as they are, and the error reaches the caller.
 int cambiaEnBloque(platform::db::Recordset& facturas, const std::function<int()>& recorre);
 
-} // namespace runs
+} // namespace billing

@@ -1,4 +1,4 @@
-#include "invoices/RecibosEnviados.h"
+#include "billing/RecibosEnviados.h"
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
@@ -12,7 +12,7 @@
 
 #include <QStringList>
 
-namespace invoices::RecibosEnviados {
+namespace billing::RecibosEnviados {
 
 namespace {
 
@@ -57,13 +57,22 @@ int cuenta(const QString& criterio)
                                     estadosEnviados().join(QStringLiteral("', '")) + QStringLiteral("')"));
 }
 
+int cuentaEnviados(platform::db::Recordset& facturas, const std::function<bool()>& cambia)
+{
+    int enviados = 0;
+    if (facturas.RecordCount() > 0)
+        facturas.MoveFirst();
+    for (; !facturas.isEOF(); facturas.MoveNext()) {
+        if (cambia() && enviado(platform::textOrEmpty(facturas.value(QStringLiteral("ESTRECIBO_FACTPAG")))))
+            ++enviados;
+    }
+    return enviados;
+}
+
 QString criterioFactura(const QString& empresa, const QString& contrato, const QString& tipo, const QString& anyo,
                         const QString& numero, const QString& letra, const QString& numeroUsuario)
 {
-    // Quotes doubled twice over, as the criterion has always been written.
-    const auto literal = [](const QString& valor) {
-        return platform::db::textLiteral(platform::db::quotesDoubled(valor));
-    };
+    const auto literal = [](const QString& valor) { return platform::db::textLiteral(valor); };
     return QStringLiteral("COD_EMPRESA = ") + literal(empresa) + QStringLiteral(" AND COD_CTO = ") +
            literal(contrato) + QStringLiteral(" AND TFACT_FACTPAG = ") + literal(tipo) +
            QStringLiteral(" AND ANYO_FACTPAG = ") + literal(anyo) + QStringLiteral(" AND NUMFACT_FACTPAG = ") +
@@ -73,22 +82,36 @@ QString criterioFactura(const QString& empresa, const QString& contrato, const Q
 
 bool cambiaLoCargado(const platform::db::Recordset& factura)
 {
-    for (const char* columna : {"TIPOIVA_FACTPAG", "TFACT_FACTPAG", "ACUENTAIMP_FACTPAG"}) {
-        if (distinto(factura, QString::fromLatin1(columna)))
-            return true;
-    }
-    return false;
+    return distinto(factura, QStringLiteral("TIPOIVA_FACTPAG")) || distinto(factura, QStringLiteral("TFACT_FACTPAG")) ||
+           distinto(factura, QStringLiteral("ACUENTAIMP_FACTPAG"));
+}
+
+bool cambiaElCobro(const platform::db::Recordset& factura)
+{
+    return distinto(factura, QStringLiteral("ESTRECIBO_FACTPAG")) || distinto(factura, QStringLiteral("ESTADO_FACTPAG")) ||
+           distinto(factura, QStringLiteral("FORPAGO_FACTPAG")) || distinto(factura, QStringLiteral("FECEMI_FACTPAG"));
 }
 
 QString pregunta(int enviados, Operacion operacion)
 {
-    const bool deUnaFactura = operacion == Operacion::CambiarFactura || operacion == Operacion::EliminarFactura;
+    const bool deUnaFactura = operacion == Operacion::CambiarFactura || operacion == Operacion::CambiarCobro ||
+                              operacion == Operacion::EliminarFactura;
     QString consecuencia;
     QString accion;
     switch (operacion) {
     case Operacion::CambiarFactura:
         consecuencia = QStringLiteral("Si cambia los importes, el IVA, el tipo o los detalles de la factura, "
                                       "ya no coincidirá con lo cargado.");
+        accion = QStringLiteral("¿Desea continuar de todas maneras?");
+        break;
+    case Operacion::CambiarCobro:
+        consecuencia = QStringLiteral("Si cambia el estado del recibo o de la factura, la forma de pago o la fecha de "
+                                      "emisión, el recibo podrá volver a cargarse o dejar de coincidir con lo cargado.");
+        accion = QStringLiteral("¿Desea continuar de todas maneras?");
+        break;
+    case Operacion::CambiarRecibos:
+        consecuencia = QStringLiteral("Si cambia sus estados o su marca \"Próx. Rem.\", esos recibos podrán volver a "
+                                      "cargarse o dejar de coincidir con lo cargado.");
         accion = QStringLiteral("¿Desea continuar de todas maneras?");
         break;
     case Operacion::EliminarFactura:
@@ -124,4 +147,4 @@ bool confirma(int enviados, Operacion operacion)
                             app::appTitle()) == platform::mb::Yes;
 }
 
-} // namespace invoices::RecibosEnviados
+} // namespace billing::RecibosEnviados

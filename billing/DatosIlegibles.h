@@ -1,0 +1,40 @@
+#pragma once
+// Stored values that a payer invoice's amounts are made of and that hold no
+// number (a text in its VAT rate or amount on account, in a line's price,
+// units, discount or VAT rate). No total, remittance or printed invoice can
+// be made of them: a run that holds one is refused before anything is
+// written, naming the invoice and the field.
+
+#include <QString>
+
+#include <optional>
+
+namespace billing::DatosIlegibles {
+
+struct Ilegible {
+    QString numero;        // NUMFACT_FACTPAG
+    QString numeroUsuario; // NUMFACTUSU_FACTPAG
+    QString usuario;       // COD_USU
+    QString campo;         // the field's column
+    QString nombre;        // the field's name for the user
+    QString valor;         // what it holds
+    std::optional<int> linea; // ORDEN_FACTPAGDET, for a line's field
+};
+
+// The first such value among the invoices of a run (company, contract, run
+// year ANYO_FACTPAG and run number NUM_FACT; every run of the contract when
+// numFact is empty): field by field, the invoices' own before their lines',
+// the first invoice in number order.
+std::optional<Ilegible> primero(const QString& empresa, const QString& contrato, const QString& anyo,
+                                const QString& numFact);
+
+enum class Operacion { Remesa, Impresion };
+
+// The refusal of the operation for that value.
+QString mensaje(const Ilegible& ilegible, Operacion operacion);
+
+// True, after the critical box, when the run holds such a value.
+bool rechaza(const QString& empresa, const QString& contrato, const QString& anyo, const QString& numFact,
+             Operacion operacion);
+
+} // namespace billing::DatosIlegibles
