@@ -1081,7 +1081,7 @@ TEST_F(JetSqlCorpusTest, Joins)
          userInvoicesSql("E01", "C0001", 10001),
          {"NUMERO_FACTPAG", "MES", "PAGADOR", "LIT_ESTADOFACT", "IMPORTE", "IVA", "TOTAL"},
          {"C0001FACT1200007U0016|03-MAR|GARCÍA , ANA|EMITIDA|102.5|10.25|112.75",
-          "C000100008/12|04-ABR|GARCÍA , ANA|COBRADA|81.8182|17.1818|99"}},
+          "C000100008/12|04-ABR|GARCÍA , ANA|COBRADA|81.8181818182|17.1818181818|99"}},
         {"RIGHT JOIN under a LEFT JOIN with ORDER BY ending in \"; \" (payers of the payers-with-users report)",
          reportPayersSql("PAGADORES.COD_EMPRESA=" + lit("E01") + " AND PAGADORES.COD_CTO=" + lit("C0001")),
          {"NIF_PAG", "PAGADOR", "NOMBRE_MUNICIPIO", "NOMBRE_PROVINCIA", "OBJ_CTO"},

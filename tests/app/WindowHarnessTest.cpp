@@ -39,7 +39,8 @@ WindowHarness::Options withControlValue()
     return options;
 }
 
-// The user windows are an administrator's.
+// The user windows are an administrator's; signed in after the harness,
+// whose connection starts from an empty working state.
 struct AdminSession {
     AdminSession() { app::Sesion::Inicia(QStringLiteral("Admin"), QStringLiteral("ADMIN")); }
     ~AdminSession() { app::Sesion::Termina(); }
@@ -62,8 +63,8 @@ TEST(WindowHarnessTest, TypesSavesAndPhotographsTheUserWindow)
 {
     QString picture;
     {
+        WindowHarness harness(withControlValue());
         AdminSession session;
-    WindowHarness harness(withControlValue());
         addUsers(harness);
         harness.registerWindow<frmUsuariosApli>();
         auto* window = harness.open<frmUsuariosApli>(QStringLiteral("frmUsuariosApli"), [](frmUsuariosApli& w) {
@@ -122,8 +123,8 @@ TEST(WindowHarnessTest, TypesSavesAndPhotographsTheUserWindow)
 
 TEST(WindowHarnessTest, ClosingThroughTheWindowsButtonLeavesNothingOpen)
 {
-    AdminSession session;
     WindowHarness harness(withControlValue());
+    AdminSession session;
     addUsers(harness);
     harness.registerWindow<frmUsuariosApli>();
     ASSERT_NE(harness.open(QStringLiteral("frmUsuariosApli")), nullptr);
@@ -135,8 +136,8 @@ TEST(WindowHarnessTest, ClosingThroughTheWindowsButtonLeavesNothingOpen)
 
 TEST(WindowHarnessTest, DrivesTheRecordWindowTheListOpensModally)
 {
-    AdminSession session;
     WindowHarness harness(withControlValue());
+    AdminSession session;
     addUsers(harness);
     harness.registerWindow<frmUsuariosApliLista>();
     harness.registerWindow<frmUsuariosApli>();
@@ -165,8 +166,8 @@ TEST(WindowHarnessTest, DrivesTheRecordWindowTheListOpensModally)
 
 TEST(WindowHarnessTest, MistakesInTheScriptFailTheTest)
 {
-    AdminSession session;
     WindowHarness harness(withControlValue());
+    AdminSession session;
     addUsers(harness);
     harness.registerWindow<frmUsuariosApli>();
     EXPECT_NONFATAL_FAILURE(harness.open(QStringLiteral("frmNoExiste")), "no window is registered as frmNoExiste");

@@ -1,5 +1,11 @@
 #include "tests/invoices/ImpresionPrueba.h"
 
+#include "billing/GeneraFacturacion.h"
+#include "billing/PideNumFacturacion.h"
+#include "platform/Clock.h"
+#include "platform/Prompts.h"
+#include "tests/support/ContratosImportes.h"
+
 #include "platform/FormFactory.h"
 #include "platform/Twips.h"
 #include "platform/UserSettings.h"
@@ -166,6 +172,47 @@ TEST_F(FacturasPagadorTest, HalfCentTotalsRoundUpHoweverManyLinesMakeThem)
         EXPECT_EQ(doc.textsOf(page, "Función2"), QStringList{c.vat});
         EXPECT_EQ(doc.textsOf(page, "Función3"), QStringList{c.total});
         EXPECT_EQ(doc.textsOf(page, "Texto5"), QStringList{c.total}) << "the amount to pay";
+        ++page;
+    }
+}
+
+TEST_F(FacturasPagadorTest, AGeneratedRunPrintsEachInvoiceRoundedOnceSoBasePlusVatIsTheTotal)
+{
+    // Prices with 21 % VAT included (0,49 / 1,70 / 2,91 / 4,12, ten lines
+    // of 0,17 and a credit): the base is no four-place amount, and each
+    // printed figure is its exact sum rounded once.
+    testsupport::anadeContratosImportes(db);
+    billing::setDialogoNumeracion([](const billing::PeticionNumeracion& request) {
+        app::Globales::AnyoFacturaSeleccionado = request.anyo;
+        app::Globales::NumFacturaSeleccionado = request.numFactura;
+        app::Globales::NumFacturaUsuarioSeleccionado = QStringLiteral("-1");
+    });
+    platform::ScopedClock clock{platform::DateValue(QDate(2012, 2, 5), QTime(10, 30))};
+    {
+        ScriptedPrompts prompts;
+        prompts->answer(platform::mb::No); // the summary
+        prompts->answer(platform::mb::No); // the run window
+        std::int16_t year = 2012;
+        std::uint8_t month = 1;
+        ASSERT_TRUE(billing::GeneraFacturacion(testsupport::kCompany, testsupport::kContract,
+                                               QStringLiteral("MENSUAL"), year, month));
+    }
+    billing::setDialogoNumeracion({});
+    ScriptedPrompts prompts;
+    const Mostrado* shown = print(QStringLiteral("factura"), kRemesa1);
+    ASSERT_NE(shown, nullptr);
+    const Document& doc = shown->documento;
+    const auto& expected = testsupport::importesEsperados().front();
+    ASSERT_EQ(expected.contrato, testsupport::kContract);
+    int page = 0;
+    for (const auto& invoice : expected.facturas) {
+        SCOPED_TRACE(invoice[2]);
+        while (page < doc.pageCount() && doc.textsOf(page, "Función3").isEmpty())
+            ++page;
+        ASSERT_LT(page, doc.pageCount());
+        EXPECT_EQ(doc.textsOf(page, "Función1"), QStringList{QString::fromUtf8(invoice[0]) + " €"});
+        EXPECT_EQ(doc.textsOf(page, "Función2"), QStringList{QString::fromUtf8(invoice[1]) + " €"});
+        EXPECT_EQ(doc.textsOf(page, "Función3"), QStringList{QString::fromUtf8(invoice[2]) + " €"});
         ++page;
     }
 }

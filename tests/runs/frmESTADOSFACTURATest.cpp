@@ -282,13 +282,18 @@ TEST_F(frmESTADOSFACTURATest, InvoicesWhoseReceiptWentToTheBankChangeOnlyAfterTh
         ScriptedPrompts prompts;
         prompts->expect(kGoOn, mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
         prompts->expect(sent, mb::YesNo | mb::Exclamation | mb::DefaultButton2, kTitle, answer);
-        if (answer == mb::Yes)
+        if (answer == mb::Yes) {
             prompts->expect(updated(3), mb::OKOnly | mb::Information, kTitle, mb::OK);
-        prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
+            prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
+        }
         open([&](frmESTADOSFACTURA& w) {
             choose(w, "EMITIDA", "PRESENTADA");
             w.fecha(E::Vencimiento)->setValue(date(1, 4));
             w.cmdOK()->click();
+            if (answer == mb::No) { // the window stays for another choice
+                EXPECT_TRUE(w.isVisible());
+                w.cmdCancel()->click();
+            }
         });
         const auto after = invoices();
         for (int n = 1; n <= 3; ++n)
