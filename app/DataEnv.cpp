@@ -413,9 +413,11 @@ void openTARVO()
         tarvo.Close();
     tarvo.setConnectionString(Globales::CadenaConexion);
     tarvo.Open(QString(), QString(), QString());
-    // A file made by an earlier build gets the indexes added since; one that
-    // cannot be written works without them.
+    // A file made by an earlier build gets the indexes added since and the
+    // views as this build computes them; one that cannot be written works
+    // as it is.
     platform::ignoringErrors(platform::anyError, [&] { schema::addMissingIndexes(tarvo.database()); });
+    platform::ignoringErrors(platform::anyError, [&] { schema::refreshViews(tarvo.database()); });
 }
 
 QStringList commandNames()

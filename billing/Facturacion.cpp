@@ -451,6 +451,14 @@ bool AcumulaTotalesFactura(double importe, bool exento, float tipoIva, bool ivaI
     });
 }
 
+QString SQLTotalRedondeado(const QString& base, const QString& iva)
+{
+    // The outer rounding gives the double nearest to the cents (0,61 + 0,13
+    // added as doubles is not quite 0,74).
+    return QStringLiteral("RoundHalfAway(RoundHalfAway(") + base + QStringLiteral(", 2)+RoundHalfAway(") + iva +
+           QStringLiteral(", 2), 2)");
+}
+
 QString GeneraSQLTotalesDetallesFactura(std::int16_t exento, std::int16_t ivaIncluido,
                                         const QString& tablaFacturas, const QString& tablaDetalles)
 {
@@ -501,6 +509,16 @@ QString GeneraSQLTotalesDetallesFacturaPorSQL(const QString& tablaFacturacion, c
                                           QStringLiteral(")"),
                                       QStringLiteral("((") + a + QStringLiteral(")*") + r + QStringLiteral(")"),
                                       QStringLiteral("IVA"));
+        if (suma) {
+            // An invoice's total is its base and its VAT, each rounded to
+            // cents, added: what it shows adds up.
+            const auto expression = [](const QString& column) {
+                return column.left(column.lastIndexOf(QStringLiteral(" AS ")));
+            };
+            result = baseCol + QStringLiteral(", \r") + ivaCol + QStringLiteral(", \r") +
+                     SQLTotalRedondeado(expression(baseCol), expression(ivaCol)) + QStringLiteral(" AS TOTAL");
+            return;
+        }
         const QString totalCol = column(QStringLiteral("(") + a + QStringLiteral(")"),
                                         QStringLiteral("(") + a + QStringLiteral(")"),
                                         QStringLiteral("((") + a + QStringLiteral(")+(") + a + QStringLiteral(")*") +

@@ -22,12 +22,17 @@ bool CalculaTotalesFactura(double importe, bool exento, float tipoIva, bool ivaI
 bool AcumulaTotalesFactura(double importe, bool exento, float tipoIva, bool ivaIncluido,
                            double& sumaBase, double& sumaIva, double& sumaTotal);
 
+// An invoice's total from the SQL of its base and VAT sums: the two, each
+// rounded to cents, added.
+QString SQLTotalRedondeado(const QString& base, const QString& iva);
+
 // Select-list text "… AS IMPORTE, … AS IVA, … AS TOTAL " for the lines of
 // an invoice, by the flags given (the same rule as CalculaTotalesFactura).
 QString GeneraSQLTotalesDetallesFactura(std::int16_t exento, std::int16_t ivaIncluido,
                                         const QString& tablaFacturas, const QString& tablaDetalles);
-// The same per row, from the run table's own flags; with suma the three
-// columns are Sum(…) aggregates. The columns are separated by carriage returns.
+// The same per row, from the run table's own flags; with suma IMPORTE and IVA
+// are Sum(…) aggregates and TOTAL is the two sums, each rounded to cents,
+// added. The columns are separated by carriage returns.
 QString GeneraSQLTotalesDetallesFacturaPorSQL(const QString& tablaFacturacion, const QString& tablaFacturas,
                                               const QString& tablaDetalles, bool suma);
 

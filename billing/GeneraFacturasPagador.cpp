@@ -639,7 +639,8 @@ QString TextoResumenGeneracion(const ResumenGeneracion& resumen)
     };
     const QString base = cents(resumen.base);
     const QString iva = cents(resumen.iva);
-    const QString total = cents(resumen.total);
+    // The total from the base and the VAT as they show, so the three add up.
+    const QString total = cents(resumen.base.rounded(2) + resumen.iva.rounded(2));
     const int width = static_cast<int>(total.size());
     const auto filler = [](int count) {
         if (count < 0)

@@ -71,7 +71,9 @@ QString consultaTotalesFactura(const ClaveFacturaPagador& clave, bool exento, bo
     const QString columnas = kColumnasClave.arg(QStringLiteral("TMP"), QStringLiteral("TMP"));
     return QStringLiteral("SELECT ") + columnas +
            QStringLiteral(", Sum(TMP.NUNID_FACTPAGDET) AS SumaDeNUNID_FACTPAGDET, Sum(TMP.IMPORTE) AS SumaDeIMPORTE, "
-                          "Sum(TMP.IVA) AS SumaDeIVA, Sum(TMP.TOTAL) AS SumaDeTOTAL FROM (") +
+                          "Sum(TMP.IVA) AS SumaDeIVA, ") +
+           billing::SQLTotalRedondeado(QStringLiteral("Sum(TMP.IMPORTE)"), QStringLiteral("Sum(TMP.IVA)")) +
+           QStringLiteral(" AS SumaDeTOTAL FROM (") +
            consultaLineasFactura(clave, exento, ivaIncluido) + QStringLiteral(") AS TMP GROUP BY ") + columnas +
            QStringLiteral(" HAVING ") + condicionClave(QStringLiteral("TMP"), clave) + QStringLiteral(";");
 }

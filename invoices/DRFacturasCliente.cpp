@@ -150,7 +150,8 @@ Section pieFactura()
     s.add(rptLine(QStringLiteral("Línea4"), 6945, 585, 2955, 0));
     s.add(rptLabel(QStringLiteral("Etiqueta15"), 7005, 640, 1530, 300, QStringLiteral("Total Factura:"))
               .withFont(arial(11.25, true)));
-    s.add(sumaLineas(QStringLiteral("Función3"), 8625, 640, 1230, 300, QStringLiteral("TOTAL"), arial(11.25, true)));
+    s.add(totalEuros(QStringLiteral("Función3"), 8625, 640, 1230, 300, QStringLiteral("Función1"),
+                     QStringLiteral("Función2"), arial(11.25, true)));
     // Exemption.
     s.add(rptField(QStringLiteral("txtTEXTOEXENTOIVA"), 30, 300, 6510, 540, QStringLiteral("TEXTOEXENTOIVA"))
               .withFont(arial(6.75, true)));

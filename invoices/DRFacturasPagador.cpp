@@ -141,7 +141,8 @@ Section pieFactura()
     s.add(rptLine(QStringLiteral("Línea4"), 7170, 585, 2760, 0));
     s.add(rptLabel(QStringLiteral("lblTOTAL"), 7215, 640, 1530, 300, QStringLiteral("Total Factura:"))
               .withFont(arial(11.25, true)));
-    s.add(sumaUsuarios(QStringLiteral("Función3"), 8715, 640, 1170, 300, QStringLiteral("ST_TOTAL"), arial(11.25, true)));
+    s.add(totalEuros(QStringLiteral("Función3"), 8715, 640, 1170, 300, QStringLiteral("Función1"),
+                     QStringLiteral("Función2"), arial(11.25, true)));
     s.add(rptBox(QStringLiteral("Forma7"), 0, 1080, 9930, 255));
     s.add(rptLabel(QStringLiteral("Etiqueta16"), 0, 1095, 9900, 210, QStringLiteral("Condiciones de Pago"))
               .aligned(Alignment::Center));

@@ -130,7 +130,8 @@ Section subtotalFactura()
               .aligned(Alignment::Right));
     s.add(sumaLineas(QStringLiteral("Función6"), 7905, 30, 660, 225, QStringLiteral("IVA"), arial(8.25)));
     s.add(rptLabel(QStringLiteral("Etiqueta32"), 8690, 30, 505, 225, QStringLiteral("Total:")).bold());
-    s.add(sumaLineas(QStringLiteral("Función7"), 9165, 30, 1005, 225, QStringLiteral("TOTAL"), arial(8.25, true)));
+    s.add(totalEuros(QStringLiteral("Función7"), 9165, 30, 1005, 225, QStringLiteral("Función5"),
+                     QStringLiteral("Función6"), arial(8.25, true)));
     return s;
 }
 
@@ -174,7 +175,8 @@ Section resumenFacturacion()
     s.add(rptLine(QStringLiteral("Línea4"), 2685, 3915, 3600, 0));
     s.add(rptLabel(QStringLiteral("Etiqueta16"), 2760, 3960, 2115, 300, QStringLiteral("Total Facturación:"))
               .withFont(arial(11.25, true)));
-    s.add(sumaLineas(QStringLiteral("Función3"), 4965, 3960, 1245, 300, QStringLiteral("TOTAL"), arial(11.25, true)));
+    s.add(totalEuros(QStringLiteral("Función3"), 4965, 3960, 1245, 300, QStringLiteral("Función1"),
+                     QStringLiteral("Función2"), arial(11.25, true)));
     s.add(rptField(QStringLiteral("txtTEXTOEXENTOIVA"), 1080, 4395, 6615, 435, QStringLiteral("TEXTOEXENTOIVA")));
     boxesAlFondo(s);
     return s;

@@ -20,6 +20,15 @@ Control sumaEuros(const QString& name, int left, int top, int width, int height,
         .formatted(kEuros2);
 }
 
+Control totalEuros(const QString& name, int left, int top, int width, int height, const QString& base,
+                   const QString& iva, const FontSpec& font)
+{
+    return rptRoundedSum(name, left, top, width, height, {base, iva}, 2)
+        .withFont(font)
+        .aligned(Alignment::Right)
+        .formatted(kEuros2);
+}
+
 Control nombreDocumento(const QString& name, int left, int width)
 {
     return rptLabel(name, left, 0, width, 345, QStringLiteral("FACTURA"))

@@ -31,6 +31,12 @@ platform::report::Control sumaEuros(const QString& name, int left, int top, int 
                                     const QString& campo, const QString& nivel,
                                     const platform::report::FontSpec& font);
 
+// An invoice's total: the base and VAT functions named, each rounded to
+// cents, added; two decimals and the euro sign.
+platform::report::Control totalEuros(const QString& name, int left, int top, int width, int height,
+                                     const QString& base, const QString& iva,
+                                     const platform::report::FontSpec& font);
+
 // The page footer "PieDePagina": lblPIE and lblRegistro, both without text.
 platform::report::Section piePagina(int height);
 

@@ -173,19 +173,28 @@ TotalesFacturas sumaTotalesFacturas(db::Recordset* lista)
     if (!lista || lista->State() != db::adStateOpen)
         return t;
     const auto copia = lista->Clone();
-    platform::ExactDecimal importe, iva, total, aCuenta, aPagar;
+    // An invoice without a total (its VAT rate unreadable) adds its base to
+    // the base only.
+    platform::ExactDecimal importe, iva, aCuenta, importeConTotal, aCuentaConTotal;
     if (copia->RecordCount() > 0) {
         copia->MoveFirst();
         while (!copia->isEOF()) {
-            importe += suma(*copia, QStringLiteral("IMPORTE"));
+            const platform::ExactDecimal base = suma(*copia, QStringLiteral("IMPORTE"));
+            const platform::ExactDecimal cuenta = suma(*copia, QStringLiteral("A_Cuenta"));
+            importe += base;
             iva += suma(*copia, QStringLiteral("IVA"));
-            total += suma(*copia, QStringLiteral("Total"));
-            aCuenta += suma(*copia, QStringLiteral("A_Cuenta"));
-            aPagar += suma(*copia, QStringLiteral("A_Pagar"));
+            aCuenta += cuenta;
+            if (!copia->value(QStringLiteral("TOTAL")).isNull()) {
+                importeConTotal += base;
+                aCuentaConTotal += cuenta;
+            }
             copia->MoveNext();
         }
     }
-    t = {importe.toDouble(), iva.toDouble(), total.toDouble(), aCuenta.toDouble(), aPagar.toDouble()};
+    // As on each invoice: the total is the base and the VAT as they show.
+    const platform::ExactDecimal total = importeConTotal.rounded(2) + iva.rounded(2);
+    t = {importe.toDouble(), iva.toDouble(), total.toDouble(), aCuenta.toDouble(),
+         (total + -aCuentaConTotal).toDouble()};
     copia->Close();
     return t;
 }

@@ -1,6 +1,8 @@
 #include "schema/DatabaseBuilder.h"
 
+#include "platform/IgnoringErrors.h"
 #include "platform/VbError.h"
+#include "platform/Conversions.h"
 #include "platform/db/DatabasePassword.h"
 #include "platform/db/DeclaredSizes.h"
 #include "platform/db/SqliteDatabase.h"
@@ -8,6 +10,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <sodium.h>
 
 namespace schema {
@@ -56,6 +59,16 @@ void build(platform::db::SqliteDatabase& db, const CreateOptions& options)
     if (options.demoData)
         db.executeScript(requiredSqlFile(QStringLiteral("demo/demo.sql")));
     db.executeScript(QStringLiteral("COMMIT"));
+}
+
+// The CREATE VIEW statements of a script as SQLite keeps them.
+QStringList viewStatements(const QString& script)
+{
+    QStringList statements;
+    for (const QString& statement : platform::db::SqliteDatabase::statementsOf(script))
+        if (statement.startsWith(QStringLiteral("CREATE VIEW"), Qt::CaseInsensitive))
+            statements << statement;
+    return statements;
 }
 
 } // namespace
@@ -115,6 +128,33 @@ void addApplicationUser(platform::db::SqliteDatabase& db, const QString& name, c
 void addMissingIndexes(platform::db::SqliteDatabase& db)
 {
     db.executeScript(requiredSqlFile(QStringLiteral("indexes.sql")));
+}
+
+void refreshViews(platform::db::SqliteDatabase& db)
+{
+    const QString script = requiredSqlFile(QStringLiteral("views.sql"));
+    QStringList wanted = viewStatements(script);
+    QStringList stored;
+    const auto views = db.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view'"));
+    QStringList names;
+    for (int row = 0; row < views.rowCount(); ++row) {
+        names << platform::CStr(views.value(row, 0));
+        stored << platform::CStr(views.value(row, 1));
+    }
+    wanted.sort();
+    stored.sort();
+    if (wanted == stored)
+        return;
+    db.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        for (const QString& name : names)
+            db.execute(QStringLiteral("DROP VIEW \"%1\"").arg(QString(name).replace(u'"', QStringLiteral("\"\""))));
+        db.executeScript(script);
+        db.executeScript(QStringLiteral("COMMIT"));
+    } catch (...) {
+        platform::ignoringErrors(platform::anyError, [&] { db.executeScript(QStringLiteral("ROLLBACK")); });
+        throw;
+    }
 }
 
 void createDatabase(const QString& path, const CreateOptions& options)

@@ -47,6 +47,13 @@ void createDatabase(const QString& path, const CreateOptions& options);
 // is missing. Failures (a read-only file) throw as VbError.
 void addMissingIndexes(platform::db::SqliteDatabase& db);
 
+// Makes the views of a database made by an earlier build those of views.sql:
+// when any differs, all are dropped and made again in one transaction. Data
+// stays as it is; nothing is written when they already match. Failures (a
+// read-only file, another connection writing) throw as VbError and leave the
+// views as they were.
+void refreshViews(platform::db::SqliteDatabase& db);
+
 // The text of one of the embedded SQL files: "tables.sql", "indexes.sql", "lookups.sql",
 // "views.sql", "parameter_queries.sql", "demo/demo.sql". Empty when there
 // is no such file.

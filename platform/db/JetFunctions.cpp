@@ -239,6 +239,16 @@ void fnPow(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultDouble(ctx, std::pow(a, b));
 }
 
+// An amount rounded on its decimal digits, halves away from zero: 0.605
+// (stored as 0.60499999…) gives 0.61.
+void fnRoundHalfAway(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const std::int32_t places = longOf(argv[1]);
+    if (places < 0 || places > 15)
+        throw VbError(vberr::InvalidProcedureCall);
+    resultDouble(ctx, ExactDecimal::fromDouble(numberOf(argv[0])).rounded(places).toDouble());
+}
+
 // ---- Format and strings ---------------------------------------------------
 
 void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -569,6 +579,7 @@ const Function kFunctions[] = {
     {"jet_intdiv", 2, 2, strict<fnIntDiv>},
     {"jet_mod", 2, 2, strict<fnMod>},
     {"jet_pow", 2, 2, strict<fnPow>},
+    {"jet_roundhalfaway", 2, 2, strict<fnRoundHalfAway>},
     {"jet_format", 1, 2, lenient<fnFormat>},
     {"jet_len", 1, 1, strict<fnLen>},
     {"jet_left", 2, 2, strict<fnLeft>},

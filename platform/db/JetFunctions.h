@@ -21,6 +21,10 @@
 // jet_intdiv(a, b)          "\": both rounded half to even to Long first
 // jet_mod(a, b)             Mod, rounded the same way; result has a's sign
 // jet_pow(a, b)             "^"
+// jet_roundhalfaway(x, n)  not Jet's: x rounded to n places (0 to 15) on its
+//                           shortest decimal form, halves away from zero
+//                           (0.605 -> 0.61, -0.605 -> -0.61); Jet SQL names it
+//                           RoundHalfAway
 // jet_format(v[, pattern])  Format (NULL pattern: none)
 // jet_len, jet_left, jet_right, jet_mid(s, start[, len]), jet_ucase,
 // jet_lcase, jet_trim, jet_ltrim, jet_rtrim, jet_instr([start, ]s, find),

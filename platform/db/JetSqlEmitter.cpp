@@ -38,6 +38,7 @@ constexpr FunctionName kFunctions[] = {
     {"first", "jet_first", true},
     {"last", "jet_last", true},
     {"format", "jet_format", false},
+    {"roundhalfaway", "jet_roundhalfaway", false},
     {"len", "jet_len", false},
     {"left", "jet_left", false},
     {"right", "jet_right", false},

@@ -627,6 +627,24 @@ ResultTable SqliteDatabase::query(const QString& sqliteSql, const std::vector<Va
     return table;
 }
 
+QStringList SqliteDatabase::statementsOf(const QString& script)
+{
+    QStringList statements;
+    QString pending;
+    for (const QString& line : script.split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (pending.isEmpty() && (trimmed.isEmpty() || trimmed.startsWith(QStringLiteral("--"))))
+            continue;
+        pending += line + u'\n';
+        if (!sqlite3_complete(pending.toUtf8().constData()))
+            continue;
+        QString statement = pending.trimmed();
+        pending.clear();
+        statements << statement.left(statement.lastIndexOf(u';')).trimmed();
+    }
+    return statements;
+}
+
 void SqliteDatabase::executeScript(const QString& script)
 {
     requireOpen();

@@ -43,6 +43,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <list>
 #include <vector>
@@ -83,6 +84,10 @@ public:
     ResultTable query(const QString& sqliteSql, const std::vector<Variant>& params = {});
     // Runs several statements separated by ";" (schema files). Not cached.
     void executeScript(const QString& script);
+    // The statements of such a script as SQLite keeps a schema object's text:
+    // each from its first word to its last character before the ";", with
+    // the comments and blank lines before it dropped and those inside kept.
+    static QStringList statementsOf(const QString& script);
 
     qint64 lastInsertRowId() const;
     bool inTransaction() const;

@@ -80,6 +80,7 @@ private:
     int columnOf(const db::ResultTable& table, const QString& field, int level);
     Variant fieldValue(const Control& control, int level);
     Variant aggregate(const Control& control, Scope scope);
+    Variant roundedSum(const Section& section, const Control& control, Scope scope);
     // Null when the control shows no picture.
     const QImage* pictureOf(const Control& control, int level);
     const QImage* keepPicture(QImage image);
@@ -383,7 +384,9 @@ void Paginator::emitControl(const Section& section, const Control& control, int 
     }
     case ControlKind::Function:
         item.kind = PageItem::Kind::Text;
-        item.text = Format(aggregate(control, scope), control.format);
+        item.text = Format(control.function == FunctionKind::RoundedSum ? roundedSum(section, control, scope)
+                                                                         : aggregate(control, scope),
+                           control.format);
         break;
     case ControlKind::Line: item.kind = PageItem::Kind::Line; break;
     case ControlKind::Box: item.kind = PageItem::Kind::Box; break;
@@ -490,6 +493,22 @@ Variant Paginator::aggregate(const Control& control, Scope scope)
             sum += ExactDecimal::fromDouble(CDbl(v));
     }
     return control.function == FunctionKind::Sum ? Variant(sum.toDouble()) : Variant(count);
+}
+
+Variant Paginator::roundedSum(const Section& section, const Control& control, Scope scope)
+{
+    ExactDecimal sum;
+    for (const QString& addend : control.addends) {
+        for (const Control& c : section.controls) {
+            if (c.name.compare(addend, Qt::CaseInsensitive) != 0)
+                continue;
+            const Variant v = aggregate(c, scope);
+            if (!v.isNull() && !v.isEmpty())
+                sum += ExactDecimal::fromDouble(CDbl(v)).rounded(control.addendPlaces);
+            break;
+        }
+    }
+    return Variant(sum.toDouble());
 }
 
 const QImage* Paginator::keepPicture(QImage image)

@@ -141,6 +141,16 @@ Control rptFunction(const QString& name, int left, int top, int width, int heigh
     return c;
 }
 
+Control rptRoundedSum(const QString& name, int left, int top, int width, int height, const QStringList& addends,
+                      int addendPlaces)
+{
+    Control c = makeControl(ControlKind::Function, name, left, top, width, height);
+    c.function = FunctionKind::RoundedSum;
+    c.addends = addends;
+    c.addendPlaces = addendPlaces;
+    return c;
+}
+
 Control rptLine(const QString& name, int left, int top, int width, int height)
 {
     return makeControl(ControlKind::Line, name, left, top, width, height);
@@ -329,6 +339,18 @@ void Layout::validate() const
         for (size_t j = 0; j < i; ++j)
             if (sameName(sections[j].name, s.name))
                 fail(QStringLiteral("hay dos secciones \"%1\"").arg(s.name));
+        for (const Control& c : s.controls) {
+            if (c.kind != ControlKind::Function || c.function != FunctionKind::RoundedSum)
+                continue;
+            for (const QString& addend : c.addends) {
+                const auto named = std::find_if(s.controls.begin(), s.controls.end(),
+                                                [&](const Control& o) { return sameName(o.name, addend); });
+                if (named == s.controls.end() || named->kind != ControlKind::Function ||
+                    named->function == FunctionKind::RoundedSum)
+                    fail(QStringLiteral("\"%1\" suma \"%2\", que no es una función de la sección \"%3\"")
+                             .arg(c.name, addend, s.name));
+            }
+        }
     }
     if (details != 1)
         fail(QStringLiteral("necesita una sección de detalle"));

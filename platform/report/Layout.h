@@ -43,6 +43,9 @@
 //   the section's current group: a group header or footer of level k covers
 //   the records under the current record of level k; the detail its own
 //   record; report and page sections every record. Shown through `format`.
+//   A rounded-sum function adds the functions of its own section named in
+//   `addends`, each rounded half away from zero to `addendPlaces` places
+//   first (an invoice's total from its base and VAT as they show).
 // - line: from (left, top) to (left + width, top + height): horizontal with
 //   height 0, vertical with width 0; thin and black.
 // - box: a rectangle or rounded rectangle with a thin border (`frameColor`,
@@ -71,7 +74,7 @@ enum class Alignment { Left = 0, Right = 1, Center = 2 };
 enum class PageBreak { None = 0, Before = 1, After = 2, BeforeAndAfter = 3 };
 enum class SectionKind { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, PageFooter, ReportFooter };
 enum class ControlKind { Label, Field, Function, Line, Box, Image };
-enum class FunctionKind { Sum, Count };
+enum class FunctionKind { Sum, Count, RoundedSum };
 enum class BoxShape { Rectangle, RoundedRectangle };
 
 struct FontSpec {
@@ -105,6 +108,8 @@ struct Control {
     QString dataField;
     QString format;                   // field, function
     FunctionKind function = FunctionKind::Sum;
+    QStringList addends;              // rounded-sum function
+    int addendPlaces = 2;
     BoxShape shape = BoxShape::Rectangle;
     QString picture;                  // image from a file or resource
 
@@ -129,6 +134,8 @@ Control rptField(const QString& name, int left, int top, int width, int height, 
                  const QString& dataMember = {});
 Control rptFunction(const QString& name, int left, int top, int width, int height, FunctionKind function,
                     const QString& dataField, const QString& dataMember = {});
+Control rptRoundedSum(const QString& name, int left, int top, int width, int height, const QStringList& addends,
+                      int addendPlaces = 2);
 Control rptLine(const QString& name, int left, int top, int width, int height);
 Control rptBox(const QString& name, int left, int top, int width, int height, BoxShape shape = BoxShape::Rectangle);
 Control rptImage(const QString& name, int left, int top, int width, int height, const QString& picture);

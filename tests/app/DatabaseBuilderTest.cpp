@@ -201,6 +201,40 @@ TEST_F(DatabaseBuilderTest, MakesTheWholeSchemaBehindTheDatabasePassword)
               QStringLiteral("3.3.1"));
 }
 
+TEST_F(DatabaseBuilderTest, AnEarlierBuildsViewsAreMadeAgainAndCurrentOnesLeftAlone)
+{
+    const QString path = pathOf("tarvo33.mdb");
+    schema::createDatabase(path, adminOptions());
+    const auto views = [](SqliteDatabase& db) {
+        return column(db, QStringLiteral("SELECT name || ': ' || sql FROM sqlite_schema WHERE type = 'view' ORDER BY name"));
+    };
+    const auto version = [](SqliteDatabase& db) { return column(db, QStringLiteral("PRAGMA schema_version")); };
+    SqliteDatabase db;
+    db.open(path, OpenMode::ReadWrite);
+    const QStringList current = views(db);
+    ASSERT_GT(current.size(), 20);
+    const QStringList before = version(db);
+    schema::refreshViews(db);
+    EXPECT_EQ(version(db), before) << "nothing written when the views match";
+
+    // An earlier build's base view, and a view this build no longer has.
+    db.executeScript(QStringLiteral("DROP VIEW CONS_FACTURAS_PAGADOR_BASE_COMPLETA;"
+                                    "CREATE VIEW CONS_FACTURAS_PAGADOR_BASE_COMPLETA AS SELECT 1 AS TOTAL;"
+                                    "CREATE VIEW CONS_ANTIGUA AS SELECT 2 AS X;"));
+    const QStringList stale = views(db);
+    db.close();
+
+    SqliteDatabase readOnly;
+    readOnly.open(path, OpenMode::ReadOnly);
+    EXPECT_THROW(schema::refreshViews(readOnly), VbError);
+    EXPECT_EQ(views(readOnly), stale) << "a file that cannot be written keeps its views";
+    readOnly.close();
+
+    db.open(path, OpenMode::ReadWrite);
+    schema::refreshViews(db);
+    EXPECT_EQ(views(db), current);
+}
+
 TEST_F(DatabaseBuilderTest, TheAdminPasswordIsKeptOnlyAsAHash)
 {
     const QString path = pathOf("tarvo33.mdb");

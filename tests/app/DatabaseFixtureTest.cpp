@@ -48,7 +48,8 @@ TEST(DatabaseFixture, BuildsARunWithInvoicesThatGoesWithItsRun)
         "SELECT NUMFACTUR, TOTAL FROM CONS_FACTURAS_PAGADOR_BASE_COMPLETA ORDER BY NUMFACTUR");
     ASSERT_EQ(invoices.rowCount(), 2);
     EXPECT_EQ(CStr(invoices.value(0, 0)), QStringLiteral("C0001FACT1200001"));
-    EXPECT_NEAR(platform::CDbl(invoices.value(0, 1)), (5.5 * 20 + 1.25 * 2) * 1.07, 1e-9);
+    // Base 112,50 and VAT 7,875 shown 7,88: the total is the two added.
+    EXPECT_NEAR(platform::CDbl(invoices.value(0, 1)), 112.50 + 7.88, 1e-9);
 
     EXPECT_EQ(connection.executeAction("DELETE FROM FACTURACION WHERE COD_EMPRESA='E01' AND COD_CTO='C0001' AND "
                                        "ANYO_FACT='12' AND NUM_FACT='0001'"),

@@ -337,8 +337,9 @@ TEST_F(EstadosAccionesTest, MarkingSentReceiptsAsksFirstSayingHowMany)
             prompts->expect(report(c.valor ? "ACTIVADO" : "DESACTIVADO", c.changed), mb::OKOnly | mb::Information,
                             kTitle, mb::OK);
         EXPECT_EQ(B::ActualizaRecibosProxRemesa(kRunCriterion, grid), c.changed);
-        if (c.answer == mb::No)
+        if (c.answer == mb::No) {
             EXPECT_EQ(marks(), before);
+        }
         EXPECT_EQ(prompts->pendingAnswers(), 0u);
     }
     EXPECT_EQ(R::pregunta(2, R::Operacion::CambiarRecibos),

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <limits>
 
 namespace B = billing;
@@ -151,7 +153,9 @@ TEST(TotalesFacturaSQL, PerRowBuilderTexts)
     const QString vat = ex + "0, " + inc + "(" + A + "/(1+" + R + ")*" + R + "), ((" + A + ")*" + R + ")))";
     const QString total = ex + "(" + A + "), " + inc + "(" + A + "), ((" + A + ")+(" + A + ")*" + R + ")))";
     EXPECT_EQ(B::GeneraSQLTotalesDetallesFacturaPorSQL("K", "F", "L", true).toStdString(),
-              ("Sum(" + base + ") AS IMPORTE, \rSum(" + vat + ") AS IVA, \rSum(" + total + ") AS TOTAL").toStdString());
+              ("Sum(" + base + ") AS IMPORTE, \rSum(" + vat + ") AS IVA, \rRoundHalfAway(RoundHalfAway(Sum(" + base +
+               "), 2)+RoundHalfAway(Sum(" + vat + "), 2), 2) AS TOTAL")
+                  .toStdString());
     EXPECT_EQ(B::GeneraSQLTotalesDetallesFacturaPorSQL("K", "F", "L", false).toStdString(),
               (base + " AS IMPORTE, \r" + vat + " AS IVA, \r" + total + " AS TOTAL").toStdString());
 }
@@ -220,11 +224,16 @@ TEST(TotalesFacturaSQL, SqlSumsEqualInMemoryTotals)
                 rs->MoveNext();
             }
             EXPECT_GE(rows, 1);
-            // The SQL sums hold each line as Currency: four decimals.
             const double currency = 0.00005 * static_cast<double>(lines.size());
             EXPECT_NEAR(sb, base, currency);
             EXPECT_NEAR(sv, vat, currency);
-            EXPECT_NEAR(st, total, currency);
+            if (sql.startsWith(QStringLiteral("SELECT ") + perRow)) {
+                // Summed: the total is base and VAT, each rounded to cents, added.
+                const auto cents = [](double v) { return std::round(v * 100.0 + (v < 0 ? -1e-9 : 1e-9)) / 100.0; };
+                EXPECT_NEAR(st, cents(base) + cents(vat), 1e-9);
+            } else {
+                EXPECT_NEAR(st, total, currency);
+            }
         }
     }
 }

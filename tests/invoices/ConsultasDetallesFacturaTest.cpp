@@ -75,7 +75,9 @@ TEST(ConsultasDetallesFactura, EachLineTakesItsAmountsFromTheRunsFlagsAndTheTota
         EXPECT_NEAR(numero(*totales, "SumaDeNUNID_FACTPAGDET"), 4, 1e-9);
         EXPECT_NEAR(numero(*totales, "SumaDeIMPORTE"), 2 * c.importe, 1e-9);
         EXPECT_NEAR(numero(*totales, "SumaDeIVA"), 2 * c.iva, 1e-9);
-        EXPECT_NEAR(numero(*totales, "SumaDeTOTAL"), 2 * c.total, 1e-9);
+        // The base and VAT sums, each rounded to cents, added.
+        const auto cents = [](double v) { return std::round(v * 100.0) / 100.0; };
+        EXPECT_NEAR(numero(*totales, "SumaDeTOTAL"), cents(2 * c.importe) + cents(2 * c.iva), 1e-9);
         EXPECT_EQ(platform::CStr(totales->value(QStringLiteral("NIF_PAG"))), testsupport::kPayer);
     }
 }
@@ -165,7 +167,7 @@ TEST(ConsultasDetallesFactura, TheTotalsRowAddsManyHalfCentLinesExactly)
     ASSERT_EQ(totales->RecordCount(), 1);
     EXPECT_EQ(numero(*totales, "SumaDeIMPORTE"), 50.5);
     EXPECT_EQ(numero(*totales, "SumaDeIVA"), 10.605);
-    EXPECT_EQ(numero(*totales, "SumaDeTOTAL"), 61.105);
+    EXPECT_EQ(numero(*totales, "SumaDeTOTAL"), 61.11); // 50,50 + 10,61
     const QString shown = QStringLiteral("#,##0.00 €");
     EXPECT_EQ(platform::Format(totales->value(QStringLiteral("SumaDeIVA")), shown), QStringLiteral("10,61 €"));
     EXPECT_EQ(platform::Format(totales->value(QStringLiteral("SumaDeTOTAL")), shown), QStringLiteral("61,11 €"));

@@ -87,10 +87,12 @@ TEST_F(FacturasClienteTest, LinesGroupedByDiningRoomWithSubtotalsInThreeDecimals
         QStringList rooms, subtotals, amounts;
         const char *base, *vat, *total;
     };
+    // The total is base and VAT as they show, added (21,38 + 1,50, where the
+    // exact 22,87125 alone would show 22,87).
     const Page pages[] = {
         {{"COMEDOR A", "COMEDOR B"}, {"15,375 €", "6,000 €"}, {"10,125 €", "5,250 €", "6,000 €"}, "21,38 €", "1,50 €",
-         "22,87 €"},
-        {{"COMEDOR A"}, {"15,375 €"}, {"10,125 €", "5,250 €"}, "15,38 €", "1,08 €", "16,45 €"},
+         "22,88 €"},
+        {{"COMEDOR A"}, {"15,375 €"}, {"10,125 €", "5,250 €"}, "15,38 €", "1,08 €", "16,46 €"},
     };
     for (int p = 0; p < 2; ++p) {
         SCOPED_TRACE(p);

@@ -176,11 +176,13 @@ TEST_F(FacturasPagadorTest, HalfCentTotalsRoundUpHoweverManyLinesMakeThem)
     }
 }
 
-TEST_F(FacturasPagadorTest, AGeneratedRunPrintsEachInvoiceRoundedOnceSoBasePlusVatIsTheTotal)
+TEST_F(FacturasPagadorTest, AGeneratedRunPrintsBaseAndVatRoundedOnceAndTheirSumAsTheTotal)
 {
     // Prices with 21 % VAT included (0,49 / 1,70 / 2,91 / 4,12, ten lines
-    // of 0,17 and a credit): the base is no four-place amount, and each
-    // printed figure is its exact sum rounded once.
+    // of 0,17 and a credit): the base is no four-place amount. VAT added to
+    // three-decimal amounts (0,595, 0,605, 1,5 h at 15,55, credits): base
+    // and VAT round up apart. Base and VAT print their exact sums rounded
+    // once; the total and the amount to pay print the two added.
     testsupport::anadeContratosImportes(db);
     billing::setDialogoNumeracion([](const billing::PeticionNumeracion& request) {
         app::Globales::AnyoFacturaSeleccionado = request.anyo;
@@ -188,33 +190,39 @@ TEST_F(FacturasPagadorTest, AGeneratedRunPrintsEachInvoiceRoundedOnceSoBasePlusV
         app::Globales::NumFacturaUsuarioSeleccionado = QStringLiteral("-1");
     });
     platform::ScopedClock clock{platform::DateValue(QDate(2012, 2, 5), QTime(10, 30))};
-    {
+    const auto& runs = testsupport::importesEsperados();
+    for (const auto& expected : {runs[0], runs[1]}) {
+        SCOPED_TRACE(expected.contrato.toStdString());
+        {
+            ScriptedPrompts prompts;
+            prompts->answer(platform::mb::No); // the summary
+            prompts->answer(platform::mb::No); // the run window
+            std::int16_t year = 2012;
+            std::uint8_t month = 1;
+            ASSERT_TRUE(billing::GeneraFacturacion(testsupport::kCompany, expected.contrato,
+                                                   QStringLiteral("MENSUAL"), year, month));
+        }
         ScriptedPrompts prompts;
-        prompts->answer(platform::mb::No); // the summary
-        prompts->answer(platform::mb::No); // the run window
-        std::int16_t year = 2012;
-        std::uint8_t month = 1;
-        ASSERT_TRUE(billing::GeneraFacturacion(testsupport::kCompany, testsupport::kContract,
-                                               QStringLiteral("MENSUAL"), year, month));
+        const Mostrado* shown = print(QStringLiteral("factura"),
+                                      QString(kRemesa1).replace(testsupport::kContract, expected.contrato),
+                                      expected.contrato);
+        ASSERT_NE(shown, nullptr);
+        const Document& doc = shown->documento;
+        int page = 0;
+        for (const auto& invoice : expected.facturas) {
+            SCOPED_TRACE(invoice[2]);
+            while (page < doc.pageCount() && doc.textsOf(page, "Función3").isEmpty())
+                ++page;
+            ASSERT_LT(page, doc.pageCount());
+            const QString total = QString::fromUtf8(invoice[2]) + " €";
+            EXPECT_EQ(doc.textsOf(page, "Función1"), QStringList{QString::fromUtf8(invoice[0]) + " €"});
+            EXPECT_EQ(doc.textsOf(page, "Función2"), QStringList{QString::fromUtf8(invoice[1]) + " €"});
+            EXPECT_EQ(doc.textsOf(page, "Función3"), QStringList{total});
+            EXPECT_EQ(doc.textsOf(page, "Texto5"), QStringList{total}) << "the amount to pay";
+            ++page;
+        }
     }
     billing::setDialogoNumeracion({});
-    ScriptedPrompts prompts;
-    const Mostrado* shown = print(QStringLiteral("factura"), kRemesa1);
-    ASSERT_NE(shown, nullptr);
-    const Document& doc = shown->documento;
-    const auto& expected = testsupport::importesEsperados().front();
-    ASSERT_EQ(expected.contrato, testsupport::kContract);
-    int page = 0;
-    for (const auto& invoice : expected.facturas) {
-        SCOPED_TRACE(invoice[2]);
-        while (page < doc.pageCount() && doc.textsOf(page, "Función3").isEmpty())
-            ++page;
-        ASSERT_LT(page, doc.pageCount());
-        EXPECT_EQ(doc.textsOf(page, "Función1"), QStringList{QString::fromUtf8(invoice[0]) + " €"});
-        EXPECT_EQ(doc.textsOf(page, "Función2"), QStringList{QString::fromUtf8(invoice[1]) + " €"});
-        EXPECT_EQ(doc.textsOf(page, "Función3"), QStringList{QString::fromUtf8(invoice[2]) + " €"});
-        ++page;
-    }
 }
 
 TEST_F(FacturasPagadorTest, TheStationeryTwinPrintsNoLetterheadNorFooterTexts)

@@ -42,11 +42,12 @@ protected:
     void TearDown() override { testsupport::disconnectProgram(); }
 
     // What the printing showed; null when it showed nothing.
-    const Mostrado* print(const QString& tipo, const QString& criterio)
+    const Mostrado* print(const QString& tipo, const QString& criterio,
+                          const QString& deContrato = testsupport::kContract)
     {
         QString t = tipo;
         QString empresa = testsupport::kCompany;
-        QString contrato = testsupport::kContract;
+        QString contrato = deContrato;
         QString c = criterio;
         QString orden;
         const size_t before = informes.mostrados().size();

@@ -1,8 +1,9 @@
 // A generated run's amounts read back from what the program shows and
 // writes: the generation summary, the run's invoice list (the grid and
 // FAC_LIS_ show its values) and its totals, and the FAC_DET_ file's lines.
-// Every figure is the exact sum of its values rounded once, base + VAT is
-// the total, and the lines of an invoice add up to its row in the list.
+// Base and VAT are the exact sums of their values rounded once, the total
+// is those two figures added, and the lines of an invoice add up to its row
+// in the list.
 
 #include "runs/ExportaFacturacion.h"
 #include "runs/ListaFacturasPagador.h"
@@ -95,7 +96,7 @@ void expectAddsUp(const QStringList& figures)
     EXPECT_EQ(cents(figures[0]) + cents(figures[1]), cents(figures[2])) << figures.join(u' ').toStdString();
 }
 
-TEST_F(ImportesFacturacionTest, EachFigureIsTheExactSumRoundedOnceAndTheyAddUp)
+TEST_F(ImportesFacturacionTest, BaseAndVatAreTheExactSumsRoundedOnceAndTheTotalIsTheirSum)
 {
     for (const testsupport::ImportesEsperados& run : testsupport::importesEsperados()) {
         SCOPED_TRACE(run.contrato.toStdString());
@@ -107,6 +108,7 @@ TEST_F(ImportesFacturacionTest, EachFigureIsTheExactSumRoundedOnceAndTheyAddUp)
             runs::consultaFacturasPagador(QStringLiteral("E01"), run.contrato, QStringLiteral("12"), QStringLiteral("0001")));
         ASSERT_EQ(list->RecordCount(), static_cast<int>(run.facturas.size()));
         std::map<QString, std::array<double, 3>> listed;
+        std::map<QString, double> totalOf; // by the invoice's stored number
         QStringList numbers;
         for (const auto& invoice : run.facturas) {
             const std::array<double, 3> values = {platform::CDbl(list->value(QStringLiteral("IMPORTE"))),
@@ -115,12 +117,25 @@ TEST_F(ImportesFacturacionTest, EachFigureIsTheExactSumRoundedOnceAndTheyAddUp)
             const QString number = platform::CStr(list->value(QStringLiteral("NUMERO_FACTPAG")));
             numbers << number;
             listed[number] = values;
+            totalOf[platform::CStr(list->value(QStringLiteral("NUMFACT_FACTPAG")))] = values[2];
             SCOPED_TRACE(number.toStdString());
             const QStringList figures = {shown(values[0]), shown(values[1]), shown(values[2])};
             EXPECT_EQ(figures, (QStringList{invoice[0], invoice[1], invoice[2]}));
             expectAddsUp(figures);
             list->MoveNext();
         }
+        // The receipts charge what the invoices show.
+        auto receipts = harness.db().connection().Execute(
+            QStringLiteral("SELECT NUMFACT_FACTPAG, [IMP] FROM [CONS_RECIBO_DETALLES-AGRUPADO] WHERE COD_CTO='%1'")
+                .arg(run.contrato));
+        int charged = 0;
+        for (; !receipts->isEOF(); receipts->MoveNext(), ++charged) {
+            const QString number = platform::CStr(receipts->value(QStringLiteral("NUMFACT_FACTPAG")));
+            SCOPED_TRACE(number.toStdString());
+            ASSERT_EQ(totalOf.count(number), 1u);
+            EXPECT_EQ(platform::CDbl(receipts->value(QStringLiteral("IMP"))), totalOf[number]);
+        }
+        EXPECT_EQ(charged, static_cast<int>(run.facturas.size()));
         const runs::TotalesFacturas totals = runs::sumaTotalesFacturas(list.get());
         EXPECT_EQ((QStringList{shown(totals.importe), shown(totals.iva), shown(totals.total)}), expectedRun)
             << "the list's totals";
@@ -150,12 +165,15 @@ TEST_F(ImportesFacturacionTest, EachFigureIsTheExactSumRoundedOnceAndTheyAddUp)
         for (const QString& number : numbers) {
             SCOPED_TRACE(number.toStdString());
             ASSERT_EQ(lines.count(number), 1u);
-            for (std::size_t k = 0; k < 3; ++k) {
+            for (std::size_t k = 0; k < 2; ++k) {
                 const ExactDecimal fromLines = lines[number][k];
                 const ExactDecimal fromList = ExactDecimal::fromDouble(listed[number][k]);
                 EXPECT_EQ(fromLines.rounded(2), fromList.rounded(2));
                 EXPECT_NEAR(fromLines.toDouble(), listed[number][k], 1e-12);
             }
+            // The list's total is the lines' base and VAT as they show.
+            EXPECT_EQ(lines[number][0].rounded(2) + lines[number][1].rounded(2),
+                      ExactDecimal::fromDouble(listed[number][2]));
         }
     }
 }

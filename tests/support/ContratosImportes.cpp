@@ -59,6 +59,15 @@ void anadeContratosImportes(DatabaseFixture& db)
     anadeUsuario(db, c2, 1, {{"Q595", 1, {}}});
     anadeUsuario(db, c2, 2, {{"Q595", 2, {}}});
     anadeUsuario(db, c2, 3, {{"Q595", 1, -0.595}});
+    // Where base and VAT round up from their exact sums, the total is the
+    // two rounded figures added: 0,605 is 0,61 + 0,13 = 0,74 (its exact
+    // total 0,73205 alone would show 0,73); an hour and a half at 15,55.
+    db.addConcept({.contract = c2, .code = QStringLiteral("Q605"), .price = 0.605});
+    db.addConcept({.contract = c2, .code = QStringLiteral("H1555"), .price = 15.55});
+    anadeUsuario(db, c2, 4, {{"Q605", 1, {}}});
+    anadeUsuario(db, c2, 5, {{"Q605", 101, {}}});
+    anadeUsuario(db, c2, 6, {{"Q605", 1, -0.605}});
+    anadeUsuario(db, c2, 7, {{"H1555", 1.5, {}}});
 
     const QString c3 = QStringLiteral("C0003");
     db.addConcept({.contract = c3, .code = QStringLiteral("P170"), .price = 1.70});
@@ -76,8 +85,15 @@ const std::vector<ImportesEsperados>& importesEsperados()
           {"1,40", "0,30", "1,70"},
           {"-1,40", "-0,30", "-1,70"}},
          {"7,62", "1,60", "9,22"}},
-        {QStringLiteral("C0002"), {{"0,60", "0,12", "0,72"}, {"1,19", "0,25", "1,44"}, {"-0,60", "-0,12", "-0,72"}},
-         {"1,19", "0,25", "1,44"}},
+        {QStringLiteral("C0002"),
+         {{"0,60", "0,12", "0,72"},
+          {"1,19", "0,25", "1,44"},
+          {"-0,60", "-0,12", "-0,72"},
+          {"0,61", "0,13", "0,74"},
+          {"61,11", "12,83", "73,94"},
+          {"-0,61", "-0,13", "-0,74"},
+          {"23,33", "4,90", "28,23"}},
+         {"85,62", "17,98", "103,60"}},
         {QStringLiteral("C0003"), {{"5,10", "0,00", "5,10"}}, {"5,10", "0,00", "5,10"}},
     };
     return esperados;

@@ -149,8 +149,17 @@ TEST_F(JetSqlTest, Arithmetic)
         {"SELECT jet_mod(5.5, 2)", "i:0"},
         {"SELECT jet_pow(2, 10)", "r:1024"},
         {"SELECT jet_pow(4, 0.5)", "r:2"},
+        // Halves away from zero on the decimal digits, not on the stored double.
+        {"SELECT jet_roundhalfaway(0.605, 2)", "r:0.61"},
+        {"SELECT jet_roundhalfaway(-0.605, 2)", "r:-0.61"},
+        {"SELECT jet_roundhalfaway(1.005, 2)", "r:1.01"},
+        {"SELECT jet_roundhalfaway(0.12705, 2)", "r:0.13"},
+        {"SELECT jet_roundhalfaway(0.6049, 2)", "r:0.6"},
+        {"SELECT jet_roundhalfaway('2,5', 0)", "r:3"},
+        {"SELECT jet_roundhalfaway(NULL, 2)", "NULL"},
     });
     expectErrors({
+        {"SELECT jet_roundhalfaway(1, -1)", "Argumento o llamada a procedimiento no válida"},
         {"SELECT jet_div(1, 0)", "División por cero"},
         {"SELECT jet_intdiv(1, 0)", "División por cero"},
         {"SELECT jet_mod(1, 0.4)", "División por cero"}, // 0.4 rounds to 0

@@ -355,10 +355,10 @@ TEST(JetSqlTranslation, Functions)
          R"sql(jet_last("X") AS "Expr1007" FROM "T")sql"},
         {"Format and names passed through",
          R"sql(SELECT Format([N_MES],"00") & "-" & [NOMBRE_MES] AS NUMNOMBRE_MES, )sql"
-         R"sql(format(PRECIO_CONCEPTO,'#,##0.00 €'), Round(X, 2), MyFunc(X) FROM MESES)sql",
+         R"sql(format(PRECIO_CONCEPTO,'#,##0.00 €'), Round(X, 2), MyFunc(X), RoundHalfAway(Sum(X), 2) FROM MESES)sql",
          R"sql(SELECT jet_concat(jet_concat(jet_format("N_MES", '00'), '-'), "NOMBRE_MES") AS "NUMNOMBRE_MES", )sql"
          R"sql(jet_format("PRECIO_CONCEPTO", '#,##0.00 €') AS "Expr1000", Round("X", 2) AS "Expr1001", )sql"
-         R"sql(MyFunc("X") AS "Expr1002" FROM "MESES")sql"},
+         R"sql(MyFunc("X") AS "Expr1002", jet_roundhalfaway(jet_sum("X"), 2) AS "Expr1003" FROM "MESES")sql"},
     });
 }
 

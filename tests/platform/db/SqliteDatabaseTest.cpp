@@ -402,3 +402,23 @@ TEST(SqliteDatabaseClosedTest, UseWhileClosedIsAnError)
     EXPECT_EQ(thrownBy([&] { db.execute(QStringLiteral("SELECT 1")); }).number(), 3704);
     EXPECT_FALSE(db.inTransaction());
 }
+
+TEST_F(SqliteDatabaseTest, AScriptsStatementsReadAsSqliteKeepsThem)
+{
+    const QString script = QStringLiteral(
+        "-- Views.\n"
+        "\n"
+        "CREATE VIEW A AS\n"
+        "SELECT 1 AS X, ';' AS Y -- a comment; inside\n"
+        "FROM T;\n"
+        "-- ---\n"
+        "CREATE VIEW B AS SELECT 2;\n"
+        "   INSERT INTO T VALUES (3)  ;  \n");
+    EXPECT_EQ(SqliteDatabase::statementsOf(script),
+              QStringList({"CREATE VIEW A AS\nSELECT 1 AS X, ';' AS Y -- a comment; inside\nFROM T",
+                           "CREATE VIEW B AS SELECT 2", "INSERT INTO T VALUES (3)"}));
+    // The text SQLite keeps for a view is the statement as read.
+    db.executeScript(QStringLiteral("CREATE TABLE T (N INTEGER);") + script);
+    EXPECT_EQ(db.query(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'A'")).value(0, 0).stringValue(),
+              SqliteDatabase::statementsOf(script).first());
+}

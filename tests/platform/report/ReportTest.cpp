@@ -400,6 +400,21 @@ TEST_F(ReportSample, FieldsShowTheirFormatsAndFunctionsSumTheirGroup)
     EXPECT_EQ(doc.find(QStringLiteral("linFactura")).front().second->rect, QRect(8800, 1900, 0, 1100));
 }
 
+TEST_F(ReportSample, ARoundedSumAddsItsFunctionsAsTheyShow)
+{
+    // The first invoice's lines add up to 134,583: shown 134,58, twice
+    // 269,16 (the exact 269,166 would show 269,17).
+    layout_.section(QStringLiteral("FACTURAS_Footer"))
+        .add(rptRoundedSum(QStringLiteral("fnDoble"), 0, 500, 2000, 240, {QStringLiteral("FNTOTAL"), QStringLiteral("fnTotal")})
+                 .formatted(QStringLiteral("#,##0.00 €")));
+    layout_.section(QStringLiteral("FACTURAS_Footer"))
+        .add(rptRoundedSum(QStringLiteral("fnEnteros"), 2000, 500, 1000, 240, {QStringLiteral("fnTotal"), QStringLiteral("fnLineas")}, 0)
+                 .formatted(QStringLiteral("0.000")));
+    const Document doc = layOutSample();
+    EXPECT_EQ(allTexts(doc, QStringLiteral("fnDoble")), QStringList({"269,16 €", "2.529,00 €"}));
+    EXPECT_EQ(allTexts(doc, QStringLiteral("fnEnteros")), QStringList({"138,000", "1267,000"}));
+}
+
 TEST_F(ReportSample, TheLaunchersFilterAndSortDecideWhatPrintsInWhatOrder)
 {
     struct Case {
@@ -540,6 +555,11 @@ TEST_F(ReportSample, TheDataAndLayoutErrorsReachTheCaller)
         {"a level without its group sections", [](Layout& l) { l.levels << "MAS"; }, 0, ""},
         {"sections out of order",
          [](Layout& l) { std::swap(l.sections[0], l.sections[1]); }, 0, ""},
+        {"a rounded sum of a function of another section",
+         [](Layout& l) {
+             l.section("FACTURAS_Footer").add(rptRoundedSum("fnSuma", 0, 500, 1000, 240, {"fnTotal", "fnEmpresa"}));
+         },
+         0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
