@@ -42,19 +42,15 @@ QString texto(const Variant& valor) { return platform::textOrEmpty(valor); }
 
 } // namespace
 
-std::optional<Ilegible> primero(const QString& empresa, const QString& contrato, const QString& anyo,
-                                const QString& numFact)
+namespace {
+
+// The first such value among the invoices `seleccion` (over F, the invoices)
+// picks, with its parameters.
+std::optional<Ilegible> buscaPrimero(const QString& seleccion, const std::vector<Variant>& parametros)
 {
     platform::db::Connection& tarvo = app::DataEnv::TARVO();
     if (tarvo.State() == platform::db::adStateClosed)
         app::DataEnv::openTARVO();
-    QString seleccion = QStringLiteral("F.COD_EMPRESA = ?1 AND F.COD_CTO = ?2");
-    std::vector<Variant> parametros{Variant(empresa), Variant(contrato)};
-    if (!numFact.isEmpty()) {
-        seleccion += QStringLiteral(" AND F.ANYO_FACTPAG = ?3 AND F.NUM_FACT = ?4");
-        parametros.emplace_back(anyo);
-        parametros.emplace_back(numFact);
-    }
     const QString orden = QStringLiteral(" ORDER BY F.ANYO_FACTPAG, F.NUMFACT_FACTPAG, F.LETRA_FACTPAG, "
                                          "F.NUMFACTUSU_FACTPAG");
 
@@ -90,6 +86,35 @@ std::optional<Ilegible> primero(const QString& empresa, const QString& contrato,
     return hallado;
 }
 
+void avisa(const Ilegible& ilegible, Operacion operacion)
+{
+    platform::MsgBox(mensaje(ilegible, operacion), platform::mb::Critical + platform::mb::OKOnly, app::appTitle());
+}
+
+} // namespace
+
+std::optional<Ilegible> primero(const QString& empresa, const QString& contrato, const QString& anyo,
+                                const QString& numFact)
+{
+    QString seleccion = QStringLiteral("F.COD_EMPRESA = ?1 AND F.COD_CTO = ?2");
+    std::vector<Variant> parametros{Variant(empresa), Variant(contrato)};
+    if (!numFact.isEmpty()) {
+        seleccion += QStringLiteral(" AND F.ANYO_FACTPAG = ?3 AND F.NUM_FACT = ?4");
+        parametros.emplace_back(anyo);
+        parametros.emplace_back(numFact);
+    }
+    return buscaPrimero(seleccion, parametros);
+}
+
+std::optional<Ilegible> primeroDeFactura(const QString& empresa, const QString& contrato, const QString& anyo,
+                                         const QString& numero, const QString& letra, const QString& numeroUsuario)
+{
+    return buscaPrimero(QStringLiteral("F.COD_EMPRESA = ?1 AND F.COD_CTO = ?2 AND F.ANYO_FACTPAG = ?3 AND "
+                                       "F.NUMFACT_FACTPAG = ?4 AND F.LETRA_FACTPAG = ?5 AND F.NUMFACTUSU_FACTPAG = ?6"),
+                        {Variant(empresa), Variant(contrato), Variant(anyo), Variant(numero), Variant(letra),
+                         Variant(numeroUsuario)});
+}
+
 QString mensaje(const Ilegible& ilegible, Operacion operacion)
 {
     const QString donde = ilegible.linea ? QStringLiteral(" de su línea ") + QString::number(*ilegible.linea)
@@ -108,10 +133,18 @@ bool rechaza(const QString& empresa, const QString& contrato, const QString& any
              Operacion operacion)
 {
     const std::optional<Ilegible> ilegible = primero(empresa, contrato, anyo, numFact);
-    if (!ilegible)
-        return false;
-    platform::MsgBox(mensaje(*ilegible, operacion), platform::mb::Critical + platform::mb::OKOnly, app::appTitle());
-    return true;
+    if (ilegible)
+        avisa(*ilegible, operacion);
+    return ilegible.has_value();
+}
+
+bool rechazaFactura(const QString& empresa, const QString& contrato, const QString& anyo, const QString& numero,
+                    const QString& letra, const QString& numeroUsuario, Operacion operacion)
+{
+    const std::optional<Ilegible> ilegible = primeroDeFactura(empresa, contrato, anyo, numero, letra, numeroUsuario);
+    if (ilegible)
+        avisa(*ilegible, operacion);
+    return ilegible.has_value();
 }
 
 } // namespace billing::DatosIlegibles

@@ -28,6 +28,11 @@ struct Ilegible {
 std::optional<Ilegible> primero(const QString& empresa, const QString& contrato, const QString& anyo,
                                 const QString& numFact);
 
+// The same within one invoice (run year ANYO_FACTPAG, NUMFACT_FACTPAG,
+// LETRA_FACTPAG, NUMFACTUSU_FACTPAG).
+std::optional<Ilegible> primeroDeFactura(const QString& empresa, const QString& contrato, const QString& anyo,
+                                         const QString& numero, const QString& letra, const QString& numeroUsuario);
+
 enum class Operacion { Remesa, Impresion };
 
 // The refusal of the operation for that value.
@@ -36,5 +41,7 @@ QString mensaje(const Ilegible& ilegible, Operacion operacion);
 // True, after the critical box, when the run holds such a value.
 bool rechaza(const QString& empresa, const QString& contrato, const QString& anyo, const QString& numFact,
              Operacion operacion);
+bool rechazaFactura(const QString& empresa, const QString& contrato, const QString& anyo, const QString& numero,
+                    const QString& letra, const QString& numeroUsuario, Operacion operacion);
 
 } // namespace billing::DatosIlegibles

@@ -1,6 +1,7 @@
 #include "invoices/ImprimeFacturaPagador.h"
 
 #include "app/LibraryObjects.h"
+#include "billing/DatosIlegibles.h"
 #include "billing/ImprimirFacturas.h"
 #include "platform/Forms.h"
 #include "platform/IgnoringErrors.h"
@@ -37,6 +38,9 @@ QString criterioImpresionFactura(const ClaveFacturaPagador& clave)
 
 void imprimeFacturaPagador(const ClaveFacturaPagador& clave, int tipoDocumento)
 {
+    if (billing::DatosIlegibles::rechazaFactura(clave.empresa, clave.contrato, clave.anyo, clave.numero, clave.letra,
+                                                clave.numeroUsuario, billing::DatosIlegibles::Operacion::Impresion))
+        return;
     QString tipo = tipoImpresionFactura(tipoDocumento);
     QString empresa = clave.empresa;
     QString contrato = clave.contrato;

@@ -6,6 +6,7 @@
 #include "app/FBDatos.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
+#include "billing/DatosIlegibles.h"
 #include "billing/ImprimirFacturas.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
@@ -328,6 +329,11 @@ void frmFACTURACION_LISTA::ImprimeInforme(const QString& anyo, const QString& nu
         QString tipo = imp->tipo;
         QString empresa = txtEmpresa_->Text();
         QString contrato = dcmContrato_->BoundText();
+        // Client invoices are not made of the payer invoices' stored values.
+        if (tipo != QStringLiteral("FacturaCliente") &&
+            billing::DatosIlegibles::rechaza(empresa, contrato, anyo, numero,
+                                             billing::DatosIlegibles::Operacion::Impresion))
+            return;
         QString criterio = imp->criterio;
         QString orden;
         billing::ImprimirFacturas(tipo, empresa, contrato, criterio, orden);

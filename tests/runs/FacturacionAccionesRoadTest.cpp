@@ -13,6 +13,7 @@
 
 #include "app/Globales.h"
 #include "billing/GeneraFacturacion.h"
+#include "invoices/ImprimeFacturaPagador.h"
 #include "billing/PideNumFacturacion.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
@@ -239,6 +240,83 @@ TEST_F(FacturacionAccionesRoadTest, TheListOpensTheGeneratedRunAndItsActionsWork
     ASSERT_EQ(informes.mostrados().size(), 1u);
     EXPECT_EQ(informes.mostrados().back().informe, QStringLiteral("DRFacturasPagador"));
     EXPECT_TRUE(informes.mostrados().back().filtro.contains(QStringLiteral("C0101")));
+}
+
+TEST_F(FacturacionAccionesRoadTest, StoredTextInANumberRefusesPrintingFromEveryWindowNamingTheInvoice)
+{
+    harness.expect(QStringLiteral("Facturas de Pagadores generadas correctamente\r\r¿Desea ver el resumen?"),
+                   mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::No);
+    harness.expect(QStringLiteral("¿Desea editar la facturación generada?"), mb::YesNo | mb::Question, kTitle, mb::No);
+    std::int16_t year = 2026;
+    std::uint8_t month = 10;
+    ASSERT_TRUE(billing::GeneraFacturacion(QStringLiteral("SAB"), QStringLiteral("C0101"), QStringLiteral("MENSUAL"),
+                                           year, month));
+    const QStringList numbers = column("NUMFACT_FACTPAG");
+    ASSERT_GE(numbers.size(), 2);
+    const QString broken = numbers[1];
+    const auto first = harness.db().connection().Execute(
+        QStringLiteral("SELECT P.NUMFACTUSU_FACTPAG, P.COD_USU, P.ANYO_FACTPAG, P.LETRA_FACTPAG, Min(D.ORDEN_FACTPAGDET) "
+                       "FROM FACTURAS_PAGADORES AS P INNER JOIN FACTURAS_PAGADORES_DETALLES AS D ON "
+                       "P.COD_EMPRESA = D.COD_EMPRESA AND P.COD_CTO = D.COD_CTO AND P.ANYO_FACTPAG = D.ANYO_FACTPAG "
+                       "AND P.NUMFACT_FACTPAG = D.NUMFACT_FACTPAG WHERE P.COD_CTO = 'C0101' AND P.NUMFACT_FACTPAG = '%1' "
+                       "GROUP BY P.NUMFACTUSU_FACTPAG, P.COD_USU, P.ANYO_FACTPAG, P.LETRA_FACTPAG")
+            .arg(broken));
+    ASSERT_FALSE(first->isEOF());
+    const QString line = platform::CStr(first->value(4));
+    harness.db().execute(QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 'diez' WHERE "
+                                        "COD_CTO = 'C0101' AND NUMFACT_FACTPAG = ?1 AND ORDEN_FACTPAGDET = ?2"),
+                         {platform::Variant(broken), platform::Variant(line)});
+    const QString refusal =
+        QStringLiteral("La operación no se puede realizar: la factura Nº %1 (Nº usuario %2, usuario %3) tiene en el "
+                       "campo \"Precio unidad\" (PRECUNID_FACTPAGDET) de su línea %4 un valor que no es un número: "
+                       "\"diez\".\r\rCorrija ese dato y repita la operación. No se ha impreso ninguna factura.")
+            .arg(broken, platform::CStr(first->value(0)), platform::CStr(first->value(1)), line);
+    pruebas::InformesPrueba informes;
+
+    // The invoice's own window: that invoice is refused, the one before prints.
+    const invoices::ClaveFacturaPagador brokenKey{
+        QStringLiteral("SAB"), QStringLiteral("C0101"), QStringLiteral("FAC"), platform::CStr(first->value(2)),
+        broken, platform::CStr(first->value(3)), platform::CStr(first->value(0))};
+    harness.expect(refusal, mb::Critical, kTitle, mb::OK);
+    invoices::imprimeFacturaPagador(brokenKey, 0);
+    EXPECT_TRUE(informes.mostrados().empty());
+    invoices::ClaveFacturaPagador goodKey = brokenKey;
+    goodKey.numero = numbers[0];
+    goodKey.numeroUsuario = QStringLiteral("0000");
+    invoices::imprimeFacturaPagador(goodKey, 0);
+    EXPECT_EQ(informes.mostrados().size(), 1u);
+
+    // The run window's two printing actions.
+    frmFACTURACION_LISTA* list = harness.open<frmFACTURACION_LISTA>("frmFACTURACION_LISTA");
+    ASSERT_NE(list, nullptr);
+    list->OptSel(1)->setChecked(true);
+    list->CmdEditar()->click();
+    auto* w = platform::findForm<frmFACTURACION>();
+    ASSERT_NE(w, nullptr);
+    for (int action : {8, 9}) {
+        SCOPED_TRACE(action);
+        harness.expect(refusal, mb::Critical, kTitle, mb::OK);
+        act(*w, action);
+        EXPECT_EQ(informes.mostrados().size(), 1u);
+    }
+    platform::unloadForm(w);
+
+    // The run list in report mode, for both payer layouts.
+    for (const char* layout : {"DRFacturasPagador", "DRFacturasPagadorLista"}) {
+        SCOPED_TRACE(layout);
+        frmFACTURACION_LISTA* report = harness.open<frmFACTURACION_LISTA>("frmFACTURACION_LISTA", [&](frmFACTURACION_LISTA& f) {
+            f.CodEmpresa = QStringLiteral("SAB");
+            f.CodContrato = QStringLiteral("C0101");
+            f.GrupoInforme = QStringLiteral("Facturación");
+            f.Informe = QString::fromLatin1(layout);
+            f.TituloInforme = QStringLiteral("Facturas");
+        });
+        ASSERT_NE(report, nullptr);
+        harness.expect(refusal, mb::Critical, kTitle, mb::OK);
+        ASSERT_TRUE(harness.click("cmdImprimir"));
+        EXPECT_EQ(informes.mostrados().size(), 1u);
+        platform::unloadForm(report);
+    }
 }
 
 } // namespace
