@@ -7,6 +7,7 @@
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
 #include "billing/ImprimirFacturas.h"
+#include "forms/RecordFields.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
@@ -76,7 +77,7 @@ frmFACTURACION_LISTA::frmFACTURACION_LISTA(QWidget* parent)
 {
     setObjectName(formName());
     txtEmpresa_->setObjectName(QStringLiteral("txtCOD_EMPRESA"));
-    txtEmpresa_->setLocked(true);
+    forms::campos::makeReadOnly(*txtEmpresa_);
     dcmContrato_->setObjectName(QStringLiteral("DCmCODCTO"));
     dcmContrato_->setStyle(ctl::dbcDropdownList);
     cmbAnyo_->setObjectName(QStringLiteral("CmbAño"));
