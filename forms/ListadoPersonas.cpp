@@ -28,6 +28,7 @@
 #include "shell/modExport.h"
 #include "tarvolib/clsFGen.h"
 #include "forms/ListadoPersonasMedidas.h"
+#include "forms/RecordFields.h"
 #include "platform/ValueText.h"
 
 #include <QCloseEvent>
@@ -144,15 +145,15 @@ ListadoPersonas::ListadoPersonas(ListadoPersonasConfig config, QWidget* parent)
     txtEmpresa_ = new ctl::BoundTextBox(cabecera);
     txtEmpresa_->setObjectName(QStringLiteral("txtCOD_EMPRESA"));
     txtEmpresa_->setMaxLength(3);
-    txtEmpresa_->setLocked(true);
+    campos::makeReadOnly(*txtEmpresa_);
     txtContrato_ = new ctl::BoundTextBox(cabecera);
     txtContrato_->setObjectName(QStringLiteral("txtCOD_CTO"));
     txtContrato_->setMaxLength(5);
-    txtContrato_->setLocked(true);
+    campos::makeReadOnly(*txtContrato_);
     txtObjeto_ = new ctl::BoundTextBox(cabecera);
     txtObjeto_->setObjectName(QStringLiteral("txtObjContrato"));
     txtObjeto_->setMaxLength(60);
-    txtObjeto_->setLocked(true);
+    campos::makeReadOnly(*txtObjeto_);
     auto* lineaCabecera = new QHBoxLayout;
     lineaCabecera->addWidget(new QLabel(QStringLiteral("Empresa:"), cabecera));
     lineaCabecera->addWidget(txtEmpresa_);

@@ -13,6 +13,7 @@
 #include "platform/controls/BoundCheckBox.h"
 #include "platform/controls/BoundComboBox.h"
 #include "platform/controls/BoundTextBox.h"
+#include "platform/controls/ControlColors.h"
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataGridColumn.h"
@@ -63,13 +64,21 @@ BoundTextBox* textBox(QWidget* parent, const QString& name, int maxLength)
     return box;
 }
 
+void makeReadOnly(BoundTextBox& box, ReadOnly how)
+{
+    box.setLocked(true);
+    if (how.skipsFocus)
+        box.setFocusPolicy(Qt::NoFocus);
+    if (how.right)
+        box.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (how.tinted)
+        box.setBackColor(colorFromVb(kDefaultLockedColour));
+}
+
 BoundTextBox* shownBox(QWidget* parent, const QString& name, int maxLength, bool right)
 {
     BoundTextBox* box = textBox(parent, name, maxLength);
-    box->setLocked(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    if (right)
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    makeReadOnly(*box, {.skipsFocus = true, .right = right});
     return box;
 }
 
@@ -299,6 +308,8 @@ BoundWidget* makeField(QWidget* parent, const Field& field)
         made = field.make(parent);
         break;
     }
+    if (field.shownOnly)
+        makeReadOnly(fieldAs<BoundTextBox>(made), field.readOnlyAs);
     if (!field.tag.isEmpty() && field.kind != Field::Kind::Date)
         made->setTag(field.tag);
     if (field.prepare)

@@ -60,8 +60,21 @@ inline const QString kMascaraTelefono = QStringLiteral("###\\-###\\ ###");
 inline const QString kMascaraCCC = QStringLiteral("####\\ ####\\ ##\\ ##########");
 
 platform::controls::BoundTextBox* textBox(QWidget* parent, const QString& name, int maxLength);
-// A box that only shows: locked, skipped by the focus, right-aligned when
-// right (a line's description, price and amount).
+// How a box that only shows behaves: it is locked; Tab and clicks pass it
+// by when skipsFocus; its text keeps to the right when right; it has the
+// locked fields' light yellow when tinted.
+struct ReadOnly {
+    bool skipsFocus = false;
+    bool right = false;
+    bool tinted = false;
+};
+// The usual box that only shows: locked, and Tab passes it by.
+inline constexpr ReadOnly kShownOnly{.skipsFocus = true};
+// Makes box a box that only shows, as how says: the one way a window makes
+// a read-only box (a table line asks for it with Field::readOnly).
+void makeReadOnly(platform::controls::BoundTextBox& box, ReadOnly how = {});
+// A text box of maxLength made read-only, skipped by the focus and
+// right-aligned when right (a line's description, price and amount).
 platform::controls::BoundTextBox* shownBox(QWidget* parent, const QString& name, int maxLength, bool right);
 // A line's units: right-aligned, "#,##0.00".
 platform::controls::BoundTextBox* unitsBox(QWidget* parent, const QString& name);
@@ -132,10 +145,35 @@ void columnasFijas(platform::controls::DataGrid& grid, std::initializer_list<Col
 // label in column 2 * pair, field in the next one, on row.
 QLabel* addRow(QGridLayout& grid, int row, const QString& label, QWidget* field, int pair = 0);
 
+// Where at() puts a table line's field across its row. An int is the
+// pair-th pair of columns: the label in column 2 * pair, the field in the
+// next one.
+struct Place {
+    Place(int pair) : fieldColumn(2 * pair + 1) {}
+    int fieldColumn;
+    bool labelAbove = false; // the label in the row above, same column
+};
+// The field in gridColumn; its label, if any, in the column(s) just before.
+inline Place inColumn(int gridColumn)
+{
+    Place place(0);
+    place.fieldColumn = gridColumn;
+    return place;
+}
+// The field in gridColumn, its label in the same column of the row above.
+inline Place underLabel(int gridColumn)
+{
+    Place place = inColumn(gridColumn);
+    place.labelAbove = true;
+    return place;
+}
+
 // One line of a field table: the control, the column it is bound to, the
 // caption on its left and its cell on the grid. Built by the makers below
 // and the chained setters, e.g.
 //   text("TxtNOMBRE", 40).bind("NOMBRE").label("Nombre:").at(1)
+// A table holds the window's fields only: what reacts to them is wired
+// apart, once the table is made.
 struct Field {
     enum class Kind { Text, Notes, Masked, Date, Check, List, Combo, Own };
 
@@ -160,6 +198,8 @@ struct Field {
     QStringList items;    // Combo: its fixed list
     bool followsPage = true; // focusing it brings its page forward
     bool placed = true;      // false: made and bound, laid out nowhere, hidden
+    bool shownOnly = false;  // a read-only text box, as readOnlyAs says
+    ReadOnly readOnlyAs;
     QString labelName;    // the label's object name
     Qt::Alignment labelAlignment;
     std::function<platform::controls::BoundWidget*(QWidget* parent)> make; // Own
@@ -175,24 +215,28 @@ struct Field {
         labelAlignment = alignment;
         return *this;
     }
-    // Label and field as the pair-th pair of columns of row (the field
-    // spanning columns).
-    Field& at(int gridRow, int pair = 0, int columns = 1) { return cell(gridRow, 2 * pair + 1, columns); }
-    // The field in column of row.
-    Field& cell(int gridRow, int fieldColumn, int columns = 1)
+    // The one way a line is placed: its field on fieldRow where place says
+    // (by default the first label + field pair), spanning columns, e.g.
+    //   .at(1)  .at(1, 1)  .at(8, 0, 3)  .at(4, inColumn(2), 2)  .at(1, underLabel(0))
+    Field& at(int fieldRow, Place place = 0, int columns = 1)
     {
-        row = gridRow;
-        gridColumn = fieldColumn;
+        row = fieldRow;
+        gridColumn = place.fieldColumn;
+        captionAbove = place.labelAbove;
         span = columns;
         return *this;
     }
-    // The label on captionRow in column, the field on the row below it
-    // spanning columns.
+    // at(gridRow, inColumn(fieldColumn), columns); the field-table tests
+    // still place lines so, windows use at().
+    Field& cell(int gridRow, int fieldColumn, int columns = 1)
+    {
+        return at(gridRow, inColumn(fieldColumn), columns);
+    }
+    // at(captionRow + 1, underLabel(column), columns); the field-table tests
+    // still place lines so, windows use at().
     Field& labelAbove(int captionRow, int column, int columns = 1)
     {
-        cell(captionRow + 1, column, columns);
-        captionAbove = true;
-        return *this;
+        return at(captionRow + 1, underLabel(column), columns);
     }
     // The field sized to its own hint and placed in its cell by alignment.
     Field& aligned(Qt::Alignment inCell) { alignment = inCell; return *this; }
@@ -205,6 +249,13 @@ struct Field {
     // Made, bound and hidden, on no grid (a key column the window never
     // shows).
     Field& hidden() { placed = false; return *this; }
+    // A text box that only shows, as makeReadOnly() makes it.
+    Field& readOnly(ReadOnly how = {})
+    {
+        shownOnly = true;
+        readOnlyAs = how;
+        return *this;
+    }
     // setUp runs on the made control (of type Control) before it is bound.
     template <class Control, class SetUp>
     Field& setUp(SetUp setUp)

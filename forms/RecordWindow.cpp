@@ -31,6 +31,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <utility>
+
 namespace forms {
 
 namespace db = platform::db;
@@ -143,7 +145,7 @@ void RecordWindow::bindField(BoundWidget& field, const QString& column, int page
 {
     field.setDataSource(&dat_);
     field.setDataField(column);
-    connect(&field, &BoundWidget::userChanged, this, [this] { markChanged(); });
+    changeMarks_.insert(&field, connect(&field, &BoundWidget::userChanged, this, [this] { markChanged(); }));
     connect(&field, &BoundWidget::DataError, this, [](int number, const QString& description) {
         platform::MsgBox(dataErrorText(number, description), mb::Critical, app::appTitle());
     });
@@ -159,6 +161,14 @@ void RecordWindow::bindField(BoundWidget& field, const QString& column, int page
                 showPageFor(*guard, page);
         });
     }
+}
+
+void RecordWindow::onUserChangeBeforeMark(BoundWidget& field, std::function<void()> rule)
+{
+    // The binding's mark is connected again after the rule.
+    disconnect(changeMarks_.value(&field));
+    connect(&field, &BoundWidget::userChanged, this, std::move(rule));
+    changeMarks_.insert(&field, connect(&field, &BoundWidget::userChanged, this, [this] { markChanged(); }));
 }
 
 void RecordWindow::addFields(QWidget* parent, QGridLayout& grid, const campos::FieldTable& table, int page)

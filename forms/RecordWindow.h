@@ -47,12 +47,14 @@
 #include "platform/db/DataControl.h"
 
 #include <QBoxLayout>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QGridLayout;
@@ -135,6 +137,10 @@ protected:
     // laid out with its label on grid and bound to its column as bindField()
     // does, with page unless the line is pageless.
     void addFields(QWidget* parent, QGridLayout& grid, const campos::FieldTable& table, int page = -1);
+    // rule runs on the user's changes of field (bound already, by a table
+    // or bindField()) before the row is marked changed, after what was
+    // connected to them before.
+    void onUserChangeBeforeMark(platform::controls::BoundWidget& field, std::function<void()> rule);
     // Data combos bound after this call keep typed characters as typed
     // (by default they upper-case them).
     void keepDataComboCase() { dataCombosUpperCase_ = false; }
@@ -217,6 +223,8 @@ private:
     QString dependentWindow_;
     bool frameWatched_ = false;
     bool dataCombosUpperCase_ = true;
+    // Each bound field's connection that marks the row changed.
+    QHash<const platform::controls::BoundWidget*, QMetaObject::Connection> changeMarks_;
     bool activateAtOnce_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "forms/WindowParts.h"
 
+#include "forms/RecordFields.h"
+
 #include "platform/controls/BoundTextBox.h"
 
 #include <QLabel>
@@ -31,8 +33,7 @@ platform::controls::BoundTextBox* lockedBox(const char* name, int maxLength, QWi
 {
     auto* box = new platform::controls::BoundTextBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setLocked(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    campos::makeReadOnly(*box, {.skipsFocus = true});
     if (maxLength > 0)
         box->setMaxLength(maxLength);
     return box;

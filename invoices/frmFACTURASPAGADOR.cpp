@@ -59,20 +59,6 @@ const QString kDetalles = QStringLiteral("frmFACTURASPAGADORDETALLES");
 const QString kCierreDetalles = QStringLiteral(
     "Cierre la ventana \"DETALLES DE FACTURA PAGADOR\" antes de salir de \"FACTURAS PAGADOR\".");
 
-ctl::BoundTextBox* lockedBox(QWidget* parent, const QString& name, int maxLength = 0)
-{
-    ctl::BoundTextBox* box = textBox(parent, name, maxLength);
-    box->setLocked(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    return box;
-}
-
-// A box that only shows, made in its turn by a field table.
-std::function<ctl::BoundWidget*(QWidget*)> shown(const char* name, int maxLength = 0)
-{
-    return [name, maxLength](QWidget* parent) { return lockedBox(parent, QString::fromUtf8(name), maxLength); };
-}
-
 QLabel* namedLabel(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* label = new QLabel(caption, parent);
@@ -106,25 +92,24 @@ void frmFACTURASPAGADOR::buildFields(QGridLayout& cabecera, QGridLayout& datos)
 {
     // PictureCabecera: the invoice and who it is for.
     addFields(this, cabecera, {
-        own(shown("txtCOD_EMPRESA", 3)).into(txtCOD_EMPRESA_).bind("COD_EMPRESA").label("Empresa:").at(0),
-        own(shown("txtCOD_CTO_0", 5)).into(txtCOD_CTO0_).bind("COD_CTO").label("Nº de Obra:").at(0, 1),
-        own(shown("txtOBJ_CTO", 60)).into(txtOBJ_CTO_).bind("OBJ_CTO").cell(0, 4, 2),
-        own(shown("txtNUMEROFACTURA")).into(txtNUMEROFACTURA_).label("Nº Factura:").at(1),
+        text("txtCOD_EMPRESA", 3).readOnly(kShownOnly).into(txtCOD_EMPRESA_).bind("COD_EMPRESA").label("Empresa:")
+            .at(0),
+        text("txtCOD_CTO_0", 5).readOnly(kShownOnly).into(txtCOD_CTO0_).bind("COD_CTO").label("Nº de Obra:").at(0, 1),
+        text("txtOBJ_CTO", 60).readOnly(kShownOnly).into(txtOBJ_CTO_).bind("OBJ_CTO").at(0, inColumn(4), 2),
+        text("txtNUMEROFACTURA", 0).readOnly(kShownOnly).into(txtNUMEROFACTURA_).label("Nº Factura:").at(1),
     });
-    // The contract's description shows from its beginning.
-    connect(txtOBJ_CTO_, &ctl::BoundWidget::Change, this, [this] { txtOBJ_CTO_->lineEdit()->setCursorPosition(0); });
 
     // The number box: the key pieces behind the composed number, side by
     // side.
     lblNumFact_ = new QFrame(this);
     lblNumFact_->setObjectName(QStringLiteral("lblNumFact"));
     lblNumFact_->setFrameShape(QFrame::Box);
-    txtCOD_CTO1_ = lockedBox(lblNumFact_, QStringLiteral("txtCOD_CTO_1"), 5);
-    txtNUM_FACTPAG_ = lockedBox(lblNumFact_, QStringLiteral("txtNUM_FACTPAG"), 5);
-    txtANYO_FACTPAG_ = lockedBox(lblNumFact_, QStringLiteral("txtANYO_FACTPAG"), 2);
+    txtCOD_CTO1_ = shownBox(lblNumFact_, QStringLiteral("txtCOD_CTO_1"), 5, false);
+    txtNUM_FACTPAG_ = shownBox(lblNumFact_, QStringLiteral("txtNUM_FACTPAG"), 5, false);
+    txtANYO_FACTPAG_ = shownBox(lblNumFact_, QStringLiteral("txtANYO_FACTPAG"), 2, false);
     Label2_ = namedLabel(lblNumFact_, QStringLiteral("Label2"), QString());
-    txtLETRA_FACTPAG_ = lockedBox(lblNumFact_, QStringLiteral("txtLETRA_FACTPAG"), 1);
-    txtNUMFACTUSU_FACTPAG_ = lockedBox(lblNumFact_, QStringLiteral("txtNUMFACTUSU_FACTPAG"), 4);
+    txtLETRA_FACTPAG_ = shownBox(lblNumFact_, QStringLiteral("txtLETRA_FACTPAG"), 1, false);
+    txtNUMFACTUSU_FACTPAG_ = shownBox(lblNumFact_, QStringLiteral("txtNUMFACTUSU_FACTPAG"), 4, false);
     const std::pair<ctl::BoundWidget*, const char*> piezas[] = {
         {txtCOD_CTO1_, "COD_CTO"},
         {txtNUM_FACTPAG_, "NUMFACT_FACTPAG"},
@@ -145,11 +130,11 @@ void frmFACTURASPAGADOR::buildFields(QGridLayout& cabecera, QGridLayout& datos)
             return lista;
         }).into(cmbTFACT_FACTPAG_).label("Tipo Factura:").at(1, 1),
         // Lies under the list.
-        own(shown("txtTFACT_FACTPAG", 10)).into(txtTFACT_FACTPAG_).bind("TFACT_FACTPAG").hidden(),
-        own(shown("txtCOD_USU", 9)).into(txtCOD_USU_).bind("COD_USU").label("Cód. Usu.:").at(2),
-        own(shown("txtUSUARIO")).into(txtUSUARIO_).bind("USUARIO").label("Usuario:").at(2, 1, 4),
-        own(shown("txtPAGADOR")).into(txtPAGADOR_).bind("PAGADOR").label("Pagador:").at(3, 1, 4),
-        own(shown("txtNIF_PAG", 9)).into(txtNIF_PAG_).bind("NIF_PAG").label("NIF:").at(3),
+        text("txtTFACT_FACTPAG", 10).readOnly(kShownOnly).into(txtTFACT_FACTPAG_).bind("TFACT_FACTPAG").hidden(),
+        text("txtCOD_USU", 9).readOnly(kShownOnly).into(txtCOD_USU_).bind("COD_USU").label("Cód. Usu.:").at(2),
+        text("txtUSUARIO", 0).readOnly(kShownOnly).into(txtUSUARIO_).bind("USUARIO").label("Usuario:").at(2, 1, 4),
+        text("txtPAGADOR", 0).readOnly(kShownOnly).into(txtPAGADOR_).bind("PAGADOR").label("Pagador:").at(3, 1, 4),
+        text("txtNIF_PAG", 9).readOnly(kShownOnly).into(txtNIF_PAG_).bind("NIF_PAG").label("NIF:").at(3),
     });
     lblPeriodo_ = new ctl::BoundLabel(QString(), this);
     lblPeriodo_->setObjectName(QStringLiteral("lblPeriodo"));
@@ -180,7 +165,7 @@ void frmFACTURASPAGADOR::buildFields(QGridLayout& cabecera, QGridLayout& datos)
             .bind("ESTRECIBO_FACTPAG").label("Estado Recibo:").labelInto(lblEstadoRecibo_, "lblEstadoRecibo").at(2),
         check("chkPROXREM_FACTPAG", QString()).into(chkPROXREM_FACTPAG_).bind("PROXREM_FACTPAG")
             .label("¿Póx. Remesa?:").labelInto(lblProxRemesa_, "lblProxRemesa").at(2, 1),
-        own(shown("txtCUENTA_PAG")).setUp<ctl::BoundTextBox>([](ctl::BoundTextBox& cuenta) {
+        text("txtCUENTA_PAG", 0).readOnly(kShownOnly).setUp<ctl::BoundTextBox>([](ctl::BoundTextBox& cuenta) {
             cuenta.setDataFormat(QStringLiteral("@@@@-@@@@-@@-@@@@@@@@@@"));
         }).into(txtCUENTA_PAG_).bind("CUENTA_PAG").label("Nº Cuenta:").labelInto(lblCUENTA_PAG_, "lblCUENTA_PAG").at(3, 0, 3),
         text("txtDESCRIPCION_FACTPAGDET", 50).into(txtDESCRIPCION_FACTPAGDET_).bind("ACUENTADESC_FACTPAG")
@@ -189,10 +174,10 @@ void frmFACTURASPAGADOR::buildFields(QGridLayout& cabecera, QGridLayout& datos)
             importe.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             importe.setDataFormat(QStringLiteral("#,##0.00 €"));
         }).into(txtACUENTAIMP_FACTPAG_).bind("ACUENTAIMP_FACTPAG").label("Imp. a Cuenta:").at(4, 2),
-        own(shown("txtImpACobrar")).into(txtImpACobrar_).label("Imp. a Cobrar:").at(5, 2),
+        text("txtImpACobrar", 0).readOnly({.skipsFocus = true, .right = true}).into(txtImpACobrar_)
+            .label("Imp. a Cobrar:").at(5, 2),
         notes("OBSV1").into(OBSV1_).bind("OBSV1_FACTPAG").label("Observaciones:", Qt::AlignTop).at(6, 0, 5),
     });
-    txtImpACobrar_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     PicturePrecioIvaInc_ = new QFrame(this);
     PicturePrecioIvaInc_->setObjectName(QStringLiteral("PicturePrecioIvaInc"));
@@ -214,15 +199,21 @@ void frmFACTURASPAGADOR::buildFields(QGridLayout& cabecera, QGridLayout& datos)
     PictureOcultos_->hide();
     auto* ocultos = new QGridLayout(PictureOcultos_);
     addFields(PictureOcultos_, *ocultos, {
-        own(shown("txtTIPONUMFACT_FACT")).into(txtTIPONUMFACT_FACT_).bind("TIPONUMFACT_FACT").cell(0, 0),
-        own(shown("txtTIPONUMFACTUSUS_FACT")).into(txtTIPONUMFACTUSUS_FACT_).bind("TIPONUMFACTUSUS_FACT").cell(0, 1),
-        own(shown("txtMES_FACT")).into(txtMES_FACT_).bind("MES_FACT").cell(0, 2),
-        own(shown("txtAÑOP_FACT")).into(txtANOP_FACT_).bind("AÑOP_FACT").cell(0, 3),
-        own(shown("txtTPERFACT_FACT")).into(txtTPERFACT_FACT_).bind("TPERFACT_FACT").cell(0, 4),
-        check("chkPRECIOIVAINC_FACT", QString()).into(chkPRECIOIVAINC_FACT_).bind("PRECIOIVAINC_FACT").cell(0, 5),
-        check("chkEXENTOIVA_FACT", QString()).into(chkEXENTOIVA_FACT_).bind("EXENTOIVA_FACT").cell(0, 6),
-        own(shown("txtESTADO_FACTPAG")).into(txtESTADO_FACTPAG_).bind("ESTADO_FACTPAG").cell(0, 7),
-        own(shown("txtESTRECIBO_FACTPAG")).into(txtESTRECIBO_FACTPAG_).bind("ESTRECIBO_FACTPAG").cell(0, 8),
+        text("txtTIPONUMFACT_FACT", 0).readOnly(kShownOnly).into(txtTIPONUMFACT_FACT_)
+            .bind("TIPONUMFACT_FACT").at(0, inColumn(0)),
+        text("txtTIPONUMFACTUSUS_FACT", 0).readOnly(kShownOnly).into(txtTIPONUMFACTUSUS_FACT_)
+            .bind("TIPONUMFACTUSUS_FACT").at(0, inColumn(1)),
+        text("txtMES_FACT", 0).readOnly(kShownOnly).into(txtMES_FACT_).bind("MES_FACT").at(0, inColumn(2)),
+        text("txtAÑOP_FACT", 0).readOnly(kShownOnly).into(txtANOP_FACT_).bind("AÑOP_FACT").at(0, inColumn(3)),
+        text("txtTPERFACT_FACT", 0).readOnly(kShownOnly).into(txtTPERFACT_FACT_)
+            .bind("TPERFACT_FACT").at(0, inColumn(4)),
+        check("chkPRECIOIVAINC_FACT", QString()).into(chkPRECIOIVAINC_FACT_)
+            .bind("PRECIOIVAINC_FACT").at(0, inColumn(5)),
+        check("chkEXENTOIVA_FACT", QString()).into(chkEXENTOIVA_FACT_).bind("EXENTOIVA_FACT").at(0, inColumn(6)),
+        text("txtESTADO_FACTPAG", 0).readOnly(kShownOnly).into(txtESTADO_FACTPAG_)
+            .bind("ESTADO_FACTPAG").at(0, inColumn(7)),
+        text("txtESTRECIBO_FACTPAG", 0).readOnly(kShownOnly).into(txtESTRECIBO_FACTPAG_)
+            .bind("ESTRECIBO_FACTPAG").at(0, inColumn(8)),
     });
     lblPeriodo_->setDataSource(&DatPrimaryRs());
     lblPeriodo_->setDataField(QStringLiteral("PERIODO"));
@@ -275,6 +266,8 @@ void frmFACTURASPAGADOR::layOut(QGridLayout* cabecera, QGridLayout* datos)
 void frmFACTURASPAGADOR::connectRules()
 {
     using ctl::BoundWidget;
+    // The contract's description shows from its beginning.
+    connect(txtOBJ_CTO_, &BoundWidget::Change, this, [this] { txtOBJ_CTO_->lineEdit()->setCursorPosition(0); });
     connect(DCmESTADO_FACTPAG_, &BoundWidget::userChanged, this, [this] { ControlFechasVisible(); });
     connect(DCmFORPAGO_FACTPAG_, &BoundWidget::userChanged, this, [this] { ControlFormaPago(); });
     connect(txtACUENTAIMP_FACTPAG_, &BoundWidget::userChanged, this, [this] { ActualizaImportesCobro(false); });

@@ -75,17 +75,18 @@ frmFACTURASPAGADORDETALLES::frmFACTURASPAGADORDETALLES(QWidget* parent) : Record
                                                   {"ANYO_FACTPAG", 2},    {"NUMFACT_FACTPAG", 5}, {"LETRA_FACTPAG", 1},
                                                   {"NUMFACTUSU_FACTPAG", 4}, {"COD_USU", 0}};
     for (const auto& [columna, largo] : claves) {
-        BoundTextBox* box = forms::campos::textBox(PictureBase_, QStringLiteral("txt") + QLatin1String(columna),
-                                                        largo);
-        box->setLocked(true);
-        box->setFocusPolicy(Qt::NoFocus);
+        BoundTextBox* box = shownBox(PictureBase_, QStringLiteral("txt") + QLatin1String(columna), largo, false);
         box->setFixedWidth(platform::twipsToPixelsX(largo > 0 ? 250 + 110 * std::min(largo, 5) : 800));
         bindField(*box, QLatin1String(columna));
         clave_ << box;
     }
     cmdClose()->setText(QStringLiteral(" Cerrar"));
     buildLayout();
+    connectEvents();
+}
 
+void frmFACTURASPAGADORDETALLES::connectEvents()
+{
     connect(CmbF_COD_CONCEPTO_, &BoundWidget::Change, this, [this] { conceptoCambiado(); });
     connect(CmbF_COD_CONCEPTO_, &FormsComboBox::Click, this, [this] {
         if (ConceptoCambiado_)
@@ -128,14 +129,14 @@ void frmFACTURASPAGADORDETALLES::buildLayout()
     addFields(this, *campos, {
         // Typing allowed, so the concept can be cleared.
         own([](QWidget* parent) { return conceptCombo(parent, platform::controls::fmStyleDropDownCombo); })
-            .into(CmbF_COD_CONCEPTO_).bind("COD_CONCEPTO").label("Concepto").labelAbove(0, 0),
+            .into(CmbF_COD_CONCEPTO_).bind("COD_CONCEPTO").label("Concepto").at(1, underLabel(0)),
         text("txtDESCRIPCION_FACTPAGDET", 40).into(txtDESCRIPCION_).bind("DESCRIPCION_FACTPAGDET")
-            .label("Descripción").labelAbove(0, 1),
+            .label("Descripción").at(1, underLabel(1)),
         own(number("txtNUNID_FACTPAGDET", "#,##0.00")).into(txtNUNID_).bind("NUNID_FACTPAGDET").label("Nº Un.")
-            .labelAbove(0, 2),
+            .at(1, underLabel(2)),
         own(number("txtPRECUNID_FACTPAGDET", "#,##0.0000 €")).into(txtPRECUNID_).bind("PRECUNID_FACTPAGDET")
-            .label("Precio").labelAbove(0, 3),
-        own(number("txtIMPORTE", "")).into(txtIMPORTE_).label("Importe").labelAbove(0, 4),
+            .label("Precio").at(1, underLabel(3)),
+        own(number("txtIMPORTE", "")).readOnly(kShownOnly).into(txtIMPORTE_).label("Importe").at(1, underLabel(4)),
     });
     auto* notas = new QGridLayout;
     addFields(this, *notas, {
@@ -145,8 +146,6 @@ void frmFACTURASPAGADORDETALLES::buildLayout()
     });
     campos->setColumnStretch(1, 1);
     notas->setColumnStretch(1, 1);
-    txtIMPORTE_->setLocked(true);
-    txtIMPORTE_->setFocusPolicy(Qt::NoFocus);
     CmbF_COD_CONCEPTO_->setFixedWidth(platform::twipsToPixelsX(1100));
     for (QWidget* numero : {static_cast<QWidget*>(txtNUNID_), static_cast<QWidget*>(txtPRECUNID_),
                             static_cast<QWidget*>(txtIMPORTE_)})

@@ -89,6 +89,9 @@ protected:
 
 private:
     void buildLayout();
+    // The concept, units and price reactions, and the navigator's delete and
+    // moves.
+    void connectEvents();
     void conceptoCambiado();
     void colocaVentana();
     // Saving or deleting a line of an invoice whose receipt has gone to the

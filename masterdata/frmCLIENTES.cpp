@@ -13,7 +13,6 @@
 #include "platform/VbError.h"
 #include "platform/controls/BoundCheckBox.h"
 #include "platform/controls/BoundTextBox.h"
-#include "platform/controls/ControlColors.h"
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DatePicker.h"
 #include "platform/controls/MaskedEdit.h"
@@ -37,18 +36,14 @@ using platform::Variant;
 using namespace forms::campos;
 using forms::campos::text;
 
-namespace {
-
-
-} // namespace
-
 frmCLIENTES::frmCLIENTES(QWidget* parent) : forms::RecordWindow(formName(), parent)
 {
     setWindowTitle(QStringLiteral(" Clientes"));
 
     auto* grid = new QGridLayout;
     addFields(this, *grid, {
-        text("txtCOD_EMPRESA", 3).into(txtCOD_EMPRESA_).bind("COD_EMPRESA").label("Empresa:").at(0),
+        text("txtCOD_EMPRESA", 3).readOnly({.tinted = true}).into(txtCOD_EMPRESA_).bind("COD_EMPRESA")
+            .label("Empresa:").at(0),
         masked("MkCIF", kMascaraNIF).into(MkCIF_).bind("NIF_CLIENTE").label("NIF/CIF:").at(0, 1),
         text("TxtNOMBRE_CLIENTE", 40).into(TxtNOMBRE_CLIENTE_).bind("NOMBRE_CLIENTE")
             .label("Nombre del Cliente:").at(1),
@@ -75,8 +70,6 @@ frmCLIENTES::frmCLIENTES(QWidget* parent) : forms::RecordWindow(formName(), pare
     });
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    txtCOD_EMPRESA_->setLocked(true);
-    txtCOD_EMPRESA_->setBackColor(platform::controls::colorFromVb(0xFFFFC0));
 
     CmdContratos_ = new QPushButton(this);
     CmdContratos_->setObjectName(QStringLiteral("CmdContratos"));
@@ -93,11 +86,15 @@ frmCLIENTES::frmCLIENTES(QWidget* parent) : forms::RecordWindow(formName(), pare
     outer->addLayout(grid);
     outer->addLayout(bottom);
 
+    setDependentWindow(QStringLiteral("frmCONTRATOS"));
+    connectEvents();
+}
+
+void frmCLIENTES::connectEvents()
+{
     keyFilter(*TxtNOMBRE_CLIENTE_, &app::FGenerales::MayusculasApellidos);
     keyFilter(*txtDOMICILIO_CLIENTE_, &app::FGenerales::MayusculasDomicilio);
     keyFilter(*txtLOCALIDAD_CLIENTE_, &app::FGenerales::MayusculasDomicilio);
-
-    setDependentWindow(QStringLiteral("frmCONTRATOS"));
 
     connect(chkPUBLICO_, &platform::controls::BoundCheckBox::Click, this, [this] { ControlTIPOADMONVisible(); });
     connect(MkCIF_, &platform::controls::BoundWidget::LostFocus, this, [this] { MkCIF_LostFocus(); });

@@ -60,6 +60,9 @@ protected:
     void closeFailed(const platform::VbError& error) override;
 
 private:
+    // The fields' key filters and reactions, the buttons and the navigator.
+    void connectEvents();
+
     platform::controls::BoundTextBox* txtCOD_EMPRESA_ = nullptr;
     platform::controls::MaskedEdit* MkCIF_ = nullptr;
     platform::controls::BoundTextBox* TxtNOMBRE_CLIENTE_ = nullptr;

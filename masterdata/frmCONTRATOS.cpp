@@ -53,7 +53,6 @@ namespace mb = platform::mb;
 using platform::Variant;
 using platform::controls::BoundCheckBox;
 using platform::controls::BoundComboBox;
-using platform::controls::BoundTextBox;
 using platform::controls::BoundWidget;
 using platform::controls::DataCombo;
 using platform::controls::DataGrid;
@@ -152,11 +151,12 @@ QGridLayout* frmCONTRATOS::buildHeader()
     auto* header = new QGridLayout;
     auto* client = new QGridLayout;
     addFields(this, *header, {
-        text("txtCOD_EMPRESA", 3).into(txtCOD_EMPRESA_).bind("COD_EMPRESA").label("Empresa:").at(0),
+        text("txtCOD_EMPRESA", 3).readOnly().into(txtCOD_EMPRESA_).bind("COD_EMPRESA").label("Empresa:").at(0),
     });
     addFields(this, *client, {
-        text("txtNIF_CLIENTE", 9).into(txtNIF_CLIENTE_).bind("NIF_CLIENTE").cell(0, 0),
-        text("TxtNOMBRE_CLIENTE", 40).into(TxtNOMBRE_CLIENTE_).bind("NOMBRE_CLIENTE").cell(0, 1),
+        text("txtNIF_CLIENTE", 9).readOnly().into(txtNIF_CLIENTE_).bind("NIF_CLIENTE").at(0, inColumn(0)),
+        text("TxtNOMBRE_CLIENTE", 40).readOnly().into(TxtNOMBRE_CLIENTE_).bind("NOMBRE_CLIENTE")
+            .at(0, inColumn(1)),
     });
     header->addWidget(new QLabel(QStringLiteral("Cliente:")), 0, 2);
     header->addLayout(client, 0, 3);
@@ -170,8 +170,6 @@ QGridLayout* frmCONTRATOS::buildHeader()
     });
     client->setColumnStretch(1, 1);
     header->setColumnStretch(3, 1);
-    for (BoundTextBox* shown : {txtCOD_EMPRESA_, txtNIF_CLIENTE_, TxtNOMBRE_CLIENTE_})
-        shown->setLocked(true);
     return header;
 }
 
@@ -191,7 +189,7 @@ QWidget* frmCONTRATOS::buildGeneralPage(QWidget* page)
             .labelInto(lblFechaBaja_, "lblFechaBaja").at(1, 1),
         combo("CmbNPROMAX_CTO", prorrogas).into(CmbNPROMAX_CTO_).bind("NPROMAX_CTO")
             .label("Nº Máximo de Prórrogas:").at(2),
-        notes("txtOBSV").into(txtOBSV_).bind("OBSV1_CTO").label("Observaciones:").labelAbove(3, 0, 4),
+        notes("txtOBSV").into(txtOBSV_).bind("OBSV1_CTO").label("Observaciones:").at(4, underLabel(0), 4),
     }, kPaginaGeneral);
     cmdGruposConceptos_ = new QPushButton(QStringLiteral("Grupos de &Conceptos"), page);
     cmdGruposConceptos_->setObjectName(QStringLiteral("cmdGruposConceptos"));
@@ -209,11 +207,11 @@ QWidget* frmCONTRATOS::buildBillingPage(QWidget* page)
     addFields(iva, *ivaGrid, {
         // Bound without a page: it brings its page forward as a plain widget.
         check("chkEXENTOIVA_CTO", "¿Exento del IVA?").into(chkEXENTOIVA_CTO_).bind("EXENTOIVA_CTO").pageless()
-            .cell(0, 0, 2),
+            .at(0, inColumn(0), 2),
         list("DCmTIVA_CTO", "Lit_Iva", "Tipo_Iva").into(DCmTIVA_CTO_).bind("TIVA_CTO").label("Tipo del IVA:")
             .labelInto(lblTipoIva_, "lblTipoIva").at(1),
         check("chkPRECIOIVAINC_CTO", "¿Precios con el IVA incluido?").into(chkPRECIOIVAINC_CTO_)
-            .bind("PRECIOIVAINC_CTO").cell(2, 0, 2),
+            .bind("PRECIOIVAINC_CTO").at(2, inColumn(0), 2),
         notes("txtTEXTEXENTOIVA_CTO").into(txtTEXTEXENTOIVA_CTO_).bind("TEXTEXENTOIVA_CTO")
             .label("Texto de la Exención:").labelInto(lblTextoExencion_, "lblTextoExencion").at(3),
     }, kPaginaFacturacion);
@@ -228,7 +226,7 @@ QWidget* frmCONTRATOS::buildBillingPage(QWidget* page)
         combo("CmbINFDETFACT_CTO", {QStringLiteral("DRFacturasPagador"), QStringLiteral("DRFacturasPagador2")})
             .into(CmbINFDETFACT_CTO_).bind("INFDETFACT_CTO").label("Nombre Informe \"Factura\":").at(0),
         check("chkGENFACTCERO_CTO", "Generar Facturas con Importe Cero").into(chkGENFACTCERO_CTO_)
-            .bind("GENFACTCERO_CTO").cell(1, 0, 2),
+            .bind("GENFACTCERO_CTO").at(1, inColumn(0), 2),
         combo("CmbVENCPAG_CTO", {QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("25"),
                                  QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("90"),
                                  QStringLiteral("120"), QStringLiteral("150"), QStringLiteral("180")})

@@ -69,15 +69,13 @@ frmPERFILES::frmPERFILES(QWidget* parent) : forms::RecordWindow(formName(), pare
 
     auto* header = new QGridLayout;
     addFields(this, *header, {
-        text("txtCOD_EMPRESA", 3).into(txtCOD_EMPRESA_).label("Empresa:").at(0),
-        text("txtCOD_CTO", 5).into(txtCOD_CTO_).label("Nº de Obra:").at(0, 1),
+        text("txtCOD_EMPRESA", 3).readOnly().into(txtCOD_EMPRESA_).label("Empresa:").at(0),
+        text("txtCOD_CTO", 5).readOnly().into(txtCOD_CTO_).label("Nº de Obra:").at(0, 1),
         text("txtCOD_PERFIL", 5).into(txtCOD_PERFIL_).bind("COD_PERFIL").label("Código:").at(1),
         text("txtNOMBRE_PERFIL", 35).into(txtNOMBRE_PERFIL_).bind("NOMBRE_PERFIL").label("Nombre:").at(2),
         notes("txtOBSV_PERFIL").into(txtOBSV_PERFIL_).bind("OBSV_PERFIL").label("Observaciones:").at(3, 0, 3),
     });
     header->setColumnStretch(3, 1);
-    txtCOD_EMPRESA_->setLocked(true);
-    txtCOD_CTO_->setLocked(true);
     bold(*txtCOD_PERFIL_);
     bold(*txtNOMBRE_PERFIL_);
     txtOBSV_PERFIL_->setMaximumHeight(70);
@@ -88,8 +86,7 @@ frmPERFILES::frmPERFILES(QWidget* parent) : forms::RecordWindow(formName(), pare
     CmdEditarConceptos_->setObjectName(QStringLiteral("CmdEditarConceptos"));
     CmdEditarConceptos_->setToolTip(QStringLiteral("Editar los Conceptos del Perfil"));
     txtIMPTOT_ = textBox(marco_, QStringLiteral("txtIMPTOT"), 0);
-    txtIMPTOT_->setLocked(true);
-    txtIMPTOT_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    makeReadOnly(*txtIMPTOT_, {.right = true});
     bold(*txtIMPTOT_);
     auto* marcoLayout = new QVBoxLayout(marco_);
     marcoLayout->addWidget(grdDataGridPC_, 1);
@@ -111,6 +108,11 @@ frmPERFILES::frmPERFILES(QWidget* parent) : forms::RecordWindow(formName(), pare
     resize(640, 480);
 
     connectGrid();
+    connectEvents();
+}
+
+void frmPERFILES::connectEvents()
+{
     connect(CmdEditarConceptos_, &QPushButton::clicked, this, [this] {
         errorContext().guarded("CmdEditarConceptos_Click", app::appTitle(), [this] { CmdEditarConceptos_Click(); });
     });

@@ -73,6 +73,8 @@ protected:
 private:
     void buildGrid(QWidget* parent);
     void connectGrid();
+    // The edit button and the navigator's moves.
+    void connectEvents();
     bool refusesWhileProfileChanged();
     QString currentValue(const QString& column) const;
 

@@ -40,15 +40,15 @@ frmPERFILES_CONCEPTOS::frmPERFILES_CONCEPTOS(QWidget* parent) : forms::RecordWin
     auto* fields = new QGridLayout;
     addFields(this, *fields, {
         own([](QWidget* parent) { return conceptCombo(parent, platform::controls::fmStyleDropDownList); })
-            .into(CmbF_COD_CONCEPTO_).bind("COD_CONCEPTO").label("Concepto").labelAbove(0, 0),
-        own([](QWidget* parent) { return shownBox(parent, QStringLiteral("txtDESCRIPCION"), 35, false); })
-            .into(txtDESCRIPCION_).label("Descripción").labelAbove(0, 1),
+            .into(CmbF_COD_CONCEPTO_).bind("COD_CONCEPTO").label("Concepto").at(1, underLabel(0)),
+        text("txtDESCRIPCION", 35).readOnly(kShownOnly).into(txtDESCRIPCION_).label("Descripción")
+            .at(1, underLabel(1)),
         own([](QWidget* parent) { return unitsBox(parent, QStringLiteral("txtNUNID_CONCEPTO")); })
-            .into(txtNUNID_CONCEPTO_).bind("NUNI_CONCEPTO").label("Nº Un.").labelAbove(0, 2),
-        own([](QWidget* parent) { return shownBox(parent, QStringLiteral("txtPRECUNID"), 0, true); })
-            .into(txtPRECUNID_).label("Precio").labelAbove(0, 3),
-        own([](QWidget* parent) { return shownBox(parent, QStringLiteral("txtIMPORTE"), 0, true); })
-            .into(txtIMPORTE_).label("Importe").labelAbove(0, 4),
+            .into(txtNUNID_CONCEPTO_).bind("NUNI_CONCEPTO").label("Nº Un.").at(1, underLabel(2)),
+        text("txtPRECUNID", 0).readOnly({.skipsFocus = true, .right = true}).into(txtPRECUNID_).label("Precio")
+            .at(1, underLabel(3)),
+        text("txtIMPORTE", 0).readOnly({.skipsFocus = true, .right = true}).into(txtIMPORTE_).label("Importe")
+            .at(1, underLabel(4)),
         text("txtCOD_EMPRESA", 3).into(txtCOD_EMPRESA_).bind("COD_EMPRESA").hidden(),
         text("txtCOD_CTO", 5).into(txtCOD_CTO_).bind("COD_CTO").hidden(),
         text("txtCOD_PERFIL", 5).into(txtCOD_PERFIL_).bind("COD_PERFIL").hidden(),
@@ -62,7 +62,11 @@ frmPERFILES_CONCEPTOS::frmPERFILES_CONCEPTOS(QWidget* parent) : forms::RecordWin
     outer->addLayout(fields);
     outer->addLayout(bottom);
     resize(640, 110);
+    connectEvents();
+}
 
+void frmPERFILES_CONCEPTOS::connectEvents()
+{
     connect(CmbF_COD_CONCEPTO_, &BoundWidget::Change, this, [this] {
         ActualizaDescripcion();
         ActualizaTotal();

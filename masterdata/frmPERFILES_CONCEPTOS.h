@@ -58,6 +58,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The total follows the concept, units and price; units take numbers only.
+    void connectEvents();
+
     platform::controls::FormsComboBox* CmbF_COD_CONCEPTO_ = nullptr;
     platform::controls::BoundTextBox* txtDESCRIPCION_ = nullptr;
     platform::controls::BoundTextBox* txtNUNID_CONCEPTO_ = nullptr;

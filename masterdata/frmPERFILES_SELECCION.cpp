@@ -37,7 +37,7 @@ frmPERFILES_SELECCION::frmPERFILES_SELECCION(QWidget* parent)
     CmbF_PERFIL_->setObjectName(QStringLiteral("CmbF_PERFIL"));
     CmbF_PERFIL_->setToolTip(QStringLiteral("Código del Perfil"));
     txtDESCRIPCION_ = forms::campos::textBox(this, QStringLiteral("txtDESCRIPCION"), 35);
-    txtDESCRIPCION_->setLocked(true);
+    forms::campos::makeReadOnly(*txtDESCRIPCION_);
     txtDESCRIPCION_->setToolTip(QStringLiteral("Nombre del Perfil"));
     auto* lblTotalPerfil = new QLabel(QStringLiteral("Total Perfil:"), this);
     lblTotalPerfil->setObjectName(QStringLiteral("lblTotalPerfil"));

@@ -8,7 +8,6 @@
 #include "platform/Prompts.h"
 #include "platform/VbError.h"
 #include "platform/controls/BoundTextBox.h"
-#include "platform/controls/ControlColors.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -19,10 +18,7 @@ namespace payers {
 platform::controls::BoundTextBox* headerBox(QWidget* parent, const QString& name, int maxLength, bool skipTab)
 {
     auto* box = forms::campos::textBox(parent, name, maxLength);
-    box->setLocked(true);
-    if (skipTab)
-        box->setFocusPolicy(Qt::NoFocus);
-    box->setBackColor(platform::controls::colorFromVb(0xFFFFC0));
+    forms::campos::makeReadOnly(*box, {.skipsFocus = skipTab, .tinted = true});
     return box;
 }
 

@@ -94,7 +94,11 @@ frmPAGADORES_CORTO::frmPAGADORES_CORTO(QWidget* parent) : RecordWindow(formName(
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(grid);
     outer->addLayout(bottom);
+    connectEvents(*cmdOK, *cmdCancel);
+}
 
+void frmPAGADORES_CORTO::connectEvents(QPushButton& cmdOK, QPushButton& cmdCancel)
+{
     keyFilter(*txtAPELLIDOS0_, &app::FGenerales::MayusculasApellidos);
     keyFilter(*txtAPELLIDOS1_, &app::FGenerales::MayusculasApellidos);
     keyFilter(*txtNombre_, &app::FGenerales::MayusculasNombre);
@@ -102,10 +106,10 @@ frmPAGADORES_CORTO::frmPAGADORES_CORTO(QWidget* parent) : RecordWindow(formName(
     using platform::controls::BoundWidget;
     connect(MkNIF_, &BoundWidget::LostFocus, this, [this] { MkNIF_LostFocus(); });
     connect(txtCOD_CTO_, &BoundWidget::Change, this, [this] { CargaOBJ_CTO(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
+    connect(&cmdOK, &QPushButton::clicked, this, [this] {
         errorContext().guarded("cmdOK_Click", app::appTitle(), [this] { cmdOK_Click(); });
     });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(&cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(NavegadorReg1(), &regista::RecordNavigator::ClickBusqAfter, this, [this](bool shown) {
         if (shown)
             Form_Activate();

@@ -13,6 +13,8 @@
 
 #include <QString>
 
+class QPushButton;
+
 namespace platform::controls {
 class BoundCheckBox;
 class BoundTextBox;
@@ -73,6 +75,9 @@ private:
     // Adds the new row: defaults, and for the user windows the NIF they
     // passed.
     void empiezaPagadorNuevo(bool paraUsuarios);
+    // The fields' key filters and reactions, the buttons and the navigator's
+    // search.
+    void connectEvents(QPushButton& cmdOK, QPushButton& cmdCancel);
 
     platform::controls::BoundTextBox* txtCOD_EMPRESA_ = nullptr;
     platform::controls::BoundTextBox* txtCOD_CTO_ = nullptr;

@@ -128,7 +128,11 @@ frmPagadores::frmPagadores(QWidget* parent) : RecordWindow(formName(), parent)
     outer->addWidget(frame);
     outer->addWidget(tab, 1);
     outer->addLayout(bottom);
+    connectEvents();
+}
 
+void frmPagadores::connectEvents()
+{
     keyFilter(*txtAPELLIDOS0_, &app::FGenerales::MayusculasApellidos);
     keyFilter(*txtAPELLIDOS1_, &app::FGenerales::MayusculasApellidos);
     keyFilter(*txtNombre_, &app::FGenerales::MayusculasNombre);

@@ -108,6 +108,8 @@ private:
     bool focusIfOpen(const QString& name);
     // The users and invoices pages take the current payer from here.
     void conectaPaginas();
+    // The fields' key filters and reactions, and the navigator's delete.
+    void connectEvents();
 
     platform::db::DataControl datMunicipiosRS_;
     platform::controls::BoundTextBox* txtCOD_EMPRESA_ = nullptr;

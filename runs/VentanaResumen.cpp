@@ -7,6 +7,7 @@
 #include "app/FBDatos.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
+#include "forms/RecordFields.h"
 #include "shell/FForm.h"
 #include "shell/GridMenu.h"
 
@@ -45,8 +46,7 @@ ctl::BoundTextBox* cajaFija(QWidget* parent, const char* name)
 {
     auto* box = new ctl::BoundTextBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setLocked(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    forms::campos::makeReadOnly(*box, forms::campos::kShownOnly);
     return box;
 }
 

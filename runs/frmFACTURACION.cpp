@@ -59,24 +59,26 @@ int py(int twips) { return platform::twipsToPixelsY(twips); }
 int tx(int pixels) { return platform::pixelsToTwipsX(pixels); }
 int ty(int pixels) { return platform::pixelsToTwipsY(pixels); }
 
-ctl::BoundTextBox* cajaSoloLectura(QWidget* parent, const char* name, int maxLength)
+// A box of maxLength without the room a text box sets aside for it.
+ctl::BoundTextBox* cajaLlana(QWidget* parent, const char* name, int maxLength)
 {
     auto* box = new ctl::BoundTextBox(parent);
     box->setObjectName(QString::fromUtf8(name));
     box->setMaxLength(maxLength);
-    box->setLocked(true);
     return box;
 }
 
-// A locked box of maxLength; fixed to width twips when given.
+// A plain box of maxLength that only shows (Tab stops on it); fixed to
+// width twips when given.
 forms::campos::Field soloLectura(const char* name, int maxLength, int width = 0)
 {
     return forms::campos::own([=](QWidget* parent) {
-        ctl::BoundTextBox* box = cajaSoloLectura(parent, name, maxLength);
-        if (width > 0)
-            box->setFixedWidth(px(width));
-        return box;
-    });
+               ctl::BoundTextBox* box = cajaLlana(parent, name, maxLength);
+               if (width > 0)
+                   box->setFixedWidth(px(width));
+               return box;
+           })
+        .readOnly();
 }
 
 } // namespace
@@ -108,17 +110,21 @@ frmFACTURACION::frmFACTURACION(QWidget* parent) : RecordWindow(formName(), paren
     NavegadorReg1()->move(px(3630), py(45));
 
     connectRules();
+    connectNavigator();
+    activateAtOnce();
 
+    resize(px(kAnchoDiseno), py(kAltoDiseno));
+    aplicaDisposicion();
+}
+
+void frmFACTURACION::connectNavigator()
+{
     connect(NavegadorReg1(), &regista::RecordNavigator::rsMoveComplete, this,
             [this](db::EventReasonEnum, const platform::VbError*, db::EventStatusEnum&, db::Recordset&) {
                 alMoverRegistro();
             });
     connect(NavegadorReg1(), &regista::RecordNavigator::ClickDelBefore, this, [this](bool& continuar) { eliminarAntes(continuar); });
     connect(NavegadorReg1(), &regista::RecordNavigator::ClickDelAfter, this, [this](bool) { eliminarDespues(); });
-    activateAtOnce();
-
-    resize(px(kAnchoDiseno), py(kAltoDiseno));
-    aplicaDisposicion();
 }
 
 void frmFACTURACION::buildHeader()
@@ -133,8 +139,9 @@ void frmFACTURACION::buildHeader()
     row1->setContentsMargins(6, 8, 6, 2);
     addFields(frame1_, *row1, {
         soloLectura("txtCOD_EMPRESA", 3, 600).into(txtEmpresa_).bind("COD_EMPRESA").label("Empresa:").at(0),
-        soloLectura("txtCOD_CTO_0", 5, 900).into(txtCto0_).bind("COD_CTO").label("Nº de Obra:").cell(0, 4),
-        soloLectura("txtOBJ_CTO", 60).into(txtObjCto_).cell(0, 5),
+        soloLectura("txtCOD_CTO_0", 5, 900).into(txtCto0_).bind("COD_CTO").label("Nº de Obra:")
+            .at(0, forms::campos::inColumn(4)),
+        soloLectura("txtOBJ_CTO", 60).into(txtObjCto_).at(0, forms::campos::inColumn(5)),
     });
     // Room between the company and the contract.
     row1->addItem(new QSpacerItem(12, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), 0, 2);
@@ -149,7 +156,8 @@ void frmFACTURACION::buildHeader()
     lblNumFact_->setFrameShape(QFrame::Panel);
     lblNumFact_->setFrameShadow(QFrame::Sunken);
     lblNumFact_->setMinimumWidth(px(2000));
-    txtPeriodo_ = cajaSoloLectura(frame4_, "txtPeriodo", 0);
+    txtPeriodo_ = cajaLlana(frame4_, "txtPeriodo", 0);
+    forms::campos::makeReadOnly(*txtPeriodo_);
     txtPeriodo_->setFixedWidth(px(2400));
     // Hidden copies of the key the run's actions read (on no grid).
     addFields(frame4_, *row1, {
@@ -193,14 +201,13 @@ void frmFACTURACION::buildFacturasTab(QWidget* page)
     cmdHacer_->setObjectName(QStringLiteral("CmdHacer"));
     cmdHacer_->setToolTip(QStringLiteral("Efectua la acción seleccionada"));
     llenaAcciones();
-    connect(cmdHacer_, &QPushButton::clicked, this, [this] { CmdHacer_Click(); });
     cmdEditarFacturas_ = new QPushButton(pictureDetallesBase_);
     cmdEditarFacturas_->setObjectName(QStringLiteral("CmdEditarFacturas"));
     cmdEditarFacturas_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     cmdEditarFacturas_->setToolTip(QStringLiteral("Editar las Facturas del Pagador"));
-    txtNumFacts_ = cajaSoloLectura(pictureDetallesBase_, "txtNumFacts", 0);
+    txtNumFacts_ = cajaLlana(pictureDetallesBase_, "txtNumFacts", 0);
+    forms::campos::makeReadOnly(*txtNumFacts_, {.right = true});
     txtNumFacts_->setFixedWidth(px(900));
-    txtNumFacts_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(cmdEditarFacturas_);
     auto* etiquetaAccion = new QLabel(QStringLiteral("Acción:"), pictureDetallesBase_);
     etiquetaAccion->setBuddy(cmAccion_);

@@ -203,6 +203,8 @@ private:
     void buildDatosTab(QWidget* page);
     void buildFacturasTab(QWidget* page);
     void connectRules();
+    // The navigator's moves and deletes.
+    void connectNavigator();
     void loadLists();
 
     void Form_Activate();

@@ -83,18 +83,18 @@ campos::Field caja(const char* name, int maxLength, bool multiLine = false)
         .labelText(kDerecha);
 }
 
-// The invoice numbers: shown only, 900 twips.
+// The invoice numbers: shown only (Tab stops on them), 900 twips.
 campos::Field numero(const char* name, const QString& tooltip)
 {
     return campos::own([=](QWidget* parent) {
                auto* box = new ctl::BoundTextBox(parent);
                box->setObjectName(QString::fromUtf8(name));
                box->setMaxLength(5);
-               box->setLocked(true);
                box->setToolTip(tooltip);
                box->setFixedWidth(platform::twipsToPixelsX(900));
                return box;
            })
+        .readOnly()
         .labelText(kDerecha);
 }
 
@@ -153,7 +153,7 @@ void frmFACTURACION::buildDatosTab(QWidget* page)
         check("ChkGENFACTUSUS", QStringLiteral("¿Facturas Pagadores generadas?"))
             .setUp<ctl::BoundCheckBox>([](ctl::BoundCheckBox& generadas) { generadas.setEnabled(false); })
             .into(chkGenFactUsus_)
-            .bind("GENFACTUSUS_FACT").pageless().cell(2, 4, 3).aligned(Qt::AlignRight),
+            .bind("GENFACTUSUS_FACT").pageless().at(2, campos::inColumn(4), 3).aligned(Qt::AlignRight),
         campos::own([](QWidget* parent) {
             auto* anyo = new ctl::FormsComboBox(parent);
             anyo->setObjectName(QStringLiteral("CmbAÑOP_FACT"));
@@ -181,18 +181,14 @@ void frmFACTURACION::buildDatosTab(QWidget* page)
     QLabel* lblTipoNumUsus = nullptr;
     addFields(f2, *g2, {
         check("chkGENFACTCERO_FACT", QStringLiteral("¿Generar Facturas de Importe Cero?")).into(chkGenFactCero_)
-            .bind("GENFACTCERO_FACT").cell(2, 0, 4),
+            .bind("GENFACTCERO_FACT").at(2, campos::inColumn(0), 4),
         numero("txtNUMFACTCLI_FACT", QStringLiteral("Nº de Factura asignada a la Factura del Cliente"))
             .into(txtNumFactCli_).bind("NUMFACTCLI_FACT").pageless().label("Nº Fact. Cliente:").at(0),
         numero("txtNUMFACTPAG_FACT", QStringLiteral("Nº de Factura asignada a las Facturas de los Pagadores"))
             .into(txtNumFactPag_).bind("NUMFACTPAG_FACT").pageless().label("Nº Fact. Pagadores:")
             .labelInto(lblNumFactPag_, QStringLiteral("lblNUMFACTPAG_FACT")).at(0, 1),
-        // Its rule runs before the row is marked changed.
-        lista("DCmTIPONUMFACTUSUS_FACT", "LIT_TIPONUMFACT", "COD_TIPONUMFACT")
-            .setUp<ctl::DataCombo>([this](ctl::DataCombo& tipo) {
-                connect(&tipo, &ctl::BoundWidget::userChanged, this, [this] { ControlTipoNumFactUsuarios(); });
-            })
-            .into(dcmTipoNumUsus_).bind("TIPONUMFACTUSUS_FACT").label("Tipo Num. Facts. Pag.:")
+        lista("DCmTIPONUMFACTUSUS_FACT", "LIT_TIPONUMFACT", "COD_TIPONUMFACT").into(dcmTipoNumUsus_)
+            .bind("TIPONUMFACTUSUS_FACT").label("Tipo Num. Facts. Pag.:")
             .labelInto(lblTipoNumUsus, QStringLiteral("lblTIPONUMFACTUSUS_FACT")).at(1, 2),
         lista("DCmESTADO", "ESTADO_FACT", "ESTADO_FACT").into(dcmEstado_).bind("ESTADO_FACT").label("Estado:")
             .at(0, 2),
@@ -214,17 +210,18 @@ void frmFACTURACION::buildDatosTab(QWidget* page)
     QGridLayout* g3 = rejilla(f3);
     addFields(f3, *g3, {
         check("chkEXENTOIVA_FACT", QStringLiteral("¿Exento del IVA?")).into(chkExento_).bind("EXENTOIVA_FACT")
-            .cell(0, 0),
+            .at(0, campos::inColumn(0)),
         check("chkPRECIOIVAINC_FACT", QStringLiteral("¿Precios con el IVA incluido?"))
             .setUp<ctl::BoundCheckBox>([](ctl::BoundCheckBox& incluido) {
                 incluido.setToolTip(QStringLiteral("¿Los precios llevan el  impuesto indirecto (IVA) incluido?"));
             })
-            .into(chkIvaIncluido_).bind("PRECIOIVAINC_FACT").cell(0, 3),
+            .into(chkIvaIncluido_).bind("PRECIOIVAINC_FACT").at(0, campos::inColumn(3)),
         lista("DCmTIVA_FACT", "Lit_Iva", "Tipo_Iva").into(dcmTiva_).bind("TIVA_FACT").label("Tipo del IVA:")
-            .labelInto(lblTiva_, QStringLiteral("lblTIVA_FACT")).cell(0, 2),
+            .labelInto(lblTiva_, QStringLiteral("lblTIVA_FACT")).at(0, campos::inColumn(2)),
         caja("txtTEXTEXENTOIVA_CTO", 100, true).into(txtExencion_).bind("TEXTEXENTOIVA_FACT")
             .label("Texto de la Exención:").labelText(Qt::AlignRight | Qt::AlignTop)
-            .labelInto(lblExencion_, QStringLiteral("lblTEXTEXENTOIVA_CTO")).labelSpanning(2).cell(1, 2, 3),
+            .labelInto(lblExencion_, QStringLiteral("lblTEXTEXENTOIVA_CTO")).labelSpanning(2)
+            .at(1, campos::inColumn(2), 3),
     }, 0);
     g3->setColumnStretch(4, 1);
 
@@ -255,6 +252,7 @@ void frmFACTURACION::connectRules()
         ActualizaPeriodo();
     });
     connect(dcmEstado_, &ctl::BoundWidget::userChanged, this, [this] { EstadoFacturacion(); });
+    onUserChangeBeforeMark(*dcmTipoNumUsus_, [this] { ControlTipoNumFactUsuarios(); });
 
     // The document kinds reached while the second tab is shown: the first
     // one forward, with the notes focused.

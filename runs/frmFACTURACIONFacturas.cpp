@@ -9,6 +9,7 @@
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
 #include "billing/Facturacion.h"
+#include "forms/RecordFields.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
@@ -109,8 +110,7 @@ void frmFACTURACION::buildTotalesFacturas(QWidget* parent, QBoxLayout* filas)
     auto caja = [&](const char* nombre, const char* etiqueta) {
         auto* box = new ctl::BoundTextBox(parent);
         box->setObjectName(QString::fromUtf8(nombre));
-        box->setLocked(true);
-        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        forms::campos::makeReadOnly(*box, {.right = true});
         box->setFixedWidth(platform::twipsToPixelsX(1300));
         row->addWidget(new QLabel(QString::fromUtf8(etiqueta), parent));
         row->addWidget(box);
@@ -128,6 +128,7 @@ void frmFACTURACION::connectFacturas()
     defineColumnasFacturas(*grid_);
     grid_->setAllowAddNew(false);
     grid_->setAllowUpdate(false);
+    connect(cmdHacer_, &QPushButton::clicked, this, [this] { CmdHacer_Click(); });
     connect(cmdEditarFacturas_, &QPushButton::clicked, this, [this] { EditaFactura(false); });
     connect(grid_, &ctl::DataGrid::DblClick, this, [this] { EditaFactura(true); });
     connect(grid_, &ctl::DataGrid::HeadClick, this, [this](int columna) {

@@ -8,6 +8,7 @@
 #include "app/LibraryObjects.h"
 #include "billing/DatosIlegibles.h"
 #include "billing/ImprimirFacturas.h"
+#include "forms/RecordFields.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
@@ -77,7 +78,7 @@ frmFACTURACION_LISTA::frmFACTURACION_LISTA(QWidget* parent)
 {
     setObjectName(formName());
     txtEmpresa_->setObjectName(QStringLiteral("txtCOD_EMPRESA"));
-    txtEmpresa_->setLocked(true);
+    forms::campos::makeReadOnly(*txtEmpresa_);
     dcmContrato_->setObjectName(QStringLiteral("DCmCODCTO"));
     dcmContrato_->setStyle(ctl::dbcDropdownList);
     cmbAnyo_->setObjectName(QStringLiteral("CmbAño"));

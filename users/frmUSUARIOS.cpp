@@ -18,7 +18,6 @@
 #include "platform/Twips.h"
 #include "platform/VbError.h"
 #include "platform/controls/BoundTextBox.h"
-#include "platform/controls/ControlColors.h"
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/TabbedPages.h"
 #include "platform/db/Recordset.h"
@@ -50,9 +49,7 @@ const QString kBuscaUsuario = QStringLiteral("frmBUSCAUSUARIO");
 platform::controls::BoundTextBox* headerBox(QWidget* parent, const QString& name, int maxLength)
 {
     auto* box = textBox(parent, name, maxLength);
-    box->setLocked(true);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setBackColor(platform::controls::colorFromVb(0xFFFFC0));
+    makeReadOnly(*box, {.skipsFocus = true, .tinted = true});
     return box;
 }
 

@@ -65,9 +65,7 @@ void frmUSUARIOS::buildUserFrame()
     FrameUsuario_ = new QGroupBox(QStringLiteral("Usuario"), this);
     FrameUsuario_->setObjectName(QStringLiteral("FrameUsuario"));
     QWidget* f = FrameUsuario_;
-    txtCOD_USU_ = textBox(f, QStringLiteral("txtCOD_USU"), 0);
-    txtCOD_USU_->setLocked(true);
-    txtCOD_USU_->setFocusPolicy(Qt::NoFocus);
+    txtCOD_USU_ = shownBox(f, QStringLiteral("txtCOD_USU"), 0, false);
     txtCOD_USU_->setMaximumWidth(txtCOD_USU_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
     txtAPELLIDOS0_ = textBox(f, QStringLiteral("txtAPELLIDOS_0"), 35);
     txtAPELLIDOS1_ = textBox(f, QStringLiteral("txtAPELLIDOS_1"), 35);
@@ -169,10 +167,8 @@ void frmUSUARIOS::buildContractPage(QWidget* page)
             .named("Forma de Pago principal").label("Forma de Pago principal:").at(3),
         masked("MkCCC", kMascaraCCC).into(MkCCC_).bind("CCCPAG_USU").named("Código de la Cuenta Bancaria")
             .label("Código Cuenta Bancaria:").labelInto(lblCCC_, "lblCCC").at(4),
-        text("txtBancoNombre", 0).into(txtBancoNombre_).cell(4, 2, 2),
+        text("txtBancoNombre", 0).readOnly(kShownOnly).into(txtBancoNombre_).at(4, inColumn(2), 2),
     }, kPaginaContrato);
-    txtBancoNombre_->setLocked(true);
-    txtBancoNombre_->setFocusPolicy(Qt::NoFocus);
 
     // The amount on account: the concepts page takes this panel.
     PictureACuenta_ = new QWidget(page);

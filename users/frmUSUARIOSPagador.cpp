@@ -94,7 +94,7 @@ void frmUSUARIOS::buildPayerFrame()
     MkNIF_PAG_ = maskedBox(f, QStringLiteral("MkNIF_PAG"), kMascaraNIF);
     MkNIF_PAG_->setTag(QStringLiteral("NIF Pagador"));
     txtNIFPAGADOR_ = textBox(f, QStringLiteral("txtNIFPAGADOR"), 9);
-    txtNIFPAGADOR_->setLocked(true);
+    makeReadOnly(*txtNIFPAGADOR_);
     CmdSelPagador_ = new QPushButton(f);
     CmdSelPagador_->setObjectName(QStringLiteral("CmdSelPagador"));
     CmdSelPagador_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -105,7 +105,7 @@ void frmUSUARIOS::buildPayerFrame()
     DCmNIFPAGADOR_->setRowSource(&datPagadoresRS_);
     DCmNIFPAGADOR_->hide(); // under the name box
     txtPagadorApeNom_ = textBox(f, QStringLiteral("txtPagadorApeNom"), 0);
-    txtPagadorApeNom_->setLocked(true);
+    makeReadOnly(*txtPagadorApeNom_);
     txtPagadorApeNom_->setMinimumWidth(txtPagadorApeNom_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 14);
     cmdOrdenPagadorAsc_ = botonOrden(f, QStringLiteral("cmdOrdenPagadorAsc"), QStringLiteral("^"));
     cmdOrdenPagadorDes_ = botonOrden(f, QStringLiteral("cmdOrdenPagadorDes"), QStringLiteral("v"));

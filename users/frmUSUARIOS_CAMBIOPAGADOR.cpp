@@ -34,7 +34,7 @@ const QString kShortWindow = QStringLiteral("frmPAGADORES_CORTO");
 BoundTextBox* readOnlyBox(QWidget* parent, const QString& name, int maxLength)
 {
     BoundTextBox* box = textBox(parent, name, maxLength);
-    box->setLocked(true);
+    makeReadOnly(*box);
     return box;
 }
 

@@ -77,14 +77,11 @@ frmUSUARIOS_CONCEPTOS::frmUSUARIOS_CONCEPTOS(QWidget* parent) : RecordWindow(for
 
 void frmUSUARIOS_CONCEPTOS::buildFields()
 {
-    auto shown = [](const char* name, bool right) {
-        return [name, right](QWidget* parent) { return shownBox(parent, QString::fromLatin1(name), 0, right); };
-    };
     auto* header = new QGridLayout;
     addFields(this, *header, {
-        own(shown("txtEMPRESA", false)).into(txtEMPRESA_).label("Empresa:").at(0),
-        own(shown("txtOBRA", false)).into(txtOBRA_).label("Nº Obra:").at(0, 1),
-        own(shown("txtUsuario", false)).into(txtUsuario_).label("Usuario:").at(1, 0, 3),
+        text("txtEMPRESA", 0).readOnly(kShownOnly).into(txtEMPRESA_).label("Empresa:").at(0),
+        text("txtOBRA", 0).readOnly(kShownOnly).into(txtOBRA_).label("Nº Obra:").at(0, 1),
+        text("txtUsuario", 0).readOnly(kShownOnly).into(txtUsuario_).label("Usuario:").at(1, 0, 3),
     });
 
     // The line under its captions; the own-price box lies over the
@@ -98,23 +95,27 @@ void frmUSUARIOS_CONCEPTOS::buildFields()
             combo->setMatchEntry(platform::controls::fmMatchEntryComplete);
             combo->setMaxLength(5);
             return combo;
-        }).into(CmbF_COD_CONCEPTO_).bind("COD_CONCEPTO").label("Concepto").labelAbove(0, 0),
-        own(shown("txtDESCRIPCION", false)).into(txtDESCRIPCION_).label("Nombre").labelAbove(0, 1),
+        }).into(CmbF_COD_CONCEPTO_).bind("COD_CONCEPTO").label("Concepto").at(1, underLabel(0)),
+        text("txtDESCRIPCION", 0).readOnly(kShownOnly).into(txtDESCRIPCION_).label("Nombre")
+            .at(1, underLabel(1)),
         own([](QWidget* parent) { return unitsBox(parent, QStringLiteral("txtNUNID_CONCEPTO")); })
-            .into(txtNUNID_CONCEPTO_).bind("NUNID_CONCEPTOUSU").label("Nº Un.").labelAbove(0, 2),
-        own(shown("txtPRECUNID", true)).into(txtPRECUNID_).label("Precio").labelAbove(0, 3),
+            .into(txtNUNID_CONCEPTO_).bind("NUNID_CONCEPTOUSU").label("Nº Un.").at(1, underLabel(2)),
+        text("txtPRECUNID", 0).readOnly({.skipsFocus = true, .right = true}).into(txtPRECUNID_).label("Precio")
+            .at(1, underLabel(3)),
         text("txtPRECUNID_USUARIO", 0).setUp<BoundTextBox>([](BoundTextBox& box) {
             box.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             box.setDataFormat(QStringLiteral("#,##0.00 €"));
-        }).into(txtPRECUNID_USUARIO_).bind("PRECIO_CONCEPTOUSU").cell(1, 3),
+        }).into(txtPRECUNID_USUARIO_).bind("PRECIO_CONCEPTOUSU").at(1, inColumn(3)),
         check("chkESPREUSU_CONCEPTOUSU", "¿Es precio de Usuario?").into(chkESPREUSU_).bind("ESPREUSU_CONCEPTOUSU")
-            .cell(2, 3, 2),
-        own(shown("txtIMPORTE", true)).into(txtIMPORTE_).label("Importe").labelAbove(0, 4),
+            .at(2, inColumn(3), 2),
+        text("txtIMPORTE", 0).readOnly({.skipsFocus = true, .right = true}).into(txtIMPORTE_).label("Importe")
+            .at(1, underLabel(4)),
         date("DTP_FINI", "Fecha de Inicio").into(DTP_FINI_).bind("FECHAINI_CONCEPTOUSU").label("Fecha de Inicio")
-            .labelAbove(3, 0),
+            .at(4, underLabel(0)),
         date("DTP_FFIN", "Fecha de Finalización").into(DTP_FFIN_).bind("FECHAFIN_CONCEPTOUSU")
-            .label("Fecha de Finaliz.").labelAbove(3, 1),
-        notes("txtOBSV_FACTPAGDET").into(txtOBSV_).bind("OBSV1_CONCEPTOUSU").label("Observaciones:").labelAbove(5, 0, 5),
+            .label("Fecha de Finaliz.").at(4, underLabel(1)),
+        notes("txtOBSV_FACTPAGDET").into(txtOBSV_).bind("OBSV1_CONCEPTOUSU").label("Observaciones:")
+            .at(6, underLabel(0), 5),
         text("txtCOD_EMPRESA", 3).into(txtCOD_EMPRESA_).bind("COD_EMPRESA").hidden(),
         text("txtCOD_CTO", 5).into(txtCOD_CTO_).bind("COD_CTO").hidden(),
         text("txtCOD_USU", 0).into(txtCOD_USU_).bind("COD_USU").hidden(),
