@@ -15,6 +15,11 @@
 
 namespace {
 
+// The lines searched by their invoice's whole key.
+const QString kLinesByInvoice = QStringLiteral(
+    " USING INDEX sqlite_autoindex_FACTURAS_PAGADORES_DETALLES_1 (COD_EMPRESA=? AND COD_CTO=? AND TFACT_FACTPAG=? "
+    "AND ANYO_FACTPAG=? AND NUMFACT_FACTPAG=? AND LETRA_FACTPAG=? AND NUMFACTUSU_FACTPAG=?)");
+
 // Two runs of a line each; run 12/0001 is the one read.
 class ListaFacturasPagadorPlanTest : public ::testing::Test {
 protected:
@@ -53,6 +58,8 @@ TEST_F(ListaFacturasPagadorPlanTest, TheListReadsOnlyItsRunThroughTheKeys)
         "SEARCH FACTURAS_PAGADORES USING INDEX FACTURAS_PAGADORES_FACTURACION "
         "(COD_EMPRESA=? AND COD_CTO=? AND ANYO_FACTPAG=? AND NUM_FACT=?)")))
         << plan.toStdString();
+    EXPECT_TRUE(plan.contains(QStringLiteral("SEARCH FACTURAS_PAGADORES_DETALLES") + kLinesByInvoice))
+        << plan.toStdString();
     EXPECT_EQ(cn.query(runs::consultaFacturasPagador(testsupport::kCompany, testsupport::kContract,
                                                      QStringLiteral("12"), QStringLiteral("0001")))
                   .rowCount(),
@@ -68,9 +75,6 @@ TEST_F(ListaFacturasPagadorPlanTest, TheLinesExportFindsTheLinesThroughTheRunsIn
     EXPECT_TRUE(plan.contains(QStringLiteral("SEARCH P USING INDEX FACTURAS_PAGADORES_FACTURACION "
                                              "(COD_EMPRESA=? AND COD_CTO=? AND ANYO_FACTPAG=? AND NUM_FACT=?)")))
         << plan.toStdString();
-    EXPECT_TRUE(plan.contains(QStringLiteral("SEARCH D USING INDEX sqlite_autoindex_FACTURAS_PAGADORES_DETALLES_1 "
-                                             "(COD_EMPRESA=? AND COD_CTO=? AND TFACT_FACTPAG=? AND ANYO_FACTPAG=? "
-                                             "AND NUMFACT_FACTPAG=? AND LETRA_FACTPAG=? AND NUMFACTUSU_FACTPAG=?)")))
-        << plan.toStdString();
+    EXPECT_TRUE(plan.contains(QStringLiteral("SEARCH D") + kLinesByInvoice)) << plan.toStdString();
     EXPECT_EQ(cn.query(jet).rowCount(), 1);
 }
