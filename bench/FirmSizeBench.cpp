@@ -28,7 +28,8 @@
 //   state (to DEVUELTO 1ª), timed from the dialog's Aceptar to the run
 //   window's list read again (whole_ms: from choosing the action).
 // - Firm_LinesExport/N: the run's 4N lines exported to a spreadsheet
-//   (runs::ExportaDetallesAExcel, called directly); peak_growth_MiB.
+//   (runs::ExportaDetallesAExcel, called directly); peak_growth_MiB and the
+//   time per line (s_per_line).
 // TARVO_BENCH_FIRM_SLOW_MS=n prints the statements slower than n ms with
 // their plans. Registered only with TARVO_BENCH_FIRM set: bench/run.sh runs each
 // operation and size in a process of its own and prints the growth from
@@ -552,6 +553,9 @@ void Firm_LinesExport(benchmark::State& state)
     const runs::ClaveFacturacion run{QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
                                      QStringLiteral("0001")};
     benchsupport::measure(state, 4 * n, firm, 1, [&] { return runs::ExportaDetallesAExcel(run, 1); });
+    // Seconds per line: linear when it stays the same at every size.
+    state.counters["s_per_line"] =
+        benchmark::Counter(4.0 * n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // With TARVO_BENCH_FIRM_SLOW_MS set, every statement of every connection that

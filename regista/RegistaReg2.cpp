@@ -543,6 +543,12 @@ void RegistaReg2::gridError(int dataError, int& response)
 void RegistaReg2::gridKeyPress(int& keyAscii)
 {
     if (keyAscii == 27) {
+        // The cell being typed goes first: the focus leaving the grid below
+        // would otherwise write it to the row just undone.
+        if (grid_ && grid_->EditActive()) {
+            grid_->setCurrentCellModified(false);
+            grid_->setEditActive(false);
+        }
         RecordUndo();
         SetFocus();
     }

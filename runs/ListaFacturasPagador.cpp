@@ -77,11 +77,12 @@ QString consultaFacturasPagador(const QString& empresa, const QString& contrato,
     QStringList union_;
     for (const char* campo : kClave) {
         const QString c = QString::fromLatin1(campo);
-        clave << QStringLiteral("FACTURAS_PAGADORES_DETALLES.") + c;
+        clave << QStringLiteral("FACTURAS_PAGADORES.") + c;
         union_ << QStringLiteral("(L.") + c + QStringLiteral(" = FACTURAS_PAGADORES.") + c + QStringLiteral(")");
     }
     // The run's lines summed once per invoice, so the list itself needs no
-    // grouping over its computed texts.
+    // grouping over its computed texts. Grouped by the invoices' key: by the
+    // lines' own, SQLite would read the contract's every line in key order.
     const QString lineas =
         QStringLiteral(" LEFT JOIN (SELECT ") + clave.join(QStringLiteral(", ")) + QStringLiteral(", ") + importes +
         QStringLiteral(" FROM (FACTURACION INNER JOIN FACTURAS_PAGADORES ON (FACTURACION.NUM_FACT = "

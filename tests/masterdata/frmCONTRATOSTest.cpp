@@ -705,6 +705,28 @@ TEST_F(ContractGridsTest, EscapeUndoesTheFocusedGridsEditBeforeTheContracts)
     EXPECT_EQ(harness.db().count(QStringLiteral("NUMFACT"), QStringLiteral("ULTNUMFACT_NUMFACT=9")), 0);
 }
 
+// The clerk's keys, all to the focused widget: a 9 typed into a counter and
+// undone by Escape leaves nothing pending, so the contract's navigator
+// moves and the window closes without a question.
+TEST_F(ContractGridsTest, AnEditUndoneByEscapeLeavesNoChangePending)
+{
+    DataGrid& contadores = onCell(window->grdDataGridNUMFACT(), 1);
+    const QString before = contadores.Columns(1).Text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_9);
+    ASSERT_EQ(contadores.Columns(1).Text(), "9");
+    ASSERT_TRUE(window->NavegadorReg2NumFact()->RegModif());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(contadores.Columns(1).Text(), before);
+    EXPECT_FALSE(contadores.DataChanged());
+    EXPECT_FALSE(window->NavegadorReg2NumFact()->RegModif());
+
+    harness.click(QStringLiteral("NavegadorReg1/cmdNext"));
+    EXPECT_EQ(window->MkCOD_CTO()->Text(), "C0002");
+    window->close();
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmCONTRATOS")));
+    EXPECT_EQ(harness.db().count(QStringLiteral("NUMFACT"), QStringLiteral("ULTNUMFACT_NUMFACT=9")), 0);
+}
+
 TEST_F(ContractGridsTest, AnOptionRowIsWrittenOnLeavingItAndANewOnePendingAtClosingIsDiscarded)
 {
     harness.db().addOption({.code = QStringLiteral("A_PRIMERA"), .value = QStringLiteral("1")});

@@ -21,6 +21,7 @@
 #include "platform/IniFile.h"
 #include "platform/VbError.h"
 #include "platform/db/Connection.h"
+#include "tests/support/ClerkKeys.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/SteppingClock.h"
@@ -459,6 +460,54 @@ TEST_F(SignInWindow, AMissingOrRefusedDatabaseLeadsToTheDatabaseDialog)
         platform::unloadForm(&login);
         QApplication::processEvents();
     }
+}
+
+// The clerk's keys, to the focused widget: Enter in either box is the
+// default button (a wrong password refused, the right one signs in), and
+// Escape in either box is the cancel button.
+TEST_F(SignInWindow, EnterInEitherBoxSignsInAndEscapeCancels)
+{
+    writeCompleteIni();
+    ScriptedPrompts prompts;
+    auto shown = [](const QString& password) -> app::frmLogin& {
+        app::frmLogin& login = platform::form<app::frmLogin>();
+        EXPECT_TRUE(platform::loadForm(login));
+        login.show();
+        login.txtUserName()->setText(QStringLiteral("admin"));
+        login.txtPassword()->setText(password);
+        return login;
+    };
+    auto unload = [](app::frmLogin& login) {
+        platform::unloadForm(&login);
+        QApplication::processEvents();
+    };
+    for (const auto& [enter, modifiers] : testsupport::kEnterKeys) {
+        SCOPED_TRACE(enter);
+        app::frmLogin& login = shown(QStringLiteral("mala"));
+        prompts->expect(kWrongPassword, mb::Critical + mb::OKOnly, QStringLiteral("Inicio de sesión"), mb::OK);
+        ASSERT_TRUE(testsupport::focusAsClerk(*login.txtUserName()));
+        ASSERT_TRUE(testsupport::pressInFocused(enter, modifiers));
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_TRUE(login.isVisible());
+        EXPECT_EQ(login.intentosFallidos(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), login.txtPassword());
+        login.txtPassword()->setText(QStringLiteral("s3creta"));
+        ASSERT_TRUE(testsupport::pressInFocused(enter, modifiers));
+        EXPECT_TRUE(login.LoginCorrecto);
+        EXPECT_FALSE(login.isVisible());
+        unload(login);
+    }
+    for (const bool inPassword : {false, true}) {
+        SCOPED_TRACE(inPassword ? "password" : "user name");
+        app::frmLogin& login = shown(QStringLiteral("s3creta"));
+        ASSERT_TRUE(testsupport::focusAsClerk(inPassword ? *login.txtPassword() : *login.txtUserName()));
+        ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Escape));
+        EXPECT_FALSE(login.LoginCorrecto);
+        EXPECT_FALSE(login.isVisible());
+        EXPECT_EQ(login.intentosFallidos(), 0);
+        unload(login);
+    }
+    EXPECT_EQ(prompts->messageBoxes().size(), 2u);
 }
 
 TEST_F(SignInWindow, AnUnknownNameCostsOnePasswordVerificationAsAWrongPasswordDoes)

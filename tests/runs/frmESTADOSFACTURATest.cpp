@@ -22,6 +22,7 @@
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/ClerkKeys.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/ProgramConnection.h"
@@ -483,6 +484,40 @@ TEST_F(frmESTADOSFACTURATest, ARowChangedMeanwhileEndsThePassWithNothingChanged)
     EXPECT_EQ(after.at(2).state, QStringLiteral("PR"));
     EXPECT_EQ(after.at(3).state, QStringLiteral("EM"));
     EXPECT_EQ(platform::WaitCursor::mousePointer(), 0);
+}
+
+// The clerk's keys, to the focused widget: Enter in any box of the dialog
+// is Aceptar; no button answers Escape, so it asks nothing and the dialog
+// stays.
+TEST_F(frmESTADOSFACTURATest, EnterInAnyBoxIsAceptarAndEscapeIsNoButtons)
+{
+    addInvoices(2, "EM");
+    const QString cancelled = QStringLiteral("Operación cancelada por el usuario.");
+    ScriptedPrompts prompts;
+    open([&](frmESTADOSFACTURA& w) {
+        choose(w, "EMITIDA", "PRESENTADA");
+        w.fecha(E::Vencimiento)->setValue(date(9, 4));
+        const testsupport::NamedBoxes boxes = {
+            {"current state", w.cmbEstadoIni()},
+            {"new state", w.cmbEstadoFin()},
+            {"presentation date", w.fecha(E::Presentacion)},
+            {"due date", w.fecha(E::Vencimiento)},
+            {"all invoices", w.opcTodas(E::Presentacion)},
+            {"invoices without a date", w.opcSoloNulos(E::Vencimiento)},
+        };
+        testsupport::escapeThenEnterInEachBox(w, boxes, prompts.service(), [&] {
+            prompts->expect(kGoOn, mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::No);
+            prompts->expect(cancelled, mb::OKOnly | mb::Exclamation, kTitle, mb::OK);
+        });
+        prompts->expect(kGoOn, mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+        prompts->expect(updated(2), mb::OKOnly | mb::Information, kTitle, mb::OK);
+        prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
+        if (!testsupport::focusAsClerk(*w.fecha(E::Vencimiento)) || !testsupport::pressInFocused(Qt::Key_Return)) {
+            ADD_FAILURE() << "no focus for the last Enter";
+            w.cmdCancel()->click();
+        }
+    });
+    EXPECT_EQ(invoices().at(2), (Invoice{"PR", "10/03", "09/04", "", "PE", true}));
 }
 
 TEST_F(frmESTADOSFACTURATest, PictureOfTheDialog)

@@ -17,6 +17,7 @@
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/ClerkKeys.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/ProgramConnection.h"
@@ -220,6 +221,42 @@ TEST_F(frmESTADOSRECIBOTest, OpensAtNoReciboForAllAndTheWarningNamesTheChosenSta
         w.cmdCancel()->click();
     });
     EXPECT_EQ(receipts(), (std::vector<Receipt>{{"PE", true}}));
+}
+
+// The clerk's keys, to the focused widget: Enter in any box of the dialog
+// is Aceptar; no button answers Escape, so it asks nothing and the dialog
+// stays.
+TEST_F(frmESTADOSRECIBOTest, EnterInAnyBoxIsAceptarAndEscapeIsNoButtons)
+{
+    addInvoices({{"AC", "PE"}, {"AC", "NR"}});
+    const QString warning = runs::EstadosRecibo::pregunta(false, QStringLiteral("PENDIENTE"));
+    ScriptedPrompts prompts;
+    open([&](frmESTADOSRECIBO& w) {
+        w.optSelEstado()->setChecked(true);
+        w.cmbEstadoIni()->setText(QStringLiteral("PENDIENTE"));
+        w.cmbEstadoFin()->setText(QStringLiteral("EMITIDO"));
+        const testsupport::NamedBoxes boxes = {
+            {"current state", w.cmbEstadoIni()},
+            {"chosen state", w.optSelEstado()},
+            {"all", w.optTodos()},
+            {"new state", w.cmbEstadoFin()},
+        };
+        testsupport::escapeThenEnterInEachBox(w, boxes, prompts.service(), [&] {
+            prompts->expect(warning, mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::No);
+            prompts->expect(QStringLiteral("Operación cancelada por el usuario."), mb::OKOnly | mb::Exclamation,
+                            kTitle, mb::OK);
+            prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::No);
+        });
+        EXPECT_TRUE(w.optSelEstado()->isChecked());
+        prompts->expect(warning, mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+        prompts->expect(changed(1), mb::OKOnly | mb::Information, kTitle, mb::OK);
+        prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
+        if (!testsupport::focusAsClerk(*w.cmbEstadoFin()) || !testsupport::pressInFocused(Qt::Key_Return)) {
+            ADD_FAILURE() << "no focus for the last Enter";
+            w.cmdCancel()->click();
+        }
+    });
+    EXPECT_EQ(receipts(), (std::vector<Receipt>{{"EM", true}, {"NR", true}}));
 }
 
 TEST_F(frmESTADOSRECIBOTest, ARowChangedMeanwhileEndsThePassWithNothingChanged)
