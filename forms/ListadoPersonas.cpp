@@ -767,10 +767,27 @@ void ListadoPersonas::colocaAccion()
         delete filaBase_->takeAt(donde - 1); // its spacing
         filaAccion_->insertWidget(0, accion_);
     }
-    // The bar's height changed: the window lays its parts out again.
+    // The bar's height changed: the window lays its parts out again, no
+    // shorter than they now need, growing (its frame in the main window
+    // with it) where it must.
     accion_->parentWidget()->layout()->activate();
+    accion_->parentWidget()->updateGeometry();
     layout()->invalidate();
     layout()->activate();
+    setMinimumHeight(std::max(platform::twipsToPixelsY(kAltoMinimoListado), layout()->minimumSize().height()));
+    // Once placed (a frame gets the size the window had when last closed).
+    QTimer::singleShot(0, this, [this] { cabeEntero(); });
+}
+
+void ListadoPersonas::cabeEntero()
+{
+    if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        const QSize minimo = marco->minimumSizeHint();
+        if (marco->width() < minimo.width() || marco->height() < minimo.height())
+            marco->resize(marco->size().expandedTo(minimo));
+    } else if (height() < minimumHeight()) {
+        resize(width(), minimumHeight());
+    }
 }
 
 void ListadoPersonas::closeEvent(QCloseEvent* event)

@@ -182,6 +182,9 @@ private:
     // The action list beside the buttons when the width allows, else on a
     // row of its own below them.
     void colocaAccion();
+    // The window, or its frame in the main window, at least as large as its
+    // parts need.
+    void cabeEntero();
 
     ListadoPersonasConfig config_;
     platform::db::DataControl dat_;

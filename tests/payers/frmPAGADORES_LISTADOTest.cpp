@@ -7,6 +7,7 @@
 #include "app/Globales.h"
 #include "payers/ExportaClientesAlta.h"
 #include "payers/PayerDeletion.h"
+#include "platform/Forms.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
@@ -29,6 +30,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
 namespace mb = platform::mb;
@@ -397,6 +400,33 @@ TEST(ListadosPicture, SavesPicturesOfBothListsOnTheDemoData)
 
 // In the program's font at the list's least width every control of the foot
 // bar is whole and clear of the others.
+TEST_F(frmPAGADORES_LISTADOTest, OpenedAtItsLeastSizeInTheMainWindowEveryFootBarControlIsWhole)
+{
+    // As the program opens it: in a frame of the main window, at the size
+    // it had when closed, its least, the action list on a row of its own.
+    testsupport::ScopedDesignFont font;
+    QMdiArea area;
+    area.resize(1600, 900);
+    area.show();
+    platform::setMdiArea(&area);
+    frmPAGADORES_LISTADO* w = &platform::form<frmPAGADORES_LISTADO>();
+    ASSERT_TRUE(platform::showMdiChild(*w));
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->resize(400, 300);
+    QApplication::processEvents();
+    platform::unloadForm(w);
+    QApplication::processEvents();
+    w = &platform::form<frmPAGADORES_LISTADO>();
+    ASSERT_TRUE(platform::showMdiChild(*w));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(w->width(), w->minimumWidth());
+    EXPECT_EQ(testsupport::cutFootBarControls(*w).join(QStringLiteral("; ")).toStdString(), "");
+    platform::unloadForm(w);
+    platform::setMdiArea(nullptr);
+}
+
 TEST_F(frmPAGADORES_LISTADOTest, TheFootBarsControlsAreWholeAndApartAtTheLeastWidth)
 {
     testsupport::ScopedDesignFont font;

@@ -14,6 +14,31 @@
 
 namespace testsupport {
 
+// The controls of the list's foot bar that something holding them cuts: a
+// control must lie whole inside each of its ancestors up to the screen
+// window (the list itself, and the frame it has in the main window).
+inline QStringList cutFootBarControls(const QWidget& window)
+{
+    QStringList cut;
+    const auto* bar = window.findChild<QWidget*>(QStringLiteral("PictureBase"));
+    if (!bar)
+        return {QStringLiteral("no foot bar")};
+    for (const QWidget* control : bar->findChildren<QWidget*>()) {
+        if (!control->isVisible() || control->objectName().isEmpty())
+            continue;
+        for (const QWidget* holder = control->parentWidget(); holder; holder = holder->parentWidget()) {
+            const QRect inHolder(control->mapTo(holder, QPoint(0, 0)), control->size());
+            if (!holder->rect().contains(inHolder)) {
+                cut << control->objectName() + QStringLiteral(" by ") + holder->metaObject()->className();
+                break;
+            }
+            if (holder->isWindow())
+                break;
+        }
+    }
+    return cut;
+}
+
 // window: the list, loaded and shown; leastTwips: its least width.
 inline void expectFootBarFitsAtEveryWidth(QWidget& window, int leastTwips)
 {
@@ -28,6 +53,7 @@ inline void expectFootBarFitsAtEveryWidth(QWidget& window, int leastTwips)
     QApplication::processEvents();
     EXPECT_EQ(window.width(), platform::twipsToPixelsX(leastTwips));
     EXPECT_EQ(crowdedControls(*bar).join(QStringLiteral("; ")).toStdString(), "");
+    EXPECT_EQ(cutFootBarControls(window).join(QStringLiteral("; ")).toStdString(), "");
     EXPECT_GT(top(hacer), top(editar));
 
     window.resize(1400, window.height());
@@ -38,6 +64,7 @@ inline void expectFootBarFitsAtEveryWidth(QWidget& window, int leastTwips)
     window.resize(window.minimumSize());
     QApplication::processEvents();
     EXPECT_EQ(crowdedControls(*bar).join(QStringLiteral("; ")).toStdString(), "");
+    EXPECT_EQ(cutFootBarControls(window).join(QStringLiteral("; ")).toStdString(), "");
 }
 
 } // namespace testsupport
