@@ -30,8 +30,6 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QPushButton>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <gtest/gtest.h>
 
 namespace mb = platform::mb;
@@ -402,29 +400,7 @@ TEST(ListadosPicture, SavesPicturesOfBothListsOnTheDemoData)
 // bar is whole and clear of the others.
 TEST_F(frmPAGADORES_LISTADOTest, OpenedAtItsLeastSizeInTheMainWindowEveryFootBarControlIsWhole)
 {
-    // As the program opens it: in a frame of the main window, at the size
-    // it had when closed, its least, the action list on a row of its own.
-    testsupport::ScopedDesignFont font;
-    QMdiArea area;
-    area.resize(1600, 900);
-    area.show();
-    platform::setMdiArea(&area);
-    frmPAGADORES_LISTADO* w = &platform::form<frmPAGADORES_LISTADO>();
-    ASSERT_TRUE(platform::showMdiChild(*w));
-    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    ASSERT_NE(frame, nullptr);
-    frame->resize(400, 300);
-    QApplication::processEvents();
-    platform::unloadForm(w);
-    QApplication::processEvents();
-    w = &platform::form<frmPAGADORES_LISTADO>();
-    ASSERT_TRUE(platform::showMdiChild(*w));
-    QApplication::processEvents();
-    QApplication::processEvents();
-    EXPECT_EQ(w->width(), w->minimumWidth());
-    EXPECT_EQ(testsupport::cutFootBarControls(*w).join(QStringLiteral("; ")).toStdString(), "");
-    platform::unloadForm(w);
-    platform::setMdiArea(nullptr);
+    testsupport::expectFootBarWholeWhenReopenedAtTheLeastSize<frmPAGADORES_LISTADO>();
 }
 
 TEST_F(frmPAGADORES_LISTADOTest, TheFootBarsControlsAreWholeAndApartAtTheLeastWidth)

@@ -7,7 +7,11 @@
 #include "tests/support/ControlsApart.h"
 #include "tests/support/ScopedDesignFont.h"
 
+#include "platform/Forms.h"
+
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -65,6 +69,35 @@ inline void expectFootBarFitsAtEveryWidth(QWidget& window, int leastTwips)
     QApplication::processEvents();
     EXPECT_EQ(crowdedControls(*bar).join(QStringLiteral("; ")).toStdString(), "");
     EXPECT_EQ(cutFootBarControls(window).join(QStringLiteral("; ")).toStdString(), "");
+}
+
+// As the program opens List: in a frame of the main window, at the size it
+// had when closed, its least, the action list on a row of its own; every
+// control of the foot bar whole.
+template <typename List>
+void expectFootBarWholeWhenReopenedAtTheLeastSize()
+{
+    ScopedDesignFont font;
+    QMdiArea area;
+    area.resize(1600, 900);
+    area.show();
+    platform::setMdiArea(&area);
+    List* w = &platform::form<List>();
+    ASSERT_TRUE(platform::showMdiChild(*w));
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->resize(400, 300);
+    QApplication::processEvents();
+    platform::unloadForm(w);
+    QApplication::processEvents();
+    w = &platform::form<List>();
+    ASSERT_TRUE(platform::showMdiChild(*w));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(w->width(), w->minimumWidth());
+    EXPECT_EQ(cutFootBarControls(*w).join(QStringLiteral("; ")).toStdString(), "");
+    platform::unloadForm(w);
+    platform::setMdiArea(nullptr);
 }
 
 } // namespace testsupport
