@@ -494,37 +494,28 @@ QString GeneraSQLTotalesDetallesFacturaPorSQL(const QString& tablaFacturacion, c
         // included or added by the run's other flag.
         const QString exempt = QStringLiteral("IIF([") + k + QStringLiteral("].[EXENTOIVA_FACT]=True, ");
         const QString included = QStringLiteral("IIF([") + k + QStringLiteral("].[PRECIOIVAINC_FACT]=True, ");
-        const auto column = [&](const QString& exemptExpr, const QString& includedExpr,
-                                   const QString& addedExpr, const QString& name) {
+        // A line's value by the run's flags, summed when asked.
+        const auto value = [&](const QString& exemptExpr, const QString& includedExpr, const QString& addedExpr) {
             const QString inner = exempt + exemptExpr + QStringLiteral(", ") + included + includedExpr +
                                   QStringLiteral(", ") + addedExpr + QStringLiteral("))");
-            return suma ? QStringLiteral("Sum(") + inner + QStringLiteral(") AS ") + name
-                        : inner + QStringLiteral(" AS ") + name;
+            return suma ? QStringLiteral("Sum(") + inner + QStringLiteral(")") : inner;
         };
-        const QString baseCol = column(QStringLiteral("(") + a + QStringLiteral(")"),
-                                       QStringLiteral("(") + a + QStringLiteral("/(1+") + r + QStringLiteral("))"),
-                                       QStringLiteral("(") + a + QStringLiteral(")"), QStringLiteral("IMPORTE"));
-        const QString ivaCol = column(QStringLiteral("0"),
-                                      QStringLiteral("(") + a + QStringLiteral("/(1+") + r + QStringLiteral(")*") + r +
-                                          QStringLiteral(")"),
-                                      QStringLiteral("((") + a + QStringLiteral(")*") + r + QStringLiteral(")"),
-                                      QStringLiteral("IVA"));
-        if (suma) {
-            // An invoice's total is its base and its VAT, each rounded to
-            // cents, added: what it shows adds up.
-            const auto expression = [](const QString& column) {
-                return column.left(column.lastIndexOf(QStringLiteral(" AS ")));
-            };
-            result = baseCol + QStringLiteral(", \r") + ivaCol + QStringLiteral(", \r") +
-                     SQLTotalRedondeado(expression(baseCol), expression(ivaCol)) + QStringLiteral(" AS TOTAL");
-            return;
-        }
-        const QString totalCol = column(QStringLiteral("(") + a + QStringLiteral(")"),
-                                        QStringLiteral("(") + a + QStringLiteral(")"),
-                                        QStringLiteral("((") + a + QStringLiteral(")+(") + a + QStringLiteral(")*") +
-                                            r + QStringLiteral(")"),
-                                        QStringLiteral("TOTAL"));
-        result = baseCol + QStringLiteral(", \r") + ivaCol + QStringLiteral(", \r") + totalCol;
+        const QString base = value(QStringLiteral("(") + a + QStringLiteral(")"),
+                                   QStringLiteral("(") + a + QStringLiteral("/(1+") + r + QStringLiteral("))"),
+                                   QStringLiteral("(") + a + QStringLiteral(")"));
+        const QString iva = value(QStringLiteral("0"),
+                                  QStringLiteral("(") + a + QStringLiteral("/(1+") + r + QStringLiteral(")*") + r +
+                                      QStringLiteral(")"),
+                                  QStringLiteral("((") + a + QStringLiteral(")*") + r + QStringLiteral(")"));
+        // Summed, an invoice's total is its base and its VAT, each rounded
+        // to cents, added: what it shows adds up.
+        const QString total = suma ? SQLTotalRedondeado(base, iva)
+                                   : value(QStringLiteral("(") + a + QStringLiteral(")"),
+                                           QStringLiteral("(") + a + QStringLiteral(")"),
+                                           QStringLiteral("((") + a + QStringLiteral(")+(") + a +
+                                               QStringLiteral(")*") + r + QStringLiteral(")"));
+        result = base + QStringLiteral(" AS IMPORTE, \r") + iva + QStringLiteral(" AS IVA, \r") + total +
+                 QStringLiteral(" AS TOTAL");
     });
 }
 

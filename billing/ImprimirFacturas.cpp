@@ -38,7 +38,7 @@ using platform::report::Report;
 
 const QString kFactura = QStringLiteral("factura");
 const QString kProforma = QStringLiteral("factura_proforma");
-const QString kCliente = QStringLiteral("FacturaCliente");
+const QString& kCliente = kTipoFacturaCliente;
 const QString kRelacion = QStringLiteral("relacion");
 const QString kCobros = QStringLiteral("recibos-relacion");
 

@@ -12,6 +12,9 @@
 
 namespace billing {
 
+// The kind that prints client invoices, made of no payer invoice's values.
+inline const QString kTipoFacturaCliente = QStringLiteral("FacturaCliente");
+
 // Kinds, compared exactly: "factura", "factura_proforma", "FacturaCliente",
 // "relacion" and "recibos-relacion"; any other prints and says nothing.
 //

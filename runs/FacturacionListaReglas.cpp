@@ -2,6 +2,7 @@
 
 #include "app/LibraryObjects.h"
 #include "app/FBDatos.h"
+#include "billing/ImprimirFacturas.h"
 #include "platform/db/SqlLiteral.h"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ std::optional<Impresion> impresion(const QString& strInforme, const QString& emp
         tipo = QStringLiteral("relacion");
         campoAnyo = QStringLiteral("ANYO_FACT");
     } else if (strInforme == QStringLiteral("DRFacturasCliente")) {
-        tipo = QStringLiteral("FacturaCliente");
+        tipo = billing::kTipoFacturaCliente;
         campoAnyo = QStringLiteral("ANYO_FACTCLI");
     } else {
         return std::nullopt;

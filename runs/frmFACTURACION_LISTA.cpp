@@ -331,7 +331,7 @@ void frmFACTURACION_LISTA::ImprimeInforme(const QString& anyo, const QString& nu
         QString empresa = txtEmpresa_->Text();
         QString contrato = dcmContrato_->BoundText();
         // Client invoices are not made of the payer invoices' stored values.
-        if (tipo != QStringLiteral("FacturaCliente") &&
+        if (tipo != billing::kTipoFacturaCliente &&
             billing::DatosIlegibles::rechaza(empresa, contrato, anyo, numero,
                                              billing::DatosIlegibles::Operacion::Impresion))
             return;

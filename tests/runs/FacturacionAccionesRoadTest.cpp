@@ -94,6 +94,18 @@ protected:
             "SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES WHERE COD_CTO = 'C0101' AND NUMFACT_FACTPAG = ?1",
             {platform::Variant(number)}));
     }
+    // October's run of C0101, neither its summary nor its window looked at.
+    bool generateOctober()
+    {
+        harness.expect(QStringLiteral("Facturas de Pagadores generadas correctamente\r\r¿Desea ver el resumen?"),
+                       mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::No);
+        harness.expect(QStringLiteral("¿Desea editar la facturación generada?"), mb::YesNo | mb::Question, kTitle,
+                       mb::No);
+        std::int16_t year = 2026;
+        std::uint8_t month = 10;
+        return billing::GeneraFacturacion(QStringLiteral("SAB"), QStringLiteral("C0101"), QStringLiteral("MENSUAL"),
+                                          year, month);
+    }
     void act(frmFACTURACION& w, int action)
     {
         w.CmAccion()->setListIndex(action);
@@ -115,13 +127,7 @@ protected:
 
 TEST_F(FacturacionAccionesRoadTest, TheListOpensTheGeneratedRunAndItsActionsWork)
 {
-    harness.expect(QStringLiteral("Facturas de Pagadores generadas correctamente\r\r¿Desea ver el resumen?"),
-                   mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::No);
-    harness.expect(QStringLiteral("¿Desea editar la facturación generada?"), mb::YesNo | mb::Question, kTitle, mb::No);
-    std::int16_t year = 2026;
-    std::uint8_t month = 10;
-    ASSERT_TRUE(billing::GeneraFacturacion(QStringLiteral("SAB"), QStringLiteral("C0101"), QStringLiteral("MENSUAL"),
-                                           year, month));
+    ASSERT_TRUE(generateOctober());
     const int invoices = static_cast<int>(column("NUMFACT_FACTPAG").size());
     ASSERT_GT(invoices, 0);
 
@@ -244,13 +250,7 @@ TEST_F(FacturacionAccionesRoadTest, TheListOpensTheGeneratedRunAndItsActionsWork
 
 TEST_F(FacturacionAccionesRoadTest, StoredTextInANumberRefusesPrintingFromEveryWindowNamingTheInvoice)
 {
-    harness.expect(QStringLiteral("Facturas de Pagadores generadas correctamente\r\r¿Desea ver el resumen?"),
-                   mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::No);
-    harness.expect(QStringLiteral("¿Desea editar la facturación generada?"), mb::YesNo | mb::Question, kTitle, mb::No);
-    std::int16_t year = 2026;
-    std::uint8_t month = 10;
-    ASSERT_TRUE(billing::GeneraFacturacion(QStringLiteral("SAB"), QStringLiteral("C0101"), QStringLiteral("MENSUAL"),
-                                           year, month));
+    ASSERT_TRUE(generateOctober());
     const QStringList numbers = column("NUMFACT_FACTPAG");
     ASSERT_GE(numbers.size(), 2);
     const QString broken = numbers[1];
