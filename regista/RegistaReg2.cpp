@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 namespace regista {
 
@@ -556,7 +557,7 @@ void RegistaReg2::gridKeyPress(int& keyAscii)
 
 void RegistaReg2::gridRowColChange()
 {
-    if (inRowColChange_)
+    if (inRowColChange_ || openingAddRow_)
         return;
     inRowColChange_ = true;
     const QString name = QStringLiteral("DataGridParent_RowColChange");
@@ -658,6 +659,7 @@ bool RegistaReg2::actionNew()
         rs->AddNew();
     } else {
         Grid& g = grid();
+        const QScopedValueRollback<bool> opening(openingAddRow_, true);
         g.Refresh();
         setEOFAction(adDoAddNew);
         if (rs->RecordCount() > 0) {

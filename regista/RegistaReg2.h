@@ -153,6 +153,9 @@ private:
     platform::db::DataControl* dataControl_ = nullptr;
     bool boDeshaciendo_ = false;
     bool inRowColChange_ = false; // the grid's Refresh raises RowColChange again
+    // The New action is opening the grid's add-new row: the moves it makes
+    // there (last row, first column) do not close that row again.
+    bool openingAddRow_ = false;
 };
 
 } // namespace regista

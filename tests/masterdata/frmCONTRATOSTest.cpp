@@ -656,6 +656,80 @@ TEST_F(ContractGridsTest, ANewConceptIsSavedWithItsGroupNameAndTheGridStaysOnIt)
     EXPECT_FALSE(window->NavegadorReg2Conceptos()->RegModif());
 }
 
+// Each grid's New, clicked again after a row was typed and saved, opens a
+// fresh row: every row typed is in the database afterwards. Keys go to the
+// focused widget; the concept's group is chosen with the mouse in its list.
+TEST_F(ContractGridsTest, EveryNewOfAGridStartsAFreshRowAndEverySavedRowIsKept)
+{
+    const auto typeFocused = [](const QString& text) {
+        for (const QChar c : text) {
+            QWidget* target = QApplication::focusWidget();
+            ASSERT_NE(target, nullptr);
+            QTest::keyClick(target, c.toLatin1());
+        }
+        QApplication::processEvents();
+    };
+    const auto press = [](Qt::Key key) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, key);
+        QApplication::processEvents();
+    };
+    const auto chooseGroup = [this](const QString& group) {
+        DataGrid& grid = *window->grdDataGridCONCEPTOS();
+        const QRect cell = grid.visualRect(grid.currentIndex());
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 3, cell.center().y()));
+        QApplication::processEvents();
+        QListWidget* list = window->DLstCOD_CONCEPTOGR()->listWidget();
+        ASSERT_TRUE(list->isVisible());
+        const QList<QListWidgetItem*> items = list->findItems(group, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        QApplication::processEvents();
+    };
+    struct Case {
+        int page;
+        QString navigator;
+        QString table;
+        QString keyField;
+        // The cells of each row, one list per row; "@G" chooses group G.
+        std::vector<QStringList> rows;
+    };
+    const std::vector<Case> cases = {
+        {1, "NavegadorReg2NumFact", "NUMFACT", "ANYOFACT_NUMFACT", {{"2027", "1", "1"}, {"2028", "2", "2"}, {"2029", "3", "3"}}},
+        {3, "NavegadorReg2Conceptos", "CONCEPTOS", "COD_CONCEPTO",
+         {{"AAA", "UNO", "PRIMERO", "1", "1", "@G1", "", "1"}, {"BBB", "DOS", "SEGUNDO", "2", "2", "@G2", "", "2"}}},
+        {4, "NavegadorReg2CtosOpciones", "CONTRATOS_OPCIONES", "COD_CTOOPC", {{"OPC_A", "1"}, {"OPC_B", "2"}, {"OPC_C", "3"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.navigator.toStdString());
+        window->SSTab1()->setTab(c.page);
+        const int before = harness.db().count(c.table);
+        for (const QStringList& cells : c.rows) {
+            SCOPED_TRACE(cells.first().toStdString());
+            harness.click(c.navigator + QStringLiteral("/CmdNew"));
+            for (int i = 0; i < cells.size(); ++i) {
+                if (i > 0)
+                    press(Qt::Key_Tab);
+                if (cells.at(i).startsWith(QLatin1Char('@')))
+                    chooseGroup(cells.at(i).mid(1));
+                else
+                    typeFocused(cells.at(i));
+            }
+            harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+            harness.click(c.navigator + QStringLiteral("/CmdSave"));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        }
+        EXPECT_EQ(harness.db().count(c.table), before + static_cast<int>(c.rows.size()));
+        for (const QStringList& cells : c.rows)
+            EXPECT_EQ(harness.db().count(c.table, c.keyField + QStringLiteral(" = '") + cells.first()
+                                                      + QStringLiteral("' AND COD_CTO = 'C0001'")),
+                      1)
+                << cells.first().toStdString();
+    }
+}
+
 TEST_F(ContractGridsTest, GridsRefuseEditsWhileTheContractHasChanges)
 {
     harness.type(QStringLiteral("txtOBJ_CTO"), QStringLiteral("OTRO OBJETO"));

@@ -224,6 +224,41 @@ TEST_F(GridEditorsTest, ANewRowIsSavedWithTheHeadersCompanyAndContract)
     }
 }
 
+// New after New, each row typed and saved where the focus is: the cursor
+// ends on the last column, and the next New still opens a fresh row.
+TEST_F(GridEditorsTest, EveryNewStartsAFreshRowAndEverySavedRowIsKept)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        const int before = rows(editor);
+        const QStringList codes = editor.vat ? QStringList{"33", "44", "55"} : QStringList{"AAA", "BBB", "CCC"};
+        for (const QString& code : codes) {
+            SCOPED_TRACE(code.toStdString());
+            harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+            EXPECT_EQ(window->grdDataGrid()->AddNewMode(), platform::controls::dbgAddNewCurrent);
+            typeKeys(code);
+            press(Qt::Key_Tab);
+            typeKeys(editor.vat ? code + QLatin1Char('%') : code + QStringLiteral(" NOMBRE"));
+            harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+            harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        }
+        EXPECT_EQ(rows(editor), before + codes.size());
+        for (const QString& code : codes) {
+            const QString where = editor.vat ? QStringLiteral("Tipo_Iva = ") + code + QStringLiteral(" AND Lit_Iva = '")
+                                                   + code + QStringLiteral("%'")
+                                             : codeField(editor) + QStringLiteral(" = '") + code
+                                                   + QStringLiteral("' AND COD_CTO = 'C0001'");
+            EXPECT_EQ(harness.db().count(editor.table, where), 1) << code.toStdString();
+        }
+        platform::unloadForm(window);
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(GridEditorsTest, TheRateTakesOnlyNumbers)
 {
     GridEditor* window = open(editors().front());

@@ -382,6 +382,32 @@ TEST(GridNavigatorActions, AddWithRowsGoesToTheAddNewRowAndWithoutGridAddsToTheR
     nav.setCompartidoRs(true);
 }
 
+// The cursor left on another column of the saved row: New moves it back to
+// the first column without closing the add-new row it opens.
+TEST(GridNavigatorActions, EachNewAfterASavedRowOpensAFreshRow)
+{
+    PeopleDb people_;
+    TestTableWindow window(people_);
+    auto& nav = window.nav();
+    auto& grid = window.grid();
+    ScriptedPrompts prompts;
+    const QStringList before = people_.names();
+    for (const auto& [id, name] : {std::pair{"7", "Zoe"}, std::pair{"8", "Rui"}, std::pair{"9", "Eva"}}) {
+        SCOPED_TRACE(name);
+        nav.clickButton(NavButton::New);
+        QApplication::processEvents(); // the posted Down key
+        EXPECT_EQ(grid.AddNewMode(), dbgAddNewCurrent);
+        EXPECT_EQ(grid.Col(), 0);
+        typeIntoGrid(grid, QString::fromLatin1(id));
+        pressKey(grid, Qt::Key_Tab);
+        typeIntoGrid(grid, QString::fromLatin1(name));
+        pressKey(grid, Qt::Key_Tab);
+        prompts->expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
+        nav.clickButton(NavButton::Save);
+    }
+    EXPECT_EQ(people_.names(), before + QStringList({"Zoe", "Rui", "Eva"}));
+}
+
 TEST(GridNavigatorActions, UndoOfAnEditedRowAndSaveAtTheEnd)
 {
     PeopleDb people_;
