@@ -325,34 +325,44 @@ QString SiguienteNUMFACT_FACTPAG(const QString& empresa, const QString& contrato
                              app::appTitle(),
                              [&](QString& result) {
         namespace F = app::FBDatos;
-        const QString e = F::CriterioEmpresaContrato(empresa, contrato);
-        std::int16_t kind = integerOrZero(F::DLookup(QStringLiteral("TIPONUMFACT_FACT"), QStringLiteral("FACTURACION"),
-                                                     e + QStringLiteral(" AND ANYO_FACT= ") + platform::db::textLiteral(anyo) +
-                                                         QStringLiteral(" AND NUM_FACT=") + platform::db::textLiteral(numFacturacion)));
-        const QString format = FormatoNumeroEnNumeracionFacturas(kind);
-        const QString next = platform::Format(
-            platform::Variant(plusOne(integerOrZero(F::DMax(
-                QStringLiteral("NUMFACT_FACTPAG"), QStringLiteral("FACTURAS_PAGADORES"),
-                e + QStringLiteral(" AND ANYO_FACTPAG=") + platform::db::textLiteral(anyo) + QStringLiteral(" AND NUM_FACT=") +
-                    platform::db::textLiteral(numFacturacion))))),
-            format);
-        if (F::DCount(QStringLiteral("*"), QStringLiteral("FACTURAS_PAGADORES"),
-                      e + QStringLiteral(" AND ANYO_FACTPAG=") + platform::db::textLiteral(anyo) + QStringLiteral(" AND NUMFACT_FACTPAG=") +
-                          platform::db::textLiteral(next)) == 0) {
-            result = next;
+        // Numbers compared as numbers: "0021" and "00021" are the same invoice number.
+        const QString number = QStringLiteral("Val(NUMFACT_FACTPAG)");
+        const QString year = F::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND ANYO_FACTPAG=") +
+                             platform::db::textLiteral(anyo);
+        const auto fits = [](std::int32_t n) {
+            if (n <= kMayorNumeroFactura)
+                return true;
+            platform::MsgBox(QStringLiteral("No hay números suficientes para esta factura: el siguiente número, ") +
+                                 QString::number(n) +
+                                 QStringLiteral(", no cabe en las cinco cifras del número de factura (hasta el 99999)."),
+                             platform::mb::OKOnly + platform::mb::Exclamation, app::appTitle());
+            return false;
+        };
+        const std::int32_t next = plusOne(integerOrZero(
+            F::DMax(number, QStringLiteral("FACTURAS_PAGADORES"),
+                    year + QStringLiteral(" AND NUM_FACT=") + platform::db::textLiteral(numFacturacion))));
+        if (!fits(next)) {
+            result = QStringLiteral("-1");
             return;
         }
-        const QString nextYear = platform::Format(
-            platform::Variant(plusOne(integerOrZero(F::DMax(QStringLiteral("NUMFACT_FACTPAG"),
-                                                            QStringLiteral("FACTURAS_PAGADORES"),
-                                                            e + QStringLiteral(" AND ANYO_FACTPAG=") + platform::db::textLiteral(anyo))))),
-            format);
+        const QString nextText = platform::Format(platform::Variant(next), kFormatoNumeroFactura);
+        if (F::DCount(QStringLiteral("*"), QStringLiteral("FACTURAS_PAGADORES"),
+                      year + QStringLiteral(" AND ") + number + QStringLiteral("=") + QString::number(next)) == 0) {
+            result = nextText;
+            return;
+        }
+        const std::int32_t nextYear = plusOne(integerOrZero(F::DMax(number, QStringLiteral("FACTURAS_PAGADORES"), year)));
+        if (!fits(nextYear)) {
+            result = QStringLiteral("-1");
+            return;
+        }
+        const QString nextYearText = platform::Format(platform::Variant(nextYear), kFormatoNumeroFactura);
         const int answer = platform::MsgBox(
-            QStringLiteral("No es posible asignar el siguiente número de factura dentro de la facturación: ") + next +
-                QStringLiteral("\r\r¿Desea asignar el siguiente número de factura en la tabla: ") + nextYear +
+            QStringLiteral("No es posible asignar el siguiente número de factura dentro de la facturación: ") + nextText +
+                QStringLiteral("\r\r¿Desea asignar el siguiente número de factura en la tabla: ") + nextYearText +
                 QStringLiteral("?"),
             platform::mb::YesNo + platform::mb::Question + platform::mb::DefaultButton1, app::appTitle());
-        result = answer == platform::mb::Yes ? nextYear : QStringLiteral("-1");
+        result = answer == platform::mb::Yes ? nextYearText : QStringLiteral("-1");
     });
 }
 

@@ -42,9 +42,16 @@ QString TipoDeDocumentoEnNumeracionFacturas(std::int16_t& tipoNumeracion);
 // Number format of a numbering kind: 1 "0000", any other "00000".
 QString FormatoNumeroEnNumeracionFacturas(std::int16_t& tipoNumeracion);
 
-// The next invoice number of a run: one above the run's highest. When that
-// number belongs to another invoice of the year, the user is offered the
-// year's next number; "-1" when declined. "" after an error.
+// An invoice number of the numbering with one number per invoice: five
+// digits, as the generation writes it.
+inline const QString kFormatoNumeroFactura = QStringLiteral("00000");
+inline constexpr std::int32_t kMayorNumeroFactura = 99999;
+
+// The next invoice number of a run, five digits: one above the run's
+// highest. When that number belongs to another invoice of the year (numbers
+// compared as numbers, whatever their zeros), the user is offered the year's
+// next number; "-1" when declined, or, after a box naming the limit, when the
+// number would pass 99999. "" after an error.
 QString SiguienteNUMFACT_FACTPAG(const QString& empresa, const QString& contrato, const QString& anyo,
                                  const QString& numFacturacion);
 // The next per-user number under an invoice number and letter ("0000").

@@ -316,7 +316,7 @@ private:
         switch (kind_) {
         case 1:
             invoiceNumber_ = first;
-            numFactura_ = platform::Format(Variant(invoiceNumber_), QStringLiteral("00000"));
+            numFactura_ = platform::Format(Variant(invoiceNumber_), kFormatoNumeroFactura);
             numFacturaUsuario_ = QStringLiteral("0000");
             break;
         case 2:
@@ -334,7 +334,7 @@ private:
     {
         if (kind_ == 1) {
             ++invoiceNumber_;
-            numFactura_ = platform::Format(Variant(invoiceNumber_), QStringLiteral("00000"));
+            numFactura_ = platform::Format(Variant(invoiceNumber_), kFormatoNumeroFactura);
         } else if (kind_ == 2 || kind_ == 3) {
             ++userNumber_;
             numFacturaUsuario_ = platform::Format(Variant(userNumber_), QStringLiteral("0000"));
@@ -559,12 +559,12 @@ QString NumeracionSinCabida(const RegistroFacturacion& registro, const RegistroN
     if (facturas <= 0 || kind < 1 || kind > 3)
         return QString();
     const bool invoiceNumber = kind == 1;
-    const std::int64_t limit = invoiceNumber ? 99999 : 9999;
+    const std::int64_t limit = invoiceNumber ? kMayorNumeroFactura : 9999;
     const std::int64_t first = PrimerNumeroFacturas(registro, numeracion);
     const std::int64_t last = first + facturas - 1;
     if (last <= limit)
         return QString();
-    const QString format = invoiceNumber ? QStringLiteral("00000") : QStringLiteral("0000");
+    const QString format = invoiceNumber ? kFormatoNumeroFactura : QStringLiteral("0000");
     const QString what =
         invoiceNumber ? QStringLiteral("número de factura") : QStringLiteral("número de factura de usuario");
     return QStringLiteral("No hay números suficientes para esta facturación: sus ") + QString::number(facturas) +

@@ -73,7 +73,7 @@ TEST_F(SiguientesNumerosTest, NextInvoiceNumberOfARun)
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"kind 1 without invoices", "0001", "0001"},
+        {"kind 1 without invoices, five digits as generated", "0001", "00001"},
         {"kind 2 without invoices", "0002", "00001"},
         {"above the run's highest", "0003", "00008"},
         {"no such run uses kind 0", "0099", "00001"},
@@ -102,6 +102,39 @@ TEST_F(SiguientesNumerosTest, TakenNumberOffersTheYearsNext)
         prompts->expect(question, platform::mb::YesNo + platform::mb::Question, kTitle, c.answer);
         EXPECT_EQ(B::SiguienteNUMFACT_FACTPAG(testsupport::kCompany, testsupport::kContract, "12", "0001"),
                   QString::fromUtf8(c.expected));
+    }
+}
+
+// Numbers of another width are the same numbers; past 99999 a box names the
+// limit and no number is given.
+TEST_F(SiguientesNumerosTest, TheYearsNumbersCountAsNumbersAndTheLimitIsNamed)
+{
+    db.addRun({.number = "0001", .numbering = 1});
+    db.addRun({.number = "0002", .numbering = 1});
+    db.addRun({.number = "0003", .numbering = 1});
+    db.addInvoice({.number = "0020", .run = "0001"});
+    db.addInvoice({.number = "00021", .run = "0002"});
+    {
+        ScriptedPrompts prompts;
+        prompts->expect(QStringLiteral("No es posible asignar el siguiente número de factura dentro de la facturación: "
+                                       "00021\r\r¿Desea asignar el siguiente número de factura en la tabla: 00022?"),
+                        platform::mb::YesNo + platform::mb::Question, kTitle, platform::mb::Yes);
+        EXPECT_EQ(B::SiguienteNUMFACT_FACTPAG(testsupport::kCompany, testsupport::kContract, "12", "0001"), "00022");
+    }
+    const QString limit = QStringLiteral("No hay números suficientes para esta factura: el siguiente número, 100000, no "
+                                         "cabe en las cinco cifras del número de factura (hasta el 99999).");
+    {
+        SCOPED_TRACE("the run's next");
+        db.addInvoice({.number = "99999", .run = "0003"});
+        ScriptedPrompts prompts;
+        prompts->expect(limit, platform::mb::Exclamation, kTitle, platform::mb::OK);
+        EXPECT_EQ(B::SiguienteNUMFACT_FACTPAG(testsupport::kCompany, testsupport::kContract, "12", "0003"), "-1");
+    }
+    {
+        SCOPED_TRACE("the year's next, offered for none");
+        ScriptedPrompts prompts;
+        prompts->expect(limit, platform::mb::Exclamation, kTitle, platform::mb::OK);
+        EXPECT_EQ(B::SiguienteNUMFACT_FACTPAG(testsupport::kCompany, testsupport::kContract, "12", "0001"), "-1");
     }
 }
 

@@ -519,8 +519,8 @@ TEST_F(FacturasTest, RefusalsWriteNothing)
     // Kind 1 whose next number belongs to another run: declined.
     SelectorUsuariosFalso::respuestas = {10008};
     harness.expect(kSeleccione, mb::Information, kTitle, mb::OK);
-    harness.expect("No es posible asignar el siguiente número de factura dentro de la facturación: 0002\r\r¿Desea "
-                   "asignar el siguiente número de factura en la tabla: 0003?",
+    harness.expect("No es posible asignar el siguiente número de factura dentro de la facturación: 00002\r\r¿Desea "
+                   "asignar el siguiente número de factura en la tabla: 00003?",
                    mb::YesNo + mb::Question, kTitle, mb::No);
     harness.expect(kSinNumero, mb::Critical, kTitle, mb::OK);
     EXPECT_FALSE(w->AñadeFacturaPagador());
