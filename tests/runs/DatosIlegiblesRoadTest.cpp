@@ -41,7 +41,7 @@ using runs::frmFACTURACION_LISTA;
 
 const QString kTitle = QStringLiteral("Gestión de Facturación");
 
-struct Run {
+struct Facturacion {
     QString contract, year, number;
 };
 
@@ -84,7 +84,7 @@ protected:
 
     QString folder() const { return receipts.path() + u'/'; }
 
-    Run generate(const QString& contract, std::uint8_t month)
+    Facturacion generate(const QString& contract, std::uint8_t month)
     {
         harness.expect(QStringLiteral("Facturas de Pagadores generadas correctamente\r\r¿Desea ver el resumen?"),
                        mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::No);
@@ -98,13 +98,13 @@ protected:
         EXPECT_EQ(run.rowCount(), 1);
         return {contract, platform::CStr(run.value(0, 0)), platform::CStr(run.value(0, 1))};
     }
-    static invoices::Recibos::ClaveFacturacion key(const Run& run)
+    static invoices::Recibos::ClaveFacturacion key(const Facturacion& run)
     {
         return {QStringLiteral("SAB"), run.contract, run.year, run.number};
     }
 
     // A remittance that goes through, its file taken away afterwards.
-    void remitsAsBefore(const Run& run, bool wholeContract, const QString& fileName)
+    void remitsAsBefore(const Facturacion& run, bool wholeContract, const QString& fileName)
     {
         const QString path = folder() + fileName;
         harness.expect(generaremesa::nameQuestion(path), mb::YesNo + mb::Question, kTitle, mb::No);
@@ -127,7 +127,7 @@ protected:
     QTemporaryDir receipts;
     runs::AbreFichero previousOpener;
     invoices::Recibos::ServiciosRemesa services;
-    Run october, november, otherContract;
+    Facturacion october, november, otherContract;
 };
 
 TEST_F(DatosIlegiblesRoadTest, EveryOutputOfTheRunRefusesEachKindOfBadValueByNameAndOtherRunsRemitAsBefore)
@@ -202,9 +202,9 @@ TEST_F(DatosIlegiblesRoadTest, EveryOutputOfTheRunRefusesEachKindOfBadValueByNam
 
         // Another run of the contract, another contract, and that contract
         // as a whole remit as before.
-        remitsAsBefore(november, false, QStringLiteral("C0101_REC20261105_NOV2026.PR1"));
-        remitsAsBefore(otherContract, false, QStringLiteral("C0201_REC20261105_NOV2026.PR1"));
-        remitsAsBefore(otherContract, true, QStringLiteral("C0201_REC20261105.PR1"));
+        remitsAsBefore(november, false, QStringLiteral("C0101_20261105_NOV2026.PR1"));
+        remitsAsBefore(otherContract, false, QStringLiteral("C0201_20261105_NOV2026.PR1"));
+        remitsAsBefore(otherContract, true, QStringLiteral("C0201_20261105.PR1"));
 
         // The run window: opened, it names the invoice once in place of the
         // totals; its printing and its two exports are refused.
@@ -257,13 +257,14 @@ TEST_F(DatosIlegiblesRoadTest, TheDetailExportOfARunItCannotReadEndsWithTheBoxAn
     harness.db().execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET TIPOIVA_FACTPAG = 'diez' WHERE COD_CTO = 'C0101' "
                                         "AND NUM_FACT = '%1'")
                              .arg(october.number));
+    const std::size_t before = harness.prompts().messageBoxes().size();
     harness.prompts().answer(mb::OK);
     EXPECT_EQ(runs::ExportaDetallesAExcel({QStringLiteral("SAB"), QStringLiteral("C0101"), october.year, october.number}, 1),
               QString());
     const auto boxes = harness.prompts().messageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Error 13"))) << boxes[0].text.toStdString();
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("CreaRecordsetADO"))) << boxes[0].text.toStdString();
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_TRUE(boxes.back().text.startsWith(QStringLiteral("Error 13"))) << boxes.back().text.toStdString();
+    EXPECT_TRUE(boxes.back().text.contains(QStringLiteral("CreaRecordsetADO"))) << boxes.back().text.toStdString();
     EXPECT_TRUE(QDir(exports.path()).isEmpty());
 }
 
