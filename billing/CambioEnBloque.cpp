@@ -1,5 +1,7 @@
 #include "billing/CambioEnBloque.h"
 
+#include "platform/Conversions.h"
+#include "platform/ErrorReport.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/VbError.h"
 #include "platform/db/Connection.h"
@@ -12,16 +14,41 @@ int cambiaEnBloque(platform::db::Recordset& facturas, const std::function<int()>
     platform::db::Connection* cn = facturas.ActiveConnection();
     if (!cn)
         throw platform::runtimeError(3704);
+    QString factura;
     try {
         platform::db::TransactionGuard transaccion(*cn);
-        const int cambiadas = recorre();
+        int cambiadas = 0;
+        try {
+            cambiadas = recorre();
+        } catch (...) {
+            platform::ignoringErrors(platform::anyError, [&] {
+                if (!facturas.isBOF() && !facturas.isEOF())
+                    factura = platform::CStr(facturas.value(QStringLiteral("NUMFACT_FACTPAG")));
+            });
+            throw;
+        }
         transaccion.commit();
         return cambiadas;
-    } catch (...) {
+    } catch (const std::exception& error) {
         // Rolled back by now: the rows in memory hold values that were not kept.
+        platform::ignoringErrors(platform::anyError, [&] { facturas.Requery(); });
+        throw FalloEnBloque(platform::asVbError(error), factura);
+    } catch (...) {
         platform::ignoringErrors(platform::anyError, [&] { facturas.Requery(); });
         throw;
     }
+}
+
+QString textoFalloEnBloque(const std::exception& error, const QString& que)
+{
+    const platform::VbError vb = platform::asVbError(error);
+    const auto* enBloque = dynamic_cast<const FalloEnBloque*>(&error);
+    const QString factura = enBloque && !enBloque->factura().isEmpty()
+                                ? QStringLiteral(" de la factura Nº ") + enBloque->factura()
+                                : QString();
+    return QStringLiteral("No se ha podido ") + que + factura + QStringLiteral(": ") + vb.description() +
+           QStringLiteral(" (error ") + QString::number(vb.number()) +
+           QStringLiteral(").\r\rActualización NO realizada: no se ha cambiado ninguna factura.");
 }
 
 } // namespace billing

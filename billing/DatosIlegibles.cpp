@@ -19,23 +19,29 @@ namespace {
 
 using platform::Variant;
 
-// Column and the name the user knows it by.
-const std::pair<const char*, const char*> kCamposFactura[] = {
-    {"TIPOIVA_FACTPAG", "Tipo IVA"},
-    {"ACUENTAIMP_FACTPAG", "Importe a cuenta"},
+struct Campo {
+    const char* columna;
+    const char* nombre; // as the user knows it
+    bool nulo;          // Null is no number either (an amount on account, a discount or a line rate may be missing)
 };
-const std::pair<const char*, const char*> kCamposLinea[] = {
-    {"PRECUNID_FACTPAGDET", "Precio unidad"},
-    {"NUNID_FACTPAGDET", "Unidades"},
-    {"DESCUENTO_FACTPAGDET", "Descuento"},
-    {"TIVA_FACTPAGDET", "Tipo IVA de la línea"},
+const Campo kCamposFactura[] = {
+    {"TIPOIVA_FACTPAG", "Tipo IVA", true},
+    {"ACUENTAIMP_FACTPAG", "Importe a cuenta", false},
+};
+const Campo kCamposLinea[] = {
+    {"PRECUNID_FACTPAGDET", "Precio unidad", true},
+    {"NUNID_FACTPAGDET", "Unidades", true},
+    {"DESCUENTO_FACTPAGDET", "Descuento", false},
+    {"TIVA_FACTPAGDET", "Tipo IVA de la línea", false},
 };
 
 // A number column holds a text (or blob) only when it could not be read as
 // a number when it was stored.
-QString noNumero(const QString& columna)
+QString noNumero(const Campo& campo)
 {
-    return QStringLiteral("typeof(") + columna + QStringLiteral(") IN ('text', 'blob')");
+    const QString columna = QString::fromLatin1(campo.columna);
+    return QStringLiteral("(typeof(") + columna + QStringLiteral(") IN ('text', 'blob'") +
+           (campo.nulo ? QStringLiteral(", 'null'))") : QStringLiteral("))"));
 }
 
 QString texto(const Variant& valor) { return platform::textOrEmpty(valor); }
@@ -57,18 +63,20 @@ std::optional<Ilegible> buscaPrimero(const QString& seleccion, const std::vector
     // The invoices' own fields first, then their lines', field by field.
     std::optional<Ilegible> hallado;
     const auto busca = [&](const QString& desde, const QString& columnaLinea, const auto& campos) {
-        for (const auto& [columna, nombre] : campos) {
-            const QString col = QString::fromLatin1(columna);
+        for (const Campo& campo : campos) {
+            const QString col = QString::fromLatin1(campo.columna);
             const platform::db::ResultTable filas = tarvo.database().query(
                 QStringLiteral("SELECT F.NUMFACT_FACTPAG, F.NUMFACTUSU_FACTPAG, F.COD_USU, ") + columnaLinea +
                     QStringLiteral(", CAST(") + col + QStringLiteral(" AS TEXT) FROM ") + desde +
-                    QStringLiteral(" WHERE ") + seleccion + QStringLiteral(" AND ") + noNumero(col) + orden +
+                    QStringLiteral(" WHERE ") + seleccion + QStringLiteral(" AND ") + noNumero(campo) + orden +
                     QStringLiteral(" LIMIT 1"),
                 parametros);
             if (filas.rowCount() == 0)
                 continue;
+            const Variant valor = filas.value(0, 4);
             Ilegible ilegible{texto(filas.value(0, 0)), texto(filas.value(0, 1)), texto(filas.value(0, 2)), col,
-                              QString::fromUtf8(nombre), texto(filas.value(0, 4)), std::nullopt};
+                              QString::fromUtf8(campo.nombre), texto(valor),
+                              valor.isNull() || texto(valor).trimmed().isEmpty(), std::nullopt};
             if (!filas.value(0, 3).isNull())
                 ilegible.linea = static_cast<int>(platform::CLng(filas.value(0, 3)));
             hallado = ilegible;
@@ -119,14 +127,26 @@ QString mensaje(const Ilegible& ilegible, Operacion operacion)
 {
     const QString donde = ilegible.linea ? QStringLiteral(" de su línea ") + QString::number(*ilegible.linea)
                                          : QString();
-    const QString nada = operacion == Operacion::Remesa
-                             ? QStringLiteral("No se ha generado ningún fichero de remesa.")
-                             : QStringLiteral("No se ha impreso ninguna factura.");
-    return QStringLiteral("La operación no se puede realizar: la factura Nº ") + ilegible.numero +
+    QString nada;
+    switch (operacion) {
+    case Operacion::Remesa: nada = QStringLiteral("No se ha generado ningún fichero de remesa."); break;
+    case Operacion::Impresion: nada = QStringLiteral("No se ha impreso ninguna factura."); break;
+    case Operacion::Exportacion: nada = QStringLiteral("No se ha generado ningún fichero de exportación."); break;
+    case Operacion::Totales: nada = QStringLiteral("Hasta entonces no se muestran los totales de la facturación."); break;
+    }
+    const QString inicio = operacion == Operacion::Totales
+                               ? QStringLiteral("No se pueden calcular los totales de la facturación: la factura Nº ")
+                               : QStringLiteral("La operación no se puede realizar: la factura Nº ");
+    const QString campo = QStringLiteral("el campo \"") + ilegible.nombre + QStringLiteral("\" (") + ilegible.campo +
+                          QStringLiteral(")") + donde;
+    const QString falta = ilegible.vacio ? QStringLiteral(" vacío ") + campo + QStringLiteral(", sin un número")
+                                         : QStringLiteral(" en ") + campo +
+                                               QStringLiteral(" un valor que no es un número: \"") + ilegible.valor +
+                                               QStringLiteral("\"");
+    return inicio + ilegible.numero +
            QStringLiteral(" (Nº usuario ") + ilegible.numeroUsuario + QStringLiteral(", usuario ") + ilegible.usuario +
-           QStringLiteral(") tiene en el campo \"") + ilegible.nombre + QStringLiteral("\" (") + ilegible.campo +
-           QStringLiteral(")") + donde + QStringLiteral(" un valor que no es un número: \"") + ilegible.valor +
-           QStringLiteral("\".\r\rCorrija ese dato y repita la operación. ") + nada;
+           QStringLiteral(") tiene") + falta + QStringLiteral(".\r\rCorrija ese dato") +
+           (operacion == Operacion::Totales ? QStringLiteral(". ") : QStringLiteral(" y repita la operación. ")) + nada;
 }
 
 bool rechaza(const QString& empresa, const QString& contrato, const QString& anyo, const QString& numFact,

@@ -1,9 +1,10 @@
 #pragma once
 // Stored values that a payer invoice's amounts are made of and that hold no
-// number (a text in its VAT rate or amount on account, in a line's price,
-// units, discount or VAT rate). No total, remittance or printed invoice can
-// be made of them: a run that holds one is refused before anything is
-// written, naming the invoice and the field.
+// number (a text, empty or not, in its VAT rate or amount on account, in a
+// line's price, units, discount or VAT rate; nothing at all in its VAT rate
+// or a line's price or units). No total, remittance, export or printed
+// invoice can be made of them: a run that holds one is refused before
+// anything is written, naming the invoice and the field.
 
 #include <QString>
 
@@ -18,6 +19,7 @@ struct Ilegible {
     QString campo;         // the field's column
     QString nombre;        // the field's name for the user
     QString valor;         // what it holds
+    bool vacio = false;    // Null or a blank text
     std::optional<int> linea; // ORDEN_FACTPAGDET, for a line's field
 };
 
@@ -33,7 +35,9 @@ std::optional<Ilegible> primero(const QString& empresa, const QString& contrato,
 std::optional<Ilegible> primeroDeFactura(const QString& empresa, const QString& contrato, const QString& anyo,
                                          const QString& numero, const QString& letra, const QString& numeroUsuario);
 
-enum class Operacion { Remesa, Impresion };
+// What is refused: the remittance, the printing, a spreadsheet export, the
+// run window's totals.
+enum class Operacion { Remesa, Impresion, Exportacion, Totales };
 
 // The refusal of the operation for that value.
 QString mensaje(const Ilegible& ilegible, Operacion operacion);

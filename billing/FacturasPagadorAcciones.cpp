@@ -227,9 +227,13 @@ std::int32_t ProximaRemesaValor(Recordset& facturas, bool valor)
                                            RecibosEnviados::Operacion::CambiarRecibos))
                 return;
             std::int32_t cambiadas = 0;
-            {
+            try {
                 platform::WaitCursor espera;
                 cambiadas = MarcaProximaRemesa(facturas, valor);
+            } catch (const std::exception& error) {
+                platform::MsgBox(textoFalloEnBloque(error, QStringLiteral("cambiar la marca \"Próx. Rem.\"")),
+                                 platform::mb::OKOnly | platform::mb::Critical, app::appTitle());
+                return;
             }
             result = cambiadas;
             platform::MsgBox(QStringLiteral("Se ha ") +

@@ -45,7 +45,7 @@ std::vector<Pagador> pagadoresDistintos(platform::db::Recordset& rs)
 QString requerido(const platform::Variant& valor)
 {
     if (valor.isNull())
-        throw DatoNulo();
+        throw DatoNulo(QString());
     return platform::CStr(valor);
 }
 

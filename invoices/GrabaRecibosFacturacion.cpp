@@ -91,8 +91,8 @@ RecibosGrabados GrabaRecibosFacturacion(const QString& codEmpresa, const QString
         identificacion.clear();
         if (GrabaTotalesRemesa(fichero, contadores))
             grabados.recibos = contadores.recibos;
-    } catch (const DatoNulo&) {
-        MuestraErrorRecibo(prefijoErrorRecibo(identificacion) + QStringLiteral("Revise la Factura: pueden faltar datos..."));
+    } catch (const DatoNulo& falta) {
+        MuestraErrorRecibo(prefijoErrorRecibo(identificacion) + textoDatoNulo(*rs, falta));
     } catch (const ImporteNoAdmitido&) {
         MuestraErrorRecibo(prefijoErrorRecibo(identificacion) + textoImporteNoAdmitido());
     } catch (const std::exception& error) {

@@ -7,13 +7,15 @@
 #include "platform/Prompts.h"
 #include "platform/db/Recordset.h"
 
+#include <utility>
+
 namespace invoices::Recibos {
 
 QString textoRequerido(const platform::db::Recordset& rs, const QString& columna)
 {
     const platform::Variant valor = rs.value(columna);
     if (valor.isNull())
-        throw DatoNulo();
+        throw DatoNulo(columna);
     return platform::CStr(valor);
 }
 
@@ -34,6 +36,27 @@ ClaveFactura claveFactura(const platform::db::Recordset& rs)
             textoOpcional(rs, QStringLiteral("TFACT_FACTPAG")), textoOpcional(rs, QStringLiteral("ANYO_FACTPAG")),
             textoOpcional(rs, QStringLiteral("NUMFACT_FACTPAG")), textoOpcional(rs, QStringLiteral("LETRA_FACTPAG")),
             textoOpcional(rs, QStringLiteral("NUMFACTUSU_FACTPAG"))};
+}
+
+QString textoDatoNulo(const platform::db::Recordset& rs, const DatoNulo& falta)
+{
+    static const std::pair<const char*, const char*> nombres[] = {
+        {"NIF_PAG", "NIF del pagador"},
+        {"TITULARDOM", "Titular de la cuenta"},
+        {"CCC_PAG", "Cuenta de cargo"},
+        {"DESCRIPCION_FACT", "Descripción de la facturación"},
+        {"CONCEPTO_REC", "Concepto del recibo"},
+        {"ACUENTADESC_FACTPAG", "Descripción del importe a cuenta"},
+    };
+    QString nombre = falta.columna();
+    for (const auto& [columna, texto] : nombres) {
+        if (falta.columna() == QLatin1String(columna))
+            nombre = QString::fromUtf8(texto);
+    }
+    return QStringLiteral("Revise la Factura Nº ") + textoOpcional(rs, QStringLiteral("NUMFACT_FACTPAG")) +
+           QStringLiteral(" (Nº usuario ") + textoOpcional(rs, QStringLiteral("NUMFACTUSU_FACTPAG")) +
+           QStringLiteral("): falta el dato \"") + nombre + QStringLiteral("\" (") + falta.columna() +
+           QStringLiteral(").");
 }
 
 QString identificacionRecibo(const QString& nif, const QString* titular)

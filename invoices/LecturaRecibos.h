@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <stdexcept>
+#include <utility>
 
 namespace platform::db {
 class Recordset;
@@ -17,7 +18,11 @@ namespace invoices::Recibos {
 // A Null in a column that goes into a record.
 class DatoNulo : public std::runtime_error {
 public:
-    DatoNulo() : std::runtime_error("dato nulo") {}
+    explicit DatoNulo(QString columna) : std::runtime_error("dato nulo"), columna_(std::move(columna)) {}
+    const QString& columna() const { return columna_; }
+
+private:
+    QString columna_;
 };
 
 // The column's text; DatoNulo when it is Null.
@@ -28,6 +33,10 @@ QString textoOpcional(const platform::db::Recordset& rs, const QString& columna)
 double importe(const platform::db::Recordset& rs, const QString& columna);
 // The invoice key of the current row.
 ClaveFactura claveFactura(const platform::db::Recordset& rs);
+
+// What to mend when the current row lacks that column: "Revise la Factura
+// Nº 00002 (Nº usuario 0000): falta el dato "Cuenta de cargo" (CCC_PAG).".
+QString textoDatoNulo(const platform::db::Recordset& rs, const DatoNulo& falta);
 
 // "NIF: " + nif + " - PAGADOR: " + holder (each part once it is known).
 QString identificacionRecibo(const QString& nif, const QString* titular);

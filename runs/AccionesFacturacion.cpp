@@ -58,10 +58,15 @@ void ofreceFichero(Ventana& v, const QString& ruta, const QString& fila)
         haz(v.abreFichero, ruta);
 }
 
+bool rechaza(const Ventana& v, billing::DatosIlegibles::Operacion operacion)
+{
+    return billing::DatosIlegibles::rechaza(v.clave.empresa, v.clave.contrato, v.clave.anyo, v.clave.numero,
+                                            operacion);
+}
+
 void imprime(Ventana& v, bool relacion)
 {
-    if (billing::DatosIlegibles::rechaza(v.clave.empresa, v.clave.contrato, v.clave.anyo, v.clave.numero,
-                                         billing::DatosIlegibles::Operacion::Impresion))
+    if (rechaza(v, billing::DatosIlegibles::Operacion::Impresion))
         return;
     const int tipoDoc = llama(v.tipoDocumentoUsuarios, 0);
     const bool proforma = tipoDoc == 2 || tipoDoc == 3;
@@ -266,10 +271,14 @@ void Ejecuta(int accion, Ventana& v)
         }
         break;
     case ExportarLista:
+        if (rechaza(v, billing::DatosIlegibles::Operacion::Exportacion))
+            break;
         ofreceFichero(v, llama(v.exportaLista, QString(), true),
                       QStringLiteral("La exportación del Listado de Facturas ha sido completada."));
         break;
     case ExportarDetalles:
+        if (rechaza(v, billing::DatosIlegibles::Operacion::Exportacion))
+            break;
         ofreceFichero(v, llama(v.exportaDetalles, QString()),
                       QStringLiteral("La exportación de Detalles de Facturas ha sido completada."));
         break;

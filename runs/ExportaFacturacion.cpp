@@ -197,7 +197,8 @@ QString ExportaDetallesAExcel(const ClaveFacturacion& clave, int intTipoPeriodo)
                 + QStringLiteral(" AND ANYO_FACT=") + sql.Conv_String(clave.anyo) + QStringLiteral(" AND NUM_FACT=")
                 + sql.Conv_String(clave.numero),
             app::DataEnv::TARVO());
-        if (rs->isEOF())
+        // CreaRecordsetADO has shown why it gives nothing.
+        if (!rs || rs->isEOF())
             return;
         resultado = escribeLibro(clave, intTipoPeriodo, shell::modExport::kPrefijoDetalles, "ExportaDetallesAExcel",
                                  [&](xl::Worksheet& hoja) {

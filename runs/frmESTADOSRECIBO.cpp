@@ -1,4 +1,6 @@
 #include "runs/frmESTADOSRECIBO.h"
+
+#include "billing/CambioEnBloque.h"
 #include "runs/ConsultasEstados.h"
 #include "billing/RecibosEnviados.h"
 
@@ -131,7 +133,8 @@ void frmESTADOSRECIBO::ActualizaRecibos()
                              mb::OKOnly | mb::Information, app::appTitle());
         }
     } catch (const std::exception& error) {
-        EstadosComun::muestraError(error, 0);
+        platform::MsgBox(billing::textoFalloEnBloque(error, QStringLiteral("cambiar el \"Estado del Recibo\"")),
+                         mb::OKOnly | mb::Critical, app::appTitle());
     }
 }
 

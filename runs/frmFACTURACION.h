@@ -243,6 +243,8 @@ private:
         platform::db::SqliteDatabase::ChangeMark marca;
     };
     ListaLeida listaLeida_;
+    // The refusal of the totals last shown, so that it is shown once.
+    QString totalesRechazados_;
 
     QWidget* pictureCabecera_ = nullptr;
     QWidget* pictureDetalles_ = nullptr;

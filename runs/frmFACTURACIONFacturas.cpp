@@ -8,6 +8,7 @@
 #include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
+#include "billing/DatosIlegibles.h"
 #include "billing/Facturacion.h"
 #include "forms/RecordFields.h"
 #include "platform/Clock.h"
@@ -243,6 +244,28 @@ void frmFACTURACION::TotalesFacturas()
 {
     kErrorContext.guarded(QStringLiteral("TotalesFacturas"), app::appTitle(), [&] {
         const auto lista = datFacturas_.Recordset();
+        // A stored value that is no number: no totals, and the invoice named
+        // once, not at every recount.
+        std::optional<billing::DatosIlegibles::Ilegible> ilegible;
+        if (hasCurrentRow() && listaAbierta(lista)) {
+            const auto rs = DatPrimaryRs().Recordset();
+            ilegible = billing::DatosIlegibles::primero(
+                platform::textOrEmpty(rs->value(QStringLiteral("COD_EMPRESA"))),
+                platform::textOrEmpty(rs->value(QStringLiteral("COD_CTO"))),
+                platform::textOrEmpty(rs->value(QStringLiteral("ANYO_FACT"))),
+                platform::textOrEmpty(rs->value(QStringLiteral("NUM_FACT"))));
+        }
+        if (ilegible) {
+            for (platform::controls::BoundTextBox* total : {txtSubtotal_, txtIva_, txtImpTot_, txtACuenta_, txtAPagar_})
+                total->setText(QString());
+            const QString aviso = billing::DatosIlegibles::mensaje(*ilegible, billing::DatosIlegibles::Operacion::Totales);
+            if (aviso != totalesRechazados_) {
+                totalesRechazados_ = aviso;
+                platform::MsgBox(aviso, mb::Exclamation, app::appTitle());
+            }
+            return;
+        }
+        totalesRechazados_.clear();
         const runs::TotalesFacturas t = sumaTotalesFacturas(lista.get());
         txtSubtotal_->setText(formatoImporte(t.importe));
         txtIva_->setText(formatoImporte(t.iva));

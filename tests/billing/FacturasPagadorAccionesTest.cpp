@@ -266,35 +266,60 @@ TEST_F(EstadosAccionesTest, OnlyPendingOrReturnedDirectDebitsGetTheMark)
     selection->Close();
 }
 
-TEST_F(EstadosAccionesTest, ARowChangedMeanwhileEndsTheMarkingWithTheErrorReportAndNoMarkChanged)
+TEST_F(EstadosAccionesTest, AFailedMarkingNamesTheInvoiceAndWhatFailedAndChangesNoMark)
 {
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt;
+        QString failing; // the invoice being written
+        QString cause;   // the text's end: the cause and its number
+    } cases[] = {
+        {"another user marked the second invoice after it was read", [&] { setMark(QStringLiteral("00002"), true); },
+         QStringLiteral("00002"), QStringLiteral(" (error -2147217864).")},
+        {"a full disk",
+         [&] {
+             // Every written invoice needs new pages; the file may grow by one.
+             grid.database().execute(QStringLiteral("CREATE TABLE RELLENO (B BLOB)"));
+             grid.database().execute(QStringLiteral("CREATE TRIGGER CRECE AFTER UPDATE ON FACTURAS_PAGADORES BEGIN "
+                                                    "INSERT INTO RELLENO VALUES (ZEROBLOB(3000)); END"));
+             const int pages = platform::CLng(grid.database().query(QStringLiteral("PRAGMA page_count")).value(0, 0));
+             grid.database().execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 1));
+         },
+         QStringLiteral("00002"), QStringLiteral("No hay suficiente espacio en el disco.")},
+    };
     addInvoices({{"AC", "PE"}, {"AC", "D1"}, {"AC", "D2"}}, false);
-    auto selection = app::FBDatos::CreaRecordsetADO(
-        "SELECT * FROM FACTURAS_PAGADORES WHERE " + kRunCriterion + " ORDER BY NUMFACT_FACTPAG", grid);
-    ASSERT_TRUE(selection);
-    // Another user marks the second invoice after it was read.
-    setMark(QStringLiteral("00002"), true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto selection = app::FBDatos::CreaRecordsetADO(
+            "SELECT * FROM FACTURAS_PAGADORES WHERE " + kRunCriterion + " ORDER BY NUMFACT_FACTPAG", grid);
+        ASSERT_TRUE(selection);
+        c.breakIt();
+        const auto before = marks();
 
-    ScriptedPrompts prompts;
-    prompts->answer(mb::Yes);
-    prompts->answer(mb::Yes); // the two returned receipts
-    prompts->answer(mb::OK);
-    EXPECT_EQ(B::ProximaRemesaValor(*selection, true), 0);
+        ScriptedPrompts prompts;
+        prompts->answer(mb::Yes);
+        prompts->answer(mb::Yes); // the returned receipts
+        prompts->answer(mb::OK);
+        EXPECT_EQ(B::ProximaRemesaValor(*selection, true), 0);
 
-    const auto boxes = prompts->messageBoxes();
-    ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_TRUE(boxes[2].text.startsWith(QStringLiteral("Error -2147217864\r (")));
-    EXPECT_TRUE(boxes[2].text.endsWith(QStringLiteral(") en procedimiento ProximaRemesaValor del Módulo Facturacion.")));
-    EXPECT_EQ(boxes[2].flags, mb::OKOnly | mb::Critical);
-    EXPECT_EQ(boxes[2].title, kTitle);
-    EXPECT_EQ(platform::WaitCursor::mousePointer(), 0);
-    // All or nothing: the first row, written before the error, lost its mark
-    // again; the second keeps the other user's; the third was never reached.
-    const auto after = marks();
-    EXPECT_FALSE(after.at(QStringLiteral("00001")));
-    EXPECT_TRUE(after.at(QStringLiteral("00002")));
-    EXPECT_FALSE(after.at(QStringLiteral("00003")));
-    selection->Close();
+        const auto boxes = prompts->messageBoxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_TRUE(boxes.back().text.startsWith(
+            QStringLiteral("No se ha podido cambiar la marca \"Próx. Rem.\" de la factura Nº ") + c.failing +
+            QStringLiteral(": ")))
+            << boxes.back().text.toStdString();
+        EXPECT_TRUE(boxes.back().text.contains(c.cause)) << boxes.back().text.toStdString();
+        EXPECT_TRUE(boxes.back().text.endsWith(
+            QStringLiteral(".\r\rActualización NO realizada: no se ha cambiado ninguna factura.")));
+        EXPECT_EQ(boxes.back().flags, mb::OKOnly | mb::Critical);
+        EXPECT_EQ(boxes.back().title, kTitle);
+        EXPECT_EQ(platform::WaitCursor::mousePointer(), 0);
+        // All or nothing: the first row, written before the error, lost its
+        // mark again.
+        EXPECT_EQ(marks(), before);
+        selection->Close();
+        setMark(QStringLiteral("00002"), false);
+    }
 }
 
 // Rows whose receipt went to the bank change their mark only on Yes to the

@@ -192,7 +192,11 @@ TEST_F(RecibosFacturacionTest, AReceiptThatCannotBeFilledStopsTheFile)
     addInvoice({.number = QStringLiteral("00001"), .amount = 10, .payer = QStringLiteral("11111111H"), .user = 10001});
     addInvoice({.number = QStringLiteral("00002"), .amount = 20, .payer = QStringLiteral("22222222J"), .user = 10002});
     const QString prefix = QStringLiteral("Error al generar siguiente recibo: \rNIF: 22222222J - PAGADOR: MUÑOZ, MARÍA\r\r");
-    const QString missing = QStringLiteral("Revise la Factura: pueden faltar datos...");
+    // What is missing, and on which invoice.
+    const auto missing = [](const char* invoice, const char* name, const char* column) {
+        return QStringLiteral("Revise la Factura Nº %1 (Nº usuario 0000): falta el dato \"%2\" (%3).")
+            .arg(QString::fromLatin1(invoice), QString::fromUtf8(name), QString::fromLatin1(column));
+    };
     struct Case {
         const char* what;
         QString breakIt;
@@ -200,17 +204,20 @@ TEST_F(RecibosFacturacionTest, AReceiptThatCannotBeFilledStopsTheFile)
         QString message;
     } cases[] = {
         {"no account", QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = NULL WHERE COD_USU = 10002"),
-         QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '21000418450200051332' WHERE COD_USU = 10002"), prefix + missing},
+         QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '21000418450200051332' WHERE COD_USU = 10002"),
+         prefix + missing("00002", "Cuenta de cargo", "CCC_PAG")},
         {"no payer", QStringLiteral("UPDATE FACTURAS_PAGADORES SET NIF_PAG = NULL WHERE NUMFACT_FACTPAG = '00002'"),
-         QStringLiteral("UPDATE FACTURAS_PAGADORES SET NIF_PAG = '22222222J' WHERE NUMFACT_FACTPAG = '00002'"), missing},
+         QStringLiteral("UPDATE FACTURAS_PAGADORES SET NIF_PAG = '22222222J' WHERE NUMFACT_FACTPAG = '00002'"),
+         missing("00002", "NIF del pagador", "NIF_PAG")},
         {"down payment without text",
          QStringLiteral("UPDATE FACTURAS_PAGADORES SET ACUENTAIMP_FACTPAG = 5, ACUENTADESC_FACTPAG = NULL "
                         "WHERE NUMFACT_FACTPAG = '00002'"),
          QStringLiteral("UPDATE FACTURAS_PAGADORES SET ACUENTAIMP_FACTPAG = 0 WHERE NUMFACT_FACTPAG = '00002'"),
-         prefix + missing},
+         prefix + missing("00002", "Descripción del importe a cuenta", "ACUENTADESC_FACTPAG")},
         {"no description", QStringLiteral("UPDATE FACTURACION SET DESCRIPCION_FACT = NULL"),
          QStringLiteral("UPDATE FACTURACION SET DESCRIPCION_FACT = 'COMEDOR'"),
-         QStringLiteral("Error al generar siguiente recibo: \rNIF: 11111111H - PAGADOR: ALONSO, JOSÉ\r\r") + missing},
+         QStringLiteral("Error al generar siguiente recibo: \rNIF: 11111111H - PAGADOR: ALONSO, JOSÉ\r\r") +
+             missing("00001", "Descripción de la facturación", "DESCRIPCION_FACT")},
         {"amount beyond the field",
          QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 100000000 WHERE NUMFACT_FACTPAG = '00002'"),
          QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 20 WHERE NUMFACT_FACTPAG = '00002'"),

@@ -77,7 +77,8 @@ TEST_F(RemesaFallosTest, EveryFailureEndsWithoutFileUpdateOrSuccess)
         {"an invoice without its payer", 0, false, false,
          QStringLiteral("UPDATE FACTURAS_PAGADORES SET NIF_PAG = NULL WHERE NUMFACT_FACTPAG = '00002'"),
          QStringLiteral("UPDATE FACTURAS_PAGADORES SET NIF_PAG = '22222222J' WHERE NUMFACT_FACTPAG = '00002'"),
-         {QStringLiteral("Revise la Factura: pueden faltar datos..."), kWriteFailed}},
+         {QStringLiteral("Revise la Factura Nº 00002 (Nº usuario 0000): falta el dato \"NIF del pagador\" (NIF_PAG)."),
+          kWriteFailed}},
         {"a failing close", 0, true, false, {}, {}, {kWriteFailed}},
         {"a failing rename", 0, false, true, {}, {}, {kWriteFailed}},
     };

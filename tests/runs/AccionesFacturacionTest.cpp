@@ -167,6 +167,9 @@ TEST(AccionesFacturacion, TwelveInvoicesAreNamedInTheRefusalToGenerateAndTheSeco
 
 TEST(AccionesFacturacion, AnExportWithoutFileSaysSoAndAWrittenOneIsOfferedToOpen)
 {
+    // The exports first look at the run's stored values.
+    testsupport::DatabaseFixture db;
+    testsupport::connectProgram(db);
     VentanaFalsa w;
     w.facturas = 3;
     {
@@ -189,6 +192,7 @@ TEST(AccionesFacturacion, AnExportWithoutFileSaysSoAndAWrittenOneIsOfferedToOpen
     }
     EXPECT_EQ(abierto, "/tmp/x.xlsx");
     EXPECT_EQ(w.llamadas, QStringList{QStringLiteral("lista")});
+    testsupport::disconnectProgram();
 }
 
 } // namespace

@@ -286,10 +286,17 @@ TEST_F(FacturacionAccionesRoadTest, StoredTextInANumberRefusesPrintingFromEveryW
     invoices::imprimeFacturaPagador(goodKey, 0);
     EXPECT_EQ(informes.mostrados().size(), 1u);
 
-    // The run window's two printing actions.
+    // The run window's two printing actions; opening it names the invoice
+    // once, in place of the totals.
     frmFACTURACION_LISTA* list = harness.open<frmFACTURACION_LISTA>("frmFACTURACION_LISTA");
     ASSERT_NE(list, nullptr);
     list->OptSel(1)->setChecked(true);
+    harness.expect(QStringLiteral("No se pueden calcular los totales de la facturación: la factura Nº %1 (Nº usuario "
+                                  "%2, usuario %3) tiene en el campo \"Precio unidad\" (PRECUNID_FACTPAGDET) de su "
+                                  "línea %4 un valor que no es un número: \"diez\".\r\rCorrija ese dato. Hasta "
+                                  "entonces no se muestran los totales de la facturación.")
+                       .arg(broken, platform::CStr(first->value(0)), platform::CStr(first->value(1)), line),
+                   mb::Exclamation, kTitle, mb::OK);
     list->CmdEditar()->click();
     auto* w = platform::findForm<frmFACTURACION>();
     ASSERT_NE(w, nullptr);

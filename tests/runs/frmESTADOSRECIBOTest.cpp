@@ -274,11 +274,14 @@ TEST_F(frmESTADOSRECIBOTest, ARowChangedMeanwhileEndsThePassWithNothingChanged)
     });
     const auto boxes = prompts->messageBoxes();
     ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_TRUE(boxes[1].text.startsWith(QStringLiteral("Nº -2147217864\r"))) << boxes[1].text.toStdString();
-    EXPECT_TRUE(boxes[1].text.endsWith(
-        QStringLiteral("\r\rActualización NO realizada: no se ha cambiado ninguna factura.")))
+    // What failed and on which invoice, with an icon.
+    EXPECT_TRUE(boxes[1].text.startsWith(
+        QStringLiteral("No se ha podido cambiar el \"Estado del Recibo\" de la factura Nº 00002: ")))
         << boxes[1].text.toStdString();
-    EXPECT_EQ(boxes[1].flags, mb::OKOnly);
+    EXPECT_TRUE(boxes[1].text.endsWith(QStringLiteral(
+        " (error -2147217864).\r\rActualización NO realizada: no se ha cambiado ninguna factura.")))
+        << boxes[1].text.toStdString();
+    EXPECT_EQ(boxes[1].flags, mb::OKOnly | mb::Critical);
     EXPECT_EQ(receipts(), (std::vector<Receipt>{{"PE", true}, {"D1", true}, {"PE", true}}));
 }
 

@@ -296,7 +296,7 @@ TEST_F(FacturasTest, AnExemptRunShowsNoVatWhateverTheRate)
     EXPECT_EQ(w->txtIMPTOT()->Text(), "30,00 €");
 }
 
-TEST_F(FacturasTest, AVatRateThatIsNoNumberEmptiesOnlyItsInvoicesVatAndTotal)
+TEST_F(FacturasTest, AVatRateThatIsNoNumberEmptiesItsInvoicesVatAndTotalAndTheTotalsNamingItOnce)
 {
     auto& db = harness.db();
     db.addRun({});
@@ -306,8 +306,13 @@ TEST_F(FacturasTest, AVatRateThatIsNoNumberEmptiesOnlyItsInvoicesVatAndTotal)
     }
     db.execute("UPDATE FACTURAS_PAGADORES SET TIPOIVA_FACTPAG = 'X' WHERE NUMFACT_FACTPAG = '00002'");
 
-    // No box: that invoice is listed with its VAT and total empty, and the
-    // totals count them as zero.
+    // That invoice is listed with its VAT and total empty; the totals stay
+    // empty, and the invoice is named once.
+    harness.expect(QStringLiteral("No se pueden calcular los totales de la facturación: la factura Nº 00002 (Nº usuario "
+                                  "0000, usuario 10001) tiene en el campo \"Tipo IVA\" (TIPOIVA_FACTPAG) un valor que "
+                                  "no es un número: \"X\".\r\rCorrija ese dato. Hasta entonces no se muestran los "
+                                  "totales de la facturación."),
+                   mb::Exclamation, kTitle, mb::OK);
     ASSERT_NE(open(), nullptr);
     EXPECT_EQ(columna("NUMERO_FACTPAG"), QStringList({"C0001FACT1200001", "C0001FACT1200002", "C0001FACT1200003"}));
     EXPECT_EQ(columna("IMPORTE"), QStringList({"100", "100", "100"}));
@@ -315,9 +320,12 @@ TEST_F(FacturasTest, AVatRateThatIsNoNumberEmptiesOnlyItsInvoicesVatAndTotal)
     EXPECT_EQ(columna("TOTAL"), QStringList({"107", "<Null>", "107"}));
     EXPECT_EQ(columna("A_PAGAR"), QStringList({"107", "<Null>", "107"}));
     EXPECT_EQ(w->txtNumFacts()->Text(), "3");
-    EXPECT_EQ(w->txtSUBTOTAL()->Text(), "300,00 €");
-    EXPECT_EQ(w->txtIVA()->Text(), "14,00 €");
-    EXPECT_EQ(w->txtIMPTOT()->Text(), "214,00 €");
+    EXPECT_EQ(w->txtSUBTOTAL()->Text(), "");
+    EXPECT_EQ(w->txtIVA()->Text(), "");
+    EXPECT_EQ(w->txtIMPTOT()->Text(), "");
+    // Counted again, it is not named again.
+    w->CalculaTotalesFacturas();
+    EXPECT_EQ(harness.prompts().messageBoxes().size(), 1u);
 }
 
 TEST_F(FacturasTest, ARunWithoutInvoicesShowsZerosAndHasNothingToEdit)

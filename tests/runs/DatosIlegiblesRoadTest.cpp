@@ -1,0 +1,271 @@
+// Stored values that an invoice's amounts are made of and that hold no
+// number (a text, nothing, or an empty text), put by hand into a run the
+// program generated: every output of that run (the remittance of the run
+// and of the whole contract, the printing from each window, both exports,
+// the run window's totals) refuses it naming the invoice and the field, and
+// writes no file; another run and another contract remit as before.
+
+#include "runs/ExportaFacturacion.h"
+#include "runs/frmFACTURACION.h"
+#include "runs/frmFACTURACION_LISTA.h"
+
+#include "app/Globales.h"
+#include "billing/GeneraFacturacion.h"
+#include "billing/PideNumFacturacion.h"
+#include "invoices/ImprimeFacturaPagador.h"
+#include "platform/Clock.h"
+#include "platform/Conversions.h"
+#include "platform/Forms.h"
+#include "platform/IniFile.h"
+#include "platform/Prompts.h"
+#include "platform/controls/BoundTextBox.h"
+#include "platform/controls/FormsComboBox.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/ResultTable.h"
+#include "platform/db/SqliteDatabase.h"
+#include "tests/support/GeneraRemesaPrueba.h"
+#include "tests/support/InformesPrueba.h"
+#include "tests/support/WindowHarness.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace mb = platform::mb;
+using runs::frmFACTURACION;
+using runs::frmFACTURACION_LISTA;
+
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+
+struct Facturacion {
+    QString contract, year, number;
+};
+
+class DatosIlegiblesRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::setMdiArea(&area);
+        harness.registerWindow<frmFACTURACION_LISTA>();
+        harness.registerWindow<frmFACTURACION>();
+        ASSERT_TRUE(exports.isValid());
+        ASSERT_TRUE(receipts.isValid());
+        previousHome = qgetenv("TARVO_HOME");
+        qputenv("TARVO_HOME", home.path().toUtf8());
+        const QString ini = app::Globales::IniFilePath();
+        ASSERT_TRUE(platform::writeIniValue(ini, QStringLiteral("General"), QStringLiteral("PATHEXPORT"), exports.path()));
+        ASSERT_TRUE(platform::writeIniValue(ini, QStringLiteral("General"), QStringLiteral("PATHRECIBOS"), folder()));
+        billing::setDialogoNumeracion([](const billing::PeticionNumeracion& request) {
+            app::Globales::AnyoFacturaSeleccionado = request.anyo;
+            app::Globales::NumFacturaSeleccionado = request.numFactura;
+            app::Globales::NumFacturaUsuarioSeleccionado =
+                request.tipoNumFactUsuarios == 1 ? QStringLiteral("-1") : request.numFacturaUsuario;
+        });
+        previousOpener = runs::setAbreFichero([](const QString&) {});
+        services.pideFecha = [](const QString&, const QString&, platform::DateValue& defecto) { return defecto; };
+        services.muestraResumen = [](std::int32_t, std::int64_t) {};
+        october = generate(QStringLiteral("C0101"), 10);
+        november = generate(QStringLiteral("C0101"), 11);
+        otherContract = generate(QStringLiteral("C0201"), 11);
+    }
+    void TearDown() override
+    {
+        runs::setAbreFichero(previousOpener);
+        billing::setDialogoNumeracion({});
+        if (QWidget* w = platform::findForm(QStringLiteral("frmFACTURACION")))
+            platform::unloadForm(w);
+        platform::setMdiArea(nullptr);
+        qputenv("TARVO_HOME", previousHome);
+    }
+
+    QString folder() const { return receipts.path() + u'/'; }
+
+    Facturacion generate(const QString& contract, std::uint8_t month)
+    {
+        harness.expect(QStringLiteral("Facturas de Pagadores generadas correctamente\r\r¿Desea ver el resumen?"),
+                       mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::No);
+        harness.expect(QStringLiteral("¿Desea editar la facturación generada?"), mb::YesNo | mb::Question, kTitle,
+                       mb::No);
+        std::int16_t year = 2026;
+        EXPECT_TRUE(billing::GeneraFacturacion(QStringLiteral("SAB"), contract, QStringLiteral("MENSUAL"), year, month));
+        const platform::db::ResultTable run = harness.db().connection().database().query(
+            QStringLiteral("SELECT ANYO_FACT, NUM_FACT FROM FACTURACION WHERE COD_CTO = ?1 AND MES_FACT = ?2"),
+            {platform::Variant(contract), platform::Variant(static_cast<int>(month))});
+        EXPECT_EQ(run.rowCount(), 1);
+        return {contract, platform::CStr(run.value(0, 0)), platform::CStr(run.value(0, 1))};
+    }
+    static invoices::Recibos::ClaveFacturacion key(const Facturacion& run)
+    {
+        return {QStringLiteral("SAB"), run.contract, run.year, run.number};
+    }
+
+    // A remittance that goes through, its file taken away afterwards.
+    void remitsAsBefore(const Facturacion& run, bool wholeContract, const QString& fileName)
+    {
+        const QString path = folder() + fileName;
+        harness.expect(generaremesa::nameQuestion(path), mb::YesNo + mb::Question, kTitle, mb::No);
+        harness.expect(generaremesa::createdBox(path), mb::Information, kTitle, mb::OK);
+        harness.expect(generaremesa::kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
+        EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(wholeContract, key(run), services), 1);
+        EXPECT_GT(QFileInfo(path).size(), 0);
+        QFile::remove(path);
+    }
+
+    QMdiArea area;
+    platform::ScopedClock clock{platform::DateValue(QDate(2026, 11, 5), QTime(10, 30))};
+    testsupport::WindowHarness harness{{.database = {.demoData = true},
+                                        .company = QStringLiteral("SAB"),
+                                        .client = QString(),
+                                        .contract = QStringLiteral("C0101")}};
+    QTemporaryDir home;
+    QByteArray previousHome;
+    QTemporaryDir exports;
+    QTemporaryDir receipts;
+    runs::AbreFichero previousOpener;
+    invoices::Recibos::ServiciosRemesa services;
+    Facturacion october, november, otherContract;
+};
+
+TEST_F(DatosIlegiblesRoadTest, EveryOutputOfTheRunRefusesEachKindOfBadValueByNameAndOtherRunsRemitAsBefore)
+{
+    struct Case {
+        const char* what;
+        bool line;          // a line's field, else the invoice's
+        const char* column;
+        const char* name;   // the field's name for the user
+        const char* stored; // SQL literal
+        QString shown;      // empty: the field is named as empty
+    } cases[] = {
+        {"a text VAT rate", false, "TIPOIVA_FACTPAG", "Tipo IVA", "'diez'", QStringLiteral("diez")},
+        {"no VAT rate", false, "TIPOIVA_FACTPAG", "Tipo IVA", "NULL", {}},
+        {"an empty VAT rate", false, "TIPOIVA_FACTPAG", "Tipo IVA", "''", {}},
+        {"a text price", true, "PRECUNID_FACTPAGDET", "Precio unidad", "'cinco'", QStringLiteral("cinco")},
+        {"no price", true, "PRECUNID_FACTPAGDET", "Precio unidad", "NULL", {}},
+        {"units with a decimal comma", true, "NUNID_FACTPAGDET", "Unidades", "'1,5'", QStringLiteral("1,5")},
+        {"no units", true, "NUNID_FACTPAGDET", "Unidades", "NULL", {}},
+        {"empty units", true, "NUNID_FACTPAGDET", "Unidades", "''", {}},
+        {"a text amount on account", false, "ACUENTAIMP_FACTPAG", "Importe a cuenta", "'cinco'", QStringLiteral("cinco")},
+    };
+    // The October run's second invoice, and its first line.
+    const platform::db::ResultTable broken = harness.db().connection().database().query(
+        QStringLiteral("SELECT P.NUMFACT_FACTPAG, P.NUMFACTUSU_FACTPAG, P.COD_USU, P.TFACT_FACTPAG, P.LETRA_FACTPAG, "
+                       "(SELECT MIN(ORDEN_FACTPAGDET) FROM FACTURAS_PAGADORES_DETALLES AS D WHERE D.COD_CTO = "
+                       "P.COD_CTO AND D.ANYO_FACTPAG = P.ANYO_FACTPAG AND D.NUMFACT_FACTPAG = P.NUMFACT_FACTPAG) "
+                       "FROM FACTURAS_PAGADORES AS P WHERE P.COD_CTO = 'C0101' AND P.NUM_FACT = ?1 "
+                       "ORDER BY P.NUMFACT_FACTPAG LIMIT 1 OFFSET 1"),
+        {platform::Variant(october.number)});
+    ASSERT_EQ(broken.rowCount(), 1);
+    const QString number = platform::CStr(broken.value(0, 0));
+    const QString userNumber = platform::CStr(broken.value(0, 1));
+    const QString user = platform::CStr(broken.value(0, 2));
+    const QString line = platform::CStr(broken.value(0, 5));
+    const invoices::ClaveFacturaPagador invoiceKey{QStringLiteral("SAB"), QStringLiteral("C0101"),
+                                                   platform::CStr(broken.value(0, 3)), october.year, number,
+                                                   platform::CStr(broken.value(0, 4)), userNumber};
+    const QString where = QStringLiteral(" WHERE COD_CTO = 'C0101' AND NUMFACT_FACTPAG = '%1'").arg(number);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString table = c.line ? QStringLiteral("FACTURAS_PAGADORES_DETALLES") : QStringLiteral("FACTURAS_PAGADORES");
+        const QString row = where + (c.line ? QStringLiteral(" AND ORDEN_FACTPAGDET = ") + line : QString());
+        const QString column = QString::fromLatin1(c.column);
+        const platform::Variant kept = harness.db().scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") +
+                                                           table + row);
+        harness.db().execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
+                             QStringLiteral(" = ") + QString::fromLatin1(c.stored) + row);
+
+        const QString field = QStringLiteral("el campo \"") + QString::fromUtf8(c.name) + QStringLiteral("\" (") +
+                              column + u')' + (c.line ? QStringLiteral(" de su línea ") + line : QString());
+        const QString named =
+            QStringLiteral("la factura Nº ") + number + QStringLiteral(" (Nº usuario ") + userNumber +
+            QStringLiteral(", usuario ") + user + QStringLiteral(") tiene") +
+            (c.shown.isEmpty() ? QStringLiteral(" vacío ") + field + QStringLiteral(", sin un número")
+                               : QStringLiteral(" en ") + field + QStringLiteral(" un valor que no es un número: \"") +
+                                     c.shown + u'"') +
+            QStringLiteral(".\r\rCorrija ese dato");
+        const QString refused = QStringLiteral("La operación no se puede realizar: ") + named +
+                                QStringLiteral(" y repita la operación. ");
+        const QString noRemittance = refused + QStringLiteral("No se ha generado ningún fichero de remesa.");
+        const QString noPrinting = refused + QStringLiteral("No se ha impreso ninguna factura.");
+        const QString noExport = refused + QStringLiteral("No se ha generado ningún fichero de exportación.");
+
+        // The remittance of the run and of the whole contract.
+        for (bool wholeContract : {false, true}) {
+            harness.expect(noRemittance, mb::Critical, kTitle, mb::OK);
+            EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(wholeContract, key(october), services), 0);
+        }
+        EXPECT_TRUE(QDir(receipts.path()).isEmpty());
+
+        // Another run of the contract, another contract, and that contract
+        // as a whole remit as before.
+        remitsAsBefore(november, false, QStringLiteral("C0101_20261105_NOV2026.PR1"));
+        remitsAsBefore(otherContract, false, QStringLiteral("C0201_20261105_NOV2026.PR1"));
+        remitsAsBefore(otherContract, true, QStringLiteral("C0201_20261105.PR1"));
+
+        // The run window: opened, it names the invoice once in place of the
+        // totals; its printing and its two exports are refused.
+        pruebas::InformesPrueba informes;
+        harness.expect(QStringLiteral("No se pueden calcular los totales de la facturación: ") + named +
+                           QStringLiteral(". Hasta entonces no se muestran los totales de la facturación."),
+                       mb::Exclamation, kTitle, mb::OK);
+        auto* w = harness.open<frmFACTURACION>("frmFACTURACION", [&](frmFACTURACION& f) {
+            f.setProperty("CodEmpresa", QStringLiteral("SAB"));
+            f.setProperty("CodContrato", QStringLiteral("C0101"));
+            f.setProperty("AnyoFacturacion", october.year);
+            f.setProperty("NumFacturacion", october.number);
+        });
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->txtIMPTOT()->Text(), QString());
+        for (int action : {8, 9, 11, 12}) {
+            SCOPED_TRACE(action);
+            harness.expect(action < 10 ? noPrinting : noExport, mb::Critical, kTitle, mb::OK);
+            w->CmAccion()->setListIndex(action);
+            w->CmdHacer()->click();
+        }
+        platform::unloadForm(w);
+        EXPECT_TRUE(QDir(exports.path()).isEmpty());
+
+        // The invoice's own window and the run list's report.
+        harness.expect(noPrinting, mb::Critical, kTitle, mb::OK);
+        invoices::imprimeFacturaPagador(invoiceKey, 0);
+        frmFACTURACION_LISTA* report = harness.open<frmFACTURACION_LISTA>("frmFACTURACION_LISTA", [&](frmFACTURACION_LISTA& f) {
+            f.CodEmpresa = QStringLiteral("SAB");
+            f.CodContrato = QStringLiteral("C0101");
+            f.GrupoInforme = QStringLiteral("Facturación");
+            f.Informe = QStringLiteral("DRFacturasPagador");
+            f.TituloInforme = QStringLiteral("Facturas");
+        });
+        ASSERT_NE(report, nullptr);
+        harness.expect(noPrinting, mb::Critical, kTitle, mb::OK);
+        ASSERT_TRUE(harness.click("cmdImprimir"));
+        platform::unloadForm(report);
+        EXPECT_TRUE(informes.mostrados().empty());
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+
+        harness.db().execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
+                                 QStringLiteral(" = ?1") + row,
+                             {kept});
+    }
+}
+
+TEST_F(DatosIlegiblesRoadTest, TheDetailExportOfARunItCannotReadEndsWithTheBoxAndNoFile)
+{
+    harness.db().execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET TIPOIVA_FACTPAG = 'diez' WHERE COD_CTO = 'C0101' "
+                                        "AND NUM_FACT = '%1'")
+                             .arg(october.number));
+    const std::size_t before = harness.prompts().messageBoxes().size();
+    harness.prompts().answer(mb::OK);
+    EXPECT_EQ(runs::ExportaDetallesAExcel({QStringLiteral("SAB"), QStringLiteral("C0101"), october.year, october.number}, 1),
+              QString());
+    const auto boxes = harness.prompts().messageBoxes();
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_TRUE(boxes.back().text.startsWith(QStringLiteral("Error 13"))) << boxes.back().text.toStdString();
+    EXPECT_TRUE(boxes.back().text.contains(QStringLiteral("CreaRecordsetADO"))) << boxes.back().text.toStdString();
+    EXPECT_TRUE(QDir(exports.path()).isEmpty());
+}
+
+} // namespace
