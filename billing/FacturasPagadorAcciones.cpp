@@ -2,7 +2,6 @@
 
 #include "billing/CambioEnBloque.h"
 #include "billing/EstadosDialogo.h"
-#include "billing/RecibosEnviados.h"
 
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
@@ -223,9 +222,8 @@ std::int32_t ProximaRemesaValor(Recordset& facturas, bool valor)
                 return;
             }
 
-            if (!RecibosEnviados::confirma(EnviadosQueCambiaLaMarca(facturas, valor),
-                                           RecibosEnviados::Operacion::CambiarRecibos))
-                return;
+            // It marks pending and returned receipts only and clears marks:
+            // nothing it does can charge a receipt the bank holds again.
             std::int32_t cambiadas = 0;
             try {
                 platform::WaitCursor espera;
@@ -259,11 +257,6 @@ std::int32_t MarcaProximaRemesa(Recordset& facturas, bool valor)
         }
         return cambiadas;
     });
-}
-
-std::int32_t EnviadosQueCambiaLaMarca(Recordset& facturas, bool valor)
-{
-    return RecibosEnviados::cuentaEnviados(facturas, [&] { return cambiaLaMarca(facturas, valor); });
 }
 
 } // namespace billing

@@ -35,10 +35,9 @@ bool ActualizaEstadosFacturas(const QString& criterio, std::int16_t diasVencimie
 // number of invoices whose mark changed; 0 when cancelled.
 std::int32_t ActualizaRecibosProxRemesa(const QString& criterio, platform::db::Connection& cn);
 
-// After a Yes/No confirmation (No the default), and the sent-receipts
-// question when rows whose receipt went to the bank would change (No the
-// default), applies MarcaProximaRemesa. Reports and answers the count (also
-// 0); 0 when the user said No or on an error (then no mark has changed).
+// After a Yes/No confirmation (No the default), applies MarcaProximaRemesa.
+// Reports and answers the count (also 0); 0 when the user said No or on an
+// error (then no mark has changed).
 std::int32_t ProximaRemesaValor(platform::db::Recordset& facturas, bool valor);
 
 // Walks the invoices from the first: with valor true, direct-debit rows
@@ -47,9 +46,5 @@ std::int32_t ProximaRemesaValor(platform::db::Recordset& facturas, bool valor);
 // (cambiaEnBloque): the number changed; after an error no mark has changed
 // and the error reaches the caller.
 std::int32_t MarcaProximaRemesa(platform::db::Recordset& facturas, bool valor);
-
-// How many of the rows MarcaProximaRemesa would change hold a receipt that
-// went to the bank.
-std::int32_t EnviadosQueCambiaLaMarca(platform::db::Recordset& facturas, bool valor);
 
 } // namespace billing

@@ -456,15 +456,14 @@ bool frmFACTURASPAGADOR::ValidadoRegistro()
             mensajes().MsjEscribaElDatoCorrectamente();
             return;
         }
-        // An invoice already charged through the bank changes only on Yes.
+        // An invoice already charged through the bank changes only on Yes. Its
+        // receipt is read again: another instance may have remitted it since.
         namespace enviados = billing::RecibosEnviados;
         if (const auto rs = DatPrimaryRs().Recordset(); rs && rs->EditMode() == db::adEditInProgress) {
-            const bool cargado = enviados::cambiaLoCargado(*rs);
-            const Variant recibo = rs->originalValue(rs->fieldIndex(QStringLiteral("ESTRECIBO_FACTPAG")));
-            if ((cargado || enviados::cambiaElCobro(*rs)) &&
-                enviados::enviado(recibo.isNull() ? QString() : platform::CStr(recibo)) &&
-                !enviados::confirma(1, cargado ? enviados::Operacion::CambiarFactura
-                                               : enviados::Operacion::CambiarCobro))
+            const auto ahora = enviados::guardado(enviados::criterioLeido(*rs));
+            if (ahora && enviados::preguntar(enviados::cambioPendiente(*rs, *ahora)) &&
+                !enviados::confirma(1, enviados::cambiaLoCargado(*rs) ? enviados::Operacion::CambiarFactura
+                                                                      : enviados::Operacion::CambiarCobro))
                 return;
         }
         valido = true;

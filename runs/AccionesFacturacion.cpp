@@ -94,6 +94,9 @@ void eliminaSeleccionada(Ventana& v)
                                              billing::RecibosEnviados::Operacion::EliminarFactura))
         return;
     const int minimo = llama(v.numeroDeFacturasPagMinimo, 0);
+    if (!billing::RecibosEnviados::confirma(llama(v.enviadasRenumeradasTrasEliminar, 0, minimo),
+                                             billing::RecibosEnviados::Operacion::EliminarYRenumerar))
+        return;
     // The deletion and the renumbering: one transaction.
     if (!llama(v.eliminaFacturaActualYRenumera, false, minimo))
         return;

@@ -69,6 +69,9 @@ struct Ventana {
     // Receipts already sent to the bank: of the current invoice, of the run.
     std::function<int()> recibosEnviadosFacturaActual;
     std::function<int()> recibosEnviadosFacturacion;
+    // Of the other invoices, those the renumbering after deleting the current
+    // one gives another number, from the number given.
+    std::function<int(int desde)> enviadasRenumeradasTrasEliminar;
     std::function<bool(bool preguntar, int desde, const QString& orden)> renumeraFacturas;
     std::function<void(billing::RegistroFacturacion&)> cargaRegistroFacturacion;
     std::function<void()> controlFacturas;

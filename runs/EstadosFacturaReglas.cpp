@@ -189,9 +189,19 @@ bool cambiaLaFactura(platform::db::Recordset& facturas, const Cambio& cambio)
 
 } // namespace
 
-int enviadosQueCambian(platform::db::Recordset& facturas, const Cambio& cambio)
+int emitidasQueCambianDeFecha(platform::db::Recordset& facturas, const Cambio& cambio)
 {
-    return billing::RecibosEnviados::cuentaEnviados(facturas, [&] { return cambiaLaFactura(facturas, cambio); });
+    namespace R = billing::RecibosEnviados;
+    return R::cuentaQuePreguntan(facturas, [&]() -> std::optional<R::Cambio> {
+        if (!cambiaLaFactura(facturas, cambio))
+            return std::nullopt;
+        const Variant emitida = facturas.value(kColumnas[Emision]);
+        const QString recibo = platform::textOrEmpty(facturas.value(QStringLiteral("ESTRECIBO_FACTPAG")));
+        return R::Cambio{.reciboAntes = recibo,
+                         .reciboDespues = recibo,
+                         .cambiaLoCargado = cambio.emision &&
+                                            (vacio(emitida) || platform::CDate(emitida).date() != *cambio.emision)};
+    });
 }
 
 int cambiaFacturas(platform::db::Recordset& facturas, const Cambio& cambio)

@@ -108,8 +108,10 @@ struct Cambio {
 // has changed and the error reaches the caller.
 int cambiaFacturas(platform::db::Recordset& facturas, const Cambio& cambio);
 
-// How many of the invoices cambiaFacturas would change hold a receipt sent
-// to the bank.
-int enviadosQueCambian(platform::db::Recordset& facturas, const Cambio& cambio);
+// How many of the invoices cambiaFacturas would change need the
+// sent-receipt question: those whose receipt went to the bank and whose
+// issue date changes. The state step itself (with a direct debit's receipt
+// becoming "CO" on the way to "CO") is not asked.
+int emitidasQueCambianDeFecha(platform::db::Recordset& facturas, const Cambio& cambio);
 
 } // namespace runs::EstadosFactura

@@ -82,11 +82,20 @@ int cambiaRecibos(platform::db::Recordset& facturas, bool todos, const QString& 
     });
 }
 
-int enviadosQueCambian(platform::db::Recordset& facturas, bool todos, const QString& codigoActual,
-                       const QString& codigoNuevo)
+int cargadosQueVuelvenAPendiente(platform::db::Recordset& facturas, bool todos, const QString& codigoActual,
+                                  const QString& codigoNuevo)
 {
-    return billing::RecibosEnviados::cuentaEnviados(
-        facturas, [&] { return cambiaElRecibo(facturas, todos, codigoActual, codigoNuevo); });
+    return billing::RecibosEnviados::cuentaQuePreguntan(
+        facturas, [&]() -> std::optional<billing::RecibosEnviados::Cambio> {
+            if (!cambiaElRecibo(facturas, todos, codigoActual, codigoNuevo))
+                return std::nullopt;
+            const bool marca = marcada(facturas.value(QStringLiteral("PROXREM_FACTPAG")));
+            return billing::RecibosEnviados::Cambio{
+                .reciboAntes = platform::textOrEmpty(facturas.value(QStringLiteral("ESTRECIBO_FACTPAG"))),
+                .reciboDespues = codigoNuevo,
+                .marcaAntes = marca,
+                .marcaDespues = marca && (todos || !quitaMarca(codigoNuevo))};
+        });
 }
 
 } // namespace runs::EstadosRecibo

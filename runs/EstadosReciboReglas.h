@@ -28,9 +28,10 @@ QString pregunta(bool todos, const QString& textoActual);
 int cambiaRecibos(platform::db::Recordset& facturas, bool todos, const QString& codigoActual,
                   const QString& codigoNuevo);
 
-// How many of the invoices cambiaRecibos would change hold a receipt sent
-// to the bank.
-int enviadosQueCambian(platform::db::Recordset& facturas, bool todos, const QString& codigoActual,
-                       const QString& codigoNuevo);
+// How many of the invoices cambiaRecibos would change need the sent-receipt
+// question: receipts the bank holds a charge for that go back to pending.
+// Returns recorded and receipts presented again are not counted.
+int cargadosQueVuelvenAPendiente(platform::db::Recordset& facturas, bool todos, const QString& codigoActual,
+                                  const QString& codigoNuevo);
 
 } // namespace runs::EstadosRecibo

@@ -1,6 +1,7 @@
 #include "runs/RenumeraFacturas.h"
 
 #include "app/LibraryObjects.h"
+#include "billing/RecibosEnviados.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
 #include "platform/VbError.h"
@@ -44,6 +45,50 @@ QString preguntaRenumerar(const QString& etiqueta, const QString& tipoMostrado)
                           "proceso los cambios no podrán deshacerse.\r\r¿Desea continuar?");
 }
 
+QList<NumeroNuevo> numerosNuevos(platform::db::Recordset& lista, const QString& orden, int primerNumero,
+                                  const QStringList& sinFactura)
+{
+    QList<NumeroNuevo> numeros;
+    const auto copia = lista.Clone();
+    copia->setSort(orden);
+    if (copia->RecordCount() > 0)
+        copia->MoveFirst();
+    while (!copia->isEOF()) {
+        QStringList clave;
+        for (const QString& campo : kClave)
+            clave << platform::CStr(copia->value(campo));
+        if (clave != sinFactura)
+            numeros.append({clave, QString(), QString()});
+        copia->MoveNext();
+    }
+    copia->Close();
+    std::int32_t numero = platform::CLng(Variant(primerNumero));
+    for (NumeroNuevo& nuevo : numeros) {
+        nuevo.letra = numeros.first().clave[5];
+        nuevo.numero = platform::Format(Variant(numero), QStringLiteral("0000"));
+        ++numero;
+    }
+    return numeros;
+}
+
+int enviadasQueCambianDeNumero(platform::db::Recordset& lista, const QString& orden, int primerNumero,
+                               const QStringList& sinFactura)
+{
+    namespace R = billing::RecibosEnviados;
+    int cuantas = 0;
+    for (const NumeroNuevo& nuevo : numerosNuevos(lista, orden, primerNumero, sinFactura)) {
+        const QStringList& c = nuevo.clave;
+        if (nuevo.letra == c[5] && nuevo.numero == c[6])
+            continue;
+        const auto ahora = R::guardado(R::criterioFactura(c[0], c[1], c[2], c[3], c[4], c[5], c[6]));
+        if (ahora && R::preguntar({.reciboAntes = ahora->recibo, .reciboDespues = ahora->recibo,
+                                   .marcaAntes = ahora->marca, .marcaDespues = ahora->marca,
+                                   .eliminaORenumera = true}))
+            ++cuantas;
+    }
+    return cuantas;
+}
+
 void renumeraFacturasPorUsuario(platform::db::Recordset& lista, int primerNumero)
 {
     platform::db::Connection* cn = lista.ActiveConnection();
@@ -51,37 +96,20 @@ void renumeraFacturasPorUsuario(platform::db::Recordset& lista, int primerNumero
         throw platform::runtimeError(3704);
 
     // The keys in the list's order, read before anything is written.
-    QList<QStringList> claves;
-    const auto copia = lista.Clone();
-    copia->setSort(lista.Sort());
-    if (copia->RecordCount() > 0)
-        copia->MoveFirst();
-    while (!copia->isEOF()) {
-        QStringList clave;
-        for (const QString& campo : kClave)
-            clave << platform::CStr(copia->value(campo));
-        claves.append(clave);
-        copia->MoveNext();
-    }
-    copia->Close();
-    if (claves.isEmpty())
+    const QList<NumeroNuevo> nuevos = numerosNuevos(lista, lista.Sort(), primerNumero);
+    if (nuevos.isEmpty())
         return;
-    const QString letra = claves.first()[5];
 
     platform::db::TransactionGuard transaccion(*cn);
-    std::int32_t numero = platform::CLng(Variant(primerNumero));
-    QStringList nuevos;
-    for (int i = 0; i < claves.size(); ++i) {
-        nuevos << platform::Format(Variant(numero), QStringLiteral("0000"));
-        if (cn->executeAction(cambiaNumero(claves[i], QStringLiteral("@"), nuevos.last())) != 1)
+    for (const NumeroNuevo& nuevo : nuevos) {
+        if (cn->executeAction(cambiaNumero(nuevo.clave, QStringLiteral("@"), nuevo.numero)) != 1)
             throw platform::runtimeError(3021);
-        ++numero;
     }
-    for (int i = 0; i < claves.size(); ++i) {
-        QStringList clave = claves[i];
+    for (const NumeroNuevo& nuevo : nuevos) {
+        QStringList clave = nuevo.clave;
         clave[5] = QStringLiteral("@");
-        clave[6] = nuevos[i];
-        if (cn->executeAction(cambiaNumero(clave, letra, nuevos[i])) != 1)
+        clave[6] = nuevo.numero;
+        if (cn->executeAction(cambiaNumero(clave, nuevo.letra, nuevo.numero)) != 1)
             throw platform::runtimeError(3021);
     }
     transaccion.commit();

@@ -395,8 +395,8 @@ void frmESTADOSFACTURA::ActualizaFacturas()
         cambio.vencimiento = fechaNueva(Vencimiento);
         cambio.cobro = fechaNueva(Cobro);
 
-        if (!billing::RecibosEnviados::confirma(enviadosQueCambian(*RsFacturas, cambio),
-                                                billing::RecibosEnviados::Operacion::CambiarRecibos))
+        if (!billing::RecibosEnviados::confirma(emitidasQueCambianDeFecha(*RsFacturas, cambio),
+                                                billing::RecibosEnviados::Operacion::CambiarEmision))
             return;
         const int cambiadas = cambiaFacturas(*RsFacturas, cambio);
         if (cambiadas > 0) {

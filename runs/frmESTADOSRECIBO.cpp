@@ -119,7 +119,7 @@ void frmESTADOSRECIBO::ActualizaRecibos()
         if (!RsFacturas)
             throw platform::VbError(platform::vberr::ObjectVariableNotSet);
         if (!billing::RecibosEnviados::confirma(
-                EstadosRecibo::enviadosQueCambian(*RsFacturas, todos, codigoActual, codigoNuevo),
+                EstadosRecibo::cargadosQueVuelvenAPendiente(*RsFacturas, todos, codigoActual, codigoNuevo),
                 billing::RecibosEnviados::Operacion::CambiarRecibos))
             return;
         const int cambiadas = EstadosRecibo::cambiaRecibos(*RsFacturas, todos, codigoActual, codigoNuevo);

@@ -114,6 +114,11 @@ public:
     // New per-user numbers in the list's (or the given) order, from
     // primerNumero (-1: the list's lowest), in one transaction.
     bool RenumeraFacturas(bool preguntar, int primerNumero, const QString& orden);
+    // How many invoices whose receipt went to the bank the renumbering in that
+    // order (empty: the list's) from primerNumero (-1: the list's lowest)
+    // gives another number; sinLaActual leaves the current invoice out, as
+    // its deletion goes first. 0 for the kinds that do not renumber.
+    int EnviadasQueRenumera(int primerNumero, const QString& orden, bool sinLaActual) const;
 
     // --- Rules of the run's fields ------------------------------------------
     void ControlIvaVisible();

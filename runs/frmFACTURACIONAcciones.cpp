@@ -108,6 +108,9 @@ AccionesFacturacion::Ventana frmFACTURACION::ventanaAcciones()
             campo("NUMFACT_FACTPAG"), campo("LETRA_FACTPAG"), campo("NUMFACTUSU_FACTPAG")));
     };
     v.recibosEnviadosFacturacion = [this] { return RecibosEnviadosDeLaFacturacion(); };
+    v.enviadasRenumeradasTrasEliminar = [this](int desde) {
+        return EnviadasQueRenumera(desde, QStringLiteral("NUMERO_FACTPAG ASC"), true);
+    };
     v.renumeraFacturas = [this](bool preguntar, int desde, const QString& orden) {
         return RenumeraFacturas(preguntar, desde, orden);
     };

@@ -10,6 +10,7 @@
 #include "app/LibraryObjects.h"
 #include "billing/DatosIlegibles.h"
 #include "billing/Facturacion.h"
+#include "billing/RecibosEnviados.h"
 #include "forms/RecordFields.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
@@ -487,6 +488,21 @@ int frmFACTURACION::NumeroDeFacturasPagMinimo() const
     });
 }
 
+int frmFACTURACION::EnviadasQueRenumera(int primerNumero, const QString& orden, bool sinLaActual) const
+{
+    const auto lista = datFacturas_.Recordset();
+    const int tipo = platform::CInt(Variant(dcmTipoNumUsus_->BoundText()));
+    if (!listaAbierta(lista) || (tipo != 2 && tipo != 3))
+        return 0;
+    QStringList sinFactura;
+    if (sinLaActual && enFilaActual(lista)) {
+        const auto c = consultasFacturacion::claveFacturaPagador(*lista);
+        sinFactura = {c.empresa, c.contrato, c.tipoDocumento, c.anyo, c.numero, c.letra, c.numeroUsuario};
+    }
+    const int primero = tipo == 3 ? 1 : (primerNumero == -1 ? numeroUsuarioMinimo(*lista) : primerNumero);
+    return enviadasQueCambianDeNumero(*lista, orden.isEmpty() ? lista->Sort() : orden, primero, sinFactura);
+}
+
 bool frmFACTURACION::RenumeraFacturas(bool preguntar, int primerNumero, const QString& orden)
 {
     QString ordenAnterior;
@@ -499,6 +515,9 @@ bool frmFACTURACION::RenumeraFacturas(bool preguntar, int primerNumero, const QS
                     mensajes().MsjOperacionCanceladaUsuario();
                     return;
                 }
+                if (!billing::RecibosEnviados::confirma(EnviadasQueRenumera(primerNumero, orden, false),
+                                                         billing::RecibosEnviados::Operacion::Renumerar))
+                    return;
             }
             const auto lista = datFacturas_.Recordset();
             grid_->setDataSource(nullptr);

@@ -1,6 +1,5 @@
 #include "billing/EstadosDialogo.h"
 #include "billing/FacturasPagadorAcciones.h"
-#include "billing/RecibosEnviados.h"
 
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
@@ -179,15 +178,14 @@ TEST_F(EstadosAccionesTest, MarkingTheRunsInvoices)
         int confirm;                     // answer to the confirmation (0: not asked)
         int expected;
         std::vector<QString> markedAfter; // of run 0001
-        int sent = 0; // returned or sent receipts among the rows that change (asked, Yes)
     };
     const std::vector<Case> cases = {
-        {"setting marks direct debits pending or returned", false, {}, mb::Yes, mb::Yes, 2, {"00001", "00002"}, 1},
+        {"setting marks direct debits pending or returned", false, {}, mb::Yes, mb::Yes, 2, {"00001", "00002"}},
         {"setting leaves marked rows uncounted", false, {"00001", "00003"}, mb::Yes, mb::Yes, 1,
-         {"00001", "00002", "00003"}, 1},
+         {"00001", "00002", "00003"}},
         {"setting with nothing to mark reports 0", false, {"00001", "00002"}, mb::Yes, mb::Yes, 0,
          {"00001", "00002"}},
-        {"clearing counts every marked row", true, {}, mb::No, mb::Yes, 5, {}, 1},
+        {"clearing counts every marked row", true, {}, mb::No, mb::Yes, 5, {}},
         {"clearing counts only marked rows", false, {"00003", "00004"}, mb::No, mb::Yes, 2, {}},
         {"Cancel changes nothing", false, {"00004"}, mb::Cancel, 0, 0, {"00004"}},
         {"No to the confirmation of setting", false, {}, mb::Yes, mb::No, 0, {}},
@@ -207,9 +205,6 @@ TEST_F(EstadosAccionesTest, MarkingTheRunsInvoices)
         const char* word = c.first == mb::Yes ? "ACTIVARÁ" : "DESACTIVARÁ";
         if (c.confirm != 0)
             prompts->expect(confirmation(word), mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, c.confirm);
-        if (c.sent != 0)
-            prompts->expect(billing::RecibosEnviados::pregunta(c.sent, billing::RecibosEnviados::Operacion::CambiarRecibos),
-                            mb::YesNo | mb::Exclamation | mb::DefaultButton2, kTitle, mb::Yes);
         if (c.confirm == mb::Yes)
             prompts->expect(report(c.first == mb::Yes ? "ACTIVADO" : "DESACTIVADO", c.expected),
                             mb::OKOnly | mb::Information, kTitle, mb::OK);
@@ -252,8 +247,6 @@ TEST_F(EstadosAccionesTest, OnlyPendingOrReturnedDirectDebitsGetTheMark)
     ASSERT_TRUE(selection);
     ScriptedPrompts prompts;
     prompts->answer(mb::Yes);
-    prompts->expect(billing::RecibosEnviados::pregunta(3, billing::RecibosEnviados::Operacion::CambiarRecibos),
-                    mb::YesNo | mb::Exclamation | mb::DefaultButton2, kTitle, mb::Yes);
     prompts->expect(report("ACTIVADO", 4), mb::OKOnly | mb::Information, kTitle, mb::OK);
     EXPECT_EQ(B::ProximaRemesaValor(*selection, true), 4);
 
@@ -298,7 +291,6 @@ TEST_F(EstadosAccionesTest, AFailedMarkingNamesTheInvoiceAndWhatFailedAndChanges
 
         ScriptedPrompts prompts;
         prompts->answer(mb::Yes);
-        prompts->answer(mb::Yes); // the returned receipts
         prompts->answer(mb::OK);
         EXPECT_EQ(B::ProximaRemesaValor(*selection, true), 0);
 
@@ -322,23 +314,21 @@ TEST_F(EstadosAccionesTest, AFailedMarkingNamesTheInvoiceAndWhatFailedAndChanges
     }
 }
 
-// Rows whose receipt went to the bank change their mark only on Yes to the
-// sent-receipts question (No the default), which counts only those rows.
-TEST_F(EstadosAccionesTest, MarkingSentReceiptsAsksFirstSayingHowMany)
+// The mark goes on pending and returned receipts only (presenting a return
+// again is what it is for) and clearing it charges nothing: neither way
+// brings the sent-receipt question, whatever went to the bank.
+TEST_F(EstadosAccionesTest, TheMarkNeverAsksTheSentReceiptQuestion)
 {
-    namespace R = billing::RecibosEnviados;
     struct Case {
         const char* name;
         bool valor;
-        int sent; // sent receipts among the rows that change (0: not asked)
-        int answer;
         int changed;
+        std::vector<QString> markedAfter;
     };
     const Case cases[] = {
-        {"setting: the two returned receipts", true, 2, mb::No, 0},
-        {"setting, Yes", true, 2, mb::Yes, 3},
-        {"clearing: the marked sent receipts", false, 3, mb::No, 0},
-        {"clearing, Yes", false, 3, mb::Yes, 4},
+        {"setting: pending and the two returned receipts", true, 3,
+         {"00001", "00002", "00003", "00011", "00012", "00013", "00014"}},
+        {"clearing: the sent receipts as well", false, 4, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,29 +339,23 @@ TEST_F(EstadosAccionesTest, MarkingSentReceiptsAsksFirstSayingHowMany)
                  {"00011", "EM"}, {"00012", "PR"}, {"00013", "CO"}, {"00014", "R1"}})
             db.addInvoice({.number = QString::fromLatin1(number), .receiptState = QString::fromLatin1(receipt),
                            .nextRemittance = true});
-        const std::map<QString, bool> before = marks();
 
         ScriptedPrompts prompts;
         prompts->expect(kMarkQuestion, mb::YesNoCancel | mb::Question | mb::DefaultButton3, kMarkTitle,
                         c.valor ? mb::Yes : mb::No);
         prompts->expect(confirmation(c.valor ? "ACTIVARÁ" : "DESACTIVARÁ"), mb::YesNo | mb::Question | mb::DefaultButton2,
                         kTitle, mb::Yes);
-        prompts->expect(R::pregunta(c.sent, R::Operacion::CambiarRecibos),
-                        mb::YesNo | mb::Exclamation | mb::DefaultButton2, kTitle, c.answer);
-        if (c.answer == mb::Yes)
-            prompts->expect(report(c.valor ? "ACTIVADO" : "DESACTIVADO", c.changed), mb::OKOnly | mb::Information,
-                            kTitle, mb::OK);
+        prompts->expect(report(c.valor ? "ACTIVADO" : "DESACTIVADO", c.changed), mb::OKOnly | mb::Information, kTitle,
+                        mb::OK);
         EXPECT_EQ(B::ActualizaRecibosProxRemesa(kRunCriterion, grid), c.changed);
-        if (c.answer == mb::No) {
-            EXPECT_EQ(marks(), before);
-        }
-        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        std::map<QString, bool> expected;
+        for (const auto& [number, marked] : marks())
+            expected[number] = false;
+        for (const QString& number : c.markedAfter)
+            expected[number] = true;
+        EXPECT_EQ(marks(), expected);
+        EXPECT_EQ(prompts->messageBoxes().size(), 3u);
     }
-    EXPECT_EQ(R::pregunta(2, R::Operacion::CambiarRecibos),
-              "¡Atención! Recibos de esta facturación que ya se han enviado al banco: 2.\r"
-              "El banco ya ha cargado su importe a los pagadores.\r"
-              "Si cambia sus estados o su marca \"Próx. Rem.\", esos recibos podrán volver a cargarse o dejar de "
-              "coincidir con lo cargado.\r\r¿Desea continuar de todas maneras?");
 }
 
 TEST_F(EstadosAccionesTest, TheStateDialogsReceiveTheRunsInvoicesAndTheyAreClosedAfterwards)

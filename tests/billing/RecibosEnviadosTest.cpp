@@ -1,6 +1,6 @@
-// Receipts already sent to the bank: which receipt states count, how many
-// the criterion finds, and the question before changing or deleting what
-// the bank has charged.
+// Receipts already sent to the bank: which receipt states count, which
+// steps need the question, how many the criterion finds, and the question
+// before changing or deleting what the bank has charged.
 
 #include "billing/RecibosEnviados.h"
 
@@ -20,9 +20,9 @@ const QString kTitle = QStringLiteral("Gestión de Facturación");
 
 TEST(RecibosEnviados, OnlyReceiptsThatWentIntoABankFileCount)
 {
-    for (const char* estado : {"EM", "PR", "D1", "D2", "D3", "R1", "R2", "R3"})
+    for (const char* estado : {"EM", "PR", "CO", "D1", "D2", "D3", "R1", "R2", "R3"})
         EXPECT_TRUE(R::enviado(QString::fromLatin1(estado))) << estado;
-    for (const char* estado : {"NR", "PE", "CO", "AN", "", "em"})
+    for (const char* estado : {"NR", "PE", "AN", "", "em"})
         EXPECT_FALSE(R::enviado(QString::fromLatin1(estado))) << estado;
 
     testsupport::DatabaseFixture db;
@@ -33,7 +33,7 @@ TEST(RecibosEnviados, OnlyReceiptsThatWentIntoABankFileCount)
         db.addInvoice({.number = QString::fromLatin1(numero), .receiptState = QString::fromLatin1(recibo)});
     db.addRun({.number = QStringLiteral("0002")});
     db.addInvoice({.number = QStringLiteral("00006"), .run = QStringLiteral("0002"), .receiptState = "EM"});
-    EXPECT_EQ(R::cuenta(QStringLiteral("NUM_FACT = '0001'")), 3);
+    EXPECT_EQ(R::cuenta(QStringLiteral("NUM_FACT = '0001'")), 4);
     EXPECT_EQ(R::cuenta(R::criterioFactura(QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("FACT"),
                                            QStringLiteral("12"), QStringLiteral("00003"), QStringLiteral("U"),
                                            QStringLiteral("0000"))),
@@ -54,6 +54,77 @@ TEST(RecibosEnviados, OnlyReceiptsThatWentIntoABankFileCount)
                                            QStringLiteral("0000"))),
               1);
     testsupport::disconnectProgram();
+}
+
+// From-state × to-state × what else changes → asked or not. Asked where a
+// receipt the bank holds a charge for could be charged again, or where what
+// an invoice sent to the bank charged changes; not for routine steps.
+TEST(RecibosEnviados, WhichStepsAreAsked)
+{
+    struct Case {
+        const char* antes;
+        const char* despues;
+        bool marcaAntes, marcaDespues;
+        bool cargado, clave;
+        bool pregunta;
+    };
+    const Case cases[] = {
+        // Back to pending: asked for a receipt charged or collected.
+        {"CO", "PE", false, false, false, false, true},
+        {"EM", "PE", false, false, false, false, true},
+        {"PR", "PE", false, false, false, false, true},
+        {"R2", "PE", true, true, false, false, true},
+        {"D1", "PE", false, false, false, false, false}, // a return is chargeable already
+        {"PE", "PE", true, true, false, false, false},
+        {"NR", "PE", false, false, false, false, false},
+        {"AN", "PE", false, false, false, false, false},
+        // Routine steps: presented, collected, returns recorded, presented again.
+        {"EM", "CO", false, false, false, false, false},
+        {"EM", "PR", false, false, false, false, false},
+        {"EM", "D1", false, false, false, false, false},
+        {"CO", "D1", false, false, false, false, false},
+        {"R1", "D2", false, false, false, false, false},
+        {"D1", "D1", false, false, false, false, false},
+        {"D1", "R1", true, false, false, false, false},
+        {"D1", "D1", false, true, false, false, false},
+        {"D3", "D3", false, true, false, false, false},
+        {"PE", "PE", false, true, false, false, false},
+        {"EM", "NR", false, false, false, false, false},
+        {"CO", "AN", false, false, false, false, false},
+        // The mark set on a receipt the bank holds a charge for.
+        {"CO", "CO", false, true, false, false, true},
+        {"EM", "EM", false, true, false, false, true},
+        {"R1", "R1", false, true, false, false, true},
+        {"D1", "CO", false, true, false, false, true},
+        {"CO", "D1", false, true, false, false, false},
+        {"CO", "CO", true, true, false, false, false},
+        {"EM", "EM", true, false, false, false, false},
+        // Amounts, lines, issue date or payment form: any receipt sent.
+        {"EM", "EM", false, false, true, false, true},
+        {"CO", "CO", false, false, true, false, true},
+        {"D2", "D2", false, false, true, false, true},
+        {"R3", "R3", false, false, true, false, true},
+        {"PE", "PE", false, false, true, false, false},
+        {"NR", "NR", false, false, true, false, false},
+        {"PE", "EM", false, false, true, false, false},
+        // Deleted or renumbered.
+        {"CO", "CO", false, false, false, true, true},
+        {"D1", "D1", false, false, false, true, true},
+        {"PR", "PR", false, false, false, true, true},
+        {"PE", "PE", false, false, false, true, false},
+        {"AN", "AN", false, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.antes) + " -> " + c.despues + " mark " + (c.marcaAntes ? "1" : "0") + "->" +
+                     (c.marcaDespues ? "1" : "0") + (c.cargado ? " charged" : "") + (c.clave ? " key" : ""));
+        EXPECT_EQ(R::preguntar({.reciboAntes = QString::fromLatin1(c.antes),
+                                .reciboDespues = QString::fromLatin1(c.despues),
+                                .marcaAntes = c.marcaAntes,
+                                .marcaDespues = c.marcaDespues,
+                                .cambiaLoCargado = c.cargado,
+                                .eliminaORenumera = c.clave}),
+                  c.pregunta);
+    }
 }
 
 TEST(RecibosEnviados, TheQuestionSaysHowManyAndThatTheBankHasCharged)
@@ -77,6 +148,14 @@ TEST(RecibosEnviados, TheQuestionSaysHowManyAndThatTheBankHasCharged)
               "El banco ya ha cargado su importe a los pagadores.\r"
               "Si elimina la facturación, esos cargos quedarán sin factura y sus números podrán volver a emitirse."
               "\r\r¿Desea eliminar la facturación de todas maneras?");
+    // Renumbering names what changes: the bank file's numbers.
+    EXPECT_EQ(R::pregunta(4, R::Operacion::Renumerar),
+              "¡Atención! Facturas de esta facturación cuyo recibo ya se ha enviado al banco y que recibirán un "
+              "número nuevo: 4.\rEl fichero del banco nombra cada recibo con el número que su factura tiene ahora; "
+              "tras renumerar, ese número nombrará otra factura o ninguna.\r\r¿Desea renumerar las facturas de todas "
+              "maneras?");
+    EXPECT_TRUE(R::pregunta(1, R::Operacion::EliminarYRenumerar)
+                    .endsWith("\r\r¿Desea eliminar la factura y renumerar las restantes de todas maneras?"));
 
     // Nothing sent: nothing asked. Otherwise No is the default and the answer.
     ScriptedPrompts prompts;

@@ -107,28 +107,34 @@ protected:
 
 } // namespace
 
-// The lines of an invoice whose receipt has gone to the bank: saving or
-// deleting one asks first, No the default.
+// The lines of an invoice whose receipt has gone to the bank, returned or
+// collected: saving or deleting one asks first, No the default.
 TEST_F(LineWindowTest, ChangingTheLinesOfAnInvoiceTheBankChargedAsksFirst)
 {
-    harness.db().execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'D2'"));
-    harness.db().addInvoiceLine({});
-    frmFACTURASPAGADORDETALLES* window = openLines({});
-    ASSERT_NE(window, nullptr);
     const QString pregunta =
         billing::RecibosEnviados::pregunta(1, billing::RecibosEnviados::Operacion::CambiarFactura);
     const QString unidades = QStringLiteral("SELECT NUNID_FACTPAGDET FROM FACTURAS_PAGADORES_DETALLES");
-    harness.type(QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("3"));
-    harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
-    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
-    EXPECT_EQ(platform::CDbl(harness.db().scalar(unidades)), 20.0);
-    harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
-    save();
-    EXPECT_EQ(platform::CDbl(harness.db().scalar(unidades)), 3.0);
+    for (const char* recibo : {"D2", "CO"}) {
+        SCOPED_TRACE(recibo);
+        harness.db().execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES_DETALLES"));
+        harness.db().execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = '%1'")
+                                 .arg(QString::fromLatin1(recibo)));
+        harness.db().addInvoiceLine({});
+        frmFACTURASPAGADORDETALLES* window = openLines({});
+        ASSERT_NE(window, nullptr);
+        harness.type(QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("3"));
+        harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(platform::CDbl(harness.db().scalar(unidades)), 20.0);
+        harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
+        save();
+        EXPECT_EQ(platform::CDbl(harness.db().scalar(unidades)), 3.0);
 
-    harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
-    harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
-    EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES_DETALLES")), 1);
+        harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
+        harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+        EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES_DETALLES")), 1);
+        delete window;
+    }
 }
 
 TEST_F(LineWindowTest, ANewLineOnAnInvoiceWithoutLinesTakesTheConceptsNameAndPriceAndTheFirstOrder)

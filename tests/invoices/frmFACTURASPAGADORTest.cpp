@@ -14,10 +14,12 @@
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
+#include "platform/controls/BoundCheckBox.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DatePicker.h"
 #include "platform/controls/FormsComboBox.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "tests/support/WindowHarness.h"
@@ -352,24 +354,29 @@ TEST_F(frmFACTURASPAGADORTest, ChangingWhatTheBankChargedAsksFirst)
     EXPECT_EQ(stored(QStringLiteral("CODCONT_PAG")), QStringLiteral("4300077"));
 }
 
-// Its states, payment form or issue date could put it into the next
-// remittance again: asked first as well, No the default; Yes saves it.
+// A receipt the bank holds a charge for (collected ones too) back to pending
+// or marked again, or the payment form or issue date of an invoice sent to
+// the bank: asked first, No the default; Yes saves it.
 TEST_F(frmFACTURASPAGADORTest, ChangingHowTheBankChargesASentReceiptAsksFirst)
 {
     struct Case {
         const char* what;
+        const char* receipt; // as stored
         const char* column;
         std::function<void()> change;
         const char* saved;
     };
+    const auto receiptTo = [&](const char* code) {
+        harness.control<ctl::DataCombo>("DCmESTRECIBO_FACTPAG")->setBoundText(QString::fromLatin1(code));
+    };
     const Case cases[] = {
-        {"receipt state back to pending", "ESTRECIBO_FACTPAG",
-         [&] { harness.control<ctl::DataCombo>("DCmESTRECIBO_FACTPAG")->setBoundText(QStringLiteral("PE")); }, "PE"},
-        {"invoice state", "ESTADO_FACTPAG",
-         [&] { harness.control<ctl::DataCombo>("DCmESTADO_FACTPAG")->setBoundText(QStringLiteral("PE")); }, "PE"},
-        {"payment form", "FORPAGO_FACTPAG",
+        {"emitted receipt back to pending", "EM", "ESTRECIBO_FACTPAG", [&] { receiptTo("PE"); }, "PE"},
+        {"collected receipt back to pending", "CO", "ESTRECIBO_FACTPAG", [&] { receiptTo("PE"); }, "PE"},
+        {"collected receipt marked for the next remittance", "CO", "PROXREM_FACTPAG",
+         [&] { harness.control<ctl::BoundCheckBox>("chkPROXREM_FACTPAG")->setValue(1); }, "Verdadero"},
+        {"payment form", "EM", "FORPAGO_FACTPAG",
          [&] { harness.control<ctl::DataCombo>("DCmFORPAGO_FACTPAG")->setBoundText(QStringLiteral("TR")); }, "TR"},
-        {"issue date", "FECEMI_FACTPAG",
+        {"issue date of a collected receipt", "CO", "FECEMI_FACTPAG",
          [&] {
              harness.control<ctl::DatePicker>("dtpFECEMI_FACTPAG")
                  ->setValue(Variant(platform::DateValue(QDate(2012, 3, 9))));
@@ -380,13 +387,14 @@ TEST_F(frmFACTURASPAGADORTest, ChangingHowTheBankChargesASentReceiptAsksFirst)
         billing::RecibosEnviados::pregunta(1, billing::RecibosEnviados::Operacion::CambiarCobro);
     EXPECT_EQ(pregunta, QStringLiteral("¡Atención! Recibos de esta factura que ya se han enviado al banco: 1.\r"
                                        "El banco ya ha cargado su importe al pagador.\r"
-                                       "Si cambia el estado del recibo o de la factura, la forma de pago o la fecha de "
-                                       "emisión, el recibo podrá volver a cargarse o dejar de coincidir con lo "
-                                       "cargado.\r\r¿Desea continuar de todas maneras?"));
+                                       "Si cambia el estado del recibo, su marca \"Próx. Rem.\", la forma de pago o "
+                                       "la fecha de emisión, el recibo podrá volver a cargarse o dejar de coincidir "
+                                       "con lo cargado.\r\r¿Desea continuar de todas maneras?"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        setStored(QStringLiteral("ESTRECIBO_FACTPAG = 'EM', ESTADO_FACTPAG = 'EM', FORPAGO_FACTPAG = 'AC', "
-                                 "FECEMI_FACTPAG = '2012-03-01'"));
+        setStored(QStringLiteral("ESTRECIBO_FACTPAG = '%1', ESTADO_FACTPAG = 'EM', FORPAGO_FACTPAG = 'AC', "
+                                 "PROXREM_FACTPAG = 0, FECEMI_FACTPAG = '2012-03-01'")
+                      .arg(QString::fromLatin1(c.receipt)));
         const QString column = QString::fromLatin1(c.column);
         const QString before = stored(column);
         frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
@@ -403,6 +411,65 @@ TEST_F(frmFACTURASPAGADORTest, ChangingHowTheBankChargesASentReceiptAsksFirst)
         EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
         delete w;
     }
+}
+
+// The steps that follow a remittance as a matter of course — the invoice
+// state, a return recorded, a returned receipt marked to be presented again
+// — save at once, without the sent-receipt question.
+TEST_F(frmFACTURASPAGADORTest, RoutineStepsAfterARemittanceSaveWithoutTheQuestion)
+{
+    struct Case {
+        const char* what;
+        const char* receipt; // as stored
+        const char* column;
+        std::function<void()> change;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"invoice state", "EM", "ESTADO_FACTPAG",
+         [&] { harness.control<ctl::DataCombo>("DCmESTADO_FACTPAG")->setBoundText(QStringLiteral("PE")); }, "PE"},
+        {"EMITIDO -> DEVUELTO 1ª", "EM", "ESTRECIBO_FACTPAG",
+         [&] { harness.control<ctl::DataCombo>("DCmESTRECIBO_FACTPAG")->setBoundText(QStringLiteral("D1")); }, "D1"},
+        {"EMITIDO -> COBRADO", "EM", "ESTRECIBO_FACTPAG",
+         [&] { harness.control<ctl::DataCombo>("DCmESTRECIBO_FACTPAG")->setBoundText(QStringLiteral("CO")); }, "CO"},
+        {"a returned receipt marked again", "D1", "PROXREM_FACTPAG",
+         [&] { harness.control<ctl::BoundCheckBox>("chkPROXREM_FACTPAG")->setValue(1); }, "Verdadero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setStored(QStringLiteral("ESTRECIBO_FACTPAG = '%1', ESTADO_FACTPAG = 'EM', FORPAGO_FACTPAG = 'AC', "
+                                 "PROXREM_FACTPAG = 0")
+                      .arg(QString::fromLatin1(c.receipt)));
+        frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+        ASSERT_NE(w, nullptr);
+        c.change();
+        ASSERT_TRUE(w->NavegadorReg1()->RegModif());
+        save();
+        EXPECT_EQ(stored(QString::fromLatin1(c.column)), QString::fromLatin1(c.saved));
+        EXPECT_FALSE(w->NavegadorReg1()->RegModif());
+        delete w;
+    }
+}
+
+// Another instance remits the invoice while this window shows it as
+// pending: the save reads the receipt again and asks.
+TEST_F(frmFACTURASPAGADORTest, ARemittanceWrittenElsewhereAfterOpeningStillBringsTheQuestion)
+{
+    frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(stored(QStringLiteral("ESTRECIBO_FACTPAG")), QStringLiteral("PE"));
+    platform::db::Connection otherInstance;
+    otherInstance.Open(harness.db().connectionString());
+    otherInstance.Execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM', PROXREM_FACTPAG = 0 "
+                                         "WHERE NUMFACT_FACTPAG = '00001'"));
+    otherInstance.Close();
+
+    harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("10"));
+    harness.expect(billing::RecibosEnviados::pregunta(1, billing::RecibosEnviados::Operacion::CambiarFactura),
+                   mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("0"));
+    EXPECT_TRUE(w->NavegadorReg1()->RegModif());
 }
 
 TEST_F(frmFACTURASPAGADORTest, PickingAnotherDocumentTextChangesTheKeyAndTheLinesFollowOnSave)

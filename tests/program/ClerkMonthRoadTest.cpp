@@ -16,7 +16,6 @@
 #include "app/SecuritySettings.h"
 #include "app/Sesion.h"
 #include "billing/NumeracionDialogo.h"
-#include "billing/RecibosEnviados.h"
 #include "billing/frmGENERACIONFACTURAS.h"
 #include "invoices/frmFACTURASPAGADOR.h"
 #include "invoices/frmFACTURASPAGADORDETALLES.h"
@@ -551,9 +550,6 @@ TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
                    mb::OKOnly | mb::Exclamation, kTitle, mb::OK);
     harness.expect(QStringLiteral("A continuación se realizarán los cambios solicitados.\r\r¿Desea continuar?"),
                    mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
-    const QString sentReceipts =
-        billing::RecibosEnviados::pregunta(4, billing::RecibosEnviados::Operacion::CambiarRecibos);
-    harness.expect(sentReceipts, mb::YesNo | mb::Exclamation | mb::DefaultButton2, kTitle, mb::Yes);
     harness.expect(QStringLiteral("Se han actualizado con los nuevos valores 4 Facturas."), mb::OKOnly | mb::Information,
                    kTitle, mb::OK);
     harness.expect(QStringLiteral("¿Desea cerrar esta ventana y volver a \"Facturación\"?"), mb::YesNo | mb::Question,
@@ -570,7 +566,6 @@ TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
               4);
     harness.expect(runs::EstadosRecibo::pregunta(false, QStringLiteral("EMITIDO")),
                    mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
-    harness.expect(sentReceipts, mb::YesNo | mb::Exclamation | mb::DefaultButton2, kTitle, mb::Yes);
     harness.expect(QStringLiteral("Se ha actualizado el \"Estado del Recibo\" en 4 Facturas."),
                    mb::OKOnly | mb::Information, kTitle, mb::OK);
     harness.expect(QStringLiteral("¿Desea cerrar esta ventana y volver a \"Facturación\"?"), mb::YesNo | mb::Question,

@@ -3,17 +3,23 @@
 // then the summary (1), the invoice states (3), the next-remittance mark
 // (16), the list export (11), deleting the selected invoice (5) and
 // renumbering (10), each checked in the database or on disk, and the
-// printing of the run's invoices (8).
+// printing of the run's invoices (8). After a remittance (14), the steps
+// that could charge its receipts again ask first and the routine ones do
+// not.
 
+#include "runs/EstadosReciboReglas.h"
 #include "runs/ExportaFacturacion.h"
 #include "runs/frmESTADOSFACTURA.h"
+#include "runs/frmESTADOSRECIBO.h"
 #include "runs/frmFACTURACION.h"
 #include "runs/frmFACTURACION_LISTA.h"
 #include "runs/frmFACTURACION_RESUMEN.h"
 
 #include "app/Globales.h"
 #include "billing/GeneraFacturacion.h"
+#include "billing/RecibosEnviados.h"
 #include "invoices/ImprimeFacturaPagador.h"
+#include "invoices/frmFACTURASPAGADOR.h"
 #include "billing/PideNumFacturacion.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
@@ -25,6 +31,10 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+#include "tarvolib/frmDialogo.h"
+#include "tarvolib/frmFECHA1.h"
+#include "tests/support/GeneraRemesaPrueba.h"
 #include "tests/support/InformesPrueba.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/SpreadsheetReadBack.h"
@@ -54,12 +64,17 @@ protected:
         harness.registerWindow<frmFACTURACION>();
         harness.registerWindow<runs::frmFACTURACION_RESUMEN>();
         harness.registerWindow<runs::frmESTADOSFACTURA>();
+        harness.registerWindow<runs::frmESTADOSRECIBO>();
+        harness.registerWindow<invoices::frmFACTURASPAGADOR>();
         ASSERT_TRUE(exports.isValid());
+        ASSERT_TRUE(receipts.isValid());
         // A program folder of its own: its ini file names the export folder.
         previousHome = qgetenv("TARVO_HOME");
         qputenv("TARVO_HOME", home.path().toUtf8());
         ASSERT_TRUE(platform::writeIniValue(app::Globales::IniFilePath(), QStringLiteral("General"),
                                             QStringLiteral("PATHEXPORT"), exports.path()));
+        ASSERT_TRUE(platform::writeIniValue(app::Globales::IniFilePath(), QStringLiteral("General"),
+                                            QStringLiteral("PATHRECIBOS"), receipts.path()));
         billing::setDialogoNumeracion([](const billing::PeticionNumeracion& request) {
             app::Globales::AnyoFacturaSeleccionado = request.anyo;
             app::Globales::NumFacturaSeleccionado = request.numFactura;
@@ -111,6 +126,86 @@ protected:
         w.CmAccion()->setListIndex(action);
         w.CmdHacer()->click();
     }
+    // The generated run opened from the list of runs.
+    frmFACTURACION* openGenerated()
+    {
+        frmFACTURACION_LISTA* list = harness.open<frmFACTURACION_LISTA>("frmFACTURACION_LISTA");
+        if (!list)
+            return nullptr;
+        EXPECT_EQ(list->datFacturacionListaRS().Recordset()->RecordCount(), 1);
+        list->OptSel(1)->setChecked(true);
+        list->CmdEditar()->click();
+        return platform::findForm<frmFACTURACION>();
+    }
+    int count(const QString& where)
+    {
+        return platform::CLng(harness.db().scalar(
+            QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE COD_CTO = 'C0101' AND ") + where));
+    }
+    // 14: the remittance file of today written and n receipts moved on.
+    void remit(frmFACTURACION& w, int n)
+    {
+        namespace G = generaremesa;
+        const QString path = QDir(receipts.path()).filePath(
+            QStringLiteral("C0101_%1_OCT2026.PR1").arg(platform::Now().date().toString(QStringLiteral("yyyyMMdd"))));
+        whenShown<tarvolib::frmFECHA1>([](tarvolib::frmFECHA1& date) {
+            whenShown<tarvolib::frmDialogo>([](tarvolib::frmDialogo& summary) { summary.OKButton()->click(); });
+            date.cmdOK()->click();
+        });
+        harness.expect(G::informationQuestion(receipts.path() + QLatin1Char('/')), mb::YesNo + mb::Information, kTitle,
+                       mb::Yes);
+        harness.expect(G::nameQuestion(path), mb::YesNo + mb::Question, kTitle, mb::No);
+        harness.expect(G::createdBox(path), mb::Information, kTitle, mb::OK);
+        harness.expect(G::kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+        harness.expect(G::kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+        harness.expect(G::updatedBox(n), mb::Information, kTitle, mb::OK);
+        act(w, 14);
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    }
+    // 13: the receipts in one state moved to another; changed of them, after
+    // the sent-receipt question for sent of them when sent is not 0.
+    void receiptStep(frmFACTURACION& w, const char* from, const char* to, int changed, int sent = 0,
+                     int answer = mb::Yes)
+    {
+        harness.expect(runs::EstadosRecibo::pregunta(false, QString::fromUtf8(from)),
+                       mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+        if (sent)
+            harness.expect(billing::RecibosEnviados::pregunta(sent, billing::RecibosEnviados::Operacion::CambiarRecibos),
+                           mb::YesNo | mb::Exclamation | mb::DefaultButton2, kTitle, answer);
+        if (!sent || answer == mb::Yes)
+            harness.expect(QStringLiteral("Se ha actualizado el \"Estado del Recibo\" en %1 Facturas.").arg(changed),
+                           mb::OKOnly | mb::Information, kTitle, mb::OK);
+        harness.expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
+        whenShown<runs::frmESTADOSRECIBO>([&](runs::frmESTADOSRECIBO& dialog) {
+            dialog.optSelEstado()->setChecked(true);
+            dialog.cmbEstadoIni()->setText(QString::fromUtf8(from));
+            dialog.cmbEstadoFin()->setText(QString::fromUtf8(to));
+            dialog.cmdOK()->click();
+        });
+        act(w, 13);
+    }
+    // 16 answered Yes: the mark set on `marked` invoices.
+    void markForNextRemittance(frmFACTURACION& w, int marked)
+    {
+        harness.expect(kMarkQuestion, mb::YesNoCancel | mb::Question | mb::DefaultButton3, kMarkTitle, mb::Yes);
+        harness.expect(markConfirmation("ACTIVARÁ"), mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+        harness.expect(QStringLiteral("Se ha ACTIVADO la marca \"Póx.Rem.\" en %1 facturas.").arg(marked),
+                       mb::OKOnly | mb::Information, kTitle, mb::OK);
+        act(w, 16);
+    }
+    static QString markConfirmation(const char* word)
+    {
+        return QStringLiteral("Esta operación %1 la marca \"Póx.Rem.\" en todas las facturas cuya forma de pago sea "
+                              "\"ADEUDO EN CUENTA\" y el estado del recibo sea \"Pendiente o Devuelto(nº vez)\"."
+                              "\r\rUna vez realizada, esta operación no podrá ser deshecha.\r\r\r¿Desea continuar "
+                              "con el proceso?")
+            .arg(QString::fromUtf8(word));
+    }
+    static inline const QString kClose = QStringLiteral("¿Desea cerrar esta ventana y volver a \"Facturación\"?");
+    static inline const QString kMarkQuestion =
+        QStringLiteral("Marca \"Próx. Rem.\":\r\r· Para \"ACTIVARLA\" pulse \"Sí\"\r· Para \"DESACTIVARLA\" pulse "
+                       "\"No\"\r· Para Cancelar la operación pulse \"Cancelar\"");
+    static inline const QString kMarkTitle = QStringLiteral("Valor de la marca \"Próx. Rem.\"");
 
     QMdiArea area;
     platform::ScopedClock clock{platform::DateValue(QDate(2026, 11, 5), QTime(10, 30))};
@@ -121,6 +216,7 @@ protected:
     QTemporaryDir home;
     QByteArray previousHome;
     QTemporaryDir exports;
+    QTemporaryDir receipts;
     QStringList opened;
     runs::AbreFichero previousOpener;
 };
@@ -132,12 +228,7 @@ TEST_F(FacturacionAccionesRoadTest, TheListOpensTheGeneratedRunAndItsActionsWork
     ASSERT_GT(invoices, 0);
 
     // The list: the run of this year, the selected one opened.
-    frmFACTURACION_LISTA* list = harness.open<frmFACTURACION_LISTA>("frmFACTURACION_LISTA");
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->datFacturacionListaRS().Recordset()->RecordCount(), 1);
-    list->OptSel(1)->setChecked(true);
-    list->CmdEditar()->click();
-    auto* w = platform::findForm<frmFACTURACION>();
+    auto* w = openGenerated();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(platform::isFormLoaded("frmFACTURACION_LISTA"));
     EXPECT_EQ(w->CmAccion()->Text(), "<Elija Acción>");
@@ -158,8 +249,7 @@ TEST_F(FacturacionAccionesRoadTest, TheListOpensTheGeneratedRunAndItsActionsWork
                    mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
     harness.expect(QStringLiteral("Se han actualizado con los nuevos valores %1 Facturas.").arg(invoices),
                    mb::OKOnly | mb::Information, kTitle, mb::OK);
-    harness.expect(QStringLiteral("¿Desea cerrar esta ventana y volver a \"Facturación\"?"), mb::YesNo | mb::Question,
-                   kTitle, mb::Yes);
+    harness.expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
     whenShown<runs::frmESTADOSFACTURA>([](runs::frmESTADOSFACTURA& e) {
         e.cmbEstadoIni()->setText(QStringLiteral("EMITIDA"));
         e.cmbEstadoFin()->setText(QStringLiteral("PRESENTADA"));
@@ -172,15 +262,8 @@ TEST_F(FacturacionAccionesRoadTest, TheListOpensTheGeneratedRunAndItsActionsWork
     // 16: the next-remittance mark cleared on every invoice.
     const auto marked = column("PROXREM_FACTPAG").count(QStringLiteral("Verdadero"));
     EXPECT_GT(marked, 0);
-    harness.expect(QStringLiteral("Marca \"Próx. Rem.\":\r\r· Para \"ACTIVARLA\" pulse \"Sí\"\r· Para "
-                                  "\"DESACTIVARLA\" pulse \"No\"\r· Para Cancelar la operación pulse \"Cancelar\""),
-                   mb::YesNoCancel | mb::Question | mb::DefaultButton3, QStringLiteral("Valor de la marca \"Próx. Rem.\""),
-                   mb::No);
-    harness.expect(QStringLiteral("Esta operación DESACTIVARÁ la marca \"Póx.Rem.\" en todas las facturas cuya forma "
-                                  "de pago sea \"ADEUDO EN CUENTA\" y el estado del recibo sea \"Pendiente o "
-                                  "Devuelto(nº vez)\".\r\rUna vez realizada, esta operación no podrá ser deshecha."
-                                  "\r\r\r¿Desea continuar con el proceso?"),
-                   mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(kMarkQuestion, mb::YesNoCancel | mb::Question | mb::DefaultButton3, kMarkTitle, mb::No);
+    harness.expect(markConfirmation("DESACTIVARÁ"), mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
     harness.expect(QStringLiteral("Se ha DESACTIVADO la marca \"Póx.Rem.\" en %1 facturas.").arg(marked),
                    mb::OKOnly | mb::Information, kTitle, mb::OK);
     act(*w, 16);
@@ -324,6 +407,140 @@ TEST_F(FacturacionAccionesRoadTest, StoredTextInANumberRefusesPrintingFromEveryW
         EXPECT_EQ(informes.mostrados().size(), 1u);
         platform::unloadForm(report);
     }
+}
+
+// After a remittance the bank collects the receipts; putting them back to
+// pending would charge them again: the bulk change and the invoice window
+// ask first, saying how many, No the default, and nothing changes. The
+// mark never goes on a collected receipt.
+TEST_F(FacturacionAccionesRoadTest, CollectedReceiptsAreAskedForBeforeTheyCanBeChargedAgain)
+{
+    ASSERT_TRUE(generateOctober());
+    auto* w = openGenerated();
+    ASSERT_NE(w, nullptr);
+    const int n = count(QStringLiteral("FORPAGO_FACTPAG = 'AC' AND ESTRECIBO_FACTPAG = 'PE' AND PROXREM_FACTPAG <> 0"));
+    ASSERT_EQ(n, 17);
+    remit(*w, n);
+    ASSERT_EQ(count(QStringLiteral("ESTRECIBO_FACTPAG = 'EM'")), n);
+
+    // The bank collects them: nothing asked.
+    receiptStep(*w, "EMITIDO", "COBRADO", n);
+    ASSERT_EQ(count(QStringLiteral("ESTRECIBO_FACTPAG = 'CO'")), n);
+
+    // Back to pending, all 17 at once: asked; No leaves them collected.
+    receiptStep(*w, "COBRADO", "PENDIENTE", 0, n, mb::No);
+    EXPECT_EQ(count(QStringLiteral("ESTRECIBO_FACTPAG = 'CO'")), n);
+
+    // 16: the mark goes on no collected receipt.
+    markForNextRemittance(*w, count(QStringLiteral("FORPAGO_FACTPAG = 'AC' AND PROXREM_FACTPAG = 0 AND "
+                                                   "ESTRECIBO_FACTPAG IN ('PE', 'D1', 'D2', 'D3')")));
+    EXPECT_EQ(count(QStringLiteral("ESTRECIBO_FACTPAG = 'CO' AND PROXREM_FACTPAG <> 0")), 0);
+
+    // The invoice window: one collected receipt back to pending, saved with
+    // the navigator: asked, No keeps it collected.
+    harness.adopt(w);
+    harness.click(QStringLiteral("CmdEditarFacturas"));
+    auto* invoice = platform::findForm<invoices::frmFACTURASPAGADOR>();
+    ASSERT_NE(invoice, nullptr);
+    harness.adopt(invoice);
+    auto* receipt = harness.control<platform::controls::DataCombo>("DCmESTRECIBO_FACTPAG");
+    for (int shown = 1; receipt->BoundText() != QLatin1String("CO") && shown < count(QStringLiteral("1 = 1")); ++shown)
+        harness.click(QStringLiteral("NavegadorReg1/cmdNext"));
+    ASSERT_EQ(receipt->BoundText(), QStringLiteral("CO"));
+    const QString number = harness.control<platform::controls::BoundTextBox>("txtNUM_FACTPAG")->Text();
+    receipt->setBoundText(QStringLiteral("PE"));
+    harness.expect(billing::RecibosEnviados::pregunta(1, billing::RecibosEnviados::Operacion::CambiarCobro),
+                   mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(count(QStringLiteral("ESTRECIBO_FACTPAG = 'CO' AND NUMFACT_FACTPAG = '%1'").arg(number)), 1);
+    EXPECT_TRUE(invoice->NavegadorReg1()->RegModif());
+}
+
+// The steps that follow a remittance as a matter of course ask nothing
+// more than they always did: EMITIDA → PRESENTADA, receipts returned, the
+// same state chosen twice, the returned receipts marked for the next
+// remittance, which presents them again.
+TEST_F(FacturacionAccionesRoadTest, RoutineStepsAfterARemittanceAskNoSentReceiptQuestion)
+{
+    ASSERT_TRUE(generateOctober());
+    const int invoices = count(QStringLiteral("1 = 1"));
+    auto* w = openGenerated();
+    ASSERT_NE(w, nullptr);
+    const int n = count(QStringLiteral("FORPAGO_FACTPAG = 'AC' AND ESTRECIBO_FACTPAG = 'PE' AND PROXREM_FACTPAG <> 0"));
+    remit(*w, n);
+
+    // 3: EMITIDA → PRESENTADA.
+    harness.expect(QStringLiteral("Escriba la nueva \"Fecha de Vencimiento\" de las facturas"),
+                   mb::OKOnly | mb::Exclamation, kTitle, mb::OK);
+    harness.expect(QStringLiteral("A continuación se realizarán los cambios solicitados.\r\r¿Desea continuar?"),
+                   mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(QStringLiteral("Se han actualizado con los nuevos valores %1 Facturas.").arg(invoices),
+                   mb::OKOnly | mb::Information, kTitle, mb::OK);
+    harness.expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
+    whenShown<runs::frmESTADOSFACTURA>([](runs::frmESTADOSFACTURA& e) {
+        e.cmbEstadoIni()->setText(QStringLiteral("EMITIDA"));
+        e.cmbEstadoFin()->setText(QStringLiteral("PRESENTADA"));
+        e.cmdOK()->click();
+        e.cmdOK()->click();
+    });
+    act(*w, 3);
+    EXPECT_EQ(count(QStringLiteral("ESTADO_FACTPAG = 'PR'")), invoices);
+
+    // 13: returned, then the same state again.
+    receiptStep(*w, "EMITIDO", "DEVUELTO 1ª", n);
+    receiptStep(*w, "DEVUELTO 1ª", "DEVUELTO 1ª", n);
+    EXPECT_EQ(count(QStringLiteral("ESTRECIBO_FACTPAG = 'D1'")), n);
+
+    // 16: the returned receipts marked again.
+    markForNextRemittance(*w, n);
+    EXPECT_EQ(count(QStringLiteral("ESTRECIBO_FACTPAG = 'D1' AND PROXREM_FACTPAG <> 0")), n);
+
+    // A week later the next remittance presents them again.
+    clock.set(platform::DateValue(QDate(2026, 11, 12), QTime(10, 30)));
+    remit(*w, n);
+    EXPECT_EQ(count(QStringLiteral("ESTRECIBO_FACTPAG = 'R1'")), n);
+}
+
+// Under per-user numbering, renumbering invoices whose receipts a
+// remittance wrote would make the bank file name others: asked with how
+// many get a new number; No changes none.
+TEST_F(FacturacionAccionesRoadTest, RenumberingRemittedInvoicesAsksWithTheCount)
+{
+    harness.db().execute(QStringLiteral("UPDATE CONTRATOS SET TIPONUMFACTUSUS_CTO = 3 WHERE COD_CTO = 'C0101'"));
+    ASSERT_TRUE(generateOctober());
+    auto* w = openGenerated();
+    ASSERT_NE(w, nullptr);
+    const int n = count(QStringLiteral("FORPAGO_FACTPAG = 'AC' AND ESTRECIBO_FACTPAG = 'PE' AND PROXREM_FACTPAG <> 0"));
+    remit(*w, n);
+
+    // The grid sorted the other way round: the numbers run backwards.
+    auto list = w->datFacturasPagadorRS().Recordset();
+    list->setSort(QStringLiteral("NUMERO_FACTPAG DESC"));
+    int renumbered = 0;
+    int position = 0;
+    auto copy = list->Clone();
+    copy->setSort(list->Sort());
+    for (copy->MoveFirst(); !copy->isEOF(); copy->MoveNext()) {
+        ++position;
+        if (platform::CStr(copy->value(QStringLiteral("ESTRECIBO_FACTPAG"))) == QLatin1String("EM") &&
+            platform::CLng(copy->value(QStringLiteral("NUMFACTUSU_FACTPAG"))) != position)
+            ++renumbered;
+    }
+    copy->Close();
+    ASSERT_GT(renumbered, 0);
+    const QStringList before = column("NUMFACTUSU_FACTPAG");
+
+    harness.expect(QStringLiteral("Este proceso renumera las Facturas de Pagador teniendo en cuenta el método de "
+                                  "numeración\rdel campo \"Tipo Num. Facts. Pag.\" (%1) de la Facturación y el orden "
+                                  "actual de la rejilla de datos.\rUna vez terminado el proceso los cambios no podrán "
+                                  "deshacerse.\r\r¿Desea continuar?")
+                       .arg(w->DCmTIPONUMFACTUSUS_FACT()->Text()),
+                   mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(billing::RecibosEnviados::pregunta(renumbered, billing::RecibosEnviados::Operacion::Renumerar),
+                   mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
+    act(*w, 10);
+    EXPECT_EQ(column("NUMFACTUSU_FACTPAG"), before);
+    EXPECT_EQ(w->grdDataGridFACTURAS()->DataSource(), &w->datFacturasPagadorRS());
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include "billing/FacturasPagadorAcciones.h"
 #include "billing/GeneraFacturacion.h"
 #include "billing/PideNumFacturacion.h"
-#include "billing/RecibosEnviados.h"
 
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
@@ -189,9 +188,6 @@ TEST_F(RunRoadTest, FromAGeneratedRunThroughTheStatesToThePrintedSummary)
     for (const Pass& pass : {Pass{true, "NO RECIBO", "DEVUELTO 1ª"}, Pass{false, "DEVUELTO 1ª", "REEMITIDO 1ª"}}) {
         harness.expect(runs::EstadosRecibo::pregunta(pass.all, QString::fromUtf8(pass.from)),
                        mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
-        if (!pass.all) // the returned receipts had gone to the bank
-            harness.expect(billing::RecibosEnviados::pregunta(3, billing::RecibosEnviados::Operacion::CambiarRecibos),
-                           mb::YesNo | mb::Exclamation | mb::DefaultButton2, kTitle, mb::Yes);
         harness.expect(QStringLiteral("Se ha actualizado el \"Estado del Recibo\" en 3 Facturas."),
                        mb::OKOnly | mb::Information, kTitle, mb::OK);
         harness.expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);

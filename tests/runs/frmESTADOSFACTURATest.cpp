@@ -269,37 +269,61 @@ TEST_F(frmESTADOSFACTURATest, EmitidaToPresentadaChangesOnlyTheTenEmittedInvoice
         EXPECT_EQ(after.at(n), before.at(n)) << n;
 }
 
-TEST_F(frmESTADOSFACTURATest, InvoicesWhoseReceiptWentToTheBankChangeOnlyAfterTheQuestion)
+// A state step is routine after a remittance: not asked. A new issue date
+// for invoices whose receipt went to the bank (collected ones too) changes
+// what was charged: asked, counting those, No the default.
+TEST_F(frmESTADOSFACTURATest, OnlyANewIssueDateOfInvoicesSentToTheBankIsAsked)
 {
-    addInvoices(3, "EM");
-    addInvoices(1, "PR");
-    db.execute("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM' WHERE NUMFACT_FACTPAG IN ('00001', '00003', "
-               "'00004')");
-    const QString sent =
-        billing::RecibosEnviados::pregunta(2, billing::RecibosEnviados::Operacion::CambiarRecibos);
-    for (int answer : {mb::No, mb::Yes}) {
-        SCOPED_TRACE(answer);
+    struct Case {
+        const char* name;
+        bool issueDate;
+        int answer; // to the sent-receipt question; 0: not asked
+    };
+    const Case cases[] = {
+        {"EMITIDA -> PRESENTADA", false, 0},
+        {"with a new issue date, No", true, mb::No},
+        {"with a new issue date, Yes", true, mb::Yes},
+    };
+    const QString sent = billing::RecibosEnviados::pregunta(2, billing::RecibosEnviados::Operacion::CambiarEmision);
+    EXPECT_EQ(sent, "¡Atención! Recibos de esta facturación que ya se han enviado al banco: 2.\r"
+                    "El banco ya ha cargado su importe a los pagadores.\r"
+                    "Si cambia su fecha de emisión, esas facturas dejarán de coincidir con lo cargado.\r\r"
+                    "¿Desea continuar de todas maneras?");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM FACTURAS_PAGADORES");
+        numbered = 0;
+        addInvoices(3, "EM");
+        addInvoices(1, "PR");
+        db.execute("UPDATE FACTURAS_PAGADORES SET FECEMI_FACTPAG = '2026-03-01'");
+        db.execute("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM' WHERE NUMFACT_FACTPAG IN ('00001', '00004')");
+        db.execute("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'CO' WHERE NUMFACT_FACTPAG = '00002'");
         const auto before = invoices();
         ScriptedPrompts prompts;
         prompts->expect(kGoOn, mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
-        prompts->expect(sent, mb::YesNo | mb::Exclamation | mb::DefaultButton2, kTitle, answer);
-        if (answer == mb::Yes) {
+        if (c.answer)
+            prompts->expect(sent, mb::YesNo | mb::Exclamation | mb::DefaultButton2, kTitle, c.answer);
+        const bool applied = c.answer != mb::No;
+        if (applied) {
             prompts->expect(updated(3), mb::OKOnly | mb::Information, kTitle, mb::OK);
             prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
         }
         open([&](frmESTADOSFACTURA& w) {
             choose(w, "EMITIDA", "PRESENTADA");
+            w.casilla(E::Emision)->setChecked(c.issueDate);
             w.fecha(E::Vencimiento)->setValue(date(1, 4));
             w.cmdOK()->click();
-            if (answer == mb::No) { // the window stays for another choice
+            if (!applied) { // the window stays for another choice
                 EXPECT_TRUE(w.isVisible());
                 w.cmdCancel()->click();
             }
         });
         const auto after = invoices();
         for (int n = 1; n <= 3; ++n)
-            EXPECT_EQ(after.at(n).state, answer == mb::Yes ? "PR" : "EM") << n;
+            EXPECT_EQ(after.at(n).state, applied ? "PR" : "EM") << n;
         EXPECT_EQ(after.at(4), before.at(4));
+        EXPECT_EQ(platform::CStr(db.scalar("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE FECEMI_FACTPAG = '2026-03-01'")),
+                  c.issueDate && applied ? "1" : "4");
     }
 }
 

@@ -123,19 +123,19 @@ TEST_F(frmESTADOSRECIBOTest, WhichReceiptsChangeAndWhichKeepTheirMark)
         const char* next;
         int count;
         std::vector<Receipt> expected;
-        int sent = 0; // returned receipts among those that change: asked first, Yes
+        int sent = 0; // receipts the bank holds a charge for going back to pending: asked first, Yes
     };
     const std::vector<Case> cases = {
         {"Todos to NO RECIBO: only those not NR, marks kept", true, "NO RECIBO", "NO RECIBO", 4,
-         {{"NR", true}, {"NR", true}, {"NR", true}, {"NR", true}, {"D1", true}, {"NR", true}, {"PE", true}}, 2},
-        {"Todos to PENDIENTE: PE receipts not counted", true, "NO RECIBO", "PENDIENTE", 4,
-         {{"PE", true}, {"PE", true}, {"PE", true}, {"PE", true}, {"D1", true}, {"PE", true}, {"PE", true}}, 2},
+         {{"NR", true}, {"NR", true}, {"NR", true}, {"NR", true}, {"D1", true}, {"NR", true}, {"PE", true}}},
+        {"Todos to PENDIENTE: PE receipts not counted, the collected one asked", true, "NO RECIBO", "PENDIENTE", 4,
+         {{"PE", true}, {"PE", true}, {"PE", true}, {"PE", true}, {"D1", true}, {"PE", true}, {"PE", true}}, 1},
         {"DEVUELTO 1ª to REEMITIDO 1ª clears the marks", false, "DEVUELTO 1ª", "REEMITIDO 1ª", 2,
-         {{"PE", true}, {"NR", true}, {"R1", false}, {"R1", false}, {"D1", true}, {"CO", true}, {"PE", true}}, 2},
+         {{"PE", true}, {"NR", true}, {"R1", false}, {"R1", false}, {"D1", true}, {"CO", true}, {"PE", true}}},
         {"PENDIENTE to EMITIDO keeps them", false, "PENDIENTE", "EMITIDO", 1,
          {{"EM", true}, {"NR", true}, {"D1", true}, {"D1", true}, {"D1", true}, {"CO", true}, {"PE", true}}},
         {"the same state in both lists counts every match", false, "DEVUELTO 1ª", "DEVUELTO 1ª", 2,
-         {{"PE", true}, {"NR", true}, {"D1", true}, {"D1", true}, {"D1", true}, {"CO", true}, {"PE", true}}, 2},
+         {{"PE", true}, {"NR", true}, {"D1", true}, {"D1", true}, {"D1", true}, {"CO", true}, {"PE", true}}},
         {"COBRADO to COBRADO clears the mark", false, "COBRADO", "COBRADO", 1,
          {{"PE", true}, {"NR", true}, {"D1", true}, {"D1", true}, {"D1", true}, {"CO", false}, {"PE", true}}},
         {"no receipt qualifies", false, "ANULADO", "PENDIENTE", 0,

@@ -820,15 +820,17 @@ TEST_F(FacturasTest, ADeletionWhoseRenumberingFailsDeletesNothing)
     EXPECT_EQ(w->grdDataGridFACTURAS()->DataSource(), &w->datFacturasPagadorRS());
 }
 
-// Invoices whose receipts have gone to the bank: deleting one, or all of
-// the run, asks once more, No the default, saying how many.
+// Invoices whose receipts have gone to the bank, collected ones too:
+// deleting one, or all of the run, asks once more, No the default, saying
+// how many.
 TEST_F(FacturasTest, DeletingInvoicesWhoseReceiptsWentToTheBankAsksFirst)
 {
     namespace R = billing::RecibosEnviados;
     harness.db().addRun({});
-    harness.db().addInvoice({.number = "00001", .receiptState = "EM"});
+    harness.db().addInvoice({.number = "00001", .receiptState = "CO"});
     harness.db().addInvoice({.number = "00002", .receiptState = "R1"});
     harness.db().addInvoice({.number = "00003", .receiptState = "PE"});
+    harness.db().addInvoice({.number = "00004", .receiptState = "EM"});
     ASSERT_NE(open(), nullptr);
     auto act = [this](int action) {
         w->CmAccion()->setListIndex(action);
@@ -843,17 +845,80 @@ TEST_F(FacturasTest, DeletingInvoicesWhoseReceiptsWentToTheBankAsksFirst)
     harness.expect(R::pregunta(1, R::Operacion::EliminarFactura), mb::YesNo + mb::Exclamation + mb::DefaultButton2,
                    kTitle, mb::No);
     act(5);
-    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM FACTURAS_PAGADORES"), 3);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM FACTURAS_PAGADORES"), 4);
 
     harness.expect(QStringLiteral("Esta acción elimina TODAS las Facturas de Pagador dependientes de esta "
                                   "Facturación...\r\r¿Desea continuar?"),
                    mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
-    harness.expect(QStringLiteral("\t¡Atención!\r\rSe van a eliminar 3 Facturas de Pagador..."),
+    harness.expect(QStringLiteral("\t¡Atención!\r\rSe van a eliminar 4 Facturas de Pagador..."),
                    mb::OKCancel + mb::Exclamation + mb::DefaultButton2, kTitle, mb::OK);
-    harness.expect(R::pregunta(2, R::Operacion::EliminarFacturas), mb::YesNo + mb::Exclamation + mb::DefaultButton2,
+    harness.expect(R::pregunta(3, R::Operacion::EliminarFacturas), mb::YesNo + mb::Exclamation + mb::DefaultButton2,
                    kTitle, mb::No);
     act(6);
-    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM FACTURAS_PAGADORES"), 3);
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM FACTURAS_PAGADORES"), 4);
+}
+
+
+// New numbers for invoices whose receipts went to the bank (collected ones
+// too) make the bank file name other invoices: renumbering (10) and the
+// renumbering after a deletion (5) ask first with how many get a new
+// number, No the default and nothing changed; a renumbering that changes no
+// such number asks nothing.
+TEST_F(FacturasTest, RenumberingInvoicesWhoseReceiptsWentToTheBankAsksWithTheCount)
+{
+    namespace R = billing::RecibosEnviados;
+    harness.db().addRun({.numbering = 2, .userNumbering = 3});
+    harness.db().addUser({.code = 10003});
+    struct Row {
+        int user;
+        const char* number;
+        const char* receipt;
+    };
+    for (const Row& r : {Row{10001, "0009", "CO"}, Row{10002, "0004", "PE"}, Row{10003, "0007", "EM"}})
+        harness.db().addInvoice({.document = "FAC", .number = "00040", .userNumber = r.number, .user = r.user,
+                                 .receiptState = r.receipt, .nextRemittance = false});
+    ASSERT_NE(open(), nullptr);
+    auto act = [this](int action) {
+        w->CmAccion()->setListIndex(action);
+        w->CmdHacer()->click();
+    };
+    const QString renumber = kPreguntaRenumerar.arg(w->DCmTIPONUMFACTUSUS_FACT()->Text());
+    const QStringList before = numeros(harness.db());
+
+    // 10: all three get new numbers, two of them sent.
+    for (int answer : {mb::No, mb::Yes}) {
+        harness.expect(renumber, mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+        harness.expect(R::pregunta(2, R::Operacion::Renumerar), mb::YesNo + mb::Exclamation + mb::DefaultButton2,
+                       kTitle, answer);
+        if (answer == mb::Yes)
+            harness.expect(QStringLiteral("La Renumeración de facturaras ha sido completada."), mb::Information, kTitle,
+                           mb::OK);
+        act(10);
+        EXPECT_EQ(numeros(harness.db()),
+                  answer == mb::Yes ? QStringList({"U0001:10002", "U0002:10003", "U0003:10001"}) : before);
+    }
+    // Again: every number stays, nothing to ask.
+    harness.expect(renumber, mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(QStringLiteral("La Renumeración de facturaras ha sido completada."), mb::Information, kTitle, mb::OK);
+    act(10);
+
+    // 5 on the pending first invoice: the two sent ones close the gap.
+    const QStringList renumbered = numeros(harness.db());
+    for (int answer : {mb::No, mb::Yes}) {
+        lista().MoveFirst();
+        harness.expect(QStringLiteral("Esta acción eliminará la factura seleccionada (Nº Fact.: ")
+                           + platform::CStr(lista().value(QStringLiteral("NUMERO_FACTPAG")))
+                           + QStringLiteral(")\ry renumerá el resto de facturas si fuera necesario.\r\r\t¿Desea continuar?"),
+                       mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+        harness.expect(R::pregunta(2, R::Operacion::EliminarYRenumerar),
+                       mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, answer);
+        if (answer == mb::Yes)
+            harness.expect(QStringLiteral("La factura ha sido eliminada.\rSe han renumerado las facturaras restantes."),
+                           mb::Information, kTitle, mb::OK);
+        act(5);
+        EXPECT_EQ(numeros(harness.db()),
+                  answer == mb::Yes ? QStringList({"U0001:10003", "U0002:10001"}) : renumbered);
+    }
 }
 
 
