@@ -714,7 +714,9 @@ void ListadoPersonas::gridMouseUp(int button, int shift, double x, double y)
 
 bool ListadoPersonas::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && cargada_)
+    // Inside the main window's area only the sub-window's activation is the
+    // list's own (showEvent()).
+    if (event->type() == QEvent::WindowActivate && cargada_ && !qobject_cast<QMdiSubWindow*>(parentWidget()))
         QTimer::singleShot(0, this, [this] { Form_Activate(); });
     return QWidget::event(event);
 }

@@ -373,7 +373,10 @@ void RecordWindow::closeAsLineWindow(QCloseEvent* event, const QString& opener)
 
 bool RecordWindow::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate) {
+    // Inside the main window's area the window's own activation is its
+    // sub-window's (watchFrame()); the main window's, which every box's
+    // closing brings, is not.
+    if (event->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (!activateAtOnce_)
             QTimer::singleShot(0, this, [this] { windowActivated(); });
         else if (isWindow())

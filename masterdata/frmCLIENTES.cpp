@@ -120,8 +120,15 @@ void frmCLIENTES::formLoad()
         loadRecordSource(consultas::clientes(CodEmpresa), false);
         listFromCommand(*DCmPROVINCIA_, QStringLiteral("PROVINCIAS"));
         listFromCommand(*DCmbTIPOADMON_, QStringLiteral("TIPO_ADMON"));
-        if (DatPrimaryRs().Recordset()->RecordCount() == 0)
+        if (DatPrimaryRs().Recordset()->RecordCount() == 0) {
+            if (CodEmpresa.isEmpty()) {
+                // No client to show and no company for a new one.
+                shell::avisos::clientesSinEmpresa();
+                platform::unloadForm(this);
+                return;
+            }
             addRowWithDefaults();
+        }
         ControlTIPOADMONVisible();
     });
 }

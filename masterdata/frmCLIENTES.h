@@ -3,9 +3,10 @@
 // and the way to each client's contracts.
 //
 // CodEmpresa (a property, set by the opener before showing) names the
-// company; empty means the working state's EMPRESA. Without either the
-// window says it cannot open and unloads itself. A company without clients
-// opens on a new client. Closing clears CodEmpresa.
+// company; empty means the working state's EMPRESA, and without either the
+// clients of every company are shown. A company without clients opens on a
+// new client; with no company and no client at all the window says how to
+// choose a company and unloads itself. Closing clears CodEmpresa.
 //
 // The contracts button opens "frmCONTRATOS" by name with its CodEmpresa and
 // NifCliente properties set.

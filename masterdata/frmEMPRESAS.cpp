@@ -43,6 +43,21 @@ namespace {
 const QString kLogoColumn = QStringLiteral("LOGO_EMPRESA");
 constexpr int kPaginaUte = 2;
 
+// A check that refused a field on a page behind gave it the focus while the
+// box was up; a hidden field keeps none once the window is active again, so
+// its page comes forward first.
+void showPageOfRefusedField(QWidget& window, platform::controls::TabbedPages& pages)
+{
+    QWidget* field = window.focusWidget();
+    if (!field || field->isVisible())
+        return;
+    const int page = pages.pageOf(field);
+    if (page < 0 || !pages.TabEnabled(page))
+        return;
+    pages.setTab(page);
+    field->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 frmEMPRESAS::frmEMPRESAS(QWidget* parent) : forms::RecordWindow(formName(), parent)
@@ -149,14 +164,15 @@ QWidget* frmEMPRESAS::buildRepresentationPage()
     auto* grid = new QGridLayout(page);
     addFields(page, *grid, {
         text("TxtREGMERC_EMPRESA", 250).into(TxtREGMERC_EMPRESA_).bind("REGMERC_EMPRESA")
-            .label("Datos Reg. Mercantil:").at(0, 0, 3),
+            .label("Datos Reg. Mercantil:").named("Datos Reg. Mercantil").at(0, 0, 3),
         text("TxtNOMBREP_EMPRESA", 50).into(TxtNOMBREP_EMPRESA_).bind("NOMBREP_EMPRESA")
-            .label("Representante legal:").at(1),
+            .label("Representante legal:").named("Representante legal").at(1),
         masked("MkDNIREP_EMPRESA", kMascaraNIF).into(MkDNIREP_EMPRESA_).bind("DNIREP_EMPRESA")
-            .label("N.I.F.:").at(1, 1),
-        text("TxtCARGOREP_EMPRESA", 20).into(TxtCARGOREP_EMPRESA_).bind("CARGOREP_EMPRESA").label("Cargo:").at(2),
+            .label("N.I.F.:").named("N.I.F. del representante").at(1, 1),
+        text("TxtCARGOREP_EMPRESA", 20).into(TxtCARGOREP_EMPRESA_).bind("CARGOREP_EMPRESA").label("Cargo:")
+            .named("Cargo del representante").at(2),
         text("TxtACTIVIDAD_EMPRESA", 20).into(TxtACTIVIDAD_EMPRESA_).bind("ACTIVIDAD_EMPRESA")
-            .label("Actividad de la Empresa:").at(2, 1),
+            .label("Actividad de la Empresa:").named("Actividad de la Empresa").at(2, 1),
     }, 1);
 
     // The second address, printed at the foot of the invoices.
@@ -165,19 +181,21 @@ QWidget* frmEMPRESAS::buildRepresentationPage()
     auto* second = new QGridLayout(frame);
     addFields(page, *second, {
         text("TxtTIPODOMICILIO2_EMPRESA", 35).into(TxtTIPODOMICILIO2_EMPRESA_).bind("TIPODOMICILIO2_EMPRESA")
-            .label("Tipo de Domicilio:").at(0),
+            .label("Tipo de Domicilio:").named("Tipo de Domicilio").at(0),
         text("TxtDOMICILIO2_EMPRESA", 50).into(TxtDOMICILIO2_EMPRESA_).bind("DOMICILIO2_EMPRESA")
-            .label("Domicilio:").at(0, 1),
+            .label("Domicilio:").named("Domicilio (Representación)").at(0, 1),
         text("TxtLOCALIDAD2_EMPRESA", 40).into(TxtLOCALIDAD2_EMPRESA_).bind("LOCALIDAD2_EMPRESA")
-            .label("Localidad:").at(1),
-        masked("MkCP2_EMPRESA", kMascaraCP).into(MkCP2_EMPRESA_).bind("CP2_EMPRESA").label("Código Postal:").at(1, 1),
+            .label("Localidad:").named("Localidad (Representación)").at(1),
+        masked("MkCP2_EMPRESA", kMascaraCP).into(MkCP2_EMPRESA_).bind("CP2_EMPRESA").label("Código Postal:")
+            .named("Código Postal (Representación)").at(1, 1),
         list("DCmPROVINCIA2_EMPRESA", "NOMBRE_PROVINCIA", "CODIGO_PROVINCIA").into(DCmPROVINCIA2_EMPRESA_)
-            .bind("PROVINCIA2_EMPRESA").label("Provincia:").at(2),
+            .bind("PROVINCIA2_EMPRESA").label("Provincia:").named("Provincia (Representación)").at(2),
         masked("MkTLF2_1_EMPRESA", kMascaraTelefono).into(MkTLF2_1_EMPRESA_).bind("TLF2_1_EMPRESA")
-            .label("Teléfono 1:").at(2, 1),
+            .label("Teléfono 1:").named("Teléfono 1 (Representación)").at(2, 1),
         masked("MkTLF2_2_EMPRESA", kMascaraTelefono).into(MkTLF2_2_EMPRESA_).bind("TLF2_2_EMPRESA")
-            .label("Teléfono 2:").at(3),
-        masked("MkFAX2_EMPRESA", kMascaraTelefono).into(MkFAX2_EMPRESA_).bind("FAX2_EMPRESA").label("Fax:").at(3, 1),
+            .label("Teléfono 2:").named("Teléfono 2 (Representación)").at(3),
+        masked("MkFAX2_EMPRESA", kMascaraTelefono).into(MkFAX2_EMPRESA_).bind("FAX2_EMPRESA").label("Fax:")
+            .named("Fax (Representación)").at(3, 1),
     }, 1);
     second->setColumnStretch(1, 1);
     second->setColumnStretch(3, 1);
@@ -407,7 +425,7 @@ void frmEMPRESAS::saveEnded(bool ok)
 
 bool frmEMPRESAS::ValidadoRegistro()
 {
-    return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
+    const bool ok = errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
         tarvolib::clsFGen& f = forms::fgen();
         if (f.LongitudExacta(*MkCodigoEmpresa_, false))
             return;
@@ -466,6 +484,9 @@ bool frmEMPRESAS::ValidadoRegistro()
             return;
         result = true;
     });
+    if (!ok)
+        showPageOfRefusedField(*this, *SSTab1());
+    return ok;
 }
 
 void frmEMPRESAS::ValoresPorDefecto()

@@ -14,15 +14,26 @@ void aviso(const QString& texto)
     platform::MsgBox(texto, platform::mb::Information + platform::mb::OKOnly, app::appTitle());
 }
 
+QString comoElegirEmpresa()
+{
+    return QStringLiteral("Elija la Empresa Actual en ") + kOpciones
+        + QStringLiteral(", o abra los clientes desde la ventana \"Empresas\" con el botón \"Clientes de la "
+                         "empresa\". Si aún no hay ninguna empresa, créela antes en la ventana \"Empresas\".");
+}
+
 } // namespace
 
 QString textoClienteSinEmpresa()
 {
-    return QStringLiteral("No hay una Empresa Actual: el cliente nuevo no tiene empresa y no se puede guardar.\r\r"
-                          "Elija la Empresa Actual en ")
-        + kOpciones
-        + QStringLiteral(", o abra los clientes desde la ventana \"Empresas\" con el botón \"Clientes de la "
-                         "empresa\". Si aún no hay ninguna empresa, créela antes en la ventana \"Empresas\".");
+    return QStringLiteral("No hay una Empresa Actual: el cliente nuevo no tiene empresa y no se puede guardar.\r\r")
+        + comoElegirEmpresa();
+}
+
+QString textoClientesSinEmpresa()
+{
+    return QStringLiteral("No hay una Empresa Actual ni ningún cliente que mostrar: la ventana \"Clientes\" no "
+                          "se abre hasta que haya una empresa para el cliente nuevo.\r\r")
+        + comoElegirEmpresa();
 }
 
 QString textoContratoSinCliente()
@@ -42,6 +53,7 @@ QString textoSinContratoActual()
 }
 
 void clienteSinEmpresa() { aviso(textoClienteSinEmpresa()); }
+void clientesSinEmpresa() { aviso(textoClientesSinEmpresa()); }
 void contratoSinCliente() { aviso(textoContratoSinCliente()); }
 void sinContratoActual() { aviso(textoSinContratoActual()); }
 

@@ -10,6 +10,9 @@ namespace shell::avisos {
 // A new client with no company (the client window opened with no current
 // company).
 void clienteSinEmpresa();
+// The client window opened with no company and no client to show: it does
+// not open.
+void clientesSinEmpresa();
 // A new contract with no client (the contract window opened with no current
 // client).
 void contratoSinCliente();
@@ -18,6 +21,7 @@ void sinContratoActual();
 
 // Their texts.
 QString textoClienteSinEmpresa();
+QString textoClientesSinEmpresa();
 QString textoContratoSinCliente();
 QString textoSinContratoActual();
 

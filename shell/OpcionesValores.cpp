@@ -30,6 +30,11 @@ const QString kNombreArchivoConSeparador = QStringLiteral(
     "El prefijo, el sufijo y la extensión del archivo de remesa no pueden contener los caracteres \"/\" ni "
     "\"\\\": el archivo se graba siempre en la carpeta de recibos.");
 
+const QString kSinEmpresas = QStringLiteral(
+    "Aún no hay ninguna empresa que elegir como Empresa Actual.\r\r"
+    "Cree antes la empresa en la ventana \"Empresas\" (menú \"Archivo\" > \"Empresas\", o el botón "
+    "\"Empresa\" de la barra de herramientas) y vuelva después aquí para elegirla.");
+
 void aviso(const QString& texto)
 {
     platform::MsgBox(texto, mb::Exclamation + mb::OKOnly + mb::SystemModal, app::appTitle());
@@ -182,7 +187,7 @@ ResultadoOpciones compruebaOpciones(const EntradaOpciones& e, const Opciones& ac
     };
 
     if (sinFila(e.empresaTexto, e.empresaCodigo)) {
-        aviso(QStringLiteral("Seleccione una Empresa Actual..."));
+        aviso(e.hayEmpresas ? QStringLiteral("Seleccione una Empresa Actual...") : kSinEmpresas);
         return rechaza(CampoOpciones::Empresa);
     }
     const bool sinCliente = e.clienteTexto.isEmpty() && !e.hayClientes;

@@ -77,6 +77,9 @@ struct EntradaOpciones {
     platform::Variant clienteNif = platform::Variant::null();
     QString contratoTexto;
     platform::Variant contratoCodigo = platform::Variant::null();
+    // Whether the company list holds any row: with none there is nothing to
+    // choose until a company is made.
+    bool hayEmpresas = true;
     // Whether the client and contract lists hold any row: a company with no
     // client, or a client with no contract, is saved with that part empty.
     bool hayClientes = true;

@@ -84,6 +84,15 @@ float readSingle(const QString& key, int defaultTwips)
     return static_cast<float>(platform::CDbl(platform::Variant(text)));
 }
 
+bool positionStored()
+{
+    for (const char* key : {"MainLeft", "MainTop", "MainWidth", "MainHeight"}) {
+        if (!platform::getSetting(app::appTitle(), kSettings, QString::fromLatin1(key), QString()).isEmpty())
+            return true;
+    }
+    return false;
+}
+
 void saveSingle(const QString& key, double twips)
 {
     platform::saveSetting(app::appTitle(), kSettings, key,
@@ -429,6 +438,10 @@ void frmMain::formLoad()
         // Outer corner and size: the frame is taken off once it is known.
         platform::moveFrame(*this, QPoint(pixelsX(left), pixelsY(top)));
         platform::resizeFrame(*this, pixelsX(width), pixelsY(height));
+        // The first start, with no position stored, shows the window
+        // maximised (the defaults above are its normal place).
+        if (!positionStored())
+            setWindowState(windowState() | Qt::WindowMaximized);
 
         G::CargarValoresIniciales(QString());
         copiaSeguridad(1, true);

@@ -8,7 +8,7 @@
 // automatic backups and owns the exit.
 //
 // Loading (formLoad, before the first showing or at platform::loadForm):
-// position, settings reloaded, backup at moment 1, status-bar panels, the
+// position (maximised when none is stored), settings reloaded, backup at moment 1, status-bar panels, the
 // connection TARVO opened when closed. Closing (by Salir_Tarvo or by the
 // frame, which asks nothing): the child windows close first, and one that
 // refuses keeps everything open; then, unless minimised, position and

@@ -729,6 +729,7 @@ bool frmOptions::GuardaValoresGlobales()
         e.clienteNif = celdaElegida(*cmbClientes_, 1);
         e.contratoTexto = cmbContratos_->Text();
         e.contratoCodigo = celdaElegida(*cmbContratos_, 2);
+        e.hayEmpresas = cmbEmpresas_->ListCount() > 0;
         e.hayClientes = cmbClientes_->ListCount() > 0;
         e.hayContratos = cmbContratos_->ListCount() > 0;
         e.provinciaTexto = cmbProvincia_->Text();
@@ -757,7 +758,11 @@ bool frmOptions::GuardaValoresGlobales()
             e, op::opcionesActuales(), [](const QString& carpeta) { return op::compruebaCarpeta(carpeta); });
         if (!r.opciones) {
             switch (r.rechazo) {
-            case op::CampoOpciones::Empresa: muestraControl(cmbEmpresas_); cmbEmpresas_->DropDown(); break;
+            case op::CampoOpciones::Empresa:
+                muestraControl(cmbEmpresas_);
+                if (e.hayEmpresas)
+                    cmbEmpresas_->DropDown();
+                break;
             case op::CampoOpciones::Cliente: muestraControl(cmbClientes_); cmbClientes_->DropDown(); break;
             case op::CampoOpciones::Contrato: muestraControl(cmbContratos_); cmbContratos_->DropDown(); break;
             case op::CampoOpciones::Provincia: muestraControl(cmbProvincia_); cmbProvincia_->DropDown(); break;

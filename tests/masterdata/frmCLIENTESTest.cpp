@@ -166,17 +166,21 @@ TEST_F(frmCLIENTESTest, WithoutAnyCompanyItShowsEveryClientAndSaysHowToChooseOne
     EXPECT_EQ(harness.db().count(QStringLiteral("CLIENTES")), 2);
 }
 
-// A new firm's database: no client at all; the window opens on a new client
-// after the box.
-TEST_F(frmCLIENTESTest, WithoutAnyCompanyOrClientItOpensOnANewClientAfterTheBox)
+// A new firm's database: no client at all and no company for a new one;
+// the box says how to choose one and the window does not open, so no new
+// client without a company is left behind.
+TEST_F(frmCLIENTESTest, WithoutAnyCompanyOrClientTheBoxSaysHowToChooseOneAndTheWindowDoesNotOpen)
 {
     app::Globales::EMPRESA.clear();
     harness.db().execute(QStringLiteral("DELETE FROM CLIENTES"));
-    harness.expect(shell::avisos::textoClienteSinEmpresa(), mb::Information, kTitle, mb::OK);
-    frmCLIENTES* window = open();
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->DatPrimaryRs().Recordset()->EditMode(), platform::db::adEditAdd);
-    EXPECT_EQ(window->txtCOD_EMPRESA()->Text(), "");
+    harness.expect(QStringLiteral("No hay una Empresa Actual ni ningún cliente que mostrar: la ventana \"Clientes\" "
+                                  "no se abre hasta que haya una empresa para el cliente nuevo.\r\rElija la Empresa "
+                                  "Actual en \"Configuración\" > \"Opciones...\", o abra los clientes desde la "
+                                  "ventana \"Empresas\" con el botón \"Clientes de la empresa\". Si aún no hay "
+                                  "ninguna empresa, créela antes en la ventana \"Empresas\"."),
+                   mb::Information, kTitle, mb::OK);
+    EXPECT_EQ(open(), nullptr);
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmCLIENTES")));
 }
 
 TEST_F(frmCLIENTESTest, ACompanyWithoutClientsOpensOnANewClient)

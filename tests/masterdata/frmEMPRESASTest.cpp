@@ -48,6 +48,10 @@ const QString kTitle = QStringLiteral("Gestión de Facturación");
 const QString kEmpty = QStringLiteral("El dato  no puede quedar vacío.");
 const QString kWrong = QStringLiteral("Escriba el dato correctamente.");
 const QString kList = QStringLiteral("Seleccione un elemento de la lista.");
+
+// The messages of a named field (the representation page's).
+QString emptyNamed(const QString& name) { return QStringLiteral("El dato  \"") + name + QStringLiteral("\" no puede quedar vacío."); }
+QString wrongNamed(const QString& name) { return QStringLiteral("Escriba el dato \"") + name + QStringLiteral("\" correctamente."); }
 const QString kSaved = QStringLiteral("Registro guardado.");
 const QString kUndone = QStringLiteral("¡Cambios deshechos por el usuario!");
 const QString kSaveFirst =
@@ -183,19 +187,19 @@ TEST_F(frmEMPRESASTest, ChecksBeforeSaving)
         {"MkCCC_EMPRESA", goodAccount().left(19), kWrong, kTitle},
         {"MkCCC_EMPRESA", badAccount, accountMessage, QStringLiteral("Datos bancarios incorrectos")},
         {"MkSUFIJOREC_EMPRESA", "01", kWrong, kTitle},
-        {"TxtREGMERC_EMPRESA", "", kEmpty, kTitle},
-        {"TxtNOMBREP_EMPRESA", "", kEmpty, kTitle},
-        {"MkDNIREP_EMPRESA", "", kEmpty, kTitle},
-        {"TxtCARGOREP_EMPRESA", "", kEmpty, kTitle},
-        {"TxtACTIVIDAD_EMPRESA", "", kEmpty, kTitle},
-        {"TxtTIPODOMICILIO2_EMPRESA", "", kEmpty, kTitle},
-        {"TxtDOMICILIO2_EMPRESA", "", kEmpty, kTitle},
-        {"TxtLOCALIDAD2_EMPRESA", "", kEmpty, kTitle},
-        {"MkCP2_EMPRESA", "2", kWrong, kTitle},
-        {"DCmPROVINCIA2_EMPRESA", "", kEmpty, kTitle},
-        {"MkTLF2_1_EMPRESA", "", kEmpty, kTitle},
-        {"MkTLF2_2_EMPRESA", "91234", kWrong, kTitle},
-        {"MkFAX2_EMPRESA", "91", kWrong, kTitle},
+        {"TxtREGMERC_EMPRESA", "", emptyNamed("Datos Reg. Mercantil"), kTitle},
+        {"TxtNOMBREP_EMPRESA", "", emptyNamed("Representante legal"), kTitle},
+        {"MkDNIREP_EMPRESA", "", emptyNamed("N.I.F. del representante"), kTitle},
+        {"TxtCARGOREP_EMPRESA", "", emptyNamed("Cargo del representante"), kTitle},
+        {"TxtACTIVIDAD_EMPRESA", "", emptyNamed("Actividad de la Empresa"), kTitle},
+        {"TxtTIPODOMICILIO2_EMPRESA", "", emptyNamed("Tipo de Domicilio"), kTitle},
+        {"TxtDOMICILIO2_EMPRESA", "", emptyNamed("Domicilio (Representación)"), kTitle},
+        {"TxtLOCALIDAD2_EMPRESA", "", emptyNamed("Localidad (Representación)"), kTitle},
+        {"MkCP2_EMPRESA", "2", wrongNamed("Código Postal (Representación)"), kTitle},
+        {"DCmPROVINCIA2_EMPRESA", "", emptyNamed("Provincia (Representación)"), kTitle},
+        {"MkTLF2_1_EMPRESA", "", emptyNamed("Teléfono 1 (Representación)"), kTitle},
+        {"MkTLF2_2_EMPRESA", "91234", wrongNamed("Teléfono 2 (Representación)"), kTitle},
+        {"MkFAX2_EMPRESA", "91", wrongNamed("Fax (Representación)"), kTitle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field.toStdString() + " <- " + c.input.toStdString());
@@ -219,6 +223,43 @@ TEST_F(frmEMPRESASTest, ChecksBeforeSaving)
     save();
     EXPECT_EQ(platform::CStr(stored(QStringLiteral("TLF2_EMPRESA"))), "600111222");
     EXPECT_FALSE(window->rowChanged());
+}
+
+// A company stored with an empty field of the representation page, changed
+// and saved from the first page: the box names the field, its page comes
+// forward and the focus is in it.
+TEST_F(frmEMPRESASTest, AnEmptyFieldOfTheRepresentationPageIsNamedShownAndFocused)
+{
+    struct Case {
+        const char* column;
+        const char* field;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"REGMERC_EMPRESA", "TxtREGMERC_EMPRESA", emptyNamed("Datos Reg. Mercantil")},
+        {"CARGOREP_EMPRESA", "TxtCARGOREP_EMPRESA", emptyNamed("Cargo del representante")},
+        {"LOCALIDAD2_EMPRESA", "TxtLOCALIDAD2_EMPRESA", emptyNamed("Localidad (Representación)")},
+        {"CP2_EMPRESA", "MkCP2_EMPRESA", emptyNamed("Código Postal (Representación)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        harness.db().execute(QStringLiteral("UPDATE EMPRESAS SET ") + QString::fromLatin1(c.column)
+                             + QStringLiteral("=NULL WHERE COD_EMPRESA='E05'"));
+        frmEMPRESAS* window = open();
+        ASSERT_NE(window, nullptr);
+        window->SSTab1()->setTab(0);
+        harness.type(QStringLiteral("txtNSS_EMPRESA"), QStringLiteral("280012345678"));
+        save(c.message, mb::Exclamation);
+        EXPECT_EQ(window->SSTab1()->Tab(), 1);
+        EXPECT_EQ(focusedField(*window), QString::fromLatin1(c.field));
+        harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
+                       mb::YesNoCancel + mb::Question, QStringLiteral("Guardar cambios..."), mb::No);
+        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+        window->close();
+        ASSERT_FALSE(platform::isFormLoaded(QStringLiteral("frmEMPRESAS")));
+        harness.db().execute(QStringLiteral("UPDATE EMPRESAS SET ") + QString::fromLatin1(c.column)
+                             + QStringLiteral("='1' WHERE COD_EMPRESA='E05'"));
+    }
 }
 
 TEST_F(frmEMPRESASTest, AJointVentureNeedsItsManagerAndItsCreationDate)

@@ -700,17 +700,10 @@ TEST_F(FirstFirmRoad, FromAnEmptyDatabaseToABilledMonthThroughTheToolbar)
     harness.click(QStringLiteral("cmdClose"));
     QApplication::processEvents();
 
-    // --- "Clientes" with no current company: every client (none), and the
-    // way to choose the company.
-    harness.expect(shell::avisos::textoClienteSinEmpresa(), mb::Information, kTitle, mb::OK);
+    // --- "Clientes" with no current company and no client: the way to
+    // choose the company, and no window left on a client without one.
+    harness.expect(shell::avisos::textoClientesSinEmpresa(), mb::Information, kTitle, mb::OK);
     main->Toolbar1_ButtonClick(QStringLiteral("Clientes"));
-    auto* clientes = take<masterdata::frmCLIENTES>(QStringLiteral("frmCLIENTES"));
-    ASSERT_NE(clientes, nullptr);
-    EXPECT_EQ(clientes->txtCOD_EMPRESA()->Text(), "");
-    harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
-                   mb::YesNoCancel + mb::Question, QStringLiteral("Guardar cambios..."), mb::No);
-    harness.expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
-    harness.click(QStringLiteral("cmdClose"));
     QApplication::processEvents();
     ASSERT_FALSE(platform::isFormLoaded(QStringLiteral("frmCLIENTES")));
 
@@ -739,7 +732,7 @@ TEST_F(FirstFirmRoad, FromAnEmptyDatabaseToABilledMonthThroughTheToolbar)
     // --- The first client, through the toolbar: the NIF typed where a click
     // left the caret.
     main->Toolbar1_ButtonClick(QStringLiteral("Clientes"));
-    clientes = take<masterdata::frmCLIENTES>(QStringLiteral("frmCLIENTES"));
+    auto* clientes = take<masterdata::frmCLIENTES>(QStringLiteral("frmCLIENTES"));
     ASSERT_NE(clientes, nullptr);
     activate(*clientes->window());
     EXPECT_EQ(clientes->txtCOD_EMPRESA()->Text(), kCompanyCode);

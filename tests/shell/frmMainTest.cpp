@@ -527,12 +527,13 @@ TEST_F(frmMainTest, LoadPlacesTheWindowBacksUpAndFillsThePanelsBeforeOpeningTheC
         const char* name;
         std::vector<std::pair<const char*, const char*>> stored;
         int left, top, width, height;
+        bool maximised; // shown so, from the corner above
     };
     const std::vector<Case> cases = {
-        {"first start", {}, 1000, 1000, 6500, 6500},
+        {"first start", {}, 1000, 1000, 6500, 6500, true},
         {"stored position",
          {{"MainLeft", "1500"}, {"MainTop", "750"}, {"MainWidth", "15000"}, {"MainHeight", "9750"}},
-         1500, 750, 15000, 9750},
+         1500, 750, 15000, 9750, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -544,7 +545,9 @@ TEST_F(frmMainTest, LoadPlacesTheWindowBacksUpAndFillsThePanelsBeforeOpeningTheC
 
         frmMain& main = openMain(false);
         EXPECT_EQ(main.pos(), QPoint(px(c.left), py(c.top)));
-        EXPECT_EQ(main.frameGeometry().size(), QSize(px(c.width), py(c.height)));
+        EXPECT_EQ(main.isMaximized(), c.maximised);
+        if (!c.maximised)
+            EXPECT_EQ(main.frameGeometry().size(), QSize(px(c.width), py(c.height)));
         EXPECT_EQ(events(), std::vector<QString>{QStringLiteral("copia 1 automática, TARVO cerrada")});
         EXPECT_EQ(panelText("General"), QString());
         EXPECT_EQ(panelText("Empresa"), QStringLiteral("Empresa: SERVICIOS DEL NORTE, S.L."));
@@ -598,6 +601,7 @@ TEST_F(frmMainTest, TheIniNamingAdminNeverOpensTheConfigurationItems)
 TEST_F(frmMainTest, FrameCloseWritesPositionAndSettingsThenClosesTheConnectionBeforeTheBackup)
 {
     frmMain& main = openMain();
+    main.showNormal(); // the first start is maximised
     main.move(px(1500), py(750));
     const QSize frame = main.frameGeometry().size() - main.size();
     main.resize(QSize(px(15000), py(9750)) - frame);
@@ -682,6 +686,7 @@ TEST_F(frmMainTest, ExitWithAWindowOpenOnlyAsksToCloseIt)
 TEST_F(frmMainTest, ExitConfirmedClosesTheConnectionWritesSettingsBacksUpAndReleasesTheObjects)
 {
     frmMain& main = openMain();
+    main.showNormal(); // the first start is maximised
     main.move(px(1500), py(750));
     makeLibraryObjects();
     events().clear();

@@ -317,6 +317,32 @@ TEST_F(frmOptionsTest, IncompleteContextStopsTheSaveAtTheFirstMissingChoice)
     }
 }
 
+// A new firm's database: no company to choose; the box says where to make
+// one, and the window stays for Cancel.
+TEST_F(frmOptionsTest, WithoutAnyCompanyTheRefusalSaysToCreateOneFirst)
+{
+    testsupport::DatabaseFixture empty;
+    app::DataEnv::Reset();
+    G::CadenaConexion = empty.connectionString();
+    app::DataEnv::TARVO().setConnectionString(empty.connectionString());
+    G::EMPRESA.clear();
+    G::CLIENTE.clear();
+    G::CONTRATO.clear();
+    frmOptions& w = open();
+    ASSERT_EQ(w.CmbEmpresas()->ListCount(), 0);
+
+    prompts->expect(QStringLiteral("Aún no hay ninguna empresa que elegir como Empresa Actual.\r\r"
+                                   "Cree antes la empresa en la ventana \"Empresas\" (menú \"Archivo\" > "
+                                   "\"Empresas\", o el botón \"Empresa\" de la barra de herramientas) y vuelva "
+                                   "después aquí para elegirla."),
+                    kWarning, app::appTitle(), mb::OK);
+    w.cmdOK()->click();
+    closePopups();
+    EXPECT_TRUE(platform::isFormLoaded(QStringLiteral("frmOptions")));
+    EXPECT_FALSE(w.boCambiosAplicados());
+    EXPECT_TRUE(hasFocus(w.CmbEmpresas())) << describeFocus();
+}
+
 TEST_F(frmOptionsTest, ChangingTheCompanyClearsAtOnceAndListsReloadWhenTheFocusLeaves)
 {
     frmOptions& w = open();

@@ -1,145 +1,38 @@
 // A grid's refusal box on a real screen: real message boxes, whose closing
 // hands the focus back through the window manager, answered with Return on
-// the focused button. The contract window is opened from the client window
-// (which stays open behind it and brings it forward again each time the
-// main window is activated): the refused row shows its box once, the focus
+// the focused button. The contract window is opened from the client window,
+// which stays open behind it: the refused row shows its box once, the focus
 // lands on the first refused column and the row stays for correction.
 
-#include "app/Globales.h"
-#include "masterdata/MasterDataWindows.h"
 #include "masterdata/frmCONTRATOS.h"
 #include "platform/Conversions.h"
-#include "platform/FormFactory.h"
 #include "platform/Forms.h"
-#include "platform/QtPromptService.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataList.h"
 #include "platform/controls/TabbedPages.h"
 #include "platform/db/Recordset.h"
-#include "shell/frmMain.h"
-#include "tests/support/DatabaseFixture.h"
-#include "tests/windowmanager/ScreenSession.h"
+#include "tests/windowmanager/DemoOnScreen.h"
+#include "tests/windowmanager/ScreenPerson.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <ostream>
 
-namespace G = app::Globales;
 using platform::controls::DataGrid;
 
 namespace {
 
 const QString kTitle = QStringLiteral("Gestión de Facturación");
 
-// Real boxes on the screen, every one recorded; once the watch is over a
-// box is recorded and answered without showing it, so that a box that kept
-// coming back ends with the test.
-class BoxesOnScreen : public platform::PromptService {
-public:
-    QList<platform::MessageBoxRequest> boxes;
-    bool onScreen = true;
-
-    int messageBox(const platform::MessageBoxRequest& request) override
-    {
-        boxes.append(request);
-        return onScreen ? screen_.messageBox(request) : platform::mb::OK;
-    }
-    QString inputBox(const platform::InputBoxRequest& request) override
-    {
-        ADD_FAILURE() << platform::describe(request).toStdString();
-        return {};
-    }
-    QString openFile(const platform::FileDialogRequest& request) override
-    {
-        ADD_FAILURE() << platform::describe(request, false).toStdString();
-        return {};
-    }
-    QString saveFile(const platform::FileDialogRequest& request) override
-    {
-        ADD_FAILURE() << platform::describe(request, true).toStdString();
-        return {};
-    }
-    QString browseForFolder(const platform::FolderRequest& request) override
-    {
-        ADD_FAILURE() << platform::describe(request).toStdString();
-        return {};
-    }
-    void beep() override {}
-
-private:
-    platform::QtPromptService screen_;
-};
-
-// Presses Return on each box once the window manager has made it the
-// active window, on the widget that has the focus there (its default
-// button), as a person at the keyboard does.
-class ReturnOnEveryBox : public QObject {
-public:
-    ReturnOnEveryBox()
-    {
-        timer_.setInterval(20);
-        connect(&timer_, &QTimer::timeout, this, [this] { answer(); });
-        timer_.start();
-    }
-
-private:
-    void answer()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box == answered_)
-            return;
-        if (box != waitingFor_) {
-            waitingFor_ = box;
-            clock_.start();
-        }
-        if (!box->isActiveWindow() && clock_.elapsed() < 3000)
-            return;
-        answered_ = box;
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused && box->isAncestorOf(focused) ? focused : box, Qt::Key_Return);
-    }
-
-    QTimer timer_;
-    QPointer<QMessageBox> answered_;
-    QPointer<QMessageBox> waitingFor_;
-    QElapsedTimer clock_;
-};
-
-void processFor(int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-template <class Ready>
-bool waitFor(Ready ready, int milliseconds = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!ready() && clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return ready();
-}
-
-void click(QWidget* widget, QPoint at = {})
-{
-    ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(widget->isVisible());
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
-}
+using screensession::click;
+using screensession::processFor;
+using screensession::ReturnOnEveryBox;
+using screensession::waitFor;
 
 void typeToFocused(const QString& text)
 {
@@ -177,53 +70,12 @@ void PrintTo(const RefusedRow& row, std::ostream* out)
     *out << row.name;
 }
 
-class GridRefusalBox : public ::testing::TestWithParam<RefusedRow> {
+class GridRefusalBox : public screensession::DemoOnScreen, public ::testing::WithParamInterface<RefusedRow> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home_.isValid());
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        screensession::begin(home_, db_);
-        G::EMPRESA = QStringLiteral("SAB");
-        masterdata::registerMasterDataWindows();
-        previous_ = platform::setPrompts(boxes_);
-    }
-
-    void TearDown() override
-    {
-        boxes_->onScreen = false;
-        screensession::deleteLoadedWindows();
-        platform::setPrompts(previous_);
-        screensession::end();
-    }
-
-    // The clerk's road: the main window, "Clientes", the client's contracts
-    // button; the contract window in front of the client window.
     masterdata::frmCONTRATOS* openContractFromClient()
     {
-        shell::frmMain& main = platform::form<shell::frmMain>();
-        main.copiaSeguridad = [](std::int16_t, bool) {};
-        platform::loadForm(main);
-        main.show();
-        if (!waitFor([&] { return main.isActiveWindow(); }))
-            ADD_FAILURE() << "the main window never became the active one";
-        main.Toolbar1_ButtonClick(QStringLiteral("Clientes"));
-        QWidget* clients = platform::findForm(QStringLiteral("frmCLIENTES"));
-        if (!clients)
-            return nullptr;
-        waitFor([&] { return clients->isVisible(); });
-        click(clients->findChild<QPushButton*>(QStringLiteral("CmdContratos")));
-        auto* contract = dynamic_cast<masterdata::frmCONTRATOS*>(platform::findForm(QStringLiteral("frmCONTRATOS")));
-        if (contract)
-            waitFor([&] { return contract->isVisible() && contract->isActiveWindow(); });
-        processFor(300);
-        return contract;
+        return dynamic_cast<masterdata::frmCONTRATOS*>(DemoOnScreen::openContractFromClient());
     }
-
-    QTemporaryDir home_;
-    testsupport::DatabaseFixture db_{testsupport::DatabaseFixture::Options{.demoData = true}};
-    std::shared_ptr<BoxesOnScreen> boxes_ = std::make_shared<BoxesOnScreen>();
-    std::shared_ptr<platform::PromptService> previous_;
 };
 
 TEST_P(GridRefusalBox, TheBoxShowsOnceAndTheFocusStaysOnTheFirstRefusedColumn)

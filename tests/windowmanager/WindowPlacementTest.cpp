@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -217,26 +218,40 @@ TEST_F(WindowPlacement, WindowManagerDrawsFrames)
     EXPECT_TRUE(framed(probe)) << "no window manager framed the window";
 }
 
-TEST_F(WindowPlacement, MainWindowKeepsItsDefaultSizeOverThreeStarts)
+// The first start, with no place stored, is maximised: every toolbar
+// button and the whole status bar show. Its place is stored at the exit and
+// the next starts come back to it to the pixel.
+TEST_F(WindowPlacement, TheFirstStartIsMaximisedAndTheNextStartsKeepItsPlace)
 {
     const QStringList keys = {QStringLiteral("MainLeft"), QStringLiteral("MainTop"), QStringLiteral("MainWidth"),
                               QStringLiteral("MainHeight")};
-    const QRect expected(platform::twipsToPixelsX(1000), platform::twipsToPixelsY(1000),
-                         platform::twipsToPixelsX(6500), platform::twipsToPixelsY(6500));
-    // Whole pixels, stored as twips.
-    const QStringList stored = {
-        QStringLiteral("MainLeft=%1").arg(platform::pixelsToTwipsX(expected.x())),
-        QStringLiteral("MainTop=%1").arg(platform::pixelsToTwipsY(expected.y())),
-        QStringLiteral("MainWidth=%1").arg(platform::pixelsToTwipsX(expected.width())),
-        QStringLiteral("MainHeight=%1").arg(platform::pixelsToTwipsY(expected.height())),
-    };
+    QRect first;
+    QStringList firstStored;
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
         frmMain& main = start();
         ASSERT_TRUE(framed(main));
-        EXPECT_EQ(outerRect(main), expected) << "the outer size is the stored one";
+        EXPECT_EQ(main.isMaximized(), round == 1);
+        if (round == 1) {
+            first = outerRect(main);
+            EXPECT_TRUE(first.contains(main.screen()->availableGeometry().adjusted(8, 8, -8, -8)))
+                << "the window fills the screen";
+        } else {
+            EXPECT_EQ(outerRect(main), first);
+        }
+        for (const char* key :
+             {"Empresa", "Clientes", "Contratos", "Pagadores", "Usuarios", "Facturación", "Informes", "Salir"}) {
+            QToolButton* button = main.toolbarButton(QString::fromUtf8(key));
+            ASSERT_NE(button, nullptr) << key;
+            EXPECT_TRUE(button->isVisible()) << key << " is behind the toolbar's chevron";
+        }
+        const QRect bar(main.sbStatusBar()->mapToGlobal(QPoint(0, 0)), main.sbStatusBar()->size());
+        EXPECT_TRUE(outerRect(main).contains(bar)) << "the status bar is inside the window";
         exit(main);
-        EXPECT_EQ(settings(keys), stored);
+        const QStringList stored = settings(keys);
+        if (round == 1)
+            firstStored = stored;
+        EXPECT_EQ(stored, firstStored);
     }
 }
 
@@ -248,7 +263,10 @@ TEST_F(WindowPlacement, MainWindowAndItsStatusBarStayWhereTheUserLeftThem)
         SCOPED_TRACE(round);
         frmMain& main = start();
         if (round == 1) {
-            // The user moves and sizes the window by its frame.
+            // The user restores the first start's maximised window, then
+            // moves and sizes it by its frame.
+            main.showNormal();
+            settle(main);
             main.setGeometry(chosen.marginsRemoved(frameOf(main)));
             settle(main);
         }

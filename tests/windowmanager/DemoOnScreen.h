@@ -1,0 +1,82 @@
+#pragma once
+// The demo database (company "SAB", the current one) on the real screen, as
+// a clerk meets it: the master-data windows registered, every box shown and
+// recorded (BoxesOnScreen), and the clerk's road to a contract: the main
+// window, "Clientes", the client's contracts button; the contract window in
+// front of the client window, which stays open behind it.
+
+#include "app/Globales.h"
+#include "masterdata/MasterDataWindows.h"
+#include "platform/Forms.h"
+#include "shell/frmMain.h"
+#include "tests/support/DatabaseFixture.h"
+#include "tests/windowmanager/ScreenPerson.h"
+#include "tests/windowmanager/ScreenSession.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace screensession {
+
+class DemoOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home_.isValid());
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        begin(home_, db_);
+        app::Globales::EMPRESA = QStringLiteral("SAB");
+        masterdata::registerMasterDataWindows();
+        previous_ = platform::setPrompts(boxes_);
+    }
+
+    void TearDown() override
+    {
+        boxes_->onScreen = false;
+        deleteLoadedWindows();
+        platform::setPrompts(previous_);
+        end();
+    }
+
+    // The main window loaded, shown and active (no backups).
+    static shell::frmMain& showMainWindow()
+    {
+        shell::frmMain& main = platform::form<shell::frmMain>();
+        main.copiaSeguridad = [](std::int16_t, bool) {};
+        platform::loadForm(main);
+        main.show();
+        if (!waitFor([&] { return main.isActiveWindow(); }))
+            ADD_FAILURE() << "the main window never became the active one";
+        return main;
+    }
+
+    // The contract window; null when a window did not open.
+    static QWidget* openContractFromClient()
+    {
+        shell::frmMain& main = showMainWindow();
+        main.Toolbar1_ButtonClick(QStringLiteral("Clientes"));
+        QWidget* clients = platform::findForm(QStringLiteral("frmCLIENTES"));
+        if (!clients)
+            return nullptr;
+        waitFor([&] { return clients->isVisible(); });
+        click(clients->findChild<QPushButton*>(QStringLiteral("CmdContratos")));
+        QWidget* contract = platform::findForm(QStringLiteral("frmCONTRATOS"));
+        if (contract)
+            waitFor([&] { return contract->isVisible() && contract->isActiveWindow(); });
+        processFor(300);
+        return contract;
+    }
+
+    QTemporaryDir home_;
+    testsupport::DatabaseFixture db_{testsupport::DatabaseFixture::Options{.demoData = true}};
+    std::shared_ptr<BoxesOnScreen> boxes_ = std::make_shared<BoxesOnScreen>();
+    std::shared_ptr<platform::PromptService> previous_;
+};
+
+} // namespace screensession
