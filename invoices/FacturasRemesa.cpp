@@ -65,22 +65,31 @@ std::int32_t NumFacturasPendientes(bool todas, const ClaveFacturacion& clave)
     });
 }
 
-std::int32_t NumRecibosACobrar(bool todas, const ClaveFacturacion& clave)
+std::shared_ptr<platform::db::Recordset> LeeRecibos(bool todas, const ClaveFacturacion& clave)
+{
+    platform::db::Connection& tarvo = app::DataEnv::TARVO();
+    if (tarvo.State() == platform::db::adStateClosed)
+        app::DataEnv::openTARVO();
+    return tarvo.Execute(QStringLiteral("SELECT * FROM [CONS_RECIBO_DETALLES-AGRUPADO] WHERE ") +
+                         criterioFacturasDeLaRemesa(todas, clave));
+}
+
+std::int32_t NumRecibosACobrar(bool todas, const ClaveFacturacion& clave, std::shared_ptr<platform::db::Recordset>* leidos)
 {
     return kErrorContext.guarded(std::int32_t{-1}, "NumRecibosACobrar", app::appTitle(), [&](std::int32_t& n) {
-        platform::db::Connection& tarvo = app::DataEnv::TARVO();
-        if (tarvo.State() == platform::db::adStateClosed)
-            app::DataEnv::openTARVO();
-        const std::shared_ptr<platform::db::Recordset> rs =
-            tarvo.Execute(QStringLiteral("SELECT [IMP], [ACUENTAIMP_FACTPAG] FROM [CONS_RECIBO_DETALLES-AGRUPADO] WHERE ") +
-                          criterioFacturasDeLaRemesa(todas, clave));
+        const std::shared_ptr<platform::db::Recordset> rs = LeeRecibos(todas, clave);
         std::int32_t cuenta = 0;
         for (; !rs->isEOF(); rs->MoveNext()) {
             const double neto = importe(*rs, QStringLiteral("IMP")) - importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG"));
             if (neto > 0 && centimos(neto) > 0)
                 ++cuenta;
         }
-        rs->Close();
+        if (leidos) {
+            rs->MoveFirst();
+            *leidos = rs;
+        } else {
+            rs->Close();
+        }
         n = cuenta;
     });
 }
