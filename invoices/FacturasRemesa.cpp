@@ -18,6 +18,9 @@ namespace {
 
 const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("Recibos")};
 const QString kConsulta = QStringLiteral("CONS_FACTURAS_PAGADOR_BASE_COMPLETA");
+// Counted by a key column (never Null): "*" would have every row's amounts
+// summed from its lines only to be counted.
+const QString kContada = QStringLiteral("COD_EMPRESA");
 
 const QString kRecibosActivos = QStringLiteral(
     "FORPAGO_FACTPAG='AC' AND (ESTRECIBO_FACTPAG='PE' OR ESTRECIBO_FACTPAG='D1' OR ESTRECIBO_FACTPAG='D2' OR "
@@ -50,7 +53,7 @@ QString criterioFactura(const ClaveFactura& f)
 std::int32_t NumFacturasReciboActivo(bool todas, const ClaveFacturacion& clave)
 {
     return kErrorContext.guarded(std::int32_t{0}, "NumFacturasReciboActivo", app::appTitle(), [&](std::int32_t& n) {
-        n = app::FBDatos::DCount(QStringLiteral("*"), kConsulta,
+        n = app::FBDatos::DCount(kContada, kConsulta,
                                  criterioFacturasDeLaRemesa(todas, clave) + QStringLiteral(" AND (") +
                                      condicionReciboActivo() + QStringLiteral(")"));
     });
@@ -59,7 +62,7 @@ std::int32_t NumFacturasReciboActivo(bool todas, const ClaveFacturacion& clave)
 std::int32_t NumFacturasPendientes(bool todas, const ClaveFacturacion& clave)
 {
     return kErrorContext.guarded(std::int32_t{0}, "NumFacturasPendientes", app::appTitle(), [&](std::int32_t& n) {
-        n = app::FBDatos::DCount(QStringLiteral("*"), kConsulta,
+        n = app::FBDatos::DCount(kContada, kConsulta,
                                  criterioFacturasDeLaRemesa(todas, clave) + QStringLiteral(" AND (ESTADO_FACTPAG='PE' AND ") +
                                      kRecibosActivos + QStringLiteral(")"));
     });
