@@ -23,6 +23,12 @@
 // - Firm_PrintPreview/N: the run's invoices printed as a user prints them,
 //   through billing::ImprimirFacturas and its preview, exported to PDF from
 //   the preview and closed; peak_rss_MiB.
+// - Firm_PrintRunWindow/N: the same as the clerk prints them: the run
+//   window open on the run, its action "Facturas: Imprimir Facturas", the
+//   preview exported to PDF and closed; peak_rss_MiB (the process's peak
+//   from before the window opened), window_MiB (what the open window holds),
+//   preview_MiB (what the shown preview added), preview_heap_MiB (the heap
+//   in use then).
 // - Firm_InvoiceStates/N, Firm_ReceiptStates/N: the run window's bulk
 //   change of every invoice's state (EMITIDA to PRESENTADA) and receipt
 //   state (to DEVUELTO 1ª), timed from the dialog's Aceptar to the run
@@ -30,6 +36,11 @@
 // - Firm_LinesExport/N: the run's 4N lines exported to a spreadsheet
 //   (runs::ExportaDetallesAExcel, called directly); peak_growth_MiB and the
 //   time per line (s_per_line).
+// - Firm_Remittance/N, Firm_RemittanceSent/N: the run's remittance as the
+//   driver makes it (its boxes answered by script, the proposed charge
+//   date): counts, file of N receipts and the receipt-state update. The
+//   earlier runs' receipts still pending and marked for the next
+//   remittance, or (Sent) already remitted.
 // TARVO_BENCH_FIRM_SLOW_MS=n prints the statements slower than n ms with
 // their plans. Registered only with TARVO_BENCH_FIRM set: bench/run.sh runs each
 // operation and size in a process of its own and prints the growth from
@@ -43,6 +54,7 @@
 #include "billing/ImprimirFacturas.h"
 #include "billing/LecturaFacturasImpresion.h"
 #include "invoices/DRFacturasPagador.h"
+#include "invoices/FicheroRecibosUsuarios.h"
 #include "invoices/frmFACTURASPAGADOR.h"
 #include "runs/AccionesFacturacion.h"
 #include "runs/ExportaFacturacion.h"
@@ -52,6 +64,7 @@
 #include "schema/DatabaseBuilder.h"
 #include "users/frmUSUARIOS_LISTADO.h"
 
+#include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
@@ -64,6 +77,7 @@
 #include "platform/report/Report.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -72,6 +86,7 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -196,10 +211,12 @@ const QString& firmDatabase(int n)
     return path;
 }
 
-// The program on the firm's database, in company E01 and contract C0001.
+// The program on the firm's database, in company E01 and contract C0001;
+// a database kept by another build gets this build's views.
 struct Firm : benchsupport::ProgramOn {
     explicit Firm(int n) : ProgramOn(firmDatabase(n))
     {
+        schema::refreshViews(app::DataEnv::TARVO().database());
         app::Globales::EMPRESA = QStringLiteral("E01");
         app::Globales::CONTRATO = QStringLiteral("C0001");
     }
@@ -406,6 +423,32 @@ void Firm_PrintPdfRaw(benchmark::State& state)
                        "AND COD_CTO = 'C0001' AND ANYO_FACTPAG = '12' AND NUM_FACT = '0001'"});
 }
 
+// Once a report preview is up, exports it to path (pages: what it wrote)
+// and closes it, as the user does; `shown` runs first, with the preview up.
+class PreviewUser {
+public:
+    PreviewUser(const QString& path, const std::function<void()>& shown = {})
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this, path, shown] {
+            auto* preview = qobject_cast<platform::report::Report*>(QApplication::activeModalWidget());
+            if (!preview || !preview->isVisible())
+                return;
+            timer_.stop();
+            if (shown)
+                shown();
+            pages = preview->exportReport(path);
+            preview->close();
+        });
+        timer_.start();
+    }
+
+    int pages = 0;
+
+private:
+    QTimer timer_;
+};
+
 void Firm_PrintPreview(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -417,20 +460,8 @@ void Firm_PrintPreview(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         benchsupport::resetPeak();
-        pages = 0;
         state.ResumeTiming();
-        // Once the preview is up, the user exports it and closes it.
-        QTimer user;
-        user.setInterval(5);
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            auto* preview = qobject_cast<platform::report::Report*>(QApplication::activeModalWidget());
-            if (!preview || !preview->isVisible())
-                return;
-            user.stop();
-            pages = preview->exportReport(path);
-            preview->close();
-        });
-        user.start();
+        PreviewUser user(path);
         QString kind = QStringLiteral("factura");
         QString company = QStringLiteral("E01");
         QString contract = QStringLiteral("C0001");
@@ -438,6 +469,7 @@ void Firm_PrintPreview(benchmark::State& state)
         QString order;
         billing::ImprimirFacturas(kind, company, contract, criterion, order);
         state.PauseTiming();
+        pages = user.pages;
         peak = std::max(peak, benchsupport::statusMiB("VmHWM:"));
         if (pages < n)
             state.SkipWithError(QStringLiteral("%1 pages for %2 invoices").arg(pages).arg(n).toUtf8().constData());
@@ -462,6 +494,52 @@ runs::frmFACTURACION* openRunWindow()
     platform::showModeless(*window);
     QApplication::processEvents();
     return window;
+}
+
+void Firm_PrintRunWindow(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Firm firm(n);
+    platform::registerFormMaker<invoices::DRFacturasPagador>();
+    const QString path = firm.home.filePath(QStringLiteral("clerk.pdf"));
+    benchsupport::resetPeak();
+    const double before = benchsupport::statusMiB("VmRSS:");
+    runs::frmFACTURACION* window = openRunWindow();
+    if (!window) {
+        state.SkipWithError("the run window did not open");
+        return;
+    }
+    const double withWindow = benchsupport::statusMiB("VmRSS:");
+    int pages = 0;
+    double preview = 0;
+    double heap = 0;
+    double heapFree = 0;
+    double mapped = 0;
+    for (auto _ : state) {
+        PreviewUser user(path, [&] {
+            preview = benchsupport::statusMiB("VmRSS:") - withWindow;
+            const struct mallinfo2 info = mallinfo2();
+            heap = static_cast<double>(info.uordblks) / (1024.0 * 1024.0);
+            heapFree = static_cast<double>(info.fordblks) / (1024.0 * 1024.0);
+            mapped = static_cast<double>(info.hblkhd) / (1024.0 * 1024.0);
+        });
+        window->CmAccion()->setListIndex(runs::AccionesFacturacion::ImprimirFacturas);
+        window->CmdHacer()->click();
+        pages = user.pages;
+    }
+    const double peak = benchsupport::statusMiB("VmHWM:");
+    if (pages < n)
+        state.SkipWithError(QStringLiteral("%1 pages for %2 invoices").arg(pages).arg(n).toUtf8().constData());
+    QFile::remove(path);
+    platform::unloadForm(window);
+    state.counters["rows"] = n;
+    state.counters["pages"] = pages;
+    state.counters["window_MiB"] = withWindow - before;
+    state.counters["preview_MiB"] = preview;
+    state.counters["preview_heap_MiB"] = heap;
+    state.counters["preview_heap_free_MiB"] = heapFree;
+    state.counters["preview_mapped_MiB"] = mapped;
+    state.counters["peak_rss_MiB"] = peak;
 }
 
 // Times one bulk change of the run window: action `action`, its dialog
@@ -558,6 +636,54 @@ void Firm_LinesExport(benchmark::State& state)
         benchmark::Counter(4.0 * n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The run's remittance through the driver, from its counts to the receipt
+// states updated; with earlierSent the earlier runs' receipts were remitted
+// before (untimed).
+void measureRemittance(benchmark::State& state, bool earlierSent)
+{
+    namespace mb = platform::mb;
+    const int n = static_cast<int>(state.range(0));
+    Firm firm(n);
+    platform::ScopedClock clock(platform::DateValue(QDate(2012, 4, 5), QTime(9, 0)));
+    app::Globales::CargarValoresIniDefecto();
+    app::Globales::PATHRECIBOS = firm.home.path() + QStringLiteral("/");
+    platform::db::Connection& tarvo = app::DataEnv::TARVO();
+    tarvo.executeAction(QStringLiteral("UPDATE EMPRESAS SET CCC_EMPRESA = '20850103960300123456', "
+                                       "SUFIJOREC_EMPRESA = '001' WHERE COD_EMPRESA = 'E01'"));
+    if (earlierSent)
+        tarvo.executeAction(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM', "
+                                           "PROXREM_FACTPAG = False WHERE NOT (ANYO_FACTPAG = '12' AND NUM_FACT = '0001')"));
+    invoices::Recibos::ServiciosRemesa services;
+    services.pideFecha = [](const QString&, const QString&, platform::DateValue& preset) { return preset; };
+    services.muestraResumen = [](std::int32_t, std::int64_t) {};
+    const invoices::Recibos::ClaveFacturacion run{QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
+                                                  QStringLiteral("0001")};
+    for (auto _ : state) {
+        state.PauseTiming();
+        firm.prompts->clear();
+        for (int answer : {mb::No, mb::OK, mb::Yes, mb::OK, mb::OK}) // name kept; written; update; notice; rows updated
+            firm.prompts->answer(answer);
+        state.ResumeTiming();
+        if (invoices::Recibos::FicheroRecibosUsuarios(false, run, services) != 2)
+            state.SkipWithError("the remittance was not completed");
+    }
+    const auto rs = tarvo.Execute(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE ") + kRun +
+                                  QStringLiteral(" AND ESTRECIBO_FACTPAG = 'EM' AND PROXREM_FACTPAG = 0"));
+    if (platform::CLng(rs->value(0)) != n)
+        state.SkipWithError("not every receipt of the run was updated");
+    state.counters["rows"] = n;
+}
+
+void Firm_Remittance(benchmark::State& state)
+{
+    measureRemittance(state, false);
+}
+
+void Firm_RemittanceSent(benchmark::State& state)
+{
+    measureRemittance(state, true);
+}
+
 // With TARVO_BENCH_FIRM_SLOW_MS set, every statement of every connection that
 // runs longer than that many milliseconds is printed with its plan.
 int traceSlow(unsigned, void* limit, void* stmt, void* nanoseconds)
@@ -605,9 +731,12 @@ const bool kRegistered = [] {
         {"Firm_PrintPdf", Firm_PrintPdf, false},
         {"Firm_PrintPdfRaw", Firm_PrintPdfRaw, false},
         {"Firm_PrintPreview", Firm_PrintPreview, false},
+        {"Firm_PrintRunWindow", Firm_PrintRunWindow, false},
         {"Firm_InvoiceStates", Firm_InvoiceStates, true},
         {"Firm_ReceiptStates", Firm_ReceiptStates, true},
         {"Firm_LinesExport", Firm_LinesExport, false},
+        {"Firm_Remittance", Firm_Remittance, false},
+        {"Firm_RemittanceSent", Firm_RemittanceSent, false},
     };
     for (const Family& family : families) {
         auto* b = benchmark::RegisterBenchmark(family.name, family.function)

@@ -14,9 +14,12 @@ OPERATIONS = [
     ("UserList", None, None),
     ("PrintPdf", None, 300),
     ("PrintPreview", None, 300),
+    ("PrintRunWindow", None, 300),
     ("InvoiceStates", 1500, None),
     ("ReceiptStates", 1500, None),
     ("LinesExport", None, None),
+    ("Remittance", None, None),
+    ("RemittanceSent", None, None),
 ]
 MAX_GROWTH = 5.0
 

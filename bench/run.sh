@@ -55,7 +55,8 @@ fi
 # TARVO_BENCH_FIRM_SKIP is set or a Google Benchmark filter was given.
 if [ -z "${TARVO_BENCH_FIRM_SKIP:-}" ] && [ "$#" -eq 0 ]; then
     firm_results=()
-    for op in RunWindow PayerInvoiceWindow UserList PrintPdf PrintPreview InvoiceStates ReceiptStates LinesExport; do
+    for op in RunWindow PayerInvoiceWindow UserList PrintPdf PrintPreview PrintRunWindow InvoiceStates ReceiptStates LinesExport \
+        Remittance RemittanceSent; do
         for users in 1000 5000 20000; do
             out="$build_dir/firm-$op-$users.json"
             TARVO_BENCH_FIRM=1 TARVO_BENCH_FIRM_CACHE="${TARVO_BENCH_FIRM_CACHE:-$build_dir/firm-cache}" QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$bench" \

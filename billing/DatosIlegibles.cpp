@@ -86,7 +86,9 @@ std::optional<Ilegible> buscaPrimero(const QString& seleccion, const std::vector
     busca(QStringLiteral("FACTURAS_PAGADORES F"), QStringLiteral("NULL"), kCamposFactura);
     if (hallado)
         return hallado;
-    busca(QStringLiteral("FACTURAS_PAGADORES_DETALLES L JOIN FACTURAS_PAGADORES F ON L.COD_EMPRESA = F.COD_EMPRESA "
+    // CROSS JOIN keeps this order: the lines are found through the chosen
+    // invoices, not among the contract's every line.
+    busca(QStringLiteral("FACTURAS_PAGADORES F CROSS JOIN FACTURAS_PAGADORES_DETALLES L ON L.COD_EMPRESA = F.COD_EMPRESA "
                          "AND L.COD_CTO = F.COD_CTO AND L.TFACT_FACTPAG = F.TFACT_FACTPAG AND L.ANYO_FACTPAG = "
                          "F.ANYO_FACTPAG AND L.NUMFACT_FACTPAG = F.NUMFACT_FACTPAG AND L.LETRA_FACTPAG = "
                          "F.LETRA_FACTPAG AND L.NUMFACTUSU_FACTPAG = F.NUMFACTUSU_FACTPAG"),

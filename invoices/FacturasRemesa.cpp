@@ -18,6 +18,9 @@ namespace {
 
 const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, QStringLiteral("Recibos")};
 const QString kConsulta = QStringLiteral("CONS_FACTURAS_PAGADOR_BASE_COMPLETA");
+// Counted by a key column (never Null): "*" would have every row's amounts
+// summed from its lines only to be counted.
+const QString kContada = QStringLiteral("COD_EMPRESA");
 
 const QString kRecibosActivos = QStringLiteral(
     "FORPAGO_FACTPAG='AC' AND (ESTRECIBO_FACTPAG='PE' OR ESTRECIBO_FACTPAG='D1' OR ESTRECIBO_FACTPAG='D2' OR "
@@ -50,7 +53,7 @@ QString criterioFactura(const ClaveFactura& f)
 std::int32_t NumFacturasReciboActivo(bool todas, const ClaveFacturacion& clave)
 {
     return kErrorContext.guarded(std::int32_t{0}, "NumFacturasReciboActivo", app::appTitle(), [&](std::int32_t& n) {
-        n = app::FBDatos::DCount(QStringLiteral("*"), kConsulta,
+        n = app::FBDatos::DCount(kContada, kConsulta,
                                  criterioFacturasDeLaRemesa(todas, clave) + QStringLiteral(" AND (") +
                                      condicionReciboActivo() + QStringLiteral(")"));
     });
@@ -59,28 +62,37 @@ std::int32_t NumFacturasReciboActivo(bool todas, const ClaveFacturacion& clave)
 std::int32_t NumFacturasPendientes(bool todas, const ClaveFacturacion& clave)
 {
     return kErrorContext.guarded(std::int32_t{0}, "NumFacturasPendientes", app::appTitle(), [&](std::int32_t& n) {
-        n = app::FBDatos::DCount(QStringLiteral("*"), kConsulta,
+        n = app::FBDatos::DCount(kContada, kConsulta,
                                  criterioFacturasDeLaRemesa(todas, clave) + QStringLiteral(" AND (ESTADO_FACTPAG='PE' AND ") +
                                      kRecibosActivos + QStringLiteral(")"));
     });
 }
 
-std::int32_t NumRecibosACobrar(bool todas, const ClaveFacturacion& clave)
+std::shared_ptr<platform::db::Recordset> LeeRecibos(bool todas, const ClaveFacturacion& clave)
+{
+    platform::db::Connection& tarvo = app::DataEnv::TARVO();
+    if (tarvo.State() == platform::db::adStateClosed)
+        app::DataEnv::openTARVO();
+    return tarvo.Execute(QStringLiteral("SELECT * FROM [CONS_RECIBO_DETALLES-AGRUPADO] WHERE ") +
+                         criterioFacturasDeLaRemesa(todas, clave));
+}
+
+std::int32_t NumRecibosACobrar(bool todas, const ClaveFacturacion& clave, std::shared_ptr<platform::db::Recordset>* leidos)
 {
     return kErrorContext.guarded(std::int32_t{-1}, "NumRecibosACobrar", app::appTitle(), [&](std::int32_t& n) {
-        platform::db::Connection& tarvo = app::DataEnv::TARVO();
-        if (tarvo.State() == platform::db::adStateClosed)
-            app::DataEnv::openTARVO();
-        const std::shared_ptr<platform::db::Recordset> rs =
-            tarvo.Execute(QStringLiteral("SELECT [IMP], [ACUENTAIMP_FACTPAG] FROM [CONS_RECIBO_DETALLES-AGRUPADO] WHERE ") +
-                          criterioFacturasDeLaRemesa(todas, clave));
+        const std::shared_ptr<platform::db::Recordset> rs = LeeRecibos(todas, clave);
         std::int32_t cuenta = 0;
         for (; !rs->isEOF(); rs->MoveNext()) {
             const double neto = importe(*rs, QStringLiteral("IMP")) - importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG"));
             if (neto > 0 && centimos(neto) > 0)
                 ++cuenta;
         }
-        rs->Close();
+        if (leidos) {
+            rs->MoveFirst();
+            *leidos = rs;
+        } else {
+            rs->Close();
+        }
         n = cuenta;
     });
 }

@@ -11,6 +11,11 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
+
+namespace platform::db {
+class Recordset;
+}
 
 namespace invoices::Recibos {
 
@@ -34,9 +39,17 @@ QString criterioFactura(const ClaveFactura& factura);
 std::int32_t NumFacturasReciboActivo(bool todas, const ClaveFacturacion& clave);
 std::int32_t NumFacturasPendientes(bool todas, const ClaveFacturacion& clave);
 
+// The receipt rows of the qualifying invoices, one per invoice in the file's
+// order (CONS_RECIBO_DETALLES-AGRUPADO): the run's, found through the run's
+// invoices, or every run's when todas.
+std::shared_ptr<platform::db::Recordset> LeeRecibos(bool todas, const ClaveFacturacion& clave);
+
 // The qualifying invoices that give a receipt: those whose amount to collect
 // (their receipt lines less the amount on account, in cents) is above 0, as
 // the debit-record writers take them. -1 after the standard box of an error.
-std::int32_t NumRecibosACobrar(bool todas, const ClaveFacturacion& clave);
+// With `leidos` the rows read are left there, at their first row, for the
+// run's writer: the run's receipts are read once.
+std::int32_t NumRecibosACobrar(bool todas, const ClaveFacturacion& clave,
+                               std::shared_ptr<platform::db::Recordset>* leidos = nullptr);
 
 } // namespace invoices::Recibos

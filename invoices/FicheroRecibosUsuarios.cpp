@@ -18,6 +18,7 @@
 #include "platform/FileNames.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
+#include "platform/db/Recordset.h"
 
 namespace invoices::Recibos {
 
@@ -55,7 +56,9 @@ void sinRecibosACobrar(std::int32_t facturas)
                      mb::Exclamation, app::appTitle());
 }
 
-bool hayFacturas(const ClaveFacturacion& clave, bool todas)
+// The counts and the warning; a run's receipt rows are left in `recibos`
+// for its writer.
+bool hayFacturas(const ClaveFacturacion& clave, bool todas, std::shared_ptr<platform::db::Recordset>& recibos)
 {
     const std::int32_t facturas = NumFacturasReciboActivo(todas, clave);
     if (facturas == 0) {
@@ -63,10 +66,10 @@ bool hayFacturas(const ClaveFacturacion& clave, bool todas)
                                "incluirse en el fichero de remesa de recibos."));
         return false;
     }
-    const std::int32_t recibos = NumRecibosACobrar(todas, clave);
-    if (recibos < 0)
+    const std::int32_t aCobrar = NumRecibosACobrar(todas, clave, todas ? nullptr : &recibos);
+    if (aCobrar < 0)
         return false;
-    if (recibos == 0) {
+    if (aCobrar == 0) {
         sinRecibosACobrar(facturas);
         return false;
     }
@@ -129,7 +132,8 @@ bool escribeCabecera(FicheroRemesa& fichero, Carga carga, const QString& registr
 
 // The headers, the receipts and the totals, committed under the final name;
 // nothing under it (and 0 receipts) after the failing step's box.
-RecibosGrabados escribeFichero(bool todas, const ClaveFacturacion& clave, const QString& fechaCargo, FicheroRemesa& fichero)
+RecibosGrabados escribeFichero(bool todas, const ClaveFacturacion& clave, const std::shared_ptr<platform::db::Recordset>& recibos,
+                               const QString& fechaCargo, FicheroRemesa& fichero)
 {
     platform::WaitCursor cursor;
     const auto falla = [&](const QString& texto, int icono) {
@@ -151,7 +155,7 @@ RecibosGrabados escribeFichero(bool todas, const ClaveFacturacion& clave, const 
 
     RecibosGrabados grabados =
         todas ? GrabaRecibosAgrupados(clave.COD_EMPRESA, clave.COD_CTO, clave.ANYO_FACT, clave.NUM_FACT, fichero, false)
-              : GrabaRecibosFacturacion(clave.COD_EMPRESA, clave.COD_CTO, clave.ANYO_FACT, clave.NUM_FACT, fichero, false);
+              : GrabaRecibosFacturacion(recibos, fichero, false);
     if (grabados.recibos == 0 || !fichero.commit())
         return falla(QStringLiteral("Error al grabar los registros de los recibos.") + u'\r' + u'\r' +
                          QStringLiteral("No ha sido posible completar con éxito la operación.") + u'\r' +
@@ -197,7 +201,8 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
                                              todas ? QString() : clave.NUM_FACT,
                                              billing::DatosIlegibles::Operacion::Remesa))
             return;
-        if (!hayFacturas(clave, todas))
+        std::shared_ptr<platform::db::Recordset> recibos;
+        if (!hayFacturas(clave, todas, recibos))
             return;
         const QString periodo = todas ? QString() : ParteDelPeriodo(clave);
         const QString ruta = NombreFicheroRemesa(clave.COD_CTO + u'_' + G::ARCHIVO_PREFIJO, periodo + G::ARCHIVO_SUFIJO,
@@ -214,7 +219,7 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
             servicios.creaFichero ? servicios.creaFichero(ruta) : std::make_unique<FicheroRemesa>(ruta);
         if (!abre(*fichero))
             return;
-        const RecibosGrabados grabados = escribeFichero(todas, clave, fechaCargo, *fichero);
+        const RecibosGrabados grabados = escribeFichero(todas, clave, recibos, fechaCargo, *fichero);
         if (grabados.recibos == 0)
             return;
         if (servicios.muestraResumen)

@@ -1,46 +1,32 @@
 #include "invoices/GrabaRecibosFacturacion.h"
 
+#include "invoices/FacturasRemesa.h"
 #include "invoices/FicheroRemesa.h"
 #include "invoices/LecturaRecibos.h"
 
 #include "app/DataEnv.h"
-#include "app/LibraryObjects.h"
 
 #include "platform/ErrorReport.h"
 #include "platform/IgnoringErrors.h"
-#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "app/FBDatos.h"
 
+#include <functional>
 #include <vector>
 
 namespace invoices::Recibos {
 
 namespace {
 
-QString consultaRecibos(const QString& codEmpresa, const QString& codCto, const QString& anyoFact,
-                        const QString& numFact)
-{
-    const tarvolib::clsCSQL& csql = app::Objetos::clsCSQL();
-    return QStringLiteral("SELECT * FROM [CONS_RECIBO_DETALLES-AGRUPADO] WHERE ") + app::FBDatos::CriterioEmpresaContrato(codEmpresa, codCto, QStringLiteral("FACTURAS_PAGADORES")) +
-           QStringLiteral(" AND FACTURAS_PAGADORES.ANYO_FACTPAG = ") + csql.Conv_String(anyoFact) +
-           QStringLiteral(" AND FACTURAS_PAGADORES.NUM_FACT=") + csql.Conv_String(numFact);
-}
-
-} // namespace
-
-RecibosGrabados GrabaRecibosFacturacion(const QString& codEmpresa, const QString& codCto, const QString& anyoFact,
-                                        const QString& numFact, FicheroRemesa& fichero, bool conDomicilio)
+// Writes the receipts of the rows `lee` gives (read inside the error handling).
+RecibosGrabados graba(const std::function<std::shared_ptr<platform::db::Recordset>()>& lee, FicheroRemesa& fichero,
+                      bool conDomicilio)
 {
     RecibosGrabados grabados;
     ContadoresRemesa& contadores = grabados.contadores;
     QString identificacion;
     std::shared_ptr<platform::db::Recordset> rs;
     try {
-        platform::db::Connection& tarvo = app::DataEnv::TARVO();
-        if (tarvo.State() == platform::db::adStateClosed)
-            app::DataEnv::openTARVO();
-        rs = tarvo.Execute(consultaRecibos(codEmpresa, codCto, anyoFact, numFact));
+        rs = lee();
         const EmpresaRemesa& empresa = DatosEmpresaRemesa();
         std::vector<QString> registros;
         for (; !rs->isEOF(); rs->MoveNext()) {
@@ -108,6 +94,20 @@ RecibosGrabados GrabaRecibosFacturacion(const QString& codEmpresa, const QString
     if (grabados.recibos == 0)
         grabados.facturas.clear();
     return grabados;
+}
+
+} // namespace
+
+RecibosGrabados GrabaRecibosFacturacion(const QString& codEmpresa, const QString& codCto, const QString& anyoFact,
+                                        const QString& numFact, FicheroRemesa& fichero, bool conDomicilio)
+{
+    return graba([&] { return LeeRecibos(false, {codEmpresa, codCto, anyoFact, numFact}); }, fichero, conDomicilio);
+}
+
+RecibosGrabados GrabaRecibosFacturacion(const std::shared_ptr<platform::db::Recordset>& recibos, FicheroRemesa& fichero,
+                                        bool conDomicilio)
+{
+    return graba([&] { return recibos; }, fichero, conDomicilio);
 }
 
 } // namespace invoices::Recibos

@@ -13,13 +13,23 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace invoices {
 class FicheroRemesa;
+}
+
+namespace platform::db {
+class Recordset;
 }
 
 namespace invoices::Recibos {
 
 RecibosGrabados GrabaRecibosFacturacion(const QString& codEmpresa, const QString& codCto, const QString& anyoFact,
                                         const QString& numFact, FicheroRemesa& fichero, bool conDomicilio);
+// The same from the run's receipt rows as LeeRecibos read them, from their
+// current row; the rows are closed afterwards.
+RecibosGrabados GrabaRecibosFacturacion(const std::shared_ptr<platform::db::Recordset>& recibos, FicheroRemesa& fichero,
+                                        bool conDomicilio);
 
 } // namespace invoices::Recibos

@@ -502,7 +502,8 @@ SELECT
     U.CP_USU AS CP_PAG,
     B.TFACT_FACTPAG, B.NUMFACT_FACTPAG, B.LETRA_FACTPAG, B.NUMFACTUSU_FACTPAG
 FROM CONS_FACTURAS_PAGADOR_BASE_COMPLETA AS B
-INNER JOIN FACTURAS_PAGADORES_DETALLES AS D
+-- CROSS JOIN keeps this order: the lines are found through the invoices.
+CROSS JOIN FACTURAS_PAGADORES_DETALLES AS D
     ON D.COD_EMPRESA = B.COD_EMPRESA AND D.COD_CTO = B.COD_CTO AND D.TFACT_FACTPAG = B.TFACT_FACTPAG
    AND D.ANYO_FACTPAG = B.ANYO_FACTPAG AND D.NUMFACT_FACTPAG = B.NUMFACT_FACTPAG
    AND D.LETRA_FACTPAG = B.LETRA_FACTPAG AND D.NUMFACTUSU_FACTPAG = B.NUMFACTUSU_FACTPAG
@@ -514,10 +515,12 @@ WHERE B.ESTADO_FACTPAG IN ('EM', 'PR', 'VE')
   AND B.FORPAGO_FACTPAG = 'AC'
   AND B.ESTRECIBO_FACTPAG IN ('PE', 'D1', 'D2', 'D3')
   AND B.PROXREM_FACTPAG <> 0
--- Grouped by the invoice key as stored (BINARY; one invoice is one group
--- either way), with its run: a filter on these columns is then applied
--- before the sums, so another run's invoices are never added up (a text in
--- one of them cannot stop this run's remittance).
+-- One group per invoice. Grouped by the key compared byte for byte (an
+-- invoice's lines repeat its key exactly) and by the run, a condition on the
+-- company, contract, year or run reaches the invoices' WHERE, so SQLite
+-- reads only the run's invoices, through its index, and another run's
+-- invoices are never added up (a text in one of them cannot stop this run's
+-- remittance).
 GROUP BY B.COD_EMPRESA COLLATE BINARY, B.COD_CTO COLLATE BINARY, B.TFACT_FACTPAG COLLATE BINARY,
          B.ANYO_FACTPAG COLLATE BINARY, B.NUMFACT_FACTPAG COLLATE BINARY, B.LETRA_FACTPAG COLLATE BINARY,
          B.NUMFACTUSU_FACTPAG COLLATE BINARY, B.NUM_FACT COLLATE BINARY
