@@ -83,8 +83,7 @@ std::int32_t NumRecibosACobrar(bool todas, const ClaveFacturacion& clave, std::s
         const std::shared_ptr<platform::db::Recordset> rs = LeeRecibos(todas, clave);
         std::int32_t cuenta = 0;
         for (; !rs->isEOF(); rs->MoveNext()) {
-            const double neto = importe(*rs, QStringLiteral("IMP")) - importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG"));
-            if (neto > 0 && centimos(neto) > 0)
+            if (centimosNetos(importe(*rs, QStringLiteral("IMP")), importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG"))) > 0)
                 ++cuenta;
         }
         if (leidos) {
