@@ -546,8 +546,9 @@ TEST_F(frmMainTest, LoadPlacesTheWindowBacksUpAndFillsThePanelsBeforeOpeningTheC
         frmMain& main = openMain(false);
         EXPECT_EQ(main.pos(), QPoint(px(c.left), py(c.top)));
         EXPECT_EQ(main.isMaximized(), c.maximised);
-        if (!c.maximised)
+        if (!c.maximised) {
             EXPECT_EQ(main.frameGeometry().size(), QSize(px(c.width), py(c.height)));
+        }
         EXPECT_EQ(events(), std::vector<QString>{QStringLiteral("copia 1 automática, TARVO cerrada")});
         EXPECT_EQ(panelText("General"), QString());
         EXPECT_EQ(panelText("Empresa"), QStringLiteral("Empresa: SERVICIOS DEL NORTE, S.L."));
