@@ -190,12 +190,12 @@ protected:
     // An error of cmdClose_Click: the standard error box by default.
     virtual void closeFailed(const platform::VbError& error);
 
-    // The window (or its sub-window) was activated: handOverToDependent()
-    // by default. It runs once the activation is over.
+    // The window (or, inside the main window's area, its sub-window; not
+    // the main window) was activated: handOverToDependent() by default. It
+    // runs once the activation is over.
     virtual void windowActivated() { handOverToDependent(); }
     // From now on windowActivated() runs during the activation of the window
-    // itself, and a window inside the main window's area takes only its
-    // sub-window's activation for its own (not the main window's).
+    // itself.
     void activateAtOnce() { activateAtOnce_ = true; }
 
     void closeEvent(QCloseEvent* event) override;

@@ -475,7 +475,11 @@ TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
     const QString invoiceNumber = harness.control<platform::controls::BoundTextBox>(QStringLiteral("txtNUM_FACTPAG"))->Text();
     DataGrid& lineas = *harness.control<DataGrid>(QStringLiteral("grdDataGridDETALLES"));
     ASSERT_EQ(lineas.Recordset()->RecordCount(), 2);
-    const QPoint horaCell = lineas.visualRect(lineas.model()->index(1, 1)).center();
+    // A shown cell of the HORA row: the grid hides its first columns.
+    int shownColumn = 0;
+    while (lineas.isColumnHidden(shownColumn))
+        ++shownColumn;
+    const QPoint horaCell = lineas.visualRect(lineas.model()->index(1, shownColumn)).center();
     QTest::mouseClick(lineas.viewport(), Qt::LeftButton, {}, horaCell);
     QTest::mouseDClick(lineas.viewport(), Qt::LeftButton, {}, horaCell);
     QApplication::processEvents();
