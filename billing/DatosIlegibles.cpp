@@ -134,6 +134,7 @@ QString mensaje(const Ilegible& ilegible, Operacion operacion)
     case Operacion::Remesa: nada = QStringLiteral("No se ha generado ningún fichero de remesa."); break;
     case Operacion::Impresion: nada = QStringLiteral("No se ha impreso ninguna factura."); break;
     case Operacion::Exportacion: nada = QStringLiteral("No se ha generado ningún fichero de exportación."); break;
+    case Operacion::Resumen: nada = QStringLiteral("No se ha mostrado ningún resumen."); break;
     case Operacion::Totales: nada = QStringLiteral("Hasta entonces no se muestran los totales de la facturación."); break;
     }
     const QString inicio = operacion == Operacion::Totales

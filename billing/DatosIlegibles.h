@@ -35,9 +35,9 @@ std::optional<Ilegible> primero(const QString& empresa, const QString& contrato,
 std::optional<Ilegible> primeroDeFactura(const QString& empresa, const QString& contrato, const QString& anyo,
                                          const QString& numero, const QString& letra, const QString& numeroUsuario);
 
-// What is refused: the remittance, the printing, a spreadsheet export, the
-// run window's totals.
-enum class Operacion { Remesa, Impresion, Exportacion, Totales };
+// What is refused: the remittance, the printing, a spreadsheet export, a
+// summary of the contract's runs, the run window's totals.
+enum class Operacion { Remesa, Impresion, Exportacion, Resumen, Totales };
 
 // The refusal of the operation for that value.
 QString mensaje(const Ilegible& ilegible, Operacion operacion);

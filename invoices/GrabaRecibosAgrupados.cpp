@@ -42,10 +42,10 @@ std::vector<Pagador> pagadoresDistintos(platform::db::Recordset& rs)
     return pagadores;
 }
 
-QString requerido(const platform::Variant& valor)
+QString requerido(const platform::Variant& valor, const char* columna)
 {
     if (valor.isNull())
-        throw DatoNulo(QString());
+        throw DatoNulo(QString::fromLatin1(columna));
     return platform::CStr(valor);
 }
 
@@ -80,9 +80,9 @@ RecibosGrabados GrabaRecibosAgrupados(const QString& codEmpresa, const QString& 
         for (const Pagador& pagador : pagadores) {
             identificacion.clear();
             DatosIndividual individual;
-            individual.referencia = requerido(pagador.nif);
+            individual.referencia = requerido(pagador.nif, "NIF_PAG");
             identificacion = identificacionRecibo(individual.referencia, nullptr);
-            individual.titular = requerido(pagador.titular);
+            individual.titular = requerido(pagador.titular, "TITULARDOM");
             identificacion = identificacionRecibo(individual.referencia, &individual.titular);
 
             app::DataEnv::Open(kDetalles, {platform::Variant(codEmpresa), platform::Variant(codCto), pagador.nif});
@@ -108,9 +108,9 @@ RecibosGrabados GrabaRecibosAgrupados(const QString& codEmpresa, const QString& 
             if (!cabeEnCampoImporte(individual.centimos))
                 throw ImporteNoAdmitido();
 
-            individual.ccc = requerido(pagador.ccc);
+            individual.ccc = requerido(pagador.ccc, "CCC_PAG");
             individual.referenciaInterna = opcional(pagador.codCont);
-            const QString descripcion = requerido(pagador.descripcion);
+            const QString descripcion = requerido(pagador.descripcion, "DESCRIPCION_FACT");
             individual.primerConcepto = campoConcepto(descripcion, 1);
             sumaRecibo(siguiente, individual.centimos);
 
@@ -136,11 +136,14 @@ RecibosGrabados GrabaRecibosAgrupados(const QString& codEmpresa, const QString& 
     } catch (const ImporteNoAdmitido&) {
         MuestraErrorRecibo(prefijoErrorRecibo(identificacion) + textoImporteNoAdmitido());
     } catch (const std::exception& error) {
-        // A Null placed in a record is reported as the run time's own error.
-        const platform::VbError vb = dynamic_cast<const DatoNulo*>(&error)
-                                         ? platform::runtimeError(platform::vberr::InvalidUseOfNull)
-                                         : platform::asVbError(error);
-        MuestraErrorRecibo(QStringLiteral("Nº ") + QString::number(vb.number()) + u'\r' + vb.description());
+        // A Null placed in a record is reported as the run time's own error,
+        // naming the payer and the datum.
+        const auto* falta = dynamic_cast<const DatoNulo*>(&error);
+        const platform::VbError vb = falta ? platform::runtimeError(platform::vberr::InvalidUseOfNull)
+                                           : platform::asVbError(error);
+        MuestraErrorRecibo(prefijoErrorRecibo(identificacion) + QStringLiteral("Nº ") + QString::number(vb.number()) +
+                           u'\r' + vb.description() +
+                           (falta ? QStringLiteral(": falta el dato ") + nombreDelDato(falta->columna()) : QString()));
     }
     platform::ignoringErrors(platform::anyError, [&] {
         app::DataEnv::Close(kPagadores);

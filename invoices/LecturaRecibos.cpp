@@ -38,7 +38,7 @@ ClaveFactura claveFactura(const platform::db::Recordset& rs)
             textoOpcional(rs, QStringLiteral("NUMFACTUSU_FACTPAG"))};
 }
 
-QString textoDatoNulo(const platform::db::Recordset& rs, const DatoNulo& falta)
+QString nombreDelDato(const QString& columna)
 {
     static const std::pair<const char*, const char*> nombres[] = {
         {"NIF_PAG", "NIF del pagador"},
@@ -48,15 +48,19 @@ QString textoDatoNulo(const platform::db::Recordset& rs, const DatoNulo& falta)
         {"CONCEPTO_REC", "Concepto del recibo"},
         {"ACUENTADESC_FACTPAG", "Descripción del importe a cuenta"},
     };
-    QString nombre = falta.columna();
-    for (const auto& [columna, texto] : nombres) {
-        if (falta.columna() == QLatin1String(columna))
+    QString nombre = columna;
+    for (const auto& [clave, texto] : nombres) {
+        if (columna == QLatin1String(clave))
             nombre = QString::fromUtf8(texto);
     }
+    return u'"' + nombre + QStringLiteral("\" (") + columna + u')';
+}
+
+QString textoDatoNulo(const platform::db::Recordset& rs, const DatoNulo& falta)
+{
     return QStringLiteral("Revise la Factura Nº ") + textoOpcional(rs, QStringLiteral("NUMFACT_FACTPAG")) +
            QStringLiteral(" (Nº usuario ") + textoOpcional(rs, QStringLiteral("NUMFACTUSU_FACTPAG")) +
-           QStringLiteral("): falta el dato \"") + nombre + QStringLiteral("\" (") + falta.columna() +
-           QStringLiteral(").");
+           QStringLiteral("): falta el dato ") + nombreDelDato(falta.columna()) + u'.';
 }
 
 QString identificacionRecibo(const QString& nif, const QString* titular)

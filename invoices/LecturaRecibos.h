@@ -34,6 +34,10 @@ double importe(const platform::db::Recordset& rs, const QString& columna);
 // The invoice key of the current row.
 ClaveFactura claveFactura(const platform::db::Recordset& rs);
 
+// The datum of that column as the user knows it, with the column:
+// "\"Cuenta de cargo\" (CCC_PAG)".
+QString nombreDelDato(const QString& columna);
+
 // What to mend when the current row lacks that column: "Revise la Factura
 // Nº 00002 (Nº usuario 0000): falta el dato "Cuenta de cargo" (CCC_PAG).".
 QString textoDatoNulo(const platform::db::Recordset& rs, const DatoNulo& falta);

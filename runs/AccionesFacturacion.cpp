@@ -240,6 +240,10 @@ void Ejecuta(int accion, Ventana& v)
     switch (accion) {
     case Resumen:
     case ResumenEstados:
+        // The summaries add up every run of the contract.
+        if (billing::DatosIlegibles::rechaza(v.clave.empresa, v.clave.contrato, QString(), QString(),
+                                             billing::DatosIlegibles::Operacion::Resumen))
+            break;
         haz(v.muestraResumen, accion);
         break;
     case ActualizarEstadosFacturas: {

@@ -160,7 +160,8 @@ TEST_F(RecibosAgrupadosTest, ErrorsStopTheFile)
     } cases[] = {
         {"payer without account", QStringLiteral("UPDATE PAGADORES SET CCC_PAG = NULL WHERE NIF_PAG = '22222222J'"),
          QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '21000418450200051332' WHERE NIF_PAG = '22222222J'"),
-         QStringLiteral("Nº 94\rUso no válido de Null")},
+         QStringLiteral("Error al generar siguiente recibo: \rNIF: 22222222J - PAGADOR: MUÑOZ, MARÍA\r\r"
+                        "Nº 94\rUso no válido de Null: falta el dato \"Cuenta de cargo\" (CCC_PAG)")},
         {"payer's sum beyond the field",
          QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 60000000 WHERE COD_USU = 10003"),
          QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = CAST(NUMFACT_FACTPAG AS INTEGER) "

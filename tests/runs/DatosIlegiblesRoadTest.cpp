@@ -192,6 +192,7 @@ TEST_F(DatosIlegiblesRoadTest, EveryOutputOfTheRunRefusesEachKindOfBadValueByNam
         const QString noRemittance = refused + QStringLiteral("No se ha generado ningún fichero de remesa.");
         const QString noPrinting = refused + QStringLiteral("No se ha impreso ninguna factura.");
         const QString noExport = refused + QStringLiteral("No se ha generado ningún fichero de exportación.");
+        const QString noSummary = refused + QStringLiteral("No se ha mostrado ningún resumen.");
 
         // The remittance of the run and of the whole contract.
         for (bool wholeContract : {false, true}) {
@@ -207,7 +208,7 @@ TEST_F(DatosIlegiblesRoadTest, EveryOutputOfTheRunRefusesEachKindOfBadValueByNam
         remitsAsBefore(otherContract, true, QStringLiteral("C0201_20261105.PR1"));
 
         // The run window: opened, it names the invoice once in place of the
-        // totals; its printing and its two exports are refused.
+        // totals; its summaries, its printing and its two exports are refused.
         pruebas::InformesPrueba informes;
         harness.expect(QStringLiteral("No se pueden calcular los totales de la facturación: ") + named +
                            QStringLiteral(". Hasta entonces no se muestran los totales de la facturación."),
@@ -220,9 +221,9 @@ TEST_F(DatosIlegiblesRoadTest, EveryOutputOfTheRunRefusesEachKindOfBadValueByNam
         });
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->txtIMPTOT()->Text(), QString());
-        for (int action : {8, 9, 11, 12}) {
+        for (int action : {1, 2, 8, 9, 11, 12}) {
             SCOPED_TRACE(action);
-            harness.expect(action < 10 ? noPrinting : noExport, mb::Critical, kTitle, mb::OK);
+            harness.expect(action < 3 ? noSummary : action < 10 ? noPrinting : noExport, mb::Critical, kTitle, mb::OK);
             w->CmAccion()->setListIndex(action);
             w->CmdHacer()->click();
         }
