@@ -153,9 +153,9 @@ TEST_F(ResumenDesdeFacturacionTest, TheMonthlySummaryOfTheRunsContractAndYearWit
     choose(QStringLiteral("Facturación: Resumen"));
 
     ASSERT_TRUE(shown);
-    EXPECT_EQ(company, testsupport::kCompany);
-    EXPECT_EQ(contract, kSummed);
-    EXPECT_EQ(year, QStringLiteral("2012"));
+    EXPECT_EQ(company.toStdString(), testsupport::kCompany.toStdString());
+    EXPECT_EQ(contract.toStdString(), kSummed.toStdString());
+    EXPECT_EQ(year.toStdString(), "2012");
     ASSERT_EQ(rows, 1) << "one row: the contract's year";
     ASSERT_EQ(row.size(), 13u);
     for (int m = 0; m < 12; ++m) {
@@ -192,9 +192,9 @@ TEST_F(ResumenDesdeFacturacionTest, TheByStateSummaryListsTheRunsOfTheRunsYearOn
     choose(QStringLiteral("Facturación: Resumen por Estados"));
 
     ASSERT_TRUE(shown);
-    EXPECT_EQ(contract, kSummed);
-    EXPECT_EQ(year, QStringLiteral("2012"));
-    EXPECT_EQ(runs, QStringList({"C0001 2012 0001", "C0001 2012 0002", "C0001 2012 0003", "C0001 2012 0004"}));
+    EXPECT_EQ(contract.toStdString(), kSummed.toStdString());
+    EXPECT_EQ(year.toStdString(), "2012");
+    EXPECT_EQ(runs.join(u'|').toStdString(), "C0001 2012 0001|C0001 2012 0002|C0001 2012 0003|C0001 2012 0004");
     ASSERT_EQ(totals.size(), 4u);
     for (std::size_t i = 0; i < totals.size(); ++i)
         EXPECT_NEAR(totals[i], billed2012(std::array{1, 3, 6, 9}[i]), 1e-6);
