@@ -91,6 +91,11 @@ QString columnLetters(int column)
     return letters;
 }
 
+// Texts compared as a person reads them in a failure.
+std::string legible(const QString& text) { return text.toStdString(); }
+std::string legible(const QStringList& texts) { return texts.join(QStringLiteral(" | ")).toStdString(); }
+#define EXPECT_TEXT(actual, expected) EXPECT_EQ(legible(actual), legible(expected))
+
 QString euros(std::int64_t cents) { return mm::euros(cents) + QStringLiteral(" €"); }
 
 // The cell's value as cents when it is exactly a whole number of cents,
@@ -164,8 +169,8 @@ protected:
                 db.addUserConcept({.contract = c.codigo,
                                    .user = f.usuario,
                                    .conceptCode = QStringLiteral("L%1").arg(i, 2, 10, QLatin1Char('0')),
-                                   .units = f.lineas[i].second.toDouble(),
-                                   .ownPrice = f.lineas[i].first.toDouble()});
+                                   .units = static_cast<double>(mm::scaled(f.lineas[i].second, 2)) / 100,
+                                   .ownPrice = static_cast<double>(mm::scaled(f.lineas[i].first, 4)) / 10000});
         }
     }
 
@@ -205,7 +210,7 @@ protected:
             run += modelos[f.usuario].figures();
         }
         const QStringList summary = genera(c.codigo);
-        EXPECT_EQ(summary, QStringList({mm::euros(run.base), mm::euros(run.vat), mm::euros(run.total)}))
+        EXPECT_TEXT(summary, (QStringList{mm::euros(run.base), mm::euros(run.vat), mm::euros(run.total)}))
             << "the generation summary";
         for (const auto& [usuario, m] : modelos)
             if (m.onAccount != 0)
@@ -256,14 +261,14 @@ protected:
             }
             numeros[usuario] = texto(row, "Nº Factura");
             const mm::Figures f = it->second.figures();
-            EXPECT_EQ((QStringList{texto(row, "Importe"), texto(row, "IVA"), texto(row, "Total"), texto(row, "A_Pagar")}),
+            EXPECT_TEXT((QStringList{texto(row, "Importe"), texto(row, "IVA"), texto(row, "Total"), texto(row, "A_Pagar")}),
                       (QStringList{euros(f.base), euros(f.vat), euros(f.total), euros(f.toPay)}))
                 << "the run window's row";
             if (f.onAccount != 0) {
-                EXPECT_EQ(texto(row, "A_Cuenta"), euros(f.onAccount));
+                EXPECT_TEXT(texto(row, "A_Cuenta"), euros(f.onAccount));
             }
         }
-        EXPECT_EQ((QStringList{w.txtSUBTOTAL()->Text(), w.txtIVA()->Text(), w.txtIMPTOT()->Text(), w.txtACUENTA()->Text(),
+        EXPECT_TEXT((QStringList{w.txtSUBTOTAL()->Text(), w.txtIVA()->Text(), w.txtIMPTOT()->Text(), w.txtACUENTA()->Text(),
                                w.txtAPAGAR()->Text()}),
                   (QStringList{euros(run.base), euros(run.vat), euros(run.total), euros(run.onAccount), euros(run.toPay)}))
             << "the run window's totals";
@@ -320,7 +325,7 @@ protected:
                 continue;
             }
             const mm::Figures f = it->second.figures();
-            EXPECT_EQ((QStringList{cellCents(cell("Importe")), cellCents(cell("IVA")), cellCents(cell("Total")),
+            EXPECT_TEXT((QStringList{cellCents(cell("Importe")), cellCents(cell("IVA")), cellCents(cell("Total")),
                                    cellCents(cell("A_Pagar"))}),
                       (QStringList{mm::euros(f.base), mm::euros(f.vat), mm::euros(f.total), mm::euros(f.toPay)}));
             sums += f;
@@ -375,7 +380,7 @@ protected:
                 }
                 const QString exact = mm::exactText(expected);
                 if (!exact.isEmpty())
-                    EXPECT_EQ(cell->value, exact) << column << row << " is the line's exact figure";
+                    EXPECT_TEXT(cell->value, exact) << column << row << " is the line's exact figure";
                 else
                     EXPECT_EQ(mm::cents(read), mm::cents(expected)) << column << row << ": " << cell->value.toStdString();
                 if (k < 2)
@@ -429,10 +434,10 @@ protected:
             auto* totales = harness.control<platform::controls::DataGrid>("grdDataGridTOTALES");
             auto* lineas = harness.control<platform::controls::DataGrid>("grdDataGridDETALLES");
             ASSERT_TRUE(totales && lineas);
-            EXPECT_EQ((QStringList{celda(*totales, 0, "Subtotal"), celda(*totales, 0, "IVA"),
+            EXPECT_TEXT((QStringList{celda(*totales, 0, "Subtotal"), celda(*totales, 0, "IVA"),
                                    celda(*totales, 0, "TOTAL FACT.")}),
                       (QStringList{euros(x.base), euros(x.vat), euros(x.total)}));
-            EXPECT_EQ(harness.control<platform::controls::BoundTextBox>("txtImpACobrar")->Text(), euros(x.toPay))
+            EXPECT_TEXT(harness.control<platform::controls::BoundTextBox>("txtImpACobrar")->Text(), euros(x.toPay))
                 << "amount to collect";
             ASSERT_EQ(lineas->model()->rowCount(), static_cast<int>(m.lines.size()));
             for (int row = 0; row < lineas->model()->rowCount(); ++row) {
@@ -442,7 +447,7 @@ protected:
                 const auto b = m.lineBase(l);
                 const auto v = m.lineVat(l);
                 const std::int64_t total = mm::cents({b.first * v.second + v.first * b.second, b.second * v.second});
-                EXPECT_EQ((QStringList{celda(*lineas, row, "Importe"), celda(*lineas, row, "IVA"),
+                EXPECT_TEXT((QStringList{celda(*lineas, row, "Importe"), celda(*lineas, row, "IVA"),
                                        celda(*lineas, row, "TOTAL")}),
                           (QStringList{euros(base), euros(vat), euros(total)}))
                     << "line " << row + 1;
@@ -483,21 +488,21 @@ protected:
         ASSERT_EQ(informes.mostrados().size(), 3u);
         for (const pruebas::Mostrado& facturas : informes.mostrados()) {
             SCOPED_TRACE(facturas.informe.toStdString() + " " + facturas.titulo.toStdString());
-            EXPECT_EQ(facturas.textos(QStringLiteral("Función1")), bases) << "printed base";
-            EXPECT_EQ(facturas.textos(QStringLiteral("Función2")), ivas) << "printed VAT";
-            EXPECT_EQ(facturas.textos(QStringLiteral("Función3")), totales) << "printed total";
-            EXPECT_EQ(facturas.textos(QStringLiteral("Texto5")), aPagar) << "printed amount to pay";
+            EXPECT_TEXT(facturas.textos(QStringLiteral("Función1")), bases) << "printed base";
+            EXPECT_TEXT(facturas.textos(QStringLiteral("Función2")), ivas) << "printed VAT";
+            EXPECT_TEXT(facturas.textos(QStringLiteral("Función3")), totales) << "printed total";
+            EXPECT_TEXT(facturas.textos(QStringLiteral("Texto5")), aPagar) << "printed amount to pay";
         }
-        EXPECT_EQ(informes.mostrados()[2].informe, QStringLiteral("DRFacturasPagador2"));
+        EXPECT_TEXT(informes.mostrados()[2].informe, QStringLiteral("DRFacturasPagador2"));
 
         accion(w, 9);
         ASSERT_EQ(informes.mostrados().size(), 4u);
         const pruebas::Mostrado& lista = informes.mostrados().back();
-        EXPECT_EQ(lista.informe, QStringLiteral("DRFacturasPagadorLista"));
-        EXPECT_EQ(lista.textos(QStringLiteral("Función5")), bases) << "the list's bases";
-        EXPECT_EQ(lista.textos(QStringLiteral("Función6")), ivas) << "the list's VAT";
-        EXPECT_EQ(lista.textos(QStringLiteral("Función7")), totales) << "the list's totals";
-        EXPECT_EQ((QStringList{lista.textos(QStringLiteral("Función1")).join(u'|'),
+        EXPECT_TEXT(lista.informe, QStringLiteral("DRFacturasPagadorLista"));
+        EXPECT_TEXT(lista.textos(QStringLiteral("Función5")), bases) << "the list's bases";
+        EXPECT_TEXT(lista.textos(QStringLiteral("Función6")), ivas) << "the list's VAT";
+        EXPECT_TEXT(lista.textos(QStringLiteral("Función7")), totales) << "the list's totals";
+        EXPECT_TEXT((QStringList{lista.textos(QStringLiteral("Función1")).join(u'|'),
                                lista.textos(QStringLiteral("Función2")).join(u'|'),
                                lista.textos(QStringLiteral("Función3")).join(u'|')}),
                   (QStringList{euros(run.base), euros(run.vat), euros(run.total)}))
@@ -525,8 +530,8 @@ protected:
             r.cmdClose()->click();
         });
         accion(w, 2);
-        EXPECT_EQ(mensual, (QStringList{euros(run.total), euros(run.total)})) << "the monthly summary";
-        EXPECT_EQ(estados, (QStringList{euros(run.total), euros(run.total)})) << "the summary by states";
+        EXPECT_TEXT(mensual, (QStringList{euros(run.total), euros(run.total)})) << "the monthly summary";
+        EXPECT_TEXT(estados, (QStringList{euros(run.total), euros(run.total)})) << "the summary by states";
     }
 
     // The run's Norma 19 file, and the contract's grouped one (a receipt per
@@ -536,9 +541,12 @@ protected:
     {
         SCOPED_TRACE(agrupada ? "grouped remittance" : "the run's remittance");
         const QString path = receipts.path() + u'/' + contrato +
-                             (agrupada ? QStringLiteral("_REC20120205.PR1") : QStringLiteral("_REC20120205_ENE2012.PR1"));
+                             (agrupada ? QStringLiteral("_20120205.PR1") : QStringLiteral("_20120205_ENE2012.PR1"));
         invoices::Recibos::ServiciosRemesa s;
-        s.pideFecha = [](const QString&, const QString&, platform::DateValue& preset) { return preset; };
+        // A Wednesday: the default, today, is a Sunday.
+        s.pideFecha = [](const QString&, const QString&, platform::DateValue&) {
+            return platform::DateValue(QDate(2012, 2, 8));
+        };
         std::int64_t summaryCents = -1;
         s.muestraResumen = [&](std::int32_t, std::int64_t cents) { summaryCents = cents; };
         harness.expect(QStringLiteral("La remesa de recibos será grabada en el siguiente fichero: \r\r") + path +
@@ -695,8 +703,8 @@ TEST_F(ImportesModeloTest, NamedCasesReadBackFromEveryOutput)
     billing::ImprimirFacturas(tipo, empresa, contrato, criterio, orden);
     ASSERT_EQ(informes.mostrados().size(), 1u);
     const pruebas::Mostrado& impresa = informes.mostrados().back();
-    EXPECT_EQ(impresa.informe, QStringLiteral("DRFacturasCliente"));
-    EXPECT_EQ((QStringList{impresa.textos(QStringLiteral("Función1")).join(u'|'),
+    EXPECT_TEXT(impresa.informe, QStringLiteral("DRFacturasCliente"));
+    EXPECT_TEXT((QStringList{impresa.textos(QStringLiteral("Función1")).join(u'|'),
                            impresa.textos(QStringLiteral("Función2")).join(u'|'),
                            impresa.textos(QStringLiteral("Función3")).join(u'|')}),
               (QStringList{euros(f.base), euros(f.vat), euros(f.total)}))
