@@ -11,7 +11,9 @@
 
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
+#include "platform/ExactDecimal.h"
 #include "platform/Format.h"
+#include "platform/LineAmounts.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
 #include "platform/VbError.h"
@@ -32,29 +34,12 @@ const QString kModule = QStringLiteral("Facturacion");
 
 const platform::ErrorContext kErrorContext{platform::OwnerKind::Module, kModule};
 
-double checked(double value)
+// The line's price, units and the invoice's rate, as our money functions
+// take them, followed by the run's two flags.
+QString lineArguments(const QString& tablaFacturas, const QString& tablaDetalles)
 {
-    if (!std::isfinite(value))
-        throw platform::VbError(platform::vberr::Overflow);
-    return value;
-}
-
-double divided(double dividend, double divisor)
-{
-    if (divisor == 0.0)
-        throw platform::VbError(platform::vberr::DivisionByZero);
-    return checked(dividend / divisor);
-}
-
-QString lineAmount(const QString& tablaDetalles)
-{
-    return QStringLiteral("[") + tablaDetalles + QStringLiteral("].[PRECUNID_FACTPAGDET]*[") + tablaDetalles +
-           QStringLiteral("].[NUNID_FACTPAGDET]");
-}
-
-QString rateText(const QString& tablaFacturas)
-{
-    return QStringLiteral("[") + tablaFacturas + QStringLiteral("].[TIPOIVA_FACTPAG]/100");
+    return QStringLiteral("[") + tablaDetalles + QStringLiteral("].[PRECUNID_FACTPAGDET], [") + tablaDetalles +
+           QStringLiteral("].[NUNID_FACTPAGDET], [") + tablaFacturas + QStringLiteral("].[TIPOIVA_FACTPAG], ");
 }
 
 // The 32-bit value of a looked-up number, Null counting as 0.
@@ -407,23 +392,12 @@ bool CalculaTotalesFactura(double importe, bool exento, float tipoIva, bool ivaI
 {
     return platform::guarded(false, kErrorContext.closing(QStringLiteral("CalculaTotalesFactura")), app::appTitle(),
                              [&](bool& result) {
-        const double rate = tipoIva;
-        double b = 0;
-        double v = 0;
-        double t = 0;
-        if (exento) {
-            b = importe;
-            v = 0;
-            t = importe;
-        } else if (ivaIncluido) {
-            b = divided(importe, checked((100.0 + rate) / 100.0));
-            v = checked(rate * b / 100.0);
-            t = importe;
-        } else {
-            b = importe;
-            v = checked(rate * b / 100.0);
-            t = checked(importe + v);
-        }
+        const platform::LineAmounts amounts =
+            platform::amountSplit(platform::ExactDecimal::fromDouble(importe), platform::ExactDecimal::fromFloat(tipoIva),
+                                  exento, ivaIncluido);
+        const double b = amounts.base.toDouble();
+        const double v = amounts.vat.toDouble();
+        const double t = amounts.total().toDouble();
         base = b;
         iva = v;
         total = t;
@@ -441,9 +415,12 @@ bool AcumulaTotalesFactura(double importe, bool exento, float tipoIva, bool ivaI
         double total = 0;
         if (!CalculaTotalesFactura(importe, exento, tipoIva, ivaIncluido, base, iva, total))
             return;
-        const double b = checked(sumaBase + base);
-        const double v = checked(sumaIva + iva);
-        const double t = checked(sumaTotal + total);
+        const auto added = [](double sum, double value) {
+            return (platform::ExactDecimal::fromDouble(sum) + platform::ExactDecimal::fromDouble(value)).toDouble();
+        };
+        const double b = added(sumaBase, base);
+        const double v = added(sumaIva, iva);
+        const double t = added(sumaTotal, total);
         sumaBase = b;
         sumaIva = v;
         sumaTotal = t;
@@ -464,21 +441,11 @@ QString GeneraSQLTotalesDetallesFactura(std::int16_t exento, std::int16_t ivaInc
 {
     return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("GeneraSQLTotalesDetallesFactura")),
                              app::appTitle(), [&](QString& result) {
-        const QString a = lineAmount(tablaDetalles);
-        const QString r = rateText(tablaFacturas);
-        if (exento != 0) {
-            // An exempt run charges no VAT.
-            result = QStringLiteral("(") + a + QStringLiteral(") AS IMPORTE, ") + QStringLiteral("0 AS IVA, ") +
-                     QStringLiteral("(") + a + QStringLiteral(") AS TOTAL ");
-        } else if (ivaIncluido != 0) {
-            result = QStringLiteral("(") + a + QStringLiteral("/(1+") + r + QStringLiteral(")) AS IMPORTE, ") +
-                     QStringLiteral("(") + a + QStringLiteral("/(1+") + r + QStringLiteral(")*") + r +
-                     QStringLiteral(") AS IVA, ") + QStringLiteral("(") + a + QStringLiteral(") AS TOTAL ");
-        } else {
-            result = QStringLiteral("(") + a + QStringLiteral(") AS IMPORTE, ") + QStringLiteral("((") + a +
-                     QStringLiteral(")*") + r + QStringLiteral(") AS IVA, ") + QStringLiteral("((") + a +
-                     QStringLiteral(")+(") + a + QStringLiteral(")*") + r + QStringLiteral(") AS TOTAL ");
-        }
+        const QString arguments = lineArguments(tablaFacturas, tablaDetalles) +
+                                  (exento != 0 ? QStringLiteral("-1, ") : QStringLiteral("0, ")) +
+                                  (ivaIncluido != 0 ? QStringLiteral("-1)") : QStringLiteral("0)"));
+        result = QStringLiteral("LineBase(") + arguments + QStringLiteral(" AS IMPORTE, LineVat(") + arguments +
+                 QStringLiteral(" AS IVA, LineTotal(") + arguments + QStringLiteral(" AS TOTAL ");
     });
 }
 
@@ -487,35 +454,22 @@ QString GeneraSQLTotalesDetallesFacturaPorSQL(const QString& tablaFacturacion, c
 {
     return platform::guarded(QString(), kErrorContext.closing(QStringLiteral("GeneraSQLTotalesDetallesFacturaPorSQL")),
                              app::appTitle(), [&](QString& result) {
-        const QString k = tablaFacturacion;
-        const QString a = lineAmount(tablaDetalles);
-        const QString r = rateText(tablaFacturas);
-        // An exempt run first: amount as base and total, no VAT; then VAT
-        // included or added by the run's other flag.
-        const QString exempt = QStringLiteral("IIF([") + k + QStringLiteral("].[EXENTOIVA_FACT]=True, ");
-        const QString included = QStringLiteral("IIF([") + k + QStringLiteral("].[PRECIOIVAINC_FACT]=True, ");
-        // A line's value by the run's flags, summed when asked.
-        const auto value = [&](const QString& exemptExpr, const QString& includedExpr, const QString& addedExpr) {
-            const QString inner = exempt + exemptExpr + QStringLiteral(", ") + included + includedExpr +
-                                  QStringLiteral(", ") + addedExpr + QStringLiteral("))");
-            return suma ? QStringLiteral("Sum(") + inner + QStringLiteral(")") : inner;
-        };
-        const QString base = value(QStringLiteral("(") + a + QStringLiteral(")"),
-                                   QStringLiteral("(") + a + QStringLiteral("/(1+") + r + QStringLiteral("))"),
-                                   QStringLiteral("(") + a + QStringLiteral(")"));
-        const QString iva = value(QStringLiteral("0"),
-                                  QStringLiteral("(") + a + QStringLiteral("/(1+") + r + QStringLiteral(")*") + r +
-                                      QStringLiteral(")"),
-                                  QStringLiteral("((") + a + QStringLiteral(")*") + r + QStringLiteral(")"));
-        // Summed, an invoice's total is its base and its VAT, each rounded
-        // to cents, added: what it shows adds up.
-        const QString total = suma ? SQLTotalRedondeado(base, iva)
-                                   : value(QStringLiteral("(") + a + QStringLiteral(")"),
-                                           QStringLiteral("(") + a + QStringLiteral(")"),
-                                           QStringLiteral("((") + a + QStringLiteral(")+(") + a +
-                                               QStringLiteral(")*") + r + QStringLiteral(")"));
-        result = base + QStringLiteral(" AS IMPORTE, \r") + iva + QStringLiteral(" AS IVA, \r") + total +
-                 QStringLiteral(" AS TOTAL");
+        const QString arguments = lineArguments(tablaFacturas, tablaDetalles) + QStringLiteral("[") +
+                                  tablaFacturacion + QStringLiteral("].[EXENTOIVA_FACT], [") + tablaFacturacion +
+                                  QStringLiteral("].[PRECIOIVAINC_FACT])");
+        if (suma) {
+            // Each invoice's base and VAT: its lines' exact sums, each
+            // rounded once to cents; the total is the two added.
+            const QString base = QStringLiteral("SumLineBase(") + arguments;
+            const QString iva = QStringLiteral("SumLineVat(") + arguments;
+            result = base + QStringLiteral(" AS IMPORTE, \r") + iva + QStringLiteral(" AS IVA, \r") +
+                     QStringLiteral("RoundHalfAway(") + base + QStringLiteral("+") + iva +
+                     QStringLiteral(", 2) AS TOTAL");
+        } else {
+            result = QStringLiteral("LineBase(") + arguments + QStringLiteral(" AS IMPORTE, \r") +
+                     QStringLiteral("LineVat(") + arguments + QStringLiteral(" AS IVA, \r") +
+                     QStringLiteral("LineTotal(") + arguments + QStringLiteral(" AS TOTAL");
+        }
     });
 }
 

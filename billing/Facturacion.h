@@ -11,14 +11,16 @@ namespace billing {
 
 // --- Totals and VAT ----------------------------------------------------------
 // An amount split into base, VAT and total by the run's flags and the
-// invoice's rate in percent. Exempt is tested first (no VAT whatever the
-// rate); with VAT included the amount is the total; otherwise VAT is added.
-// Nothing is rounded. Errors (a division by zero when rate is -100 with VAT
-// included, an overflow) are reported and answer False.
+// invoice's rate in percent, in exact decimals on each value's shortest form
+// (platform/LineAmounts.h), each result the double nearest to the exact
+// value. Exempt is tested first (no VAT whatever the rate); with VAT
+// included the amount is the total; otherwise VAT is added. Nothing is
+// rounded. Errors (a division by zero when rate is -100 with VAT included,
+// an overflow) are reported and answer False.
 bool CalculaTotalesFactura(double importe, bool exento, float tipoIva, bool ivaIncluido,
                            double& base, double& iva, double& total);
-// Adds the computed base, VAT and total to the sums; on an error the sums
-// stay untouched and the answer is False.
+// Adds the computed base, VAT and total to the sums, exactly; on an error
+// the sums stay untouched and the answer is False.
 bool AcumulaTotalesFactura(double importe, bool exento, float tipoIva, bool ivaIncluido,
                            double& sumaBase, double& sumaIva, double& sumaTotal);
 
@@ -27,12 +29,15 @@ bool AcumulaTotalesFactura(double importe, bool exento, float tipoIva, bool ivaI
 QString SQLTotalRedondeado(const QString& base, const QString& iva);
 
 // Select-list text "… AS IMPORTE, … AS IVA, … AS TOTAL " for the lines of
-// an invoice, by the flags given (the same rule as CalculaTotalesFactura).
+// an invoice, by the flags given: our LineBase, LineVat and LineTotal of the
+// line's price and units and the invoice's rate (the same rule as
+// CalculaTotalesFactura).
 QString GeneraSQLTotalesDetallesFactura(std::int16_t exento, std::int16_t ivaIncluido,
                                         const QString& tablaFacturas, const QString& tablaDetalles);
 // The same per row, from the run table's own flags; with suma IMPORTE and IVA
-// are Sum(…) aggregates and TOTAL is the two sums, each rounded to cents,
-// added. The columns are separated by carriage returns.
+// are SumLineBase and SumLineVat (each invoice's exact sums, rounded once to
+// cents) and TOTAL is the two added. The columns are separated by carriage
+// returns.
 QString GeneraSQLTotalesDetallesFacturaPorSQL(const QString& tablaFacturacion, const QString& tablaFacturas,
                                               const QString& tablaDetalles, bool suma);
 

@@ -12,6 +12,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Format.h"
 #include "platform/ExactDecimal.h"
+#include "platform/LineAmounts.h"
 #include "platform/Money.h"
 #include "platform/Prompts.h"
 #include "platform/Rounding.h"
@@ -473,25 +474,34 @@ private:
             values[7] = Variant(conceptCode);
             values[8] = Variant(lineUser);
             values[9] = Variant(name);
-            values[10] = Variant(boundPrices_.of(price, bound4));
-            values[11] = Variant(boundUnits_.of(static_cast<double>(units), bound4));
+            const double storedPrice = boundPrices_.of(price, bound4);
+            const double storedUnits = boundUnits_.of(static_cast<double>(units), bound4);
+            values[10] = Variant(storedPrice);
+            values[11] = Variant(storedUnits);
             values[15] = Variant(order);
             values[16] = Variant(rates_.of(static_cast<double>(rate),
                                            [](double v) { return QString::number(v, 'g', 7).toDouble(); }));
             if (!execute(lineInsert(), values))
                 throw refusal(QStringLiteral("FACTURAS_PAGADORES_DETALLES"));
-            lineSum += amounts_.of(price * static_cast<double>(units), platform::ExactDecimal::fromDouble);
+            // What the invoice's views read back: the stored price and units.
+            lineSum += platform::ExactDecimal::fromDouble(storedPrice) * platform::ExactDecimal::fromDouble(storedUnits);
         }
 
-        double base = 0;
-        double iva = 0;
-        double total = 0;
-        if (!AcumulaTotalesFactura(lineSum.toDouble(), r_.EXENTOIVA_FACT, r_.TIVA_FACT, r_.PRECIOIVAINC_FACT, base, iva, total))
-            throw Interrupcion(platform::vberr::Overflow, platform::vbErrorDescription(platform::vberr::Overflow));
+        // The invoice's figures as it shows them: base and VAT each rounded
+        // once, the total the two added.
+        platform::LineAmounts amounts;
+        try {
+            amounts = platform::amountSplit(lineSum, platform::ExactDecimal::fromDouble(platform::CDbl(ivaFactura_)),
+                                            r_.EXENTOIVA_FACT, r_.PRECIOIVAINC_FACT);
+        } catch (const platform::VbError& error) {
+            throw Interrupcion(error.number(), error.description());
+        }
+        const platform::ExactDecimal base = amounts.base.rounded(2);
+        const platform::ExactDecimal iva = amounts.vat.rounded(2);
         ++summary_.facturas;
-        summary_.base += platform::ExactDecimal::fromDouble(base);
-        summary_.iva += platform::ExactDecimal::fromDouble(iva);
-        summary_.total += platform::ExactDecimal::fromDouble(total);
+        summary_.base += base;
+        summary_.iva += iva;
+        summary_.total += base + iva;
         advanceNumber();
     }
 
@@ -521,7 +531,6 @@ private:
     RecentResults<double> boundUnits_;
     RecentResults<double> boundOnAccount_;
     RecentResults<double> rates_;
-    RecentResults<platform::ExactDecimal> amounts_;
 
     ResultTable usersRows_;
     ResultTable conceptRows_;
@@ -637,10 +646,10 @@ QString TextoResumenGeneracion(const ResumenGeneracion& resumen)
     const auto cents = [&](const platform::ExactDecimal& sum) {
         return platform::Format(Variant(sum.rounded(2).toDouble()), pattern);
     };
+    // The sums of the invoices' own figures, so the three add up.
     const QString base = cents(resumen.base);
     const QString iva = cents(resumen.iva);
-    // The total from the base and the VAT as they show, so the three add up.
-    const QString total = cents(resumen.base.rounded(2) + resumen.iva.rounded(2));
+    const QString total = cents(resumen.total);
     const int width = static_cast<int>(total.size());
     const auto filler = [](int count) {
         if (count < 0)

@@ -31,7 +31,8 @@ namespace billing {
 // What a generation wrote, for its summary.
 struct ResumenGeneracion {
     std::int32_t facturas = 0;
-    // Each invoice's amounts added up exactly, rounded where shown.
+    // Each invoice's own figures (base and VAT rounded to cents, the total
+    // the two added), added up exactly.
     platform::ExactDecimal base;
     platform::ExactDecimal iva;
     platform::ExactDecimal total;

@@ -1,6 +1,7 @@
 #include "forms/ImportesLinea.h"
 
 #include "platform/Conversions.h"
+#include "platform/ExactDecimal.h"
 #include "platform/Format.h"
 #include "platform/ValueText.h"
 
@@ -29,7 +30,10 @@ QString importeLinea(const QString& units, const QString& price)
     if (!platform::IsNumeric(u) || !platform::IsNumeric(p) || units.trimmed().isEmpty()
         || price.trimmed().isEmpty())
         return euros(platform::Variant(0.0));
-    return euros(platform::Variant(platform::CDbl(u) * platform::CDbl(p)));
+    // Exactly, on the typed digits (7 x 4,50 is 31,50, not the binary 31.499…).
+    const platform::ExactDecimal amount =
+        platform::ExactDecimal::fromDouble(platform::CDbl(u)) * platform::ExactDecimal::fromDouble(platform::CDbl(p));
+    return euros(platform::Variant(amount.toDouble()));
 }
 
 } // namespace forms::importes

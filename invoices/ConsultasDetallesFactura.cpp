@@ -70,8 +70,12 @@ QString consultaTotalesFactura(const ClaveFacturaPagador& clave, bool exento, bo
 {
     const QString columnas = kColumnasClave.arg(QStringLiteral("TMP"), QStringLiteral("TMP"));
     return QStringLiteral("SELECT ") + columnas +
-           QStringLiteral(", Sum(TMP.NUNID_FACTPAGDET) AS SumaDeNUNID_FACTPAGDET, Sum(TMP.IMPORTE) AS SumaDeIMPORTE, "
-                          "Sum(TMP.IVA) AS SumaDeIVA, ") +
+           // The invoice's base and VAT: its lines' sums rounded once to
+           // cents (a line's value is exact to 17 digits, far finer than
+           // any half cent its sum could come near); the total the two added.
+           QStringLiteral(", Sum(TMP.NUNID_FACTPAGDET) AS SumaDeNUNID_FACTPAGDET, "
+                          "RoundHalfAway(Sum(TMP.IMPORTE), 2) AS SumaDeIMPORTE, "
+                          "RoundHalfAway(Sum(TMP.IVA), 2) AS SumaDeIVA, ") +
            billing::SQLTotalRedondeado(QStringLiteral("Sum(TMP.IMPORTE)"), QStringLiteral("Sum(TMP.IVA)")) +
            QStringLiteral(" AS SumaDeTOTAL FROM (") +
            consultaLineasFactura(clave, exento, ivaIncluido) + QStringLiteral(") AS TMP GROUP BY ") + columnas +

@@ -168,10 +168,13 @@ Section resumenFacturacion()
     s.add(rptBox(QStringLiteral("Forma6"), 2685, 3345, 3600, 945));
     s.add(rptLabel(QStringLiteral("Etiqueta14"), 2775, 3375, 2055, 255, QStringLiteral("Total (base imponible):"))
               .withFont(arial(9)));
-    s.add(sumaLineas(QStringLiteral("Función1"), 4920, 3375, 1275, 255, QStringLiteral("IMPORTE"), arial(9, true)));
+    // The run's totals add its invoices' own figures, so they add up.
+    s.add(sumaEuros(QStringLiteral("Función1"), 4920, 3375, 1275, 255, QStringLiteral("IMPORTE"), kFactura,
+                    arial(9, true)));
     s.add(rptLabel(QStringLiteral("Etiqueta15"), 2790, 3630, 1080, 255, QStringLiteral("Importe IVA")).withFont(arial(9)));
     s.add(rptField(QStringLiteral("txtTIPOIVA"), 3870, 3630, 465, 255, QStringLiteral("TIPOIVA")).withFont(arial(9)));
-    s.add(sumaLineas(QStringLiteral("Función2"), 4995, 3630, 1215, 270, QStringLiteral("IVA"), arial(9, true)));
+    s.add(sumaEuros(QStringLiteral("Función2"), 4995, 3630, 1215, 270, QStringLiteral("IVA"), kFactura,
+                    arial(9, true)));
     s.add(rptLine(QStringLiteral("Línea4"), 2685, 3915, 3600, 0));
     s.add(rptLabel(QStringLiteral("Etiqueta16"), 2760, 3960, 2115, 300, QStringLiteral("Total Facturación:"))
               .withFont(arial(11.25, true)));

@@ -76,8 +76,7 @@ std::int32_t NumRecibosACobrar(bool todas, const ClaveFacturacion& clave)
                           criterioFacturasDeLaRemesa(todas, clave));
         std::int32_t cuenta = 0;
         for (; !rs->isEOF(); rs->MoveNext()) {
-            const double neto = importe(*rs, QStringLiteral("IMP")) - importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG"));
-            if (neto > 0 && centimos(neto) > 0)
+            if (centimosNetos(importe(*rs, QStringLiteral("IMP")), importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG"))) > 0)
                 ++cuenta;
         }
         rs->Close();

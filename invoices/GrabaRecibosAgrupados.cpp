@@ -91,8 +91,8 @@ RecibosGrabados GrabaRecibosAgrupados(const QString& codEmpresa, const QString& 
             std::vector<ClaveFactura> claves;
             ContadoresRemesa siguiente = contadores;
             for (; !detalles.isEOF(); detalles.MoveNext()) {
-                const std::int64_t neto =
-                    centimos(importe(detalles, QStringLiteral("IMP")) - importe(detalles, QStringLiteral("ACUENTAIMP_FACTPAG")));
+                const std::int64_t neto = centimosNetos(importe(detalles, QStringLiteral("IMP")),
+                                                        importe(detalles, QStringLiteral("ACUENTAIMP_FACTPAG")));
                 // Covered by its down payment: nothing left to charge. A credit
                 // invoice lowers the payer's receipt.
                 if (neto == 0)

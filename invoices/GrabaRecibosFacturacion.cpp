@@ -46,9 +46,9 @@ RecibosGrabados GrabaRecibosFacturacion(const QString& codEmpresa, const QString
         for (; !rs->isEOF(); rs->MoveNext()) {
             const double bruto = importe(*rs, QStringLiteral("IMP"));
             const double aCuenta = importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG"));
-            const double neto = bruto - aCuenta;
-            // Nothing to charge, also once rounded to cents.
-            if (!(neto > 0) || centimos(neto) <= 0)
+            const std::int64_t neto = centimosNetos(bruto, aCuenta);
+            // Nothing to charge once rounded to cents.
+            if (neto <= 0)
                 continue;
             identificacion.clear();
             registros.clear();
@@ -59,7 +59,7 @@ RecibosGrabados GrabaRecibosFacturacion(const QString& codEmpresa, const QString
             individual.titular = textoRequerido(*rs, QStringLiteral("TITULARDOM"));
             identificacion = identificacionRecibo(individual.referencia, &individual.titular);
             individual.ccc = textoRequerido(*rs, QStringLiteral("CCC_PAG"));
-            individual.centimos = centimos(neto);
+            individual.centimos = neto;
             individual.referenciaInterna = textoOpcional(*rs, QStringLiteral("CODCONT_PAG"));
             const QString descripcion = textoRequerido(*rs, QStringLiteral("DESCRIPCION_FACT"));
             individual.primerConcepto = campoConcepto(descripcion, 1);

@@ -1,6 +1,7 @@
 #include "invoices/ImporteACobrar.h"
 
 #include "platform/Conversions.h"
+#include "platform/ExactDecimal.h"
 #include "platform/Format.h"
 
 namespace invoices {
@@ -18,7 +19,9 @@ QString importeACobrar(const std::optional<double>& total, double aCuenta)
 {
     if (!total)
         return QStringLiteral("0");
-    return platform::Format(platform::Variant(*total - aCuenta), QStringLiteral("#,##0.00 €"));
+    const platform::ExactDecimal resto =
+        platform::ExactDecimal::fromDouble(*total) - platform::ExactDecimal::fromDouble(aCuenta);
+    return platform::Format(platform::Variant(resto.rounded(2).toDouble()), QStringLiteral("#,##0.00 €"));
 }
 
 } // namespace invoices

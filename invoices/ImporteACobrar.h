@@ -14,8 +14,8 @@ namespace invoices {
 // or not a number.
 double importeACuenta(const platform::Variant& valor);
 
-// "0" when the invoice has no lines (no total); otherwise total - aCuenta
-// as "#,##0.00 €", negative with its sign, not rounded first.
+// "0" when the invoice has no lines (no total); otherwise total - aCuenta,
+// exactly, rounded once to cents, as "#,##0.00 €", negative with its sign.
 QString importeACobrar(const std::optional<double>& total, double aCuenta);
 
 } // namespace invoices

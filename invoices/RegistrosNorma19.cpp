@@ -3,6 +3,7 @@
 #include "app/LibraryObjects.h"
 
 #include "platform/ControlCharacters.h"
+#include "platform/ExactDecimal.h"
 #include "platform/Format.h"
 #include "platform/Rounding.h"
 #include "platform/StringFunctions.h"
@@ -41,6 +42,13 @@ std::int64_t centimos(double importe)
     if (!ok)
         throw platform::runtimeError(6);
     return valor;
+}
+
+std::int64_t centimosNetos(double bruto, double aCuenta)
+{
+    const platform::ExactDecimal neto =
+        platform::ExactDecimal::fromDouble(bruto) - platform::ExactDecimal::fromDouble(aCuenta);
+    return centimos(neto.rounded(2).toDouble());
 }
 
 bool cabeEnCampoImporte(std::int64_t valor) { return valor >= 0 && valor <= kMaximoCentimos; }

@@ -68,30 +68,49 @@ ExactDecimal ExactDecimal::fromDouble(double value)
 {
     if (!std::isfinite(value))
         throw runtimeError(6);
-    ExactDecimal result;
-    if (value == 0.0)
-        return result;
     // Shortest round trip, "d.ddddde±x".
     char buffer[40];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    const char* p = buffer;
+    return fromScientific(buffer, written.ptr);
+}
+
+ExactDecimal ExactDecimal::fromFloat(float value)
+{
+    if (!std::isfinite(value))
+        throw runtimeError(6);
+    char buffer[40];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    return fromScientific(buffer, written.ptr);
+}
+
+ExactDecimal ExactDecimal::fromInteger(long long value)
+{
+    ExactDecimal result;
+    result.coefficient_ = value;
+    result.normalize();
+    return result;
+}
+
+ExactDecimal ExactDecimal::fromScientific(const char* p, const char* end)
+{
+    ExactDecimal result;
     const bool negative = *p == '-';
     if (negative)
         ++p;
     Int coefficient = 0;
     int fraction = -1;
-    for (; p < written.ptr && *p != 'e'; ++p) {
+    for (; p < end && *p != 'e'; ++p) {
         if (*p == '.')
             continue;
         coefficient = coefficient * 10 + (*p - '0');
         ++fraction;
     }
     int exponent = 0;
-    if (p < written.ptr) {
+    if (p < end) {
         ++p;
         if (*p == '+')
             ++p;
-        std::from_chars(p, written.ptr, exponent);
+        std::from_chars(p, end, exponent);
     }
     result.coefficient_ = negative ? -coefficient : coefficient;
     result.exponent_ = exponent - fraction;
@@ -128,6 +147,53 @@ ExactDecimal ExactDecimal::operator-() const
 {
     ExactDecimal result = *this;
     result.coefficient_ = -coefficient_;
+    return result;
+}
+
+ExactDecimal& ExactDecimal::operator*=(const ExactDecimal& other)
+{
+    if (isZero() || other.isZero()) {
+        *this = ExactDecimal();
+        return *this;
+    }
+    // Drop the longer factor's last places until the product fits.
+    ExactDecimal a = *this;
+    ExactDecimal b = other;
+    while (digitCount(a.coefficient_) + digitCount(b.coefficient_) > kDigits) {
+        ExactDecimal& longer = digitCount(a.coefficient_) >= digitCount(b.coefficient_) ? a : b;
+        longer.coefficient_ = dividedRounded(longer.coefficient_, 1);
+        ++longer.exponent_;
+    }
+    coefficient_ = a.coefficient_ * b.coefficient_;
+    exponent_ = a.exponent_ + b.exponent_;
+    normalize();
+    return *this;
+}
+
+ExactDecimal operator/(const ExactDecimal& a, const ExactDecimal& b)
+{
+    if (b.isZero())
+        throw runtimeError(11);
+    ExactDecimal result;
+    if (a.isZero())
+        return result;
+    constexpr int kQuotientDigits = 34;
+    const Int divisor = magnitude(b.coefficient_);
+    Int remainder = magnitude(a.coefficient_);
+    Int quotient = remainder / divisor;
+    remainder %= divisor;
+    int exponent = a.exponent_ - b.exponent_;
+    // Long division, one digit at a time; the remainder stays below the
+    // divisor, so ten times it still fits.
+    while (remainder != 0 && digitCount(quotient) < kQuotientDigits) {
+        remainder *= 10;
+        quotient = quotient * 10 + remainder / divisor;
+        remainder %= divisor;
+        --exponent;
+    }
+    result.coefficient_ = a.isNegative() != b.isNegative() ? -quotient : quotient;
+    result.exponent_ = exponent;
+    result.normalize();
     return result;
 }
 

@@ -289,7 +289,7 @@ QString formatNumberSection(double value, QStringView section, bool& zero)
     const NumericLayout layout = layoutOf(section);
     const int decimals = static_cast<int>(layout.fraction.size());
 
-    detail::DecimalDigits number = detail::toDecimalDigits(std::fabs(value));
+    detail::DecimalDigits number = detail::toShortestDigits(std::fabs(value));
     number.negative = false;
     if (!number.isZero())
         number.point += 2 * layout.percents - 3 * layout.thousandsScale;

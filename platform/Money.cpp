@@ -19,7 +19,7 @@ Money Money::fromDouble(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) >= 922337203685477.0)
         throw runtimeError(6);
-    detail::DecimalDigits number = detail::toDecimalDigits(value);
+    detail::DecimalDigits number = detail::toShortestDigits(value);
     detail::roundDecimalDigits(number, 4);
     // digits × 10^(point + 4 - count) ten-thousandths; at most 19 digits fit.
     std::int64_t count = 0;

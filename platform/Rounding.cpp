@@ -8,17 +8,21 @@ namespace platform {
 
 namespace detail {
 
-DecimalDigits toDecimalDigits(double value)
+namespace {
+
+// `value` in scientific notation, "d.ddde±x", with `precision` digits after
+// the point, or the shortest that reads back when precision < 0.
+DecimalDigits decimalDigits(double value, int precision)
 {
     DecimalDigits result;
     if (!std::isfinite(value) || value == 0.0)
         return result;
     result.negative = value < 0;
 
-    // "d.dddddddddddddde±x": 15 significant digits, locale-independent.
     char buffer[40];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                       std::chars_format::scientific, 14);
+    const auto written = precision < 0
+        ? std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific)
+        : std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, precision);
     const char* end = written.ptr;
     const char* e = buffer;
     while (e < end && *e != 'e')
@@ -39,6 +43,12 @@ DecimalDigits toDecimalDigits(double value)
         result.digits.pop_back();
     return result;
 }
+
+} // namespace
+
+DecimalDigits toDecimalDigits(double value) { return decimalDigits(value, 14); }
+
+DecimalDigits toShortestDigits(double value) { return decimalDigits(value, -1); }
 
 void roundDecimalDigits(DecimalDigits& number, int decimals)
 {
@@ -79,7 +89,7 @@ QString roundedDigits(double value, int decimals)
 {
     if (decimals < 0)
         decimals = 0;
-    detail::DecimalDigits number = detail::toDecimalDigits(value);
+    detail::DecimalDigits number = detail::toShortestDigits(value);
     detail::roundDecimalDigits(number, decimals);
 
     const int intDigits = number.point > 0 ? number.point : 1;
@@ -105,7 +115,7 @@ double roundHalfAwayFromZero(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
-    detail::DecimalDigits number = detail::toDecimalDigits(value);
+    detail::DecimalDigits number = detail::toShortestDigits(value);
     detail::roundDecimalDigits(number, decimals);
     if (number.isZero())
         return 0.0;

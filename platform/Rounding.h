@@ -1,9 +1,11 @@
 #pragma once
 // Rounding as the run time does it.
 //
-// Money and Format round halves away from zero on the decimal digits of the
-// value written with 15 significant digits, so 2.675 (stored as
-// 2.67499999999999982236431605997495353221893310546875) still rounds to 2.68.
+// Money and Format round halves away from zero on the value's shortest
+// decimal form (the digits that read back as the same double, as
+// ExactDecimal reads it), so 2.675 (stored as
+// 2.67499999999999982236431605997495353221893310546875) still rounds to 2.68
+// and every rounding of one value agrees on the last digit.
 // The integer conversions (CInt, CLng, CByte) round halves to even instead.
 
 #include <QString>
@@ -46,8 +48,11 @@ struct DecimalDigits {
     }
 };
 
-// The value written with 15 significant digits (0 for non-finite values).
+// The value written with 15 significant digits (0 for non-finite values),
+// as CStr shows it.
 DecimalDigits toDecimalDigits(double value);
+// The value's shortest decimal form, what rounding reads.
+DecimalDigits toShortestDigits(double value);
 
 // Rounds to `decimals` places after the point, halves away from zero. A
 // number that rounds to zero loses its sign.

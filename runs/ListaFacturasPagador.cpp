@@ -93,7 +93,7 @@ QString consultaFacturasPagador(const QString& empresa, const QString& contrato,
                                                               QStringLiteral("FACTURAS_PAGADORES_DETALLES.")) +
         delRun + QStringLiteral(" GROUP BY ") + clave.join(QStringLiteral(", ")) + QStringLiteral(") AS L ON ") +
         union_.join(QStringLiteral(" AND "));
-    return QStringLiteral(" SELECT A.*, A.TOTAL - A.A_CUENTA AS A_PAGAR FROM (") +
+    return QStringLiteral(" SELECT A.*, RoundHalfAway(ExactDiff(A.TOTAL, A.A_CUENTA), 2) AS A_PAGAR FROM (") +
            QStringLiteral("SELECT FACTURAS_PAGADORES.COD_EMPRESA, FACTURAS_PAGADORES.COD_CTO, "
                           "FACTURAS_PAGADORES.ANYO_FACTPAG, FACTURAS_PAGADORES.NUMFACT_FACTPAG, "
                           "FACTURAS_PAGADORES.LETRA_FACTPAG, FACTURAS_PAGADORES.NUMFACTUSU_FACTPAG, "
@@ -174,28 +174,22 @@ TotalesFacturas sumaTotalesFacturas(db::Recordset* lista)
     if (!lista || lista->State() != db::adStateOpen)
         return t;
     const auto copia = lista->Clone();
-    // An invoice without a total (its VAT rate unreadable) adds its base to
-    // the base only.
-    platform::ExactDecimal importe, iva, aCuenta, importeConTotal, aCuentaConTotal;
+    // Each invoice's own figures, already in cents, added: every column
+    // adds up. An invoice without a total (its VAT rate unreadable) adds its
+    // base to the base only.
+    platform::ExactDecimal importe, iva, total, aCuenta, aPagar;
     if (copia->RecordCount() > 0) {
         copia->MoveFirst();
         while (!copia->isEOF()) {
-            const platform::ExactDecimal base = suma(*copia, QStringLiteral("IMPORTE"));
-            const platform::ExactDecimal cuenta = suma(*copia, QStringLiteral("A_Cuenta"));
-            importe += base;
+            importe += suma(*copia, QStringLiteral("IMPORTE"));
             iva += suma(*copia, QStringLiteral("IVA"));
-            aCuenta += cuenta;
-            if (!copia->value(QStringLiteral("TOTAL")).isNull()) {
-                importeConTotal += base;
-                aCuentaConTotal += cuenta;
-            }
+            total += suma(*copia, QStringLiteral("TOTAL"));
+            aCuenta += suma(*copia, QStringLiteral("A_Cuenta"));
+            aPagar += suma(*copia, QStringLiteral("A_PAGAR"));
             copia->MoveNext();
         }
     }
-    // As on each invoice: the total is the base and the VAT as they show.
-    const platform::ExactDecimal total = importeConTotal.rounded(2) + iva.rounded(2);
-    t = {importe.toDouble(), iva.toDouble(), total.toDouble(), aCuenta.toDouble(),
-         (total + -aCuentaConTotal).toDouble()};
+    t = {importe.toDouble(), iva.toDouble(), total.toDouble(), aCuenta.toDouble(), aPagar.toDouble()};
     copia->Close();
     return t;
 }

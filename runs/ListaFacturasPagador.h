@@ -33,9 +33,9 @@ struct TotalesFacturas {
     double aPagar = 0;
 };
 
-// Summed exactly on a clone of the list, so its position stays; Null counts
-// 0. The total is the base and VAT sums, each rounded to cents, added; to
-// pay is that total less the amounts on account. Zero for a missing or
+// The sums of the listed rows' own figures (each invoice's base, VAT,
+// total, amount on account and amount to pay), added exactly on a clone of
+// the list, so its position stays; Null counts 0. Zero for a missing or
 // closed list.
 TotalesFacturas sumaTotalesFacturas(platform::db::Recordset* lista);
 

@@ -13,8 +13,9 @@
 -- the invoice and receipt states and the payer are required matches; the
 -- run's month and the payer's municipality are not (the municipality is
 -- optional on the payer: PLAZA is then Null), so every qualifying invoice
--- gives its rows. The line amount is price x units when the run's prices
--- include VAT or the run is exempt, otherwise price x units x (1 + rate / 100).
+-- gives its rows. The line amount is the line's total (jet_linetotal): price
+-- x units when the run's prices include VAT or the run is exempt, otherwise
+-- with its VAT added.
 
 -- name: CONS_RECIBO_PAGADORES_AGRUPADO
 -- parameters: parCOD_EMPRESA, parCOD_CTO
@@ -27,9 +28,7 @@ SELECT
     PG.DOMICILIO_PAG,
     MU.NOMBRE_MUNICIPIO AS PLAZA,
     PG.CP_PAG, PG.CCC_PAG, F.DESCRIPCION_FACT,
-    jet_sum(CASE WHEN F.PRECIOIVAINC_FACT <> 0 OR F.EXENTOIVA_FACT <> 0
-                 THEN D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET
-             ELSE D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET * (1 + jet_div(P.TIPOIVA_FACTPAG, 100)) END) AS IMPTOT
+    jet_sum(jet_linetotal(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, P.TIPOIVA_FACTPAG, F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT)) AS IMPTOT
 FROM FACTURAS_PAGADORES AS P
 INNER JOIN FACTURACION AS F
     ON F.COD_EMPRESA = P.COD_EMPRESA AND F.COD_CTO = P.COD_CTO AND F.ANYO_FACT = P.ANYO_FACTPAG
@@ -90,16 +89,8 @@ SELECT
             CASE WHEN F.TIPONUMFACTUSUS_FACT <> 1 THEN jet_concat(P.LETRA_FACTPAG, P.NUMFACTUSU_FACTPAG)
                  ELSE '' END)), ' - '), M.NOMBRE_MESC), '/'), F.AÑOP_FACT) AS CONCEPTO_REC,
     -- As the invoice's total: base and VAT, each rounded to cents, added.
-    jet_roundhalfaway(jet_roundhalfaway(jet_sum(
-        CASE WHEN F.PRECIOIVAINC_FACT <> 0 AND F.EXENTOIVA_FACT = 0
-                 THEN jet_div(D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET, 1 + jet_div(P.TIPOIVA_FACTPAG, 100))
-             ELSE D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET END), 2)
-    + jet_roundhalfaway(jet_sum(
-        CASE WHEN F.EXENTOIVA_FACT <> 0 THEN 0
-             WHEN F.PRECIOIVAINC_FACT <> 0
-                 THEN jet_div(D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET, 1 + jet_div(P.TIPOIVA_FACTPAG, 100))
-                      * jet_div(P.TIPOIVA_FACTPAG, 100)
-             ELSE D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET * jet_div(P.TIPOIVA_FACTPAG, 100) END), 2), 2) AS IMP,
+    jet_roundhalfaway(jet_sumlinebase(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, P.TIPOIVA_FACTPAG, F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT)
+                      + jet_sumlinevat(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, P.TIPOIVA_FACTPAG, F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT), 2) AS IMP,
     P.ESTADO_FACTPAG, P.FORPAGO_FACTPAG, P.ESTRECIBO_FACTPAG, P.PROXREM_FACTPAG, D.NORECIBO_FACTPAGDET,
     P.TFACT_FACTPAG, P.ACUENTAIMP_FACTPAG
 FROM FACTURAS_PAGADORES AS P

@@ -10,7 +10,10 @@
 --   -1/0: "true" is tested as <> 0 and "false" as = 0. An IIf that gives a
 --   date column or Null is (SELECT column WHERE condition), so the view's
 --   column keeps the date type (FBAJAUSU).
--- * Percentages are divided with jet_div (always in floating point).
+-- * Percentages are divided with jet_div (always in floating point). No
+--   amount is multiplied or divided in SQL: line money comes from our own
+--   functions (jet_linebase, jet_linevat, jet_linetotal and the invoice sums
+--   jet_sumlinebase, jet_sumlinevat), which compute in exact decimals.
 -- * Computed names and numbers carry COLLATE JETTEXT, so that filters and
 --   ORDER BY on them compare as the stored text columns do.
 --
@@ -27,19 +30,21 @@
 --   number. Client invoices use the same rule without the per-user part.
 -- * PERIODOFACT: NOMBRE_MES + "/" + AÑOP_FACT for a monthly run
 --   (TPERFACT_FACT = 1), otherwise "AÑO -> " + AÑOP_FACT.
--- * Line amounts, with A = unit price x units and R = invoice rate / 100:
---   when the run's prices include VAT and it is not exempt, IMPORTE =
---   A / (1 + R), IVA = IMPORTE x R, TOTAL = A; otherwise IMPORTE = A, IVA =
---   A x R, TOTAL = A + A x R. PRECUNID_BASE is the unit price without VAT
---   (divided by 1 + R in the first case), so IMPORTE = PRECUNID_BASE x units.
---   An exempt run charges no VAT: R is 0 for it, whatever its rate.
---   Client-invoice lines use the run's rate TIVA_FACT.
+-- * Line amounts, with A = unit price x units and R = invoice rate / 100,
+--   exact and unrounded: when the run's prices include VAT and it is not
+--   exempt, IMPORTE = A / (1 + R), IVA = IMPORTE x R; otherwise IMPORTE = A,
+--   IVA = A x R; TOTAL = IMPORTE + IVA. PRECUNID_BASE is the unit price
+--   without VAT (divided by 1 + R in the first case). An exempt run charges
+--   no VAT, whatever its rate. Client-invoice lines use the run's rate
+--   TIVA_FACT.
 -- * Invoice amounts (IMPORTE, IVA of CONS_FACTURAS_PAGADOR_BASE_COMPLETA)
---   add up all lines of the invoice exactly, 0 for an invoice without lines;
---   its TOTAL is those two, each rounded to cents, added, so that base + VAT
---   = total as the invoice shows them. A receipt's IMP is made the same way
---   from its lines. A_PAGAR is that TOTAL less ACUENTAIMP_FACTPAG (a Null
---   amount on account counts 0).
+--   are the exact sums of the invoice's line bases and line VAT, each
+--   rounded once to cents (halves away from zero), 0 for an invoice without
+--   lines; its TOTAL is the two added, so that base + VAT = total as the
+--   invoice shows them (with VAT included and amounts of three decimals,
+--   1 x 1,005, the total is 0,83 + 0,17 = 1,00). A receipt's IMP is made the
+--   same way from its lines. A_PAGAR is that TOTAL less ACUENTAIMP_FACTPAG
+--   (a Null amount on account counts 0), exactly, rounded to cents.
 -- * TIPOIVA is the rate as printed ("7%", "4,5%"); TIPO_IVA is the run's rate
 --   as a number. TEXTOEXENTOIVA is the run's exemption text when the run is
 --   VAT-exempt, else Null.
@@ -145,9 +150,9 @@ FROM (
 -- invoice views; the remittance counters filter it.
 
 CREATE VIEW CONS_FACTURAS_PAGADOR_BASE_COMPLETA AS
--- The total is the base and the VAT, each rounded to cents, added (the
--- outer rounding gives the double nearest to the cents).
-SELECT X.*, jet_roundhalfaway(jet_roundhalfaway(X.IMPORTE, 2) + jet_roundhalfaway(X.IVA, 2), 2) AS TOTAL
+-- The total is the base and the VAT, already in cents, added (the rounding
+-- gives the double nearest to the cents).
+SELECT X.*, jet_roundhalfaway(X.IMPORTE + X.IVA, 2) AS TOTAL
 FROM (
     SELECT
         P.COD_EMPRESA, P.COD_CTO, P.TFACT_FACTPAG, P.ANYO_FACTPAG, P.NUMFACT_FACTPAG, P.LETRA_FACTPAG,
@@ -171,19 +176,14 @@ FROM (
                  ELSE '' END) COLLATE JETTEXT AS NUMFACTUR,
         CASE WHEN F.TPERFACT_FACT = 1 THEN jet_concat(jet_concat(M.NOMBRE_MES, '/'), F.AÑOP_FACT)
              ELSE jet_concat('AÑO -> ', F.AÑOP_FACT) END COLLATE JETTEXT AS PERIODOFACT,
-        (SELECT jet_total(
-             CASE WHEN F.PRECIOIVAINC_FACT <> 0 AND F.EXENTOIVA_FACT = 0
-                      THEN jet_div(D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET, 1 + jet_div(CASE WHEN F.EXENTOIVA_FACT <> 0 THEN 0 ELSE P.TIPOIVA_FACTPAG END, 100))
-                  ELSE D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET END)
+        (SELECT IFNULL(jet_sumlinebase(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, P.TIPOIVA_FACTPAG,
+                                       F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT), 0.0)
          FROM FACTURAS_PAGADORES_DETALLES AS D
          WHERE D.COD_EMPRESA = P.COD_EMPRESA AND D.COD_CTO = P.COD_CTO AND D.TFACT_FACTPAG = P.TFACT_FACTPAG
            AND D.ANYO_FACTPAG = P.ANYO_FACTPAG AND D.NUMFACT_FACTPAG = P.NUMFACT_FACTPAG
            AND D.LETRA_FACTPAG = P.LETRA_FACTPAG AND D.NUMFACTUSU_FACTPAG = P.NUMFACTUSU_FACTPAG) AS IMPORTE,
-        (SELECT jet_total(
-             CASE WHEN F.PRECIOIVAINC_FACT <> 0 AND F.EXENTOIVA_FACT = 0
-                      THEN jet_div(D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET, 1 + jet_div(CASE WHEN F.EXENTOIVA_FACT <> 0 THEN 0 ELSE P.TIPOIVA_FACTPAG END, 100))
-                           * jet_div(CASE WHEN F.EXENTOIVA_FACT <> 0 THEN 0 ELSE P.TIPOIVA_FACTPAG END, 100)
-                  ELSE D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET * jet_div(CASE WHEN F.EXENTOIVA_FACT <> 0 THEN 0 ELSE P.TIPOIVA_FACTPAG END, 100) END)
+        (SELECT IFNULL(jet_sumlinevat(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, P.TIPOIVA_FACTPAG,
+                                      F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT), 0.0)
          FROM FACTURAS_PAGADORES_DETALLES AS D
          WHERE D.COD_EMPRESA = P.COD_EMPRESA AND D.COD_CTO = P.COD_CTO AND D.TFACT_FACTPAG = P.TFACT_FACTPAG
            AND D.ANYO_FACTPAG = P.ANYO_FACTPAG AND D.NUMFACT_FACTPAG = P.NUMFACT_FACTPAG
@@ -222,7 +222,7 @@ SELECT
     FP.NOMBRE_FORPAGO,
     U.CCCPAG_USU AS CUENTA_PAG,
     B.FECVENC_FACTPAG, B.ACUENTAIMP_FACTPAG, B.ACUENTADESC_FACTPAG,
-    B.TOTAL - IFNULL(B.ACUENTAIMP_FACTPAG, 0) AS A_PAGAR
+    jet_roundhalfaway(jet_exactdiff(B.TOTAL, IFNULL(B.ACUENTAIMP_FACTPAG, 0)), 2) AS A_PAGAR
 FROM CONS_FACTURAS_PAGADOR_BASE_COMPLETA AS B
 LEFT JOIN CONS_INF_EMPRESA_ENCPIE AS E ON E.COD_EMPRESA = B.COD_EMPRESA
 LEFT JOIN CONTRATOS AS C ON C.COD_EMPRESA = B.COD_EMPRESA AND C.COD_CTO = B.COD_CTO
@@ -246,21 +246,11 @@ SELECT
              ELSE jet_concat(' ', U.APELLIDO2_USU) END), ', '), U.NOMBRE_USU) COLLATE JETTEXT AS USUARIO,
     P.NUM_FACT,
     D.NUNID_FACTPAGDET,
-    CASE WHEN F.PRECIOIVAINC_FACT <> 0 AND F.EXENTOIVA_FACT = 0
-             THEN jet_div(D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET, 1 + jet_div(CASE WHEN F.EXENTOIVA_FACT <> 0 THEN 0 ELSE P.TIPOIVA_FACTPAG END, 100))
-         ELSE D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET END AS IMPORTE,
-    CASE WHEN F.PRECIOIVAINC_FACT <> 0 AND F.EXENTOIVA_FACT = 0
-             THEN jet_div(D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET, 1 + jet_div(CASE WHEN F.EXENTOIVA_FACT <> 0 THEN 0 ELSE P.TIPOIVA_FACTPAG END, 100))
-                  * jet_div(CASE WHEN F.EXENTOIVA_FACT <> 0 THEN 0 ELSE P.TIPOIVA_FACTPAG END, 100)
-         ELSE D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET * jet_div(CASE WHEN F.EXENTOIVA_FACT <> 0 THEN 0 ELSE P.TIPOIVA_FACTPAG END, 100) END AS IVA,
-    CASE WHEN F.PRECIOIVAINC_FACT <> 0 AND F.EXENTOIVA_FACT = 0
-             THEN D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET
-         ELSE D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET
-              + D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET * jet_div(CASE WHEN F.EXENTOIVA_FACT <> 0 THEN 0 ELSE P.TIPOIVA_FACTPAG END, 100) END AS TOTAL,
+    jet_linebase(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, P.TIPOIVA_FACTPAG, F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT) AS IMPORTE,
+    jet_linevat(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, P.TIPOIVA_FACTPAG, F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT) AS IVA,
+    jet_linetotal(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, P.TIPOIVA_FACTPAG, F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT) AS TOTAL,
     D.COD_CONCEPTO, D.DESCRIPCION_FACTPAGDET,
-    CASE WHEN F.PRECIOIVAINC_FACT <> 0 AND F.EXENTOIVA_FACT = 0
-             THEN jet_div(D.PRECUNID_FACTPAGDET, 1 + jet_div(CASE WHEN F.EXENTOIVA_FACT <> 0 THEN 0 ELSE P.TIPOIVA_FACTPAG END, 100))
-         ELSE D.PRECUNID_FACTPAGDET END AS PRECUNID_BASE
+    jet_linebase(D.PRECUNID_FACTPAGDET, 1, P.TIPOIVA_FACTPAG, F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT) AS PRECUNID_BASE
 FROM FACTURAS_PAGADORES_DETALLES AS D
 INNER JOIN FACTURAS_PAGADORES AS P
     ON P.COD_EMPRESA = D.COD_EMPRESA AND P.COD_CTO = D.COD_CTO AND P.TFACT_FACTPAG = D.TFACT_FACTPAG
@@ -297,7 +287,8 @@ LEFT JOIN MESES AS M ON M.N_MES = F.MES_FACT
 ORDER BY F.COD_EMPRESA, F.COD_CTO, F.ANYO_FACT, F.NUM_FACT;
 
 -- ---------------------------------------------------------------------------
--- Payer invoices of a run (level 2 of the run's invoice list).
+-- Payer invoices of a run (level 2 of the run's invoice list), with their
+-- own figures for the run's totals.
 
 CREATE VIEW CONS_INF_FACTURACION_FACTURASPAGADOR AS
 SELECT
@@ -308,7 +299,8 @@ SELECT
              ELSE jet_concat(' ', PG.APELLIDO2_PAG) END), ', '), PG.NOMBRE_PAG) COLLATE JETTEXT AS PAGADOR,
     B.NIF_PAG,
     FP.NOMBRE_FORPAGO,
-    U.CCCPAG_USU AS CUENTA_PAG
+    U.CCCPAG_USU AS CUENTA_PAG,
+    B.IMPORTE, B.IVA, B.TOTAL
 FROM CONS_FACTURAS_PAGADOR_BASE_COMPLETA AS B
 LEFT JOIN PAGADORES AS PG ON PG.COD_EMPRESA = B.COD_EMPRESA AND PG.COD_CTO = B.COD_CTO AND PG.NIF_PAG = B.NIF_PAG
 LEFT JOIN FORMAPAGOS AS FP ON FP.COD_FORPAGO = B.FORPAGO_FACTPAG
@@ -376,21 +368,11 @@ SELECT
     L.COMEDOR_FACTCLIDET AS COMEDOR,
     L.TFACT_FACTCLI,
     L.NUNID_FACTCLIDET,
-    CASE WHEN F.PRECIOIVAINC_FACT <> 0 AND F.EXENTOIVA_FACT = 0
-             THEN jet_div(L.PRECUNID_FACTCLIDET * L.NUNID_FACTCLIDET, 1 + jet_div(CASE WHEN F.EXENTOIVA_FACT <> 0 THEN 0 ELSE F.TIVA_FACT END, 100))
-         ELSE L.PRECUNID_FACTCLIDET * L.NUNID_FACTCLIDET END AS IMPORTE,
-    CASE WHEN F.PRECIOIVAINC_FACT <> 0 AND F.EXENTOIVA_FACT = 0
-             THEN jet_div(L.PRECUNID_FACTCLIDET * L.NUNID_FACTCLIDET, 1 + jet_div(CASE WHEN F.EXENTOIVA_FACT <> 0 THEN 0 ELSE F.TIVA_FACT END, 100))
-                  * jet_div(CASE WHEN F.EXENTOIVA_FACT <> 0 THEN 0 ELSE F.TIVA_FACT END, 100)
-         ELSE L.PRECUNID_FACTCLIDET * L.NUNID_FACTCLIDET * jet_div(CASE WHEN F.EXENTOIVA_FACT <> 0 THEN 0 ELSE F.TIVA_FACT END, 100) END AS IVA,
-    CASE WHEN F.PRECIOIVAINC_FACT <> 0 AND F.EXENTOIVA_FACT = 0
-             THEN L.PRECUNID_FACTCLIDET * L.NUNID_FACTCLIDET
-         ELSE L.PRECUNID_FACTCLIDET * L.NUNID_FACTCLIDET
-              + L.PRECUNID_FACTCLIDET * L.NUNID_FACTCLIDET * jet_div(CASE WHEN F.EXENTOIVA_FACT <> 0 THEN 0 ELSE F.TIVA_FACT END, 100) END AS TOTAL,
+    jet_linebase(L.PRECUNID_FACTCLIDET, L.NUNID_FACTCLIDET, F.TIVA_FACT, F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT) AS IMPORTE,
+    jet_linevat(L.PRECUNID_FACTCLIDET, L.NUNID_FACTCLIDET, F.TIVA_FACT, F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT) AS IVA,
+    jet_linetotal(L.PRECUNID_FACTCLIDET, L.NUNID_FACTCLIDET, F.TIVA_FACT, F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT) AS TOTAL,
     L.COD_CONCEPTO, L.DESCRIPCION_FACTCLIDET,
-    CASE WHEN F.PRECIOIVAINC_FACT <> 0 AND F.EXENTOIVA_FACT = 0
-             THEN jet_div(L.PRECUNID_FACTCLIDET, 1 + jet_div(CASE WHEN F.EXENTOIVA_FACT <> 0 THEN 0 ELSE F.TIVA_FACT END, 100))
-         ELSE L.PRECUNID_FACTCLIDET END AS PRECUNID_BASE
+    jet_linebase(L.PRECUNID_FACTCLIDET, 1, F.TIVA_FACT, F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT) AS PRECUNID_BASE
 FROM FACTURAS_CLIENTES_DETALLES AS L
 INNER JOIN FACTURAS_CLIENTES AS FC
     ON FC.COD_EMPRESA = L.COD_EMPRESA AND FC.COD_CTO = L.COD_CTO AND FC.TFACT_FACTCLI = L.TFACT_FACTCLI
@@ -440,17 +422,10 @@ SELECT
     D.DESCRIPCION_FACTPAGDET AS CONCEPTO,
     jet_concat(jet_concat(jet_concat(jet_concat(PG.NOMBRE_PAG, ' '), PG.APELLIDO1_PAG), ' '), PG.APELLIDO2_PAG)
         AS CLIENTE,
-    CASE WHEN B.PRECIOIVAINC_FACT <> 0 AND B.EXENTOIVA_FACT = 0
-             THEN jet_div(D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET, 1 + jet_div(CASE WHEN B.EXENTOIVA_FACT <> 0 THEN 0 ELSE B.TIPOIVA_FACTPAG END, 100))
-         ELSE D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET END AS IMPORTE,
-    CASE WHEN B.PRECIOIVAINC_FACT <> 0 AND B.EXENTOIVA_FACT = 0
-             THEN jet_div(jet_div(D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET,
-                                  1 + jet_div(CASE WHEN B.EXENTOIVA_FACT <> 0 THEN 0 ELSE B.TIPOIVA_FACTPAG END, 100)) * CASE WHEN B.EXENTOIVA_FACT <> 0 THEN 0 ELSE B.TIPOIVA_FACTPAG END, 100)
-         ELSE jet_div(D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET * CASE WHEN B.EXENTOIVA_FACT <> 0 THEN 0 ELSE B.TIPOIVA_FACTPAG END, 100) END AS IVE,
+    jet_linebase(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, B.TIPOIVA_FACTPAG, B.EXENTOIVA_FACT, B.PRECIOIVAINC_FACT) AS IMPORTE,
+    jet_linevat(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, B.TIPOIVA_FACTPAG, B.EXENTOIVA_FACT, B.PRECIOIVAINC_FACT) AS IVE,
     T.Lit_Iva AS TIPO_IVE,
-    CASE WHEN B.PRECIOIVAINC_FACT <> 0 AND B.EXENTOIVA_FACT = 0
-             THEN D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET
-         ELSE D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET * (1 + jet_div(CASE WHEN B.EXENTOIVA_FACT <> 0 THEN 0 ELSE B.TIPOIVA_FACTPAG END, 100)) END AS TOTAL,
+    jet_linetotal(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, B.TIPOIVA_FACTPAG, B.EXENTOIVA_FACT, B.PRECIOIVAINC_FACT) AS TOTAL,
     B.FECCOBR_FACTPAG AS "DATA COBRO",
     CASE WHEN FP.GRECIBO_FORPAGO <> 0 THEN 'BANCO' ELSE 'CAIXA' END AS COBRO_POR,
     B.COD_CTO AS PROXECTO,
@@ -477,16 +452,8 @@ SELECT
     B.COD_EMPRESA, B.COD_CTO, B.ANYO_FACTPAG, B.NUM_FACT,
     -- As the invoice's total: base and VAT of the receipt's lines, each
     -- rounded to cents, added.
-    jet_roundhalfaway(jet_roundhalfaway(jet_sum(
-        CASE WHEN B.PRECIOIVAINC_FACT <> 0 AND B.EXENTOIVA_FACT = 0
-                 THEN jet_div(D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET, 1 + jet_div(B.TIPOIVA_FACTPAG, 100))
-             ELSE D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET END), 2)
-    + jet_roundhalfaway(jet_sum(
-        CASE WHEN B.EXENTOIVA_FACT <> 0 THEN 0
-             WHEN B.PRECIOIVAINC_FACT <> 0
-                 THEN jet_div(D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET, 1 + jet_div(B.TIPOIVA_FACTPAG, 100))
-                      * jet_div(B.TIPOIVA_FACTPAG, 100)
-             ELSE D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET * jet_div(B.TIPOIVA_FACTPAG, 100) END), 2), 2) AS IMP,
+    jet_roundhalfaway(jet_sumlinebase(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, B.TIPOIVA_FACTPAG, B.EXENTOIVA_FACT, B.PRECIOIVAINC_FACT)
+                      + jet_sumlinevat(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, B.TIPOIVA_FACTPAG, B.EXENTOIVA_FACT, B.PRECIOIVAINC_FACT), 2) AS IMP,
     B.ACUENTAIMP_FACTPAG, B.ACUENTADESC_FACTPAG,
     B.NIF_PAG,
     jet_concat(jet_concat(jet_concat(PG.APELLIDO1_PAG,
@@ -541,7 +508,7 @@ SELECT
     U.ACUENTADESC_USU,
     COUNT(UC.COD_CONCEPTO) AS CuentaDeCOD_CONCEPTO,
     jet_sum(UC.NUNID_CONCEPTOUSU) AS SumaDeNUNID_CONCEPTOUSU,
-    jet_sum(UC.NUNID_CONCEPTOUSU * CO.PRECIO_CONCEPTO) AS IMPORTE,
+    jet_sum(jet_lineamount(CO.PRECIO_CONCEPTO, UC.NUNID_CONCEPTOUSU)) AS IMPORTE,
     U.EST_USU, U.FBAJA_USU
 FROM USUARIOS AS U
 INNER JOIN PAGADORES AS PG ON PG.COD_EMPRESA = U.COD_EMPRESA AND PG.COD_CTO = U.COD_CTO AND PG.NIF_PAG = U.NIF_PAG
@@ -613,7 +580,7 @@ SELECT
     U.ACUENTADESC_USU,
     COUNT(UC.COD_CONCEPTO) AS CuentaDeCOD_CONCEPTO,
     jet_sum(UC.NUNID_CONCEPTOUSU) AS SumaDeNUNID_CONCEPTOUSU,
-    jet_sum(UC.NUNID_CONCEPTOUSU * CO.PRECIO_CONCEPTO) AS IMP_TOTAL
+    jet_sum(jet_lineamount(CO.PRECIO_CONCEPTO, UC.NUNID_CONCEPTOUSU)) AS IMP_TOTAL
 FROM USUARIOS AS U
 LEFT JOIN USUARIOS_MOTIVOSBAJA AS MB
     ON MB.COD_EMPRESA = U.COD_EMPRESA AND MB.COD_CTO = U.COD_CTO AND MB.COD_MOTBAJA = U.COD_MOTBAJA

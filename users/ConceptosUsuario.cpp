@@ -1,6 +1,7 @@
 #include "users/ConceptosUsuario.h"
 
 #include "app/LibraryObjects.h"
+#include "platform/ExactDecimal.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
 #include "platform/db/Connection.h"
@@ -36,7 +37,7 @@ QString consultaConceptosUsuario(const QString& company, const QString& contract
                "CONCEPTOS.NOMBRE_CONCEPTO,USUARIOS_CONCEPTOS.FECHAINI_CONCEPTOUSU, "
                "USUARIOS_CONCEPTOS.FECHAFIN_CONCEPTOUSU, USUARIOS_CONCEPTOS.NUNID_CONCEPTOUSU, "
                "IIf(ESPREUSU_CONCEPTOUSU=True,USUARIOS_CONCEPTOS.PRECIO_CONCEPTOUSU,CONCEPTOS.PRECIO_CONCEPTO) AS "
-               "PRECIO, [PRECIO]*[NUNID_CONCEPTOUSU] AS TOTAL_CONCEPTO, USUARIOS_CONCEPTOS.ESPREUSU_CONCEPTOUSU")
+               "PRECIO, LineAmount([PRECIO], [NUNID_CONCEPTOUSU]) AS TOTAL_CONCEPTO, USUARIOS_CONCEPTOS.ESPREUSU_CONCEPTOUSU")
            + kUnion + QStringLiteral(" WHERE ") + app::FBDatos::CriterioEmpresaContrato(company, contract, QStringLiteral("USUARIOS_CONCEPTOS"))
            + QStringLiteral(" AND USUARIOS_CONCEPTOS.COD_USU=") + QString::number(user) + kOrden;
 }
@@ -52,7 +53,7 @@ QString consultaVentanaConceptos(const QString& filter)
     return QStringLiteral(
                "SELECT USUARIOS_CONCEPTOS.*, CONCEPTOS.NOMBRE_CONCEPTO, CONCEPTOS.DESCRIPCION_CONCEPTO, "
                "IIf([ESPREUSU_CONCEPTOUSU]=True,[PRECIO_CONCEPTOUSU],[PRECIO_CONCEPTO]) AS PRECIO, "
-               "[PRECIO]*[NUNID_CONCEPTOUSU] AS TOTAL_CONCEPTO")
+               "LineAmount([PRECIO], [NUNID_CONCEPTOUSU]) AS TOTAL_CONCEPTO")
            + kUnion + filter + kOrden;
 }
 
@@ -67,22 +68,23 @@ double sumaTotalConceptos(const std::shared_ptr<db::Recordset>& rs)
 {
     if (!rs || rs->State() != db::adStateOpen || rs->RecordCount() == 0)
         return 0;
-    double total = 0;
+    platform::ExactDecimal total;
     const auto copy = rs->Clone();
     for (copy->MoveFirst(); !copy->isEOF(); copy->MoveNext()) {
         const Variant amount = copy->value(QStringLiteral("TOTAL_CONCEPTO"));
         if (esNumero(amount))
-            total += platform::CDbl(amount);
+            total += platform::ExactDecimal::fromDouble(platform::CDbl(amount));
     }
     copy->Close();
-    return total;
+    return total.toDouble();
 }
 
 double totalACobrar(double total, const Variant& aCuenta)
 {
     if (!esNumero(aCuenta))
         return total;
-    return total - platform::CDbl(aCuenta);
+    return (platform::ExactDecimal::fromDouble(total) - platform::ExactDecimal::fromDouble(platform::CDbl(aCuenta)))
+        .toDouble();
 }
 
 QString euros(double amount)

@@ -10,6 +10,7 @@
 #include "platform/VbError.h"
 #include "platform/db/JetCollation.h"
 #include "platform/db/JetLike.h"
+#include "platform/db/MoneyFunctions.h"
 #include "platform/db/StorageFormat.h"
 
 #include <memory>
@@ -633,6 +634,7 @@ void registerJetExtensions(sqlite3* db)
     sqlite3_create_function_v2(db, "jet_last", 1, kPure, nullptr, nullptr, &lastStep, &keptFinal, nullptr);
     sqlite3_create_function_v2(db, "jet_sum", 1, kPure, nullptr, nullptr, &moneySumStep, &moneySumFinal, nullptr);
     sqlite3_create_function_v2(db, "jet_total", 1, kPure, nullptr, nullptr, &moneySumStep, &moneyTotalFinal, nullptr);
+    registerMoneyFunctions(db);
 }
 
 } // namespace platform::db

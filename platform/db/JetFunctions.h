@@ -57,12 +57,16 @@
 //                           are skipped; no value gives NULL (jet_sum) or 0.0
 //                           (jet_total, which always answers a REAL);
 //                           overflow: "Desbordamiento"
+// jet_lineamount, jet_linebase, jet_linevat, jet_linetotal, jet_sumlinebase,
+// jet_sumlinevat, jet_exactdiff
+//                           our own money functions (MoneyFunctions.h)
 
 struct sqlite3;
 
 namespace platform::db {
 
-// Registers the collation "JETTEXT" and every function above.
+// Registers the collation "JETTEXT", every function above and our money
+// functions.
 void registerJetExtensions(sqlite3* db);
 
 } // namespace platform::db

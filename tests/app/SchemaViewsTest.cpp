@@ -95,7 +95,8 @@ const std::vector<ExpectedView>& expectedViews()
          true},
         {"CONS_INF_FACTURACION_FACTURASPAGADOR",
          {"COD_EMPRESA", "COD_CTO", "ANYO_FACT", "NUM_FACT", "NUMFACT_FACTPAG", "LETRA_FACTPAG", "NUMFACTUSU_FACTPAG",
-          "NUMFACTUR", "FECEMI_FACTPAG", "PAGADOR", "NIF_PAG", "NOMBRE_FORPAGO", "CUENTA_PAG"},
+          "NUMFACTUR", "FECEMI_FACTPAG", "PAGADOR", "NIF_PAG", "NOMBRE_FORPAGO", "CUENTA_PAG", "IMPORTE", "IVA",
+          "TOTAL"},
          true},
         {"CONS_INF_FACTURASCLIENTE",
          companyBlock

@@ -253,10 +253,11 @@ TEST_F(GeneraFacturasPagadorTest, LinesInConceptOrderWithTheirLiterals)
                   "'E01','C0001','FACT','12','00001','U','0000','B    ',10001,'BETA',12.5,1.5,0,NULL,0.0,1,21.0",
                   "'E01','C0001','FACT','12','00001','U','0000','C    ',10001,'GAMMA',2.0,3.0,0,NULL,0.0,2,0.5",
                   "'E01','C0001','FACT','12','00001','U','0000','A    ',10001,'ALFA',3.0,2.0,0,NULL,0.0,3,4.0"}));
-    // 12.5 × 1.5 + 2 × 3 + 3 × 2 at the run's 7 %.
-    EXPECT_DOUBLE_EQ(summary.base.toDouble(), 30.75);
-    EXPECT_DOUBLE_EQ(summary.iva.toDouble(), 2.1525);
-    EXPECT_DOUBLE_EQ(summary.total.toDouble(), 32.9025);
+    // 12.5 × 1.5 + 2 × 3 + 3 × 2 at the run's 7 %: the invoice's figures,
+    // VAT 2,1525 rounded once to 2,15.
+    EXPECT_EQ(summary.base.toString(), QStringLiteral("30.75"));
+    EXPECT_EQ(summary.iva.toString(), QStringLiteral("2.15"));
+    EXPECT_EQ(summary.total.toString(), QStringLiteral("32.9"));
 }
 
 TEST_F(GeneraFacturasPagadorTest, MethodWindowAndZeroAmounts)

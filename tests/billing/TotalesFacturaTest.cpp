@@ -65,6 +65,14 @@ TEST(TotalesFactura, NothingIsRounded)
     EXPECT_DOUBLE_EQ(base, 10 / 1.21);
     EXPECT_DOUBLE_EQ(vat, 21 * (10 / 1.21) / 100);
     EXPECT_DOUBLE_EQ(total, 10);
+    // Exact decimals, not binary products: 9,50 at 21 % carries 1,995 of
+    // VAT (9.5 * 21 / 100 is 1.9949999999999999 in binary) and 7 x 4,50 is
+    // 31,5.
+    ASSERT_TRUE(B::CalculaTotalesFactura(9.5, false, 21, false, base, vat, total));
+    EXPECT_EQ(vat, 1.995);
+    EXPECT_EQ(total, 11.495);
+    ASSERT_TRUE(B::CalculaTotalesFactura(31.5, false, 21, false, base, vat, total));
+    EXPECT_EQ(vat, 6.615);
 }
 
 TEST(TotalesFactura, AcumulaAddsEveryCaseToTheSums)
@@ -117,47 +125,41 @@ TEST(TotalesFactura, ErrorsAreReportedAndLeaveTheSums)
     }
 }
 
-const QString A = QStringLiteral("[L].[PRECUNID_FACTPAGDET]*[L].[NUNID_FACTPAGDET]");
-const QString R = QStringLiteral("[F].[TIPOIVA_FACTPAG]/100");
+const QString kLine = QStringLiteral("[L].[PRECUNID_FACTPAGDET], [L].[NUNID_FACTPAGDET], [F].[TIPOIVA_FACTPAG], ");
 
-TEST(TotalesFacturaSQL, FixedBuilderTexts)
+TEST(TotalesFacturaSQL, FixedBuilderCallsTheMoneyFunctionsWithTheFlagsGiven)
 {
     struct Case {
         const char* name;
         std::int16_t exempt;
         std::int16_t included;
-        QString expected;
+        const char* flags;
     };
-    const QString added = "(" + A + ") AS IMPORTE, ((" + A + ")*" + R + ") AS IVA, ((" + A + ")+(" + A + ")*" + R +
-                          ") AS TOTAL ";
-    const QString exempt = "(" + A + ") AS IMPORTE, 0 AS IVA, (" + A + ") AS TOTAL ";
     const std::vector<Case> cases = {
-        {"included", 0, -1,
-         "(" + A + "/(1+" + R + ")) AS IMPORTE, (" + A + "/(1+" + R + ")*" + R + ") AS IVA, (" + A + ") AS TOTAL "},
-        {"added", 0, 0, added},
-        {"exempt", -1, 0, exempt},
-        {"exempt, included", -1, -1, exempt},
+        {"included", 0, -1, "0, -1)"},
+        {"added", 0, 0, "0, 0)"},
+        {"exempt", -1, 0, "-1, 0)"},
+        {"exempt, included", -1, -1, "-1, -1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString args = kLine + c.flags;
         EXPECT_EQ(B::GeneraSQLTotalesDetallesFactura(c.exempt, c.included, "F", "L").toStdString(),
-                  c.expected.toStdString());
+                  ("LineBase(" + args + " AS IMPORTE, LineVat(" + args + " AS IVA, LineTotal(" + args + " AS TOTAL ")
+                      .toStdString());
     }
 }
 
-TEST(TotalesFacturaSQL, PerRowBuilderTexts)
+TEST(TotalesFacturaSQL, PerRowBuilderReadsTheRunsFlagsAndSumsEachInvoiceRoundedOnce)
 {
-    const QString ex = "IIF([K].[EXENTOIVA_FACT]=True, ";
-    const QString inc = "IIF([K].[PRECIOIVAINC_FACT]=True, ";
-    const QString base = ex + "(" + A + "), " + inc + "(" + A + "/(1+" + R + ")), (" + A + ")))";
-    const QString vat = ex + "0, " + inc + "(" + A + "/(1+" + R + ")*" + R + "), ((" + A + ")*" + R + ")))";
-    const QString total = ex + "(" + A + "), " + inc + "(" + A + "), ((" + A + ")+(" + A + ")*" + R + ")))";
+    const QString args = kLine + "[K].[EXENTOIVA_FACT], [K].[PRECIOIVAINC_FACT])";
     EXPECT_EQ(B::GeneraSQLTotalesDetallesFacturaPorSQL("K", "F", "L", true).toStdString(),
-              ("Sum(" + base + ") AS IMPORTE, \rSum(" + vat + ") AS IVA, \rRoundHalfAway(RoundHalfAway(Sum(" + base +
-               "), 2)+RoundHalfAway(Sum(" + vat + "), 2), 2) AS TOTAL")
+              ("SumLineBase(" + args + " AS IMPORTE, \rSumLineVat(" + args + " AS IVA, \rRoundHalfAway(SumLineBase(" +
+               args + "+SumLineVat(" + args + ", 2) AS TOTAL")
                   .toStdString());
     EXPECT_EQ(B::GeneraSQLTotalesDetallesFacturaPorSQL("K", "F", "L", false).toStdString(),
-              (base + " AS IMPORTE, \r" + vat + " AS IVA, \r" + total + " AS TOTAL").toStdString());
+              ("LineBase(" + args + " AS IMPORTE, \rLineVat(" + args + " AS IVA, \rLineTotal(" + args + " AS TOTAL")
+                  .toStdString());
 }
 
 // Both builders, run on fixture lines, give the in-memory totals for each
@@ -224,14 +226,16 @@ TEST(TotalesFacturaSQL, SqlSumsEqualInMemoryTotals)
                 rs->MoveNext();
             }
             EXPECT_GE(rows, 1);
-            const double currency = 0.00005 * static_cast<double>(lines.size());
-            EXPECT_NEAR(sb, base, currency);
-            EXPECT_NEAR(sv, vat, currency);
             if (sql.startsWith(QStringLiteral("SELECT ") + perRow)) {
-                // Summed: the total is base and VAT, each rounded to cents, added.
+                // Summed: base and VAT each rounded to cents, the total the two added.
                 const auto cents = [](double v) { return std::round(v * 100.0 + (v < 0 ? -1e-9 : 1e-9)) / 100.0; };
+                EXPECT_NEAR(sb, cents(base), 1e-9);
+                EXPECT_NEAR(sv, cents(vat), 1e-9);
                 EXPECT_NEAR(st, cents(base) + cents(vat), 1e-9);
             } else {
+                const double currency = 0.00005 * static_cast<double>(lines.size());
+                EXPECT_NEAR(sb, base, currency);
+                EXPECT_NEAR(sv, vat, currency);
                 EXPECT_NEAR(st, total, currency);
             }
         }

@@ -73,10 +73,10 @@ TEST(ConsultasDetallesFactura, EachLineTakesItsAmountsFromTheRunsFlagsAndTheTota
         auto totales = db.connection().Execute(invoices::consultaTotalesFactura(clave(), c.exento, c.ivaIncluido));
         ASSERT_EQ(totales->RecordCount(), 1);
         EXPECT_NEAR(numero(*totales, "SumaDeNUNID_FACTPAGDET"), 4, 1e-9);
-        EXPECT_NEAR(numero(*totales, "SumaDeIMPORTE"), 2 * c.importe, 1e-9);
-        EXPECT_NEAR(numero(*totales, "SumaDeIVA"), 2 * c.iva, 1e-9);
-        // The base and VAT sums, each rounded to cents, added.
+        // The base and VAT sums, each rounded to cents, and those added.
         const auto cents = [](double v) { return std::round(v * 100.0) / 100.0; };
+        EXPECT_NEAR(numero(*totales, "SumaDeIMPORTE"), cents(2 * c.importe), 1e-9);
+        EXPECT_NEAR(numero(*totales, "SumaDeIVA"), cents(2 * c.iva), 1e-9);
         EXPECT_NEAR(numero(*totales, "SumaDeTOTAL"), cents(2 * c.importe) + cents(2 * c.iva), 1e-9);
         EXPECT_EQ(platform::CStr(totales->value(QStringLiteral("NIF_PAG"))), testsupport::kPayer);
     }
@@ -166,7 +166,7 @@ TEST(ConsultasDetallesFactura, TheTotalsRowAddsManyHalfCentLinesExactly)
     auto totales = db.connection().Execute(invoices::consultaTotalesFactura(clave(), false, false));
     ASSERT_EQ(totales->RecordCount(), 1);
     EXPECT_EQ(numero(*totales, "SumaDeIMPORTE"), 50.5);
-    EXPECT_EQ(numero(*totales, "SumaDeIVA"), 10.605);
+    EXPECT_EQ(numero(*totales, "SumaDeIVA"), 10.61); // 10,605 rounded once
     EXPECT_EQ(numero(*totales, "SumaDeTOTAL"), 61.11); // 50,50 + 10,61
     const QString shown = QStringLiteral("#,##0.00 €");
     EXPECT_EQ(platform::Format(totales->value(QStringLiteral("SumaDeIVA")), shown), QStringLiteral("10,61 €"));

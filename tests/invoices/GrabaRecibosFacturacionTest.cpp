@@ -315,3 +315,23 @@ TEST_F(RecibosFacturacionTest, ARunWithoutReceiptsGivesNone)
 }
 
 } // namespace
+
+TEST_F(RecibosFacturacionTest, AnInvoiceOwingOneCentGetsItsReceipt)
+{
+    // 9,50 with 21 % added carries exactly 1,995 of VAT: a total of 11,50
+    // (a binary product read 1,99 and 11,49 and left nothing to charge).
+    addPayer({.nif = testsupport::kPayer, .surname1 = QStringLiteral("PÉREZ"), .name = QStringLiteral("ANA"), .user = 10001});
+    db.execute(QStringLiteral("UPDATE FACTURACION SET PRECIOIVAINC_FACT = 0, EXENTOIVA_FACT = 0, TIVA_FACT = 21"));
+    addInvoice({.number = QStringLiteral("00001"), .amount = 9.50, .downPayment = 11.49, .downText = QStringLiteral("A CUENTA")});
+    addInvoice({.number = QStringLiteral("00002"), .amount = 9.50});
+    db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET TIPOIVA_FACTPAG = 21"));
+
+    const QStringList all = records(write());
+    EXPECT_EQ(result.recibos, 2);
+    const QStringList debits = ofType(all, "5680");
+    ASSERT_EQ(debits.size(), 2);
+    EXPECT_EQ(at(debits[0], 89, 98), QStringLiteral("0000000001"));
+    EXPECT_EQ(at(debits[1], 89, 98), QStringLiteral("0000001150"));
+    EXPECT_EQ(at(ofType(all, "5681")[0], 109, 148), blanks(35) + QStringLiteral("11,50"));
+    EXPECT_EQ(at(ofType(all, "5880")[0], 89, 98), QStringLiteral("0000001151"));
+}

@@ -84,3 +84,36 @@ TEST(ExactDecimal, AddsWithoutRoundingAndRoundsHalvesAwayFromZeroOnce)
     EXPECT_EQ(sumOf(0.004, 1).rounded(2).toString(), "0");
     EXPECT_EQ((-sumOf(0.605, 1)).toString(), "-0.605");
 }
+
+TEST(ExactDecimal, MultipliesExactlyAndDividesToThirtyFourDigits)
+{
+    const auto d = [](double v) { return ExactDecimal::fromDouble(v); };
+    struct Case {
+        const char* name;
+        ExactDecimal value;
+        const char* exact;
+    };
+    const std::vector<Case> cases = {
+        // The binary products are 31.499999999999996 and 1.9949999999999999.
+        {"7 x 4,50", d(7) * d(4.5), "31.5"},
+        {"9,50 x 21 / 100", d(9.5) * d(21) / d(100), "1.995"},
+        {"0,35 x 10 / 100", d(0.35) * d(10) / d(100), "0.035"},
+        {"1,5 x 0,35", d(1.5) * d(0.35), "0.525"},
+        {"101 x 0,605", d(101) * d(0.605), "61.105"},
+        {"the single 7,3", ExactDecimal::fromFloat(7.3f), "7.3"},
+        {"1,70 x 100 / 121", d(1.7) * d(100) / d(121), "1.404958677685950413223140495867768"},
+        {"-1 / 3", d(-1) / d(3), "-0.3333333333333333333333333333333333"},
+        {"2 / -8", d(2) / d(-8), "-0.25"},
+        {"a difference", d(0.31) - d(0.3), "0.01"},
+        {"a product beyond 37 digits keeps its first ones",
+         (d(1) / d(3) * (d(1) / d(3))).rounded(17), "0.11111111111111111"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.value.toString(), QString::fromLatin1(c.exact));
+    }
+    EXPECT_TRUE(d(0.01) < d(0.02));
+    EXPECT_FALSE(d(0.02) < d(0.02));
+    EXPECT_THROW(d(1) / ExactDecimal(), platform::VbError);
+    EXPECT_TRUE((ExactDecimal() / d(3)).isZero());
+}

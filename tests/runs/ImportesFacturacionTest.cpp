@@ -168,8 +168,8 @@ TEST_F(ImportesFacturacionTest, BaseAndVatAreTheExactSumsRoundedOnceAndTheTotalI
             for (std::size_t k = 0; k < 2; ++k) {
                 const ExactDecimal fromLines = lines[number][k];
                 const ExactDecimal fromList = ExactDecimal::fromDouble(listed[number][k]);
-                EXPECT_EQ(fromLines.rounded(2), fromList.rounded(2));
-                EXPECT_NEAR(fromLines.toDouble(), listed[number][k], 1e-12);
+                // The list holds the invoice's figure: its lines' sum rounded once.
+                EXPECT_EQ(fromLines.rounded(2), fromList);
             }
             // The list's total is the lines' base and VAT as they show.
             EXPECT_EQ(lines[number][0].rounded(2) + lines[number][1].rounded(2),

@@ -480,3 +480,53 @@ TEST_F(JetSqlTest, SumKeepsIntegersAndSkipsNulls)
     });
     expectErrors({{"SELECT jet_sum(V) FROM (SELECT 9223372036854775807 AS V UNION ALL SELECT 1)", "Desbordamiento"}});
 }
+
+TEST_F(JetSqlTest, MoneyFunctionsSplitLinesExactlyAndRoundEachInvoiceOnce)
+{
+    // Invoice I: its lines' price, units, rate and the run's flags.
+    exec("CREATE TABLE l (I TEXT, P REAL, N REAL, R REAL, E INTEGER, INC INTEGER)");
+    exec("INSERT INTO l VALUES "
+         "('9,50 at 21 % added', 9.5, 1, 21, 0, 0), "
+         "('0,35 at 10 %', 0.35, 1, 10, 0, 0), "
+         "('1,5 x 0,35 exempt', 0.35, 1.5, 21, -1, 0), "
+         "('7 x 4,50 at 21 %', 4.5, 7, 21, 0, 0), "
+         "('0,25 x 38 at 21 %', 38, 0.25, 21, 0, NULL), "
+         "('0,15 x 31 at 10 %', 31, 0.15, 10, 0, 0), "
+         "('1 x 1,005 VAT included', 1.005, 1, 21, 0, -1), "
+         "('101 x 0,605', 0.605, 101, 21, 0, 0)");
+    exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 10) "
+         "INSERT INTO l SELECT '10 x 0,17 VAT included', 0.17, 1, 21, 0, -1 FROM k");
+    const QStringList invoices = rows(
+        "SELECT I, jet_sumlinebase(P, N, R, E, INC), jet_sumlinevat(P, N, R, E, INC) FROM l GROUP BY I ORDER BY I");
+    EXPECT_EQ(invoices, QStringList({
+                            "t:0,15 x 31 at 10 %|r:4.65|r:0.47",
+                            "t:0,25 x 38 at 21 %|r:9.5|r:2",
+                            "t:0,35 at 10 %|r:0.35|r:0.04",
+                            "t:1 x 1,005 VAT included|r:0.83|r:0.17",
+                            "t:1,5 x 0,35 exempt|r:0.53|r:0",
+                            "t:10 x 0,17 VAT included|r:1.4|r:0.3",
+                            "t:101 x 0,605|r:61.11|r:12.83",
+                            "t:7 x 4,50 at 21 %|r:31.5|r:6.62",
+                            "t:9,50 at 21 % added|r:9.5|r:2",
+                        }));
+    expectScalars({
+        // A line's own values, unrounded.
+        {"SELECT jet_linebase(4.5, 7, 21, 0, 0), jet_linevat(9.5, 1, 21, 0, 0), jet_linetotal(9.5, 1, 21, 0, 0)",
+         "r:31.5|r:1.995|r:11.495"},
+        {"SELECT jet_linebase(1.7, 1, 21, 0, 1) = 1.4049586776859504, jet_linetotal(1.7, 1, 21, 0, 1)", "i:1|r:1.7"},
+        // An exempt line needs no rate; any other Null gives Null.
+        {"SELECT jet_linevat(1, 1, NULL, 1, 0), jet_linebase(NULL, 1, 21, 0, 0), jet_linevat(1, 1, NULL, 0, 0)",
+         "r:0|NULL|NULL"},
+        {"SELECT jet_sumlinebase(P, N, R, E, INC) FROM l WHERE 0", "NULL"},
+        {"SELECT jet_lineamount(4.5, 7), jet_lineamount(0.35, 1.5), jet_lineamount(NULL, 1)", "r:31.5|r:0.525|NULL"},
+        {"SELECT jet_exactdiff(0.31, 0.3), jet_exactdiff(11.5, NULL), jet_exactdiff(11.5, 'x')", "r:0.01|NULL|NULL"},
+        // A text that holds no number is no value; the base of a line whose
+        // VAT is added needs no rate.
+        {"SELECT jet_linebase('x', 1, 21, 0, 0), jet_linebase(2, 1, 'x', 0, 0), jet_linevat(2, 1, 'x', 0, 0)",
+         "NULL|r:2|NULL"},
+    });
+    expectErrors({
+        {"SELECT jet_linebase(1, 1, -100, 0, 1)", "División por cero"},
+        {"SELECT jet_sumlinevat(P, N, -100, 0, 1) FROM l", "División por cero"},
+    });
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Our own money functions on a SQLite connection (not Jet's), registered by
+// registerJetExtensions with the Jet ones. They read each number at its
+// shortest decimal form (what was typed) and compute in exact decimal
+// arithmetic (LineAmounts.h), so no SQL multiplies or divides an amount.
+// Jet SQL names them without the "jet_" prefix (LineBase, SumLineVat, …).
+//
+// jet_lineamount(price, units)
+//                           price × units exactly, as the nearest double;
+//                           NULL when either is NULL or no number
+// jet_linebase(price, units, rate, exempt, vatIncluded)
+// jet_linevat(…), jet_linetotal(…)
+//                           a line's base, VAT and base + VAT, unrounded, as
+//                           the double nearest to the exact value. The flags
+//                           count as false when 0 or NULL. A NULL price or
+//                           units gives NULL, and so does a NULL rate where
+//                           the value needs it (all but an exempt line and
+//                           the base of a line whose VAT is added); a text
+//                           that holds no number counts as NULL
+// jet_sumlinebase(…), jet_sumlinevat(…)
+//                           aggregates over the same five arguments: an
+//                           invoice's base and VAT, the exact sum of its
+//                           lines' values rounded once to cents, halves away
+//                           from zero; no line gives NULL
+// jet_exactdiff(a, b)       a − b exactly, as the nearest double (an amount to
+//                           pay: the total less the amount on account); NULL
+//                           when either is NULL or no number
+// A rate of -100 with VAT included: "División por cero".
+
+struct sqlite3;
+
+namespace platform::db {
+
+void registerMoneyFunctions(sqlite3* db);
+
+} // namespace platform::db
