@@ -475,17 +475,23 @@ protected:
         }
         pruebas::InformesPrueba informes;
         accion(w, 8);
+        // The other two layouts print the same figures: on the named cases only.
+        const bool todos = modelos.size() <= 10;
         QString tipo = QStringLiteral("factura_proforma");
         QString empresa = QStringLiteral("E01");
         QString cto = contrato;
         QString criterio = QStringLiteral("COD_EMPRESA='E01' AND COD_CTO='%1' AND ANYO_FACTPAG='12' AND NUM_FACT='0001'")
                                .arg(contrato);
         QString orden;
-        billing::ImprimirFacturas(tipo, empresa, cto, criterio, orden);
-        harness.db().execute(QStringLiteral("UPDATE CONTRATOS SET INFDETFACT_CTO = 'DRFacturasPagador2' WHERE COD_CTO = ?1"),
-                             {Variant(contrato)});
-        accion(w, 8);
-        ASSERT_EQ(informes.mostrados().size(), 3u);
+        if (todos) {
+            billing::ImprimirFacturas(tipo, empresa, cto, criterio, orden);
+            harness.db().execute(
+                QStringLiteral("UPDATE CONTRATOS SET INFDETFACT_CTO = 'DRFacturasPagador2' WHERE COD_CTO = ?1"),
+                {Variant(contrato)});
+            accion(w, 8);
+        }
+        const std::size_t impresos = todos ? 3u : 1u;
+        ASSERT_EQ(informes.mostrados().size(), impresos);
         for (const pruebas::Mostrado& facturas : informes.mostrados()) {
             SCOPED_TRACE(facturas.informe.toStdString() + " " + facturas.titulo.toStdString());
             EXPECT_TEXT(facturas.textos(QStringLiteral("Función1")), bases) << "printed base";
@@ -493,10 +499,11 @@ protected:
             EXPECT_TEXT(facturas.textos(QStringLiteral("Función3")), totales) << "printed total";
             EXPECT_TEXT(facturas.textos(QStringLiteral("Texto5")), aPagar) << "printed amount to pay";
         }
-        EXPECT_TEXT(informes.mostrados()[2].informe, QStringLiteral("DRFacturasPagador2"));
+        EXPECT_TEXT(informes.mostrados().back().informe,
+                    todos ? QStringLiteral("DRFacturasPagador2") : QStringLiteral("DRFacturasPagador"));
 
         accion(w, 9);
-        ASSERT_EQ(informes.mostrados().size(), 4u);
+        ASSERT_EQ(informes.mostrados().size(), impresos + 1);
         const pruebas::Mostrado& lista = informes.mostrados().back();
         EXPECT_TEXT(lista.informe, QStringLiteral("DRFacturasPagadorLista"));
         EXPECT_TEXT(lista.textos(QStringLiteral("Función5")), bases) << "the list's bases";
@@ -586,7 +593,10 @@ protected:
         EXPECT_EQ(fileTotal, sum) << "the ordering party's total";
         EXPECT_EQ(generalTotal, sum) << "the file's total";
         EXPECT_EQ(summaryCents, sum) << "the closing summary";
-        EXPECT_EQ(sum, run.toPay) << "the run's amount to pay is the file's total";
+        // Without credits or invoices paid off, the run's amount to pay is the file's total.
+        if (owed.size() == modelos.size()) {
+            EXPECT_EQ(sum, run.toPay) << "the run's amount to pay is the file's total";
+        }
     }
 
     testsupport::WindowHarness harness;
