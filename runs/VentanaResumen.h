@@ -32,6 +32,10 @@ namespace runs {
 
 class VentanaResumen : public QDialog, public platform::FormBase {
     Q_OBJECT
+    // The opener hands them over by name, as to every window it opens.
+    Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
+    Q_PROPERTY(QString CodContrato MEMBER CodContrato)
+    Q_PROPERTY(QString AnyoPeriodo MEMBER AnyoPeriodo)
 public:
     QString CodEmpresa;
     QString CodContrato;

@@ -1,0 +1,231 @@
+#pragma once
+// An invoice's amounts worked out apart from the program, in whole numbers:
+// prices in 10⁻⁴ €, units in 10⁻² and whole VAT rates, so a line's amount is
+// a whole number of 10⁻⁶ € and its added VAT of 10⁻⁸ €. With VAT included,
+// a line's base is A·100/(100+R) and its VAT A·R/(100+R), kept as
+// fractions. An invoice's base and VAT are its lines' exact sums each
+// rounded once, half away from zero, to cents; its total is the two added;
+// what it owes is the total less the amount on account. A run's or a list's
+// figures are its invoices' rounded figures added.
+//
+//   moneymodel::Invoice f{.rate = 21};
+//   f.lines.push_back(moneymodel::line("9,50", "1"));
+//   moneymodel::Figures x = f.figures();   // 950, 200, 1150, 1150 cents
+//   moneymodel::euros(x.total)             // "11,50"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+namespace moneymodel {
+
+using Int = __int128;
+
+// n / d rounded half away from zero (d > 0).
+inline Int roundedQuotient(Int n, Int d)
+{
+    if (d <= 0)
+        throw std::invalid_argument("roundedQuotient: denominator");
+    const bool negative = n < 0;
+    const Int a = negative ? -n : n;
+    const Int q = (2 * a + d) / (2 * d);
+    return negative ? -q : q;
+}
+inline std::int64_t roundedDiv(Int n, Int d) { return static_cast<std::int64_t>(roundedQuotient(n, d)); }
+
+// "1,115" or "-0,35" (a comma or a point) in units of 10^-places; throws on
+// more decimals than that.
+inline std::int64_t scaled(const QString& text, int places)
+{
+    QString t = text.trimmed();
+    t.replace(u',', u'.');
+    const bool negative = t.startsWith(u'-');
+    if (negative)
+        t.remove(0, 1);
+    const QString whole = t.section(u'.', 0, 0);
+    QString decimals = t.section(u'.', 1);
+    if (decimals.size() > places)
+        throw std::invalid_argument("scaled: too many decimals");
+    decimals = decimals.leftJustified(places, u'0');
+    bool ok1 = true, ok2 = true;
+    std::int64_t value = (whole.isEmpty() ? 0 : whole.toLongLong(&ok1));
+    for (int i = 0; i < places; ++i)
+        value *= 10;
+    value += decimals.isEmpty() ? 0 : decimals.toLongLong(&ok2);
+    if (!ok1 || !ok2)
+        throw std::invalid_argument("scaled: not a number");
+    return negative ? -value : value;
+}
+
+struct Line {
+    std::int64_t price = 0; // 10^-4 €
+    std::int64_t units = 0; // 10^-2
+    // Price × units in 10^-6 €.
+    Int amount() const { return Int(price) * units; }
+};
+
+inline Line line(const QString& price, const QString& units) { return {scaled(price, 4), scaled(units, 2)}; }
+
+struct Figures {
+    std::int64_t base = 0; // cents, as every figure here
+    std::int64_t vat = 0;
+    std::int64_t total = 0;
+    std::int64_t onAccount = 0;
+    std::int64_t toPay = 0;
+
+    Figures& operator+=(const Figures& o)
+    {
+        base += o.base;
+        vat += o.vat;
+        total += o.total;
+        onAccount += o.onAccount;
+        toPay += o.toPay;
+        return *this;
+    }
+    bool operator==(const Figures&) const = default;
+};
+
+struct Invoice {
+    int rate = 21; // whole percent
+    bool exempt = false;
+    bool vatIncluded = false;
+    std::int64_t onAccount = 0; // cents
+    std::vector<Line> lines;
+
+    int effectiveRate() const { return exempt ? 0 : rate; }
+
+    // A line's exact base and VAT as fractions of euros: {numerator, denominator}.
+    std::pair<Int, Int> lineBase(const Line& l) const
+    {
+        const int r = effectiveRate();
+        if (vatIncluded)
+            return {l.amount() * 100, Int(100 + r) * 1'000'000};
+        return {l.amount(), 1'000'000};
+    }
+    std::pair<Int, Int> lineVat(const Line& l) const
+    {
+        const int r = effectiveRate();
+        if (vatIncluded)
+            return {l.amount() * r, Int(100 + r) * 1'000'000};
+        return {l.amount() * r, 100'000'000};
+    }
+
+    Figures figures() const
+    {
+        // One rate per invoice: its lines' fractions share a denominator.
+        Int base = 0, vat = 0, baseDen = 1, vatDen = 1;
+        for (const Line& l : lines) {
+            const auto b = lineBase(l);
+            const auto v = lineVat(l);
+            base += b.first;
+            vat += v.first;
+            baseDen = b.second;
+            vatDen = v.second;
+        }
+        Figures f;
+        f.base = roundedDiv(base * 100, baseDen);
+        f.vat = roundedDiv(vat * 100, vatDen);
+        f.total = f.base + f.vat;
+        f.onAccount = onAccount;
+        f.toPay = f.total - onAccount;
+        return f;
+    }
+};
+
+// A fraction of euros rounded to cents.
+inline std::int64_t cents(std::pair<Int, Int> value) { return roundedDiv(value.first * 100, value.second); }
+
+// Cents as the program shows amounts: "1.234,50" (no currency sign).
+inline QString euros(std::int64_t cents)
+{
+    const bool negative = cents < 0;
+    const std::int64_t a = negative ? -cents : cents;
+    QString whole = QString::number(a / 100);
+    for (int i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, u'.');
+    return (negative ? QStringLiteral("-") : QString()) + whole + u',' +
+           QString::number(a % 100).rightJustified(2, u'0');
+}
+
+// Cents as a spreadsheet cell holds an exact decimal: "11.5", "-0.01", "7".
+inline QString cellValue(std::int64_t cents)
+{
+    const bool negative = cents < 0;
+    const std::int64_t a = negative ? -cents : cents;
+    QString text = QString::number(a / 100);
+    if (a % 100 != 0) {
+        QString decimals = QString::number(a % 100).rightJustified(2, u'0');
+        if (decimals.endsWith(u'0'))
+            decimals.chop(1);
+        text += u'.' + decimals;
+    }
+    return (negative ? QStringLiteral("-") : QString()) + text;
+}
+
+// A number as a spreadsheet cell or a query writes it ("11.5", "-0.01",
+// "4.0495867768595E-1"), read exactly as a fraction of a power of ten:
+// {numerator, denominator}. False when it is no number.
+inline bool decimalOf(const QString& text, std::pair<Int, Int>& out)
+{
+    QString t = text.trimmed();
+    int exponent = 0;
+    if (const int e = t.indexOf(QRegularExpression(QStringLiteral("[eE]"))); e >= 0) {
+        bool ok = false;
+        exponent = t.mid(e + 1).toInt(&ok);
+        if (!ok)
+            return false;
+        t.truncate(e);
+    }
+    const bool negative = t.startsWith(u'-');
+    if (negative || t.startsWith(u'+'))
+        t.remove(0, 1);
+    const int dot = t.indexOf(u'.');
+    const QString digits = dot < 0 ? t : t.left(dot) + t.mid(dot + 1);
+    if (digits.isEmpty() || digits.size() > 20 || !QRegularExpression(QStringLiteral("^[0-9]+$")).match(digits).hasMatch())
+        return false;
+    Int n = 0;
+    for (const QChar c : digits)
+        n = n * 10 + (c.unicode() - '0');
+    int places = (dot < 0 ? 0 : t.size() - dot - 1) - exponent;
+    Int d = 1;
+    for (; places > 0; --places)
+        d *= 10;
+    for (; places < 0; ++places)
+        n *= 10;
+    out = {negative ? -n : n, d};
+    return true;
+}
+
+// True when the two fractions are the same number.
+inline bool sameValue(std::pair<Int, Int> a, std::pair<Int, Int> b) { return a.first * b.second == b.first * a.second; }
+
+// The fraction's decimal text when it ends within `places` places ("0.70245"),
+// else empty.
+inline QString exactText(std::pair<Int, Int> value, int places = 12)
+{
+    Int scale = 1;
+    for (int i = 0; i < places; ++i)
+        scale *= 10;
+    if ((value.first * scale) % value.second != 0)
+        return {};
+    Int n = value.first * scale / value.second;
+    const bool negative = n < 0;
+    if (negative)
+        n = -n;
+    QString digits;
+    for (Int k = n; k > 0; k /= 10)
+        digits.prepend(QChar(u'0' + static_cast<int>(k % 10)));
+    digits = digits.rightJustified(places + 1, u'0');
+    QString text = digits.left(digits.size() - places) + u'.' + digits.right(places);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return (negative ? QStringLiteral("-") : QString()) + text;
+}
+
+} // namespace moneymodel
