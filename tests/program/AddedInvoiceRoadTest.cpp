@@ -37,6 +37,7 @@ using testsupport::WindowHarness;
 namespace {
 
 const QString kTitle = QStringLiteral("Gestión de Facturación");
+const QString kChooseUser = QStringLiteral("Seleccione el Usuario titular de la factura...");
 // The demo contract's users billed in a month of 2026.
 constexpr int kInvoicesAMonth = 20;
 
@@ -54,9 +55,7 @@ protected:
         generation->DCmMes()->setBoundText(QString::number(month));
         whenShown<billing::NumeracionDialogo>([firstNumber](billing::NumeracionDialogo& numbering) {
             if (!firstNumber.isEmpty()) {
-                numbering.MkNumFactCli()->setFocus();
-                numbering.MkNumFactCli()->selectAll();
-                QTest::keyClicks(QApplication::focusWidget(), firstNumber);
+                numbering.MkNumFactCli()->setText(firstNumber);
             }
             numbering.cmdOK()->click();
         });
@@ -72,7 +71,8 @@ protected:
             platform::unloadForm(generation);
     }
 
-    // "Facturas: Añadir Factura" on run 0001, for the first user the picker lists.
+    // "Facturas: Añadir Factura" on run 0001, for the first user the picker
+    // lists; its boxes scripted by the caller.
     void addInvoiceToOctober()
     {
         auto* run = harness.open<runs::frmFACTURACION>("frmFACTURACION", [](runs::frmFACTURACION& w) {
@@ -85,7 +85,6 @@ protected:
         run->SSTab1()->setTab(1);
         run->CmAccion()->setListIndex(4);
         ASSERT_EQ(run->CmAccion()->Text(), "Facturas: Añadir Factura");
-        harness.expect(QStringLiteral("Seleccione el Usuario titular de la factura..."), mb::Information, kTitle, mb::OK);
         whenShown<users::frmUSUARIOS_CONSULTA>([](users::frmUSUARIOS_CONSULTA& picker) {
             QTest::mouseClick(picker.cmdOK(), Qt::LeftButton);
         });
@@ -124,6 +123,7 @@ TEST_F(AddedInvoiceRoadTest, TheNextNumberOfARunHeldByTheNextRunIsNotGivenAgain)
     ASSERT_EQ(invoices(), 2 * kInvoicesAMonth);
     ASSERT_EQ(numbersHeldTwice(), 0);
 
+    harness.expect(kChooseUser, mb::Information, kTitle, mb::OK);
     const QString taken = number(kInvoicesAMonth + 1);
     const QString offered = number(2 * kInvoicesAMonth + 1);
     harness.expect(QStringLiteral("No es posible asignar el siguiente número de factura dentro de la facturación: ") +
@@ -146,6 +146,7 @@ TEST_F(AddedInvoiceRoadTest, ARunEndingAt99999GetsNoInvoiceAndTheBoxNamesTheLimi
     ASSERT_EQ(invoices(QStringLiteral("NUMFACT_FACTPAG = '99999'")), 1);
     const int before = invoices();
 
+    harness.expect(kChooseUser, mb::Information, kTitle, mb::OK);
     harness.expect(QStringLiteral("No hay números suficientes para esta factura: el siguiente número, 100000, no cabe "
                                   "en las cinco cifras del número de factura (hasta el 99999)."),
                    mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
