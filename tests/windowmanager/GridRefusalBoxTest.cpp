@@ -37,6 +37,10 @@
 
 namespace G = app::Globales;
 using platform::controls::DataGrid;
+using screensession::click;
+using screensession::focusIn;
+using screensession::processFor;
+using screensession::waitFor;
 
 namespace {
 
@@ -116,31 +120,6 @@ private:
     QElapsedTimer clock_;
 };
 
-void processFor(int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-template <class Ready>
-bool waitFor(Ready ready, int milliseconds = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!ready() && clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return ready();
-}
-
-void click(QWidget* widget, QPoint at = {})
-{
-    ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(widget->isVisible());
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
-}
-
 void typeToFocused(const QString& text)
 {
     for (const QChar c : text)
@@ -150,12 +129,6 @@ void typeToFocused(const QString& text)
 void tabToFocused()
 {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-}
-
-bool focusIn(const QWidget& widget)
-{
-    QWidget* focused = QApplication::focusWidget();
-    return focused && (focused == &widget || widget.isAncestorOf(focused));
 }
 
 // One grid of the contract window with a row typed that leaves a column
@@ -201,12 +174,7 @@ protected:
     // button; the contract window in front of the client window.
     masterdata::frmCONTRATOS* openContractFromClient()
     {
-        shell::frmMain& main = platform::form<shell::frmMain>();
-        main.copiaSeguridad = [](std::int16_t, bool) {};
-        platform::loadForm(main);
-        main.show();
-        if (!waitFor([&] { return main.isActiveWindow(); }))
-            ADD_FAILURE() << "the main window never became the active one";
+        shell::frmMain& main = screensession::showMain();
         main.Toolbar1_ButtonClick(QStringLiteral("Clientes"));
         QWidget* clients = platform::findForm(QStringLiteral("frmCLIENTES"));
         if (!clients)
