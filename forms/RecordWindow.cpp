@@ -97,6 +97,10 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
 
     cmdClose_ = closeButton(this);
     connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    connect(nav_, &regista::NavigatorControl::ClickNewAfter, this, [this](bool added) {
+        if (added)
+            focusFirstField();
+    });
 
     dat_.addErrorHandler([](int number, const QString& description, bool& fCancelDisplay) {
         platform::MsgBox(dataErrorText(number, description), mb::Critical, app::appTitle());
@@ -217,6 +221,42 @@ void RecordWindow::addRowWithDefaults()
     ValoresPorDefecto();
     nav_->ControlesNav();
     markChanged();
+    focusFirstField();
+}
+
+BoundWidget* RecordWindow::typingFieldOf(QWidget* widget) const
+{
+    for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
+        if (w == nav_)
+            return nullptr;
+        if (auto* field = qobject_cast<BoundWidget*>(w))
+            return field->DataSource() == &dat_ && !field->Locked() ? field : nullptr;
+    }
+    return nullptr;
+}
+
+void RecordWindow::focusFirstField()
+{
+    // The window's own defaults may have chosen the field already.
+    if (QWidget* focused = focusWidget(); focused && focused->isEnabled() && typingFieldOf(focused))
+        return;
+    // The first field of the tab order that is shown; else the first on a
+    // page behind, brought forward.
+    QWidget* hidden = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy()
+            || !w->isEnabled() || !typingFieldOf(w))
+            continue;
+        if (w->isVisibleTo(this)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (!hidden && tab_ && tab_->pageOf(w) >= 0 && tab_->TabEnabled(tab_->pageOf(w))
+            && w->isVisibleTo(tab_->widget(tab_->pageOf(w))))
+            hidden = w;
+    }
+    if (hidden)
+        tab_->showPageOf(hidden);
 }
 
 void RecordWindow::loadRecordSource(const QString& recordSource, bool actualizarEnRegistroNuevo)

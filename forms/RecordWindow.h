@@ -167,9 +167,14 @@ protected:
     // Deshacer True: the row has changes to save or undo.
     void markChanged();
     // A new row of DatPrimaryRs with ValoresPorDefecto(), the navigator's
-    // controls set for it and the row marked changed (a window that opens on
-    // no rows starts on a new one).
+    // controls set for it, the row marked changed and the focus in its first
+    // field (a window that opens on no rows starts on a new one).
     void addRowWithDefaults();
+    // Unless ValoresPorDefecto() put it in a field already, the focus to the
+    // first field to type in (bound, not locked, enabled), in the tab order:
+    // on what is shown, else on the first page that has one. The navigator's
+    // New ends here too.
+    void focusFirstField();
 
     // --- Dependent windows ---------------------------------------------------
     // With unsaved changes shows "Antes de realizar la operación "Guarde" o
@@ -213,6 +218,9 @@ private:
     // so its LostFocus corrections run.
     bool validatePendingField();
     void showPageFor(QWidget& widget, int page);
+    // The bound field of DatPrimaryRs, not locked, that widget belongs to;
+    // null for any other widget (the navigator's among them).
+    platform::controls::BoundWidget* typingFieldOf(QWidget* widget) const;
     void watchFrame();
 
     platform::ErrorContext errorContext_;

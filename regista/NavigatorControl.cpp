@@ -620,8 +620,12 @@ bool NavigatorControl::saveFailed(const VbError& error, bool show)
 
 bool NavigatorControl::moveRecord(NavButton which)
 {
+    if (!rs_ || !GuardarCambios())
+        return false;
+    // The answer's save or undo may have handed the navigator a new
+    // recordset (a host that reloads its rows): the move is made on it.
     RecordsetPtr rs = rs_;
-    if (!rs || !GuardarCambios())
+    if (!rs)
         return false;
     switch (which) {
     case NavButton::First: rs->MoveFirst(); break;

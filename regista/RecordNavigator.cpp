@@ -518,8 +518,10 @@ void RecordNavigator::actionMove(NavButton which)
 void RecordNavigator::actionNew()
 {
     runAction(NavButton::New, [this] {
-        RecordsetPtr rs = rs_;
-        if (rs && GuardarCambios()) {
+        // Read after the question: its save or undo may have handed the
+        // navigator a new recordset.
+        if (rs_ && GuardarCambios() && rs_) {
+            RecordsetPtr rs = rs_;
             rs->AddNew();
             Deshacer(true);
             ControlesNav();

@@ -1166,9 +1166,19 @@ void DataGrid::focusLeaving(Qt::FocusReason reason)
     if (QWidget* modal = QApplication::activeModalWidget(); modal && !modal->isAncestorOf(this))
         return;
     // Gives the focus back to the grid (its open editor) once the focus
-    // change under way is over.
-    auto takeFocusBack = [this] {
-        QTimer::singleShot(0, this, [this] {
+    // change under way is over. With whileUp, only while the focus is still
+    // up there: when the grid was put away meanwhile (its page changed) or
+    // the focus went on to another control, the grid was left after all.
+    auto takeFocusBack = [this](bool whileUp) {
+        QTimer::singleShot(0, this, [this, whileUp] {
+            QWidget* focused = QApplication::focusWidget();
+            if (whileUp && focused && (focused == this || isAncestorOf(focused)))
+                return;
+            if (whileUp && (!isVisible() || (focused && !focused->isAncestorOf(this)))) {
+                hadFocus_ = false;
+                emit LostFocus();
+                return;
+            }
             FlagGuard guard(refocusing_);
             FlagGuard anyGuard(anyGridRefocusing);
             if (editor_)
@@ -1183,7 +1193,7 @@ void DataGrid::focusLeaving(Qt::FocusReason reason)
     // takes the focus back without checking the row again.
     if (now->isAncestorOf(this)) {
         if (isVisible())
-            takeFocusBack();
+            takeFocusBack(true);
         return;
     }
     bool keep = false;
@@ -1200,7 +1210,7 @@ void DataGrid::focusLeaving(Qt::FocusReason reason)
         }
     }
     if (keep) {
-        takeFocusBack();
+        takeFocusBack(false);
         return;
     }
     hadFocus_ = false;

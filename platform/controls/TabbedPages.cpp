@@ -104,6 +104,11 @@ bool TabbedPages::focusNextPrevChild(bool next)
     const int page = pageOf(focused);
     if (page < 0 || page != currentIndex())
         return QTabWidget::focusNextPrevChild(next);
+    // Qt moves the focus on by itself from a control being hidden (its page
+    // put away) or disabled (a button switched off): no other page comes
+    // forward for that, only the Tab key brings one.
+    if (!focused->isVisible() || !focused->isEnabled())
+        return QTabWidget::focusNextPrevChild(next);
 
     // Another field further on the same page: the ordinary chain.
     QWidget* self = focused;

@@ -9,9 +9,10 @@
 // Focus: the Tab key moves from the last field of a page to the first field
 // of the next enabled page (Shift+Tab from the first field to the last field
 // of the previous one), bringing that page forward, as if the fields of all
-// pages were in one tab order. showPageOf(control) brings the page holding
-// a control forward (only when it is not the current one) and gives the
-// control the focus.
+// pages were in one tab order; a control hidden or disabled while it has
+// the focus hands it on without changing pages. showPageOf(control) brings
+// the page holding a control forward (only when it is not the current one)
+// and gives the control the focus.
 
 #include <QString>
 #include <QTabWidget>

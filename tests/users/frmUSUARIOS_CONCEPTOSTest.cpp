@@ -334,6 +334,60 @@ TEST_F(frmUSUARIOS_CONCEPTOSTest, EveryActionIsRefusedWhileTheLineIsChanged)
     w->NavegadorReg1()->RecordUndo();
 }
 
+// The navigator's buttons on a changed line: its question answered Yes
+// saves the line, No undoes it, and either way the button then does its work
+// on the rows the window reloaded.
+TEST_F(frmUSUARIOS_CONCEPTOSTest, TheNavigatorsButtonsOnAChangedLineSaveOrUndoAndGoOn)
+{
+    auto& db = harness.db();
+    for (const char* code : {"COM", "DES", "MER"})
+        db.addUserConcept({.conceptCode = QString::fromLatin1(code), .units = 2, .start = QStringLiteral("2012-01-01")});
+    frmUSUARIOS_CONCEPTOS* w = open();
+    ASSERT_NE(w, nullptr);
+    platform::controls::DataGrid& grid = *w->grdDataGridCONCEPTOS();
+    const auto rs = [w] { return w->DatPrimaryRs().Recordset(); };
+    const QString question = QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?");
+
+    struct Case {
+        const char* button;
+        int answer;
+        QString lands; // the concept the window stands on after; empty: a new line
+    };
+    const std::vector<Case> cases = {
+        {"cmdFirst", mb::Yes, QStringLiteral("COM")}, {"cmdFirst", mb::No, QStringLiteral("COM")},
+        {"cmdPrev", mb::Yes, QStringLiteral("COM")},  {"cmdPrev", mb::No, QStringLiteral("COM")},
+        {"cmdNext", mb::Yes, QStringLiteral("MER")},  {"cmdNext", mb::No, QStringLiteral("MER")},
+        {"cmdLast", mb::Yes, QStringLiteral("MER")},  {"cmdLast", mb::No, QStringLiteral("MER")},
+        {"CmdNew", mb::Yes, QString()},               {"CmdNew", mb::No, QString()},
+    };
+    int units = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.answer == mb::Yes ? ", Yes" : ", No"));
+        // The middle line, clicked in the grid; its units changed.
+        const QModelIndex middle = grid.model()->index(1, grid.currentIndex().column());
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.visualRect(middle).center());
+        ASSERT_EQ(platform::CStr(rs()->value(QStringLiteral("COD_CONCEPTO"))), "DES");
+        const QString typed = QString::number(++units);
+        harness.type(QStringLiteral("txtNUNID_CONCEPTO"), typed);
+        ASSERT_TRUE(w->rowChanged());
+
+        harness.expect(question, mb::YesNoCancel | mb::Question, QStringLiteral("Guardar cambios..."), c.answer);
+        harness.expect(c.answer == mb::Yes ? kSaved : kUndone, mb::Information, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/") + QString::fromLatin1(c.button));
+
+        EXPECT_EQ(lines(QStringLiteral("COD_CONCEPTO='DES' AND NUNID_CONCEPTOUSU=") + typed), c.answer == mb::Yes ? 1 : 0);
+        if (c.lands.isEmpty()) {
+            EXPECT_EQ(rs()->EditMode(), platform::db::adEditAdd);
+            harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+            w->NavegadorReg1()->RecordUndo();
+        } else {
+            EXPECT_EQ(platform::CStr(rs()->value(QStringLiteral("COD_CONCEPTO"))), c.lands);
+            EXPECT_FALSE(w->rowChanged());
+        }
+    }
+    EXPECT_EQ(lines(), 3);
+}
+
 } // namespace
 
 // Leaving a changed line by the grid, as the user does: a click on another

@@ -1,10 +1,11 @@
 #pragma once
 // A person at a real screen, for the tests under a window manager: real
 // message boxes recorded and shown, Return pressed on each box once it is
-// the active window, clicks, and waiting for the screen to settle.
+// the active window (clicks and waits: ScreenSession.h).
 
 #include "platform/Prompts.h"
 #include "platform/QtPromptService.h"
+#include "tests/windowmanager/ScreenSession.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,30 +94,5 @@ private:
     QPointer<QMessageBox> waitingFor_;
     QElapsedTimer clock_;
 };
-
-inline void processFor(int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-template <class Ready>
-inline bool waitFor(Ready ready, int milliseconds = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!ready() && clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return ready();
-}
-
-inline void click(QWidget* widget, QPoint at = {})
-{
-    ASSERT_NE(widget, nullptr);
-    ASSERT_TRUE(widget->isVisible());
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
-}
 
 } // namespace screensession

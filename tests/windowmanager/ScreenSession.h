@@ -11,14 +11,20 @@
 #include "app/Sesion.h"
 #include "platform/Forms.h"
 #include "platform/UserSettings.h"
+#include "shell/frmMain.h"
 #include "tests/support/DatabaseFixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 namespace screensession {
 
@@ -47,6 +53,52 @@ inline void deleteLoadedWindows()
             if (window && (qobject_cast<QMdiSubWindow*>(window->parentWidget()) != nullptr) == inside)
                 delete window.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The person's hands and eyes on the screen: events run for a while, or
+// until ready() holds; a left click on a shown widget (its middle unless
+// at is given); whether the focus is in widget.
+inline void processFor(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+template <class Ready>
+bool waitFor(Ready ready, int milliseconds = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!ready() && clock.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return ready();
+}
+
+inline void click(QWidget* widget, QPoint at = {})
+{
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->isVisible());
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+}
+
+inline bool focusIn(const QWidget& widget)
+{
+    QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == &widget || widget.isAncestorOf(focused));
+}
+
+// The main window loaded (no backup on closing), shown and active.
+inline shell::frmMain& showMain()
+{
+    shell::frmMain& main = platform::form<shell::frmMain>();
+    main.copiaSeguridad = [](std::int16_t, bool) {};
+    platform::loadForm(main);
+    main.show();
+    if (!waitFor([&] { return main.isActiveWindow(); }))
+        ADD_FAILURE() << "the main window never became the active one";
+    return main;
 }
 
 inline void end()

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,25 @@ TEST(TabbedPages, CurrentPageCaptionsAndTheTabKeyAcrossPages)
     pages->showPageOf(fields[0][1]); // same page: no switch
     pages->setTab(2);
     EXPECT_EQ(clicks, (std::vector<int>{0, 1, 0, 2, 0}));
+
+    // A focused button last on its page switched off, or the page's last
+    // field hidden while it has the focus: the focus goes on, the page stays.
+    pages->setTabEnabled(1, true);
+    pages->setTab(0);
+    auto* button = new QPushButton(QStringLiteral("Deshacer"), pages->widget(0));
+    pages->widget(0)->layout()->addWidget(button);
+    button->show();
+    button->setFocus();
+    ASSERT_TRUE(button->hasFocus());
+    button->setEnabled(false);
+    QApplication::processEvents();
+    EXPECT_EQ(pages->Tab(), 0);
+    delete button;
+    fields[0][1]->SetFocus();
+    ASSERT_TRUE(fields[0][1]->lineEdit()->hasFocus());
+    fields[0][1]->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(pages->Tab(), 0);
 }
 
 TEST(PictureBox, DrawsTheProgressBarWithTheNotXorPen)
