@@ -470,6 +470,7 @@ TEST_F(frmFACTURASPAGADORTest, ARemittanceWrittenElsewhereAfterOpeningStillBring
     harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
     EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("0"));
     EXPECT_TRUE(w->NavegadorReg1()->RegModif());
+    delete w;
 }
 
 TEST_F(frmFACTURASPAGADORTest, PickingAnotherDocumentTextChangesTheKeyAndTheLinesFollowOnSave)

@@ -30,6 +30,7 @@
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/FormsComboBox.h"
+#include "platform/controls/TabbedPages.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "tarvolib/frmDialogo.h"
@@ -74,7 +75,7 @@ protected:
         ASSERT_TRUE(platform::writeIniValue(app::Globales::IniFilePath(), QStringLiteral("General"),
                                             QStringLiteral("PATHEXPORT"), exports.path()));
         ASSERT_TRUE(platform::writeIniValue(app::Globales::IniFilePath(), QStringLiteral("General"),
-                                            QStringLiteral("PATHRECIBOS"), receipts.path()));
+                                            QStringLiteral("PATHRECIBOS"), receipts.path() + QLatin1Char('/')));
         billing::setDialogoNumeracion([](const billing::PeticionNumeracion& request) {
             app::Globales::AnyoFacturaSeleccionado = request.anyo;
             app::Globales::NumFacturaSeleccionado = request.numFactura;
@@ -141,6 +142,13 @@ protected:
     {
         return platform::CLng(harness.db().scalar(
             QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE COD_CTO = 'C0101' AND ") + where));
+    }
+    // Direct debits whose receipt is pending or returned, marked or not.
+    int pendingOrReturned(bool marked)
+    {
+        return count(QStringLiteral("FORPAGO_FACTPAG = 'AC' AND ESTRECIBO_FACTPAG IN ('PE', 'D1', 'D2', 'D3') AND "
+                                    "PROXREM_FACTPAG ") +
+                     (marked ? QStringLiteral("<> 0") : QStringLiteral("= 0")));
     }
     // 14: the remittance file of today written and n receipts moved on.
     void remit(frmFACTURACION& w, int n)
@@ -418,7 +426,7 @@ TEST_F(FacturacionAccionesRoadTest, CollectedReceiptsAreAskedForBeforeTheyCanBeC
     ASSERT_TRUE(generateOctober());
     auto* w = openGenerated();
     ASSERT_NE(w, nullptr);
-    const int n = count(QStringLiteral("FORPAGO_FACTPAG = 'AC' AND ESTRECIBO_FACTPAG = 'PE' AND PROXREM_FACTPAG <> 0"));
+    const int n = pendingOrReturned(true);
     ASSERT_EQ(n, 17);
     remit(*w, n);
     ASSERT_EQ(count(QStringLiteral("ESTRECIBO_FACTPAG = 'EM'")), n);
@@ -432,13 +440,14 @@ TEST_F(FacturacionAccionesRoadTest, CollectedReceiptsAreAskedForBeforeTheyCanBeC
     EXPECT_EQ(count(QStringLiteral("ESTRECIBO_FACTPAG = 'CO'")), n);
 
     // 16: the mark goes on no collected receipt.
-    markForNextRemittance(*w, count(QStringLiteral("FORPAGO_FACTPAG = 'AC' AND PROXREM_FACTPAG = 0 AND "
-                                                   "ESTRECIBO_FACTPAG IN ('PE', 'D1', 'D2', 'D3')")));
+    markForNextRemittance(*w, pendingOrReturned(false));
     EXPECT_EQ(count(QStringLiteral("ESTRECIBO_FACTPAG = 'CO' AND PROXREM_FACTPAG <> 0")), 0);
 
     // The invoice window: one collected receipt back to pending, saved with
     // the navigator: asked, No keeps it collected.
+    area.show();
     harness.adopt(w);
+    w->SSTab1()->setTab(1);
     harness.click(QStringLiteral("CmdEditarFacturas"));
     auto* invoice = platform::findForm<invoices::frmFACTURASPAGADOR>();
     ASSERT_NE(invoice, nullptr);
@@ -454,6 +463,7 @@ TEST_F(FacturacionAccionesRoadTest, CollectedReceiptsAreAskedForBeforeTheyCanBeC
     harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
     EXPECT_EQ(count(QStringLiteral("ESTRECIBO_FACTPAG = 'CO' AND NUMFACT_FACTPAG = '%1'").arg(number)), 1);
     EXPECT_TRUE(invoice->NavegadorReg1()->RegModif());
+    delete invoice;
 }
 
 // The steps that follow a remittance as a matter of course ask nothing
@@ -466,7 +476,7 @@ TEST_F(FacturacionAccionesRoadTest, RoutineStepsAfterARemittanceAskNoSentReceipt
     const int invoices = count(QStringLiteral("1 = 1"));
     auto* w = openGenerated();
     ASSERT_NE(w, nullptr);
-    const int n = count(QStringLiteral("FORPAGO_FACTPAG = 'AC' AND ESTRECIBO_FACTPAG = 'PE' AND PROXREM_FACTPAG <> 0"));
+    const int n = pendingOrReturned(true);
     remit(*w, n);
 
     // 3: EMITIDA → PRESENTADA.
@@ -492,12 +502,12 @@ TEST_F(FacturacionAccionesRoadTest, RoutineStepsAfterARemittanceAskNoSentReceipt
     EXPECT_EQ(count(QStringLiteral("ESTRECIBO_FACTPAG = 'D1'")), n);
 
     // 16: the returned receipts marked again.
-    markForNextRemittance(*w, n);
+    markForNextRemittance(*w, pendingOrReturned(false));
     EXPECT_EQ(count(QStringLiteral("ESTRECIBO_FACTPAG = 'D1' AND PROXREM_FACTPAG <> 0")), n);
 
     // A week later the next remittance presents them again.
     clock.set(platform::DateValue(QDate(2026, 11, 12), QTime(10, 30)));
-    remit(*w, n);
+    remit(*w, pendingOrReturned(true));
     EXPECT_EQ(count(QStringLiteral("ESTRECIBO_FACTPAG = 'R1'")), n);
 }
 
@@ -510,7 +520,7 @@ TEST_F(FacturacionAccionesRoadTest, RenumberingRemittedInvoicesAsksWithTheCount)
     ASSERT_TRUE(generateOctober());
     auto* w = openGenerated();
     ASSERT_NE(w, nullptr);
-    const int n = count(QStringLiteral("FORPAGO_FACTPAG = 'AC' AND ESTRECIBO_FACTPAG = 'PE' AND PROXREM_FACTPAG <> 0"));
+    const int n = pendingOrReturned(true);
     remit(*w, n);
 
     // The grid sorted the other way round: the numbers run backwards.
@@ -522,7 +532,7 @@ TEST_F(FacturacionAccionesRoadTest, RenumberingRemittedInvoicesAsksWithTheCount)
     copy->setSort(list->Sort());
     for (copy->MoveFirst(); !copy->isEOF(); copy->MoveNext()) {
         ++position;
-        if (platform::CStr(copy->value(QStringLiteral("ESTRECIBO_FACTPAG"))) == QLatin1String("EM") &&
+        if (platform::CStr(copy->value(QStringLiteral("LIT_ESTADOREC"))) == QLatin1String("EMITIDO") &&
             platform::CLng(copy->value(QStringLiteral("NUMFACTUSU_FACTPAG"))) != position)
             ++renumbered;
     }
