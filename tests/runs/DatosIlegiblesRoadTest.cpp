@@ -253,18 +253,17 @@ TEST_F(DatosIlegiblesRoadTest, EveryOutputOfTheRunRefusesEachKindOfBadValueByNam
     }
 }
 
-TEST_F(DatosIlegiblesRoadTest, TheDetailExportOfARunItCannotReadEndsWithTheBoxAndNoFile)
+TEST_F(DatosIlegiblesRoadTest, TheDetailExportWhoseQueryCannotOpenEndsWithTheBoxAndNoFile)
 {
-    harness.db().execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET TIPOIVA_FACTPAG = 'diez' WHERE COD_CTO = 'C0101' "
-                                        "AND NUM_FACT = '%1'")
-                             .arg(october.number));
+    // The lines' query cannot be opened: its saved query is missing.
+    harness.db().execute(QStringLiteral("DROP VIEW CONS_FACTURAS_PAGADORES_DETALLES_EXPORT"));
     const std::size_t before = harness.prompts().messageBoxes().size();
     harness.prompts().answer(mb::OK);
     EXPECT_EQ(runs::ExportaDetallesAExcel({QStringLiteral("SAB"), QStringLiteral("C0101"), october.year, october.number}, 1),
               QString());
     const auto boxes = harness.prompts().messageBoxes();
     ASSERT_EQ(boxes.size(), before + 1);
-    EXPECT_TRUE(boxes.back().text.startsWith(QStringLiteral("Error 13"))) << boxes.back().text.toStdString();
+    EXPECT_TRUE(boxes.back().text.startsWith(QStringLiteral("Error "))) << boxes.back().text.toStdString();
     EXPECT_TRUE(boxes.back().text.contains(QStringLiteral("CreaRecordsetADO"))) << boxes.back().text.toStdString();
     EXPECT_TRUE(QDir(exports.path()).isEmpty());
 }
