@@ -6,7 +6,9 @@
 //   window opened from the client window, a month generated from
 //   "Facturación" > "Generar Facturación", "Sí" to editing it (the run
 //   window opens while the generation window is still up), then a box of
-//   the main window.
+//   the main window; or the run window's invoices printed and their preview
+//   closed; or its remittance, with its date window, its closing summary
+//   and its boxes answered through to the last one.
 // - A company refused for an empty field of a page behind: the box names
 //   the field, and its page comes forward with the focus in it.
 
@@ -14,6 +16,7 @@
 #include "billing/BillingWindows.h"
 #include "billing/PideNumFacturacion.h"
 #include "billing/frmGENERACIONFACTURAS.h"
+#include "invoices/ReportWindows.h"
 #include "masterdata/frmEMPRESAS.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -32,10 +35,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
 
 namespace G = app::Globales;
 using namespace screensession;
@@ -51,6 +58,7 @@ protected:
         G::CONTRATO = QStringLiteral("C0101");
         billing::registerBillingWindows();
         runs::registerRunsWindows();
+        invoices::registerReportWindows();
         billing::setDialogoNumeracion([](const billing::PeticionNumeracion& request) {
             G::AnyoFacturaSeleccionado = request.anyo;
             G::NumFacturaSeleccionado = request.numFactura;
@@ -86,6 +94,39 @@ protected:
             << "the focus is on " << (focused ? focused->objectName().toStdString() : std::string("nothing"));
     }
 
+    // "Facturación" > "Generar Facturación": January generated, then "Sí"
+    // to editing it (Return on each box); the run window, or null.
+    QWidget* generateJanuaryAndEditIt(shell::frmMain& main)
+    {
+        // The generation window, modal: January, then "Generar" clicked.
+        QTimer::singleShot(0, [] {
+            auto* generation = platform::findForm<billing::frmGENERACIONFACTURAS>();
+            if (!generation || !waitFor([&] { return generation->isVisible() && generation->isActiveWindow(); })) {
+                ADD_FAILURE() << "the generation window is not up";
+                if (generation)
+                    platform::unloadForm(generation);
+                return;
+            }
+            generation->CmbAño()->setText(QStringLiteral("2026"));
+            generation->DCmMes()->setBoundText(QStringLiteral("1"));
+            processFor(200);
+            click(generation->CmdGenerar());
+        });
+        QToolButton* billingButton = main.toolbarButton(QStringLiteral("Facturación"));
+        QAction* generate = billingButton && billingButton->menu()
+            ? billingButton->menu()->findChild<QAction*>(QStringLiteral("FGEN"))
+            : nullptr;
+        if (!generate)
+            return nullptr;
+        generate->trigger();
+        EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmGENERACIONFACTURAS")));
+        processFor(1500);
+        EXPECT_EQ(boxes_->boxes.size(), 2);
+        if (boxes_->boxes.isEmpty() || boxes_->boxes.last().text != QStringLiteral("¿Desea editar la facturación generada?"))
+            return nullptr;
+        return platform::findForm(QStringLiteral("frmFACTURACION"));
+    }
+
     platform::ScopedClock clock_{platform::DateValue(QDate(2026, 2, 10), QTime(9, 0))};
 };
 
@@ -95,32 +136,7 @@ TEST_F(InFrontAfterABox, TheRunWindowOpenedFromTheGenerationStaysInFrontOfTheCon
     QWidget* contract = openContractFromClient();
     ASSERT_NE(contract, nullptr);
     auto& main = platform::form<shell::frmMain>();
-
-    // The generation window, modal: January, then "Generar" clicked.
-    QTimer::singleShot(0, [] {
-        auto* generation = platform::findForm<billing::frmGENERACIONFACTURAS>();
-        if (!generation || !waitFor([&] { return generation->isVisible() && generation->isActiveWindow(); })) {
-            ADD_FAILURE() << "the generation window is not up";
-            if (generation)
-                platform::unloadForm(generation);
-            return;
-        }
-        generation->CmbAño()->setText(QStringLiteral("2026"));
-        generation->DCmMes()->setBoundText(QStringLiteral("1"));
-        processFor(200);
-        click(generation->CmdGenerar());
-    });
-    QToolButton* billingButton = main.toolbarButton(QStringLiteral("Facturación"));
-    ASSERT_TRUE(billingButton && billingButton->menu());
-    QAction* generate = billingButton->menu()->findChild<QAction*>(QStringLiteral("FGEN"));
-    ASSERT_NE(generate, nullptr);
-    generate->trigger();
-    ASSERT_FALSE(platform::isFormLoaded(QStringLiteral("frmGENERACIONFACTURAS")));
-    processFor(1500);
-
-    ASSERT_EQ(boxes_->boxes.size(), 2);
-    EXPECT_EQ(boxes_->boxes.last().text, QStringLiteral("¿Desea editar la facturación generada?"));
-    QWidget* run = platform::findForm(QStringLiteral("frmFACTURACION"));
+    QWidget* run = generateJanuaryAndEditIt(main);
     ASSERT_NE(run, nullptr);
     expectInFront(main, run);
 
@@ -133,6 +149,73 @@ TEST_F(InFrontAfterABox, TheRunWindowOpenedFromTheGenerationStaysInFrontOfTheCon
     expectInFront(main, run);
     EXPECT_TRUE(contract->isVisible());
 }
+
+// An action of the run window whose modal windows and boxes close over it.
+struct RunAction {
+    const char* name;
+    int action;
+    std::function<QString(const QString&)> captionFor; // the button clicked on a box; none: Return
+    QStringList windowsClosed;                 // the modal windows left on the way, in order
+    const char* lastBox;                       // null: no box
+};
+
+void PrintTo(const RunAction& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class InFrontAfterARunAction : public InFrontAfterABox, public ::testing::WithParamInterface<RunAction> {};
+
+TEST_P(InFrontAfterARunAction, TheRunWindowStaysInFrontOfTheContractWindow)
+{
+    const RunAction& c = GetParam();
+    QWidget* contract = nullptr;
+    QWidget* run = nullptr;
+    auto& main = platform::form<shell::frmMain>();
+    {
+        ReturnOnEveryBox keyboard;
+        contract = openContractFromClient();
+        ASSERT_NE(contract, nullptr);
+        run = generateJanuaryAndEditIt(main);
+        ASSERT_NE(run, nullptr);
+    }
+    boxes_->boxes.clear();
+
+    ReturnOnEveryBox person(c.captionFor, {QStringLiteral("btnClose"), QStringLiteral("cmdOK"), QStringLiteral("OKButton")});
+    // "Facturas Usuarios", the action chosen, "Hacer".
+    auto* pages = run->findChild<platform::controls::TabbedPages*>(QStringLiteral("SSTab1"));
+    ASSERT_NE(pages, nullptr);
+    click(pages->tabBar(), pages->tabBar()->tabRect(1).center());
+    ASSERT_TRUE(waitFor([&] { return pages->Tab() == 1; }));
+    auto* actions = run->findChild<platform::controls::FormsComboBox*>(QStringLiteral("CmAccion"));
+    ASSERT_NE(actions, nullptr);
+    actions->setListIndex(c.action);
+    click(run->findChild<QPushButton*>(QStringLiteral("CmdHacer")));
+    processFor(1500);
+
+    EXPECT_EQ(person.closed.join(u',').toStdString(), c.windowsClosed.join(u',').toStdString());
+    if (c.lastBox) {
+        ASSERT_FALSE(boxes_->boxes.isEmpty());
+        EXPECT_EQ(boxes_->boxes.last().text.toStdString(), c.lastBox);
+    } else {
+        EXPECT_TRUE(boxes_->boxes.isEmpty()) << boxes_->boxes.first().text.toStdString();
+    }
+    expectInFront(main, run);
+    EXPECT_TRUE(contract->isVisible());
+}
+
+QString noToRenaming(const QString& text)
+{
+    return text.endsWith(QStringLiteral("¿Desea modificar el nombre del fichero?")) ? QStringLiteral("No") : QString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunActions, InFrontAfterARunAction,
+    ::testing::Values(RunAction{"PrintPreviewClosed", 8, {}, {QStringLiteral("DRFacturasPagador")}, nullptr},
+                      RunAction{"Remittance", 14, noToRenaming,
+                                {QStringLiteral("frmFECHA1"), QStringLiteral("frmDialogo")},
+                                "Actualización \"Facturas de Pagadores\" realizada con éxito.\r\rNº de registos actualizados: 17"}),
+    [](const ::testing::TestParamInfo<RunAction>& info) { return std::string(info.param.name); });
 
 // The demo company has no second address on its representation page.
 TEST_F(InFrontAfterABox, ACompanyRefusedForAFieldOfAPageBehindShowsThatPageWithTheFocusInIt)

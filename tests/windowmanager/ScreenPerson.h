@@ -7,6 +7,7 @@
 #include "platform/QtPromptService.h"
 #include "tests/windowmanager/ScreenSession.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QList>
@@ -14,10 +15,14 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace screensession {
 
@@ -62,10 +67,17 @@ private:
 
 // Presses Return on each box once the window manager has made it the
 // active window, on the widget that has the focus there (its default
-// button), as a person at the keyboard does.
+// button), as a person at the keyboard does; on a box whose text
+// captionFor gives a caption, that button clicked instead. A modal window that is not a box (a date
+// asked for, a preview) is left by clicking its button of one of the
+// given names; closed lists the windows so left.
 class ReturnOnEveryBox : public QObject {
 public:
-    ReturnOnEveryBox()
+    QStringList closed;
+
+    explicit ReturnOnEveryBox(std::function<QString(const QString& text)> captionFor = {}, QStringList buttons = {})
+        : captionFor_(std::move(captionFor)),
+          buttons_(std::move(buttons))
     {
         timer_.setInterval(20);
         connect(&timer_, &QTimer::timeout, this, [this] { answer(); });
@@ -75,7 +87,17 @@ public:
 private:
     void answer()
     {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box && modal && modal->isVisible() && modal->isActiveWindow() && modal != answered_) {
+            for (const QString& name : buttons_)
+                if (auto* button = modal->findChild<QAbstractButton*>(name); button && button->isVisible()) {
+                    answered_ = modal;
+                    closed << modal->objectName();
+                    button->click();
+                    return;
+                }
+        }
         if (!box || !box->isVisible() || box == answered_)
             return;
         if (box != waitingFor_) {
@@ -86,11 +108,19 @@ private:
             return;
         answered_ = box;
         QWidget* focused = QApplication::focusWidget();
+        const QString caption = captionFor_ ? captionFor_(box->text()) : QString();
+        for (QAbstractButton* button : box->buttons())
+            if (!caption.isEmpty() && button->text() == caption) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
         QTest::keyClick(focused && box->isAncestorOf(focused) ? focused : box, Qt::Key_Return);
     }
 
+    std::function<QString(const QString&)> captionFor_;
+    QStringList buttons_;
     QTimer timer_;
-    QPointer<QMessageBox> answered_;
+    QPointer<QWidget> answered_;
     QPointer<QMessageBox> waitingFor_;
     QElapsedTimer clock_;
 };
