@@ -365,42 +365,39 @@ void Paginator::emitControl(const Section& section, const Control& control, int 
 {
     PageItem item;
     item.control = &control;
-    item.rect = QRect(layout_->leftMargin + control.left, sectionTop + control.top, control.width, control.height);
+    item.left = layout_->leftMargin + control.left;
+    item.top = sectionTop + control.top;
     const int ownLevel = sectionLevel(section);
     const int fieldLevel = ownLevel >= 0 ? ownLevel : 0;
     bool tokens = false;
     switch (control.kind) {
     case ControlKind::Label:
-        item.kind = PageItem::Kind::Text;
         item.text = control.caption;
         tokens = control.caption.contains(u'%');
         break;
     case ControlKind::Field: {
-        item.kind = PageItem::Kind::Text;
         const Variant value = fieldValue(control, levelOf(control.dataMember, fieldLevel));
         if (!value.isNull() && !value.isEmpty() && value.type() != VarType::Binary)
             item.text = Format(value, control.format);
         break;
     }
     case ControlKind::Function:
-        item.kind = PageItem::Kind::Text;
         item.text = Format(control.function == FunctionKind::RoundedSum ? roundedSum(section, control, scope)
                                                                          : aggregate(control, scope),
                            control.format);
         break;
-    case ControlKind::Line: item.kind = PageItem::Kind::Line; break;
-    case ControlKind::Box: item.kind = PageItem::Kind::Box; break;
+    case ControlKind::Line:
+    case ControlKind::Box: break;
     case ControlKind::Image:
-        item.kind = PageItem::Kind::Image;
         item.image = pictureOf(control, levelOf(control.dataMember, fieldLevel));
         if (!item.image)
             return;
         break;
     }
-    if (item.kind == PageItem::Kind::Text && item.text.isEmpty() && !tokens && !control.fillColor &&
-        !control.frameColor)
+    const bool isText = item.kind() == PageItem::Kind::Text;
+    if (isText && item.text.isEmpty() && !tokens && !control.fillColor && !control.frameColor)
         return;
-    if (item.kind == PageItem::Kind::Text && !tokens) {
+    if (isText && !tokens) {
         // A control printing one of the texts it printed lately (a company's
         // name on every invoice, a concept on every invoice's lines) shares
         // that text's memory.

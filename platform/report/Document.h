@@ -60,14 +60,26 @@ inline constexpr int A4HeightTwips = 16838;
 
 // A document holds tens of items a page and thousands of pages: an item
 // keeps only what the control does not say (its place on the page, its
-// text), and a picture is held once by the document.
+// text); its size and kind are the control's, and a picture is held once
+// by the document.
 struct PageItem {
     enum class Kind : std::uint8_t { Text, Line, Box, Image };
-    QRect rect;                        // twips on the page
     const Control* control = nullptr;  // in the document's own layout copy
     QString text;                      // Text
     const QImage* image = nullptr;     // Image: one of the document's pictures
-    Kind kind = Kind::Text;
+    int left = 0;                      // twips on the page
+    int top = 0;
+
+    QRect rect() const { return QRect(left, top, control->width, control->height); }
+    Kind kind() const
+    {
+        switch (control->kind) {
+        case ControlKind::Line: return Kind::Line;
+        case ControlKind::Box: return Kind::Box;
+        case ControlKind::Image: return Kind::Image;
+        default: return Kind::Text;
+        }
+    }
 };
 
 struct Page {

@@ -118,7 +118,7 @@ void paintText(QPainter& painter, const PageItem& item, const FontSpec& layoutFo
                QHash<const FontSpec*, FontCacheEntry>& fonts)
 {
     const Control& control = *item.control;
-    const QRectF rect(item.rect);
+    const QRectF rect(item.rect());
     if (control.fillColor)
         painter.fillRect(rect, *control.fillColor);
     if (!item.text.isEmpty()) {
@@ -159,7 +159,7 @@ void paintText(QPainter& painter, const PageItem& item, const FontSpec& layoutFo
 void paintBox(QPainter& painter, const PageItem& item)
 {
     const Control& control = *item.control;
-    const QRectF rect(item.rect);
+    const QRectF rect(item.rect());
     painter.setPen(thinPen(control.frameColor.value_or(QColor(0, 0, 0))));
     painter.setBrush(control.fillColor ? QBrush(*control.fillColor) : QBrush(Qt::NoBrush));
     if (control.shape == BoxShape::RoundedRectangle) {
@@ -173,7 +173,7 @@ void paintBox(QPainter& painter, const PageItem& item)
 
 void paintImage(QPainter& painter, const PageItem& item)
 {
-    const QRectF box(item.rect);
+    const QRectF box(item.rect());
     const QSizeF size = QSizeF(item.image->size()).scaled(box.size(), Qt::KeepAspectRatio);
     const QRectF target(box.left() + (box.width() - size.width()) / 2, box.top() + (box.height() - size.height()) / 2,
                         size.width(), size.height());
@@ -203,11 +203,11 @@ void renderPage(const Document& frame, const Page& page, QPainter& painter)
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const PageItem& item : page.items) {
-        switch (item.kind) {
+        switch (item.kind()) {
         case PageItem::Kind::Text: paintText(painter, item, frame.layout().font, fonts); break;
         case PageItem::Kind::Line: {
             painter.setPen(thinPen(QColor(0, 0, 0)));
-            const QRectF r(item.rect);
+            const QRectF r(item.rect());
             painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.left() + r.width(), r.top() + r.height()));
             break;
         }

@@ -129,13 +129,13 @@ TEST_F(FacturasClienteTest, ALineAtThePageEndMovesWholeToTheNextPage)
         printed += int(concepts);
         // No line crosses the page footer.
         for (const auto* rule : doc.itemsOf(p, "Línea3"))
-            EXPECT_LE(rule->rect.top(), platform::report::A4HeightTwips - 750 - 690);
+            EXPECT_LE(rule->rect().top(), platform::report::A4HeightTwips - 750 - 690);
     }
     EXPECT_EQ(printed, lines);
     // The first line of the second page opens it, whole.
     const auto* first = doc.itemsOf(1, "txtCOD_CONCEPTO").at(0);
-    EXPECT_EQ(first->rect.top(), 500 + 30);
-    EXPECT_EQ(doc.itemsOf(1, "Línea3").at(0)->rect.top(), 500 + 260);
+    EXPECT_EQ(first->rect().top(), 500 + 30);
+    EXPECT_EQ(doc.itemsOf(1, "Línea3").at(0)->rect().top(), 500 + 260);
     EXPECT_EQ(doc.textsOf(1, "Función1"), QStringList{"225,00 €"});
 }
 

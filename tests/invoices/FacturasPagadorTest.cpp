@@ -47,7 +47,7 @@ QStringList inPageOrder(const Document& doc, int page, const QStringList& names)
     std::vector<std::pair<int, QString>> found;
     for (const auto& item : doc.page(page).items)
         if (item.control && names.contains(item.control->name))
-            found.emplace_back(item.rect.top(), item.control->name);
+            found.emplace_back(item.rect().top(), item.control->name);
     std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QStringList result;
     for (const auto& [top, name] : found)
@@ -102,8 +102,8 @@ TEST_F(FacturasPagadorTest, EachInvoiceStartsAPageWithItsOwnTotalsAndTheCompanyF
     // The page footer stands at the bottom margin.
     const auto footer = doc.itemsOf(0, "lblPIE");
     ASSERT_EQ(footer.size(), 1u);
-    EXPECT_EQ(footer[0]->rect.top(), platform::report::A4HeightTwips - 750 - 795);
-    EXPECT_EQ(footer[0]->rect.left(), 1000);
+    EXPECT_EQ(footer[0]->rect().top(), platform::report::A4HeightTwips - 750 - 795);
+    EXPECT_EQ(footer[0]->rect().left(), 1000);
     EXPECT_TRUE(prompts->messageBoxes().empty());
 }
 
@@ -250,9 +250,9 @@ TEST_F(FacturasPagadorTest, TheStationeryTwinPrintsNoLetterheadNorFooterTexts)
     // The blocks sit higher: the invoice number at 1950, the column band at
     // 3450 below the top margin.
     EXPECT_EQ(doc.textsOf(1, "txtNUMFACTUR"), QStringList{numero("00002")});
-    EXPECT_EQ(doc.itemsOf(0, "lblNUMFACTUR").at(0)->rect.topLeft(), QPoint(1000 + 120, 500 + 1950));
-    EXPECT_EQ(doc.itemsOf(0, "lblConcepto").at(0)->rect.top(), 500 + 3465);
-    EXPECT_EQ(doc.itemsOf(0, "Etiqueta14").at(0)->rect.top(), 500 + 3705 + 10);
+    EXPECT_EQ(doc.itemsOf(0, "lblNUMFACTUR").at(0)->rect().topLeft(), QPoint(1000 + 120, 500 + 1950));
+    EXPECT_EQ(doc.itemsOf(0, "lblConcepto").at(0)->rect().top(), 500 + 3465);
+    EXPECT_EQ(doc.itemsOf(0, "Etiqueta14").at(0)->rect().top(), 500 + 3705 + 10);
     EXPECT_EQ(doc.textsOf(0, "txtPAGADOR"), QStringList{"PÉREZ GIL, ANA"});
 }
 
@@ -283,7 +283,7 @@ TEST_F(FacturasPagadorTest, TheStationeryMarginsComeFromTheContract)
         EXPECT_EQ(shown->margenSuperior, c.top);
         EXPECT_EQ(shown->margenDerecho, c.right);
         EXPECT_EQ(shown->margenInferior, 750);
-        EXPECT_EQ(shown->documento.itemsOf(0, "lbNombreDocumento").at(0)->rect.topLeft(),
+        EXPECT_EQ(shown->documento.itemsOf(0, "lbNombreDocumento").at(0)->rect().topLeft(),
                   QPoint(c.left + 6980, c.top));
     }
 }

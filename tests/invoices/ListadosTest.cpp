@@ -30,10 +30,10 @@ QStringList textos(const Document& doc, int page)
 {
     std::vector<const platform::report::PageItem*> items;
     for (const auto& item : doc.page(page).items)
-        if (item.kind == platform::report::PageItem::Kind::Text)
+        if (item.kind() == platform::report::PageItem::Kind::Text)
             items.push_back(&item);
     std::stable_sort(items.begin(), items.end(), [](const auto* a, const auto* b) {
-        return std::pair(a->rect.top(), a->rect.left()) < std::pair(b->rect.top(), b->rect.left());
+        return std::pair(a->rect().top(), a->rect().left()) < std::pair(b->rect().top(), b->rect().left());
     });
     QStringList out;
     for (const auto* item : items)

@@ -305,7 +305,7 @@ std::pair<int, int> firstPlace(const Document& doc, const QString& control)
     const auto found = doc.find(control);
     if (found.empty())
         return {-1, -1};
-    return {found.front().first, found.front().second->rect.top()};
+    return {found.front().first, found.front().second->rect().top()};
 }
 
 } // namespace
@@ -348,8 +348,8 @@ TEST_F(ReportSample, PagesFollowTheSectionsBreaksAndTokens)
         const auto found = doc.find(QString::fromLatin1(p.control));
         ASSERT_GT(found.size(), size_t(p.occurrence));
         EXPECT_EQ(found[size_t(p.occurrence)].first, p.page);
-        EXPECT_EQ(found[size_t(p.occurrence)].second->rect.top(), p.top);
-        EXPECT_EQ(found[size_t(p.occurrence)].second->rect.left() >= 1000, true);
+        EXPECT_EQ(found[size_t(p.occurrence)].second->rect().top(), p.top);
+        EXPECT_EQ(found[size_t(p.occurrence)].second->rect().left() >= 1000, true);
     }
     EXPECT_EQ(doc.find(QStringLiteral("lblTitulo")).size(), 1u);
     EXPECT_EQ(doc.find(QStringLiteral("lblTotalGeneral")).size(), 1u);
@@ -396,8 +396,8 @@ TEST_F(ReportSample, FieldsShowTheirFormatsAndFunctionsSumTheirGroup)
     EXPECT_EQ(doc.find(QStringLiteral("imgLogo")).front().second->image->pixelColor(0, 0), QColor(30, 30, 200));
     ASSERT_EQ(doc.find(QStringLiteral("imgLogoFactura")).size(), 1u);
     EXPECT_EQ(doc.find(QStringLiteral("imgLogoFactura")).front().second->image->pixelColor(0, 0), QColor(200, 30, 30));
-    EXPECT_EQ(doc.find(QStringLiteral("boxEmpresa")).front().second->kind, PageItem::Kind::Box);
-    EXPECT_EQ(doc.find(QStringLiteral("linFactura")).front().second->rect, QRect(8800, 1900, 0, 1100));
+    EXPECT_EQ(doc.find(QStringLiteral("boxEmpresa")).front().second->kind(), PageItem::Kind::Box);
+    EXPECT_EQ(doc.find(QStringLiteral("linFactura")).front().second->rect(), QRect(8800, 1900, 0, 1100));
 }
 
 TEST_F(ReportSample, ARoundedSumAddsItsFunctionsAsTheyShow)
@@ -477,7 +477,7 @@ TEST_F(ReportSample, HiddenAndEmptySectionsTakeTheirRoom)
         const auto found = doc.find(QStringLiteral("txtNumero"));
         ASSERT_EQ(found.size(), 2u);
         EXPECT_EQ(found[1].first, 1);
-        EXPECT_EQ(found[1].second->rect.top(), c.invoiceTop);
+        EXPECT_EQ(found[1].second->rect().top(), c.invoiceTop);
     }
 }
 
@@ -490,7 +490,7 @@ TEST_F(ReportSample, AKeptTogetherSectionMovesWholeToTheNextPage)
     const auto lines = doc.find(QStringLiteral("txtConcepto"));
     ASSERT_EQ(lines.size(), 54u);
     EXPECT_EQ(lines[51].first, 0);
-    EXPECT_EQ(lines[51].second->rect.top(), 15340);
+    EXPECT_EQ(lines[51].second->rect().top(), 15340);
     for (const char* control : {"boxTotal", "fnLineas", "lblTotal", "fnTotal"}) {
         SCOPED_TRACE(control);
         EXPECT_EQ(firstPlace(doc, QString::fromLatin1(control)).first, 1);
@@ -529,7 +529,7 @@ TEST_F(ReportSample, ASectionNotKeptTogetherSplitsBetweenItsControls)
         const Document doc = layOut(l, sample_.lines(QStringLiteral("F001")));
         const auto place = [&](const char* control) {
             const auto found = doc.find(QString::fromLatin1(control));
-            return std::make_pair(found.at(2).first, found.at(2).second->rect.top());
+            return std::make_pair(found.at(2).first, found.at(2).second->rect().top());
         };
         EXPECT_EQ(place("txtA"), c.a);
         EXPECT_EQ(place("txtB"), c.b);
@@ -899,7 +899,7 @@ TEST_F(ReportSample, PagesHandedOverOneAtATimeAreThoseOfThePageModel)
         ASSERT_EQ(page.items.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i) {
             EXPECT_EQ(page.items[i].control->name, expected[i].control->name);
-            EXPECT_EQ(page.items[i].rect, expected[i].rect);
+            EXPECT_EQ(page.items[i].rect(), expected[i].rect());
             EXPECT_EQ(page.items[i].text, expected[i].text);
         }
     });
