@@ -2,6 +2,7 @@
 
 #include "platform/ProgramFolder.h"
 #include "platform/VbError.h"
+#include "platform/ZipArchive.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -510,6 +512,54 @@ void check(lxw_error result)
         appError(QString::fromUtf8(lxw_strerror(result)));
 }
 
+// The writer prints a number with 16 significant digits ("%.16G"), which
+// is not always the double's shortest form: 887.82 comes out as
+// 887.8200000000001. Cells whose texts differ, by reference ("E8"), get the
+// shortest form once the file is written.
+using NumberTexts = QHash<QByteArray, QByteArray>;
+
+void noteNumber(NumberTexts& texts, lxw_row_t row, lxw_col_t col, double value)
+{
+    char written[64];
+    std::snprintf(written, sizeof written, "%.16G", value);
+    char shortest[64];
+    const auto end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
+    const QByteArray text = QByteArray(shortest, end - shortest).toUpper();
+    if (text == written)
+        return;
+    char ref[LXW_MAX_CELL_NAME_LENGTH];
+    lxw_rowcol_to_cell(ref, row, col);
+    texts.insert(QByteArray(ref), text);
+}
+
+// The sheet's XML with the noted cells' values replaced.
+QByteArray withNumberTexts(const QByteArray& xml, const NumberTexts& texts)
+{
+    static const QByteArray cellStart("<c r=\"");
+    QByteArray out;
+    out.reserve(xml.size());
+    qsizetype from = 0;
+    for (qsizetype at = xml.indexOf(cellStart); at >= 0; at = xml.indexOf(cellStart, from)) {
+        const qsizetype refStart = at + cellStart.size();
+        const qsizetype refEnd = xml.indexOf('"', refStart);
+        if (refEnd < 0)
+            break;
+        const auto it = texts.constFind(xml.mid(refStart, refEnd - refStart));
+        const qsizetype value = it == texts.cend() ? -1 : xml.indexOf("<v>", refEnd);
+        const qsizetype valueEnd = value < 0 ? -1 : xml.indexOf("</v>", value);
+        if (valueEnd < 0) {
+            out.append(xml.constData() + from, refEnd - from);
+            from = refEnd;
+            continue;
+        }
+        out.append(xml.constData() + from, value + 3 - from);
+        out.append(*it);
+        from = valueEnd;
+    }
+    out.append(xml.constData() + from, xml.size() - from);
+    return out;
+}
+
 } // namespace
 
 void Workbook::saveAs(const QString& fileName) const
@@ -526,9 +576,12 @@ void Workbook::saveAs(const QString& fileName) const
         QStringLiteral(".~%1.%2.tmp").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
 
     bool written = false;
+    std::vector<NumberTexts> numberTexts(sheets_.size());
     try {
         XlsxWriter writer(temporary);
-        for (const auto& sheet : sheets_) {
+        for (size_t index = 0; index < sheets_.size(); ++index) {
+            const auto& sheet = sheets_[index];
+            NumberTexts& texts = numberTexts[index];
             lxw_worksheet* out = workbook_add_worksheet(writer.book(), sheet->name_.toUtf8().constData());
             if (!out)
                 appError(cannotSave);
@@ -561,15 +614,17 @@ void Workbook::saveAs(const QString& fileName) const
                     case VarType::Long:
                     case VarType::Double:
                         check(worksheet_write_number(out, row, col, numberOf(v), rowFormat));
+                        noteNumber(texts, row, col, numberOf(v));
                         break;
                     case VarType::Boolean:
                         check(worksheet_write_boolean(out, row, col, v.boolValue() ? 1 : 0, rowFormat));
                         break;
                     case VarType::Date:
-                        if (const auto serial = sheetSerial(v.dateValue()))
+                        if (const auto serial = sheetSerial(v.dateValue())) {
                             check(worksheet_write_number(out, row, col, *serial,
                                                          writer.format(font, dateFormatOf(v.dateValue()))));
-                        else
+                            noteNumber(texts, row, col, *serial);
+                        } else
                             check(worksheet_write_string(out, row, col, dateShown(v.dateValue()).toUtf8().constData(),
                                                          rowFormat));
                         break;
@@ -584,6 +639,13 @@ void Workbook::saveAs(const QString& fileName) const
             }
         }
         written = writer.close();
+        for (size_t index = 0; written && index < sheets_.size(); ++index) {
+            if (numberTexts[index].isEmpty())
+                continue;
+            const QString entry = QStringLiteral("xl/worksheets/sheet%1.xml").arg(index + 1);
+            const QByteArray xml = readZipEntry(temporary, entry);
+            written = !xml.isNull() && replaceZipEntry(temporary, entry, withNumberTexts(xml, numberTexts[index]));
+        }
     } catch (...) {
         QFile::remove(temporary);
         throw;

@@ -8,7 +8,8 @@
 // What it keeps:
 // - cells with a value of their own type (platform::Variant): numbers stay
 //   numbers, booleans booleans, texts texts (a text that looks like a number
-//   is not converted), dates are written as date serials shown with the
+//   is not converted; a number is written as its shortest decimal form,
+//   887.82 and never 887.8200000000001), dates are written as date serials shown with the
 //   format "dd/mm/yyyy" ("dd/mm/yyyy hh:mm:ss" with a time of day,
 //   "hh:mm:ss" for a time alone); Empty, Null and "" leave the cell empty;
 // - per row a font: bold and colour;

@@ -4,9 +4,11 @@
 #include "platform/LineAmounts.h"
 #include "platform/VbError.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
+#include <vector>
 
 namespace platform::db {
 
@@ -40,10 +42,22 @@ void resultError(sqlite3_context* ctx, const VbError& e)
 
 enum class Part { Base, Vat, Total };
 
-// The line of the five arguments; false for a line without that value: a
+// A line's amount (price × units) and how it splits.
+struct LineKind {
+    ExactDecimal rate;
+    bool exempt = false;
+    bool included = false;
+};
+
+struct LineOf {
+    ExactDecimal amount;
+    LineKind kind;
+};
+
+// The line of the five arguments; nothing for a line without that value: a
 // NULL price or units, or a NULL rate where the value needs it (all but an
 // exempt line and the base of a line whose VAT is added).
-bool lineOf(sqlite3_value** argv, Part part, LineAmounts& line)
+std::optional<LineOf> lineOf(sqlite3_value** argv, Part part)
 {
     const bool exempt = flagOf(argv[3]);
     const bool included = flagOf(argv[4]);
@@ -52,31 +66,30 @@ bool lineOf(sqlite3_value** argv, Part part, LineAmounts& line)
     const auto units = exactOf(argv[1]);
     const auto rate = exactOf(argv[2]);
     if (!price || !units || (needsRate && !rate))
-        return false;
-    line = lineAmounts(*price, *units, rate.value_or(ExactDecimal()), exempt, included);
-    return true;
+        return std::nullopt;
+    return LineOf{*price * *units, {rate.value_or(ExactDecimal()), exempt, included}};
 }
 
-ExactDecimal partOf(const LineAmounts& line, Part part)
+ExactDecimal partOf(const LineOf& line, Part part)
 {
+    const LineAmounts amounts = amountSplit(line.amount, line.kind.rate, line.kind.exempt, line.kind.included);
     switch (part) {
     case Part::Base:
-        return line.base;
+        return amounts.base;
     case Part::Vat:
-        return line.vat;
+        return amounts.vat;
     case Part::Total:
         break;
     }
-    return line.total();
+    return amounts.total();
 }
 
 template <Part part>
 void lineValue(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
 {
     try {
-        LineAmounts line;
-        if (lineOf(argv, part, line))
-            resultExact(ctx, partOf(line, part));
+        if (const auto line = lineOf(argv, part))
+            resultExact(ctx, partOf(*line, part));
         else
             sqlite3_result_null(ctx);
     } catch (const VbError& e) {
@@ -86,11 +99,14 @@ void lineValue(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
     }
 }
 
-// SQLite's aggregate memory is not aligned for a 128-bit integer: the exact
-// sum lives on the heap, made at the first line and freed by the final.
+// An invoice's lines, their amounts added by kind (an invoice's lines share
+// one). The split is taken once per kind, on the sum: the lines' exact bases
+// add up to it, where adding each line's 34-digit quotient would fall short
+// of a half cent the exact sum reaches. SQLite's aggregate memory is not
+// aligned for a 128-bit integer: the sums live on the heap, made at the
+// first line and freed by the final.
 struct LineSum {
-    ExactDecimal* sum;
-    bool failed;
+    std::vector<LineOf>* sums;
 };
 
 template <Part part>
@@ -101,35 +117,44 @@ void lineSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
         sqlite3_result_error_nomem(ctx);
         return;
     }
-    if (state->failed)
-        return;
     try {
-        LineAmounts line;
-        if (!lineOf(argv, part, line))
+        const auto line = lineOf(argv, part);
+        if (!line)
             return;
-        if (!state->sum)
-            state->sum = new ExactDecimal();
-        *state->sum += partOf(line, part);
+        if (!state->sums)
+            state->sums = new std::vector<LineOf>();
+        auto same = std::find_if(state->sums->begin(), state->sums->end(), [&](const LineOf& sum) {
+            return sum.kind.rate == line->kind.rate && sum.kind.exempt == line->kind.exempt &&
+                   sum.kind.included == line->kind.included;
+        });
+        if (same == state->sums->end())
+            state->sums->push_back(*line);
+        else
+            same->amount += line->amount;
     } catch (const VbError& e) {
-        state->failed = true;
         resultError(ctx, e);
     } catch (const std::bad_alloc&) {
-        state->failed = true;
         sqlite3_result_error_nomem(ctx);
     }
 }
 
+template <Part part>
 void lineSumFinal(sqlite3_context* ctx) noexcept
 {
     auto* state = static_cast<LineSum*>(sqlite3_aggregate_context(ctx, 0));
-    const std::unique_ptr<ExactDecimal> sum(state ? state->sum : nullptr);
-    if (state && state->failed)
-        return;
-    if (!sum) {
+    const std::unique_ptr<std::vector<LineOf>> sums(state ? state->sums : nullptr);
+    if (!sums) {
         sqlite3_result_null(ctx);
         return;
     }
-    resultExact(ctx, sum->rounded(2));
+    try {
+        ExactDecimal sum;
+        for (const LineOf& kind : *sums)
+            sum += partOf(kind, part);
+        resultExact(ctx, sum.rounded(2));
+    } catch (const VbError& e) {
+        resultError(ctx, e);
+    }
 }
 
 void lineAmount(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
@@ -173,9 +198,9 @@ void registerMoneyFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "jet_linetotal", 5, kPure, nullptr, &lineValue<Part::Total>, nullptr, nullptr,
                                nullptr);
     sqlite3_create_function_v2(db, "jet_sumlinebase", 5, kPure, nullptr, nullptr, &lineSumStep<Part::Base>,
-                               &lineSumFinal, nullptr);
+                               &lineSumFinal<Part::Base>, nullptr);
     sqlite3_create_function_v2(db, "jet_sumlinevat", 5, kPure, nullptr, nullptr, &lineSumStep<Part::Vat>,
-                               &lineSumFinal, nullptr);
+                               &lineSumFinal<Part::Vat>, nullptr);
     sqlite3_create_function_v2(db, "jet_lineamount", 2, kPure, nullptr, &lineAmount, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "jet_exactdiff", 2, kPure, nullptr, &exactDiff, nullptr, nullptr, nullptr);
 }

@@ -21,7 +21,9 @@
 //                           aggregates over the same five arguments: an
 //                           invoice's base and VAT, the exact sum of its
 //                           lines' values rounded once to cents, halves away
-//                           from zero; no line gives NULL
+//                           from zero (the lines' amounts are added first and
+//                           split once, so a VAT-included sum that ends on a
+//                           half cent is not cut below it); no line gives NULL
 // jet_exactdiff(a, b)       a − b exactly, as the nearest double (an amount to
 //                           pay: the total less the amount on account); NULL
 //                           when either is NULL or no number

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -77,11 +78,16 @@ TEST_F(SpreadsheetTest, ValuesKeepTheirTypeInMemoryAndInTheFile)
         {"long", Variant(42), "", "42", "General", "42"},
         {"integer", Variant(std::int16_t(-7)), "", "-7", "General", "-7"},
         {"double", Variant(1234.5), "", "1234.5", "General", "1234,5"},
+        // Each number as its shortest decimal form, not to 16 digits
+        // (887.8200000000001, 77518.14999999999).
+        {"amount", Variant(887.82), "", "887.82", "General", "887,82"},
+        {"amount below", Variant(77518.15), "", "77518.15", "General", "77518,15"},
+        {"six places", Variant(-68.216778), "", "-68.216778", "General", "-68,216778"},
         {"boolean", Variant(true), "b", "1", "General", "VERDADERO"},
         {"text", Variant(QStringLiteral("Peña, Ana")), "inlineStr", "Peña, Ana", "General", "Peña, Ana"},
         {"numeric text stays text", Variant(QStringLiteral("007")), "inlineStr", "007", "General", "007"},
         {"date", Variant(day), "", "40917", "dd/mm/yyyy", "09/01/2012"},
-        {"date and time", Variant(dayAndTime), "", QString::number(dayAndTime.serial(), 'g', 17),
+        {"date and time", Variant(dayAndTime), "", QString::number(dayAndTime.serial(), 'g', QLocale::FloatingPointShortest),
          "dd/mm/yyyy hh:mm:ss", "09/01/2012 09:05:03"},
         {"time alone", Variant(DateValue(0.5)), "", "0.5", "hh:mm:ss", "12:00:00"},
         // Before 1 March 1900 the sheet's serials are one less than ours.
@@ -115,10 +121,7 @@ TEST_F(SpreadsheetTest, ValuesKeepTheirTypeInMemoryAndInTheFile)
         }
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->type, c.type);
-        if (c.type.isEmpty())
-            EXPECT_NEAR(cell->value.toDouble(), c.text.toDouble(), 1e-9) << cell->value.toStdString();
-        else
-            EXPECT_EQ(cell->value, c.text);
+        EXPECT_EQ(cell->value, c.text);
         EXPECT_EQ(cell->style.numberFormat, c.format);
     }
 }

@@ -173,7 +173,9 @@ inline bool decimalOf(const QString& text, std::pair<Int, Int>& out)
 {
     QString t = text.trimmed();
     int exponent = 0;
-    if (const int e = t.indexOf(QRegularExpression(QStringLiteral("[eE]"))); e >= 0) {
+    static const QRegularExpression exponentMark(QStringLiteral("[eE]"));
+    static const QRegularExpression onlyDigits(QStringLiteral("^[0-9]+$"));
+    if (const int e = t.indexOf(exponentMark); e >= 0) {
         bool ok = false;
         exponent = t.mid(e + 1).toInt(&ok);
         if (!ok)
@@ -185,7 +187,7 @@ inline bool decimalOf(const QString& text, std::pair<Int, Int>& out)
         t.remove(0, 1);
     const int dot = t.indexOf(u'.');
     const QString digits = dot < 0 ? t : t.left(dot) + t.mid(dot + 1);
-    if (digits.isEmpty() || digits.size() > 20 || !QRegularExpression(QStringLiteral("^[0-9]+$")).match(digits).hasMatch())
+    if (digits.isEmpty() || digits.size() > 20 || !onlyDigits.match(digits).hasMatch())
         return false;
     Int n = 0;
     for (const QChar c : digits)

@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QMap>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -43,11 +42,15 @@ struct Sheet {
     // Row numbers that hold at least one cell.
     int maxRow() const
     {
+        // The digits after the column letters; no pattern per cell, as a
+        // loop up to maxRow() calls this on every row.
         int max = 0;
         for (auto it = cells.constBegin(); it != cells.constEnd(); ++it) {
-            QString digits = it.key();
-            digits.remove(QRegularExpression(QStringLiteral("[A-Z]")));
-            max = std::max(max, digits.toInt());
+            const QString& ref = it.key();
+            qsizetype letters = 0;
+            while (letters < ref.size() && ref[letters] >= u'A' && ref[letters] <= u'Z')
+                ++letters;
+            max = std::max(max, QStringView(ref).mid(letters).toInt());
         }
         return max;
     }

@@ -493,7 +493,10 @@ TEST_F(JetSqlTest, MoneyFunctionsSplitLinesExactlyAndRoundEachInvoiceOnce)
          "('0,25 x 38 at 21 %', 38, 0.25, 21, 0, NULL), "
          "('0,15 x 31 at 10 %', 31, 0.15, 10, 0, 0), "
          "('1 x 1,005 VAT included', 1.005, 1, 21, 0, -1), "
-         "('101 x 0,605', 0.605, 101, 21, 0, 0)");
+         "('101 x 0,605', 0.605, 101, 21, 0, 0), "
+         // 0,0025 / 1,1 and 0,003 / 1,1 never end; their exact sum is 0,005.
+         "('2 lines at 10 % included, half a cent', 0.0025, 1, 10, 0, -1), "
+         "('2 lines at 10 % included, half a cent', 0.003, 1, 10, 0, -1)");
     exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 10) "
          "INSERT INTO l SELECT '10 x 0,17 VAT included', 0.17, 1, 21, 0, -1 FROM k");
     const QStringList invoices = rows(
@@ -506,6 +509,7 @@ TEST_F(JetSqlTest, MoneyFunctionsSplitLinesExactlyAndRoundEachInvoiceOnce)
                             "t:1,5 x 0,35 exempt|r:0.53|r:0",
                             "t:10 x 0,17 VAT included|r:1.4|r:0.3",
                             "t:101 x 0,605|r:61.11|r:12.83",
+                            "t:2 lines at 10 % included, half a cent|r:0.01|r:0",
                             "t:7 x 4,50 at 21 %|r:31.5|r:6.62",
                             "t:9,50 at 21 % added|r:9.5|r:2",
                         }));
