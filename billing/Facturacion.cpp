@@ -438,14 +438,6 @@ bool AcumulaTotalesFactura(double importe, bool exento, float tipoIva, bool ivaI
     });
 }
 
-QString SQLTotalRedondeado(const QString& base, const QString& iva)
-{
-    // The outer rounding gives the double nearest to the cents (0,61 + 0,13
-    // added as doubles is not quite 0,74).
-    return QStringLiteral("RoundHalfAway(RoundHalfAway(") + base + QStringLiteral(", 2)+RoundHalfAway(") + iva +
-           QStringLiteral(", 2), 2)");
-}
-
 QString GeneraSQLTotalesDetallesFactura(std::int16_t exento, std::int16_t ivaIncluido,
                                         const QString& tablaFacturas, const QString& tablaDetalles)
 {

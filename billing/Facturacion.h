@@ -24,10 +24,6 @@ bool CalculaTotalesFactura(double importe, bool exento, float tipoIva, bool ivaI
 bool AcumulaTotalesFactura(double importe, bool exento, float tipoIva, bool ivaIncluido,
                            double& sumaBase, double& sumaIva, double& sumaTotal);
 
-// An invoice's total from the SQL of its base and VAT sums: the two, each
-// rounded to cents, added.
-QString SQLTotalRedondeado(const QString& base, const QString& iva);
-
 // Select-list text "… AS IMPORTE, … AS IVA, … AS TOTAL " for the lines of
 // an invoice, by the flags given: our LineBase, LineVat and LineTotal of the
 // line's price and units and the invoice's rate (the same rule as

@@ -68,18 +68,24 @@ QString consultaLineasFactura(const ClaveFacturaPagador& clave, bool exento, boo
 
 QString consultaTotalesFactura(const ClaveFacturaPagador& clave, bool exento, bool ivaIncluido)
 {
-    const QString columnas = kColumnasClave.arg(QStringLiteral("TMP"), QStringLiteral("TMP"));
+    const QString columnas =
+        kColumnasClave.arg(QStringLiteral("FACTURAS_PAGADORES"), QStringLiteral("FACTURAS_PAGADORES_DETALLES"));
+    const QString lineas = QStringLiteral(
+                               "FACTURAS_PAGADORES_DETALLES.PRECUNID_FACTPAGDET, "
+                               "FACTURAS_PAGADORES_DETALLES.NUNID_FACTPAGDET, FACTURAS_PAGADORES.TIPOIVA_FACTPAG, ") +
+                           (exento ? QStringLiteral("-1, ") : QStringLiteral("0, ")) +
+                           (ivaIncluido ? QStringLiteral("-1)") : QStringLiteral("0)"));
+    // The invoice's base and VAT: its lines' exact sums, each rounded once
+    // to cents (never a sum of the lines' rounded-off doubles, which can
+    // fall short of a half cent); the total the two added.
+    const QString base = QStringLiteral("SumLineBase(") + lineas;
+    const QString iva = QStringLiteral("SumLineVat(") + lineas;
     return QStringLiteral("SELECT ") + columnas +
-           // The invoice's base and VAT: its lines' sums rounded once to
-           // cents (a line's value is exact to 17 digits, far finer than
-           // any half cent its sum could come near); the total the two added.
-           QStringLiteral(", Sum(TMP.NUNID_FACTPAGDET) AS SumaDeNUNID_FACTPAGDET, "
-                          "RoundHalfAway(Sum(TMP.IMPORTE), 2) AS SumaDeIMPORTE, "
-                          "RoundHalfAway(Sum(TMP.IVA), 2) AS SumaDeIVA, ") +
-           billing::SQLTotalRedondeado(QStringLiteral("Sum(TMP.IMPORTE)"), QStringLiteral("Sum(TMP.IVA)")) +
-           QStringLiteral(" AS SumaDeTOTAL FROM (") +
-           consultaLineasFactura(clave, exento, ivaIncluido) + QStringLiteral(") AS TMP GROUP BY ") + columnas +
-           QStringLiteral(" HAVING ") + condicionClave(QStringLiteral("TMP"), clave) + QStringLiteral(";");
+           QStringLiteral(", Sum(FACTURAS_PAGADORES_DETALLES.NUNID_FACTPAGDET) AS SumaDeNUNID_FACTPAGDET, ") + base +
+           QStringLiteral(" AS SumaDeIMPORTE, ") + iva + QStringLiteral(" AS SumaDeIVA, RoundHalfAway(") + base +
+           QStringLiteral("+") + iva + QStringLiteral(", 2) AS SumaDeTOTAL") + kOrigenLineas +
+           QStringLiteral(" WHERE ") + condicionClave(QStringLiteral("FACTURAS_PAGADORES"), clave) +
+           QStringLiteral(" GROUP BY ") + columnas + QStringLiteral(";");
 }
 
 QString consultaDetallesLinea(const ClaveFacturaPagador& clave, const QString& concepto, const QString& descripcion)

@@ -82,6 +82,24 @@ TEST(ConsultasDetallesFactura, EachLineTakesItsAmountsFromTheRunsFlagsAndTheTota
     }
 }
 
+// Two lines at 10 % VAT included whose bases never end (0,0001 / 1,1 and
+// 0,0054 / 1,1) but add up to exactly half a cent: the totals row rounds that
+// exact sum, as the run window and the receipts do, not the lines' doubles.
+TEST(ConsultasDetallesFactura, TheTotalsRoundTheLinesExactSumNotTheirDoubles)
+{
+    DatabaseFixture db;
+    db.addInvoice({.vatRate = 10});
+    db.addInvoiceLine({.order = 1, .unitPrice = 0.0001, .units = 1, .vatRate = 10});
+    db.addInvoiceLine({.order = 2, .conceptCode = QStringLiteral("DES"), .description = QStringLiteral("DESAYUNO"),
+                       .unitPrice = 0.0054, .units = 1, .vatRate = 10});
+    auto totales = db.connection().Execute(invoices::consultaTotalesFactura(clave(), false, true));
+    ASSERT_EQ(totales->RecordCount(), 1);
+    EXPECT_EQ(numero(*totales, "SumaDeIMPORTE"), 0.01);
+    EXPECT_EQ(numero(*totales, "SumaDeIVA"), 0.0);
+    EXPECT_EQ(numero(*totales, "SumaDeTOTAL"), 0.01);
+    EXPECT_EQ(numero(*totales, "SumaDeNUNID_FACTPAGDET"), 2.0);
+}
+
 TEST(ConsultasDetallesFactura, AnInvoiceAndACreditInvoiceOfOneNumberKeepTheirOwnLines)
 {
     DatabaseFixture db;
