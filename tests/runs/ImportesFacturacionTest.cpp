@@ -19,6 +19,7 @@
 #include "platform/db/Recordset.h"
 #include "tarvolib/frmDialogo.h"
 #include "tests/support/ContratosImportes.h"
+#include "tests/support/GeneraConResumen.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/SpreadsheetReadBack.h"
 #include "tests/support/WindowHarness.h"
@@ -59,26 +60,7 @@ protected:
     }
 
     // Generates January's run of the contract; the summary's amounts.
-    QStringList generate(const QString& contract)
-    {
-        harness.expect(QStringLiteral("Facturas de Pagadores generadas correctamente\r\r¿Desea ver el resumen?"),
-                       mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
-        harness.expect(QStringLiteral("¿Desea editar la facturación generada?"), mb::YesNo | mb::Question, kTitle,
-                       mb::No);
-        QString summary;
-        whenShown<tarvolib::frmDialogo>([&](tarvolib::frmDialogo& window) {
-            if (auto* text = window.findChild<QPlainTextEdit*>())
-                summary = text->toPlainText();
-            window.OKButton()->click();
-        });
-        std::int16_t year = 2012;
-        std::uint8_t month = 1;
-        EXPECT_TRUE(billing::GeneraFacturacion(QStringLiteral("E01"), contract, QStringLiteral("MENSUAL"), year, month));
-        QStringList amounts;
-        for (const QString& line : summary.split(u'\n').mid(4))
-            amounts << line.section(u':', 1).trimmed().section(u' ', 0, 0);
-        return amounts;
-    }
+    QStringList generate(const QString& contract) { return testsupport::generaEneroConResumen(harness, contract); }
 
     testsupport::WindowHarness harness;
     platform::ScopedClock clock{platform::DateValue(QDate(2012, 2, 5), QTime(10, 30))};

@@ -30,6 +30,7 @@
 #include "platform/controls/TabbedPages.h"
 #include "platform/db/Recordset.h"
 #include "tarvolib/frmDialogo.h"
+#include "tests/support/GeneraConResumen.h"
 #include "tests/support/InformesPrueba.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/MoneyModel.h"
@@ -176,26 +177,7 @@ protected:
 
     // January 2012's run of the contract, by the generation routine; the
     // base, VAT and total its summary shows.
-    QStringList genera(const QString& contrato)
-    {
-        harness.expect(QStringLiteral("Facturas de Pagadores generadas correctamente\r\r¿Desea ver el resumen?"),
-                       mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
-        harness.expect(QStringLiteral("¿Desea editar la facturación generada?"), mb::YesNo | mb::Question, kTitle,
-                       mb::No);
-        QString summary;
-        whenShown<tarvolib::frmDialogo>([&](tarvolib::frmDialogo& window) {
-            if (auto* text = window.findChild<QPlainTextEdit*>())
-                summary = text->toPlainText();
-            window.OKButton()->click();
-        });
-        std::int16_t year = 2012;
-        std::uint8_t month = 1;
-        EXPECT_TRUE(billing::GeneraFacturacion(QStringLiteral("E01"), contrato, QStringLiteral("MENSUAL"), year, month));
-        QStringList amounts;
-        for (const QString& line : summary.split(u'\n').mid(4))
-            amounts << line.section(u':', 1).trimmed().section(u' ', 0, 0);
-        return amounts;
-    }
+    QStringList genera(const QString& contrato) { return testsupport::generaEneroConResumen(harness, contrato); }
 
     // Generates the contract's run, puts the amounts on account in, and
     // reads every output back against the model.
