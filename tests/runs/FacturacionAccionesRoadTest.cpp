@@ -94,6 +94,25 @@ protected:
         qputenv("TARVO_HOME", previousHome);
     }
 
+    // Action 3, EMITIDA → PRESENTADA for the whole run, every box answered.
+    void presentAll(frmFACTURACION& w, int invoices)
+    {
+        harness.expect(QStringLiteral("Escriba la nueva \"Fecha de Vencimiento\" de las facturas"),
+                       mb::OKOnly | mb::Exclamation, kTitle, mb::OK);
+        harness.expect(QStringLiteral("A continuación se realizarán los cambios solicitados.\r\r¿Desea continuar?"),
+                       mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+        harness.expect(QStringLiteral("Se han actualizado con los nuevos valores %1 Facturas.").arg(invoices),
+                       mb::OKOnly | mb::Information, kTitle, mb::OK);
+        harness.expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
+        whenShown<runs::frmESTADOSFACTURA>([](runs::frmESTADOSFACTURA& e) {
+            e.cmbEstadoIni()->setText(QStringLiteral("EMITIDA"));
+            e.cmbEstadoFin()->setText(QStringLiteral("PRESENTADA"));
+            e.cmdOK()->click();
+            e.cmdOK()->click();
+        });
+        act(w, 3);
+    }
+
     QStringList column(const char* name)
     {
         QStringList values;
@@ -251,20 +270,7 @@ TEST_F(FacturacionAccionesRoadTest, TheListOpensTheGeneratedRunAndItsActionsWork
     EXPECT_TRUE(summaryShown);
 
     // 3: EMITIDA → PRESENTADA for the whole run.
-    harness.expect(QStringLiteral("Escriba la nueva \"Fecha de Vencimiento\" de las facturas"),
-                   mb::OKOnly | mb::Exclamation, kTitle, mb::OK);
-    harness.expect(QStringLiteral("A continuación se realizarán los cambios solicitados.\r\r¿Desea continuar?"),
-                   mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
-    harness.expect(QStringLiteral("Se han actualizado con los nuevos valores %1 Facturas.").arg(invoices),
-                   mb::OKOnly | mb::Information, kTitle, mb::OK);
-    harness.expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
-    whenShown<runs::frmESTADOSFACTURA>([](runs::frmESTADOSFACTURA& e) {
-        e.cmbEstadoIni()->setText(QStringLiteral("EMITIDA"));
-        e.cmbEstadoFin()->setText(QStringLiteral("PRESENTADA"));
-        e.cmdOK()->click();
-        e.cmdOK()->click();
-    });
-    act(*w, 3);
+    presentAll(*w, invoices);
     EXPECT_EQ(column("ESTADO_FACTPAG"), QStringList(QList<QString>(invoices, QStringLiteral("PR"))));
 
     // 16: the next-remittance mark cleared on every invoice.
@@ -480,20 +486,7 @@ TEST_F(FacturacionAccionesRoadTest, RoutineStepsAfterARemittanceAskNoSentReceipt
     remit(*w, n);
 
     // 3: EMITIDA → PRESENTADA.
-    harness.expect(QStringLiteral("Escriba la nueva \"Fecha de Vencimiento\" de las facturas"),
-                   mb::OKOnly | mb::Exclamation, kTitle, mb::OK);
-    harness.expect(QStringLiteral("A continuación se realizarán los cambios solicitados.\r\r¿Desea continuar?"),
-                   mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
-    harness.expect(QStringLiteral("Se han actualizado con los nuevos valores %1 Facturas.").arg(invoices),
-                   mb::OKOnly | mb::Information, kTitle, mb::OK);
-    harness.expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
-    whenShown<runs::frmESTADOSFACTURA>([](runs::frmESTADOSFACTURA& e) {
-        e.cmbEstadoIni()->setText(QStringLiteral("EMITIDA"));
-        e.cmbEstadoFin()->setText(QStringLiteral("PRESENTADA"));
-        e.cmdOK()->click();
-        e.cmdOK()->click();
-    });
-    act(*w, 3);
+    presentAll(*w, invoices);
     EXPECT_EQ(count(QStringLiteral("ESTADO_FACTPAG = 'PR'")), invoices);
 
     // 13: returned, then the same state again.
