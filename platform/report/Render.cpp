@@ -19,38 +19,42 @@ namespace platform::report {
 
 namespace {
 
-constexpr double LineWidth = 15.0;   // twips
-constexpr double TextInset = 15.0;   // twips left and right of a text inside a frame
+constexpr double LineWidth = 15.0;    // twips
+constexpr double TextInset = 15.0;    // twips left and right of a text inside a frame
 constexpr double FitTolerance = 0.01; // design pixels
+constexpr double RoomGap = 45.0;      // twips between a text that runs out and what stands beside it
+constexpr double FloorShare = 0.7;    // of a text's size
+constexpr double FloorPoints = 6.0;
+constexpr double BandTolerance = 1.0; // twips
 
 struct FontCacheEntry {
     QFont font;
+    double points = 0;
     double lineSpacing = 0; // twips
+    double ascent = 0;      // twips
 };
 
 // One line of text as it is drawn: the characters wholly inside the text's
-// box, at their place (design pixels from the box's top left corner).
+// box, at their place (design pixels from the box's top left corner), and
+// their advance.
 struct VisibleLine {
     QPointF baseline;
     QString text;
+    double width = 0;
 };
 
 // Lays `text` out in a box `width` × `height` design pixels, aligned and
-// wrapped as the control asks, and keeps only what fits: lines wholly above
-// the box's bottom (the first line always) and, on each, the characters
-// wholly between its left and right edges. What is drawn is then exactly
-// what can be seen, and so what a PDF's text layer holds.
+// wrapped, and keeps only what fits: lines wholly above the box's bottom
+// (the first line always) and, on each, the characters wholly between its
+// left and right edges.
 std::vector<VisibleLine> visibleLines(const QString& text, const QFont& font, double width, double height,
-                                      Alignment alignment, bool wrap)
+                                      Alignment alignment)
 {
     QString shown = text;
-    if (!wrap)
-        shown.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    else
-        shown.replace(QLatin1Char('\n'), QChar::LineSeparator).remove(QLatin1Char('\r'));
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator).remove(QLatin1Char('\r'));
     QTextLayout layout(shown, font);
     QTextOption option;
-    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
     double y = 0;
@@ -100,10 +104,314 @@ std::vector<VisibleLine> visibleLines(const QString& text, const QFont& font, do
             part.chop(1);
         if (part.isEmpty())
             continue;
-        lines.push_back({QPointF(offset + line.cursorToX(first), line.y() + line.ascent()), part});
+        lines.push_back({QPointF(offset + line.cursorToX(first), line.y() + line.ascent()), part,
+                         line.cursorToX(last) - line.cursorToX(first)});
     }
     return lines;
 }
+
+// A text of one line: its characters' edges (design pixels from its start).
+struct OneLine {
+    QString shown;
+    std::vector<int> stops;  // character boundaries, 0 … shown.size()
+    std::vector<double> xs;  // and their places
+    double width() const { return xs.empty() ? 0.0 : xs.back(); }
+};
+
+OneLine oneLine(const QString& text, const QFont& font)
+{
+    OneLine result;
+    result.shown = text;
+    result.shown.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    QTextLayout layout(result.shown, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    if (!line.isValid())
+        return result;
+    const int end = static_cast<int>(result.shown.size());
+    for (int at = 0;;) {
+        result.stops.push_back(at);
+        result.xs.push_back(line.cursorToX(at));
+        if (at >= end)
+            break;
+        at = std::min(end, layout.nextCursorPosition(at));
+    }
+    return result;
+}
+
+// A figure reads as digits with their signs and separators: an amount, a
+// number, a date, an account.
+bool isFigure(const QString& text)
+{
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isLetter())
+            return false;
+        digit = digit || c.isDigit();
+    }
+    return digit;
+}
+
+// The smallest share of its size a text of one line shrinks to before it
+// runs out of its control.
+double floorScale(double points)
+{
+    if (points <= FloorPoints)
+        return 1.0;
+    return std::max(FloorShare, FloorPoints / points);
+}
+
+struct PlacedLine {
+    QPointF origin; // the baseline's left end, twips on the page
+    QString text;
+    double width = 0; // twips
+};
+
+struct PlacedText {
+    const PageItem* item = nullptr;
+    QFont font;
+    double scale = 1.0;
+    std::vector<PlacedLine> lines;
+    QRectF bounds; // twips on the page
+    QRectF band;   // the height the text's line takes (one line), twips
+    bool pending = false;
+};
+
+struct Obstacle {
+    QRectF rect;
+    std::size_t owner;
+};
+
+// Places the texts of a page as the header says: each text item's lines,
+// indexed as the page's items (others stay empty).
+class TextPlacer {
+public:
+    TextPlacer(const Document& frame, const Page& page) : frame_(frame), page_(page) {}
+
+    std::vector<PlacedText> place()
+    {
+        placed_.resize(page_.items.size());
+        bool anyPending = false;
+        for (std::size_t i = 0; i < page_.items.size(); ++i) {
+            const PageItem& item = page_.items[i];
+            if (item.kind() == PageItem::Kind::Text && !item.text.isEmpty())
+                anyPending = placeOwn(i) || anyPending;
+        }
+        if (!anyPending)
+            return std::move(placed_);
+        collectObstacles();
+        for (std::size_t i = 0; i < placed_.size(); ++i)
+            if (placed_[i].pending)
+                placeInRoom(i);
+        return std::move(placed_);
+    }
+
+private:
+    const FontCacheEntry& fontOf(const Control& control)
+    {
+        const FontSpec* wanted = control.font ? &*control.font : &frame_.layout().font;
+        auto it = fonts_.find(wanted);
+        if (it == fonts_.end()) {
+            FontCacheEntry entry;
+            entry.font = reportFont(*wanted);
+            entry.points = wanted->size;
+            const QFontMetricsF metrics(entry.font);
+            entry.lineSpacing = metrics.lineSpacing() * DesignTwipsPerPixel;
+            entry.ascent = metrics.ascent() * DesignTwipsPerPixel;
+            it = fonts_.insert(wanted, entry);
+        }
+        return *it;
+    }
+
+    static QRectF textBox(const PageItem& item)
+    {
+        // A frame's line would cover text that touches it.
+        const double inset = item.control->frameColor ? TextInset : 0.0;
+        return QRectF(item.rect()).adjusted(inset, 0, -inset, 0);
+    }
+
+    // Places a text that fits its control, or a text of several lines; true
+    // for a text of one line that does not fit.
+    bool placeOwn(std::size_t index)
+    {
+        const PageItem& item = page_.items[index];
+        const Control& control = *item.control;
+        const FontCacheEntry& font = fontOf(control);
+        PlacedText& placed = placed_[index];
+        placed.item = &item;
+        placed.font = font.font;
+        const QRectF rect(item.rect());
+        const QRectF box = textBox(item);
+        if (rect.height() >= 2 * font.lineSpacing) {
+            for (const VisibleLine& line : visibleLines(item.text, font.font, box.width() / DesignTwipsPerPixel,
+                                                        box.height() / DesignTwipsPerPixel, control.alignment)) {
+                const QPointF origin = box.topLeft() + line.baseline * DesignTwipsPerPixel;
+                placed.lines.push_back({origin, line.text, line.width * DesignTwipsPerPixel});
+                placed.bounds |= QRectF(origin.x(), origin.y() - font.ascent, line.width * DesignTwipsPerPixel,
+                                        font.lineSpacing);
+            }
+            return false;
+        }
+        line_ = oneLine(item.text, font.font);
+        const double natural = line_.width() * DesignTwipsPerPixel;
+        placed.band = QRectF(rect.left(), rect.top(), rect.width(), std::min(rect.height(), font.lineSpacing));
+        if (natural <= box.width() + FitTolerance * DesignTwipsPerPixel) {
+            double left = box.left();
+            if (control.alignment == Alignment::Right)
+                left = box.right() - natural;
+            else if (control.alignment == Alignment::Center)
+                left = box.left() + (box.width() - natural) / 2;
+            placed.lines = {{QPointF(left, box.top() + font.ascent), line_.shown, natural}};
+            placed.bounds = QRectF(left, placed.band.top(), natural, placed.band.height());
+            return false;
+        }
+        placed.pending = true;
+        placed.bounds = QRectF(box.left(), placed.band.top(), box.width(), placed.band.height());
+        return true;
+    }
+
+    void collectObstacles()
+    {
+        textObstacle_.assign(page_.items.size(), -1);
+        const auto edge = [](double x1, double y1, double x2, double y2) {
+            return QRectF(QPointF(std::min(x1, x2) - LineWidth / 2, std::min(y1, y2) - LineWidth / 2),
+                          QPointF(std::max(x1, x2) + LineWidth / 2, std::max(y1, y2) + LineWidth / 2));
+        };
+        for (std::size_t i = 0; i < page_.items.size(); ++i) {
+            const PageItem& item = page_.items[i];
+            const QRectF r(item.rect());
+            switch (item.kind()) {
+            case PageItem::Kind::Text:
+                if (item.control->fillColor || item.control->frameColor)
+                    obstacles_.push_back({r, i});
+                if (!placed_[i].lines.empty() || placed_[i].pending) {
+                    textObstacle_[i] = static_cast<std::ptrdiff_t>(obstacles_.size());
+                    obstacles_.push_back({placed_[i].bounds, i});
+                }
+                break;
+            case PageItem::Kind::Line:
+                obstacles_.push_back({edge(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()), i});
+                break;
+            case PageItem::Kind::Box:
+                obstacles_.push_back({edge(r.left(), r.top(), r.right(), r.top()), i});
+                obstacles_.push_back({edge(r.left(), r.bottom(), r.right(), r.bottom()), i});
+                obstacles_.push_back({edge(r.left(), r.top(), r.left(), r.bottom()), i});
+                obstacles_.push_back({edge(r.right(), r.top(), r.right(), r.bottom()), i});
+                break;
+            case PageItem::Kind::Image: obstacles_.push_back({r, i}); break;
+            }
+        }
+    }
+
+    // Places a text of one line that does not fit its control.
+    void placeInRoom(std::size_t index)
+    {
+        PlacedText& placed = placed_[index];
+        const PageItem& item = *placed.item;
+        const Control& control = *item.control;
+        const FontCacheEntry& font = fontOf(control);
+        line_ = oneLine(item.text, font.font);
+        const QRectF box = textBox(item);
+        const Layout& layout = frame_.layout();
+        double leftLimit = std::min<double>(layout.leftMargin, box.left());
+        double rightLimit = std::max<double>(frame_.pageSize().width() - layout.rightMargin, box.right());
+        const QRectF band = placed.band;
+        for (const Obstacle& o : obstacles_) {
+            if (o.owner == index || o.rect.top() >= band.bottom() - BandTolerance
+                || o.rect.bottom() <= band.top() + BandTolerance)
+                continue;
+            if (o.rect.left() < box.left() && o.rect.right() > box.right())
+                continue; // crosses the whole control
+            if (o.rect.left() < box.left())
+                leftLimit = std::max(leftLimit, o.rect.right() + RoomGap);
+            if (o.rect.right() > box.right())
+                rightLimit = std::min(rightLimit, o.rect.left() - RoomGap);
+        }
+        // The control's own room, less what its neighbours need, then the
+        // room beside it on the side it may run to; the edge it is aligned
+        // to stays where it is.
+        double innerLeft = std::max(box.left(), leftLimit);
+        double innerRight = std::min(box.right(), rightLimit);
+        double outerLeft = leftLimit;
+        double outerRight = rightLimit;
+        if (control.alignment == Alignment::Right)
+            innerRight = outerRight = box.right();
+        else if (control.alignment == Alignment::Left)
+            innerLeft = outerLeft = box.left();
+        if (innerRight < innerLeft)
+            innerLeft = innerRight = std::clamp(innerLeft, box.left(), box.right());
+        outerLeft = std::min(outerLeft, innerLeft);
+        outerRight = std::max(outerRight, innerRight);
+        const double natural = line_.width() * DesignTwipsPerPixel;
+        const double floor = floorScale(font.points);
+        double scale = std::min(1.0, (innerRight - innerLeft) / natural);
+        double roomLeft = innerLeft;
+        double roomRight = innerRight;
+        bool whole = true;
+        if (scale < floor) {
+            scale = floor;
+            roomLeft = outerLeft;
+            roomRight = outerRight;
+            if (natural * scale > roomRight - roomLeft + FitTolerance) {
+                whole = isFigure(item.text);
+                if (whole && roomRight > roomLeft)
+                    scale = (roomRight - roomLeft) / natural;
+            }
+        }
+        const double width = natural * scale;
+        double left = box.left();
+        if (control.alignment == Alignment::Right)
+            left = box.right() - width;
+        else if (control.alignment == Alignment::Center)
+            left = box.center().x() - width / 2;
+        if (whole)
+            left = std::clamp(left, roomLeft, std::max(roomLeft, roomRight - width));
+        placed.scale = scale;
+        placed.pending = false;
+        placed.lines.clear();
+        // The characters wholly inside the room.
+        const double k = DesignTwipsPerPixel * scale;
+        const double tolerance = FitTolerance * DesignTwipsPerPixel;
+        int first = -1;
+        int last = -1;
+        for (std::size_t c = 0; c + 1 < line_.stops.size(); ++c) {
+            const double a = left + line_.xs[c] * k;
+            const double b = left + line_.xs[c + 1] * k;
+            if (std::min(a, b) >= roomLeft - tolerance && std::max(a, b) <= roomRight + tolerance) {
+                if (first < 0)
+                    first = static_cast<int>(c);
+                last = static_cast<int>(c + 1);
+            } else if (first >= 0) {
+                break;
+            }
+        }
+        placed.bounds = QRectF();
+        if (first >= 0) {
+            const double x = left + line_.xs[static_cast<std::size_t>(first)] * k;
+            const double w = (line_.xs[static_cast<std::size_t>(last)] - line_.xs[static_cast<std::size_t>(first)]) * k;
+            const int from = line_.stops[static_cast<std::size_t>(first)];
+            const int to = line_.stops[static_cast<std::size_t>(last)];
+            placed.lines.push_back({QPointF(x, box.top() + font.ascent), line_.shown.mid(from, to - from), w});
+            placed.bounds = QRectF(x, band.top(), w, band.height());
+        }
+        if (textObstacle_[index] >= 0)
+            obstacles_[static_cast<std::size_t>(textObstacle_[index])].rect = placed.bounds;
+    }
+
+    const Document& frame_;
+    const Page& page_;
+    QHash<const FontSpec*, FontCacheEntry> fonts_;
+    std::vector<PlacedText> placed_;
+    std::vector<Obstacle> obstacles_;
+    std::vector<std::ptrdiff_t> textObstacle_; // each text's own entry in obstacles_
+    OneLine line_;
+};
 
 QPen thinPen(const QColor& color)
 {
@@ -114,39 +422,29 @@ QPen thinPen(const QColor& color)
     return pen;
 }
 
-void paintText(QPainter& painter, const PageItem& item, const FontSpec& layoutFont,
-               QHash<const FontSpec*, FontCacheEntry>& fonts)
+void paintText(QPainter& painter, const PageItem& item, const PlacedText& placed)
 {
     const Control& control = *item.control;
     const QRectF rect(item.rect());
     if (control.fillColor)
         painter.fillRect(rect, *control.fillColor);
-    if (!item.text.isEmpty()) {
-        const FontSpec* wanted = control.font ? &*control.font : &layoutFont;
-        auto it = fonts.find(wanted);
-        if (it == fonts.end()) {
-            FontCacheEntry entry;
-            entry.font = reportFont(*wanted);
-            entry.lineSpacing = QFontMetricsF(entry.font).lineSpacing() * DesignTwipsPerPixel;
-            it = fonts.insert(wanted, entry);
-        }
-        const bool wrap = rect.height() >= 2 * it->lineSpacing;
-        // A frame's line would cover text that touches it.
-        const double inset = control.frameColor ? TextInset : 0.0;
-        const QRectF box = rect.adjusted(inset, 0, -inset, 0);
-        const std::vector<VisibleLine> lines =
-            visibleLines(item.text, it->font, box.width() / DesignTwipsPerPixel, box.height() / DesignTwipsPerPixel,
-                         control.alignment, wrap);
+    if (!placed.lines.empty()) {
         painter.save();
         // A glyph's ink may stand a little outside its advance: one design
         // pixel either side is left to it.
-        painter.setClipRect(rect.adjusted(-DesignTwipsPerPixel, 0, DesignTwipsPerPixel, 0), Qt::IntersectClip);
-        painter.translate(box.topLeft());
-        painter.scale(DesignTwipsPerPixel, DesignTwipsPerPixel);
-        painter.setFont(it->font);
+        const double left = std::min(rect.left(), placed.bounds.left()) - DesignTwipsPerPixel;
+        const double right = std::max(rect.right(), placed.bounds.right()) + DesignTwipsPerPixel;
+        painter.setClipRect(QRectF(left, rect.top(), right - left, rect.height()), Qt::IntersectClip);
+        painter.setFont(placed.font);
         painter.setPen(control.foreColor);
-        for (const VisibleLine& line : lines)
-            painter.drawText(line.baseline, line.text);
+        const double k = DesignTwipsPerPixel * placed.scale;
+        for (const PlacedLine& line : placed.lines) {
+            painter.save();
+            painter.translate(line.origin);
+            painter.scale(k, k);
+            painter.drawText(QPointF(0, 0), line.text);
+            painter.restore();
+        }
         painter.restore();
     }
     if (control.frameColor) {
@@ -197,14 +495,15 @@ void renderPage(const Document& document, int index, QPainter& painter)
 
 void renderPage(const Document& frame, const Page& page, QPainter& painter)
 {
-    QHash<const FontSpec*, FontCacheEntry> fonts;
+    const std::vector<PlacedText> texts = TextPlacer(frame, page).place();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const PageItem& item : page.items) {
+    for (std::size_t i = 0; i < page.items.size(); ++i) {
+        const PageItem& item = page.items[i];
         switch (item.kind()) {
-        case PageItem::Kind::Text: paintText(painter, item, frame.layout().font, fonts); break;
+        case PageItem::Kind::Text: paintText(painter, item, texts[i]); break;
         case PageItem::Kind::Line: {
             painter.setPen(thinPen(QColor(0, 0, 0)));
             const QRectF r(item.rect());
@@ -216,6 +515,23 @@ void renderPage(const Document& frame, const Page& page, QPainter& painter)
         }
     }
     painter.restore();
+}
+
+std::vector<DrawnText> drawnTexts(const Document& document, int index)
+{
+    std::vector<DrawnText> result;
+    for (const PlacedText& placed : TextPlacer(document, document.page(index)).place()) {
+        if (!placed.item || placed.lines.empty())
+            continue;
+        DrawnText drawn;
+        drawn.item = placed.item;
+        for (const PlacedLine& line : placed.lines)
+            drawn.lines << line.text;
+        drawn.scale = placed.scale;
+        drawn.bounds = placed.bounds;
+        result.push_back(drawn);
+    }
+    return result;
 }
 
 QImage pageImage(const Document& document, int index, double dpi)

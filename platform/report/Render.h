@@ -7,20 +7,60 @@
 // (the device's resolution divided by 1440). Text is top-aligned, measured
 // with the layouts' design metrics (Fonts.h) and drawn from the control's
 // edges (15 twips inside a framed control); it wraps over several lines only
-// when the control is at least two lines high. Only what fits is drawn: the
-// lines wholly inside the control (the first always) and the characters
-// wholly inside its width, so a PDF's text is what its page shows. Lines and
-// borders are 15 twips (3/4 point) wide.
+// when the control is at least two lines high. What is drawn is what a PDF's
+// text holds. Lines and borders are 15 twips (3/4 point) wide.
+//
+// A text of several lines keeps the lines wholly inside its control (the
+// first always) and, on each, the characters wholly inside its width.
+//
+// A text of one line wider than its control is not cut while room can be
+// found for it:
+// 1. It shrinks, on its own baseline, until it fits its control, but not
+//    below its floor: 70 % of its size and never under 6 pt (a text of 6 pt
+//    or less does not shrink). 6 pt is about the smallest print that reads
+//    well on paper (the layouts' own fine print is 6.75 pt), and 70 % keeps
+//    a total larger than the text around it.
+// 2. At its floor it runs out of its control over the free space beside
+//    it: a right-aligned text to the left, a left-aligned one to the right,
+//    a centred one to both sides. The free space ends one blank (45 twips)
+//    before the nearest thing drawn beside the text on its line: another
+//    text as drawn (one that runs out itself takes its room first, in the
+//    page's order), a filled or framed text's rectangle, a line, a box's
+//    border, a picture; and at the page's margins. Lines and borders that
+//    cross the whole control (a frame's top and bottom) are not in the way.
+// 3. A figure (a text with a digit and no letter: an amount, a number, a
+//    date, an account) that still does not fit shrinks further, until it
+//    fits that room whole: a figure is never cut. Any other text is cut at
+//    the room's edges, keeping the characters wholly inside (its beginning,
+//    its end when right-aligned, its middle when centred).
 
 #include "platform/report/Document.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 class QPainter;
 class QPagedPaintDevice;
 
 namespace platform::report {
+
+// A text as renderPage draws it: its lines, its size as a share of its
+// control's font size (below 1 when it shrank) and the rectangle its
+// characters' advances take on the page, in twips from the paper's corner
+// (from the first line's top to the last line's bottom).
+struct DrawnText {
+    const PageItem* item = nullptr;
+    QStringList lines;
+    double scale = 1.0;
+    QRectF bounds;
+};
+
+// The texts of page `index` (0-based) as they are drawn, in the page's order.
+std::vector<DrawnText> drawnTexts(const Document& document, int index);
 
 void renderPage(const Document& document, int index, QPainter& painter);
 // A page handed over while `frame` is laid out (layOutPages).

@@ -19,6 +19,7 @@
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/PrintedTexts.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QAbstractButton>
@@ -612,10 +613,21 @@ TEST_F(ReportSample, SectionsAndControlsAreFoundWhateverTheCase)
     }
 }
 
-TEST(ReportText, OnlyWhatFitsIsDrawnAndSoIsWhatThePdfHolds)
+// One line of a control on page 1 as drawn.
+const DrawnText& drawnOf(const std::vector<DrawnText>& texts, const char* name)
 {
-    const QString description = QStringLiteral("SERVICIO DE COMEDOR ESCOLAR DEL MES DE OCTUBRE DE 2026 CENTROS PÚBLICOS");
-    const QString amount = QStringLiteral("1.234.567,890 €");
+    for (const DrawnText& t : texts)
+        if (t.item->control->name == QLatin1String(name))
+            return t;
+    static const DrawnText none;
+    ADD_FAILURE() << name << " is not drawn";
+    return none;
+}
+
+TEST(ReportText, AFigureIsNeverCutAndOtherTextOnlyWhereNoRoomIsLeft)
+{
+    const QString description = QStringLiteral("SERVICIO DE COMEDOR ESCOLAR DEL MES DE OCTUBRE DE 2026 CENTROS PÚBLICOS "
+                                               "CONCERTADOS DE LA COMUNIDAD DE MADRID");
     const QString remarks = QStringLiteral("Primera línea de la nota; segunda línea de la nota, tercera línea que ya "
                                            "no cabe; cuarta línea que tampoco");
     Layout l;
@@ -628,78 +640,124 @@ TEST(ReportText, OnlyWhatFitsIsDrawnAndSoIsWhatThePdfHolds)
     l.rightMargin = 500;
     l.bottomMargin = 500;
     l.orientation = Orientation::Portrait;
-    // Labels sized to their captions as the layouts size them, a field
-    // longer than its control, an amount wider than its column and a note of
-    // more lines than its control holds.
+    const FontSpec total = fontSpec(QStringLiteral("Arial"), 11.25, true);
+    // One case a row: labels sized to their captions as the layouts size
+    // them; figures a little and far wider than their controls, with room
+    // beside them or none (a label, a line); a description longer than its
+    // control and the room beside it; a note of more lines than its control.
     l.sections.push_back(rptSection(
-        SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 3000,
+        SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 6000,
         {rptLabel(QStringLiteral("lblNif"), 45, 0, 1245, 240, QStringLiteral("NIF del Pagador:")),
          rptLabel(QStringLiteral("lblCuenta"), 2000, 0, 1080, 240, QStringLiteral("Imp. a Cuenta:")),
          rptLabel(QStringLiteral("lblUsuario"), 4000, 0, 960, 240, QStringLiteral("USUARIO/A:")),
          rptLabel(QStringLiteral("lblPeriodo"), 6000, 0, 1410, 240, QStringLiteral("Período Facturado:")),
-         rptLabel(QStringLiteral("lblDescripcion"), 90, 400, 5775, 240, description),
-         rptLabel(QStringLiteral("lblPeriodo2"), 6027, 400, 1800, 240, QStringLiteral("Período Facturado:"))
+         rptLabel(QStringLiteral("lblTotal"), 0, 400, 1530, 300, QStringLiteral("Total Factura:")).withFont(total),
+         rptLabel(QStringLiteral("txtTotal"), 1500, 400, 1170, 300, QStringLiteral("99.999.999,99 €"))
+             .withFont(total)
              .aligned(Alignment::Right),
-         rptLabel(QStringLiteral("lblImporte"), 0, 800, 900, 240, amount).aligned(Alignment::Right),
-         rptLabel(QStringLiteral("lblCentrado"), 2000, 800, 900, 240, amount).aligned(Alignment::Center),
-         rptLabel(QStringLiteral("lblNota"), 0, 1200, 3000, 400, remarks),
-         rptLabel(QStringLiteral("lblTitulo"), 4000, 1200, 3000, 345, QStringLiteral("FACTURA PROFORMA"))
+         rptLabel(QStringLiteral("txtImporte"), 3000, 800, 795, 240, QStringLiteral("99.999.999,990 €"))
+             .aligned(Alignment::Right),
+         rptLabel(QStringLiteral("lblSubtotal"), 0, 1200, 690, 240, QStringLiteral("Subtotal:")),
+         rptLabel(QStringLiteral("txtSubtotal"), 690, 1200, 810, 240, QStringLiteral("-99.999.999,99 €"))
+             .aligned(Alignment::Right),
+         rptLine(QStringLiteral("linSeparador"), 2000, 1600, 0, 240),
+         rptLabel(QStringLiteral("txtTrasLinea"), 2100, 1600, 600, 240, QStringLiteral("1.234.567,89 €"))
+             .aligned(Alignment::Right),
+         rptLabel(QStringLiteral("txtIzquierda"), 0, 2000, 500, 240, QStringLiteral("12.345.678,90 €")),
+         rptLabel(QStringLiteral("txtCentro"), 4000, 2400, 500, 240, QStringLiteral("-12.345.678,90 €"))
+             .aligned(Alignment::Center),
+         rptLabel(QStringLiteral("lblDescripcion"), 90, 2800, 5775, 240, description),
+         rptLabel(QStringLiteral("lblPeriodo2"), 6027, 2800, 1800, 240, QStringLiteral("Período Facturado:"))
+             .aligned(Alignment::Right),
+         rptLabel(QStringLiteral("lblNota"), 0, 3200, 3000, 400, remarks),
+         rptLabel(QStringLiteral("lblTitulo"), 4000, 3200, 3000, 345, QStringLiteral("FACTURA PROFORMA"))
              .withFont(fontSpec(QStringLiteral("Arial Black"), 12, false, true))
              .aligned(Alignment::Center)
              .framed()}));
     l.sections.push_back(rptSection(SectionKind::Detail, QStringLiteral("NADA_Detail"), 240));
     const Document doc = layOut(l, HierarchicalResult());
+    const std::vector<DrawnText> texts = drawnTexts(doc, 0);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("ajuste.pdf"));
     writePdf(doc, pdf);
+    pageImage(doc, 0, 192.0).save(QDir(outputFolder()).filePath(QStringLiteral("ajuste.png")));
     const QStringList lines = testsupport::pdfLines(pdf);
     ASSERT_FALSE(lines.isEmpty());
 
-    // The sized labels fit whole; so does a framed title.
-    for (const char* label : {"NIF del Pagador:", "Imp. a Cuenta:", "USUARIO/A:", "FACTURA PROFORMA"})
-        EXPECT_TRUE(lines.contains(QString::fromUtf8(label))) << label << "\n" << lines.join(u'\n').toStdString();
-    EXPECT_EQ(lines.count(QStringLiteral("Período Facturado:")), 2);
+    // Nothing drawn over anything else, nothing out of the page.
+    EXPECT_EQ(testsupport::printedTextFaults(doc, 0), QStringList());
 
-    // What does not fit is cut at the control's edge, the beginning of a
-    // left-aligned text and the end of a right-aligned one kept: each is as
-    // long as the control's width holds.
-    const QFontMetricsF metrics(reportFont(FontSpec()));
-    const auto widthOf = [&](const QString& text) { return metrics.horizontalAdvance(text) * DesignTwipsPerPixel; };
-    const auto find = [&](const std::function<bool(const QString&)>& match) {
-        for (const QString& line : lines)
-            if (match(line))
-                return line;
-        return QString();
+    // What fits is drawn whole at its size; so is a framed title.
+    for (const char* label : {"lblNif", "lblCuenta", "lblUsuario", "lblPeriodo", "lblTotal", "lblTitulo"}) {
+        const DrawnText& t = drawnOf(texts, label);
+        EXPECT_EQ(t.scale, 1.0) << label;
+        EXPECT_TRUE(lines.contains(t.item->text)) << label << "\n" << lines.join(u'\n').toStdString();
+    }
+
+    // Every figure is whole, in the PDF too.
+    const double floor8 = 6.0 / 8.25; // 6 pt
+    struct Figure {
+        const char* name;
+        double minScale; // its size as a share of its font's
+        double maxScale;
+        double left; // where its drawing must stay, twips on the page
+        double right;
     };
-    const QString cut = find([&](const QString& line) { return line.startsWith(QStringLiteral("SERVICIO")); });
-    ASSERT_FALSE(cut.isEmpty());
-    EXPECT_TRUE(description.startsWith(cut));
-    EXPECT_LT(cut.size(), description.size());
-    EXPECT_LE(widthOf(cut), 5775);
-    EXPECT_GT(widthOf(description.left(cut.size() + 1)), 5775);
+    const auto label = [&](const char* name) { return drawnOf(texts, name).bounds; };
+    const Figure figures[] = {
+        // A little too wide: it shrinks inside its control, down to 70 %.
+        {"txtTotal", 0.7, 0.99, 2500, 3670},
+        // Far too wide: at its floor it runs to the left over the free space.
+        {"txtImporte", floor8 - 1e-6, floor8 + 1e-6, 1000, 4795},
+        // No room beside it (a label, a line): it shrinks below its floor.
+        {"txtSubtotal", 0.5, floor8 - 0.01, label("lblSubtotal").right(), 2500},
+        {"txtTrasLinea", 0.5, floor8 - 0.01, 3007.5, 3700},
+        // Left-aligned it runs to the right, centred to both sides.
+        {"txtIzquierda", floor8 - 1e-6, floor8 + 1e-6, 1000, 10906},
+        {"txtCentro", floor8 - 1e-6, floor8 + 1e-6, 1000, 10906},
+    };
+    for (const Figure& f : figures) {
+        SCOPED_TRACE(f.name);
+        const DrawnText& t = drawnOf(texts, f.name);
+        if (!t.item)
+            continue;
+        EXPECT_EQ(t.lines, QStringList(t.item->text));
+        EXPECT_TRUE(lines.contains(t.item->text)) << lines.join(u'\n').toStdString();
+        EXPECT_GE(t.scale, f.minScale);
+        EXPECT_LE(t.scale, f.maxScale);
+        EXPECT_GE(t.bounds.left(), f.left);
+        EXPECT_LE(t.bounds.right(), f.right + 0.01);
+    }
+    // Right-aligned figures keep their right edge, the left-aligned one its
+    // left edge, the centred one its centre; those that ran out did so.
+    const auto rect = [&](const char* name) { return QRectF(drawnOf(texts, name).item->rect()); };
+    for (const char* name : {"txtTotal", "txtImporte", "txtSubtotal", "txtTrasLinea"})
+        EXPECT_NEAR(label(name).right(), rect(name).right(), 0.01) << name;
+    EXPECT_LT(label("txtImporte").left(), rect("txtImporte").left() - 100);
+    EXPECT_NEAR(label("txtIzquierda").left(), rect("txtIzquierda").left(), 0.01);
+    EXPECT_GT(label("txtIzquierda").right(), rect("txtIzquierda").right() + 100);
+    EXPECT_NEAR(label("txtCentro").center().x(), rect("txtCentro").center().x(), 0.01);
+    EXPECT_GT(label("txtCentro").width(), rect("txtCentro").width() + 100);
 
-    const QString tail = find([&](const QString& line) { return line.endsWith(QStringLiteral("€")); });
-    ASSERT_FALSE(tail.isEmpty());
-    EXPECT_TRUE(amount.endsWith(tail));
-    EXPECT_LT(tail.size(), amount.size());
-    EXPECT_LE(widthOf(tail), 900);
-    EXPECT_GT(widthOf(amount.right(tail.size() + 1)), 900);
-    // Centred, it loses characters on both sides.
-    const QString middle = find([&](const QString& line) {
-        return !line.endsWith(QStringLiteral("€")) && !line.isEmpty() && amount.contains(line) && line != amount;
-    });
-    EXPECT_FALSE(middle.isEmpty()) << lines.join(u'\n').toStdString();
+    // A description shrinks to its floor, runs to the right as far as the
+    // label beside it allows, and is cut there: its beginning, in the PDF
+    // too, and nothing more.
+    const DrawnText& cut = drawnOf(texts, "lblDescripcion");
+    ASSERT_EQ(cut.lines.size(), 1);
+    EXPECT_NEAR(cut.scale, floor8, 1e-6);
+    EXPECT_TRUE(description.startsWith(cut.lines[0])) << cut.lines[0].toStdString();
+    EXPECT_LT(cut.lines[0].size(), description.size());
+    EXPECT_GT(cut.bounds.right(), rect("lblDescripcion").right());
+    EXPECT_LE(cut.bounds.right(), label("lblPeriodo2").left() - 45 + 0.01);
+    EXPECT_TRUE(lines.contains(cut.lines[0]));
+    EXPECT_FALSE(lines.join(u' ').contains(description));
 
     // Two lines of the note fit its control; the rest is not in the file.
-    const QStringList note = [&] {
-        QStringList found;
-        for (const QString& line : lines)
-            if (remarks.contains(line.trimmed()) && !line.trimmed().isEmpty())
-                found << line;
-        return found;
-    }();
-    ASSERT_EQ(note.size(), 2) << note.join(u'\n').toStdString();
-    EXPECT_TRUE(remarks.startsWith(note[0]));
+    const DrawnText& note = drawnOf(texts, "lblNota");
+    ASSERT_EQ(note.lines.size(), 2) << note.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(remarks.startsWith(note.lines[0]));
+    for (const QString& line : note.lines)
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
     EXPECT_FALSE(lines.join(u' ').contains(QStringLiteral("tampoco")));
 }
 

@@ -1,0 +1,66 @@
+#include "tests/support/PrintedTexts.h"
+
+#include "platform/report/Render.h"
+
+#include <QRegularExpression>
+
+namespace testsupport {
+
+namespace {
+
+using platform::report::DrawnText;
+using platform::report::PageItem;
+
+constexpr double Tolerance = 0.5; // twips
+
+bool isFigure(const QString& text)
+{
+    static const QRegularExpression figure(QStringLiteral("^\\P{L}*\\d\\P{L}*$"));
+    return figure.match(text).hasMatch();
+}
+
+bool overlap(const QRectF& a, const QRectF& b)
+{
+    return a.left() < b.right() - Tolerance && b.left() < a.right() - Tolerance && a.top() < b.bottom() - Tolerance
+           && b.top() < a.bottom() - Tolerance;
+}
+
+QString describe(const DrawnText& text)
+{
+    return QStringLiteral("%1 \"%2\"").arg(text.item->control->name, text.lines.join(u'|'));
+}
+
+} // namespace
+
+QStringList printedTextFaults(const platform::report::Document& document, int page)
+{
+    QStringList faults;
+    const std::vector<DrawnText> texts = platform::report::drawnTexts(document, page);
+    const auto& layout = document.layout();
+    const double left = layout.leftMargin;
+    const double right = document.pageSize().width() - layout.rightMargin;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const DrawnText& t = texts[i];
+        if (isFigure(t.item->text) && t.lines.join(QString()) != t.item->text)
+            faults << QStringLiteral("%1 is part of \"%2\"").arg(describe(t), t.item->text);
+        if (t.bounds.left() < left - Tolerance || t.bounds.right() > right + Tolerance)
+            faults << QStringLiteral("%1 runs out of the page's margins (%2 to %3)")
+                          .arg(describe(t))
+                          .arg(t.bounds.left())
+                          .arg(t.bounds.right());
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            if (overlap(t.bounds, texts[j].bounds))
+                faults << QStringLiteral("%1 and %2 overlap").arg(describe(t), describe(texts[j]));
+        for (const PageItem& item : document.page(page).items) {
+            if (item.kind() != PageItem::Kind::Line || item.control->width != 0)
+                continue;
+            const QRectF line(item.left, item.top, 0, item.control->height);
+            if (line.left() > t.bounds.left() + Tolerance && line.left() < t.bounds.right() - Tolerance
+                && line.top() < t.bounds.bottom() - Tolerance && line.bottom() > t.bounds.top() + Tolerance)
+                faults << QStringLiteral("%1 crosses the line %2").arg(describe(t), item.control->name);
+        }
+    }
+    return faults;
+}
+
+} // namespace testsupport
