@@ -101,7 +101,8 @@ TEST_F(ImportesImpresosTest, EveryAmountPrintsWholeOnEveryLayout)
         for (int p = 0; p < doc.pageCount(); ++p) {
             SCOPED_TRACE(p + 1);
             platform::report::pageImage(doc, p, 144.0).save(QString(pdf).replace(".pdf", QStringLiteral("-%1.png").arg(p + 1)));
-            EXPECT_EQ(testsupport::printedTextFaults(doc, p), QStringList());
+            const QStringList faults = testsupport::printedTextFaults(doc, p);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
             for (const auto& t : platform::report::drawnTexts(doc, p)) {
                 drawn << t.lines.join(QString());
                 // Every amount of the page is in the PDF's text of that page.

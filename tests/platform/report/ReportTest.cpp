@@ -685,7 +685,8 @@ TEST(ReportText, AFigureIsNeverCutAndOtherTextOnlyWhereNoRoomIsLeft)
     ASSERT_FALSE(lines.isEmpty());
 
     // Nothing drawn over anything else, nothing out of the page.
-    EXPECT_EQ(testsupport::printedTextFaults(doc, 0), QStringList());
+    const QStringList faults = testsupport::printedTextFaults(doc, 0);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 
     // What fits is drawn whole at its size; so is a framed title.
     for (const char* label : {"lblNif", "lblCuenta", "lblUsuario", "lblPeriodo", "lblTotal", "lblTitulo"}) {
