@@ -82,12 +82,16 @@ TEST_F(ImportesImpresosTest, EveryAmountPrintsWholeOnEveryLayout)
                        "100.099.342,73 €"}},
         {"collection list", "recibos-relacion", "DRFacturasPagador", kRunList,
          invoiceFigures + QStringList{"99.999.999,990 €", "-99.999.999,990 €"}},
+        // Moved right to the paper's edge by the contract's margins.
+        {"stationery at the edge", "factura", "DRFacturasPagador2", pruebas::kRemesa1, invoiceFigures},
     };
     const QString folder = QDir::temp().filePath(QStringLiteral("tarvo-importes"));
     QDir().mkpath(folder);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         db.execute("UPDATE CONTRATOS SET INFDETFACT_CTO = ?1", {Variant(c.layout)});
+        if (QByteArray(c.name).endsWith("edge"))
+            db.addOption({.code = QStringLiteral("DRFacturasPagador2_MARGENIZQ"), .value = QStringLiteral("1800")});
         ScriptedPrompts prompts;
         const pruebas::Mostrado* shown = print(QString::fromLatin1(c.tipo), c.criterio);
         ASSERT_NE(shown, nullptr);
