@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
+#include <QTransform>
 
 #include <algorithm>
 #include <vector>
@@ -438,12 +439,10 @@ void paintText(QPainter& painter, const PageItem& item, const PlacedText& placed
         painter.setFont(placed.font);
         painter.setPen(control.foreColor);
         const double k = DesignTwipsPerPixel * placed.scale;
+        const QTransform page = painter.worldTransform();
         for (const PlacedLine& line : placed.lines) {
-            painter.save();
-            painter.translate(line.origin);
-            painter.scale(k, k);
+            painter.setWorldTransform(QTransform(k, 0, 0, k, line.origin.x(), line.origin.y()) * page);
             painter.drawText(QPointF(0, 0), line.text);
-            painter.restore();
         }
         painter.restore();
     }
