@@ -376,33 +376,44 @@ private:
         placed.scale = scale;
         placed.pending = false;
         placed.lines.clear();
-        // The characters wholly inside the room.
+        placed.bounds = QRectF();
+        const double baseline = box.top() + font.ascent;
+        if (whole) {
+            placed.lines.push_back({QPointF(left, baseline), line_.shown, width});
+            placed.bounds = QRectF(left, band.top(), width, band.height());
+        } else {
+            keepInside(placed, left, scale, roomLeft, roomRight, baseline);
+        }
+        if (textObstacle_[index] >= 0)
+            obstacles_[static_cast<std::size_t>(textObstacle_[index])].rect = placed.bounds;
+    }
+
+    // Keeps the characters of line_ wholly between `from` and `to`.
+    void keepInside(PlacedText& placed, double left, double scale, double from, double to, double baseline) const
+    {
         const double k = DesignTwipsPerPixel * scale;
         const double tolerance = FitTolerance * DesignTwipsPerPixel;
-        int first = -1;
-        int last = -1;
+        std::ptrdiff_t first = -1;
+        std::size_t last = 0;
         for (std::size_t c = 0; c + 1 < line_.stops.size(); ++c) {
             const double a = left + line_.xs[c] * k;
             const double b = left + line_.xs[c + 1] * k;
-            if (std::min(a, b) >= roomLeft - tolerance && std::max(a, b) <= roomRight + tolerance) {
+            if (std::min(a, b) >= from - tolerance && std::max(a, b) <= to + tolerance) {
                 if (first < 0)
-                    first = static_cast<int>(c);
-                last = static_cast<int>(c + 1);
+                    first = static_cast<std::ptrdiff_t>(c);
+                last = c + 1;
             } else if (first >= 0) {
                 break;
             }
         }
-        placed.bounds = QRectF();
-        if (first >= 0) {
-            const double x = left + line_.xs[static_cast<std::size_t>(first)] * k;
-            const double w = (line_.xs[static_cast<std::size_t>(last)] - line_.xs[static_cast<std::size_t>(first)]) * k;
-            const int from = line_.stops[static_cast<std::size_t>(first)];
-            const int to = line_.stops[static_cast<std::size_t>(last)];
-            placed.lines.push_back({QPointF(x, box.top() + font.ascent), line_.shown.mid(from, to - from), w});
-            placed.bounds = QRectF(x, band.top(), w, band.height());
-        }
-        if (textObstacle_[index] >= 0)
-            obstacles_[static_cast<std::size_t>(textObstacle_[index])].rect = placed.bounds;
+        if (first < 0)
+            return;
+        const auto begin = static_cast<std::size_t>(first);
+        const double x = left + line_.xs[begin] * k;
+        const double w = (line_.xs[last] - line_.xs[begin]) * k;
+        placed.lines.push_back(
+            {QPointF(x, baseline), line_.shown.mid(line_.stops[begin], line_.stops[last] - line_.stops[begin]), w});
+        placed.bounds = QRectF(x, placed.band.top(), w, placed.band.height());
     }
 
     const Document& frame_;
