@@ -14,25 +14,28 @@
 // first always) and, on each, the characters wholly inside its width.
 //
 // A text of one line wider than its control is not cut while room can be
-// found for it:
-// 1. It shrinks, on its own baseline, until it fits its control, but not
-//    below its floor: 70 % of its size and never under 6 pt (a text of 6 pt
-//    or less does not shrink). 6 pt is about the smallest print that reads
-//    well on paper (the layouts' own fine print is 6.75 pt), and 70 % keeps
-//    a total larger than the text around it.
-// 2. At its floor it runs out of its control over the free space beside
-//    it: a right-aligned text to the left, a left-aligned one to the right,
-//    a centred one to both sides. The free space ends one blank (45 twips)
-//    before the nearest thing drawn beside the text on its line: another
-//    text as drawn (one that runs out itself takes its room first, in the
-//    page's order), a filled or framed text's rectangle, a line, a box's
-//    border, a picture; and at the page's margins. Lines and borders that
-//    cross the whole control (a frame's top and bottom) are not in the way.
+// found for it. Its room is bounded by the nearest things drawn beside it
+// on its line, less one blank (45 twips): another text as drawn (one that
+// is wider than its control itself takes its room first, in the page's
+// order), a filled or framed text's rectangle, a line, a box's border, a
+// picture; and by the page's margins. Lines and borders that cross the
+// whole control (a frame's top and bottom) are not in the way.
+// 1. It shrinks, on its own baseline, until it fits its control (within
+//    its room: a blank from a neighbour that reaches into the control), but
+//    not below its floor: 70 % of its size and never under 6 pt (a text of
+//    6 pt or less does not shrink). 6 pt is about the smallest print that reads well on paper
+//    (the layouts' own fine print is 6.75 pt), and 70 % keeps a total
+//    larger than the text around it.
+// 2. At its floor it runs out of its control over its room: a right-aligned
+//    text to the left, a left-aligned one to the right, a centred one to
+//    both sides; the edge it is aligned to stays where it is.
 // 3. A figure (a text with a digit and no letter: an amount, a number, a
 //    date, an account) that still does not fit shrinks further, until it
-//    fits that room whole: a figure is never cut. Any other text is cut at
-//    the room's edges, keeping the characters wholly inside (its beginning,
-//    its end when right-aligned, its middle when centred).
+//    fits its room whole: a figure is never cut (with no room at all it is
+//    drawn at its floor). Any other text is cut at the room's edges,
+//    keeping the characters wholly inside (its beginning, its end when
+//    right-aligned, its middle when centred).
+// drawnTexts answers what is drawn, for a caller to check a page.
 
 #include "platform/report/Document.h"
 

@@ -12,6 +12,7 @@ using platform::report::DrawnText;
 using platform::report::PageItem;
 
 constexpr double Tolerance = 0.5; // twips
+constexpr double Blank = 40.0;    // twips a fitted text keeps from the texts beside it
 
 bool isFigure(const QString& text)
 {
@@ -23,6 +24,14 @@ bool overlap(const QRectF& a, const QRectF& b)
 {
     return a.left() < b.right() - Tolerance && b.left() < a.right() - Tolerance && a.top() < b.bottom() - Tolerance
            && b.top() < a.bottom() - Tolerance;
+}
+
+// A text the engine had to fit: it shrank or runs out of its control.
+bool fitted(const DrawnText& text)
+{
+    const QRectF control(text.item->rect());
+    return text.scale < 1.0 || text.bounds.left() < control.left() - Tolerance
+           || text.bounds.right() > control.right() + Tolerance;
 }
 
 QString describe(const DrawnText& text)
@@ -48,9 +57,13 @@ QStringList printedTextFaults(const platform::report::Document& document, int pa
                           .arg(describe(t))
                           .arg(t.bounds.left())
                           .arg(t.bounds.right());
-        for (std::size_t j = i + 1; j < texts.size(); ++j)
-            if (overlap(t.bounds, texts[j].bounds))
-                faults << QStringLiteral("%1 and %2 overlap").arg(describe(t), describe(texts[j]));
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const DrawnText& u = texts[j];
+            if (overlap(t.bounds, u.bounds))
+                faults << QStringLiteral("%1 and %2 overlap").arg(describe(t), describe(u));
+            else if ((fitted(t) || fitted(u)) && overlap(t.bounds.adjusted(-Blank, 0, Blank, 0), u.bounds))
+                faults << QStringLiteral("%1 and %2 run into each other").arg(describe(t), describe(u));
+        }
         for (const PageItem& item : document.page(page).items) {
             if (item.kind() != PageItem::Kind::Line || item.control->width != 0)
                 continue;

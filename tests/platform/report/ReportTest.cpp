@@ -711,7 +711,7 @@ TEST(ReportText, AFigureIsNeverCutAndOtherTextOnlyWhereNoRoomIsLeft)
         // Far too wide: at its floor it runs to the left over the free space.
         {"txtImporte", floor8 - 1e-6, floor8 + 1e-6, 1000, 4795},
         // No room beside it (a label, a line): it shrinks below its floor.
-        {"txtSubtotal", 0.5, floor8 - 0.01, label("lblSubtotal").right(), 2500},
+        {"txtSubtotal", 0.5, floor8 - 0.01, label("lblSubtotal").right() + 45, 2500},
         {"txtTrasLinea", 0.5, floor8 - 0.01, 3007.5, 3700},
         // Left-aligned it runs to the right, centred to both sides.
         {"txtIzquierda", floor8 - 1e-6, floor8 + 1e-6, 1000, 10906},
