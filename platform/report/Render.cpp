@@ -249,7 +249,7 @@ private:
         placed.font = font.font;
         const QRectF rect(item.rect());
         const QRectF box = textBox(item);
-        if (rect.height() >= 2 * font.lineSpacing) {
+        if (rect.height() >= 2 * font.lineSpacing && !isFigure(item.text)) {
             for (const VisibleLine& line : visibleLines(item.text, font.font, box.width() / DesignTwipsPerPixel,
                                                         box.height() / DesignTwipsPerPixel, control.alignment)) {
                 const QPointF origin = box.topLeft() + line.baseline * DesignTwipsPerPixel;

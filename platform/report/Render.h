@@ -7,8 +7,9 @@
 // (the device's resolution divided by 1440). Text is top-aligned, measured
 // with the layouts' design metrics (Fonts.h) and drawn from the control's
 // edges (15 twips inside a framed control); it wraps over several lines only
-// when the control is at least two lines high. What is drawn is what a PDF's
-// text holds. Lines and borders are 15 twips (3/4 point) wide.
+// when the control is at least two lines high and the text is no figure
+// (see below). What is drawn is what a PDF's text holds. Lines and borders
+// are 15 twips (3/4 point) wide.
 //
 // A text of several lines keeps the lines wholly inside its control (the
 // first always) and, on each, the characters wholly inside its width.

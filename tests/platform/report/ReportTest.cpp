@@ -643,8 +643,9 @@ TEST(ReportText, AFigureIsNeverCutAndOtherTextOnlyWhereNoRoomIsLeft)
     const FontSpec total = fontSpec(QStringLiteral("Arial"), 11.25, true);
     // One case a row: labels sized to their captions as the layouts size
     // them; figures a little and far wider than their controls, with room
-    // beside them or none (a label, a line); a description longer than its
-    // control and the room beside it; a note of more lines than its control.
+    // beside them or none (a label, a line), or in a control two lines high;
+    // a description longer than its control and the room beside it; a note
+    // of more lines than its control.
     l.sections.push_back(rptSection(
         SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 6000,
         {rptLabel(QStringLiteral("lblNif"), 45, 0, 1245, 240, QStringLiteral("NIF del Pagador:")),
@@ -670,6 +671,8 @@ TEST(ReportText, AFigureIsNeverCutAndOtherTextOnlyWhereNoRoomIsLeft)
          rptLabel(QStringLiteral("lblPeriodo2"), 6027, 2800, 1800, 240, QStringLiteral("Período Facturado:"))
              .aligned(Alignment::Right),
          rptLabel(QStringLiteral("lblNota"), 0, 3200, 3000, 400, remarks),
+         rptLabel(QStringLiteral("txtAlto"), 8000, 3200, 600, 400, QStringLiteral("1.234.567,89 €"))
+             .aligned(Alignment::Right),
          rptLabel(QStringLiteral("lblTitulo"), 4000, 3200, 3000, 345, QStringLiteral("FACTURA PROFORMA"))
              .withFont(fontSpec(QStringLiteral("Arial Black"), 12, false, true))
              .aligned(Alignment::Center)
@@ -716,6 +719,8 @@ TEST(ReportText, AFigureIsNeverCutAndOtherTextOnlyWhereNoRoomIsLeft)
         // Left-aligned it runs to the right, centred to both sides.
         {"txtIzquierda", floor8 - 1e-6, floor8 + 1e-6, 1000, 10906},
         {"txtCentro", floor8 - 1e-6, floor8 + 1e-6, 1000, 10906},
+        // Two lines high, a figure still prints on one.
+        {"txtAlto", floor8 - 1e-6, floor8 + 1e-6, 8045, 9600},
     };
     for (const Figure& f : figures) {
         SCOPED_TRACE(f.name);
