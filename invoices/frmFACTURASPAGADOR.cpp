@@ -337,7 +337,11 @@ void frmFACTURASPAGADOR::ActualizaForm()
             if (!rs->isBOF() && !rs->isEOF())
                 marcador = rs->Bookmark();
         });
-        if (rs->State() != db::adStateOpen || !lecturaAlDia()) {
+        if (rs->State() == db::adStateOpen && rs->EditMode() == db::adEditNone && lecturaAlDia()) {
+            // The rows read are what the query gives: the row's own rules
+            // run again as after a re-read, without reading.
+            datPrimaryRS_MoveComplete();
+        } else {
             rs->Requery();
             anotaLectura();
             NavegadorReg1()->setRecordset(rs);

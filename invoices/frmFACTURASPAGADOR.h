@@ -17,9 +17,9 @@
 // prices with VAT included, the amount still to collect, the document texts
 // of the run and the composed invoice number. Activation re-runs the query
 // (keeping the row and filter) unless the invoice-line window is open, which
-// then gets the focus, or the invoice has unsaved changes; a re-query when
-// no row of the database changed since the last read (the one right after
-// loading among them) keeps the rows read.
+// then gets the focus, or the invoice has unsaved changes; a re-query with
+// no pending change when no row of the database changed since the last read
+// (the one right after loading among them) keeps the rows read.
 //
 // The lower half (PictureDetalles) holds the lines and totals.
 
