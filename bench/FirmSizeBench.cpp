@@ -2,8 +2,9 @@
 // four users, four concepts, and its history: the measured run (January
 // 2012) and twelve earlier ones (four a year, 2009 to 2011;
 // TARVO_BENCH_FIRM_HISTORY=k for k), each of one invoice per user with four
-// lines. With TARVO_BENCH_FIRM_CACHE=folder each size's database is made
-// once in that folder and copied from there. Each operation against the
+// lines. Amounts vary as a firm's do: prices of two to four decimals,
+// fractional units, four VAT rates. With TARVO_BENCH_FIRM_CACHE=folder each
+// size's database is made once in that folder and copied from there. Each operation against the
 // plainest equivalent, the raw SELECT of the same rows on a bare SQLite
 // statement:
 // - Firm_RunWindow/N: the billing-run window opened on the first run (its
@@ -36,6 +37,9 @@
 // - Firm_LinesExport/N: the run's 4N lines exported to a spreadsheet
 //   (runs::ExportaDetallesAExcel, called directly); peak_growth_MiB and the
 //   time per line (s_per_line).
+// - Firm_ListExport/N: the run window's list of N invoices exported to a
+//   spreadsheet (runs::ExportaListaAExcel on its grid, the window opened
+//   untimed); peak_growth_MiB.
 // - Firm_Remittance/N, Firm_RemittanceSent/N: the run's remittance as the
 //   driver makes it (its boxes answered by script, the proposed charge
 //   date): counts, file of N receipts and the receipt-state update. The
@@ -100,6 +104,9 @@ using platform::Variant;
 
 const QString kRun = QStringLiteral("COD_EMPRESA='E01' AND COD_CTO='C0001' AND ANYO_FACTPAG='12' AND NUM_FACT='0001'");
 
+// An invoice's VAT rate, by its user i: 21, 10, 7 or 4 %.
+const QString kRate = QStringLiteral("CASE i % 4 WHEN 0 THEN 21 WHEN 1 THEN 10 WHEN 2 THEN 7 ELSE 4 END");
+
 // Earlier runs besides the measured one.
 int historyRuns()
 {
@@ -113,6 +120,16 @@ int historyRuns()
 // from first + 1 in its year, four lines each.
 void addRun(platform::db::SqliteDatabase& db, int n, int year, int number, int month, int first)
 {
+    // Amounts as a firm's are: per concept k a price of two, three or four
+    // decimals and whole or fractional units, varying with the user and
+    // the run; the invoice's VAT rate one of four.
+    const QString v = QStringLiteral("(i + %1)").arg(first);
+    const QString price = QStringLiteral("CASE k WHEN 1 THEN round(3 + %1 * 37 % 500 / 100.0, 2) "
+                                         "WHEN 2 THEN round(1 + %1 * 53 % 4000 / 1000.0, 3) "
+                                         "WHEN 3 THEN round(0.5 + %1 * 71 % 30000 / 10000.0, 4) "
+                                         "ELSE round(12.5 + %1 % 7 * 0.35, 2) END").arg(v);
+    const QString units = QStringLiteral("CASE k WHEN 1 THEN 20 - %1 % 5 WHEN 2 THEN 0.5 + %1 % 8 * 0.25 "
+                                         "WHEN 3 THEN 1.5 + %1 % 3 ELSE 1 END").arg(v);
     const QString yy = QStringLiteral("%1").arg(year % 100, 2, 10, QLatin1Char('0'));
     const QString run = QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
     const QString start = QStringLiteral("%1-%2-01").arg(year).arg(month, 2, 10, QLatin1Char('0'));
@@ -134,7 +151,7 @@ void addRun(platform::db::SqliteDatabase& db, int n, int year, int number, int m
         "ACUENTAIMP_FACTPAG, ACUENTADESC_FACTPAG, ACUENTAFORPAGO_FACTPAG) "
         "SELECT 'E01', 'C0001', 'FACT', '") + yy + QStringLiteral("', ") + invoice + QStringLiteral(", 'U', '0000', '")
         + run + QStringLiteral("', printf('%08dP', (i - 1) * 3 / 4 + 1), printf('%08dP', (i - 1) * 3 / 4 + 1), 'EM', '")
-        + start + QStringLiteral("', 'AC', 7, 'PE', -1, 0, 10000 + i, 0, '', '' FROM n"));
+        + start + QStringLiteral("', 'AC', ") + kRate + QStringLiteral(", 'PE', -1, 0, 10000 + i, 0, '', '' FROM n"));
     db.execute(users + QStringLiteral(
         ", c(k, cod) AS (VALUES (1, 'COM'), (2, 'DES'), (3, 'TRN'), (4, 'LAV')) "
         "INSERT INTO FACTURAS_PAGADORES_DETALLES (COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, "
@@ -142,7 +159,8 @@ void addRun(platform::db::SqliteDatabase& db, int n, int year, int number, int m
         "PRECUNID_FACTPAGDET, NUNID_FACTPAGDET, NORECIBO_FACTPAGDET, DESCUENTO_FACTPAGDET, ORDEN_FACTPAGDET, "
         "TIVA_FACTPAGDET) "
         "SELECT 'E01', 'C0001', 'FACT', '") + yy + QStringLiteral("', ") + invoice + QStringLiteral(", 'U', '0000', cod, "
-        " 10000 + i, 'CONCEPTO ' || cod, 5.5, 20, 0, 0, k, 7 FROM n, c"));
+        " 10000 + i, 'CONCEPTO ' || cod, ") + price + QStringLiteral(", ") + units + QStringLiteral(", 0, 0, k, ")
+        + kRate + QStringLiteral(" FROM n, c"));
 }
 
 // Makes the firm's database for n users at path.
@@ -200,7 +218,8 @@ const QString& firmDatabase(int n)
         return path;
     }
     QDir().mkpath(cache);
-    const QString kept = QDir(cache).filePath(QStringLiteral("firm-%1-h%2.mdb").arg(n).arg(historyRuns()));
+    // "v2": the varied amounts.
+    const QString kept = QDir(cache).filePath(QStringLiteral("firm-%1-h%2-v2.mdb").arg(n).arg(historyRuns()));
     if (!QFile::exists(kept)) {
         const QString making = kept + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
         makeFirm(making, n);
@@ -636,6 +655,25 @@ void Firm_LinesExport(benchmark::State& state)
         benchmark::Counter(4.0 * n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Action 11's file: the run window open on the run (untimed), its invoice
+// grid of N rows written to a spreadsheet.
+void Firm_ListExport(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Firm firm(n);
+    runs::frmFACTURACION* window = openRunWindow();
+    if (!window || !window->grdDataGridFACTURAS()) {
+        state.SkipWithError("the run window did not open");
+        return;
+    }
+    const runs::ClaveFacturacion run{QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
+                                     QStringLiteral("0001")};
+    benchsupport::measure(state, n, firm, 1, [&] {
+        return runs::ExportaListaAExcel(*window->grdDataGridFACTURAS(), run, QStringLiteral("ENERO/2012"), 1, true);
+    });
+    platform::unloadForm(window);
+}
+
 // The run's remittance through the driver, from its counts to the receipt
 // states updated; with earlierSent the earlier runs' receipts were remitted
 // before (untimed).
@@ -735,6 +773,7 @@ const bool kRegistered = [] {
         {"Firm_InvoiceStates", Firm_InvoiceStates, true},
         {"Firm_ReceiptStates", Firm_ReceiptStates, true},
         {"Firm_LinesExport", Firm_LinesExport, false},
+        {"Firm_ListExport", Firm_ListExport, false},
         {"Firm_Remittance", Firm_Remittance, false},
         {"Firm_RemittanceSent", Firm_RemittanceSent, false},
     };

@@ -10,14 +10,15 @@ SIZES = [1000, 5000, 20000]
 # (operation, time target at 20,000 users in ms, peak memory target in MiB)
 OPERATIONS = [
     ("RunWindow", 3000, None),
-    ("PayerInvoiceWindow", 2000, None),
+    ("PayerInvoiceWindow", 1000, None),
     ("UserList", None, None),
     ("PrintPdf", None, 300),
     ("PrintPreview", None, 300),
     ("PrintRunWindow", None, 300),
     ("InvoiceStates", 1500, None),
     ("ReceiptStates", 1500, None),
-    ("LinesExport", None, None),
+    ("LinesExport", 2500, 150),
+    ("ListExport", 1000, None),
     ("Remittance", None, None),
     ("RemittanceSent", None, None),
 ]

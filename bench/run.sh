@@ -55,7 +55,7 @@ fi
 # TARVO_BENCH_FIRM_SKIP is set or a Google Benchmark filter was given.
 if [ -z "${TARVO_BENCH_FIRM_SKIP:-}" ] && [ "$#" -eq 0 ]; then
     firm_results=()
-    for op in RunWindow PayerInvoiceWindow UserList PrintPdf PrintPreview PrintRunWindow InvoiceStates ReceiptStates LinesExport \
+    for op in RunWindow PayerInvoiceWindow UserList PrintPdf PrintPreview PrintRunWindow InvoiceStates ReceiptStates LinesExport ListExport \
         Remittance RemittanceSent; do
         for users in 1000 5000 20000; do
             out="$build_dir/firm-$op-$users.json"

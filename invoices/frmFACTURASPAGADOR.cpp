@@ -298,6 +298,7 @@ void frmFACTURASPAGADOR::formLoad()
         SeleccionFacturas seleccion{CodEmpresa, CodContrato,  AnyoFactura, NumFacturacion, NumFactura,
                                     LetraFactura, NumFacturaUsuario, NifPagador,  CodUsuario};
         loadRecordSource(consultaFacturasPagador(filtroFacturasPagador(seleccion)));
+        anotaLectura();
         for (db::DataControl* dat : {&datDetallesRS_, &datTotalesRS_})
             dat->setConnectionString(app::Globales::CadenaConexion);
         listFromCommand(*DCmESTADO_FACTPAG_, QStringLiteral("ESTADOS_FACTURAS"));
@@ -336,13 +337,20 @@ void frmFACTURASPAGADOR::ActualizaForm()
             if (!rs->isBOF() && !rs->isEOF())
                 marcador = rs->Bookmark();
         });
-        rs->Requery();
-        NavegadorReg1()->setRecordset(rs);
-        const QString textoFiltro = platform::CStr(fgen().Nz(filtro, Variant(QString())));
-        if (!textoFiltro.isEmpty() && textoFiltro != QLatin1String("0"))
-            rs->setFilter(filtro);
-        if (!marcador.isEmpty() && !marcador.isNull())
-            rs->setBookmark(marcador);
+        if (rs->State() == db::adStateOpen && rs->EditMode() == db::adEditNone && lecturaAlDia()) {
+            // The rows read are what the query gives: the row's own rules
+            // run again as after a re-read, without reading.
+            datPrimaryRS_MoveComplete();
+        } else {
+            rs->Requery();
+            anotaLectura();
+            NavegadorReg1()->setRecordset(rs);
+            const QString textoFiltro = platform::CStr(fgen().Nz(filtro, Variant(QString())));
+            if (!textoFiltro.isEmpty() && textoFiltro != QLatin1String("0"))
+                rs->setFilter(filtro);
+            if (!marcador.isEmpty() && !marcador.isNull())
+                rs->setBookmark(marcador);
+        }
         cargando_ = false;
         if (FiltraSubforms())
             ActualizaImportesCobro(true);
@@ -352,6 +360,19 @@ void frmFACTURASPAGADOR::ActualizaForm()
     } catch (const std::exception& failure) {
         muestraErrorNumerado(failure);
     }
+}
+
+void frmFACTURASPAGADOR::anotaLectura()
+{
+    lector_ = DatPrimaryRs().connection();
+    if (lector_)
+        leidasEn_ = lector_->database().changeMark();
+}
+
+bool frmFACTURASPAGADOR::lecturaAlDia()
+{
+    const db::Connection* lector = DatPrimaryRs().connection();
+    return lector && lector == lector_ && lector->database().changeMark() == leidasEn_;
 }
 
 bool frmFACTURASPAGADOR::FiltraSubforms()

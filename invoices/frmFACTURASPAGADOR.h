@@ -17,13 +17,16 @@
 // prices with VAT included, the amount still to collect, the document texts
 // of the run and the composed invoice number. Activation re-runs the query
 // (keeping the row and filter) unless the invoice-line window is open, which
-// then gets the focus, or the invoice has unsaved changes.
+// then gets the focus, or the invoice has unsaved changes; a re-query with
+// no pending change when no row of the database changed since the last read
+// (the one right after loading among them) keeps the rows read.
 //
 // The lower half (PictureDetalles) holds the lines and totals.
 
 #include "invoices/ConsultasDetallesFactura.h"
 #include "forms/RecordWindow.h"
 #include "platform/Variant.h"
+#include "platform/db/SqliteDatabase.h"
 
 #include <QString>
 
@@ -174,6 +177,13 @@ private:
     platform::db::DataControl datDetallesRS_;
     platform::db::DataControl datTotalesRS_;
     bool cargando_ = false;
+    // The connection the invoices were last read on, and where its data
+    // stood then: a re-query before anything changed would read the same
+    // rows again.
+    const platform::db::Connection* lector_ = nullptr;
+    platform::db::SqliteDatabase::ChangeMark leidasEn_;
+    void anotaLectura();
+    bool lecturaAlDia();
     bool colocacionPendiente_ = false;
     int tipoNumeracion_ = 0;
     int tipoDocumento_ = 0;

@@ -2,7 +2,6 @@
 
 #include "platform/ProgramFolder.h"
 #include "platform/VbError.h"
-#include "platform/ZipArchive.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,16 +11,23 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
+#include <string>
 #include <tuple>
+
+#include <signal.h>
+#include <sys/types.h>
 
 namespace platform::spreadsheet {
 
@@ -512,52 +518,266 @@ void check(lxw_error result)
         appError(QString::fromUtf8(lxw_strerror(result)));
 }
 
-// The writer prints a number with 16 significant digits ("%.16G"), which
-// is not always the double's shortest form: 887.82 comes out as
-// 887.8200000000001. Cells whose texts differ, by reference ("E8"), get the
-// shortest form once the file is written.
-using NumberTexts = QHash<QByteArray, QByteArray>;
+// A sheet's rows written straight into the writer's row file. In its
+// constant-memory mode the writer keeps a sheet's <sheetData> rows in a
+// file of their own and copies that file into the package as it closes; its
+// own number cells print 16 significant digits ("%.16G"), which is not
+// always the double's shortest form (887.8200000000001 for 887.82, 0.3 for
+// 0.30000000000000004). Here each row is made as the writer would make it,
+// numbers in their shortest form, and appended to that file once, as it is
+// made: nothing is read back afterwards.
+class SheetRows {
+public:
+    explicit SheetRows(lxw_worksheet* sheet) : sheet_(sheet)
+    {
+        if (!sheet_->optimize || !sheet_->optimize_tmpfile)
+            appError();
+    }
 
-void noteNumber(NumberTexts& texts, lxw_row_t row, lxw_col_t col, double value)
+    // Starts row `row` (from 0) with the row's format (null: none).
+    void startRow(lxw_row_t row, lxw_format* rowFormat)
+    {
+        row_ = row;
+        rowNumber_.clear();
+        appendUnsigned(rowNumber_, row + 1);
+        xml_.clear();
+        xml_ += "<row r=\"";
+        xml_ += rowNumber_;
+        xml_ += '"';
+        rowFormatted_ = rowFormat != nullptr;
+        if (rowFormat) {
+            rowMin_ = std::min(rowMin_, row);
+            rowMax_ = anyRow_ ? std::max(rowMax_, row) : row;
+            anyRow_ = true;
+            xml_ += " s=\"";
+            appendUnsigned(xml_, static_cast<std::uint32_t>(lxw_format_get_xf_index(rowFormat)));
+            xml_ += "\" customFormat=\"1\"";
+        }
+        xml_ += '>';
+        cells_ = 0;
+    }
+
+    void number(lxw_col_t col, double value, lxw_format* format)
+    {
+        startCell(col, format, nullptr);
+        xml_ += "<v>";
+        char text[64];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        for (const char* p = text; p != end; ++p)
+            xml_ += *p == 'e' ? 'E' : *p;
+        xml_ += "</v></c>";
+    }
+
+    void boolean(lxw_col_t col, bool value, lxw_format* format)
+    {
+        startCell(col, format, "b");
+        xml_ += value ? "<v>1</v></c>" : "<v>0</v></c>";
+    }
+
+    // An inline text, as the writer escapes it: control characters other
+    // than tab and line feed as _xHHHH_, then &, < and >.
+    void text(lxw_col_t col, const QString& value, lxw_format* format)
+    {
+        startCell(col, format, "inlineStr");
+        const QByteArray utf8 = value.toUtf8();
+        const auto isBlank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n'; };
+        xml_ += !utf8.isEmpty() && (isBlank(utf8.front()) || isBlank(utf8.back())) ? "<is><t xml:space=\"preserve\">"
+                                                                                    : "<is><t>";
+        for (const char ch : utf8) {
+            const auto code = static_cast<unsigned char>(ch);
+            if (code < 0x20 && ch != '\t' && ch != '\n') {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "_x%04X_", code);
+                xml_ += escaped;
+            } else if (ch == '&')
+                xml_ += "&amp;";
+            else if (ch == '<')
+                xml_ += "&lt;";
+            else if (ch == '>')
+                xml_ += "&gt;";
+            else
+                xml_ += ch;
+        }
+        xml_ += "</t></is></c>";
+    }
+
+    // Writes the row when it holds a cell or has a format of its own.
+    void endRow()
+    {
+        if (cells_ == 0 && !rowFormatted_)
+            return;
+        if (cells_ == 0) {
+            xml_.pop_back();
+            xml_ += "/>";
+        } else {
+            xml_ += "</row>";
+        }
+        if (std::fwrite(xml_.data(), 1, xml_.size(), sheet_->optimize_tmpfile) != xml_.size())
+            appError();
+    }
+
+    // The sheet's dimension as the writer keeps it: the rows of the cells
+    // and of the formatted rows, the columns of the cells.
+    void finish()
+    {
+        if (std::fflush(sheet_->optimize_tmpfile) != 0 || std::ferror(sheet_->optimize_tmpfile))
+            appError();
+        if (anyRow_) {
+            sheet_->dim_rowmin = rowMin_;
+            sheet_->dim_rowmax = rowMax_;
+        }
+        if (anyCell_) {
+            sheet_->dim_colmin = colMin_;
+            sheet_->dim_colmax = colMax_;
+        }
+    }
+
+private:
+    static void appendUnsigned(std::string& out, std::uint32_t value)
+    {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out.append(digits, end);
+    }
+
+    const std::string& columnLetters(lxw_col_t col)
+    {
+        if (letters_.size() <= col)
+            letters_.resize(static_cast<size_t>(col) + 1);
+        std::string& letters = letters_[col];
+        if (letters.empty())
+            letters = Worksheet::columnLetters(col + 1).toStdString();
+        return letters;
+    }
+
+    void startCell(lxw_col_t col, lxw_format* format, const char* type)
+    {
+        xml_ += "<c r=\"";
+        xml_ += columnLetters(col);
+        xml_ += rowNumber_;
+        xml_ += '"';
+        if (format) {
+            xml_ += " s=\"";
+            appendUnsigned(xml_, static_cast<std::uint32_t>(lxw_format_get_xf_index(format)));
+            xml_ += '"';
+        }
+        if (type) {
+            xml_ += " t=\"";
+            xml_ += type;
+            xml_ += '"';
+        }
+        xml_ += '>';
+        ++cells_;
+        rowMin_ = std::min(rowMin_, row_);
+        rowMax_ = anyRow_ ? std::max(rowMax_, row_) : row_;
+        anyRow_ = true;
+        colMin_ = std::min(colMin_, col);
+        colMax_ = anyCell_ ? std::max(colMax_, col) : col;
+        anyCell_ = true;
+    }
+
+    lxw_worksheet* sheet_;
+    std::string xml_;
+    std::string rowNumber_;
+    std::vector<std::string> letters_;
+    lxw_row_t row_ = 0;
+    bool rowFormatted_ = false;
+    int cells_ = 0;
+    bool anyRow_ = false;
+    bool anyCell_ = false;
+    lxw_row_t rowMin_ = std::numeric_limits<lxw_row_t>::max();
+    lxw_row_t rowMax_ = 0;
+    lxw_col_t colMin_ = std::numeric_limits<lxw_col_t>::max();
+    lxw_col_t colMax_ = 0;
+};
+
+void writeSheet(XlsxWriter& writer, const QString& name, const std::vector<std::vector<Variant>>& columns,
+                const std::vector<RowFont>& rowFonts, const std::vector<std::optional<double>>& widths,
+                const QString& cannotSave)
 {
-    char written[64];
-    std::snprintf(written, sizeof written, "%.16G", value);
-    char shortest[64];
-    const auto end = std::to_chars(shortest, shortest + sizeof shortest, value).ptr;
-    const QByteArray text = QByteArray(shortest, end - shortest).toUpper();
-    if (text == written)
-        return;
-    char ref[LXW_MAX_CELL_NAME_LENGTH];
-    lxw_rowcol_to_cell(ref, row, col);
-    texts.insert(QByteArray(ref), text);
+    lxw_worksheet* out = workbook_add_worksheet(writer.book(), name.toUtf8().constData());
+    if (!out)
+        appError(cannotSave);
+    for (size_t c = 0; c < widths.size(); ++c) {
+        if (const auto& width = widths[c])
+            check(worksheet_set_column(out, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), *width, nullptr));
+    }
+    SheetRows rows(out);
+    size_t rowCount = rowFonts.size();
+    for (const auto& cells : columns)
+        rowCount = std::max(rowCount, cells.size());
+    for (size_t r = 0; r < rowCount; ++r) {
+        const RowFont font = r < rowFonts.size() ? rowFonts[r] : RowFont{};
+        lxw_format* rowFormat = writer.format(font, {});
+        rows.startRow(static_cast<lxw_row_t>(r), rowFormat);
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const auto& cells = columns[c];
+            if (r >= cells.size())
+                continue;
+            const Variant& v = cells[r];
+            const auto col = static_cast<lxw_col_t>(c);
+            switch (v.type()) {
+            case VarType::Empty:
+            case VarType::Null:
+                break;
+            case VarType::Integer:
+            case VarType::Long:
+            case VarType::Double:
+                rows.number(col, numberOf(v), rowFormat);
+                break;
+            case VarType::Boolean:
+                rows.boolean(col, v.boolValue(), rowFormat);
+                break;
+            case VarType::Date:
+                if (const auto serial = sheetSerial(v.dateValue()))
+                    rows.number(col, *serial, writer.format(font, dateFormatOf(v.dateValue())));
+                else
+                    rows.text(col, dateShown(v.dateValue()), rowFormat);
+                break;
+            default: {
+                const QString text = shownText(v);
+                if (!text.isEmpty())
+                    rows.text(col, text, rowFormat);
+                break;
+            }
+            }
+        }
+        rows.endRow();
+    }
+    rows.finish();
 }
 
-// The sheet's XML with the noted cells' values replaced.
-QByteArray withNumberTexts(const QByteArray& xml, const NumberTexts& texts)
+// The temporary a save writes before renaming it over the target:
+// ".~<file name>.<process id>.tmp" beside it.
+QString temporaryFor(const QFileInfo& target)
 {
-    static const QByteArray cellStart("<c r=\"");
-    QByteArray out;
-    out.reserve(xml.size());
-    qsizetype from = 0;
-    for (qsizetype at = xml.indexOf(cellStart); at >= 0; at = xml.indexOf(cellStart, from)) {
-        const qsizetype refStart = at + cellStart.size();
-        const qsizetype refEnd = xml.indexOf('"', refStart);
-        if (refEnd < 0)
-            break;
-        const auto it = texts.constFind(xml.mid(refStart, refEnd - refStart));
-        const qsizetype value = it == texts.cend() ? -1 : xml.indexOf("<v>", refEnd);
-        const qsizetype valueEnd = value < 0 ? -1 : xml.indexOf("</v>", value);
-        if (valueEnd < 0) {
-            out.append(xml.constData() + from, refEnd - from);
-            from = refEnd;
+    return target.absoluteDir().filePath(
+        QStringLiteral(".~%1.%2.tmp").arg(target.fileName()).arg(QCoreApplication::applicationPid()));
+}
+
+bool processRuns(qint64 pid)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    // EPERM: it runs, as another user.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// Removes the temporaries that saves of processes no longer running (killed
+// while saving) left in the folder. Only names of that pattern, and only
+// plain files.
+void removeLeftoverTemporaries(const QDir& folder)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.~.+\\.(\\d{1,10})\\.tmp$"));
+    const QFileInfoList candidates =
+        folder.entryInfoList({QStringLiteral(".~*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : candidates) {
+        const QRegularExpressionMatch match = pattern.match(file.fileName());
+        if (!match.hasMatch() || file.isSymLink())
             continue;
-        }
-        out.append(xml.constData() + from, value + 3 - from);
-        out.append(*it);
-        from = valueEnd;
+        if (!processRuns(match.captured(1).toLongLong()))
+            QFile::remove(file.filePath());
     }
-    out.append(xml.constData() + from, xml.size() - from);
-    return out;
 }
 
 } // namespace
@@ -572,80 +792,15 @@ void Workbook::saveAs(const QString& fileName) const
     const QString cannotSave = QStringLiteral("No se puede guardar el libro en '%1'.").arg(target);
     if (info.fileName().isEmpty() || info.isDir())
         appError(cannotSave);
-    const QString temporary = info.absoluteDir().filePath(
-        QStringLiteral(".~%1.%2.tmp").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
+    const QString temporary = temporaryFor(info);
+    removeLeftoverTemporaries(info.absoluteDir());
 
     bool written = false;
-    std::vector<NumberTexts> numberTexts(sheets_.size());
     try {
         XlsxWriter writer(temporary);
-        for (size_t index = 0; index < sheets_.size(); ++index) {
-            const auto& sheet = sheets_[index];
-            NumberTexts& texts = numberTexts[index];
-            lxw_worksheet* out = workbook_add_worksheet(writer.book(), sheet->name_.toUtf8().constData());
-            if (!out)
-                appError(cannotSave);
-            for (size_t c = 0; c < sheet->widths_.size(); ++c) {
-                if (const auto& width = sheet->widths_[c])
-                    check(worksheet_set_column(out, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), *width,
-                                               nullptr));
-            }
-            size_t rows = sheet->rowFonts_.size();
-            for (const auto& cells : sheet->columns_)
-                rows = std::max(rows, cells.size());
-            // Row by row: the writer keeps one row in memory at a time.
-            for (size_t r = 0; r < rows; ++r) {
-                const RowFont font = r < sheet->rowFonts_.size() ? sheet->rowFonts_[r] : RowFont{};
-                lxw_format* rowFormat = writer.format(font, {});
-                if (rowFormat)
-                    check(worksheet_set_row(out, static_cast<lxw_row_t>(r), LXW_DEF_ROW_HEIGHT, rowFormat));
-                for (size_t c = 0; c < sheet->columns_.size(); ++c) {
-                    const auto& cells = sheet->columns_[c];
-                    if (r >= cells.size())
-                        continue;
-                    const Variant& v = cells[r];
-                    const auto row = static_cast<lxw_row_t>(r);
-                    const auto col = static_cast<lxw_col_t>(c);
-                    switch (v.type()) {
-                    case VarType::Empty:
-                    case VarType::Null:
-                        break;
-                    case VarType::Integer:
-                    case VarType::Long:
-                    case VarType::Double:
-                        check(worksheet_write_number(out, row, col, numberOf(v), rowFormat));
-                        noteNumber(texts, row, col, numberOf(v));
-                        break;
-                    case VarType::Boolean:
-                        check(worksheet_write_boolean(out, row, col, v.boolValue() ? 1 : 0, rowFormat));
-                        break;
-                    case VarType::Date:
-                        if (const auto serial = sheetSerial(v.dateValue())) {
-                            check(worksheet_write_number(out, row, col, *serial,
-                                                         writer.format(font, dateFormatOf(v.dateValue()))));
-                            noteNumber(texts, row, col, *serial);
-                        } else
-                            check(worksheet_write_string(out, row, col, dateShown(v.dateValue()).toUtf8().constData(),
-                                                         rowFormat));
-                        break;
-                    default: {
-                        const QString text = shownText(v);
-                        if (!text.isEmpty())
-                            check(worksheet_write_string(out, row, col, text.toUtf8().constData(), rowFormat));
-                        break;
-                    }
-                    }
-                }
-            }
-        }
+        for (const auto& sheet : sheets_)
+            writeSheet(writer, sheet->name_, sheet->columns_, sheet->rowFonts_, sheet->widths_, cannotSave);
         written = writer.close();
-        for (size_t index = 0; written && index < sheets_.size(); ++index) {
-            if (numberTexts[index].isEmpty())
-                continue;
-            const QString entry = QStringLiteral("xl/worksheets/sheet%1.xml").arg(index + 1);
-            const QByteArray xml = readZipEntry(temporary, entry);
-            written = !xml.isNull() && replaceZipEntry(temporary, entry, withNumberTexts(xml, numberTexts[index]));
-        }
     } catch (...) {
         QFile::remove(temporary);
         throw;

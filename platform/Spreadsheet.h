@@ -34,11 +34,15 @@
 //         an application (see setApplicationFactory).
 //
 // Saving writes the whole workbook under a temporary name in the target
-// folder and renames it over the target only when the writer succeeded: a
-// failed save leaves nothing new on disk (a file already at the target stays
-// as it was) and keeps the workbook open. The file is always in the .xlsx
-// format, whatever the application's version text says. Paths may use "\"
-// as separator; it is read as "/".
+// folder (".~<file name>.<process id>.tmp", hidden) and renames it over the
+// target only when the writer succeeded: a failed save leaves nothing new on
+// disk (a file already at the target stays as it was) and keeps the
+// workbook open. The file is written once, row after row; nothing of it is
+// read back. A save first removes from the target folder the temporaries of
+// that pattern whose process no longer runs (a save killed midway); other
+// files, and the temporaries of running processes, stay. The file is always
+// in the .xlsx format, whatever the application's version text says. Paths
+// may use "\" as separator; it is read as "/".
 //
 // User-interface thread only (the measuring uses the application's fonts
 // when a QGuiApplication exists, else every character counts as one digit).

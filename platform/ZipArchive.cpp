@@ -216,31 +216,6 @@ QByteArray readZipEntry(const QString& archivePath, const QString& name)
     return contents;
 }
 
-bool replaceZipEntry(const QString& archivePath, const QString& name, const QByteArray& contents)
-{
-    int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(archivePath).constData(), 0, &code);
-    if (!archive)
-        return false;
-    const zip_int64_t index = zip_name_locate(archive, name.toUtf8().constData(), 0);
-    // `contents` outlives zip_close, which reads the buffer.
-    zip_source_t* source =
-        index < 0 ? nullptr
-                  : zip_source_buffer(archive, contents.constData(), static_cast<zip_uint64_t>(contents.size()), 0);
-    if (!source || zip_file_replace(archive, static_cast<zip_uint64_t>(index), source, 0) < 0) {
-        if (source)
-            zip_source_free(source);
-        zip_discard(archive);
-        return false;
-    }
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
-    if (zip_close(archive) < 0) {
-        zip_discard(archive);
-        return false;
-    }
-    return true;
-}
-
 std::optional<std::vector<ZipEntryInfo>> checkedZipEntries(const QString& archivePath, QString* errorText)
 {
     const auto failed = [&](const QString& text) -> std::optional<std::vector<ZipEntryInfo>> {

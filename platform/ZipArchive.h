@@ -33,11 +33,6 @@ QStringList zipEntryNames(const QString& archivePath);
 // null QByteArray when the archive or the entry cannot be read.
 QByteArray readZipEntry(const QString& archivePath, const QString& name);
 
-// Replaces the contents of the existing entry `name` with `contents`
-// (deflated), keeping the other entries and their order. False when the
-// archive cannot be opened or written or has no such entry.
-bool replaceZipEntry(const QString& archivePath, const QString& name, const QByteArray& contents);
-
 // One entry as the archive's directory records it.
 struct ZipEntryInfo {
     QString name;

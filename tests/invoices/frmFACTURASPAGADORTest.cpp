@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QLabel>
+#include <sqlite3.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -567,6 +568,80 @@ TEST_F(frmFACTURASPAGADORTest, EscapeUndoesAndActivationRequeriesOnlyWithoutPend
     EXPECT_EQ(harness.control<ctl::BoundTextBox>("OBSV1")->Text(), QStringLiteral("LLAMAR ANTES"));
     EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtNUM_FACTPAG")->Text(), QStringLiteral("00001"));
     EXPECT_FALSE(w->NavegadorReg1()->RegModif());
+}
+
+// The statements naming `text` run on the connections opened while it
+// lives (a window's data controls open their own).
+class NewConnectionsLog {
+public:
+    explicit NewConnectionsLog(const char* text)
+    {
+        marker() = text;
+        count() = 0;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&NewConnectionsLog::traceNew));
+    }
+    ~NewConnectionsLog() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&NewConnectionsLog::traceNew)); }
+    NewConnectionsLog(const NewConnectionsLog&) = delete;
+    NewConnectionsLog& operator=(const NewConnectionsLog&) = delete;
+
+    int naming() const { return count(); }
+
+private:
+    static QByteArray& marker()
+    {
+        static QByteArray text;
+        return text;
+    }
+    static int& count()
+    {
+        static int n = 0;
+        return n;
+    }
+    static int traced(unsigned, void*, void* stmt, void*)
+    {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+        if (sql && QByteArray(sql).contains(marker()))
+            ++count();
+        return 0;
+    }
+    static int traceNew(sqlite3* db, char**, const sqlite3_api_routines*)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &NewConnectionsLog::traced, nullptr);
+        return SQLITE_OK;
+    }
+};
+
+// Loading reads the invoices, and so does an activation once a row of the
+// database changed; an activation with nothing changed reads nothing again.
+TEST_F(frmFACTURASPAGADORTest, TheInvoicesAreReadOnceUntilTheDatabaseChanges)
+{
+    NewConnectionsLog reads("CCCPAG_USU");
+    frmFACTURASPAGADOR* w = open();
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(rs(*w)->RecordCount(), 3);
+    EXPECT_EQ(reads.naming(), 1);
+    w->Form_Activate();
+    w->ActualizaForm();
+    EXPECT_EQ(reads.naming(), 1);
+
+    // Written elsewhere: the next activation shows it.
+    setStored(QStringLiteral("OBSV1_FACTPAG = 'LLAMAR ANTES'"));
+    w->Form_Activate();
+    EXPECT_EQ(reads.naming(), 2);
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("OBSV1")->Text(), QStringLiteral("LLAMAR ANTES"));
+
+    // Saved through the window itself: read again too, on the same row.
+    harness.click(QStringLiteral("NavegadorReg1/cmdNext"));
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtNUM_FACTPAG")->Text(), QStringLiteral("00002"));
+    harness.type(QStringLiteral("txtCODCONT_PAG"), QStringLiteral("4300001"));
+    save();
+    const int beforeActivation = reads.naming();
+    w->Form_Activate();
+    EXPECT_EQ(reads.naming(), beforeActivation + 1);
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtNUM_FACTPAG")->Text(), QStringLiteral("00002"));
+    EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtCODCONT_PAG")->Text(), QStringLiteral("4300001"));
+    EXPECT_EQ(stored(QStringLiteral("CODCONT_PAG"), QStringLiteral("00002")), QStringLiteral("4300001"));
 }
 
 TEST_F(frmFACTURASPAGADORTest, WhileTheLineWindowIsOpenItTakesTheFocusAndTheWindowWillNotClose)

@@ -4,10 +4,13 @@
 #include "tests/support/ErrorOf.h"
 #include "tests/support/SpreadsheetReadBack.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -83,9 +86,21 @@ TEST_F(SpreadsheetTest, ValuesKeepTheirTypeInMemoryAndInTheFile)
         {"amount", Variant(887.82), "", "887.82", "General", "887,82"},
         {"amount below", Variant(77518.15), "", "77518.15", "General", "77518,15"},
         {"six places", Variant(-68.216778), "", "-68.216778", "General", "-68,216778"},
+        // Shorter than the double at 16 digits is wrong too: 0.1 + 0.2 is
+        // not 0.3.
+        {"sum of tenths", Variant(0.1 + 0.2), "", "0.30000000000000004", "General", "0,3"},
+        {"negative amount", Variant(-887.82), "", "-887.82", "General", "-887,82"},
+        {"four places", Variant(0.5751), "", "0.5751", "General", "0,5751"},
+        {"large", Variant(1e21), "", "1E+21", "General", "1E+21"},
+        {"small", Variant(1e-7), "", "1E-07", "General", "1E-07"},
         {"boolean", Variant(true), "b", "1", "General", "VERDADERO"},
         {"text", Variant(QStringLiteral("Peña, Ana")), "inlineStr", "Peña, Ana", "General", "Peña, Ana"},
         {"numeric text stays text", Variant(QStringLiteral("007")), "inlineStr", "007", "General", "007"},
+        {"text with markup", Variant(QStringLiteral("<b>A & B</b>")), "inlineStr", "<b>A & B</b>", "General",
+         "<b>A & B</b>"},
+        {"text with blanks around", Variant(QStringLiteral(" Ana ")), "inlineStr", " Ana ", "General", " Ana "},
+        {"text with a control character", Variant(QStringLiteral("a\x01" "b")), "inlineStr", "a_x0001_b", "General",
+         "a\x01" "b"},
         {"date", Variant(day), "", "40917", "dd/mm/yyyy", "09/01/2012"},
         {"date and time", Variant(dayAndTime), "", QString::number(dayAndTime.serial(), 'g', QLocale::FloatingPointShortest),
          "dd/mm/yyyy hh:mm:ss", "09/01/2012 09:05:03"},
@@ -209,6 +224,101 @@ TEST_F(SpreadsheetTest, SaveReplacesAnExistingFileAndTakesBackslashes)
     EXPECT_EQ(back.at(QStringLiteral("A1"))->value, "nuevo");
     // No temporary file left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("libro.xlsx")});
+}
+
+// Many rows of two sheets: every number in its shortest form in its own
+// cell, rows in order, the sheet's dimension from its rows and cells.
+TEST_F(SpreadsheetTest, EveryRowOfEverySheetKeepsItsNumbersShortest)
+{
+    auto second = book->addWorksheet();
+    const int rows = 500;
+    const auto amount = [](int row, int column) { return (row * 37 + column * 11) % 100000 / 100.0 * 1.07; };
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= 3; ++column)
+            sheet->setValue(row, column, Variant(amount(row, column)));
+        second->setValue(row, 2, Variant(-amount(row, 4)));
+    }
+    sheet->setRowBold(rows + 2, true); // a formatted row with no cells, past the data
+
+    const QString file = path(QStringLiteral("filas.xlsx"));
+    book->close(true, file);
+    for (int number : {1, 2}) {
+        SCOPED_TRACE(number);
+        const auto back = xlsxread::read(file, number);
+        ASSERT_TRUE(back.ok);
+        EXPECT_EQ(back.maxRow(), rows);
+        EXPECT_TRUE(back.sheetXml.contains(number == 1 ? QStringLiteral("<dimension ref=\"A1:C502\"/>")
+                                                       : QStringLiteral("<dimension ref=\"B1:B500\"/>")));
+        for (int row = 1; row <= rows; ++row) {
+            for (int column = 1; column <= 3; ++column) {
+                const double expected = number == 1 ? amount(row, column) : -amount(row, 4);
+                const auto* cell = back.at(Worksheet::columnLetters(column) + QString::number(row));
+                if (number == 2 && column != 2) {
+                    EXPECT_EQ(cell, nullptr);
+                    continue;
+                }
+                ASSERT_NE(cell, nullptr);
+                // The shortest text that reads back as the same double.
+                EXPECT_EQ(cell->value, QString::number(expected, 'g', QLocale::FloatingPointShortest)
+                                           .replace(QStringLiteral("e+"), QStringLiteral("E+")));
+                EXPECT_EQ(cell->value.toDouble(), expected);
+            }
+        }
+    }
+    EXPECT_TRUE(xlsxread::read(file, 1).sheetXml.contains(QStringLiteral("<row r=\"502\"")));
+}
+
+// A save killed midway leaves its hidden temporary; the next save into the
+// folder removes those of processes no longer running, and nothing else.
+TEST_F(SpreadsheetTest, ASaveRemovesTheTemporariesOfSavesThatDied)
+{
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    const QString dead = QString::number(deadPid);
+    const QString alive = QString::number(QCoreApplication::applicationPid());
+
+    const QStringList removed = {
+        QStringLiteral(".~FAC_DET_C0001ENE12_20120131-101010.xlsx.") + dead + QStringLiteral(".tmp"),
+        QStringLiteral(".~USUS_LIS_E01_C0001.xls.") + dead + QStringLiteral(".tmp"),
+    };
+    const QStringList kept = {
+        // A save of a running process.
+        QStringLiteral(".~FAC_LIS_C0001ENE12_20120131-101010.xlsx.") + alive + QStringLiteral(".tmp"),
+        // Other names.
+        QStringLiteral(".~FAC_DET_C0001.xlsx.tmp"),
+        QStringLiteral(".~FAC_DET_C0001.xlsx.") + dead + QStringLiteral(".tmp.bak"),
+        QStringLiteral("FAC_DET_C0001.xlsx.") + dead + QStringLiteral(".tmp"),
+        QStringLiteral("notas.txt"),
+    };
+    for (const QString& name : removed + kept) {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PK");
+    }
+    // A folder of that name is not a temporary.
+    const QString folder = QStringLiteral(".~carpeta.xlsx.") + dead + QStringLiteral(".tmp");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+    // Nor is a temporary in another folder.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("otra")));
+    const QString elsewhere = QStringLiteral("otra/") + removed.front();
+    {
+        QFile file(path(elsewhere));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    sheet->setValue(1, 1, Variant(1));
+    book->close(true, path(QStringLiteral("libro.xlsx")));
+
+    for (const QString& name : removed)
+        EXPECT_FALSE(QFile::exists(path(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFile::exists(path(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(path(folder)).isDir());
+    EXPECT_TRUE(QFile::exists(path(elsewhere)));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("libro.xlsx"))));
 }
 
 TEST_F(SpreadsheetTest, ClosedWorkbookAndQuitApplicationAreDisconnected)
