@@ -396,9 +396,24 @@ bool frmFACTURACION::AñadeFacturaPagador()
                                    platform::Date(),
                                    static_cast<float>(platform::CDbl(rs->value(QStringLiteral("TIVA_FACT"))))};
 
+        // The invoice and the year's counters: one change.
         db::Connection* cn = lista->ActiveConnection();
-        insertaFactura(*cn, factura);
-        if (mensajes().ExistenErroresADO(*cn, true)) {
+        bool insertada = false;
+        bool grabada = false;
+        {
+            db::TransactionGuard transaccion(*cn);
+            insertaFactura(*cn, factura);
+            insertada = cn->Errors().Count() == 0;
+            if (insertada && billing::ActualizaNumerosFactura(empresa, contrato, anyo, false, cn)) {
+                transaccion.commit();
+                grabada = true;
+            }
+        }
+        if (!grabada) {
+            if (insertada)
+                mensajes().MsjFact_ErrorAlActualizarNumeracionFacturas();
+            else
+                mensajes().ExistenErroresADO(*cn, true);
             platform::MsgBox(kErrorAltaFactura, mb::Critical, app::appTitle());
             return;
         }
@@ -412,7 +427,6 @@ bool frmFACTURACION::AñadeFacturaPagador()
         EditaFactura(true);
         hecho = true;
         platform::MsgBox(kFacturaCreada, mb::Information, app::appTitle());
-        billing::ActualizaNumerosFactura(empresa, contrato, anyo, false);
     });
 }
 
@@ -457,13 +471,17 @@ bool frmFACTURACION::EliminaFacturaActualYRenumera(int primerNumero)
             desligada = true;
             ordenAnterior = lista->Sort();
             {
-                db::TransactionGuard transaccion(*lista->ActiveConnection());
-                consultasFacturacion::borraFacturaPagador(*lista->ActiveConnection(), clave);
+                // The deletion, the renumbering and the year's counters: one change.
+                db::Connection& cn = *lista->ActiveConnection();
+                db::TransactionGuard transaccion(cn);
+                consultasFacturacion::borraFacturaPagador(cn, clave);
                 lista->Requery();
                 if ((tipo == 2 || tipo == 3) && lista->RecordCount() > 0) {
                     lista->setSort(QStringLiteral("NUMERO_FACTPAG ASC"));
                     renumeraFacturasPorUsuario(*lista, tipo == 3 ? 1 : primerNumero);
                 }
+                if (!contadoresConLasFacturas(cn))
+                    return;
                 transaccion.commit();
             }
             lista->Requery();
@@ -477,6 +495,17 @@ bool frmFACTURACION::EliminaFacturaActualYRenumera(int primerNumero)
         platform::ignoringErrors(platform::anyError, [&] { grid_->setDataSource(&datFacturas_); });
     }
     return hecho;
+}
+
+bool frmFACTURACION::contadoresConLasFacturas(db::Connection& cn)
+{
+    billing::RegistroFacturacion registro;
+    CargaRegistroFacturacion(registro);
+    if (billing::ActualizaNumerosFactura(registro.COD_EMPRESA.text(), registro.COD_CTO.text(),
+                                         registro.ANYO_FACT.text(), false, &cn))
+        return true;
+    mensajes().MsjFact_ErrorAlActualizarNumeracionFacturas();
+    return false;
 }
 
 int frmFACTURACION::NumeroDeFacturasPagMinimo() const
@@ -525,18 +554,23 @@ bool frmFACTURACION::RenumeraFacturas(bool preguntar, int primerNumero, const QS
             if (!orden.isEmpty())
                 lista->setSort(orden);
             const int tipo = platform::CInt(Variant(dcmTipoNumUsus_->BoundText()));
+            {
+                // The new numbers and the year's counters: one change.
+                db::Connection& cn = *lista->ActiveConnection();
+                db::TransactionGuard transaccion(cn);
+                if (tipo == 2 || tipo == 3) {
+                    const int primero =
+                        tipo == 3 ? 1 : (primerNumero == -1 ? numeroUsuarioMinimo(*lista) : primerNumero);
+                    renumeraFacturasPorUsuario(*lista, primero);
+                }
+                if (!contadoresConLasFacturas(cn))
+                    return;
+                transaccion.commit();
+            }
             if (tipo == 2 || tipo == 3) {
-                const int primero =
-                    tipo == 3 ? 1 : (primerNumero == -1 ? numeroUsuarioMinimo(*lista) : primerNumero);
-                renumeraFacturasPorUsuario(*lista, primero);
                 lista->Requery();
                 lista->setSort(ordenAnterior);
             }
-            billing::RegistroFacturacion registro;
-            CargaRegistroFacturacion(registro);
-            if (!billing::ActualizaNumerosFactura(registro.COD_EMPRESA.text(), registro.COD_CTO.text(),
-                                                  registro.ANYO_FACT.text(), false))
-                mensajes().MsjFact_ErrorAlActualizarNumeracionFacturas();
             resultado = true;
         });
     releeTrasFallo(hecho, datFacturas_, ordenAnterior);
