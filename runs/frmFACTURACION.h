@@ -231,9 +231,6 @@ private:
 
     void eliminarAntes(bool& continuar);
     void eliminarDespues();
-    // The shown run's year counters brought up to date on cn, inside the
-    // caller's transaction; False after saying they could not be.
-    bool contadoresConLasFacturas(platform::db::Connection& cn);
     // The first tab forward and the focus to the control.
     void verFicha(QWidget* control);
 

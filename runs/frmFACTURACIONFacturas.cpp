@@ -470,20 +470,8 @@ bool frmFACTURACION::EliminaFacturaActualYRenumera(int primerNumero)
             grid_->setDataSource(nullptr);
             desligada = true;
             ordenAnterior = lista->Sort();
-            {
-                // The deletion, the renumbering and the year's counters: one change.
-                db::Connection& cn = *lista->ActiveConnection();
-                db::TransactionGuard transaccion(cn);
-                consultasFacturacion::borraFacturaPagador(cn, clave);
-                lista->Requery();
-                if ((tipo == 2 || tipo == 3) && lista->RecordCount() > 0) {
-                    lista->setSort(QStringLiteral("NUMERO_FACTPAG ASC"));
-                    renumeraFacturasPorUsuario(*lista, tipo == 3 ? 1 : primerNumero);
-                }
-                if (!contadoresConLasFacturas(cn))
-                    return;
-                transaccion.commit();
-            }
+            if (!eliminaYRenumera(*lista, clave, tipo, primerNumero))
+                return;
             lista->Requery();
             lista->setSort(ordenAnterior);
             CalculaTotalesFacturas();
@@ -495,17 +483,6 @@ bool frmFACTURACION::EliminaFacturaActualYRenumera(int primerNumero)
         platform::ignoringErrors(platform::anyError, [&] { grid_->setDataSource(&datFacturas_); });
     }
     return hecho;
-}
-
-bool frmFACTURACION::contadoresConLasFacturas(db::Connection& cn)
-{
-    billing::RegistroFacturacion registro;
-    CargaRegistroFacturacion(registro);
-    if (billing::ActualizaNumerosFactura(registro.COD_EMPRESA.text(), registro.COD_CTO.text(),
-                                         registro.ANYO_FACT.text(), false, &cn))
-        return true;
-    mensajes().MsjFact_ErrorAlActualizarNumeracionFacturas();
-    return false;
 }
 
 int frmFACTURACION::NumeroDeFacturasPagMinimo() const
@@ -554,20 +531,16 @@ bool frmFACTURACION::RenumeraFacturas(bool preguntar, int primerNumero, const QS
             if (!orden.isEmpty())
                 lista->setSort(orden);
             const int tipo = platform::CInt(Variant(dcmTipoNumUsus_->BoundText()));
-            {
-                // The new numbers and the year's counters: one change.
-                db::Connection& cn = *lista->ActiveConnection();
-                db::TransactionGuard transaccion(cn);
-                if (tipo == 2 || tipo == 3) {
-                    const int primero =
-                        tipo == 3 ? 1 : (primerNumero == -1 ? numeroUsuarioMinimo(*lista) : primerNumero);
-                    renumeraFacturasPorUsuario(*lista, primero);
-                }
-                if (!contadoresConLasFacturas(cn))
-                    return;
-                transaccion.commit();
-            }
-            if (tipo == 2 || tipo == 3) {
+            const bool porUsuario = tipo == 2 || tipo == 3;
+            std::optional<int> primero;
+            if (porUsuario)
+                primero = tipo == 3 ? 1 : (primerNumero == -1 ? numeroUsuarioMinimo(*lista) : primerNumero);
+            billing::RegistroFacturacion registro;
+            CargaRegistroFacturacion(registro);
+            if (!renumeraConContadores(*lista, primero, registro.COD_EMPRESA.text(), registro.COD_CTO.text(),
+                                       registro.ANYO_FACT.text()))
+                return;
+            if (porUsuario) {
                 lista->Requery();
                 lista->setSort(ordenAnterior);
             }
