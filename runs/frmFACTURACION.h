@@ -26,6 +26,7 @@
 #include "runs/DisposicionFacturacion.h"
 
 #include <QString>
+#include <memory>
 #include <QWidget>
 
 class QGroupBox;
@@ -46,6 +47,8 @@ class MaskedEdit;
 
 namespace runs {
 
+class BorradoFacturacion;
+
 class frmFACTURACION : public forms::RecordWindow {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
@@ -56,6 +59,7 @@ class frmFACTURACION : public forms::RecordWindow {
 
 public:
     explicit frmFACTURACION(QWidget* parent = nullptr);
+    ~frmFACTURACION() override;
 
     static QString formName() { return QStringLiteral("frmFACTURACION"); }
 
@@ -231,6 +235,8 @@ private:
 
     void eliminarAntes(bool& continuar);
     void eliminarDespues();
+    // The run's deletion and its year's counters in one transaction.
+    std::unique_ptr<BorradoFacturacion> borrado_;
     // The first tab forward and the focus to the control.
     void verFicha(QWidget* control);
 
