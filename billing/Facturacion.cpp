@@ -73,17 +73,23 @@ platform::db::Connection& openTarvo()
     return cn;
 }
 
+// The connection given, or TARVO.
+platform::db::Connection& connectionOr(platform::db::Connection* cn) { return cn ? *cn : openTarvo(); }
+
 QString counterCriterion(const QString& empresa, const QString& contrato, std::int16_t anyo4)
 {
     return app::FBDatos::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND ANYOFACT_NUMFACT = ") + QString::number(anyo4);
 }
 
-// Stores one NUMFACT counter; False after its message when the statement failed.
-bool storeCounter(const QString& column, bool userCounter, const QString& empresa, const QString& contrato,
-                  std::int16_t anyo4, std::int32_t valor, bool soloIncrementar)
+// Stores one NUMFACT counter on cn; False after its message when the
+// statement failed.
+bool storeCounter(platform::db::Connection& cn, const QString& column, bool userCounter, const QString& empresa,
+                  const QString& contrato, std::int16_t anyo4, std::int32_t valor, bool soloIncrementar)
 {
     const QString k = counterCriterion(empresa, contrato, anyo4);
-    const platform::Variant stored = app::FBDatos::DLookup(column, QStringLiteral("NUMFACT"), k);
+    const platform::db::ResultTable row =
+        cn.query(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM NUMFACT WHERE ") + k);
+    const platform::Variant stored = row.rowCount() > 0 ? row.value(0, 0) : platform::Variant::null();
     const double actual = (stored.isNull() || stored.isEmpty()) ? -1 : platform::CDbl(stored);
     const bool change = soloIncrementar ? valor > actual : valor != actual;
     if (!change)
@@ -102,7 +108,6 @@ bool storeCounter(const QString& column, bool userCounter, const QString& empres
         if (userCounter)
             failure = QStringLiteral("Error al insertar un registro en la tabla NUMFACT.");
     }
-    platform::db::Connection& cn = openTarvo();
     try {
         cn.Execute(sql);
     } catch (const platform::VbError&) {
@@ -114,38 +119,53 @@ bool storeCounter(const QString& column, bool userCounter, const QString& empres
 
 } // namespace
 
+bool SiguienteNumeroCabe(std::int32_t siguiente, bool deUsuario)
+{
+    if (siguiente <= (deUsuario ? kMayorNumeroFacturaUsuario : kMayorNumeroFactura))
+        return true;
+    platform::MsgBox(QStringLiteral("No hay números suficientes para esta factura: el siguiente número, ") +
+                         QString::number(siguiente) +
+                         (deUsuario ? QStringLiteral(", no cabe en las cuatro cifras del número de factura de usuario "
+                                                     "(hasta el 9999).")
+                                    : QStringLiteral(", no cabe en las cinco cifras del número de factura "
+                                                     "(hasta el 99999).")),
+                     platform::mb::OKOnly + platform::mb::Exclamation, app::appTitle());
+    return false;
+}
+
 bool ActualizaNumFactCli(const QString& empresa, const QString& contrato, std::int16_t anyo4,
-                         std::int32_t valor, bool soloIncrementar)
+                         std::int32_t valor, bool soloIncrementar, platform::db::Connection* cn)
 {
     return platform::guarded(false, kErrorContext.closing(QStringLiteral("ActualizaNumFactCli")), app::appTitle(),
                              [&](bool& result) {
-        result = storeCounter(QStringLiteral("ULTNUMFACT_NUMFACT"), false, empresa, contrato, anyo4, valor,
-                              soloIncrementar);
+        result = storeCounter(connectionOr(cn), QStringLiteral("ULTNUMFACT_NUMFACT"), false, empresa, contrato, anyo4,
+                              valor, soloIncrementar);
     });
 }
 
 bool ActualizaNumFactUsu(const QString& empresa, const QString& contrato, std::int16_t anyo4,
-                         std::int32_t valor, bool soloIncrementar)
+                         std::int32_t valor, bool soloIncrementar, platform::db::Connection* cn)
 {
     return platform::guarded(false, kErrorContext.closing(QStringLiteral("ActualizaNumFactUsu")), app::appTitle(),
                              [&](bool& result) {
-        result = storeCounter(QStringLiteral("ULTNUMFACTUSU_NUMFACT"), true, empresa, contrato, anyo4, valor,
-                              soloIncrementar);
+        result = storeCounter(connectionOr(cn), QStringLiteral("ULTNUMFACTUSU_NUMFACT"), true, empresa, contrato,
+                              anyo4, valor, soloIncrementar);
     });
 }
 
-bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, const QString& anyo2,
-                             bool soloIncrementar)
+std::optional<NumerosEnUso> NumerosFacturaEnUso(const QString& empresa, const QString& contrato,
+                                                const QString& anyo2, platform::db::Connection* conexion)
 {
-    return platform::guarded(false, kErrorContext.closing(QStringLiteral("ActualizaNumerosFactura")), app::appTitle(),
-                             [&](bool& result) {
+    // Its errors are the recomputation's.
+    return platform::guarded(std::optional<NumerosEnUso>(),
+                             kErrorContext.closing(QStringLiteral("ActualizaNumerosFactura")), app::appTitle(),
+                             [&](std::optional<NumerosEnUso>& result) {
+        platform::db::Connection& cn = connectionOr(conexion);
         const QString c = app::FBDatos::CriterioEmpresaContrato(empresa, contrato);
-        if (app::FBDatos::DCount(QStringLiteral("*"), QStringLiteral("CONTRATOS"), c) == 0)
+        if (platform::CLng(cn.query(QStringLiteral("SELECT COUNT(*) FROM CONTRATOS WHERE ") + c).value(0, 0)) == 0)
             return;
-        platform::db::Connection& cn = openTarvo();
         // The year's runs and, of their invoices, only the numbers, each
-        // read as a 32-bit integer: one that does not read as one fails
-        // here, before anything is stored.
+        // read as a 32-bit integer: one that does not read as one fails here.
         const QString runs = QStringLiteral("SELECT NUM_FACT FROM FACTURACION WHERE ") + c +
                              QStringLiteral(" AND ANYO_FACT = ") + platform::db::textLiteral(anyo2);
         const auto highest = [](const platform::db::ResultTable& rows, int column, bool nullIsZero) {
@@ -156,23 +176,38 @@ bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, co
             }
             return m;
         };
-        std::int32_t m1 = highest(cn.query(runs), 0, false);
-        m1 = std::max(m1, highest(cn.query(QStringLiteral("SELECT NUMFACT_FACTCLI FROM FACTURAS_CLIENTES WHERE ") + c +
-                                           QStringLiteral(" AND ANYO_FACTCLI = ") + platform::db::textLiteral(anyo2) +
-                                           QStringLiteral(" AND NUM_FACT IN (") + runs + QStringLiteral(")")),
-                                  0, false));
+        NumerosEnUso numbers;
+        numbers.factura = highest(cn.query(runs), 0, false);
+        numbers.factura =
+            std::max(numbers.factura,
+                     highest(cn.query(QStringLiteral("SELECT NUMFACT_FACTCLI FROM FACTURAS_CLIENTES WHERE ") + c +
+                                      QStringLiteral(" AND ANYO_FACTCLI = ") + platform::db::textLiteral(anyo2) +
+                                      QStringLiteral(" AND NUM_FACT IN (") + runs + QStringLiteral(")")),
+                             0, false));
         const platform::db::ResultTable invoices =
             cn.query(QStringLiteral("SELECT NUMFACT_FACTPAG, NUMFACTUSU_FACTPAG FROM FACTURAS_PAGADORES WHERE ") + c +
                      QStringLiteral(" AND ANYO_FACTPAG = ") + platform::db::textLiteral(anyo2) + QStringLiteral(" AND NUM_FACT IN (") +
                      runs + QStringLiteral(")"));
-        m1 = std::max(m1, highest(invoices, 0, false));
-        const std::int32_t m2 = highest(invoices, 1, true);
+        numbers.factura = std::max(numbers.factura, highest(invoices, 0, false));
+        numbers.facturaUsuario = highest(invoices, 1, true);
+        result = numbers;
+    });
+}
+
+bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, const QString& anyo2,
+                             bool soloIncrementar, platform::db::Connection* cn)
+{
+    return platform::guarded(false, kErrorContext.closing(QStringLiteral("ActualizaNumerosFactura")), app::appTitle(),
+                             [&](bool& result) {
+        const std::optional<NumerosEnUso> numbers = NumerosFacturaEnUso(empresa, contrato, anyo2, cn);
+        if (!numbers)
+            return;
         std::int16_t year = platform::CInt(platform::Variant(anyo2));
         const std::int16_t year4 = platform::CInt(platform::Variant(tarvolib::clsFFechas().ConvierteAñoA4(year)));
         // A counter that could not be stored leaves stale numbers: not done.
-        if (!ActualizaNumFactCli(empresa, contrato, year4, m1, soloIncrementar))
+        if (!ActualizaNumFactCli(empresa, contrato, year4, numbers->factura, soloIncrementar, cn))
             return;
-        if (!ActualizaNumFactUsu(empresa, contrato, year4, m2, soloIncrementar))
+        if (!ActualizaNumFactUsu(empresa, contrato, year4, numbers->facturaUsuario, soloIncrementar, cn))
             return;
         result = true;
     });
@@ -208,17 +243,18 @@ std::int32_t UltimoNumFacturacion(const QString& empresa, const QString& contrat
     });
 }
 
-RegistroNumeracion SiguientesNumerosFact(const QString& empresa, const QString& contrato, std::int16_t anyo4)
+RegistroNumeracion SiguientesNumerosFact(const QString& empresa, const QString& contrato, std::int16_t anyo4,
+                                         const NumerosEnUso* enUso)
 {
     RegistroNumeracion numbers;
     platform::guarded(kErrorContext.closing(QStringLiteral("SiguientesNumerosFact")), app::appTitle(), [&] {
         const QString f = QStringLiteral("0000");
         numbers.NumFacturacion =
             platform::Format(platform::Variant(plusOne(UltimoNumFacturacion(empresa, contrato, anyo4))), f);
-        numbers.NumFacturaCli =
-            platform::Format(platform::Variant(plusOne(UltimoNumFactCli(empresa, contrato, anyo4))), f);
-        numbers.NumFacturaUsu =
-            platform::Format(platform::Variant(plusOne(UltimoNumFactUsu(empresa, contrato, anyo4))), f);
+        const std::int32_t lastInvoice = enUso ? enUso->factura : UltimoNumFactCli(empresa, contrato, anyo4);
+        numbers.NumFacturaCli = platform::Format(platform::Variant(plusOne(lastInvoice)), f);
+        const std::int32_t lastUser = enUso ? enUso->facturaUsuario : UltimoNumFactUsu(empresa, contrato, anyo4);
+        numbers.NumFacturaUsu = platform::Format(platform::Variant(plusOne(lastUser)), f);
     });
     return numbers;
 }
@@ -314,15 +350,7 @@ QString SiguienteNUMFACT_FACTPAG(const QString& empresa, const QString& contrato
         const QString number = QStringLiteral("Val(NUMFACT_FACTPAG)");
         const QString year = F::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND ANYO_FACTPAG=") +
                              platform::db::textLiteral(anyo);
-        const auto fits = [](std::int32_t n) {
-            if (n <= kMayorNumeroFactura)
-                return true;
-            platform::MsgBox(QStringLiteral("No hay números suficientes para esta factura: el siguiente número, ") +
-                                 QString::number(n) +
-                                 QStringLiteral(", no cabe en las cinco cifras del número de factura (hasta el 99999)."),
-                             platform::mb::OKOnly + platform::mb::Exclamation, app::appTitle());
-            return false;
-        };
+        const auto fits = [](std::int32_t n) { return SiguienteNumeroCabe(n, false); };
         const std::int32_t next = plusOne(integerOrZero(
             F::DMax(number, QStringLiteral("FACTURAS_PAGADORES"),
                     year + QStringLiteral(" AND NUM_FACT=") + platform::db::textLiteral(numFacturacion))));

@@ -6,6 +6,11 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
+
+namespace platform::db {
+class Connection;
+}
 
 namespace billing {
 
@@ -47,6 +52,13 @@ QString FormatoNumeroEnNumeracionFacturas(std::int16_t& tipoNumeracion);
 // digits, as the generation writes it.
 inline const QString kFormatoNumeroFactura = QStringLiteral("00000");
 inline constexpr std::int32_t kMayorNumeroFactura = 99999;
+// The per-user number has four digits.
+inline constexpr std::int32_t kMayorNumeroFacturaUsuario = 9999;
+
+// Whether the next number of an invoice added by hand fits its field (the
+// invoice number's five digits, or the per-user number's four); when it
+// does not, a box names the limit and the answer is False.
+bool SiguienteNumeroCabe(std::int32_t siguiente, bool deUsuario);
 
 // The next invoice number of a run, five digits: one above the run's
 // highest. When that number belongs to another invoice of the year (numbers
@@ -85,23 +97,40 @@ struct RegistroNumeracion {
     QString TipoDocumento;
 };
 
+// The highest numbers the year's runs and their invoices hold: what the
+// counters are recomputed to.
+struct NumerosEnUso {
+    std::int32_t factura = 0;        // run, client-invoice and invoice numbers
+    std::int32_t facturaUsuario = 0; // per-user numbers, Null as 0
+};
+// Reads them on cn (TARVO when null), inside whatever transaction cn holds;
+// nothing is written. Nothing when the contract is missing, or after
+// reporting a number that does not read as a 32-bit integer.
+std::optional<NumerosEnUso> NumerosFacturaEnUso(const QString& empresa, const QString& contrato,
+                                                const QString& anyo2, platform::db::Connection* cn = nullptr);
+
 // Recomputes the year's two counters of a contract from its runs and their
-// invoices. False when the contract is missing, on a number that does not
-// read as a 32-bit integer (reported) and when a counter could not be stored.
+// invoices, reading and writing on cn (TARVO when null): a caller that
+// changes invoices in a transaction passes its connection, so the counters
+// go with them. False when the contract is missing, on a number that does
+// not read as a 32-bit integer (reported) and when a counter could not be
+// stored.
 bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, const QString& anyo2,
-                             bool soloIncrementar);
-// Store one counter (update or positional insert); False after showing the
-// failure.
+                             bool soloIncrementar, platform::db::Connection* cn = nullptr);
+// Store one counter (update or positional insert) on cn (TARVO when null);
+// False after showing the failure.
 bool ActualizaNumFactCli(const QString& empresa, const QString& contrato, std::int16_t anyo4,
-                         std::int32_t valor, bool soloIncrementar);
+                         std::int32_t valor, bool soloIncrementar, platform::db::Connection* cn = nullptr);
 bool ActualizaNumFactUsu(const QString& empresa, const QString& contrato, std::int16_t anyo4,
-                         std::int32_t valor, bool soloIncrementar);
+                         std::int32_t valor, bool soloIncrementar, platform::db::Connection* cn = nullptr);
 // Stored counters, 0 when missing; errors reach the caller.
 std::int32_t UltimoNumFactCli(const QString& empresa, const QString& contrato, std::int16_t anyo4);
 std::int32_t UltimoNumFactUsu(const QString& empresa, const QString& contrato, std::int16_t anyo4);
 // Highest run number of the year; 0 without runs, -1 when none reads as a number.
 std::int32_t UltimoNumFacturacion(const QString& empresa, const QString& contrato, std::int16_t anyo4);
-// The next run, invoice and per-user numbers, each formatted "0000".
-RegistroNumeracion SiguientesNumerosFact(const QString& empresa, const QString& contrato, std::int16_t anyo4);
+// The next run, invoice and per-user numbers, each formatted "0000": one
+// above the stored counters, or above the numbers in use when given.
+RegistroNumeracion SiguientesNumerosFact(const QString& empresa, const QString& contrato, std::int16_t anyo4,
+                                         const NumerosEnUso* enUso = nullptr);
 
 } // namespace billing

@@ -211,9 +211,12 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
             return;
         }
 
-        // The year's counters brought up to date.
+        // The year's numbers in use: the proposals follow them, and the
+        // counters are brought up to them with the run, never before it (a
+        // run that fails leaves the counters as they were).
         const QString year2 = app::Objetos::clsFFechas().ConvierteAñoA2(anyo);
-        if (!ActualizaNumerosFactura(empresa, contrato, year2, false)) {
+        const std::optional<NumerosEnUso> inUse = NumerosFacturaEnUso(empresa, contrato, year2);
+        if (!inUse) {
             mensajes().MsjFact_ErrorAlActualizarNumeracionFacturas();
             platform::Beep();
             const int answer = platform::MsgBox(
@@ -225,7 +228,7 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         }
 
         // Proposals and the document text.
-        const RegistroNumeracion proposal = SiguientesNumerosFact(empresa, contrato, anyo);
+        const RegistroNumeracion proposal = SiguientesNumerosFact(empresa, contrato, anyo, inUse ? &*inUse : nullptr);
         std::int16_t numberingKind = platform::CInt(field("TIPONUMFACT_CTO"));
         const std::int16_t clientDocument = platform::CInt(field("TIPODOCUMENTOCLI_CTO"));
         const std::int16_t userDocument = platform::CInt(field("TIPODOCUMENTOUSU_CTO"));
@@ -317,6 +320,8 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
                 return;
             }
             const QString numberingYear = numbering.Anyo;
+            if (inUse && !ActualizaNumerosFactura(empresa, contrato, year2, false))
+                return;
             if (!ActualizaNumerosFactura(empresa, contrato, numberingYear, true))
                 return;
             invoices = GeneraFacturasPagador(run, numbering, &summary);

@@ -19,6 +19,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlLiteral.h"
 
+#include <optional>
+
 namespace billing {
 
 namespace {
@@ -71,22 +73,35 @@ std::int32_t EliminaFacturasPag(const QString& empresa, const QString& contrato,
             const QString sql = QStringLiteral("DELETE * FROM FACTURAS_PAGADORES WHERE ") + criterio;
             if (cn.State() == platform::db::adStateClosed)
                 cn.Execute(sql);
-            cn.Errors().Clear();
-            try {
-                cn.Execute(sql);
-            } catch (const platform::VbError&) {
-                // The refusal stays in the connection's Errors, read next.
+            // The deletion and the year's counters go in together.
+            std::optional<platform::db::ConnectionError> refusal;
+            {
+                platform::db::TransactionGuard transaccion(cn);
+                cn.Errors().Clear();
+                try {
+                    cn.Execute(sql);
+                } catch (const platform::VbError&) {
+                    // The refusal stays in the connection's Errors, read next.
+                }
+                if (cn.Errors().Count() > 0) {
+                    refusal = cn.Errors().Item(0);
+                    transaccion.rollback();
+                } else if (ActualizaNumerosFactura(empresa, contrato, anyo, false, &cn)) {
+                    transaccion.commit();
+                } else {
+                    result = 0; // nothing deleted
+                    mensajes().MsjFact_ErrorAlActualizarNumeracionFacturas();
+                    return;
+                }
             }
-            if (cn.Errors().Count() > 0) {
-                const platform::db::ConnectionError error = cn.Errors().Item(0);
+            if (refusal) {
                 result = 0;
                 mensajes().MsjFact_ErrorAlEliminarFacturasPag();
-                platform::MsgBox(QString::number(error.number) + QStringLiteral(" - ") + error.description,
+                platform::MsgBox(QString::number(refusal->number) + QStringLiteral(" - ") + refusal->description,
                                  platform::mb::OKOnly | platform::mb::Critical, app::appTitle());
+                ActualizaNumerosFactura(empresa, contrato, anyo, false, &cn);
             }
-
             app::Objetos::clsFGen().Espera(1);
-            ActualizaNumerosFactura(empresa, contrato, anyo, false);
         });
 }
 
@@ -99,8 +114,7 @@ std::int32_t GeneraFacturasPagadorDeFacturacion(RegistroFacturacion& registro, R
             QString numFacturaUsuario = numeracion.NumFacturaUsu;
             const QString empresa = registro.COD_EMPRESA;
             const QString contrato = registro.COD_CTO;
-
-            ActualizaNumerosFactura(empresa, contrato, numeracion.Anyo, true);
+            const QString anyoAntes = numeracion.Anyo;
 
             QString numFacturacion = numeracion.NumFacturacion;
             std::int16_t tipoNumFact = registro.TIPONUMFACT_FACT;
@@ -129,8 +143,11 @@ std::int32_t GeneraFacturasPagadorDeFacturacion(RegistroFacturacion& registro, R
                 tarvo.Open();
             ResumenGeneracion resumen;
             {
-                // The invoices, their lines and the counters go in together.
+                // The invoices, their lines and the counters go in together:
+                // a regeneration that fails leaves the counters as they were.
                 platform::db::TransactionGuard transaccion(tarvo);
+                if (!ActualizaNumerosFactura(empresa, contrato, anyoAntes, true))
+                    return;
                 const std::int32_t escritas = GeneraFacturasPagador(registro, numeracion, &resumen);
                 if (escritas < 0)
                     return; // reported by the writer; the guard rolls back

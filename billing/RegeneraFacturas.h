@@ -21,8 +21,9 @@ namespace billing {
 // database's cascade. With preguntar, asks first (No by default; No gives
 // "Proceso cancelado." and deletes nothing). Answers how many invoices the
 // run had, or 0 when nothing was deleted (cancelled, or the database refused
-// it: both messages shown). After the statement, waits a second and
-// recomputes the counters of the run's year.
+// it: both messages shown). The deletion and the recomputed counters of
+// the run's year are committed together: counters that cannot be stored
+// (said) leave every invoice in place. Waits a second afterwards.
 std::int32_t EliminaFacturasPag(const QString& empresa, const QString& contrato, const QString& anyo,
                                 const QString& numFacturacion, platform::db::Connection& cn, bool preguntar);
 
@@ -33,7 +34,7 @@ std::int32_t EliminaFacturasPag(const QString& empresa, const QString& contrato,
 // numbers are written back into it. Answers the invoices written; 0 when the
 // user cancelled ("Operación cancelada por el usuario.") or on a failure.
 // The invoices and the recomputed counters are committed together: a
-// failure leaves the run without invoices, as it was. After the commit the
+// failure leaves the run without invoices and the counters as they were. After the commit the
 // writer's summary is offered.
 std::int32_t GeneraFacturasPagadorDeFacturacion(RegistroFacturacion& registro, RegistroNumeracion& numeracion);
 

@@ -97,26 +97,15 @@ void eliminaSeleccionada(Ventana& v)
     if (!billing::RecibosEnviados::confirma(llama(v.enviadasRenumeradasTrasEliminar, 0, minimo),
                                              billing::RecibosEnviados::Operacion::EliminarYRenumerar))
         return;
-    // The deletion and the renumbering: one transaction.
+    // The deletion, the renumbering and the counters: one transaction.
     if (!llama(v.eliminaFacturaActualYRenumera, false, minimo))
         return;
-    const bool quedan = llama(v.numeroDeFacturas, 0) > 0;
-    if (!quedan)
+    if (llama(v.numeroDeFacturas, 0) == 0) {
         msg(QStringLiteral("La factura ha sido eliminada."), mb::Information);
-    billing::RegistroFacturacion registro;
-    haz(v.cargaRegistroFacturacion, registro);
-    const bool contadores = billing::ActualizaNumerosFactura(registro.COD_EMPRESA.text(), registro.COD_CTO.text(),
-                                                             registro.ANYO_FACT.text(), false);
-    if (quedan) {
-        if (!contadores) {
-            tarvolib::clsMensajes& mensajes = app::Objetos::clsMensajes();
-            mensajes.setAppOrigen(app::appTitle());
-            mensajes.MsjFact_ErrorAlActualizarNumeracionFacturas();
-        }
-        haz(v.refrescaGrid);
-        msg(QStringLiteral("La factura ha sido eliminada.\rSe han renumerado las facturaras restantes."),
-            mb::Information);
+        return;
     }
+    haz(v.refrescaGrid);
+    msg(QStringLiteral("La factura ha sido eliminada.\rSe han renumerado las facturaras restantes."), mb::Information);
 }
 
 void eliminaTodas(Ventana& v, int n)

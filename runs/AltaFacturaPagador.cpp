@@ -61,13 +61,18 @@ std::optional<NumeroFactura> numeraFacturaNueva(const NumeracionAlta& datos)
     case 2: {
         std::int16_t anyo2 = platform::CInt(Variant(datos.anyo));
         const std::int16_t anyo4 = platform::CInt(Variant(app::Objetos::clsFFechas().ConvierteAñoA4(anyo2)));
-        const int siguiente = billing::UltimoNumFactUsu(datos.empresa, datos.contrato, anyo4) + 1;
+        const std::int32_t siguiente = billing::UltimoNumFactUsu(datos.empresa, datos.contrato, anyo4) + 1;
+        if (!billing::SiguienteNumeroCabe(siguiente, true))
+            return std::nullopt;
         n.usuario = platform::Format(Variant(siguiente), QStringLiteral("0000"));
         break;
     }
     case 3:
         n.usuario = billing::SiguienteNUMFACTUSU_FACTPAG(datos.empresa, datos.contrato, datos.anyo, n.numero,
                                                          n.letra);
+        if (platform::IsNumeric(Variant(n.usuario)) &&
+            !billing::SiguienteNumeroCabe(platform::CLng(Variant(n.usuario)), true))
+            return std::nullopt;
         break;
     default:
         return std::nullopt;

@@ -53,8 +53,8 @@ struct NumeracionAlta {
 // Kind 1: the run's next invoice number (the engine may ask), per-user
 // "0000". Kind 2: the base number and letter, the contract's yearly per-user
 // counter + 1. Kind 3: the base number and letter, the next per-user number
-// under them. Nothing for any other kind, a declined or failed number, or
-// an empty part.
+// under them. Nothing for any other kind, a declined or failed number, a
+// number past its digits (after a box naming the limit), or an empty part.
 std::optional<NumeroFactura> numeraFacturaNueva(const NumeracionAlta& datos);
 
 struct FacturaNueva {

@@ -1,7 +1,11 @@
 #include "runs/RenumeraFacturas.h"
 
+#include "app/AppTitle.h"
 #include "app/LibraryObjects.h"
+#include "billing/Facturacion.h"
 #include "billing/RecibosEnviados.h"
+#include "runs/ConsultasFacturacion.h"
+#include "tarvolib/clsMensajes.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
 #include "platform/VbError.h"
@@ -32,6 +36,27 @@ QString cambiaNumero(const QStringList& clave, const QString& letra, const QStri
         texto += (i ? QStringLiteral(" AND ") : QString()) + kClave[i] + QStringLiteral(" = ") +
                  sql.Conv_String(clave[i]);
     return texto;
+}
+
+platform::db::Connection& conexionDe(platform::db::Recordset& lista)
+{
+    platform::db::Connection* cn = lista.ActiveConnection();
+    if (!cn)
+        throw platform::runtimeError(3704);
+    return *cn;
+}
+
+// The year's counters on cn, inside its transaction; False after saying
+// they could not be brought up to date.
+bool contadoresAlDia(platform::db::Connection& cn, const QString& empresa, const QString& contrato,
+                     const QString& anyo)
+{
+    if (billing::ActualizaNumerosFactura(empresa, contrato, anyo, false, &cn))
+        return true;
+    tarvolib::clsMensajes& mensajes = app::Objetos::clsMensajes();
+    mensajes.setAppOrigen(app::appTitle());
+    mensajes.MsjFact_ErrorAlActualizarNumeracionFacturas();
+    return false;
 }
 
 } // namespace
@@ -91,9 +116,7 @@ int enviadasQueCambianDeNumero(platform::db::Recordset& lista, const QString& or
 
 void renumeraFacturasPorUsuario(platform::db::Recordset& lista, int primerNumero)
 {
-    platform::db::Connection* cn = lista.ActiveConnection();
-    if (!cn)
-        throw platform::runtimeError(3704);
+    platform::db::Connection* cn = &conexionDe(lista);
 
     // The keys in the list's order, read before anything is written.
     const QList<NumeroNuevo> nuevos = numerosNuevos(lista, lista.Sort(), primerNumero);
@@ -113,6 +136,37 @@ void renumeraFacturasPorUsuario(platform::db::Recordset& lista, int primerNumero
             throw platform::runtimeError(3021);
     }
     transaccion.commit();
+}
+
+bool renumeraConContadores(platform::db::Recordset& lista, std::optional<int> primerNumero, const QString& empresa,
+                           const QString& contrato, const QString& anyo)
+{
+    platform::db::Connection& cn = conexionDe(lista);
+    platform::db::TransactionGuard transaccion(cn);
+    if (primerNumero)
+        renumeraFacturasPorUsuario(lista, *primerNumero);
+    if (!contadoresAlDia(cn, empresa, contrato, anyo))
+        return false;
+    transaccion.commit();
+    return true;
+}
+
+bool eliminaYRenumera(platform::db::Recordset& lista, const invoices::ClaveFacturaPagador& clave, int tipo,
+                      int primerNumero)
+{
+    platform::db::Connection& cn = conexionDe(lista);
+    platform::db::TransactionGuard transaccion(cn);
+    consultasFacturacion::borraFacturaPagador(cn, clave);
+    lista.Requery();
+    std::optional<int> desde;
+    if ((tipo == 2 || tipo == 3) && lista.RecordCount() > 0) {
+        lista.setSort(QStringLiteral("NUMERO_FACTPAG ASC"));
+        desde = tipo == 3 ? 1 : primerNumero;
+    }
+    if (!renumeraConContadores(lista, desde, clave.empresa, clave.contrato, clave.anyo))
+        return false;
+    transaccion.commit();
+    return true;
 }
 
 } // namespace runs

@@ -1,10 +1,15 @@
 #pragma once
 // Renumbering a run's payer invoices: new per-user numbers in the list's
-// order, all in one transaction on the list's connection.
+// order, all in one transaction on the list's connection; deleting one
+// invoice with the renumbering of the rest; and the year's counters
+// brought up to date in the same transaction.
+
+#include "invoices/ConsultasDetallesFactura.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace platform::db {
 class Recordset;
@@ -42,5 +47,24 @@ int enviadasQueCambianDeNumero(platform::db::Recordset& lista, const QString& or
 // any failure (a key clash, a number wider than the column's four digits)
 // rolls everything back and reaches the caller. The list itself is not requeried.
 void renumeraFacturasPorUsuario(platform::db::Recordset& lista, int primerNumero);
+
+// In one transaction on the list's connection: the list's invoices
+// renumbered in its order from primerNumero (none when not given), then
+// the counters of the company, contract and year (two digits) brought up
+// to date. Counters that cannot be stored are said and answer False; a
+// failure of the renumbering reaches the caller. Either way nothing
+// changed. The list is not requeried.
+bool renumeraConContadores(platform::db::Recordset& lista, std::optional<int> primerNumero, const QString& empresa,
+                           const QString& contrato, const QString& anyo);
+
+// In one transaction on the list's connection: the invoice of that key
+// deleted (its lines go by cascade); under per-user numbering 2 or 3, with
+// invoices left, the rest renumbered in printed-number order from
+// primerNumero (kind 3: from 1); the year's counters brought up to date.
+// False, or a failure reaching the caller, leave every invoice, number and
+// counter as it was (as renumeraConContadores). The list is requeried
+// inside; its sort may have changed.
+bool eliminaYRenumera(platform::db::Recordset& lista, const invoices::ClaveFacturaPagador& clave, int tipo,
+                      int primerNumero);
 
 } // namespace runs

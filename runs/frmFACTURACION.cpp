@@ -22,6 +22,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "runs/BorradoFacturacion.h"
 #include "runs/ConsultasFacturacion.h"
 #include "runs/FacturacionConsulta.h"
 #include "shell/FForm.h"
@@ -261,6 +262,8 @@ void frmFACTURACION::formLoad()
 
         loadLists();
         openRecordSource(consultaFacturacion(condicion));
+        if (!borrado_)
+            borrado_ = std::make_unique<BorradoFacturacion>(DatPrimaryRs());
         rellenaAnyos();
         setUpNavigator(true, false);
     });
@@ -276,6 +279,8 @@ void frmFACTURACION::formLoad()
     alMoverRegistro();
     loaded_ = true;
 }
+
+frmFACTURACION::~frmFACTURACION() = default;
 
 void frmFACTURACION::loadLists()
 {
@@ -445,6 +450,14 @@ int frmFACTURACION::RecibosEnviadosDeLaFacturacion() const
 void frmFACTURACION::eliminarDespues()
 {
     kErrorContext.guarded(QStringLiteral("NavegadorReg1_ClickDelAfter"), app::appTitle(), [&] {
+        if (borrado_ && borrado_->deshecho()) {
+            // Rolled back with its counters: the run is shown again.
+            borrandoEmpresa_.clear();
+            borrandoContrato_.clear();
+            borrandoAnyo_.clear();
+            DatPrimaryRs().Recordset()->Requery();
+            return;
+        }
         if (!borrandoEmpresa_.isEmpty() || !borrandoContrato_.isEmpty())
             billing::ActualizaNumerosFactura(borrandoEmpresa_, borrandoContrato_, borrandoAnyo_, false);
         borrandoEmpresa_.clear();

@@ -26,6 +26,7 @@
 #include "runs/DisposicionFacturacion.h"
 
 #include <QString>
+#include <memory>
 #include <QWidget>
 
 class QGroupBox;
@@ -46,6 +47,8 @@ class MaskedEdit;
 
 namespace runs {
 
+class BorradoFacturacion;
+
 class frmFACTURACION : public forms::RecordWindow {
     Q_OBJECT
     Q_PROPERTY(QString CodEmpresa MEMBER CodEmpresa)
@@ -56,6 +59,7 @@ class frmFACTURACION : public forms::RecordWindow {
 
 public:
     explicit frmFACTURACION(QWidget* parent = nullptr);
+    ~frmFACTURACION() override;
 
     static QString formName() { return QStringLiteral("frmFACTURACION"); }
 
@@ -103,16 +107,17 @@ public:
     bool EliminaFacturaActual();
     // Deletes the list's current invoice and, under per-user numbering 2 or
     // 3, renumbers the rest in printed-number order from primerNumero (kind
-    // 3: from 1), all in one transaction on the list's connection: after a
-    // failure (shown) no invoice is gone and no number has changed. The
-    // counters are the caller's.
+    // 3: from 1), and brings the year's counters up to date, all in one
+    // transaction on the list's connection: after a failure (shown) no
+    // invoice is gone and no number nor counter has changed.
     bool EliminaFacturaActualYRenumera(int primerNumero);
     // The run's invoices whose receipt has already gone to the bank.
     int RecibosEnviadosDeLaFacturacion() const;
     // The lowest per-user number of the list; 0 when empty.
     int NumeroDeFacturasPagMinimo() const;
     // New per-user numbers in the list's (or the given) order, from
-    // primerNumero (-1: the list's lowest), in one transaction.
+    // primerNumero (-1: the list's lowest), and the year's counters brought
+    // up to date, in one transaction.
     bool RenumeraFacturas(bool preguntar, int primerNumero, const QString& orden);
     // How many invoices whose receipt went to the bank the renumbering in that
     // order (empty: the list's) from primerNumero (-1: the list's lowest)
@@ -230,6 +235,8 @@ private:
 
     void eliminarAntes(bool& continuar);
     void eliminarDespues();
+    // The run's deletion and its year's counters in one transaction.
+    std::unique_ptr<BorradoFacturacion> borrado_;
     // The first tab forward and the focus to the control.
     void verFicha(QWidget* control);
 

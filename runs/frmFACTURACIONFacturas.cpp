@@ -396,9 +396,24 @@ bool frmFACTURACION::AñadeFacturaPagador()
                                    platform::Date(),
                                    static_cast<float>(platform::CDbl(rs->value(QStringLiteral("TIVA_FACT"))))};
 
+        // The invoice and the year's counters: one change.
         db::Connection* cn = lista->ActiveConnection();
-        insertaFactura(*cn, factura);
-        if (mensajes().ExistenErroresADO(*cn, true)) {
+        bool insertada = false;
+        bool grabada = false;
+        {
+            db::TransactionGuard transaccion(*cn);
+            insertaFactura(*cn, factura);
+            insertada = cn->Errors().Count() == 0;
+            if (insertada && billing::ActualizaNumerosFactura(empresa, contrato, anyo, false, cn)) {
+                transaccion.commit();
+                grabada = true;
+            }
+        }
+        if (!grabada) {
+            if (insertada)
+                mensajes().MsjFact_ErrorAlActualizarNumeracionFacturas();
+            else
+                mensajes().ExistenErroresADO(*cn, true);
             platform::MsgBox(kErrorAltaFactura, mb::Critical, app::appTitle());
             return;
         }
@@ -412,7 +427,6 @@ bool frmFACTURACION::AñadeFacturaPagador()
         EditaFactura(true);
         hecho = true;
         platform::MsgBox(kFacturaCreada, mb::Information, app::appTitle());
-        billing::ActualizaNumerosFactura(empresa, contrato, anyo, false);
     });
 }
 
@@ -456,16 +470,8 @@ bool frmFACTURACION::EliminaFacturaActualYRenumera(int primerNumero)
             grid_->setDataSource(nullptr);
             desligada = true;
             ordenAnterior = lista->Sort();
-            {
-                db::TransactionGuard transaccion(*lista->ActiveConnection());
-                consultasFacturacion::borraFacturaPagador(*lista->ActiveConnection(), clave);
-                lista->Requery();
-                if ((tipo == 2 || tipo == 3) && lista->RecordCount() > 0) {
-                    lista->setSort(QStringLiteral("NUMERO_FACTPAG ASC"));
-                    renumeraFacturasPorUsuario(*lista, tipo == 3 ? 1 : primerNumero);
-                }
-                transaccion.commit();
-            }
+            if (!eliminaYRenumera(*lista, clave, tipo, primerNumero))
+                return;
             lista->Requery();
             lista->setSort(ordenAnterior);
             CalculaTotalesFacturas();
@@ -525,18 +531,19 @@ bool frmFACTURACION::RenumeraFacturas(bool preguntar, int primerNumero, const QS
             if (!orden.isEmpty())
                 lista->setSort(orden);
             const int tipo = platform::CInt(Variant(dcmTipoNumUsus_->BoundText()));
-            if (tipo == 2 || tipo == 3) {
-                const int primero =
-                    tipo == 3 ? 1 : (primerNumero == -1 ? numeroUsuarioMinimo(*lista) : primerNumero);
-                renumeraFacturasPorUsuario(*lista, primero);
+            const bool porUsuario = tipo == 2 || tipo == 3;
+            std::optional<int> primero;
+            if (porUsuario)
+                primero = tipo == 3 ? 1 : (primerNumero == -1 ? numeroUsuarioMinimo(*lista) : primerNumero);
+            billing::RegistroFacturacion registro;
+            CargaRegistroFacturacion(registro);
+            if (!renumeraConContadores(*lista, primero, registro.COD_EMPRESA.text(), registro.COD_CTO.text(),
+                                       registro.ANYO_FACT.text()))
+                return;
+            if (porUsuario) {
                 lista->Requery();
                 lista->setSort(ordenAnterior);
             }
-            billing::RegistroFacturacion registro;
-            CargaRegistroFacturacion(registro);
-            if (!billing::ActualizaNumerosFactura(registro.COD_EMPRESA.text(), registro.COD_CTO.text(),
-                                                  registro.ANYO_FACT.text(), false))
-                mensajes().MsjFact_ErrorAlActualizarNumeracionFacturas();
             resultado = true;
         });
     releeTrasFallo(hecho, datFacturas_, ordenAnterior);

@@ -584,29 +584,51 @@ TEST_F(GeneraFacturacionTest, OpenRunWindowIsReplacedUnlessItRefuses)
     }
 }
 
-// Counters that cannot be brought up to date: the question before the
-// numbering; going on, the raise inside the run fails too and nothing stays.
+// The counters are stored with the run or not at all. Counters that cannot
+// be stored: the numbering is asked, the failure said once, and nothing of
+// the run stays.
 TEST_F(GeneraFacturacionTest, CountersThatCannotBeStored)
 {
     threeUsers();
     db.execute("CREATE TRIGGER refuse BEFORE INSERT ON NUMFACT BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    const QString storeFailed = "Error al actualizar la tabla NUMFACT.";
+    ScriptedPrompts prompts;
+    prompts->expect("Error al actualizar la tabla NUMFACT.", platform::mb::OKOnly + platform::mb::Critical, kTitle,
+                    platform::mb::OK);
+    EXPECT_FALSE(generate());
+    EXPECT_TRUE(asked.has_value());
+    EXPECT_EQ(db.count("FACTURACION"), 0);
+    EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 0);
+    EXPECT_EQ(db.count("NUMFACT"), 0);
+}
+
+// Numbers in use that cannot be read (a run number that is no number): the
+// question before the numbering; going on, the run stops at the counters
+// all the same, and nothing of it stays.
+TEST_F(GeneraFacturacionTest, NumbersInUseThatCannotBeRead)
+{
+    threeUsers();
+    db.addRun({.number = "00A1", .month = 12, .start = "2012-12-01", .end = "2012-12-31"});
+    const QString closing = ") en procedimiento ActualizaNumerosFactura del Módulo Facturacion.";
     const int critical = platform::mb::OKOnly + platform::mb::Critical;
     for (int answer : {platform::mb::No, platform::mb::Yes}) {
         SCOPED_TRACE(answer == platform::mb::Yes ? "going on" : "stopping");
         asked.reset();
         ScriptedPrompts prompts;
-        prompts->expect(storeFailed, critical, kTitle, platform::mb::OK);
+        prompts->answer(platform::mb::OK);
         prompts->expect("No ha sido posible actualizar los números de facturas en la tabla \"CONTRATOS\".", critical,
                         kTitle, platform::mb::OK);
         prompts->expect("Se ha producido un error previo al actualizar los Números de Facturas.\r\r"
                         "¿Desea continuar con el proceso de todas maneras?",
                         platform::mb::YesNo + platform::mb::Question + platform::mb::DefaultButton2, kTitle, answer);
         if (answer == platform::mb::Yes)
-            prompts->expect(storeFailed, critical, kTitle, platform::mb::OK);
+            prompts->answer(platform::mb::OK);
         EXPECT_FALSE(generate());
         EXPECT_EQ(asked.has_value(), answer == platform::mb::Yes);
-        EXPECT_EQ(db.count("FACTURACION"), 0);
+        const auto boxes = prompts->messageBoxes();
+        ASSERT_EQ(boxes.size(), answer == platform::mb::Yes ? 4u : 3u);
+        EXPECT_TRUE(boxes.front().text.endsWith(closing)) << boxes.front().text.toStdString();
+        EXPECT_TRUE(boxes.back().text.endsWith(answer == platform::mb::Yes ? closing : QString("?")));
+        EXPECT_EQ(db.count("FACTURACION"), 1);
         EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 0);
         EXPECT_EQ(db.count("NUMFACT"), 0);
     }

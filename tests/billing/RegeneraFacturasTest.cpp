@@ -192,6 +192,26 @@ TEST_F(RegeneraFacturasTest, ADeletionTheDatabaseRefusesLeavesEveryInvoice)
     EXPECT_EQ(counters(), std::make_pair(20, 9)) << "recomputed all the same";
 }
 
+// The deletion and the counters go in together: counters that cannot be
+// stored leave every invoice and every counter as it was.
+TEST_F(RegeneraFacturasTest, CountersThatCannotBeStoredLeaveEveryInvoice)
+{
+    twoRuns(db);
+    storeCounters(50, 50);
+    db.execute("CREATE TRIGGER refuse BEFORE UPDATE ON NUMFACT BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    ScriptedPrompts prompts;
+    prompts->expect(QStringLiteral("Error al actualizar la tabla NUMFACT."), mb::OKOnly | mb::Critical, kTitle, mb::OK);
+    prompts->expect(QStringLiteral("No ha sido posible actualizar los números de facturas en la tabla \"CONTRATOS\"."),
+                    mb::OKOnly | mb::Critical, kTitle, mb::OK);
+
+    EXPECT_EQ(B::EliminaFacturasPag(kCompany, kContract, "12", "0001", grid, false), 0);
+
+    EXPECT_EQ(invoicesOf("0001"), 2);
+    EXPECT_EQ(linesOf("'00010', '00011'"), 3);
+    EXPECT_EQ(counters(), std::make_pair(50, 50));
+    EXPECT_EQ(grid.transactionLevel(), 0);
+}
+
 TEST_F(RegeneraFacturasTest, RegenerationAsksWithYearAndNumberHiddenAndWritesTheRunsInvoices)
 {
     threeUsers();
@@ -223,7 +243,7 @@ TEST_F(RegeneraFacturasTest, RegenerationAsksWithYearAndNumberHiddenAndWritesThe
     EXPECT_EQ(asked->codContrato, kContract);
     EXPECT_EQ(asked->tipoDocumento, QStringLiteral("FACT"));
     EXPECT_EQ(asked->tipoNumFactUsuarios, 1);
-    EXPECT_EQ(countersWhenAsked, std::make_pair(40, 0)) << "only raised before the dialog";
+    EXPECT_EQ(countersWhenAsked, std::make_pair(40, 0)) << "nothing stored before the dialog";
 
     EXPECT_EQ(n.Anyo, QStringLiteral("12"));
     EXPECT_EQ(n.NumFacturacion, QStringLiteral("0001"));
@@ -268,8 +288,8 @@ TEST_F(RegeneraFacturasTest, CancelWritesNothing)
         EXPECT_EQ(invoicesOf("0001"), 0);
         EXPECT_EQ(n.Anyo, QStringLiteral("12"));
         EXPECT_EQ(n.NumFacturaCli, QStringLiteral("0005"));
-        // As the raise before the dialog left them.
-        EXPECT_EQ(counters(), std::make_pair(9, 4));
+        // Stored only with invoices: as they were.
+        EXPECT_EQ(counters(), std::make_pair(0, 0));
         EXPECT_EQ(platform::WaitCursor::mousePointer(), 0);
     }
 }

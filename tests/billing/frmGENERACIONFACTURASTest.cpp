@@ -2,6 +2,7 @@
 // the menu to the billing-run window.
 
 #include "billing/BillingWindows.h"
+#include "billing/NumeracionDialogo.h"
 #include "billing/PideNumFacturacion.h"
 #include "billing/frmGENERACIONFACTURAS.h"
 #include "billing/frmMENU_FACTURACION.h"
@@ -18,6 +19,7 @@
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/FormsComboBox.h"
+#include "platform/controls/MaskedEdit.h"
 #include "shell/frmMain.h"
 #include "tarvolib/frmDialogo.h"
 #include "tests/support/ProgramConnection.h"
@@ -226,6 +228,62 @@ TEST_F(frmGENERACIONFACTURASTest, AFaultStopsTheRunAndTheWindowComesBack)
         "No se ha generado la facturación: no se ha guardado ningún dato."));
     EXPECT_EQ(db.count("FACTURACION"), 0);
     EXPECT_FALSE(platform::isFormLoaded("frmGENERACIONFACTURAS"));
+}
+
+// A first number typed over the proposal runs into an invoice of the year:
+// the run stops, and the year's counter stays where it was, not at the
+// numbers in use it is brought up to with a run that goes in.
+TEST_F(frmGENERACIONFACTURASTest, ARunStoppedByATypedNumberAlreadyInUseLeavesTheCounters)
+{
+    B::setDialogoNumeracion({});
+    clock.set(platform::DateValue(QDate(2012, 2, 10), QTime(9, 0)));
+    db.addUser({.code = 1, .surname1 = "ABAD"});
+    db.addUser({.code = 2, .surname1 = "BRAVO"});
+    db.addUser({.code = 3, .surname1 = "CANO"});
+    for (int user : {1, 2, 3})
+        db.addUserConcept({.user = user});
+    // January's run ended on 00020; 00025 was put in its run by hand.
+    db.addRun({.number = "0001"});
+    db.addInvoice({.number = "00020", .user = 1});
+    db.addInvoice({.number = "00025", .user = 2});
+    db.addCounter({.lastNumber = 20});
+    const auto counter = [&] { return platform::CLng(db.scalar("SELECT ULTNUMFACT_NUMFACT FROM NUMFACT")); };
+
+    ScriptedPrompts prompts;
+    prompts->expect("No se ha generado la facturación: no se ha guardado ningún dato.\r\rCausa: no se ha podido "
+                    "grabar la factura C0001FACT1200025 en la tabla FACTURAS_PAGADORES: "
+                    "Los cambios solicitados en la tabla no se realizaron correctamente porque crearían valores "
+                    "duplicados en el índice, clave principal o relación. Cambie los datos en el campo o los campos "
+                    "que contienen datos duplicados, quite el índice o vuelva a definirlo para permitir entradas "
+                    "duplicadas e inténtelo de nuevo. (Error -2147467259)\r\r"
+                    "Puede volver a generarla cuando se haya corregido.",
+                    platform::mb::OKOnly + platform::mb::Critical, kTitle, platform::mb::OK);
+    B::frmGENERACIONFACTURAS& window = loaded();
+    window.show();
+    ASSERT_EQ(window.CmbAño()->Text(), "2012");
+    ASSERT_EQ(window.DCmMes()->BoundText(), "2");
+    QString proposal;
+    whenShown<B::NumeracionDialogo>([&](B::NumeracionDialogo& numbering) {
+        proposal = numbering.MkNumFactCli()->Text();
+        numbering.MkNumFactCli()->setText("00023");
+        numbering.cmdOK()->click();
+    });
+    // After the box the window comes back to try again; closed here.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!window.isVisible())
+            return;
+        watch.stop();
+        platform::unloadForm(&window);
+    });
+    watch.start(0);
+    window.CmdGenerar()->click();
+
+    EXPECT_EQ(proposal, "00026");
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    EXPECT_EQ(db.count("FACTURACION"), 1);
+    EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 2);
+    EXPECT_EQ(counter(), 20);
 }
 
 TEST_F(frmGENERACIONFACTURASTest, MenuOpensTheListOfRuns)

@@ -11,16 +11,12 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/DatabaseFixture.h"
+#include "tests/support/MuereEscribiendo.h"
 
 #include <QDate>
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -81,51 +77,12 @@ std::shared_ptr<Recordset> abre(Connection& cn)
     return rs;
 }
 
-// In a child process: the change on a connection of its own, killed with
-// SIGKILL by this process once half of the invoices have been written.
+// The change killed with SIGKILL once half of the invoices have been written.
 void cambiaYMuereALaMitad(testsupport::DatabaseFixture& db, const Paso& paso)
 {
-    db.connection().Close(); // no SQLite connection crosses the fork
-    int aviso[2];
-    ASSERT_EQ(pipe(aviso), 0);
-    const pid_t hijo = fork();
-    ASSERT_GE(hijo, 0);
-    if (hijo == 0) {
-        close(aviso[0]);
-        Connection cn(db.connectionString());
-        cn.Open();
-        auto rs = abre(cn);
-        struct Escritas {
-            int fd;
-            int n = 0;
-        } escritas{aviso[1]};
-        sqlite3_update_hook(
-            cn.handle(),
-            [](void* datos, int, const char*, const char*, sqlite3_int64) {
-                auto* e = static_cast<Escritas*>(datos);
-                if (++e->n == kFacturas / 2) {
-                    const char c = 'x';
-                    if (write(e->fd, &c, 1) == 1)
-                        for (;;)
-                            pause();
-                    _exit(3);
-                }
-            },
-            &escritas);
-        paso.aplica(*rs);
-        _exit(0); // never half way: the parent sees the pipe close
-    }
-    close(aviso[1]);
-    pollfd espera{aviso[0], POLLIN, 0};
-    char c = 0;
-    const bool aLaMitad = poll(&espera, 1, 60000) == 1 && read(aviso[0], &c, 1) == 1;
-    close(aviso[0]);
-    kill(hijo, SIGKILL);
-    int status = 0;
-    waitpid(hijo, &status, 0);
-    db.connection().Open();
-    ASSERT_TRUE(aLaMitad) << "the child did not get half way";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    testsupport::muereEscribiendo(
+        db, [&](Connection& cn) { paso.aplica(*abre(cn)); },
+        [](const QString&, int filas) { return filas == kFacturas / 2; });
 }
 
 TEST(CambioEnBloque, AFailureHalfWayLeavesEveryInvoiceAsItWas)

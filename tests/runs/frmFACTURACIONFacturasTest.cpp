@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace mb = platform::mb;
 using platform::Variant;
@@ -448,6 +449,27 @@ QString facturaDe(testsupport::DatabaseFixture& db, int user)
     return v.isNull() ? QStringLiteral("<none>") : platform::CStr(v);
 }
 
+// A harness of the test's own with the run window registered and run 0001
+// of 2012, five-digit numbers and the per-user numbering kind given.
+std::unique_ptr<WindowHarness> harnessConRun(int userNumbering)
+{
+    auto h = std::make_unique<WindowHarness>();
+    h->registerWindow<frmFACTURACION>();
+    h->db().addRun({.numbering = 2, .userNumbering = userNumbering});
+    return h;
+}
+
+// The window on run 0001 of 2012, in a harness of the test's own.
+frmFACTURACION* abreFacturacion(WindowHarness& h)
+{
+    return h.open<frmFACTURACION>("frmFACTURACION", [](frmFACTURACION& x) {
+        x.setProperty("CodEmpresa", testsupport::kCompany);
+        x.setProperty("CodContrato", testsupport::kContract);
+        x.setProperty("AnyoFacturacion", QStringLiteral("12"));
+        x.setProperty("NumFacturacion", QStringLiteral("0001"));
+    });
+}
+
 TEST_F(FacturasTest, AnAddedInvoiceIsNumberedByTheRunsKindAndCopiesTheUser)
 {
     struct Case {
@@ -465,22 +487,16 @@ TEST_F(FacturasTest, AnAddedInvoiceIsNumberedByTheRunsKindAndCopiesTheUser)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowHarness h;
-        h.registerWindow<frmFACTURACION>();
+        const auto conRun = harnessConRun(c.userNumbering);
+        WindowHarness& h = *conRun;
         auto& db = h.db();
-        db.addRun({.numbering = 2, .userNumbering = c.userNumbering});
         db.execute("UPDATE FACTURACION SET NUMFACTPAG_FACT = '00040'");
         db.addUser({.code = 10007, .paymentForm = c.paymentForm});
         db.execute("UPDATE USUARIOS SET ACUENTAIMP_USU = 12.5, ACUENTADESC_USU = 'COMEDOR D''ABRIL' WHERE COD_USU = 10007");
         db.execute("UPDATE PAGADORES SET CODCONT_PAG = NULL");
         if (c.counter)
             db.addCounter({.lastUserNumber = c.counter});
-        auto* f = h.open<frmFACTURACION>("frmFACTURACION", [](frmFACTURACION& x) {
-            x.setProperty("CodEmpresa", testsupport::kCompany);
-            x.setProperty("CodContrato", testsupport::kContract);
-            x.setProperty("AnyoFacturacion", QStringLiteral("12"));
-            x.setProperty("NumFacturacion", QStringLiteral("0001"));
-        });
+        auto* f = abreFacturacion(h);
         ASSERT_NE(f, nullptr);
         SelectorUsuariosFalso::respuestas = {10007};
         h.expect(kSeleccione, mb::Information, kTitle, mb::OK);
@@ -546,6 +562,55 @@ TEST_F(FacturasTest, RefusalsWriteNothing)
     EXPECT_EQ(FacturasPagadorFalso::abiertas, 0);
 }
 
+// "Añadir Factura" writes the invoice and the year's counters together, or
+// nothing: the per-user number's four digits end at 9999, and counters
+// that cannot be stored leave no invoice either.
+TEST_F(FacturasTest, AnAddedInvoiceThatCannotBeNumberedOrCountedWritesNothing)
+{
+    struct Case {
+        const char* name;
+        int counter;
+        bool refused;
+        QStringList boxes; // after the one asking for the user
+    };
+    const Case cases[] = {
+        {"kind 2 at its limit", 9999, false,
+         {"No hay números suficientes para esta factura: el siguiente número, 10000, no cabe en las cuatro cifras del "
+          "número de factura de usuario (hasta el 9999).",
+          kSinNumero}},
+        {"counters refused", 15, true,
+         {"Error al actualizar la tabla NUMFACT.",
+          "No ha sido posible actualizar los números de facturas en la tabla \"CONTRATOS\".",
+          "Error: No ha sido posible insertar un registro en la tabla FACTURAS_PAGADORES."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto conRun = harnessConRun(2);
+        WindowHarness& h = *conRun;
+        auto& db = h.db();
+        db.execute("UPDATE FACTURACION SET NUMFACTPAG_FACT = '00040'");
+        db.addUser({.code = 10007});
+        db.addCounter({.lastUserNumber = c.counter});
+        if (c.refused)
+            db.execute("CREATE TRIGGER refuse BEFORE UPDATE ON NUMFACT BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        auto* f = abreFacturacion(h);
+        ASSERT_NE(f, nullptr);
+        SelectorUsuariosFalso::respuestas = {10007};
+        h.expect(kSeleccione, mb::Information, kTitle, mb::OK);
+        h.expect(c.boxes[0], c.refused ? mb::Critical : mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
+        for (qsizetype i = 1; i < c.boxes.size(); ++i)
+            h.expect(c.boxes[i], mb::Critical, kTitle, mb::OK);
+        f->CmAccion()->setListIndex(4);
+        ASSERT_EQ(f->CmAccion()->Text(), "Facturas: Añadir Factura");
+        f->CmdHacer()->click();
+
+        EXPECT_EQ(platform::CLng(db.scalar("SELECT COUNT(*) FROM FACTURAS_PAGADORES")), 0);
+        EXPECT_EQ(platform::CLng(db.scalar("SELECT ULTNUMFACTUSU_NUMFACT FROM NUMFACT")), c.counter);
+        EXPECT_EQ(f->txtNumFacts()->Text(), "0");
+        EXPECT_EQ(platform::findForm(QStringLiteral("frmFACTURASPAGADOR")), nullptr);
+    }
+}
+
 TEST_F(FacturasTest, UnderKind3TheInsertedInvoiceOpensNotTheLastByNumber)
 {
     harness.db().addRun({.numbering = 2, .userNumbering = 3});
@@ -604,10 +669,9 @@ TEST_F(FacturasTest, DeletingOneOfThreeRenumbersTheRestWithTheirLines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowHarness h;
-        h.registerWindow<frmFACTURACION>();
+        const auto conRun = harnessConRun(c.kind);
+        WindowHarness& h = *conRun;
         auto& db = h.db();
-        db.addRun({.numbering = 2, .userNumbering = c.kind});
         for (int i = 0; i < 3; ++i) {
             db.addInvoice({.document = "FAC", .number = "00040", .userNumber = c.before[i], .user = 10001 + i});
             db.addInvoiceLine({.document = "FAC", .number = "00040", .userNumber = c.before[i], .user = 10001 + i});
@@ -755,10 +819,9 @@ TEST_F(FacturasTest, RenumberingReachesTheLastFourDigitNumberAndNoFurther)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowHarness h;
-        h.registerWindow<frmFACTURACION>();
+        const auto conRun = harnessConRun(2);
+        WindowHarness& h = *conRun;
         auto& db = h.db();
-        db.addRun({.numbering = 2, .userNumbering = 2});
         for (int i = 0; i < c.users; ++i) {
             const QString number = QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0'));
             if (i >= 2)
@@ -818,6 +881,80 @@ TEST_F(FacturasTest, ADeletionWhoseRenumberingFailsDeletesNothing)
     EXPECT_EQ(columna("NUMFACTUSU_FACTPAG"), QStringList({"0005", "0006", "0007"}));
     EXPECT_EQ(w->txtNumFacts()->Text(), "3");
     EXPECT_EQ(w->grdDataGridFACTURAS()->DataSource(), &w->datFacturasPagadorRS());
+}
+
+// The year's counters go in the same transaction as the invoices they
+// number: deleting one invoice (5) and renumbering (10) bring them down to
+// the numbers left; when they cannot be stored, neither an invoice nor a
+// number nor a counter has changed.
+TEST_F(FacturasTest, DeletingAndRenumberingMoveTheCountersWithTheInvoices)
+{
+    const QString kStoreFailed = QStringLiteral("Error al actualizar la tabla NUMFACT.");
+    const QString kCountersFailed =
+        QStringLiteral("No ha sido posible actualizar los números de facturas en la tabla \"CONTRATOS\".");
+    struct Case {
+        const char* name;
+        int action;
+        bool refused;
+        QStringList after;
+        int counter;
+    };
+    const QStringList before = {"U0005:10001", "U0007:10002", "U0009:10003"};
+    const Case cases[] = {
+        {"deleting the first", 5, false, {"U0005:10002", "U0006:10003"}, 6},
+        {"deleting the first, counters refused", 5, true, before, 9},
+        {"renumbering", 10, false, {"U0005:10001", "U0006:10002", "U0007:10003"}, 7},
+        {"renumbering, counters refused", 10, true, before, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto conRun = harnessConRun(2);
+        WindowHarness& h = *conRun;
+        auto& db = h.db();
+        db.addUser({.code = 10003});
+        for (int i = 0; i < 3; ++i) {
+            const QString number = before[i].mid(1, 4);
+            db.addInvoice({.document = "FAC", .number = "00040", .userNumber = number, .user = 10001 + i});
+            db.addInvoiceLine({.document = "FAC", .number = "00040", .userNumber = number, .user = 10001 + i});
+        }
+        db.addCounter({.lastNumber = 40, .lastUserNumber = 9});
+        if (c.refused)
+            db.execute("CREATE TRIGGER refuse BEFORE UPDATE ON NUMFACT BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        auto* f = abreFacturacion(h);
+        ASSERT_NE(f, nullptr);
+        auto rs = f->datFacturasPagadorRS().Recordset();
+        rs->MoveFirst();
+        if (c.action == 5) {
+            h.expect(QStringLiteral("Esta acción eliminará la factura seleccionada (Nº Fact.: ") +
+                         platform::CStr(rs->value(QStringLiteral("NUMERO_FACTPAG"))) +
+                         QStringLiteral(")\ry renumerá el resto de facturas si fuera necesario.\r\r\t¿Desea continuar?"),
+                     mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+        } else {
+            h.expect(kPreguntaRenumerar.arg(f->DCmTIPONUMFACTUSUS_FACT()->Text()),
+                     mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+        }
+        if (c.refused) {
+            h.expect(kStoreFailed, mb::Critical, kTitle, mb::OK);
+            h.expect(kCountersFailed, mb::Critical, kTitle, mb::OK);
+        } else if (c.action == 5) {
+            h.expect(QStringLiteral("La factura ha sido eliminada.\rSe han renumerado las facturaras restantes."),
+                     mb::Information, kTitle, mb::OK);
+        } else {
+            h.expect(QStringLiteral("La Renumeración de facturaras ha sido completada."), mb::Information, kTitle,
+                     mb::OK);
+        }
+        f->CmAccion()->setListIndex(c.action);
+        f->CmdHacer()->click();
+
+        EXPECT_EQ(numeros(db), c.after);
+        EXPECT_EQ(platform::CLng(db.scalar("SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES D JOIN "
+                                           "FACTURAS_PAGADORES P USING (COD_USU, LETRA_FACTPAG, NUMFACTUSU_FACTPAG)")),
+                  c.after.size());
+        EXPECT_EQ(platform::CLng(db.scalar("SELECT ULTNUMFACTUSU_NUMFACT FROM NUMFACT")), c.counter);
+        EXPECT_EQ(platform::CLng(db.scalar("SELECT ULTNUMFACT_NUMFACT FROM NUMFACT")), 40);
+        EXPECT_EQ(f->txtNumFacts()->Text(), QString::number(c.after.size()));
+        EXPECT_EQ(f->grdDataGridFACTURAS()->DataSource(), &f->datFacturasPagadorRS());
+    }
 }
 
 // Invoices whose receipts have gone to the bank, collected ones too:

@@ -70,6 +70,13 @@ protected:
         });
     }
 
+    // Yes to the window's question and to the navigator's.
+    void confirmaEliminar()
+    {
+        harness.expect(kQuestion, mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+        harness.expect("¿Desea eliminar el registro actual?", mb::YesNo + mb::Question + mb::DefaultButton2, kTitle,
+                       mb::Yes);
+    }
     int counter()
     {
         return platform::CLng(harness.db().scalar(
@@ -328,9 +335,7 @@ TEST_F(frmFACTURACIONTest, DeletingTheOnlyRunTakesItsInvoicesRecomputesTheCounte
     harness.db().addCounter({.lastNumber = 5});
     frmFACTURACION* w = open();
     ASSERT_NE(w, nullptr);
-    harness.expect(kQuestion, mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
-    harness.expect("¿Desea eliminar el registro actual?", mb::YesNo + mb::Question + mb::DefaultButton2, kTitle,
-                   mb::Yes);
+    confirmaEliminar();
     harness.expect("¡El registro ha sido eliminado!", mb::Information, kTitle, mb::OK);
     harness.expect("No existe ninguna factura visible, la ventana se cerrará...", mb::Exclamation, kTitle, mb::OK);
     harness.click("NavegadorReg1/CmdDel");
@@ -339,6 +344,44 @@ TEST_F(frmFACTURACIONTest, DeletingTheOnlyRunTakesItsInvoicesRecomputesTheCounte
     EXPECT_EQ(harness.db().count("FACTURAS_PAGADORES_DETALLES"), 0);
     EXPECT_EQ(counter(), 0);
     EXPECT_FALSE(platform::isFormLoaded("frmFACTURACION"));
+}
+
+// The run's deletion and its year's counters are one change: counters that
+// cannot be stored leave the run with its invoices and lines, shown again,
+// and the counter as it was.
+TEST_F(frmFACTURACIONTest, ARunWhoseCountersCannotBeStoredIsNotDeleted)
+{
+    harness.db().addRun({});
+    harness.db().addRun({.number = "0002"});
+    harness.db().addInvoice({.number = "00005", .run = "0002"});
+    harness.db().addInvoiceLine({.number = "00005"});
+    harness.db().addCounter({.lastNumber = 5});
+    harness.db().execute("CREATE TRIGGER refuse BEFORE UPDATE ON NUMFACT BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    frmFACTURACION* w = open("0002");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->lblNumFact()->text(), "C0001FACT120002");
+    const int shown = w->datPrimaryRS().Recordset()->RecordCount();
+    confirmaEliminar();
+    harness.expect("Error al actualizar la tabla NUMFACT.", mb::Critical, kTitle, mb::OK);
+    harness.expect("No ha sido posible actualizar los números de facturas en la tabla \"CONTRATOS\".", mb::Critical,
+                   kTitle, mb::OK);
+    harness.click("NavegadorReg1/CmdDel");
+    EXPECT_EQ(harness.db().count("FACTURACION"), 2);
+    EXPECT_EQ(harness.db().count("FACTURAS_PAGADORES"), 1);
+    EXPECT_EQ(harness.db().count("FACTURAS_PAGADORES_DETALLES"), 1);
+    EXPECT_EQ(counter(), 5);
+    EXPECT_EQ(w->datPrimaryRS().Recordset()->RecordCount(), shown);
+    EXPECT_EQ(w->lblNumFact()->text(), "C0001FACT120002");
+
+    // Once they can, the run goes with them.
+    harness.db().execute("DROP TRIGGER refuse");
+    confirmaEliminar();
+    harness.expect("¡El registro ha sido eliminado!", mb::Information, kTitle, mb::OK);
+    harness.expect("No existe ninguna factura visible, la ventana se cerrará...", mb::Exclamation, kTitle, mb::OK);
+    harness.click("NavegadorReg1/CmdDel");
+    EXPECT_EQ(harness.db().count("FACTURACION"), 1);
+    EXPECT_EQ(harness.db().count("FACTURAS_PAGADORES"), 0);
+    EXPECT_EQ(counter(), 1);
 }
 
 // A run whose receipts have gone to the bank: its deletion asks once more,
@@ -395,9 +438,7 @@ TEST_F(frmFACTURACIONTest, DeclinedDeletionsLeaveTheRun)
     EXPECT_EQ(counter(), 2);
 
     // Deleting one of two leaves the window on the other.
-    harness.expect(kQuestion, mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
-    harness.expect("¿Desea eliminar el registro actual?", mb::YesNo + mb::Question + mb::DefaultButton2, kTitle,
-                   mb::Yes);
+    confirmaEliminar();
     harness.expect("¡El registro ha sido eliminado!", mb::Information, kTitle, mb::OK);
     harness.click("NavegadorReg1/CmdDel");
     EXPECT_EQ(harness.db().count("FACTURACION"), 1);
