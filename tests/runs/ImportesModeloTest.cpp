@@ -715,30 +715,45 @@ TEST_F(ImportesModeloTest, NamedCasesReadBackFromEveryOutput)
     for (const Contrato& c : contratos)
         compruebaContrato(c);
 
-    // 3 × 1,115 on a client invoice of the 21 % run: 3,345 is 3,35, not the
-    // 3,34 a double gives.
-    mm::Invoice cliente{.rate = 21, .lines = {}};
-    cliente.lines.push_back(mm::line(QStringLiteral("1,115"), QStringLiteral("3")));
-    const mm::Figures f = cliente.figures();
-    ASSERT_EQ(f.base, 335);
-    harness.db().addClientInvoice({.contract = QStringLiteral("C0021"), .number = QStringLiteral("00001")});
-    harness.db().addClientInvoiceLine({.contract = QStringLiteral("C0021"), .number = QStringLiteral("00001"),
-                                       .unitPrice = 1.115, .units = 3});
-    pruebas::InformesPrueba informes;
-    QString tipo = billing::kTipoFacturaCliente;
-    QString empresa = QStringLiteral("E01");
-    QString contrato = QStringLiteral("C0021");
-    QString criterio = QStringLiteral("COD_EMPRESA='E01' AND COD_CTO='C0021'");
-    QString orden;
-    billing::ImprimirFacturas(tipo, empresa, contrato, criterio, orden);
-    ASSERT_EQ(informes.mostrados().size(), 1u);
-    const pruebas::Mostrado& impresa = informes.mostrados().back();
-    EXPECT_TEXT(impresa.informe, QStringLiteral("DRFacturasCliente"));
-    EXPECT_TEXT((QStringList{impresa.textos(QStringLiteral("Función1")).join(u'|'),
-                           impresa.textos(QStringLiteral("Función2")).join(u'|'),
-                           impresa.textos(QStringLiteral("Función3")).join(u'|')}),
-              (QStringList{euros(f.base), euros(f.vat), euros(f.total)}))
-        << "the printed client invoice";
+    // Client invoices of two of those runs: 3 × 1,115 at 21 % is 3,35, not
+    // the 3,34 a double gives; 13,13 at 4 % included is 12,63 + 0,50.
+    struct Cliente {
+        const char* contrato;
+        int tipo;
+        bool incluido;
+        double precio, unidades;
+        const char* precioTexto;
+        const char* unidadesTexto;
+        const char* cifras; // base | VAT | total
+    };
+    for (const Cliente& c : {Cliente{"C0021", 21, false, 1.115, 3, "1,115", "3", "3,35|0,70|4,05"},
+                             Cliente{"C0104", 4, true, 13.13, 1, "13,13", "1", "12,63|0,50|13,13"}}) {
+        const QString contrato = QString::fromLatin1(c.contrato);
+        SCOPED_TRACE("client invoice of " + contrato.toStdString());
+        mm::Invoice cliente{.rate = c.tipo, .vatIncluded = c.incluido, .lines = {}};
+        cliente.lines.push_back(mm::line(QString::fromUtf8(c.precioTexto), QString::fromUtf8(c.unidadesTexto)));
+        const mm::Figures f = cliente.figures();
+        ASSERT_EQ(legible(QStringList{mm::euros(f.base), mm::euros(f.vat), mm::euros(f.total)}.join(u'|')),
+                  std::string(c.cifras));
+        harness.db().addClientInvoice({.contract = contrato, .number = QStringLiteral("00001")});
+        harness.db().addClientInvoiceLine({.contract = contrato, .number = QStringLiteral("00001"),
+                                           .unitPrice = c.precio, .units = c.unidades});
+        pruebas::InformesPrueba informes;
+        QString tipo = billing::kTipoFacturaCliente;
+        QString empresa = QStringLiteral("E01");
+        QString cto = contrato;
+        QString criterio = QStringLiteral("COD_EMPRESA='E01' AND COD_CTO='%1'").arg(contrato);
+        QString orden;
+        billing::ImprimirFacturas(tipo, empresa, cto, criterio, orden);
+        ASSERT_EQ(informes.mostrados().size(), 1u);
+        const pruebas::Mostrado& impresa = informes.mostrados().back();
+        EXPECT_TEXT(impresa.informe, QStringLiteral("DRFacturasCliente"));
+        EXPECT_TEXT((QStringList{impresa.textos(QStringLiteral("Función1")).join(u'|'),
+                                 impresa.textos(QStringLiteral("Función2")).join(u'|'),
+                                 impresa.textos(QStringLiteral("Función3")).join(u'|')}),
+                    (QStringList{euros(f.base), euros(f.vat), euros(f.total)}))
+            << "the printed client invoice";
+    }
 }
 
 // 400 invoices over the four rates, VAT added and included, from a fixed
