@@ -488,8 +488,9 @@ QString GeneraSQLTotalesDetallesFacturaPorSQL(const QString& tablaFacturacion, c
                                   tablaFacturacion + QStringLiteral("].[EXENTOIVA_FACT], [") + tablaFacturacion +
                                   QStringLiteral("].[PRECIOIVAINC_FACT])");
         if (suma) {
-            // Each invoice's base and VAT: its lines' exact sums, each
-            // rounded once to cents; the total is the two added.
+            // Each invoice's base and VAT in cents as it charges them (with
+            // prices that include VAT, the VAT is the rounded total less the
+            // rounded base); the total is the two added.
             const QString base = QStringLiteral("SumLineBase(") + arguments;
             const QString iva = QStringLiteral("SumLineVat(") + arguments;
             result = base + QStringLiteral(" AS IMPORTE, \r") + iva + QStringLiteral(" AS IVA, \r") +

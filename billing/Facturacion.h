@@ -19,8 +19,9 @@ namespace billing {
 // invoice's rate in percent, in exact decimals on each value's shortest form
 // (platform/LineAmounts.h), each result the double nearest to the exact
 // value. Exempt is tested first (no VAT whatever the rate); with VAT
-// included the amount is the total; otherwise VAT is added. Nothing is
-// rounded. Errors (a division by zero when rate is -100 with VAT included,
+// included the amount is the total and the VAT what remains after the base
+// (an invoice then charges its rounded total: platform::chargedAmounts);
+// otherwise VAT is added. Nothing is rounded. Errors (a division by zero when rate is -100 with VAT included,
 // an overflow) are reported and answer False.
 bool CalculaTotalesFactura(double importe, bool exento, float tipoIva, bool ivaIncluido,
                            double& base, double& iva, double& total);
@@ -36,9 +37,9 @@ bool AcumulaTotalesFactura(double importe, bool exento, float tipoIva, bool ivaI
 QString GeneraSQLTotalesDetallesFactura(std::int16_t exento, std::int16_t ivaIncluido,
                                         const QString& tablaFacturas, const QString& tablaDetalles);
 // The same per row, from the run table's own flags; with suma IMPORTE and IVA
-// are SumLineBase and SumLineVat (each invoice's exact sums, rounded once to
-// cents) and TOTAL is the two added. The columns are separated by carriage
-// returns.
+// are SumLineBase and SumLineVat (each invoice's base and VAT in cents as it
+// charges them: platform::chargedAmounts) and TOTAL is the two added. The
+// columns are separated by carriage returns.
 QString GeneraSQLTotalesDetallesFacturaPorSQL(const QString& tablaFacturacion, const QString& tablaFacturas,
                                               const QString& tablaDetalles, bool suma);
 

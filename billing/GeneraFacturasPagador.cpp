@@ -484,24 +484,22 @@ private:
             if (!execute(lineInsert(), values))
                 throw refusal(QStringLiteral("FACTURAS_PAGADORES_DETALLES"));
             // What the invoice's views read back: the stored price and units.
-            lineSum += platform::ExactDecimal::fromDouble(storedPrice) * platform::ExactDecimal::fromDouble(storedUnits);
+            lineSum += platform::lineAmount(platform::ExactDecimal::fromDouble(storedPrice),
+                                            platform::ExactDecimal::fromDouble(storedUnits));
         }
 
-        // The invoice's figures as it shows them: base and VAT each rounded
-        // once, the total the two added.
+        // The invoice's figures as it shows and charges them, in cents.
         platform::LineAmounts amounts;
         try {
-            amounts = platform::amountSplit(lineSum, platform::ExactDecimal::fromDouble(platform::CDbl(ivaFactura_)),
-                                            r_.EXENTOIVA_FACT, r_.PRECIOIVAINC_FACT);
+            amounts = platform::chargedAmounts(lineSum, platform::ExactDecimal::fromDouble(platform::CDbl(ivaFactura_)),
+                                               r_.EXENTOIVA_FACT, r_.PRECIOIVAINC_FACT);
         } catch (const platform::VbError& error) {
             throw Interrupcion(error.number(), error.description());
         }
-        const platform::ExactDecimal base = amounts.base.rounded(2);
-        const platform::ExactDecimal iva = amounts.vat.rounded(2);
         ++summary_.facturas;
-        summary_.base += base;
-        summary_.iva += iva;
-        summary_.total += base + iva;
+        summary_.base += amounts.base;
+        summary_.iva += amounts.vat;
+        summary_.total += amounts.total();
         advanceNumber();
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Conversions.h"
 #include "platform/ExactDecimal.h"
+#include "platform/LineAmounts.h"
 #include "platform/Format.h"
 #include "platform/ValueText.h"
 
@@ -31,8 +32,8 @@ QString importeLinea(const QString& units, const QString& price)
         || price.trimmed().isEmpty())
         return euros(platform::Variant(0.0));
     // Exactly, on the typed digits (7 x 4,50 is 31,50, not the binary 31.499…).
-    const platform::ExactDecimal amount =
-        platform::ExactDecimal::fromDouble(platform::CDbl(u)) * platform::ExactDecimal::fromDouble(platform::CDbl(p));
+    const platform::ExactDecimal amount = platform::lineAmount(platform::ExactDecimal::fromDouble(platform::CDbl(p)),
+                                                               platform::ExactDecimal::fromDouble(platform::CDbl(u)));
     return euros(platform::Variant(amount.toDouble()));
 }
 

@@ -75,8 +75,8 @@ QString consultaTotalesFactura(const ClaveFacturaPagador& clave, bool exento, bo
                                "FACTURAS_PAGADORES_DETALLES.NUNID_FACTPAGDET, FACTURAS_PAGADORES.TIPOIVA_FACTPAG, ") +
                            (exento ? QStringLiteral("-1, ") : QStringLiteral("0, ")) +
                            (ivaIncluido ? QStringLiteral("-1)") : QStringLiteral("0)"));
-    // The invoice's base and VAT: its lines' exact sums, each rounded once
-    // to cents (never a sum of the lines' rounded-off doubles, which can
+    // The invoice's base and VAT in cents as it charges them, from its lines'
+    // exact sums (never a sum of the lines' rounded-off doubles, which can
     // fall short of a half cent); the total the two added.
     const QString base = QStringLiteral("SumLineBase(") + lineas;
     const QString iva = QStringLiteral("SumLineVat(") + lineas;

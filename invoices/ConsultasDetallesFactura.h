@@ -29,8 +29,7 @@ struct ClaveFacturaPagador {
 QString consultaLineasFactura(const ClaveFacturaPagador& clave, bool exento, bool ivaIncluido);
 
 // One row over those lines: SumaDeNUNID_FACTPAGDET, SumaDeIMPORTE,
-// SumaDeIVA and SumaDeTOTAL (the base and VAT sums, each rounded to cents,
-// added) with the invoice key and NIF_PAG; no row when the invoice has no
+// SumaDeIVA and SumaDeTOTAL (the invoice's base and VAT in cents, added) with the invoice key and NIF_PAG; no row when the invoice has no
 // listed line.
 QString consultaTotalesFactura(const ClaveFacturaPagador& clave, bool exento, bool ivaIncluido);
 

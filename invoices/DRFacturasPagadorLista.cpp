@@ -103,11 +103,13 @@ Section lineaFactura()
     return s;
 }
 
-// A sum of the lines (of the section's invoice or of the whole run).
-Control sumaLineas(const QString& name, int left, int top, int width, int height, const QString& campo,
-                   const FontSpec& font)
+// The section's invoice's own base or VAT, in cents as every output
+// charges it (with prices that include VAT the VAT is the rounded total less
+// the rounded base, which no sum of its lines gives).
+Control importeFactura(const QString& name, int left, int top, int width, int height, const QString& campo,
+                       const FontSpec& font)
 {
-    return sumaEuros(name, left, top, width, height, campo, kLinea, font);
+    return sumaEuros(name, left, top, width, height, campo, kFactura, font);
 }
 
 Section subtotalFactura()
@@ -124,11 +126,11 @@ Section subtotalFactura()
     s.add(rptField(QStringLiteral("txtCUENTA_PAG"), 2565, 60, 2785, 195, QStringLiteral("CUENTA_PAG"))
               .withFont(fontSpec(QStringLiteral("Arial Narrow"), 6.75)));
     s.add(rptLabel(QStringLiteral("Etiqueta30"), 5430, 30, 690, 225, QStringLiteral("Subtotal:")));
-    s.add(sumaLineas(QStringLiteral("Función5"), 6120, 30, 810, 225, QStringLiteral("IMPORTE"), arial(8.25)));
+    s.add(importeFactura(QStringLiteral("Función5"), 6120, 30, 810, 225, QStringLiteral("IMPORTE"), arial(8.25)));
     s.add(rptLabel(QStringLiteral("Etiqueta31"), 7000, 30, 390, 225, QStringLiteral("IVA")).aligned(Alignment::Center));
     s.add(rptField(QStringLiteral("Texto1"), 7425, 30, 465, 225, QStringLiteral("TIPO_IVA"), kFacturacion)
               .aligned(Alignment::Right));
-    s.add(sumaLineas(QStringLiteral("Función6"), 7905, 30, 660, 225, QStringLiteral("IVA"), arial(8.25)));
+    s.add(importeFactura(QStringLiteral("Función6"), 7905, 30, 660, 225, QStringLiteral("IVA"), arial(8.25)));
     s.add(rptLabel(QStringLiteral("Etiqueta32"), 8690, 30, 505, 225, QStringLiteral("Total:")).bold());
     s.add(totalEuros(QStringLiteral("Función7"), 9165, 30, 1005, 225, QStringLiteral("Función5"),
                      QStringLiteral("Función6"), arial(8.25, true)));

@@ -8,6 +8,7 @@
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/IgnoringErrors.h"
+#include "platform/Money.h"
 #include "platform/db/Recordset.h"
 
 #include <vector>
@@ -99,7 +100,7 @@ RecibosGrabados GrabaRecibosAgrupados(const QString& codEmpresa, const QString& 
                     continue;
                 const QString concepto = textoRequerido(detalles, QStringLiteral("CONCEPTO_REC"));
                 if (listadas.size() < kFacturasListadas)
-                    listadas.append({concepto, Alinea_Importe_Dcha(static_cast<double>(neto) / 100.0)});
+                    listadas.append({concepto, Alinea_Importe_Dcha(platform::Money::eurosOfCents(neto))});
                 individual.centimos += neto;
                 claves.push_back(claveFactura(detalles));
             }

@@ -2,6 +2,7 @@
 
 #include "invoices/FacturasRemesa.h"
 #include "invoices/FicheroRemesa.h"
+#include "invoices/ImporteACobrar.h"
 #include "invoices/LecturaRecibos.h"
 
 #include "app/DataEnv.h"
@@ -31,7 +32,7 @@ RecibosGrabados graba(const std::function<std::shared_ptr<platform::db::Recordse
         std::vector<QString> registros;
         for (; !rs->isEOF(); rs->MoveNext()) {
             const double bruto = importe(*rs, QStringLiteral("IMP"));
-            const double aCuenta = importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG"));
+            const double aCuenta = enCentimos(importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG")));
             const std::int64_t neto = centimosNetos(bruto, aCuenta);
             // Nothing to charge once rounded to cents.
             if (neto <= 0)

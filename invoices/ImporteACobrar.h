@@ -10,9 +10,19 @@
 
 namespace invoices {
 
-// The amount on account of a stored value or of a typed text: 0 when empty
-// or not a number.
+// An amount on account counts at its cents, rounded once, halves away from
+// zero (0,005 counts 0,01).
+double enCentimos(double importe);
+
+// The amount on account of a stored value or of a typed text, at its cents:
+// 0 when empty or not a number.
 double importeACuenta(const platform::Variant& valor);
+
+// True when a typed amount is a number with more than two decimals ("0,005").
+bool masDeDosDecimales(const platform::Variant& valor);
+
+// The refusal of such an amount in the field named `campo`.
+QString textoMasDeDosDecimales(const QString& campo, const QString& escrito);
 
 // "0" when the invoice has no lines (no total); otherwise total - aCuenta,
 // exactly, rounded once to cents, as "#,##0.00 €", negative with its sign.

@@ -11,6 +11,7 @@
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/Format.h"
+#include "platform/Money.h"
 #include "platform/Prompts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -124,7 +125,7 @@ QString textoResumenRemesa(std::int32_t recibos, std::int64_t sumaCentimos)
     return QStringLiteral("¡Fichero-remesa de recibos finalizado!") + kCrLf + kCrLf +
            QStringLiteral("     Nº de Domiciliaciones:    ") + QString::number(recibos) + kCrLf + kCrLf +
            QStringLiteral("     Importe Total .......:    ") +
-           platform::Format(platform::Variant(static_cast<double>(sumaCentimos) / 100.0), QStringLiteral("#,##0.00")) +
+           platform::Format(platform::Variant(platform::Money::eurosOfCents(sumaCentimos)), QStringLiteral("#,##0.00")) +
            QStringLiteral(" Euros");
 }
 

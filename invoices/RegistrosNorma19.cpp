@@ -47,7 +47,7 @@ std::int64_t centimos(double importe)
 std::int64_t centimosNetos(double bruto, double aCuenta)
 {
     const platform::ExactDecimal neto =
-        platform::ExactDecimal::fromDouble(bruto) - platform::ExactDecimal::fromDouble(aCuenta);
+        platform::ExactDecimal::fromDouble(bruto) - platform::ExactDecimal::fromDouble(aCuenta).rounded(2);
     return centimos(neto.rounded(2).toDouble());
 }
 

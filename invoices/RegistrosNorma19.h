@@ -30,8 +30,9 @@ QString FechaDDMMAA(platform::DateValue fecha);
 
 // The amount rounded to two decimals (half away from zero) in cents.
 std::int64_t centimos(double importe);
-// The cents of bruto - aCuenta, subtracted exactly and rounded once (an
-// invoice of 11,50 with 11,49 on account owes 1 cent).
+// The cents of bruto - aCuenta, the amount on account at its cents (0,005
+// counts 0,01), subtracted exactly and rounded once (an invoice of 11,50
+// with 11,49 on account owes 1 cent; with 0,005, 11,49).
 std::int64_t centimosNetos(double bruto, double aCuenta);
 // True when the cents fit the ten-digit field (0 to 99,999,999.99).
 bool cabeEnCampoImporte(std::int64_t centimos);

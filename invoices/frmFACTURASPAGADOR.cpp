@@ -1,4 +1,5 @@
 #include "invoices/frmFACTURASPAGADOR.h"
+#include "invoices/ImporteACobrar.h"
 #include "invoices/DatosFacturaPagador.h"
 
 #include "invoices/ConsultaFacturasPagador.h"
@@ -475,6 +476,12 @@ bool frmFACTURASPAGADOR::ValidadoRegistro()
         if (!platform::IsNumeric(Variant(txtACUENTAIMP_FACTPAG_->Text()))) {
             txtACUENTAIMP_FACTPAG_->SetFocus();
             mensajes().MsjEscribaElDatoCorrectamente();
+            return;
+        }
+        if (masDeDosDecimales(Variant(txtACUENTAIMP_FACTPAG_->Text()))) {
+            txtACUENTAIMP_FACTPAG_->SetFocus();
+            platform::MsgBox(textoMasDeDosDecimales(QStringLiteral("Imp. a Cuenta"), txtACUENTAIMP_FACTPAG_->Text()),
+                             mb::Exclamation, app::appTitle());
             return;
         }
         // An invoice already charged through the bank changes only on Yes. Its

@@ -2,6 +2,8 @@
 
 namespace platform {
 
+ExactDecimal lineAmount(const ExactDecimal& price, const ExactDecimal& units) { return price * units; }
+
 LineAmounts amountSplit(const ExactDecimal& amount, const ExactDecimal& rate, bool exempt, bool vatIncluded)
 {
     const ExactDecimal hundred = ExactDecimal::fromInteger(100);
@@ -9,7 +11,7 @@ LineAmounts amountSplit(const ExactDecimal& amount, const ExactDecimal& rate, bo
         return {amount, ExactDecimal()};
     if (vatIncluded) {
         const ExactDecimal base = amount * hundred / (hundred + rate);
-        return {base, base * rate / hundred};
+        return {base, amount - base};
     }
     return {amount, amount * rate / hundred};
 }
@@ -17,7 +19,16 @@ LineAmounts amountSplit(const ExactDecimal& amount, const ExactDecimal& rate, bo
 LineAmounts lineAmounts(const ExactDecimal& price, const ExactDecimal& units, const ExactDecimal& rate,
                         bool exempt, bool vatIncluded)
 {
-    return amountSplit(price * units, rate, exempt, vatIncluded);
+    return amountSplit(lineAmount(price, units), rate, exempt, vatIncluded);
+}
+
+LineAmounts chargedAmounts(const ExactDecimal& amount, const ExactDecimal& rate, bool exempt, bool vatIncluded)
+{
+    const LineAmounts exact = amountSplit(amount, rate, exempt, vatIncluded);
+    const ExactDecimal base = exact.base.rounded(2);
+    if (chargesItsPrice(exempt, vatIncluded))
+        return {base, amount.rounded(2) - base};
+    return {base, exact.vat.rounded(2)};
 }
 
 } // namespace platform

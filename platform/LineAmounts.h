@@ -2,13 +2,13 @@
 // The money of an invoice line: its taxable base and VAT from the unit
 // price, the units, the VAT rate in percent and two flags (VAT exempt,
 // prices include VAT), in exact decimal arithmetic on each value's shortest
-// decimal form. Nothing is rounded here: an invoice rounds the sum of its
-// lines' bases and the sum of their VAT once each.
+// decimal form. lineAmounts and amountSplit round nothing; chargedAmounts
+// rounds an invoice's (or one line's) figures to cents.
 //
 // With A = price × units:
 // - exempt (whatever the other flag and the rate): base A, VAT 0;
 // - VAT included: base A × 100 / (100 + rate) (34 significant digits),
-//   VAT base × rate / 100;
+//   VAT A − base (so the total is A itself);
 // - VAT added: base A, VAT A × rate / 100.
 // The line's total is base + VAT.
 
@@ -23,11 +23,25 @@ struct LineAmounts {
     ExactDecimal total() const { return base + vat; }
 };
 
+// price × units, exactly.
+ExactDecimal lineAmount(const ExactDecimal& price, const ExactDecimal& units);
+
 // Error 11 (division by zero) for a rate of -100 with VAT included.
 LineAmounts lineAmounts(const ExactDecimal& price, const ExactDecimal& units, const ExactDecimal& rate,
                         bool exempt, bool vatIncluded);
 
 // The same for an amount already multiplied out (units 1).
 LineAmounts amountSplit(const ExactDecimal& amount, const ExactDecimal& rate, bool exempt, bool vatIncluded);
+
+// What an amount of one rate and kind (an invoice's lines added, or one
+// line) is charged, in cents, halves away from zero:
+// - VAT included (not exempt): the total is the amount rounded once, the
+//   base the exact base rounded once, the VAT the total less the base
+//   (13,13 at 4 %: 12,63 + 0,50; the client pays the price);
+// - otherwise: base and VAT each rounded once, the total the two added.
+LineAmounts chargedAmounts(const ExactDecimal& amount, const ExactDecimal& rate, bool exempt, bool vatIncluded);
+
+// True when chargedAmounts rounds the total rather than base and VAT.
+inline bool chargesItsPrice(bool exempt, bool vatIncluded) { return vatIncluded && !exempt; }
 
 } // namespace platform

@@ -29,6 +29,10 @@ Money Money::fromDouble(double value)
     return fromTenThousandths(number.negative ? -count : count);
 }
 
+// A whole number of cents below 2^53 divided by 100 is the double nearest
+// to its decimal value.
+double Money::eurosOfCents(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
+
 double Money::toDouble() const { return static_cast<double>(count_) / static_cast<double>(kScale); }
 
 Money Money::rounded(int decimals) const

@@ -26,6 +26,9 @@ public:
         return m;
     }
 
+    // Whole cents in euros, the nearest double (1150 -> 11.5).
+    static double eurosOfCents(std::int64_t cents);
+
     constexpr std::int64_t tenThousandths() const { return count_; }
     // The nearest double; its 15 significant digits give back the four
     // decimals exactly.

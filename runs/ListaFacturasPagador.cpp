@@ -108,7 +108,7 @@ QString consultaFacturasPagador(const QString& empresa, const QString& contrato,
                           "ESTADOS_RECIBOS.LIT_ESTADOREC, FACTURAS_PAGADORES.PROXREM_FACTPAG,"
                           " L.IMPORTE AS IMPORTE, L.IVA AS IVA, L.TOTAL AS TOTAL,") +
            QStringLiteral(" FACTURAS_PAGADORES.MODIF_FACTPAG, FACTURAS_PAGADORES.COD_USU, ") + kUsuario +
-           QStringLiteral(" AS USUARIO, ACUENTAIMP_FACTPAG AS A_CUENTA, ACUENTADESC_FACTPAG as A_CUENTA_DESC") +
+           QStringLiteral(" AS USUARIO, Cents(ACUENTAIMP_FACTPAG) AS A_CUENTA, ACUENTADESC_FACTPAG as A_CUENTA_DESC") +
            QStringLiteral(" FROM (") + kOrigen.mid(6) + lineas + QStringLiteral(")") +
            // The run is chosen first, so only its invoices and lines are read.
            delRun + QStringLiteral(") AS A ") + QStringLiteral(" ORDER BY NUMERO_FACTPAG;");

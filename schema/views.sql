@@ -32,19 +32,24 @@
 --   (TPERFACT_FACT = 1), otherwise "AÑO -> " + AÑOP_FACT.
 -- * Line amounts, with A = unit price x units and R = invoice rate / 100,
 --   exact and unrounded: when the run's prices include VAT and it is not
---   exempt, IMPORTE = A / (1 + R), IVA = IMPORTE x R; otherwise IMPORTE = A,
---   IVA = A x R; TOTAL = IMPORTE + IVA. PRECUNID_BASE is the unit price
+--   exempt, IMPORTE = A / (1 + R), TOTAL = A and IVA what the line charges,
+--   A rounded to cents less IMPORTE rounded to cents (so the line shows
+--   base + VAT = total); otherwise IMPORTE = A, IVA = A x R and TOTAL =
+--   IMPORTE + IVA. PRECUNID_BASE is the unit price
 --   without VAT (divided by 1 + R in the first case). An exempt run charges
 --   no VAT, whatever its rate. Client-invoice lines use the run's rate
 --   TIVA_FACT.
 -- * Invoice amounts (IMPORTE, IVA of CONS_FACTURAS_PAGADOR_BASE_COMPLETA)
---   are the exact sums of the invoice's line bases and line VAT, each
---   rounded once to cents (halves away from zero), 0 for an invoice without
---   lines; its TOTAL is the two added, so that base + VAT = total as the
---   invoice shows them (with VAT included and amounts of three decimals,
---   1 x 1,005, the total is 0,83 + 0,17 = 1,00). A receipt's IMP is made the
---   same way from its lines. A_PAGAR is that TOTAL less ACUENTAIMP_FACTPAG
---   (a Null amount on account counts 0), exactly, rounded to cents.
+--   are jet_sumlinebase and jet_sumlinevat of its lines, 0 for an invoice
+--   without lines; its TOTAL is the two added, so that base + VAT = total as
+--   the invoice shows them. VAT added: the exact sums of the line bases and
+--   line VAT, each rounded once to cents (halves away from zero; with
+--   amounts of three decimals, 1 x 0,605 at 21 %, 0,61 + 0,13 = 0,74). VAT
+--   included: the total is the lines' amounts rounded once, the base the
+--   exact base rounded once and the VAT the difference (1 x 1,005 at 21 %:
+--   0,83 + 0,18 = 1,01). A receipt's IMP is made the same way from its
+--   lines. The amount on account counts at its cents (jet_cents: 0,005 is
+--   0,01); A_PAGAR is TOTAL less that (a Null amount on account counts 0).
 -- * TIPOIVA is the rate as printed ("7%", "4,5%"); TIPO_IVA is the run's rate
 --   as a number. TEXTOEXENTOIVA is the run's exemption text when the run is
 --   VAT-exempt, else Null.
@@ -221,8 +226,10 @@ SELECT
     CASE WHEN B.EXENTOIVA_FACT <> 0 THEN B.TEXTEXENTOIVA_FACT END AS TEXTOEXENTOIVA,
     FP.NOMBRE_FORPAGO,
     U.CCCPAG_USU AS CUENTA_PAG,
+    -- The amount on account as stored (printed at its cents); A_PAGAR counts it so.
     B.FECVENC_FACTPAG, B.ACUENTAIMP_FACTPAG, B.ACUENTADESC_FACTPAG,
-    jet_roundhalfaway(jet_exactdiff(B.TOTAL, IFNULL(B.ACUENTAIMP_FACTPAG, 0)), 2) AS A_PAGAR
+    jet_exactdiff(B.TOTAL, IFNULL(jet_cents(B.ACUENTAIMP_FACTPAG), 0)) AS A_PAGAR,
+    B.IMPORTE, B.IVA, B.TOTAL
 FROM CONS_FACTURAS_PAGADOR_BASE_COMPLETA AS B
 LEFT JOIN CONS_INF_EMPRESA_ENCPIE AS E ON E.COD_EMPRESA = B.COD_EMPRESA
 LEFT JOIN CONTRATOS AS C ON C.COD_EMPRESA = B.COD_EMPRESA AND C.COD_CTO = B.COD_CTO
@@ -345,7 +352,18 @@ SELECT
     CASE WHEN F.EXENTOIVA_FACT <> 0 THEN F.TEXTEXENTOIVA_FACT END AS TEXTOEXENTOIVA,
     FP.NOMBRE_FORPAGO,
     CI.CCC_CLIENTE AS CUENTA_PAG,
-    FC.FECVENC_FACTCLI
+    FC.FECVENC_FACTCLI,
+    -- The invoice's base and VAT, as a payer invoice's.
+    (SELECT IFNULL(jet_sumlinebase(L.PRECUNID_FACTCLIDET, L.NUNID_FACTCLIDET, F.TIVA_FACT, F.EXENTOIVA_FACT,
+                                   F.PRECIOIVAINC_FACT), 0.0)
+     FROM FACTURAS_CLIENTES_DETALLES AS L
+     WHERE L.COD_EMPRESA = FC.COD_EMPRESA AND L.COD_CTO = FC.COD_CTO AND L.TFACT_FACTCLI = FC.TFACT_FACTCLI
+       AND L.ANYO_FACTCLI = FC.ANYO_FACTCLI AND L.NUMFACT_FACTCLI = FC.NUMFACT_FACTCLI) AS IMPORTE,
+    (SELECT IFNULL(jet_sumlinevat(L.PRECUNID_FACTCLIDET, L.NUNID_FACTCLIDET, F.TIVA_FACT, F.EXENTOIVA_FACT,
+                                  F.PRECIOIVAINC_FACT), 0.0)
+     FROM FACTURAS_CLIENTES_DETALLES AS L
+     WHERE L.COD_EMPRESA = FC.COD_EMPRESA AND L.COD_CTO = FC.COD_CTO AND L.TFACT_FACTCLI = FC.TFACT_FACTCLI
+       AND L.ANYO_FACTCLI = FC.ANYO_FACTCLI AND L.NUMFACT_FACTCLI = FC.NUMFACT_FACTCLI) AS IVA
 FROM FACTURAS_CLIENTES AS FC
 INNER JOIN FACTURACION AS F
     ON F.COD_EMPRESA = FC.COD_EMPRESA AND F.COD_CTO = FC.COD_CTO AND F.ANYO_FACT = FC.ANYO_FACTCLI

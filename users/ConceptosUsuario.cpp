@@ -83,7 +83,9 @@ double totalACobrar(double total, const Variant& aCuenta)
 {
     if (!esNumero(aCuenta))
         return total;
-    return (platform::ExactDecimal::fromDouble(total) - platform::ExactDecimal::fromDouble(platform::CDbl(aCuenta)))
+    // The amount on account counts at its cents (0,005 is 0,01).
+    return (platform::ExactDecimal::fromDouble(total) -
+            platform::ExactDecimal::fromDouble(platform::CDbl(aCuenta)).rounded(2))
         .toDouble();
 }
 

@@ -36,8 +36,9 @@ QString consultaListaConceptos(const QString& company, const QString& contract);
 // recordset.
 double sumaTotalConceptos(const std::shared_ptr<platform::db::Recordset>& rs);
 
-// What remains to collect: total minus the amount on account when that
-// reads as a number (the amount as shown, "10,00 €", counts), else total.
+// What remains to collect: total minus the amount on account at its cents
+// when that reads as a number (the amount as shown, "10,00 €", counts),
+// else total.
 double totalACobrar(double total, const platform::Variant& aCuenta);
 
 // An amount formatted "#,##0.00 €".

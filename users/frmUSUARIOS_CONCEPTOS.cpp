@@ -7,6 +7,7 @@
 
 #include "app/AppTitle.h"
 #include "app/Globales.h"
+#include "forms/ImportesLinea.h"
 #include "forms/Libreria.h"
 #include "forms/RecordFields.h"
 #include "platform/Conversions.h"
@@ -311,7 +312,7 @@ void frmUSUARIOS_CONCEPTOS::ActualizaTotal()
             const QString price = state == platform::controls::vbChecked ? txtPRECUNID_USUARIO_->Text()
                                                                          : txtPRECUNID_->Text();
             if (esNumero(units) && esNumero(price))
-                txtIMPORTE_->setText(euros(platform::CDbl(Variant(units)) * platform::CDbl(Variant(price))));
+                txtIMPORTE_->setText(forms::importes::importeLinea(units, price));
         } else {
             txtIMPORTE_->setText(euros(0));
         }

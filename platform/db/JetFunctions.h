@@ -58,7 +58,7 @@
 //                           (jet_total, which always answers a REAL);
 //                           overflow: "Desbordamiento"
 // jet_lineamount, jet_linebase, jet_linevat, jet_linetotal, jet_sumlinebase,
-// jet_sumlinevat, jet_exactdiff
+// jet_sumlinevat, jet_exactdiff, jet_cents
 //                           our own money functions (MoneyFunctions.h)
 
 struct sqlite3;

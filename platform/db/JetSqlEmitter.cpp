@@ -46,6 +46,7 @@ constexpr FunctionName kFunctions[] = {
     {"sumlinebase", "jet_sumlinebase", true},
     {"sumlinevat", "jet_sumlinevat", true},
     {"exactdiff", "jet_exactdiff", false},
+    {"cents", "jet_cents", false},
     {"len", "jet_len", false},
     {"left", "jet_left", false},
     {"right", "jet_right", false},

@@ -67,12 +67,11 @@ std::optional<LineOf> lineOf(sqlite3_value** argv, Part part)
     const auto rate = exactOf(argv[2]);
     if (!price || !units || (needsRate && !rate))
         return std::nullopt;
-    return LineOf{*price * *units, {rate.value_or(ExactDecimal()), exempt, included}};
+    return LineOf{platform::lineAmount(*price, *units), {rate.value_or(ExactDecimal()), exempt, included}};
 }
 
-ExactDecimal partOf(const LineOf& line, Part part)
+ExactDecimal partOf(const LineAmounts& amounts, Part part)
 {
-    const LineAmounts amounts = amountSplit(line.amount, line.kind.rate, line.kind.exempt, line.kind.included);
     switch (part) {
     case Part::Base:
         return amounts.base;
@@ -82,6 +81,18 @@ ExactDecimal partOf(const LineOf& line, Part part)
         break;
     }
     return amounts.total();
+}
+
+bool chargesItsPrice(const LineKind& kind) { return platform::chargesItsPrice(kind.exempt, kind.included); }
+
+// A line's value: exact, but the VAT of a line whose price includes VAT is
+// what the line charges, its rounded total less its rounded base.
+ExactDecimal partOf(const LineOf& line, Part part)
+{
+    const LineKind& k = line.kind;
+    if (part == Part::Vat && chargesItsPrice(k))
+        return chargedAmounts(line.amount, k.rate, k.exempt, k.included).vat;
+    return partOf(amountSplit(line.amount, k.rate, k.exempt, k.included), part);
 }
 
 template <Part part>
@@ -148,10 +159,18 @@ void lineSumFinal(sqlite3_context* ctx) noexcept
         return;
     }
     try {
-        ExactDecimal sum;
-        for (const LineOf& kind : *sums)
-            sum += partOf(kind, part);
-        resultExact(ctx, sum.rounded(2));
+        // Amounts whose price includes VAT are charged per rate (chargedAmounts,
+        // already cents); the others add their exact values and round once.
+        ExactDecimal charged;
+        ExactDecimal exact;
+        for (const LineOf& sum : *sums) {
+            const LineKind& k = sum.kind;
+            if (chargesItsPrice(k))
+                charged += partOf(chargedAmounts(sum.amount, k.rate, k.exempt, k.included), part);
+            else
+                exact += partOf(amountSplit(sum.amount, k.rate, k.exempt, k.included), part);
+        }
+        resultExact(ctx, charged + exact.rounded(2));
     } catch (const VbError& e) {
         resultError(ctx, e);
     }
@@ -163,7 +182,7 @@ void lineAmount(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
         const auto price = exactOf(argv[0]);
         const auto units = exactOf(argv[1]);
         if (price && units)
-            resultExact(ctx, *price * *units);
+            resultExact(ctx, platform::lineAmount(*price, *units));
         else
             sqlite3_result_null(ctx);
     } catch (const VbError& e) {
@@ -178,6 +197,18 @@ void exactDiff(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
         const auto b = exactOf(argv[1]);
         if (a && b)
             resultExact(ctx, *a - *b);
+        else
+            sqlite3_result_null(ctx);
+    } catch (const VbError& e) {
+        resultError(ctx, e);
+    }
+}
+
+void cents(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
+{
+    try {
+        if (const auto value = exactOf(argv[0]))
+            resultExact(ctx, value->rounded(2));
         else
             sqlite3_result_null(ctx);
     } catch (const VbError& e) {
@@ -202,6 +233,7 @@ void registerMoneyFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "jet_sumlinevat", 5, kPure, nullptr, nullptr, &lineSumStep<Part::Vat>,
                                &lineSumFinal<Part::Vat>, nullptr);
     sqlite3_create_function_v2(db, "jet_lineamount", 2, kPure, nullptr, &lineAmount, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "jet_cents", 1, kPure, nullptr, &cents, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "jet_exactdiff", 2, kPure, nullptr, &exactDiff, nullptr, nullptr, nullptr);
 }
 

@@ -11,7 +11,12 @@
 // jet_linebase(price, units, rate, exempt, vatIncluded)
 // jet_linevat(…), jet_linetotal(…)
 //                           a line's base, VAT and base + VAT, unrounded, as
-//                           the double nearest to the exact value. The flags
+//                           the double nearest to the exact value; but the
+//                           VAT of a line whose price includes VAT (not
+//                           exempt) is what it charges: its total (the
+//                           amount) rounded to cents less its base rounded
+//                           to cents (chargedAmounts, LineAmounts.h), so the
+//                           line shows base + VAT = total. The flags
 //                           count as false when 0 or NULL. A NULL price or
 //                           units gives NULL, and so does a NULL rate where
 //                           the value needs it (all but an exempt line and
@@ -19,14 +24,20 @@
 //                           that holds no number counts as NULL
 // jet_sumlinebase(…), jet_sumlinevat(…)
 //                           aggregates over the same five arguments: an
-//                           invoice's base and VAT, the exact sum of its
-//                           lines' values rounded once to cents, halves away
-//                           from zero (the lines' amounts are added first and
-//                           split once, so a VAT-included sum that ends on a
-//                           half cent is not cut below it); no line gives NULL
+//                           invoice's base and VAT in cents. Its lines'
+//                           amounts are added per rate and kind; those
+//                           whose prices include VAT are charged per rate
+//                           (total the amounts rounded once, base the exact
+//                           base rounded once, VAT the difference); the
+//                           others' exact bases and VAT are added and each
+//                           rounded once, halves away from zero; no line
+//                           gives NULL
 // jet_exactdiff(a, b)       a − b exactly, as the nearest double (an amount to
 //                           pay: the total less the amount on account); NULL
 //                           when either is NULL or no number
+// jet_cents(x)              x rounded once to cents, halves away from zero
+//                           (an amount on account of 0,005 counts 0,01);
+//                           NULL when NULL or no number
 // A rate of -100 with VAT included: "División por cero".
 
 struct sqlite3;

@@ -1,6 +1,9 @@
 // No SQL multiplies or divides an amount: the saved queries and every SQL
 // text the program composes take line money from our money functions
-// (LineBase, LineVat, SumLineBase, …), which compute in exact decimals.
+// (LineBase, LineVat, SumLineBase, …), which compute in exact decimals. Nor
+// does any C++ outside the money routine (platform/LineAmounts,
+// ExactDecimal, Money): a price times units in doubles is a cent away
+// (1,5 × 0,35 is 0,52 where the line is worth 0,525, 0,53).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+
+#include <vector>
 
 namespace {
 
@@ -82,6 +87,176 @@ QStringList moneyArithmetic(const QString& text)
             found << text.mid(std::max<qsizetype>(0, i - 40), 80).simplified();
     }
     return found;
+}
+
+// --- C++ -------------------------------------------------------------------
+
+// The words that name money, prices, units or rates in an identifier.
+const QSet<QString> kMoneyWords = {
+    "precio", "precios", "precunid", "price", "prices", "unidades", "unidad", "units", "nunid", "nuni",
+    "importe", "importes", "amount", "amounts", "iva", "tipoiva", "rate", "rates", "acuenta", "neto",
+    "bruto", "total", "totales", "euros", "centimos", "cents",
+};
+
+// The source with its comments blanked and its literals emptied; lines keep
+// their places.
+QString codeOnly(const QString& source)
+{
+    static const QRegularExpression parts(
+        QStringLiteral(R"re(//[^\n]*|/\*.*?\*/|'(?:\\.|[^'\\])'|"(?:\\.|[^"\\])*")re"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QString code;
+    qsizetype at = 0;
+    for (auto it = parts.globalMatch(source); it.hasNext();) {
+        const auto match = it.next();
+        code += source.mid(at, match.capturedStart() - at);
+        const QString part = match.captured();
+        if (part.startsWith(u'"'))
+            code += QStringLiteral("\"\"");
+        else if (part.startsWith(u'\''))
+            code += QStringLiteral("''");
+        else
+            code += QString(part.count(u'\n'), u'\n');
+        at = match.capturedEnd();
+    }
+    return code + source.mid(at);
+}
+
+bool identifierChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// From the bracket at `at` to its partner, walking by `step`.
+qsizetype partner(const QString& t, qsizetype at, int step)
+{
+    const QChar open = t[at];
+    const QChar close = open == u'(' ? u')' : open == u')' ? u'(' : open == u'[' ? u']' : open == u']' ? u'[' :
+                        open == u'<' ? u'>' : u'<';
+    int depth = 0;
+    for (qsizetype i = at; i >= 0 && i < t.size(); i += step) {
+        if (t[i] == open)
+            ++depth;
+        else if (t[i] == close && --depth == 0)
+            return i;
+    }
+    return step > 0 ? t.size() - 1 : 0;
+}
+
+// The operand that ends at `end` (a call, a cast, a member, a name).
+QString operandBefore(const QString& t, qsizetype end)
+{
+    qsizetype i = end;
+    while (i >= 0) {
+        const QChar c = t[i];
+        if (c == u')' || c == u']' || (c == u'>' && i > 0 && t[i - 1] != u'-'))
+            i = partner(t, i, -1) - 1;
+        else if (identifierChar(c) || c == u'.')
+            --i;
+        else if (i > 0 && ((c == u':' && t[i - 1] == u':') || (c == u'>' && t[i - 1] == u'-')))
+            i -= 2;
+        else
+            break;
+    }
+    return t.mid(i + 1, end - i);
+}
+
+// The operand that starts at `begin`.
+QString operandAfter(const QString& t, qsizetype begin)
+{
+    qsizetype i = begin;
+    while (i < t.size()) {
+        const QChar c = t[i];
+        if (c == u'(' || c == u'[' || (c == u'<' && i > 0 && identifierChar(t[i - 1])))
+            i = partner(t, i, 1) + 1;
+        else if (identifierChar(c) || c == u'.' || (c == u'*' && i == begin))
+            ++i;
+        else if (t.mid(i, 2) == QLatin1String("::") || t.mid(i, 2) == QLatin1String("->"))
+            i += 2;
+        else
+            break;
+    }
+    return t.mid(begin, i - begin);
+}
+
+// The lower-case words of the text's identifiers: storedPrice gives stored
+// and price, PRECUNID_FACTPAGDET precunid and factpagdet.
+QSet<QString> identifierWords(const QString& text)
+{
+    static const QRegularExpression identifier(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    static const QRegularExpression word(QStringLiteral("[A-Z]?[a-z0-9]+|[A-Z]+(?![a-z])"));
+    QSet<QString> words;
+    for (auto it = identifier.globalMatch(text); it.hasNext();) {
+        for (const QString& piece : it.next().captured().split(u'_', Qt::SkipEmptyParts)) {
+            for (auto w = word.globalMatch(piece); w.hasNext();)
+                words.insert(w.next().captured().toLower());
+        }
+    }
+    return words;
+}
+
+// Each binary "*" or "/" (or "*=", "/=") of the C++ source with an operand
+// that names money: "line: left op right". Binary operators stand between
+// blanks as the sources are formatted; "T* p", "*p" and "a->b" are no
+// products.
+QStringList moneyProductsInCpp(const QString& source)
+{
+    static const QRegularExpression op(QStringLiteral(R"((?<=\S) ([*/])=? (?=\S))"));
+    const QString t = codeOnly(source);
+    QStringList found;
+    for (auto it = op.globalMatch(t); it.hasNext();) {
+        const auto match = it.next();
+        const QString left = operandBefore(t, match.capturedStart() - 1);
+        const QString right = operandAfter(t, match.capturedEnd());
+        if (identifierWords(left + u' ' + right).intersects(kMoneyWords))
+            found << QString::number(t.left(match.capturedStart()).count(u'\n') + 1) + QStringLiteral(": ") + left +
+                         u' ' + match.captured(1) + u' ' + right;
+    }
+    return found;
+}
+
+TEST(MoneyArithmeticStructure, TheScannerSeesCppProductsAndQuotientsOfMoney)
+{
+    struct Case {
+        const char* code;
+        int products;
+    };
+    const std::vector<Case> cases = {
+        {"txtIMPORTE_->setText(euros(platform::CDbl(Variant(units)) * platform::CDbl(Variant(price))));", 1},
+        {"const double iva = base * tipoIva / 100;", 2},
+        {"neto /= 2;", 1},
+        {"Alinea(static_cast<double>(neto) / 100.0);", 1},
+        {"x = fila.precioUnidad * fila.n;", 1},
+        {"auto* w = new QWidget; const char* precio = nullptr; x = *precio;", 0},
+        {"const int h = room.height() / count; // precio * unidades", 0},
+        {"sql = QStringLiteral(\"PRECIO * 2\") + \"/* importe / 2 */\";", 0},
+        {"width = fontMetrics().horizontalAdvance(QLatin1Char('0')) * 24;", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(moneyProductsInCpp(QString::fromUtf8(c.code)).size(), c.products) << c.code;
+    EXPECT_EQ(moneyProductsInCpp("a = 1;\n/* x\n y */ b = importe * 2;"), QStringList({"3: importe * 2"}));
+}
+
+TEST(MoneyArithmeticStructure, NoCppOutsideTheMoneyRoutineMultipliesOrDividesAnAmount)
+{
+    // The routine itself, and units that are no money (of time, of a
+    // picture's scale).
+    const QSet<QString> allowed = {
+        "platform/ExactDecimal.cpp", "platform/LineAmounts.cpp", "platform/Money.cpp",
+        "platform/DateFunctions.cpp", "platform/controls/PictureBox.cpp",
+    };
+    int scanned = 0;
+    const QDir source(QStringLiteral(TARVO_SOURCE_DIR));
+    for (const char* folder : {"app", "billing", "runs", "invoices", "shell", "users", "payers", "masterdata", "forms",
+                               "tarvolib", "appusers", "program", "regista", "platform"}) {
+        for (QDirIterator it(source.filePath(QLatin1String(folder)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                             QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString path = it.next();
+            if (allowed.contains(source.relativeFilePath(path)))
+                continue;
+            ++scanned;
+            EXPECT_EQ(moneyProductsInCpp(readAll(path)), QStringList()) << source.relativeFilePath(path).toStdString();
+        }
+    }
+    EXPECT_GT(scanned, 300);
 }
 
 TEST(MoneyArithmeticStructure, TheScannerSeesProductsAndQuotientsOfMoneyColumns)

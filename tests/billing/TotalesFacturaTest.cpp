@@ -226,17 +226,27 @@ TEST(TotalesFacturaSQL, SqlSumsEqualInMemoryTotals)
                 rs->MoveNext();
             }
             EXPECT_GE(rows, 1);
+            const auto cents = [](double v) { return std::round(v * 100.0 + (v < 0 ? -1e-9 : 1e-9)) / 100.0; };
+            // With VAT included (not exempt) the total is the prices rounded
+            // once and the VAT what remains of it after the rounded base.
+            const bool charged = f.included && !f.exempt;
             if (sql.startsWith(QStringLiteral("SELECT ") + perRow)) {
                 // Summed: base and VAT each rounded to cents, the total the two added.
-                const auto cents = [](double v) { return std::round(v * 100.0 + (v < 0 ? -1e-9 : 1e-9)) / 100.0; };
                 EXPECT_NEAR(sb, cents(base), 1e-9);
-                EXPECT_NEAR(sv, cents(vat), 1e-9);
-                EXPECT_NEAR(st, cents(base) + cents(vat), 1e-9);
+                EXPECT_NEAR(sv, charged ? cents(total) - cents(base) : cents(vat), 1e-9);
+                EXPECT_NEAR(st, charged ? cents(total) : cents(base) + cents(vat), 1e-9);
             } else {
                 const double currency = 0.00005 * static_cast<double>(lines.size());
                 EXPECT_NEAR(sb, base, currency);
-                EXPECT_NEAR(sv, vat, currency);
                 EXPECT_NEAR(st, total, currency);
+                // Each line's VAT is then its own rounded total less its rounded base.
+                double lineVats = 0;
+                for (const auto& [price, units] : lines) {
+                    double b = 0, v = 0, t = 0;
+                    ASSERT_TRUE(B::CalculaTotalesFactura(price * units, f.exempt, rate, f.included, b, v, t));
+                    lineVats += charged ? cents(t) - cents(b) : v;
+                }
+                EXPECT_NEAR(sv, charged ? lineVats : vat, currency);
             }
         }
     }

@@ -116,12 +116,25 @@ TEST(ImporteACobrar, TotalLessTheAmountOnAccount)
         {121.0, Variant::null(), "121,00 €"},
         {121.0, Variant(QStringLiteral("abc")), "121,00 €"},
         {121.0, Variant(QStringLiteral("21,00 €")), "100,00 €"},
-        {1234.5, Variant(0.005), "1.234,50 €"},
+        // An amount on account counts at its cents: 0,005 is 0,01.
+        {1234.5, Variant(0.005), "1.234,49 €"},
+        {11.5, Variant(QStringLiteral("0,005")), "11,49 €"},
+        {11.5, Variant(-0.005), "11,51 €"},
+        {11.5, Variant(0.004), "11,50 €"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.esperado);
         EXPECT_EQ(importeACobrar(c.total, importeACuenta(c.aCuenta)), QString::fromUtf8(c.esperado));
     }
+}
+
+TEST(ImporteACobrar, AnAmountOnAccountTakesTwoDecimalsAtMost)
+{
+    for (const char* admitido : {"0,01", "11,5", "-3", "1.234,50 €", "0,010", "", "abc"})
+        EXPECT_FALSE(masDeDosDecimales(Variant(QString::fromUtf8(admitido)))) << admitido;
+    for (const char* rechazado : {"0,005", "-0,001", "12,345", "0,0001"})
+        EXPECT_TRUE(masDeDosDecimales(Variant(QString::fromUtf8(rechazado)))) << rechazado;
+    EXPECT_TRUE(masDeDosDecimales(Variant(0.005)));
 }
 
 TEST(NumeroFacturaPagador, DocumentTextsByTheRunsDocumentTypeAndNumberingKind)

@@ -332,6 +332,28 @@ TEST_F(frmFACTURASPAGADORTest, AnAmountOnAccountThatIsNoNumberIsRefused)
     EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("21,5"));
 }
 
+// An amount on account is money: more than two decimals are refused by name
+// and nothing is saved.
+TEST_F(frmFACTURASPAGADORTest, AnAmountOnAccountTakesTwoDecimalsAtMost)
+{
+    frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+    ASSERT_NE(w, nullptr);
+    for (const char* typed : {"0,005", "-12,345"}) {
+        SCOPED_TRACE(typed);
+        harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QString::fromUtf8(typed));
+        harness.expect(QStringLiteral("El \"Imp. a Cuenta\" (") + QString::fromUtf8(typed) +
+                           QStringLiteral(") tiene más de dos decimales.\rUn importe se cobra en euros y céntimos: "
+                                          "escríbalo con dos decimales como mucho."),
+                       mb::Exclamation, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(focusedField(*w), QStringLiteral("txtACUENTAIMP_FACTPAG"));
+        EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("0"));
+    }
+    harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("0,010"));
+    save();
+    EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("0,01"));
+}
+
 // An invoice whose receipt has gone to the bank: a change of what was
 // charged is saved only on Yes (No the default); other fields save as ever.
 TEST_F(frmFACTURASPAGADORTest, ChangingWhatTheBankChargedAsksFirst)

@@ -60,7 +60,7 @@ const QString kTitle = QStringLiteral("Gestión de Facturación");
 struct Factura {
     int usuario = 0;
     std::vector<std::pair<QString, QString>> lineas; // price, units
-    std::int64_t aCuenta = 0;                        // cents
+    std::int64_t aCuenta = 0;                        // 10^-4 €, as stored ("0,005" is 50)
     bool debeUnCentimo = false;                      // on account: all but 0,01
 };
 
@@ -80,7 +80,7 @@ mm::Invoice modelo(const Contrato& c, const Factura& f)
     for (const auto& [precio, unidades] : f.lineas)
         m.lines.push_back(mm::line(precio, unidades));
     if (f.debeUnCentimo)
-        m.onAccount = m.figures().total - 1;
+        m.onAccount = (m.figures().total - 1) * 100;
     return m;
 }
 
@@ -198,7 +198,7 @@ protected:
             if (m.onAccount != 0)
                 harness.db().execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ACUENTAIMP_FACTPAG = ?1 WHERE "
                                                     "COD_CTO = ?2 AND COD_USU = ?3"),
-                                     {Variant(static_cast<double>(m.onAccount) / 100), Variant(c.codigo), Variant(usuario)});
+                                     {Variant(static_cast<double>(m.onAccount) / 10000), Variant(c.codigo), Variant(usuario)});
 
         auto* w = harness.open<runs::frmFACTURACION>("frmFACTURACION", [&](runs::frmFACTURACION& f) {
             f.setProperty("CodEmpresa", QStringLiteral("E01"));
@@ -316,8 +316,8 @@ protected:
     }
 
     // FAC_DET_: each line's base, VAT and total, exact where the model's
-    // figure ends within twelve places (VAT added), else to the cent; each
-    // invoice's lines add up, rounded once, to its figures.
+    // figure ends within twelve places, else to the cent; each invoice's
+    // lines add up, rounded once, to its figures.
     void ficheroDetalles(runs::frmFACTURACION& w, const Contrato& c, const std::map<int, mm::Invoice>& modelos,
                          const std::map<int, QString>& numeros)
     {
@@ -330,7 +330,7 @@ protected:
         for (const auto& [usuario, numero] : numeros)
             usuarioDe[numero] = usuario;
         std::map<QString, int> siguiente;
-        std::map<QString, std::array<mm::Int, 2>> sumas; // in 10^-18 €
+        std::map<QString, std::array<mm::Int, 3>> sumas; // in 10^-18 €
         const mm::Int escala = mm::Int(1'000'000'000'000'000'000);
         int lineas = 0;
         for (int row = 2; row <= sheet.maxRow(); ++row, ++lineas) {
@@ -348,9 +348,10 @@ protected:
             }
             const mm::Line& l = m.lines[i];
             const auto base = m.lineBase(l);
-            const auto vat = m.lineVat(l);
-            const std::pair<mm::Int, mm::Int> total = {base.first * vat.second + vat.first * base.second,
-                                                       base.second * vat.second};
+            // With VAT included a line's VAT is what it charges, in cents.
+            const auto vat = m.chargesItsPrices() ? std::pair<mm::Int, mm::Int>{m.lineFigures(l).vat, 100}
+                                                  : m.lineVat(l);
+            const auto total = m.lineTotal(l);
             int k = 0;
             for (const auto& [column, expected] :
                  std::vector<std::pair<const char*, std::pair<mm::Int, mm::Int>>>{{"E", base}, {"F", vat}, {"H", total}}) {
@@ -365,8 +366,7 @@ protected:
                     EXPECT_TEXT(cell->value, exact) << column << row << " is the line's exact figure";
                 else
                     EXPECT_EQ(mm::cents(read), mm::cents(expected)) << column << row << ": " << cell->value.toStdString();
-                if (k < 2)
-                    sumas[numero][static_cast<std::size_t>(k)] += mm::roundedQuotient(read.first * escala, read.second);
+                sumas[numero][static_cast<std::size_t>(k)] += mm::roundedQuotient(read.first * escala, read.second);
                 ++k;
             }
         }
@@ -377,7 +377,12 @@ protected:
             const mm::Figures f = m.figures();
             SCOPED_TRACE("FAC_DET_ invoice " + numero.toStdString());
             EXPECT_EQ(mm::roundedDiv(sumas[numero][0] * 100, escala), f.base);
-            EXPECT_EQ(mm::roundedDiv(sumas[numero][1] * 100, escala), f.vat);
+            // With VAT included the lines' totals add up to the invoice's; its
+            // VAT is that total less the base, not a sum of the lines' VAT.
+            if (m.chargesItsPrices())
+                EXPECT_EQ(mm::roundedDiv(sumas[numero][2] * 100, escala), f.total);
+            else
+                EXPECT_EQ(mm::roundedDiv(sumas[numero][1] * 100, escala), f.vat);
         }
         EXPECT_EQ(lineas, static_cast<int>(expectedLines));
     }
@@ -423,15 +428,10 @@ protected:
                 << "amount to collect";
             ASSERT_EQ(lineas->model()->rowCount(), static_cast<int>(m.lines.size()));
             for (int row = 0; row < lineas->model()->rowCount(); ++row) {
-                const mm::Line& l = m.lines[static_cast<std::size_t>(row)];
-                const std::int64_t base = mm::cents(m.lineBase(l));
-                const std::int64_t vat = mm::cents(m.lineVat(l));
-                const auto b = m.lineBase(l);
-                const auto v = m.lineVat(l);
-                const std::int64_t total = mm::cents({b.first * v.second + v.first * b.second, b.second * v.second});
+                const mm::Figures l = m.lineFigures(m.lines[static_cast<std::size_t>(row)]);
                 EXPECT_TEXT((QStringList{celda(*lineas, row, "Importe"), celda(*lineas, row, "IVA"),
                                        celda(*lineas, row, "TOTAL")}),
-                          (QStringList{euros(base), euros(vat), euros(total)}))
+                          (QStringList{euros(l.base), euros(l.vat), euros(l.total)}))
                     << "line " << row + 1;
             }
         }
@@ -447,12 +447,13 @@ protected:
         std::map<QString, int> porNumero;
         for (const auto& [usuario, numero] : numeros)
             porNumero[numero] = usuario;
-        QStringList bases, ivas, totales, aPagar;
+        QStringList bases, ivas, totales, aCuenta, aPagar;
         for (const auto& [numero, usuario] : porNumero) {
             const mm::Figures f = modelos.at(usuario).figures();
             bases << euros(f.base);
             ivas << euros(f.vat);
             totales << euros(f.total);
+            aCuenta << euros(f.onAccount);
             aPagar << euros(f.toPay);
         }
         pruebas::InformesPrueba informes;
@@ -479,6 +480,7 @@ protected:
             EXPECT_TEXT(facturas.textos(QStringLiteral("Función1")), bases) << "printed base";
             EXPECT_TEXT(facturas.textos(QStringLiteral("Función2")), ivas) << "printed VAT";
             EXPECT_TEXT(facturas.textos(QStringLiteral("Función3")), totales) << "printed total";
+            EXPECT_TEXT(facturas.textos(QStringLiteral("Texto3")), aCuenta) << "printed amount on account";
             EXPECT_TEXT(facturas.textos(QStringLiteral("Texto5")), aPagar) << "printed amount to pay";
         }
         EXPECT_TEXT(informes.mostrados().back().informe,
@@ -552,11 +554,16 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         const QList<QByteArray> records = file.readAll().split('\n');
-        std::map<int, std::int64_t> charged;
+        std::map<int, std::int64_t> charged, gross, onAccount;
+        const auto cents = [](const QByteArray& field) { return mm::scaled(QString::fromLatin1(field), 2); };
         std::int64_t fileTotal = -1, generalTotal = -1;
         for (const QByteArray& r : records) {
             if (r.startsWith("5680"))
                 charged[r.mid(16, 8).toInt()] += r.mid(88, 10).toLongLong();
+            else if (r.startsWith("5681") && !agrupada)
+                gross[r.mid(16, 8).toInt()] = cents(r.mid(108, 40));
+            else if (r.startsWith("5682") && !agrupada)
+                onAccount[r.mid(16, 8).toInt()] = cents(r.mid(68, 40));
             else if (r.startsWith("5880"))
                 fileTotal = r.mid(88, 10).toLongLong();
             else if (r.startsWith("5980"))
@@ -572,6 +579,16 @@ protected:
             }
         }
         EXPECT_EQ(charged, owed) << "the receipts: user -> cents";
+        // Each receipt of the run's file: its invoice's total, less what was
+        // paid on account (a record of its own when there is any), is what
+        // it charges.
+        for (const auto& [usuario, cargado] : agrupada ? std::map<int, std::int64_t>{} : charged) {
+            SCOPED_TRACE("the receipt of user " + std::to_string(usuario));
+            const mm::Figures f = modelos.at(usuario).figures();
+            EXPECT_EQ(gross[usuario], f.total) << "the gross amount";
+            EXPECT_EQ(onAccount.count(usuario) ? onAccount[usuario] : 0, -f.onAccount) << "the amount on account";
+            EXPECT_EQ(gross[usuario] + onAccount[usuario], cargado) << "gross and on account add up to the charge";
+        }
         EXPECT_EQ(fileTotal, sum) << "the ordering party's total";
         EXPECT_EQ(generalTotal, sum) << "the file's total";
         EXPECT_EQ(summaryCents, sum) << "the closing summary";
@@ -619,6 +636,14 @@ TEST(MoneyModel, WorksInWholeNumbersAndRoundsHalfAwayFromZero)
          {{"0,17", "1"}, {"0,17", "1"}, {"0,17", "1"}, {"0,17", "1"}, {"0,17", "1"}, {"0,17", "1"}, {"0,17", "1"},
           {"0,17", "1"}, {"0,17", "1"}, {"0,17", "1"}},
          {140, 30, 170, 0, 170}},
+        // With VAT included the total is the prices, rounded once.
+        {"13,13 with 4 % in: 12,625 + 0,505", 4, false, true, {{"13,13", "1"}}, {1263, 50, 1313, 0, 1313}},
+        {"0,13 with 4 % in", 4, false, true, {{"0,13", "1"}}, {13, 0, 13, 0, 13}},
+        {"0,39 with 4 % in", 4, false, true, {{"0,39", "1"}}, {38, 1, 39, 0, 39}},
+        {"1 x 1,005 with 21 % in", 21, false, true, {{"1,005", "1"}}, {83, 18, 101, 0, 101}},
+        {"101 x 0,605 with 10 % in", 10, false, true, {{"0,605", "101"}}, {5555, 556, 6111, 0, 6111}},
+        {"two 13,13 with 4 % in, rounded once", 4, false, true, {{"13,13", "1"}, {"13,13", "1"}},
+         {2525, 101, 2626, 0, 2626}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -627,9 +652,17 @@ TEST(MoneyModel, WorksInWholeNumbersAndRoundsHalfAwayFromZero)
             m.lines.push_back(mm::line(QString::fromUtf8(price), QString::fromUtf8(units)));
         EXPECT_EQ(m.figures(), c.expected);
     }
-    mm::Invoice owing{.rate = 21, .onAccount = 1149, .lines = {}};
-    owing.lines.push_back(mm::line(QStringLiteral("9,50"), QStringLiteral("1")));
-    EXPECT_EQ(owing.figures().toPay, 1);
+    // What is paid on account counts at its cents.
+    for (const auto& [paid, toPay] : std::vector<std::pair<const char*, std::int64_t>>{
+             {"11,49", 1}, {"0,005", 1149}, {"-0,005", 1151}, {"0,004", 1150}, {"0,015", 1148}}) {
+        mm::Invoice owing{.rate = 21, .onAccount = mm::onAccount(QString::fromUtf8(paid)), .lines = {}};
+        owing.lines.push_back(mm::line(QStringLiteral("9,50"), QStringLiteral("1")));
+        EXPECT_EQ(owing.figures().toPay, toPay) << paid;
+        EXPECT_EQ(owing.figures().onAccount, 1150 - toPay) << paid;
+    }
+    mm::Invoice linea{.rate = 4, .vatIncluded = true, .lines = {}};
+    EXPECT_EQ(linea.lineFigures(mm::line(QStringLiteral("13,13"), QStringLiteral("1"))),
+              (mm::Figures{1263, 50, 1313, 0, 0}));
 
     EXPECT_EQ(mm::euros(123456789), QStringLiteral("1.234.567,89"));
     EXPECT_EQ(mm::euros(-1), QStringLiteral("-0,01"));
@@ -660,14 +693,19 @@ TEST_F(ImportesModeloTest, NamedCasesReadBackFromEveryOutput)
           {5, {{"117,35", "1"}}},
           {6, {{"117,35", "1"}}},
           {7, {{"0,605", "101"}}},
-          {8, {{"9,50", "1"}}, 0, true}}},
+          {8, {{"9,50", "1"}}, 0, true},
+          {9, {{"9,50", "1"}}, 50},    // 0,005 on account counts 0,01
+          {10, {{"9,50", "1"}}, -150}}}, // -0,015 counts -0,02
         {QStringLiteral("C0010"), 10, false, false, {{1, {{"0,35", "1"}}}, {2, {{"0,15", "31"}}}}},
         {QStringLiteral("C0000"), 21, true, false, {{1, {{"0,35", "1,5"}}}}},
         {QStringLiteral("C0121"), 21, false, true,
          {{1, {{"0,17", "10"}}},
           {2, {{"1,70", "1"}}},
           {3, {{"0,17", "1"}, {"0,17", "1"}, {"0,17", "1"}, {"0,17", "1"}, {"0,17", "1"}, {"0,17", "1"}, {"0,17", "1"},
-               {"0,17", "1"}, {"0,17", "1"}, {"0,17", "1"}}}}},
+               {"0,17", "1"}, {"0,17", "1"}, {"0,17", "1"}}},
+          {4, {{"1,005", "1"}}}}},
+        {QStringLiteral("C0104"), 4, false, true, {{1, {{"13,13", "1"}}}, {2, {{"0,13", "1"}}}, {3, {{"0,39", "1"}}}}},
+        {QStringLiteral("C0110"), 10, false, true, {{1, {{"0,605", "101"}}}}},
     };
     // Three invoices of 117,35 at 21 % add up to 425,97, not 425,98.
     mm::Figures three;
@@ -677,35 +715,51 @@ TEST_F(ImportesModeloTest, NamedCasesReadBackFromEveryOutput)
     for (const Contrato& c : contratos)
         compruebaContrato(c);
 
-    // 3 × 1,115 on a client invoice of the 21 % run: 3,345 is 3,35, not the
-    // 3,34 a double gives.
-    mm::Invoice cliente{.rate = 21, .lines = {}};
-    cliente.lines.push_back(mm::line(QStringLiteral("1,115"), QStringLiteral("3")));
-    const mm::Figures f = cliente.figures();
-    ASSERT_EQ(f.base, 335);
-    harness.db().addClientInvoice({.contract = QStringLiteral("C0021"), .number = QStringLiteral("00001")});
-    harness.db().addClientInvoiceLine({.contract = QStringLiteral("C0021"), .number = QStringLiteral("00001"),
-                                       .unitPrice = 1.115, .units = 3});
-    pruebas::InformesPrueba informes;
-    QString tipo = billing::kTipoFacturaCliente;
-    QString empresa = QStringLiteral("E01");
-    QString contrato = QStringLiteral("C0021");
-    QString criterio = QStringLiteral("COD_EMPRESA='E01' AND COD_CTO='C0021'");
-    QString orden;
-    billing::ImprimirFacturas(tipo, empresa, contrato, criterio, orden);
-    ASSERT_EQ(informes.mostrados().size(), 1u);
-    const pruebas::Mostrado& impresa = informes.mostrados().back();
-    EXPECT_TEXT(impresa.informe, QStringLiteral("DRFacturasCliente"));
-    EXPECT_TEXT((QStringList{impresa.textos(QStringLiteral("Función1")).join(u'|'),
-                           impresa.textos(QStringLiteral("Función2")).join(u'|'),
-                           impresa.textos(QStringLiteral("Función3")).join(u'|')}),
-              (QStringList{euros(f.base), euros(f.vat), euros(f.total)}))
-        << "the printed client invoice";
+    // Client invoices of two of those runs: 3 × 1,115 at 21 % is 3,35, not
+    // the 3,34 a double gives; 13,13 at 4 % included is 12,63 + 0,50.
+    struct Cliente {
+        const char* contrato;
+        int tipo;
+        bool incluido;
+        double precio, unidades;
+        const char* precioTexto;
+        const char* unidadesTexto;
+        const char* cifras; // base | VAT | total
+    };
+    for (const Cliente& c : {Cliente{"C0021", 21, false, 1.115, 3, "1,115", "3", "3,35|0,70|4,05"},
+                             Cliente{"C0104", 4, true, 13.13, 1, "13,13", "1", "12,63|0,50|13,13"}}) {
+        const QString contrato = QString::fromLatin1(c.contrato);
+        SCOPED_TRACE("client invoice of " + contrato.toStdString());
+        mm::Invoice cliente{.rate = c.tipo, .vatIncluded = c.incluido, .lines = {}};
+        cliente.lines.push_back(mm::line(QString::fromUtf8(c.precioTexto), QString::fromUtf8(c.unidadesTexto)));
+        const mm::Figures f = cliente.figures();
+        ASSERT_EQ(legible(QStringList{mm::euros(f.base), mm::euros(f.vat), mm::euros(f.total)}.join(u'|')),
+                  std::string(c.cifras));
+        harness.db().addClientInvoice({.contract = contrato, .number = QStringLiteral("00001")});
+        harness.db().addClientInvoiceLine({.contract = contrato, .number = QStringLiteral("00001"),
+                                           .unitPrice = c.precio, .units = c.unidades});
+        pruebas::InformesPrueba informes;
+        QString tipo = billing::kTipoFacturaCliente;
+        QString empresa = QStringLiteral("E01");
+        QString cto = contrato;
+        QString criterio = QStringLiteral("COD_EMPRESA='E01' AND COD_CTO='%1'").arg(contrato);
+        QString orden;
+        billing::ImprimirFacturas(tipo, empresa, cto, criterio, orden);
+        ASSERT_EQ(informes.mostrados().size(), 1u);
+        const pruebas::Mostrado& impresa = informes.mostrados().back();
+        EXPECT_TEXT(impresa.informe, QStringLiteral("DRFacturasCliente"));
+        EXPECT_TEXT((QStringList{impresa.textos(QStringLiteral("Función1")).join(u'|'),
+                                 impresa.textos(QStringLiteral("Función2")).join(u'|'),
+                                 impresa.textos(QStringLiteral("Función3")).join(u'|')}),
+                    (QStringList{euros(f.base), euros(f.vat), euros(f.total)}))
+            << "the printed client invoice";
+    }
 }
 
 // 400 invoices over the four rates, VAT added and included, from a fixed
 // seed: prices of two to four decimals from 0,01 to 999,99, the usual
-// units, credit lines, amounts on account and invoices of 40 lines.
+// units, credit lines, amounts on account (some of three decimals) and
+// invoices of 40 lines.
 TEST_F(ImportesModeloTest, AGeneratedRunOf400InvoicesReadBackFromEveryOutput)
 {
     std::mt19937 random(20120205);
@@ -738,8 +792,14 @@ TEST_F(ImportesModeloTest, AGeneratedRunOf400InvoicesReadBackFromEveryOutput)
                 f.lineas.emplace_back(p, units[pick(static_cast<int>(units.size()))]);
             }
             const std::int64_t total = modelo(c, f).figures().total;
+            // Amounts on account in cents, and some of three decimals
+            // (stored as typed before they were refused), 0,005 among them.
             if (i % 7 == 3 && total > 0)
-                f.aCuenta = 1 + static_cast<std::int64_t>(random() % static_cast<unsigned>(total));
+                f.aCuenta = 100 * (1 + static_cast<std::int64_t>(random() % static_cast<unsigned>(total)));
+            if (i % 7 == 5 && total > 0)
+                f.aCuenta = 10 * (1 + static_cast<std::int64_t>(random() % static_cast<unsigned>(10 * total)));
+            if (i == 19)
+                f.aCuenta = 50;
             if (i == 11)
                 f.debeUnCentimo = true;
             c.facturas.push_back(std::move(f));

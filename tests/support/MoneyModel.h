@@ -2,15 +2,21 @@
 // An invoice's amounts worked out apart from the program, in whole numbers:
 // prices in 10⁻⁴ €, units in 10⁻² and whole VAT rates, so a line's amount is
 // a whole number of 10⁻⁶ € and its added VAT of 10⁻⁸ €. With VAT included,
-// a line's base is A·100/(100+R) and its VAT A·R/(100+R), kept as
-// fractions. An invoice's base and VAT are its lines' exact sums each
-// rounded once, half away from zero, to cents; its total is the two added;
-// what it owes is the total less the amount on account. A run's or a list's
-// figures are its invoices' rounded figures added.
+// a line's base is A·100/(100+R), kept as a fraction.
+//
+// An invoice's figures, in cents, rounded half away from zero:
+// - VAT added (or exempt): base and VAT the lines' exact sums, each rounded
+//   once; the total the two added;
+// - VAT included: the total the lines' amounts added and rounded once, the
+//   base the exact base rounded once, the VAT the total less the base (the
+//   client pays the prices: 13,13 at 4 % is 12,63 + 0,50).
+// The amount on account (stored in 10⁻⁴ €, "0,005") counts at its cents;
+// what the invoice owes is the total less that. A run's or a list's figures
+// are its invoices' rounded figures added.
 //
 //   moneymodel::Invoice f{.rate = 21};
 //   f.lines.push_back(moneymodel::line("9,50", "1"));
-//   moneymodel::Figures x = f.figures();   // 950, 200, 1150, 1150 cents
+//   moneymodel::Figures x = f.figures();   // 950, 200, 1150, 0, 1150 cents
 //   moneymodel::euros(x.total)             // "11,50"
 
 #include <QRegularExpression>
@@ -93,10 +99,11 @@ struct Invoice {
     int rate = 21; // whole percent
     bool exempt = false;
     bool vatIncluded = false;
-    std::int64_t onAccount = 0; // cents
+    std::int64_t onAccount = 0; // 10^-4 €, as stored
     std::vector<Line> lines;
 
     int effectiveRate() const { return exempt ? 0 : rate; }
+    bool chargesItsPrices() const { return vatIncluded && !exempt; }
 
     // A line's exact base and VAT as fractions of euros: {numerator, denominator}.
     std::pair<Int, Int> lineBase(const Line& l) const
@@ -113,14 +120,23 @@ struct Invoice {
             return {l.amount() * r, Int(100 + r) * 1'000'000};
         return {l.amount() * r, 100'000'000};
     }
+    // base + VAT: the amount itself when VAT is included.
+    std::pair<Int, Int> lineTotal(const Line& l) const
+    {
+        const auto b = lineBase(l);
+        const auto v = lineVat(l);
+        return {b.first * v.second + v.first * b.second, b.second * v.second};
+    }
 
-    Figures figures() const
+    // The figures of lines of this invoice's kind, in cents.
+    Figures figuresOf(const std::vector<Line>& of) const
     {
         // One rate per invoice: its lines' fractions share a denominator.
-        Int base = 0, vat = 0, baseDen = 1, vatDen = 1;
-        for (const Line& l : lines) {
+        Int amount = 0, base = 0, vat = 0, baseDen = 1, vatDen = 1;
+        for (const Line& l : of) {
             const auto b = lineBase(l);
             const auto v = lineVat(l);
+            amount += l.amount();
             base += b.first;
             vat += v.first;
             baseDen = b.second;
@@ -128,13 +144,39 @@ struct Invoice {
         }
         Figures f;
         f.base = roundedDiv(base * 100, baseDen);
-        f.vat = roundedDiv(vat * 100, vatDen);
-        f.total = f.base + f.vat;
-        f.onAccount = onAccount;
-        f.toPay = f.total - onAccount;
+        if (chargesItsPrices()) {
+            f.total = roundedDiv(amount * 100, 1'000'000);
+            f.vat = f.total - f.base;
+        } else {
+            f.vat = roundedDiv(vat * 100, vatDen);
+            f.total = f.base + f.vat;
+        }
+        return f;
+    }
+
+    Figures figures() const
+    {
+        Figures f = figuresOf(lines);
+        f.onAccount = roundedDiv(onAccount, 100);
+        f.toPay = f.total - f.onAccount;
+        return f;
+    }
+
+    // One line as a line window shows it, in cents: base, VAT and total each
+    // rounded, but with VAT included the VAT is the rounded total less the
+    // rounded base.
+    Figures lineFigures(const Line& l) const
+    {
+        Figures f;
+        f.base = roundedDiv(lineBase(l).first * 100, lineBase(l).second);
+        f.total = roundedDiv(lineTotal(l).first * 100, lineTotal(l).second);
+        f.vat = chargesItsPrices() ? f.total - f.base : roundedDiv(lineVat(l).first * 100, lineVat(l).second);
         return f;
     }
 };
+
+// "0,005" as an amount on account is stored, in 10^-4 €.
+inline std::int64_t onAccount(const QString& text) { return scaled(text, 4); }
 
 // A fraction of euros rounded to cents.
 inline std::int64_t cents(std::pair<Int, Int> value) { return roundedDiv(value.first * 100, value.second); }

@@ -132,6 +132,9 @@ TEST_F(PaginasUsuarioTest, TheConceptsAtTheirPriceAndTheTotals)
     harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("10"));
     EXPECT_EQ(conceptos(*w).txtTotalCobrar()->Text(), "40,00 €");
     EXPECT_EQ(conceptos(*w).txtIMPTOT()->Text(), "50,00 €");
+    // An amount on account counts at its cents: 0,005 is 0,01.
+    harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("0,005"));
+    EXPECT_EQ(conceptos(*w).txtTotalCobrar()->Text(), "49,99 €");
     harness.expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
     w->NavegadorReg1()->RecordUndo();
 

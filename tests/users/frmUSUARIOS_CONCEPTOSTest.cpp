@@ -113,6 +113,33 @@ TEST_F(frmUSUARIOS_CONCEPTOSTest, ShowsTheUsersLinesAtTheirPriceAndTheirTotal)
     harness.picture(QStringLiteral("frmUSUARIOS_CONCEPTOS.png"));
 }
 
+// A line's amount box reads units × price exactly, as its grid row and the
+// window's total: 1,5 × 0,35 is 0,525, 0,53 (not the 0,52 of two doubles).
+TEST_F(frmUSUARIOS_CONCEPTOSTest, TheAmountBoxMultipliesExactlyAsTheRowAndTheTotal)
+{
+    harness.db().addUserConcept({.conceptCode = QStringLiteral("MER"), .units = 1.5,
+                                 .start = QStringLiteral("2012-01-01"), .ownPrice = 0.35});
+    frmUSUARIOS_CONCEPTOS* w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->txtIMPORTE()->Text(), "0,53 €");
+    EXPECT_EQ(w->txtIMPTOT()->Text(), "0,53 €");
+    platform::controls::DataGrid& grid = *w->grdDataGridCONCEPTOS();
+    QStringList row;
+    for (int i = 0; i < grid.Columns().Count(); ++i)
+        row << grid.model()->data(grid.model()->index(0, i)).toString();
+    EXPECT_TRUE(row.contains(QStringLiteral("0,53 €"))) << row.join(QStringLiteral(" | ")).toStdString();
+
+    // Typed by the user: 3,5 × 0,15 and 1,5 × 0,35 are 0,525 too.
+    harness.type(QStringLiteral("txtNUNID_CONCEPTO"), QStringLiteral("3,5"));
+    harness.type(QStringLiteral("txtPRECUNID_USUARIO"), QStringLiteral("0,15"));
+    EXPECT_EQ(w->txtIMPORTE()->Text(), "0,53 €");
+    harness.type(QStringLiteral("txtNUNID_CONCEPTO"), QStringLiteral("1,5"));
+    harness.type(QStringLiteral("txtPRECUNID_USUARIO"), QStringLiteral("0,35"));
+    EXPECT_EQ(w->txtIMPORTE()->Text(), "0,53 €");
+    harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+    w->NavegadorReg1()->RecordUndo();
+}
+
 TEST_F(frmUSUARIOS_CONCEPTOSTest, AUserWithoutLinesShowsZeroAndNothingToEdit)
 {
     frmUSUARIOS_CONCEPTOS* w = open();

@@ -496,7 +496,13 @@ TEST_F(JetSqlTest, MoneyFunctionsSplitLinesExactlyAndRoundEachInvoiceOnce)
          "('101 x 0,605', 0.605, 101, 21, 0, 0), "
          // 0,0025 / 1,1 and 0,003 / 1,1 never end; their exact sum is 0,005.
          "('2 lines at 10 % included, half a cent', 0.0025, 1, 10, 0, -1), "
-         "('2 lines at 10 % included, half a cent', 0.003, 1, 10, 0, -1)");
+         "('2 lines at 10 % included, half a cent', 0.003, 1, 10, 0, -1), "
+         // With VAT included the total is the prices: 12,625 + 0,505 is charged 12,63 + 0,50.
+         "('13,13 at 4 % included', 13.13, 1, 4, 0, -1), "
+         "('0,39 at 4 % included', 0.39, 1, 4, 0, -1), "
+         // Rounded per rate: 12,63 + 0,50 and 10,85 + 2,28.
+         "('two rates included', 13.13, 1, 4, 0, -1), "
+         "('two rates included', 13.13, 1, 21, 0, -1)");
     exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 10) "
          "INSERT INTO l SELECT '10 x 0,17 VAT included', 0.17, 1, 21, 0, -1 FROM k");
     const QStringList invoices = rows(
@@ -505,19 +511,29 @@ TEST_F(JetSqlTest, MoneyFunctionsSplitLinesExactlyAndRoundEachInvoiceOnce)
                             "t:0,15 x 31 at 10 %|r:4.65|r:0.47",
                             "t:0,25 x 38 at 21 %|r:9.5|r:2",
                             "t:0,35 at 10 %|r:0.35|r:0.04",
-                            "t:1 x 1,005 VAT included|r:0.83|r:0.17",
+                            "t:0,39 at 4 % included|r:0.38|r:0.01",
+                            "t:1 x 1,005 VAT included|r:0.83|r:0.18",
                             "t:1,5 x 0,35 exempt|r:0.53|r:0",
                             "t:10 x 0,17 VAT included|r:1.4|r:0.3",
                             "t:101 x 0,605|r:61.11|r:12.83",
+                            "t:13,13 at 4 % included|r:12.63|r:0.5",
                             "t:2 lines at 10 % included, half a cent|r:0.01|r:0",
                             "t:7 x 4,50 at 21 %|r:31.5|r:6.62",
                             "t:9,50 at 21 % added|r:9.5|r:2",
+                            "t:two rates included|r:23.48|r:2.78",
                         }));
     expectScalars({
         // A line's own values, unrounded.
         {"SELECT jet_linebase(4.5, 7, 21, 0, 0), jet_linevat(9.5, 1, 21, 0, 0), jet_linetotal(9.5, 1, 21, 0, 0)",
          "r:31.5|r:1.995|r:11.495"},
         {"SELECT jet_linebase(1.7, 1, 21, 0, 1) = 1.4049586776859504, jet_linetotal(1.7, 1, 21, 0, 1)", "i:1|r:1.7"},
+        // But a VAT-included line's VAT is what it charges: total less base, in cents.
+        {"SELECT jet_linebase(13.13, 1, 4, 0, 1), jet_linevat(13.13, 1, 4, 0, 1), jet_linetotal(13.13, 1, 4, 0, 1)",
+         "r:12.625|r:0.5|r:13.13"},
+        {"SELECT jet_linevat(1.005, 1, 21, 0, 1), jet_linevat(1.005, 1, 21, -1, 1)", "r:0.18|r:0"},
+        // An amount on account counts at its cents.
+        {"SELECT jet_cents(0.005), jet_cents(-0.005), jet_cents(0.004), jet_cents(NULL), jet_cents('x')",
+         "r:0.01|r:-0.01|r:0|NULL|NULL"},
         // An exempt line needs no rate; any other Null gives Null.
         {"SELECT jet_linevat(1, 1, NULL, 1, 0), jet_linebase(NULL, 1, 21, 0, 0), jet_linevat(1, 1, NULL, 0, 0)",
          "r:0|NULL|NULL"},
