@@ -1,6 +1,7 @@
 // A remittance that fails while its file is written: the step's message,
 // result 0, nothing under the final name but the file the user agreed to
-// replace, no update offered and no receipt state changed.
+// replace, no update offered and no receipt state changed; and one whose
+// file cannot take its name once the receipts are marked.
 
 #include "tests/support/GeneraRemesaPrueba.h"
 
@@ -44,16 +45,23 @@ QString replaceByName(const QString& name)
            QStringLiteral("¿Desea reemplazarlo?");
 }
 
-class RemesaFallosTest : public GeneraRemesaTest {};
+class RemesaFallosTest : public GeneraRemesaTest {
+protected:
+    // Receipts "PE" and "D1" of two payers.
+    void twoReceipts()
+    {
+        addPayer(QStringLiteral("11111111H"), QStringLiteral("ALONSO"), 10001);
+        addPayer(QStringLiteral("22222222J"), QStringLiteral("MUÑOZ"), 10002);
+        addInvoice({.number = QStringLiteral("00001"), .payer = QStringLiteral("11111111H"), .user = 10001});
+        addInvoice({.number = QStringLiteral("00002"), .receipt = QStringLiteral("D1"), .payer = QStringLiteral("22222222J"),
+                    .user = 10002});
+        numbers = {QStringLiteral("00001"), QStringLiteral("00002")};
+    }
+};
 
 TEST_F(RemesaFallosTest, EveryFailureEndsWithoutFileUpdateOrSuccess)
 {
-    addPayer(QStringLiteral("11111111H"), QStringLiteral("ALONSO"), 10001);
-    addPayer(QStringLiteral("22222222J"), QStringLiteral("MUÑOZ"), 10002);
-    addInvoice({.number = QStringLiteral("00001"), .payer = QStringLiteral("11111111H"), .user = 10001});
-    addInvoice({.number = QStringLiteral("00002"), .receipt = QStringLiteral("D1"), .payer = QStringLiteral("22222222J"),
-                .user = 10002});
-    numbers = {QStringLiteral("00001"), QStringLiteral("00002")};
+    twoReceipts();
     const QString diskFull = QStringLiteral("Nº 57");
     const QString ioError = platform::VbError(platform::vberr::DeviceIOError).description();
 
@@ -80,7 +88,6 @@ TEST_F(RemesaFallosTest, EveryFailureEndsWithoutFileUpdateOrSuccess)
          {QStringLiteral("Revise la Factura Nº 00002 (Nº usuario 0000): falta el dato \"NIF del pagador\" (NIF_PAG)."),
           kWriteFailed}},
         {"a failing close", 0, true, false, {}, {}, {kWriteFailed}},
-        {"a failing rename", 0, false, true, {}, {}, {kWriteFailed}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,6 +132,35 @@ TEST_F(RemesaFallosTest, EveryFailureEndsWithoutFileUpdateOrSuccess)
     prompts->expect(kWriteFailed, mb::Critical, kTitle, mb::OK);
     EXPECT_EQ(remit(), 0);
     EXPECT_TRUE(QDir(receipts.path()).isEmpty());
+}
+
+TEST_F(RemesaFallosTest, AFileThatCannotTakeItsNameLeavesTheReceiptsAsTheyWere)
+{
+    twoReceipts();
+    makeFile = [](const QString& path) { return std::make_unique<FicheroQueFalla>(path, 0, false, true); };
+    const QString noName =
+        QStringLiteral("No se ha podido dar su nombre al fichero de remesa en la carpeta \"") + receipts.path() + u'"' + u'.';
+
+    // Marked, then refused its name: the marks are undone.
+    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    prompts->expect(noFileBox(noName + QStringLiteral("\r\rLos recibos vuelven a su estado anterior y a tener la marca de "
+                                                      "\"Próx. Remesa\".")),
+                    mb::Critical, kTitle, mb::OK);
+    EXPECT_EQ(remit(), 0);
+    EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
+    EXPECT_TRUE(folderFiles().isEmpty());
+
+    // Kept unmarked, and refused its name.
+    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(rows({noName, QString(), QStringLiteral("No se ha generado ningún fichero de remesa.")}), mb::Critical,
+                    kTitle, mb::OK);
+    EXPECT_EQ(remit(), 0);
+    EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
+    EXPECT_TRUE(folderFiles().isEmpty());
+    EXPECT_TRUE(summaries.empty());
 }
 
 } // namespace
