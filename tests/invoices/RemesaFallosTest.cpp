@@ -5,6 +5,8 @@
 
 #include "tests/support/GeneraRemesaPrueba.h"
 
+#include "invoices/FacturasRemesa.h"
+
 #include "platform/VbError.h"
 
 #include <QFileInfo>
@@ -150,6 +152,8 @@ TEST_F(RemesaFallosTest, AFileThatCannotTakeItsNameLeavesTheReceiptsAsTheyWere)
                     mb::Critical, kTitle, mb::OK);
     EXPECT_EQ(remit(), 0);
     EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
+    // Both qualify again for the next remittance.
+    EXPECT_EQ(invoices::Recibos::NumFacturasReciboActivo(false, run()), 2);
     EXPECT_TRUE(folderFiles().isEmpty());
 
     // Kept unmarked, and refused its name.
