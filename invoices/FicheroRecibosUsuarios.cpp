@@ -255,8 +255,8 @@ std::uint8_t actualizaRecibos(const RecibosGrabados& grabados, FicheroRemesa& fi
         else
             critico(sinNombre + u'\r' + u'\r' + QStringLiteral("Los ") + QString::number(cambiadas.size()) +
                     QStringLiteral(" recibos de la remesa han quedado como emitidos sin fichero que los cobre: devuélvalos "
-                                   "a su estado anterior con \"Cambiar estado de recibos\" y marque de nuevo su \"Próx. "
-                                   "Remesa\"."));
+                                   "a su estado anterior con \"Recibos: Actualizar Estados\" y márquelos de nuevo con "
+                                   "\"Recibos: Próx. Rem. (Sí/No)\"."));
         return 0;
     }
     anuncia(fichero, resumen);

@@ -41,6 +41,23 @@ private:
     int escritos_ = 0;
 };
 
+// Refuses the name, and before that runs `antes` (which may break what
+// comes next).
+class FicheroSinNombre : public invoices::FicheroRemesa {
+public:
+    FicheroSinNombre(const QString& ruta, std::function<void()> antes) : FicheroRemesa(ruta), antes_(std::move(antes)) {}
+
+protected:
+    bool renombra(const QString&, const QString&) override
+    {
+        antes_();
+        return false;
+    }
+
+private:
+    std::function<void()> antes_;
+};
+
 QString replaceByName(const QString& name)
 {
     return QStringLiteral("¡El fichero \"") + name + QStringLiteral("\" ya existe.") + u'\r' + u'\r' +
@@ -165,6 +182,23 @@ TEST_F(RemesaFallosTest, AFileThatCannotTakeItsNameLeavesTheReceiptsAsTheyWere)
     EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
     EXPECT_TRUE(folderFiles().isEmpty());
     EXPECT_TRUE(summaries.empty());
+
+    // Nor can the marks be undone: the box says what to mend by hand.
+    makeFile = [this](const QString& path) {
+        return std::make_unique<FicheroSinNombre>(path, [this] { readOnlyDatabase(); });
+    };
+    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    prompts->expect(rows({noName, QString(),
+                          QStringLiteral("Los 2 recibos de la remesa han quedado como emitidos sin fichero que los cobre: "
+                                         "devuélvalos a su estado anterior con \"Recibos: Actualizar Estados\" y márquelos "
+                                         "de nuevo con \"Recibos: Próx. Rem. (Sí/No)\".")}),
+                    mb::Critical, kTitle, mb::OK);
+    EXPECT_EQ(remit(), 0);
+    readOnlyDatabase(false);
+    EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R1/0"}));
+    EXPECT_TRUE(folderFiles().isEmpty());
 }
 
 } // namespace
