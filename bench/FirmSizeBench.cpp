@@ -699,7 +699,7 @@ void measureRemittance(benchmark::State& state, bool earlierSent)
     for (auto _ : state) {
         state.PauseTiming();
         firm.prompts->clear();
-        for (int answer : {mb::No, mb::OK, mb::Yes, mb::OK, mb::OK}) // name kept; written; update; notice; rows updated
+        for (int answer : {mb::No, mb::Yes, mb::OK, mb::OK, mb::OK}) // name kept; update; notice; written; rows updated
             firm.prompts->answer(answer);
         state.ResumeTiming();
         if (invoices::Recibos::FicheroRecibosUsuarios(false, run, services) != 2)

@@ -220,9 +220,9 @@ void RemittanceRun(benchmark::State& state)
         QFile::remove(target);
         prompts->clear();
         prompts->answer(platform::mb::No);  // keep the proposed name
-        prompts->answer(platform::mb::OK);  // file written
         prompts->answer(platform::mb::Yes); // update the receipts
         prompts->answer(platform::mb::OK);  // the notice
+        prompts->answer(platform::mb::OK);  // file written
         prompts->answer(platform::mb::OK);  // rows updated
         const double before = residentMiB();
         resetPeak();

@@ -20,24 +20,39 @@ const QString kActualiza = QStringLiteral(
     "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = IIf(ESTRECIBO_FACTPAG='PE', 'EM', IIf(ESTRECIBO_FACTPAG='D1', 'R1', "
     "IIf(ESTRECIBO_FACTPAG='D2', 'R2', 'R3'))), PROXREM_FACTPAG = False WHERE ");
 
+const QString kDeshace = QStringLiteral(
+    "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = IIf(ESTRECIBO_FACTPAG='EM', 'PE', IIf(ESTRECIBO_FACTPAG='R1', 'D1', "
+    "IIf(ESTRECIBO_FACTPAG='R2', 'D2', 'D3'))), PROXREM_FACTPAG = True WHERE ");
+
+platform::db::Connection& conexion()
+{
+    platform::db::Connection& tarvo = app::DataEnv::TARVO();
+    if (tarvo.State() == platform::db::adStateClosed)
+        app::DataEnv::openTARVO();
+    return tarvo;
+}
+
 } // namespace
 
-std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escritas)
+std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escritas, std::vector<ClaveFactura>* cambiadas)
 {
     if (platform::MsgBox(QStringLiteral("A continuación se procederá a actualizar el \"Estado del Recibo\" y a borrar la marca "
                                         "de \"Prox. Remesa\" en todas las facturas incluidas en la remesa..."),
                          mb::OKCancel + mb::Information, app::appTitle()) == mb::Cancel)
         return -1;
     try {
-        platform::db::Connection& tarvo = app::DataEnv::TARVO();
-        if (tarvo.State() == platform::db::adStateClosed)
-            app::DataEnv::openTARVO();
+        platform::db::Connection& tarvo = conexion();
         platform::db::TransactionGuard transaccion(tarvo);
         platform::WaitCursor cursor;
         const QString condicion = QStringLiteral(" AND ") + condicionReciboActivo();
         std::int64_t actualizadas = 0;
-        for (const ClaveFactura& factura : escritas)
-            actualizadas += tarvo.executeAction(kActualiza + criterioFactura(factura) + condicion);
+        std::vector<ClaveFactura> cambiadasAqui;
+        for (const ClaveFactura& factura : escritas) {
+            if (tarvo.executeAction(kActualiza + criterioFactura(factura) + condicion) > 0) {
+                ++actualizadas;
+                cambiadasAqui.push_back(factura);
+            }
+        }
         cursor.restore();
         if (actualizadas == 0) {
             platform::MsgBox(QStringLiteral("Error actualizando las facturas de usuarios.") + u'\r' + u'\r' +
@@ -54,6 +69,8 @@ std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escri
                              mb::YesNo + mb::Information, app::appTitle()) == mb::No)
             return 0;
         transaccion.commit();
+        if (cambiadas)
+            *cambiadas = std::move(cambiadasAqui);
         return static_cast<std::int32_t>(actualizadas);
     } catch (const std::exception& error) {
         const platform::VbError vb = platform::asVbError(error);
@@ -61,6 +78,22 @@ std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escri
                              QStringLiteral("Los cambios realizados no serán guardados"),
                          mb::Critical, app::appTitle());
         return 0;
+    }
+}
+
+bool DeshaceEstadoRecibosRemesa(const std::vector<ClaveFactura>& cambiadas)
+{
+    try {
+        platform::db::Connection& tarvo = conexion();
+        platform::db::TransactionGuard transaccion(tarvo);
+        const QString condicion = QStringLiteral(" AND PROXREM_FACTPAG=0 AND (ESTRECIBO_FACTPAG='EM' OR "
+                                                 "ESTRECIBO_FACTPAG='R1' OR ESTRECIBO_FACTPAG='R2' OR ESTRECIBO_FACTPAG='R3')");
+        for (const ClaveFactura& factura : cambiadas)
+            tarvo.executeAction(kDeshace + criterioFactura(factura) + condicion);
+        transaccion.commit();
+        return true;
+    } catch (const std::exception&) {
+        return false;
     }
 }
 

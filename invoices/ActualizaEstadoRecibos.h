@@ -13,7 +13,14 @@ namespace invoices::Recibos {
 // Updates the written invoices that still qualify. Asks first (OK/Cancel);
 // when fewer still qualify than were written, asks whether to go on with
 // those. Gives the rows changed, 0 when nothing was changed (after its
-// box, or No to the question) and -1 when the user cancelled.
-std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escritas);
+// box, or No to the question) and -1 when the user cancelled. `cambiadas`,
+// when given, receives the keys of the invoices changed.
+std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escritas,
+                                          std::vector<ClaveFactura>* cambiadas = nullptr);
+
+// Gives the invoices an update changed back their receipt state ("EM" to
+// "PE", "R1" to "D1", ...) and their mark, in one transaction, without a
+// box; false when that failed and nothing was changed.
+bool DeshaceEstadoRecibosRemesa(const std::vector<ClaveFactura>& cambiadas);
 
 } // namespace invoices::Recibos

@@ -1,6 +1,7 @@
 #include "invoices/FicheroRecibosUsuarios.h"
 
 #include "invoices/ActualizaEstadoRecibos.h"
+#include "invoices/CuentasRemesa.h"
 #include "invoices/FechaCargo.h"
 #include "invoices/FicheroRemesa.h"
 #include "invoices/GrabaRecibosAgrupados.h"
@@ -19,6 +20,8 @@
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/Recordset.h"
+
+#include <QFileInfo>
 
 namespace invoices::Recibos {
 
@@ -130,8 +133,14 @@ bool escribeCabecera(FicheroRemesa& fichero, Carga carga, const QString& registr
     }
 }
 
-// The headers, the receipts and the totals, committed under the final name;
-// nothing under it (and 0 receipts) after the failing step's box.
+const QString kErrorGrabacion = QStringLiteral("Error al grabar los registros de los recibos.") + u'\r' + u'\r' +
+                                QStringLiteral("No ha sido posible completar con éxito la operación.") + u'\r' +
+                                QStringLiteral("Consulte al proveedor de la aplicación");
+
+// The receipts filled and checked (the company's account, each receipt's,
+// the total), then the headers, the receipts and the totals written and the
+// file closed, still under its temporary name; 0 receipts, with the file
+// discarded, after the failing step's box.
 RecibosGrabados escribeFichero(bool todas, const ClaveFacturacion& clave, const std::shared_ptr<platform::db::Recordset>& recibos,
                                const QString& fechaCargo, FicheroRemesa& fichero)
 {
@@ -139,7 +148,8 @@ RecibosGrabados escribeFichero(bool todas, const ClaveFacturacion& clave, const 
     const auto falla = [&](const QString& texto, int icono) {
         fichero.discard();
         cursor.restore();
-        platform::MsgBox(texto, icono, app::appTitle());
+        if (!texto.isEmpty())
+            platform::MsgBox(texto, icono, app::appTitle());
         return RecibosGrabados{};
     };
     try {
@@ -148,42 +158,112 @@ RecibosGrabados escribeFichero(bool todas, const ClaveFacturacion& clave, const 
     } catch (const std::exception&) {
         return falla(QStringLiteral("Error al cargar la cabecera del fichero (presentador)"), mb::OKOnly);
     }
+    const RecibosPreparados preparados = todas ? PreparaRecibosAgrupados(clave.COD_EMPRESA, clave.COD_CTO, false)
+                                               : PreparaRecibosFacturacion(recibos, false);
+    if (!preparados.completos)
+        return falla(kErrorGrabacion, mb::Critical);
+    bool admitidos = false;
+    {
+        const platform::WaitCursorSuspend aviso;
+        admitidos = CompruebaCuentas(clave.COD_EMPRESA, DatosEmpresaRemesa(), preparados) && CompruebaImporteTotal(preparados);
+    }
+    if (!admitidos)
+        return falla(QString(), 0);
+
     if (!escribeCabecera(fichero, [] { return CargaCabeceraPresentador(); }, RegistroPresentador()))
         return falla(QStringLiteral("Error al cargar la cabecera del fichero (presentador)"), mb::OKOnly);
     if (!escribeCabecera(fichero, [&] { return CargaCabeceraOrdenante(fechaCargo); }, RegistroOrdenante()))
         return falla(QStringLiteral("Error al cargar la cabecera del fichero (ordenante)"), mb::OKOnly);
 
-    RecibosGrabados grabados =
-        todas ? GrabaRecibosAgrupados(clave.COD_EMPRESA, clave.COD_CTO, clave.ANYO_FACT, clave.NUM_FACT, fichero, false)
-              : GrabaRecibosFacturacion(recibos, fichero, false);
-    if (grabados.recibos == 0 || !fichero.commit())
-        return falla(QStringLiteral("Error al grabar los registros de los recibos.") + u'\r' + u'\r' +
-                         QStringLiteral("No ha sido posible completar con éxito la operación.") + u'\r' +
-                         QStringLiteral("Consulte al proveedor de la aplicación"),
-                     mb::Critical);
+    RecibosGrabados grabados = EscribeRecibos(preparados, fichero);
+    if (grabados.recibos == 0 || !fichero.completa())
+        return falla(kErrorGrabacion, mb::Critical);
     return grabados;
 }
 
-// The update of driver step 14; 2 when the receipt states were changed.
-std::uint8_t actualizaRecibos(const RecibosGrabados& grabados)
+// Why a file written is not kept: its receipts could not be marked.
+QString textoSinFichero(const FicheroRemesa& fichero, const QString& motivo)
 {
+    const QString nombre = QFileInfo(fichero.rutaFinal()).fileName();
+    return motivo + u'\r' + u'\r' + QStringLiteral("No se ha generado el fichero de remesa \"") + nombre +
+           (G::COMPRIMIR_REMESA ? QStringLiteral("\" ni su fichero comprimido") : QStringLiteral("\"")) +
+           QStringLiteral(": sin marcar sus recibos como emitidos, la próxima remesa volvería a cobrarlos. Resuelva el "
+                          "problema y genere la remesa de nuevo.");
+}
+
+// The closing summary and the names of the files made.
+void anuncia(const FicheroRemesa& fichero, const std::function<void()>& resumen)
+{
+    resumen();
+    if (G::COMPRIMIR_REMESA)
+        platform::MsgBox(QStringLiteral("Ceados con éxito los ficheros: ") + u'\r' + u'\r' + QStringLiteral("     ") +
+                             fichero.rutaFinal() + u'\r' + QStringLiteral("     ") + fichero.rutaArchivo(),
+                         mb::Information, app::appTitle());
+    else
+        platform::MsgBox(QStringLiteral("Ceado con éxito el fichero: ") + u'\r' + u'\r' + fichero.rutaFinal(), mb::Information,
+                         app::appTitle());
+}
+
+QString textoSinNombre(const FicheroRemesa& fichero)
+{
+    return QStringLiteral("No se ha podido dar su nombre al fichero de remesa en la carpeta \"") +
+           QFileInfo(fichero.rutaFinal()).absolutePath() + QStringLiteral("\".");
+}
+
+// Gives the file (and its archive) their final names and says so; false
+// after a box when they could not be given.
+bool publica(FicheroRemesa& fichero, const std::function<void()>& resumen)
+{
+    if (!fichero.commit()) {
+        critico(textoSinNombre(fichero) + u'\r' + u'\r' + QStringLiteral("No se ha generado ningún fichero de remesa."));
+        return false;
+    }
+    anuncia(fichero, resumen);
+    return true;
+}
+
+// The update of the receipt states, asked while the file still has its
+// temporary name: the file takes its final name once the receipts are
+// marked, or when the user chooses to keep them as they are; when marking
+// fails the file is discarded. 2 when the receipts were marked, 1 when the
+// file was kept without marking them, 0 when no file was made.
+std::uint8_t actualizaRecibos(const RecibosGrabados& grabados, FicheroRemesa& fichero, const std::function<void()>& resumen)
+{
+    const QString sinNombre = textoSinNombre(fichero);
     if (platform::MsgBox(QStringLiteral("¿Desea actualizar el \"Estado del Recibo\" y borrar la marca de \"Próx. Remesa\" de las "
                                         "facturas incluidas en la remesa?"),
                          mb::YesNo + mb::Question, app::appTitle()) == mb::No)
-        return 1;
-    const std::int32_t actualizadas = ActualizaEstadoRecibosRemesa(grabados.facturas);
-    if (actualizadas > 0) {
-        platform::MsgBox(QStringLiteral("Actualización \"Facturas de Pagadores\" realizada con éxito.") + u'\r' + u'\r' +
-                             QStringLiteral("Nº de registos actualizados: ") + QString::number(actualizadas),
-                         mb::Information, app::appTitle());
-        return 2;
-    }
-    if (actualizadas == -1)
+        return publica(fichero, resumen) ? 1 : 0;
+    std::vector<ClaveFactura> cambiadas;
+    const std::int32_t actualizadas = ActualizaEstadoRecibosRemesa(grabados.facturas, &cambiadas);
+    if (actualizadas == -1) {
         critico(QStringLiteral("Proceso de actualización cancelado por el usuario."));
-    else
-        critico(QStringLiteral("Error al actualizar las \"Facturas de Pagadores\".") + u'\r' + u'\r' +
-                QStringLiteral("No se ha efectuado ningún cambio en la Base de Datos."));
-    return 1;
+        return publica(fichero, resumen) ? 1 : 0;
+    }
+    if (actualizadas <= 0) {
+        fichero.discard();
+        critico(textoSinFichero(fichero, QStringLiteral("Error al actualizar las \"Facturas de Pagadores\".") + u'\r' + u'\r' +
+                                             QStringLiteral("No se ha efectuado ningún cambio en la Base de Datos.")));
+        return 0;
+    }
+    if (!fichero.commit()) {
+        // The receipts go back to what they were: no file charges them.
+        if (DeshaceEstadoRecibosRemesa(cambiadas))
+            critico(textoSinFichero(fichero, sinNombre + u'\r' + u'\r' +
+                                                 QStringLiteral("Los recibos vuelven a su estado anterior y a tener la marca "
+                                                                "de \"Próx. Remesa\".")));
+        else
+            critico(sinNombre + u'\r' + u'\r' + QStringLiteral("Los ") + QString::number(cambiadas.size()) +
+                    QStringLiteral(" recibos de la remesa han quedado como emitidos sin fichero que los cobre: devuélvalos "
+                                   "a su estado anterior con \"Recibos: Actualizar Estados\" y márquelos de nuevo con "
+                                   "\"Recibos: Próx. Rem. (Sí/No)\"."));
+        return 0;
+    }
+    anuncia(fichero, resumen);
+    platform::MsgBox(QStringLiteral("Actualización \"Facturas de Pagadores\" realizada con éxito.") + u'\r' + u'\r' +
+                         QStringLiteral("Nº de registos actualizados: ") + QString::number(actualizadas),
+                     mb::Information, app::appTitle());
+    return 2;
 }
 
 } // namespace
@@ -222,38 +302,28 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
         const RecibosGrabados grabados = escribeFichero(todas, clave, recibos, fechaCargo, *fichero);
         if (grabados.recibos == 0)
             return;
-        if (servicios.muestraResumen)
-            servicios.muestraResumen(grabados.contadores.recibos, grabados.contadores.sumaCentimos);
-        else
-            MuestraResumenRemesa(grabados.contadores.recibos, grabados.contadores.sumaCentimos);
-
-        if (G::COMPRIMIR_REMESA) {
-            if (!GeneraZipRemesa(ruta))
-                return;
-        } else {
-            platform::MsgBox(QStringLiteral("Ceado con éxito el fichero: ") + u'\r' + u'\r' + ruta, mb::Information,
-                             app::appTitle());
-        }
-        resultado = 1;
-        resultado = actualizaRecibos(grabados);
+        if (G::COMPRIMIR_REMESA && !GeneraZipRemesa(*fichero))
+            return;
+        const auto resumen = [&] {
+            if (servicios.muestraResumen)
+                servicios.muestraResumen(grabados.contadores.recibos, grabados.contadores.sumaCentimos);
+            else
+                MuestraResumenRemesa(grabados.contadores.recibos, grabados.contadores.sumaCentimos);
+        };
+        resultado = actualizaRecibos(grabados, *fichero, resumen);
     });
 }
 
-bool GeneraZipRemesa(const QString& ruta)
+bool GeneraZipRemesa(FicheroRemesa& fichero)
 {
     return kErrorContext.guarded(false, "GeneraZipRemesa", app::appTitle(), [&](bool& hecho) {
-        tarvolib::ZIPnames nombres;
-        nombres.s[0] = ruta;
-        tarvolib::clsFZip zip;
-        zip.setAppOrigen(app::appTitle());
-        const QString archivo = zip.GenerarZip(ruta + QStringLiteral(".zip"), QString(), nombres);
-        if (archivo.isEmpty()) {
-            critico(QStringLiteral("Ha habido un problema al generar el fichero comprimido."));
+        QString motivo;
+        if (!fichero.empaqueta(&motivo)) {
+            fichero.discard();
+            critico(QStringLiteral("Ha habido un problema al generar el fichero comprimido.") + u'\r' + u'\r' + motivo +
+                    u'\r' + u'\r' + QStringLiteral("No se ha generado ningún fichero de remesa."));
             return;
         }
-        platform::MsgBox(QStringLiteral("Ceados con éxito los ficheros: ") + u'\r' + u'\r' + QStringLiteral("     ") + ruta + u'\r' +
-                             QStringLiteral("     ") + archivo,
-                         mb::Information, app::appTitle());
         hecho = true;
     });
 }

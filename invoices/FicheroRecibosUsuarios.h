@@ -1,8 +1,11 @@
 #pragma once
 // The remittance of one billing run: counts, file name, charge date, the
-// records written under a temporary name and committed only when complete,
-// the optional ZIP archive and, when the user agrees, the receipt-state
-// update of exactly the invoices written.
+// receipts checked (accounts, total) before any record is written, the
+// records written under a temporary name, the optional ZIP archive and, when
+// the user agrees, the receipt-state update of exactly the invoices written.
+// The file and its archive take their final names only once the receipts
+// are marked (or the user keeps them unmarked); when marking fails they are
+// discarded.
 
 #include "invoices/FacturasRemesa.h"
 
@@ -34,8 +37,8 @@ struct ServiciosRemesa {
 // one receipt per payer.
 std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, const ServiciosRemesa& servicios = {});
 
-// Packs the file into ruta + ".zip" beside it; true when the archive was
-// written (its box shows both names).
-bool GeneraZipRemesa(const QString& ruta);
+// Packs the complete file into its archive (still under a temporary name);
+// false, with the file discarded, after the box telling why not.
+bool GeneraZipRemesa(FicheroRemesa& fichero);
 
 } // namespace invoices::Recibos

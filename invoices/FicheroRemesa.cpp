@@ -5,6 +5,7 @@
 #include "platform/ControlCharacters.h"
 #include "platform/StringFunctions.h"
 #include "platform/VbError.h"
+#include "platform/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,27 @@ QString marcaTemporal()
     return marca;
 }
 
+// A new temporary file "<base>.XXXXXX.tmp", made as any new file is (0666
+// less the umask) and locked; null when none can be made.
+std::unique_ptr<QFile> creaTemporal(const QString& base)
+{
+    constexpr QFileDevice::Permissions kPermisos = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                   QFileDevice::ReadOther | QFileDevice::WriteOther;
+    for (int intento = 0; intento < 100; ++intento) {
+        auto temporal = std::make_unique<QFile>(base + u'.' + marcaTemporal() + kExtensionTemporal);
+        if (temporal->open(QIODevice::WriteOnly | QIODevice::NewOnly, kPermisos)) {
+            ::flock(temporal->handle(), LOCK_EX | LOCK_NB);
+            return temporal;
+        }
+        if (!temporal->exists())
+            break;
+    }
+    return nullptr;
+}
+
+const QString kExtensionArchivo = QStringLiteral(".zip");
+
 } // namespace
 
 FicheroRemesa::FicheroRemesa(QString rutaFinal) : rutaFinal_(std::move(rutaFinal)) {}
@@ -42,7 +64,11 @@ FicheroRemesa::~FicheroRemesa()
         discard();
 }
 
+QString FicheroRemesa::rutaArchivo() const { return rutaFinal_ + kExtensionArchivo; }
+
 QString FicheroRemesa::rutaTemporal() const { return fichero_ ? fichero_->fileName() : QString(); }
+
+QString FicheroRemesa::rutaTemporalArchivo() const { return archivo_ ? archivo_->fileName() : QString(); }
 
 bool FicheroRemesa::abierto() const { return fichero_ && fichero_->isOpen(); }
 
@@ -52,20 +78,7 @@ void FicheroRemesa::abre()
     confirmado_ = false;
     registros_ = 0;
     eliminaRestos();
-    // Made as any new file is (0666 less the umask), so the final file has
-    // the usual permissions; locked while it is written.
-    constexpr QFileDevice::Permissions kPermisos = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                                   QFileDevice::ReadOther | QFileDevice::WriteOther;
-    for (int intento = 0; intento < 100 && !fichero_; ++intento) {
-        auto temporal = std::make_unique<QFile>(rutaFinal_ + u'.' + marcaTemporal() + kExtensionTemporal);
-        if (temporal->open(QIODevice::WriteOnly | QIODevice::NewOnly, kPermisos)) {
-            ::flock(temporal->handle(), LOCK_EX | LOCK_NB);
-            fichero_ = std::move(temporal);
-        } else if (!temporal->exists()) {
-            break;
-        }
-    }
+    fichero_ = creaTemporal(rutaFinal_);
     if (!fichero_)
         throw platform::runtimeError(platform::vberr::PathFileAccessError, QFileInfo(rutaFinal_).fileName());
 }
@@ -74,10 +87,10 @@ void FicheroRemesa::eliminaRestos() const
 {
     const QFileInfo destino(rutaFinal_);
     const QString extension = destino.suffix();
-    const QString patron = (extension.isEmpty() ? destino.fileName() : QStringLiteral("*.") + extension) +
-                           QStringLiteral(".??????") + kExtensionTemporal;
-    const QFileInfoList candidatos =
-        destino.absoluteDir().entryInfoList({patron}, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    const QString base = extension.isEmpty() ? destino.fileName() : QStringLiteral("*.") + extension;
+    const QString marca = QStringLiteral(".??????") + kExtensionTemporal;
+    const QFileInfoList candidatos = destino.absoluteDir().entryInfoList(
+        {base + marca, base + kExtensionArchivo + marca}, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
     for (const QFileInfo& candidato : candidatos) {
         // A file another remittance is still writing holds its lock.
         QFile resto(candidato.absoluteFilePath());
@@ -109,8 +122,10 @@ void FicheroRemesa::escribe(const QString& registro)
         throw platform::runtimeError(platform::vberr::InvalidProcedureCall);
     if (!abierto())
         throw platform::runtimeError(platform::vberr::BadFileNameOrNumber);
-    if (!escribeBytes(codifica(registro)))
+    const QByteArray bytes = codifica(registro);
+    if (!escribeBytes(bytes))
         throw platform::runtimeError(platform::vberr::DeviceIOError);
+    contenido_.append(bytes);
     ++registros_;
 }
 
@@ -132,33 +147,86 @@ bool FicheroRemesa::renombra(const QString& desde, const QString& hasta)
     return !error;
 }
 
-bool FicheroRemesa::commit()
+bool FicheroRemesa::completa()
 {
+    if (completo_)
+        return true;
     if (!abierto())
         return false;
     // A second handle on the open file keeps its lock past the close until
     // the rename, so no other remittance takes it for a leftover.
-    const int guarda = ::dup(fichero_->handle());
-    const bool hecho = cierra() && renombra(fichero_->fileName(), rutaFinal_);
-    if (guarda >= 0)
-        ::close(guarda);
+    guarda_ = ::dup(fichero_->handle());
+    if (!cierra()) {
+        discard();
+        return false;
+    }
+    completo_ = true;
+    return true;
+}
+
+bool FicheroRemesa::empaqueta(QString* error)
+{
+    if (!completo_ && !completa())
+        return false;
+    const QByteArray bytes =
+        platform::zipArchiveBytes({{QFileInfo(rutaFinal_).fileName(), contenido_}}, error);
+    if (bytes.isNull())
+        return false;
+    archivo_ = creaTemporal(rutaArchivo());
+    if (!archivo_ || archivo_->write(bytes) != bytes.size() || !archivo_->flush()) {
+        if (error)
+            *error = archivo_ ? archivo_->errorString() : QFileInfo(rutaArchivo()).fileName();
+        if (archivo_)
+            archivo_->remove();
+        archivo_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool FicheroRemesa::commit()
+{
+    if (!completa())
+        return false;
+    bool hecho = renombra(fichero_->fileName(), rutaFinal_);
+    if (hecho && archivo_) {
+        // Renamed while open: its lock holds until then.
+        hecho = renombra(archivo_->fileName(), rutaArchivo());
+        // Both or neither.
+        if (!hecho)
+            QFile::remove(rutaFinal_);
+    }
     if (!hecho) {
         discard();
         return false;
     }
+    liberaBloqueos();
     fichero_.reset();
+    archivo_.reset();
     confirmado_ = true;
     return true;
 }
 
+void FicheroRemesa::liberaBloqueos()
+{
+    if (guarda_ >= 0)
+        ::close(guarda_);
+    guarda_ = -1;
+}
+
 void FicheroRemesa::discard()
 {
-    if (!fichero_)
-        return;
-    if (fichero_->isOpen())
-        fichero_->close();
-    QFile::remove(fichero_->fileName());
-    fichero_.reset();
+    for (std::unique_ptr<QFile>* temporal : {&fichero_, &archivo_}) {
+        if (!*temporal)
+            continue;
+        if ((*temporal)->isOpen())
+            (*temporal)->close();
+        QFile::remove((*temporal)->fileName());
+        temporal->reset();
+    }
+    liberaBloqueos();
+    contenido_.clear();
+    completo_ = false;
 }
 
 } // namespace invoices

@@ -5,18 +5,25 @@
 // blank).
 //
 // The records go to a temporary file beside the final path, named after it
-// ("<final name>.XXXXXX.tmp") and locked while it is written; commit()
-// closes it and renames it over the final name only after a clean close,
-// discard() (or destruction without commit) deletes it. A failed step
-// leaves the final name as it was. The final file gets the permissions of
-// any new file (0666 less the umask). abre() first removes the temporary
-// files of remittances that ended without either (a killed program): those
-// of the same extension in the folder whose lock is free.
+// ("<final name>.XXXXXX.tmp") and locked until it is committed or
+// discarded. completa() closes it once every record is in (the lock stays);
+// empaqueta() packs it into a second locked temporary
+// ("<final name>.zip.XXXXXX.tmp"), one entry under the final file's bare
+// name; commit() renames the file, and the archive when there is one ("<final
+// name>.zip"), over their final names; discard() (or destruction without
+// commit) deletes the temporaries. Nothing appears under a final name until
+// commit(), and a failed step leaves the final names as they were. The final
+// files get the permissions of any new file (0666 less the umask). abre()
+// first removes the temporaries of remittances that ended without either (a
+// killed program): those of both kinds with the same extension in the folder
+// whose lock is free.
 //
 // Failures: abre() and escribe() raise a platform::VbError (75 when the
 // temporary file cannot be made, 5 for a record that is not exactly 162
-// characters, which is never written, 57 for a failed write); commit() gives
-// false. The protected steps may be overridden to inject failures.
+// characters, which is never written, 57 for a failed write); completa(),
+// empaqueta() and commit() give false (a failed completa() or commit()
+// discards everything). The protected steps may be overridden to inject
+// failures.
 
 #include <QByteArray>
 #include <QString>
@@ -35,8 +42,11 @@ public:
     FicheroRemesa& operator=(const FicheroRemesa&) = delete;
 
     const QString& rutaFinal() const { return rutaFinal_; }
-    // Empty until abre().
+    // The final path of the archive: rutaFinal() + ".zip".
+    QString rutaArchivo() const;
+    // Empty until abre() / empaqueta().
     QString rutaTemporal() const;
+    QString rutaTemporalArchivo() const;
     bool abierto() const;
     bool confirmado() const { return confirmado_; }
 
@@ -44,6 +54,9 @@ public:
     void escribe(const QString& registro);
     std::int64_t registrosEscritos() const { return registros_; }
 
+    bool completa();
+    // False, with the reason in *error, when the archive cannot be made.
+    bool empaqueta(QString* error = nullptr);
     bool commit();
     void discard();
 
@@ -60,10 +73,15 @@ protected:
 
 private:
     void eliminaRestos() const;
+    void liberaBloqueos();
 
     QString rutaFinal_;
     std::unique_ptr<QFile> fichero_;
+    std::unique_ptr<QFile> archivo_;
+    QByteArray contenido_;
+    int guarda_ = -1; // holds the file's lock once it is closed
     std::int64_t registros_ = 0;
+    bool completo_ = false;
     bool confirmado_ = false;
 };
 

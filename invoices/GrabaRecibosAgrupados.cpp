@@ -1,5 +1,6 @@
 #include "invoices/GrabaRecibosAgrupados.h"
 
+#include "invoices/FacturasRemesa.h"
 #include "invoices/FicheroRemesa.h"
 #include "invoices/LecturaRecibos.h"
 
@@ -10,6 +11,8 @@
 #include "platform/IgnoringErrors.h"
 #include "platform/Money.h"
 #include "platform/db/Recordset.h"
+
+#include <QSet>
 
 #include <vector>
 
@@ -52,6 +55,39 @@ QString requerido(const platform::Variant& valor, const char* columna)
 
 QString opcional(const platform::Variant& valor) { return valor.isNull() ? QString() : platform::CStr(valor); }
 
+QString textoClave(const ClaveFactura& f)
+{
+    return QStringList{f.COD_EMPRESA, f.COD_CTO, f.TFACT_FACTPAG, f.ANYO_FACTPAG, f.NUMFACT_FACTPAG, f.LETRA_FACTPAG,
+                       f.NUMFACTUSU_FACTPAG}
+        .join(u'\x1f');
+}
+
+// Every qualifying invoice with an amount to collect went through a payer's
+// receipt: one the payers' commands cannot place (no payer's NIF, a payer
+// or user that does not exist) is refused by name. False after its box.
+bool sinFacturasFuera(const QString& codEmpresa, const QString& codCto, const QSet<QString>& vistas)
+{
+    const std::shared_ptr<platform::db::Recordset> rs = LeeRecibos(true, {codEmpresa, codCto, QString(), QString()});
+    for (; !rs->isEOF(); rs->MoveNext()) {
+        if (vistas.contains(textoClave(claveFactura(*rs))) ||
+            centimosNetos(importe(*rs, QStringLiteral("IMP")), importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG"))) == 0)
+            continue;
+        const QString nif = textoOpcional(*rs, QStringLiteral("NIF_PAG"));
+        const QString texto =
+            nif.trimmed().isEmpty()
+                ? textoDatoNulo(*rs, DatoNulo(QStringLiteral("NIF_PAG")))
+                : QStringLiteral("Revise la Factura Nº ") + textoOpcional(*rs, QStringLiteral("NUMFACT_FACTPAG")) +
+                      QStringLiteral(" (Nº usuario ") + textoOpcional(*rs, QStringLiteral("NUMFACTUSU_FACTPAG")) +
+                      QStringLiteral("): su pagador (NIF \"") + nif +
+                      QStringLiteral("\") o su usuario no existen en el contrato.");
+        rs->Close();
+        MuestraErrorRecibo(texto);
+        return false;
+    }
+    rs->Close();
+    return true;
+}
+
 } // namespace
 
 QStringList camposConceptoAgrupados(const QString& descripcion, const QList<QPair<QString, QString>>& facturas)
@@ -64,11 +100,10 @@ QStringList camposConceptoAgrupados(const QString& descripcion, const QList<QPai
     return campos;
 }
 
-RecibosGrabados GrabaRecibosAgrupados(const QString& codEmpresa, const QString& codCto, const QString& /*anyoFact*/,
-                                      const QString& /*numFact*/, FicheroRemesa& fichero, bool conDomicilio)
+RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QString& codCto, bool conDomicilio)
 {
-    RecibosGrabados grabados;
-    ContadoresRemesa& contadores = grabados.contadores;
+    RecibosPreparados preparados;
+    preparados.agrupados = true;
     QString identificacion;
     try {
         platform::ignoringErrors(platform::anyError, [&] {
@@ -78,6 +113,7 @@ RecibosGrabados GrabaRecibosAgrupados(const QString& codEmpresa, const QString& 
         app::DataEnv::Open(kPagadores, {platform::Variant(codEmpresa), platform::Variant(codCto)});
         const std::vector<Pagador> pagadores = pagadoresDistintos(app::DataEnv::rs(kPagadores));
         const EmpresaRemesa& empresa = DatosEmpresaRemesa();
+        QSet<QString> vistas;
         for (const Pagador& pagador : pagadores) {
             identificacion.clear();
             DatosIndividual individual;
@@ -90,8 +126,8 @@ RecibosGrabados GrabaRecibosAgrupados(const QString& codEmpresa, const QString& 
             platform::db::Recordset& detalles = app::DataEnv::rs(kDetalles);
             QList<QPair<QString, QString>> listadas;
             std::vector<ClaveFactura> claves;
-            ContadoresRemesa siguiente = contadores;
             for (; !detalles.isEOF(); detalles.MoveNext()) {
+                vistas.insert(textoClave(claveFactura(detalles)));
                 const std::int64_t neto = centimosNetos(importe(detalles, QStringLiteral("IMP")),
                                                         importe(detalles, QStringLiteral("ACUENTAIMP_FACTPAG")));
                 // Covered by its down payment: nothing left to charge. A credit
@@ -106,36 +142,37 @@ RecibosGrabados GrabaRecibosAgrupados(const QString& codEmpresa, const QString& 
             }
             if (individual.centimos <= 0)
                 continue;
-            if (!cabeEnCampoImporte(individual.centimos))
-                throw ImporteNoAdmitido();
 
             individual.ccc = requerido(pagador.ccc, "CCC_PAG");
             individual.referenciaInterna = opcional(pagador.codCont);
             const QString descripcion = requerido(pagador.descripcion, "DESCRIPCION_FACT");
             individual.primerConcepto = campoConcepto(descripcion, 1);
-            sumaRecibo(siguiente, individual.centimos);
 
-            std::vector<QString> registros{registroIndividual(empresa, individual)};
+            ReciboPreparado recibo;
+            // One the amount field cannot hold is only summed: the total
+            // then refuses the whole file.
+            if (cabeEnCampoImporte(individual.centimos))
+                recibo.registros.push_back(registroIndividual(empresa, individual));
             const QStringList campos = camposConceptoAgrupados(descripcion, listadas);
             for (int i = 0; i < campos.size(); i += 3)
-                registros.push_back(registroOpcional(empresa, QString::number(81 + i / 3), individual.referencia,
-                                                     campos[i], campos[i + 1], campos[i + 2]));
+                recibo.registros.push_back(registroOpcional(empresa, QString::number(81 + i / 3), individual.referencia,
+                                                            campos[i], campos[i + 1], campos[i + 2]));
             if (conDomicilio)
-                registros.push_back(registroDomicilio(empresa, {individual.referencia, individual.titular,
-                                                                opcional(pagador.domicilio), opcional(pagador.plaza),
-                                                                opcional(pagador.cp)}));
-            for (const QString& registro : registros)
-                fichero.escribe(registro);
-            siguiente.registros += static_cast<std::int32_t>(registros.size());
-            ++siguiente.recibos;
-            contadores = siguiente;
-            grabados.facturas.insert(grabados.facturas.end(), claves.begin(), claves.end());
+                recibo.registros.push_back(registroDomicilio(empresa, {individual.referencia, individual.titular,
+                                                                       opcional(pagador.domicilio), opcional(pagador.plaza),
+                                                                       opcional(pagador.cp)}));
+            recibo.centimos = individual.centimos;
+            recibo.identificacion = identificacion;
+            recibo.nif = individual.referencia;
+            recibo.titular = individual.titular;
+            recibo.ccc = individual.ccc;
+            recibo.factura = claves.front();
+            preparados.sumaCentimos += individual.centimos;
+            preparados.facturas.insert(preparados.facturas.end(), claves.begin(), claves.end());
+            preparados.recibos.push_back(std::move(recibo));
         }
         identificacion.clear();
-        if (GrabaTotalesRemesa(fichero, contadores))
-            grabados.recibos = contadores.recibos;
-    } catch (const ImporteNoAdmitido&) {
-        MuestraErrorRecibo(prefijoErrorRecibo(identificacion) + textoImporteNoAdmitido());
+        preparados.completos = sinFacturasFuera(codEmpresa, codCto, vistas);
     } catch (const std::exception& error) {
         // A Null placed in a record is reported as the run time's own error,
         // naming the payer and the datum.
@@ -150,9 +187,18 @@ RecibosGrabados GrabaRecibosAgrupados(const QString& codEmpresa, const QString& 
         app::DataEnv::Close(kPagadores);
         app::DataEnv::Close(kDetalles);
     });
-    if (grabados.recibos == 0)
-        grabados.facturas.clear();
-    return grabados;
+    if (!preparados.completos)
+        preparados.recibos.clear();
+    return preparados;
+}
+
+RecibosGrabados GrabaRecibosAgrupados(const QString& codEmpresa, const QString& codCto, const QString& /*anyoFact*/,
+                                      const QString& /*numFact*/, FicheroRemesa& fichero, bool conDomicilio)
+{
+    const RecibosPreparados preparados = PreparaRecibosAgrupados(codEmpresa, codCto, conDomicilio);
+    if (!preparados.completos || !CompruebaImporteTotal(preparados))
+        return {};
+    return EscribeRecibos(preparados, fichero);
 }
 
 } // namespace invoices::Recibos

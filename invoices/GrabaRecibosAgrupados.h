@@ -8,8 +8,12 @@
 // three 40-character fields per record. The file is open and holds the two
 // headers.
 //
-// On any error the payer in hand is not written, a critical box tells why
-// and the result is 0 receipts; a contract without receipts also gives 0.
+// Every receipt is filled before any is written: on any error nothing is
+// written, a critical box tells why and the result is 0 receipts; so it is
+// when a qualifying invoice with an amount to collect fits no payer's
+// receipt (no payer's NIF, or a payer or user the contract lacks), named in
+// the box, and when the sum passes what the file holds. A contract without
+// receipts also gives 0.
 
 #include "invoices/Recibos.h"
 
@@ -24,6 +28,8 @@ namespace invoices::Recibos {
 // anyoFact and numFact play no part in this mode.
 RecibosGrabados GrabaRecibosAgrupados(const QString& codEmpresa, const QString& codCto, const QString& anyoFact,
                                       const QString& numFact, FicheroRemesa& fichero, bool conDomicilio);
+// The same receipts filled and not written (for the driver's checks).
+RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QString& codCto, bool conDomicilio);
 
 // The concept fields of one receipt in order (a multiple of three, blanks
 // at the end), for a description and the listed invoices' (concept, amount

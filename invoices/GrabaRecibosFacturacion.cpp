@@ -18,18 +18,15 @@ namespace invoices::Recibos {
 
 namespace {
 
-// Writes the receipts of the rows `lee` gives (read inside the error handling).
-RecibosGrabados graba(const std::function<std::shared_ptr<platform::db::Recordset>()>& lee, FicheroRemesa& fichero,
-                      bool conDomicilio)
+// The receipts of the rows `lee` gives (read inside the error handling).
+RecibosPreparados prepara(const std::function<std::shared_ptr<platform::db::Recordset>()>& lee, bool conDomicilio)
 {
-    RecibosGrabados grabados;
-    ContadoresRemesa& contadores = grabados.contadores;
+    RecibosPreparados preparados;
     QString identificacion;
     std::shared_ptr<platform::db::Recordset> rs;
     try {
         rs = lee();
         const EmpresaRemesa& empresa = DatosEmpresaRemesa();
-        std::vector<QString> registros;
         for (; !rs->isEOF(); rs->MoveNext()) {
             const double bruto = importe(*rs, QStringLiteral("IMP"));
             const double aCuenta = enCentimos(importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG")));
@@ -38,10 +35,13 @@ RecibosGrabados graba(const std::function<std::shared_ptr<platform::db::Recordse
             if (neto <= 0)
                 continue;
             identificacion.clear();
-            registros.clear();
+            ReciboPreparado recibo;
 
             DatosIndividual individual;
             individual.referencia = textoRequerido(*rs, QStringLiteral("NIF_PAG"));
+            // A blank NIF names no payer.
+            if (individual.referencia.trimmed().isEmpty())
+                throw DatoNulo(QStringLiteral("NIF_PAG"));
             identificacion = identificacionRecibo(individual.referencia, nullptr);
             individual.titular = textoRequerido(*rs, QStringLiteral("TITULARDOM"));
             identificacion = identificacionRecibo(individual.referencia, &individual.titular);
@@ -50,38 +50,38 @@ RecibosGrabados graba(const std::function<std::shared_ptr<platform::db::Recordse
             individual.referenciaInterna = textoOpcional(*rs, QStringLiteral("CODCONT_PAG"));
             const QString descripcion = textoRequerido(*rs, QStringLiteral("DESCRIPCION_FACT"));
             individual.primerConcepto = campoConcepto(descripcion, 1);
-            ContadoresRemesa siguiente = contadores;
-            sumaRecibo(siguiente, individual.centimos);
-            registros.push_back(registroIndividual(empresa, individual));
+            // One the amount field cannot hold is only summed: the total
+            // then refuses the whole file.
+            if (cabeEnCampoImporte(neto))
+                recibo.registros.push_back(registroIndividual(empresa, individual));
 
-            registros.push_back(registroOpcional(empresa, QStringLiteral("81"), individual.referencia,
-                                                 campoConcepto(descripcion, 41),
-                                                 textoRequerido(*rs, QStringLiteral("CONCEPTO_REC")),
-                                                 Alinea_Importe_Dcha(bruto)));
+            recibo.registros.push_back(registroOpcional(empresa, QStringLiteral("81"), individual.referencia,
+                                                        campoConcepto(descripcion, 41),
+                                                        textoRequerido(*rs, QStringLiteral("CONCEPTO_REC")),
+                                                        Alinea_Importe_Dcha(bruto)));
             if (aCuenta != 0)
-                registros.push_back(registroOpcional(
+                recibo.registros.push_back(registroOpcional(
                     empresa, QStringLiteral("82"), individual.referencia,
                     campoConcepto(textoRequerido(*rs, QStringLiteral("ACUENTADESC_FACTPAG"))),
                     Alinea_Importe_Dcha(-aCuenta), QString()));
             if (conDomicilio)
-                registros.push_back(registroDomicilio(
+                recibo.registros.push_back(registroDomicilio(
                     empresa, {individual.referencia, individual.titular, textoOpcional(*rs, QStringLiteral("DOMICILIO_PAG")),
                               textoOpcional(*rs, QStringLiteral("PLAZA")), textoOpcional(*rs, QStringLiteral("CP_PAG"))}));
 
-            for (const QString& registro : registros)
-                fichero.escribe(registro);
-            siguiente.registros += static_cast<std::int32_t>(registros.size());
-            ++siguiente.recibos;
-            contadores = siguiente;
-            grabados.facturas.push_back(claveFactura(*rs));
+            recibo.centimos = neto;
+            recibo.identificacion = identificacion;
+            recibo.nif = individual.referencia;
+            recibo.titular = individual.titular;
+            recibo.ccc = individual.ccc;
+            recibo.factura = claveFactura(*rs);
+            preparados.sumaCentimos += neto;
+            preparados.facturas.push_back(recibo.factura);
+            preparados.recibos.push_back(std::move(recibo));
         }
-        identificacion.clear();
-        if (GrabaTotalesRemesa(fichero, contadores))
-            grabados.recibos = contadores.recibos;
+        preparados.completos = true;
     } catch (const DatoNulo& falta) {
         MuestraErrorRecibo(prefijoErrorRecibo(identificacion) + textoDatoNulo(*rs, falta));
-    } catch (const ImporteNoAdmitido&) {
-        MuestraErrorRecibo(prefijoErrorRecibo(identificacion) + textoImporteNoAdmitido());
     } catch (const std::exception& error) {
         const platform::VbError vb = platform::asVbError(error);
         MuestraErrorRecibo(prefijoErrorRecibo(identificacion) + QStringLiteral("Nº ") + QString::number(vb.number()) +
@@ -92,9 +92,16 @@ RecibosGrabados graba(const std::function<std::shared_ptr<platform::db::Recordse
         if (rs)
             rs->Close();
     });
-    if (grabados.recibos == 0)
-        grabados.facturas.clear();
-    return grabados;
+    if (!preparados.completos)
+        preparados.recibos.clear();
+    return preparados;
+}
+
+RecibosGrabados graba(const RecibosPreparados& preparados, FicheroRemesa& fichero)
+{
+    if (!preparados.completos || !CompruebaImporteTotal(preparados))
+        return {};
+    return EscribeRecibos(preparados, fichero);
 }
 
 } // namespace
@@ -102,13 +109,19 @@ RecibosGrabados graba(const std::function<std::shared_ptr<platform::db::Recordse
 RecibosGrabados GrabaRecibosFacturacion(const QString& codEmpresa, const QString& codCto, const QString& anyoFact,
                                         const QString& numFact, FicheroRemesa& fichero, bool conDomicilio)
 {
-    return graba([&] { return LeeRecibos(false, {codEmpresa, codCto, anyoFact, numFact}); }, fichero, conDomicilio);
+    return graba(prepara([&] { return LeeRecibos(false, {codEmpresa, codCto, anyoFact, numFact}); }, conDomicilio),
+                 fichero);
 }
 
 RecibosGrabados GrabaRecibosFacturacion(const std::shared_ptr<platform::db::Recordset>& recibos, FicheroRemesa& fichero,
                                         bool conDomicilio)
 {
-    return graba([&] { return recibos; }, fichero, conDomicilio);
+    return graba(prepara([&] { return recibos; }, conDomicilio), fichero);
+}
+
+RecibosPreparados PreparaRecibosFacturacion(const std::shared_ptr<platform::db::Recordset>& recibos, bool conDomicilio)
+{
+    return prepara([&] { return recibos; }, conDomicilio);
 }
 
 } // namespace invoices::Recibos

@@ -5,9 +5,10 @@
 // on account) is above zero, then the totals. The file is open and holds
 // the two headers.
 //
-// On any error the receipt in hand is not written, a critical box tells
-// why and the result is 0 receipts (the driver discards the file); a run
-// without receipts also gives 0.
+// Every receipt is filled before any is written: on any error nothing is
+// written, a critical box tells why and the result is 0 receipts (the
+// driver discards the file); so it is when the sum passes what the file
+// holds. A run without receipts also gives 0.
 
 #include "invoices/Recibos.h"
 
@@ -31,5 +32,7 @@ RecibosGrabados GrabaRecibosFacturacion(const QString& codEmpresa, const QString
 // current row; the rows are closed afterwards.
 RecibosGrabados GrabaRecibosFacturacion(const std::shared_ptr<platform::db::Recordset>& recibos, FicheroRemesa& fichero,
                                         bool conDomicilio);
+// The same receipts filled and not written (for the driver's checks).
+RecibosPreparados PreparaRecibosFacturacion(const std::shared_ptr<platform::db::Recordset>& recibos, bool conDomicilio);
 
 } // namespace invoices::Recibos

@@ -120,6 +120,60 @@ bool GrabaTotalesRemesa(FicheroRemesa& fichero, const ContadoresRemesa& contador
     }
 }
 
+RecibosGrabados EscribeRecibos(const RecibosPreparados& preparados, FicheroRemesa& fichero)
+{
+    RecibosGrabados grabados;
+    ContadoresRemesa contadores;
+    QString identificacion;
+    try {
+        for (const ReciboPreparado& recibo : preparados.recibos) {
+            identificacion = recibo.identificacion;
+            sumaRecibo(contadores, recibo.centimos);
+            for (const QString& registro : recibo.registros)
+                fichero.escribe(registro);
+            contadores.registros += static_cast<std::int32_t>(recibo.registros.size());
+            ++contadores.recibos;
+        }
+    } catch (const ImporteNoAdmitido&) {
+        platform::MsgBox(prefijoErrorRecibo(identificacion) + textoImporteNoAdmitido(), platform::mb::Critical,
+                         app::appTitle());
+        return {};
+    } catch (const std::exception& error) {
+        const platform::VbError vb = platform::asVbError(error);
+        const QString separador = preparados.agrupados ? QStringLiteral("\r") : QStringLiteral(" - ");
+        platform::MsgBox(prefijoErrorRecibo(identificacion) + QStringLiteral("Nº ") + QString::number(vb.number()) +
+                             separador + vb.description(),
+                         platform::mb::Critical, app::appTitle());
+        return {};
+    }
+    grabados.contadores = contadores;
+    if (GrabaTotalesRemesa(fichero, contadores) && contadores.recibos > 0) {
+        grabados.recibos = contadores.recibos;
+        grabados.facturas = preparados.facturas;
+    }
+    return grabados;
+}
+
+bool CompruebaImporteTotal(const RecibosPreparados& preparados)
+{
+    if (cabeEnCampoImporte(preparados.sumaCentimos))
+        return true;
+    const auto euros = [](std::int64_t centimos) {
+        return platform::Format(platform::Variant(static_cast<double>(centimos) / 100.0), QStringLiteral("#,##0.00")) +
+               QStringLiteral(" €");
+    };
+    const std::size_t n = preparados.recibos.size();
+    platform::MsgBox(QStringLiteral("La operación no se puede realizar: el importe total de la remesa, ") +
+                         euros(preparados.sumaCentimos) + QStringLiteral(" (") + QString::number(n) +
+                         (n == 1 ? QStringLiteral(" recibo") : QStringLiteral(" recibos")) +
+                         QStringLiteral("), supera el máximo que admite el fichero del banco, ") + euros(kMaximoCentimos) +
+                         QStringLiteral(".") + u'\r' + u'\r' +
+                         QStringLiteral("Quite la marca de \"Próx. Remesa\" de parte de las facturas y genere la remesa en "
+                                        "varias veces. No se ha generado ningún fichero de remesa."),
+                     platform::mb::Critical, app::appTitle());
+    return false;
+}
+
 QString textoResumenRemesa(std::int32_t recibos, std::int64_t sumaCentimos)
 {
     return QStringLiteral("¡Fichero-remesa de recibos finalizado!") + kCrLf + kCrLf +

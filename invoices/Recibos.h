@@ -69,6 +69,37 @@ struct RecibosGrabados {
     ContadoresRemesa contadores;
 };
 
+// One receipt ready for the file: its records in order, its amount, what
+// names it in a message and the account it charges.
+struct ReciboPreparado {
+    std::vector<QString> registros;
+    std::int64_t centimos = 0;
+    QString identificacion; // "NIF: ... - PAGADOR: ..."
+    QString nif;
+    QString titular;
+    QString ccc;
+    ClaveFactura factura; // the invoice it charges (the payer's first one when grouped)
+};
+
+// Every receipt of a remittance, read and filled before any is written.
+// `completos` is false after a box told why they could not be (a missing
+// datum, a failed read); the sum is not bounded by the file's field.
+struct RecibosPreparados {
+    bool completos = false;
+    bool agrupados = false;
+    std::vector<ReciboPreparado> recibos;
+    std::vector<ClaveFactura> facturas;
+    std::int64_t sumaCentimos = 0;
+};
+
+// Writes the receipts and the totals; 0 receipts after the box of a failed
+// write.
+RecibosGrabados EscribeRecibos(const RecibosPreparados& preparados, FicheroRemesa& fichero);
+
+// False, after a critical box naming the file's total, when the sum does
+// not fit the ten-digit field of the totals (99.999.999,99 €).
+bool CompruebaImporteTotal(const RecibosPreparados& preparados);
+
 // An amount the ten-digit field cannot hold (a receipt, or the running sum
 // once it is added).
 class ImporteNoAdmitido : public std::runtime_error {

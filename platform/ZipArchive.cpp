@@ -181,6 +181,80 @@ bool writeZipArchive(const QString& archivePath, const QStringList& files, QStri
     return true;
 }
 
+QByteArray zipArchiveBytes(const std::vector<std::pair<QString, QByteArray>>& entries, QString* errorText)
+{
+    if (errorText)
+        errorText->clear();
+    if (entries.empty()) {
+        fail(errorText, QStringLiteral("No hay fichero para comprimir."));
+        return QByteArray();
+    }
+    QSet<QString> names;
+    for (const auto& [name, contents] : entries) {
+        if (names.contains(name)) {
+            fail(errorText, QStringLiteral("Hay más de un fichero con el nombre ") + quoted(name)
+                                + QStringLiteral("; el fichero comprimido no puede guardarlos todos."));
+            return QByteArray();
+        }
+        names.insert(name);
+    }
+
+    zip_error_t error;
+    zip_error_init(&error);
+    const auto failed = [&](const QString& reason) {
+        fail(errorText, QStringLiteral("No se ha podido crear el fichero comprimido: ") + reason);
+        zip_error_fini(&error);
+        return QByteArray();
+    };
+    zip_source_t* memory = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!memory)
+        return failed(QString::fromLocal8Bit(zip_error_strerror(&error)));
+    zip_t* archive = zip_open_from_source(memory, ZIP_TRUNCATE, &error);
+    if (!archive) {
+        zip_source_free(memory);
+        return failed(QString::fromLocal8Bit(zip_error_strerror(&error)));
+    }
+    // The memory stays ours past zip_close, which writes the archive into it.
+    zip_source_keep(memory);
+    for (const auto& [name, contents] : entries) {
+        zip_source_t* source = zip_source_buffer(archive, contents.constData(),
+                                                 static_cast<zip_uint64_t>(contents.size()), 0);
+        const zip_int64_t index =
+            source ? zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0 || zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0) {
+            if (source && index < 0)
+                zip_source_free(source);
+            const QString reason = QString::fromLocal8Bit(zip_strerror(archive));
+            zip_discard(archive);
+            zip_source_free(memory);
+            return failed(reason);
+        }
+    }
+    if (zip_close(archive) != 0) {
+        const QString reason = QString::fromLocal8Bit(zip_strerror(archive));
+        zip_discard(archive);
+        zip_source_free(memory);
+        return failed(reason);
+    }
+    QByteArray bytes;
+    if (zip_source_open(memory) == 0) {
+        char buffer[65536];
+        zip_int64_t read;
+        bytes = QByteArray("");
+        while ((read = zip_source_read(memory, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, static_cast<qsizetype>(read));
+        if (read < 0)
+            bytes = QByteArray();
+        zip_source_close(memory);
+    }
+    const QString reason = bytes.isNull() ? QString::fromLocal8Bit(zip_error_strerror(zip_source_error(memory))) : QString();
+    zip_source_free(memory);
+    if (bytes.isNull())
+        return failed(reason);
+    zip_error_fini(&error);
+    return bytes;
+}
+
 QStringList zipEntryNames(const QString& archivePath)
 {
     QStringList names;

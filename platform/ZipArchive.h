@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -25,6 +26,14 @@ namespace platform {
 // rename fails. *errorText is cleared on success.
 bool writeZipArchive(const QString& archivePath, const QStringList& files,
                      QString* errorText = nullptr);
+
+// The bytes of a new archive holding `entries` (entry name, contents), one
+// deflated entry each, in the order given, built in memory: nothing is
+// written to disk. A null QByteArray, with libzip's reason in *errorText
+// (when given), when the list is empty, two entries share a name or libzip
+// fails.
+QByteArray zipArchiveBytes(const std::vector<std::pair<QString, QByteArray>>& entries,
+                           QString* errorText = nullptr);
 
 // Entry names in archive order; empty when the archive cannot be opened.
 QStringList zipEntryNames(const QString& archivePath);

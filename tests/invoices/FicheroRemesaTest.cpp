@@ -4,6 +4,7 @@
 #include "invoices/FicheroRemesa.h"
 
 #include "platform/VbError.h"
+#include "platform/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,6 +139,7 @@ TEST(FicheroRemesa, TheNextRemittanceRemovesTheLeftoversOfAKilledOne)
     // What a killed remittance leaves, of this name and of another day's.
     put(QStringLiteral("00123_REC20120405_MAR2012.PR1.a1B2c3.tmp"));
     put(QStringLiteral("00123_REC20120301_FEB2012.PR1.Zz9Yy8.tmp"));
+    put(QStringLiteral("00123_REC20120301_FEB2012.PR1.zip.Qw3Er4.tmp"));
     // Not of its kind.
     const QStringList others{QStringLiteral("00123_REC20120301_FEB2012.PR1"), QStringLiteral("notas.tmp"),
                              QStringLiteral("X.PR1.zip.1f2e3d4c.tmp"), QStringLiteral("X.xls.a1B2c3.tmp"),
@@ -149,16 +151,60 @@ TEST(FicheroRemesa, TheNextRemittanceRemovesTheLeftoversOfAKilledOne)
     I::FicheroRemesa writing(dir.filePath(QStringLiteral("00999_REC20120405.PR1")));
     writing.abre();
     writing.escribe(record(QStringLiteral("51")));
+    // And one packed, waiting for its receipts to be marked.
+    I::FicheroRemesa packed(dir.filePath(QStringLiteral("00998_REC20120405.PR1")));
+    packed.abre();
+    packed.escribe(record(QStringLiteral("51")));
+    ASSERT_TRUE(packed.completa());
+    ASSERT_TRUE(packed.empaqueta());
 
     I::FicheroRemesa file(dir.filePath(QStringLiteral("00123_REC20120405_MAR2012.PR1")));
     file.abre();
     QStringList expected = others;
-    expected << QFileInfo(writing.rutaTemporal()).fileName() << QFileInfo(file.rutaTemporal()).fileName();
+    expected << QFileInfo(writing.rutaTemporal()).fileName() << QFileInfo(file.rutaTemporal()).fileName()
+             << QFileInfo(packed.rutaTemporal()).fileName() << QFileInfo(packed.rutaTemporalArchivo()).fileName();
     expected.sort();
     EXPECT_EQ(entries(dir), expected);
 
     ASSERT_TRUE(writing.commit());
     ASSERT_TRUE(file.commit());
+    ASSERT_TRUE(packed.commit());
+}
+
+TEST(FicheroRemesa, ThePackedFileAndItsArchiveTakeTheirNamesTogetherAtTheCommit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("00123_REC20120405_MAR2012.PR1"));
+    const QStringList records{record(QStringLiteral("51")), record(QStringLiteral("53"))};
+    {
+        I::FicheroRemesa file(path);
+        file.abre();
+        for (const QString& r : records)
+            file.escribe(r);
+        ASSERT_TRUE(file.completa());
+        ASSERT_TRUE(file.empaqueta());
+        // Complete and packed, both still under their temporary names.
+        EXPECT_EQ(entries(dir), (QStringList{QFileInfo(file.rutaTemporal()).fileName(),
+                                             QFileInfo(file.rutaTemporalArchivo()).fileName()}));
+        ASSERT_TRUE(file.commit());
+    }
+    EXPECT_EQ(entries(dir), (QStringList{QStringLiteral("00123_REC20120405_MAR2012.PR1"),
+                                         QStringLiteral("00123_REC20120405_MAR2012.PR1.zip")}));
+    const QByteArray bytes = readAll(path);
+    EXPECT_EQ(bytes.size(), 2 * 164);
+    EXPECT_EQ(platform::zipEntryNames(path + QStringLiteral(".zip")), QStringList{QStringLiteral("00123_REC20120405_MAR2012.PR1")});
+    EXPECT_EQ(platform::readZipEntry(path + QStringLiteral(".zip"), QStringLiteral("00123_REC20120405_MAR2012.PR1")), bytes);
+
+    // Discarded after packing: nothing of either is left.
+    QDir(dir.path()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dir.path()));
+    {
+        I::FicheroRemesa file(path);
+        file.abre();
+        file.escribe(records[0]);
+        ASSERT_TRUE(file.empaqueta());
+    }
+    EXPECT_TRUE(entries(dir).isEmpty());
 }
 
 TEST(FicheroRemesa, TheFinishedFileHasThePermissionsOfTheUmask)

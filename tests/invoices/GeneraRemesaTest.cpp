@@ -25,16 +25,6 @@ using namespace generaremesa;
 
 namespace {
 
-// Advances 50 ms at every reading, so the archive's short wait ends.
-class SteppingClock : public platform::Clock {
-public:
-    explicit SteppingClock(DateValue start) : ms_(platform::toMilliseconds(start)) {}
-    DateValue now() const override { return platform::fromMilliseconds(ms_ += 50); }
-
-private:
-    mutable qint64 ms_;
-};
-
 class RemesaDeUnaFacturacion : public GeneraRemesaTest {};
 
 TEST_F(RemesaDeUnaFacturacion, TheActionWritesTheGoldenFileAndMovesTheReceiptsOn)
@@ -42,9 +32,9 @@ TEST_F(RemesaDeUnaFacturacion, TheActionWritesTheGoldenFileAndMovesTheReceiptsOn
     threeReceipts();
     prompts->expect(informationQuestion(folder()), mb::YesNo + mb::Information, kTitle, mb::Yes);
     prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
-    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
     prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
     prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
     prompts->expect(updatedBox(3), mb::Information, kTitle, mb::OK);
 
     EXPECT_TRUE(invoices::GeneraRecibos(run(), services()));
@@ -77,14 +67,15 @@ TEST_F(RemesaDeUnaFacturacion, TheProgramsOwnDatePromptAndClosingSummary)
             seen.summary = summary.Mensaje;
             seen.summaryFont = summary.TxtMensaje()->font().family();
             seen.summaryFixedPitch = summary.TxtMensaje()->font().fixedPitch();
-            EXPECT_EQ(prompts->messageBoxes().size(), 1u); // the summary comes before the success box
+            // The summary comes once the file has its name, before the success box.
+            EXPECT_EQ(prompts->messageBoxes().size(), 2u);
             summary.OKButton()->click();
         });
         window.cmdOK()->click();
     });
     prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
-    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
     prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
 
     EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(false, run()), 1);
 
@@ -98,25 +89,40 @@ TEST_F(RemesaDeUnaFacturacion, TheProgramsOwnDatePromptAndClosingSummary)
     EXPECT_EQ(bytesOf(finalPath()).mid(164 + 22, 6), QByteArray("100412"));
 }
 
-TEST_F(RemesaDeUnaFacturacion, WithPackingOnTheArchiveHoldsTheFile)
+TEST_F(RemesaDeUnaFacturacion, WithPackingTheArchiveHoldsTheFileAndBothAppearOnlyOnceTheReceiptsAreMarked)
 {
     threeReceipts();
     app::Globales::COMPRIMIR_REMESA = true;
-    const auto previous = platform::setClock(std::make_shared<SteppingClock>(DateValue(QDate(2012, 4, 5), QTime(9, 0))));
     const QString archive = finalPath() + QStringLiteral(".zip");
+    const QString made = rows({QStringLiteral("Ceados con éxito los ficheros: "), QString(), QStringLiteral("     ") + finalPath(),
+                               QStringLiteral("     ") + archive});
+
+    // The receipts cannot be marked: neither the file nor its archive is made.
+    readOnlyDatabase();
     prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
-    prompts->expect(rows({QStringLiteral("Ceados con éxito los ficheros: "), QString(), QStringLiteral("     ") + finalPath(),
-                          QStringLiteral("     ") + archive}),
-                    mb::Information, kTitle, mb::OK);
-    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    prompts->expect(kReadOnlyUpdate, mb::Critical, kTitle, mb::OK);
+    prompts->expect(noFileBox(kUpdateFailed, true), mb::Critical, kTitle, mb::OK);
+    EXPECT_EQ(remit(), 0);
+    EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+    EXPECT_TRUE(summaries.empty());
+    EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/1", "D3/1"}));
 
-    EXPECT_EQ(remit(), 1);
-    platform::setClock(previous);
-
+    // Marked: both, the archive holding the file under its own name.
+    readOnlyDatabase(false);
+    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    prompts->expect(made, mb::Information, kTitle, mb::OK);
+    prompts->expect(updatedBox(3), mb::Information, kTitle, mb::OK);
+    EXPECT_EQ(remit(), 2);
     const QByteArray bytes = bytesOf(finalPath());
     ASSERT_EQ(bytes.size(), 10 * 164);
+    EXPECT_EQ(platform::zipEntryNames(archive), QStringList{kFileName});
     EXPECT_EQ(platform::readZipEntry(archive, kFileName), bytes);
-    EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/1", "D3/1"}));
+    EXPECT_EQ(folderFiles(), (QStringList{kFileName, kFileName + QStringLiteral(".zip")}));
+    EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0"}));
 }
 
 TEST_F(RemesaDeUnaFacturacion, NoToTheInformationQuestionCancelsWithoutAFile)
@@ -264,8 +270,8 @@ TEST_F(RemesaDeUnaFacturacion, AnEarlyOrWeekendChargeDateIsAskedAbout)
     prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
     prompts->expect(early, earlyFlags, title, mb::No);
     prompts->expect(weekend, weekendFlags, title, mb::Yes);
-    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
     prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
     EXPECT_EQ(remit(), 1);
     EXPECT_EQ(defaults, (std::vector<DateValue>{day(10, 4, 2012), day(10, 4, 2012)}));
     EXPECT_EQ(bytesOf(finalPath()).mid(164 + 22, 6), QByteArray("140412"));
@@ -281,14 +287,31 @@ TEST_F(RemesaDeUnaFacturacion, OnlyTheInvoicesWrittenAreUpdated)
     addInvoice({.number = QStringLiteral("00006"), .paymentForm = QStringLiteral("TR")});
     numbers << QStringLiteral("00004") << QStringLiteral("00005") << QStringLiteral("00006");
     prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
-    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
     prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
     prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
     prompts->expect(updatedBox(3), mb::Information, kTitle, mb::OK);
 
     EXPECT_EQ(remit(), 2);
     EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0", "PE/1", "XX/1", "PE/1"}));
 }
+
+// Another user clears the mark of a written invoice once the file is
+// complete, before the update.
+class FicheroConCambioAjeno : public invoices::FicheroRemesa {
+public:
+    FicheroConCambioAjeno(const QString& path, testsupport::DatabaseFixture& db) : FicheroRemesa(path), db_(db) {}
+
+protected:
+    bool cierra() override
+    {
+        db_.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0 WHERE NUMFACT_FACTPAG = '00002'"));
+        return FicheroRemesa::cierra();
+    }
+
+private:
+    testsupport::DatabaseFixture& db_;
+};
 
 TEST_F(RemesaDeUnaFacturacion, AWrittenInvoiceChangedMeanwhileIsAskedAbout)
 {
@@ -299,34 +322,32 @@ TEST_F(RemesaDeUnaFacturacion, AWrittenInvoiceChangedMeanwhileIsAskedAbout)
                              "Remesa\"?")});
     struct Case {
         int answer;
-        QString box;
+        std::vector<std::pair<QString, int>> boxes; // text, icon
         int result;
         QStringList states;
     } cases[] = {
-        {mb::No, kUpdateFailed, 1, {"PE/1", "D2/0", "D3/1"}},
-        {mb::Yes, updatedBox(2), 2, {"EM/0", "D2/0", "R3/0"}},
+        // No file charges receipts left pending.
+        {mb::No, {{noFileBox(kUpdateFailed), mb::Critical}}, 0, {"PE/1", "D2/0", "D3/1"}},
+        {mb::Yes, {{createdBox(finalPath()), mb::Information}, {updatedBox(2), mb::Information}}, 2,
+         {"EM/0", "D2/0", "R3/0"}},
     };
     threeReceipts();
+    makeFile = [this](const QString& path) { return std::make_unique<FicheroConCambioAjeno>(path, db); };
     for (const Case& c : cases) {
         db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'PE' WHERE NUMFACT_FACTPAG = '00001'"));
         db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'D2' WHERE NUMFACT_FACTPAG = '00002'"));
         db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'D3' WHERE NUMFACT_FACTPAG = '00003'"));
         db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = -1"));
-        QFile::remove(finalPath());
-        invoices::Recibos::ServiciosRemesa s = services();
-        // Another user clears the mark of a written invoice before the update.
-        s.muestraResumen = [this](std::int32_t, std::int64_t) {
-            db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0 WHERE NUMFACT_FACTPAG = '00002'"));
-        };
         prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
-        prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
         prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
         prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
         prompts->expect(mismatch, mb::YesNo + mb::Information, kTitle, c.answer);
-        prompts->expect(c.box, c.result == 2 ? mb::Information : mb::Critical, kTitle, mb::OK);
+        for (const auto& [text, icon] : c.boxes)
+            prompts->expect(text, icon, kTitle, mb::OK);
 
-        EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(false, run(), s), c.result);
+        EXPECT_EQ(remit(), c.result);
         EXPECT_EQ(receiptStates(), c.states);
+        EXPECT_EQ(folderFiles(), c.result == 0 ? QStringList() : QStringList{kFileName});
     }
 }
 
@@ -343,12 +364,13 @@ TEST_F(RemesaDeUnaFacturacion, DecliningOrCancellingTheUpdateChangesNothing)
           {kUpdateNotice, mb::OKCancel + mb::Information, mb::Cancel},
           {QStringLiteral("Proceso de actualización cancelado por el usuario."), mb::Critical, mb::OK}}},
     };
+    // The user keeps the receipts as they are: the file is his.
     for (const Case& c : cases) {
         QFile::remove(finalPath());
         prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
-        prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
         for (const auto& [text, flags, answer] : c.boxes)
             prompts->expect(text, flags, kTitle, answer);
+        prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
         EXPECT_EQ(remit(), 1) << c.what;
         EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/1", "D3/1"})) << c.what;
         EXPECT_EQ(bytesOf(finalPath()).size(), 10 * 164) << c.what;
@@ -363,9 +385,9 @@ TEST_F(RemesaDeUnaFacturacion, ASecondRemittanceOfOnlyZeroOrCreditInvoicesSaysSo
     addInvoice({.number = QStringLiteral("00004"), .amount = 0.004}); // nothing once in cents
     numbers = {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003"), QStringLiteral("00004")};
     prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
-    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
     prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
     prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
     prompts->expect(updatedBox(1), mb::Information, kTitle, mb::OK);
     EXPECT_EQ(remit(), 2);
     const QByteArray first = bytesOf(finalPath());
@@ -424,6 +446,140 @@ TEST_F(RemesaDeUnaFacturacion, ThePeriodPartOfTheName)
         invoices::Recibos::ClaveFacturacion key = run();
         key.NUM_FACT = c.number;
         EXPECT_EQ(invoices::Recibos::ParteDelPeriodo(key), c.expected) << c.what;
+    }
+}
+
+// The run's remittance or the grouped one over every run of the contract.
+struct Modo {
+    const char* what;
+    bool grouped;
+};
+const Modo kModos[] = {{"the run's remittance", false}, {"the grouped remittance", true}};
+
+class RemesaRechazada : public RemesaDeUnaFacturacion {
+protected:
+    // Stores a value the program's own checks would refuse, as a tool other
+    // than the program may leave it.
+    void storeUnchecked(const QString& sql, const std::vector<Variant>& params = {})
+    {
+        sqlite3* raw = db.connection().handle();
+        ASSERT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = ON; PRAGMA foreign_keys = OFF", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        db.execute(sql, params);
+        ASSERT_EQ(sqlite3_exec(raw, "PRAGMA ignore_check_constraints = OFF; PRAGMA foreign_keys = ON", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+    }
+    QString pathOf(bool grouped) const { return grouped ? folder() + QStringLiteral("00123_REC20120405.PR1") : finalPath(); }
+    // Refused after the name and the charge date, with `boxes` in turn:
+    // nothing written, no receipt changed.
+    void expectRefused(bool grouped, const QStringList& boxes)
+    {
+        prompts->expect(nameQuestion(pathOf(grouped)), mb::YesNo + mb::Question, kTitle, mb::No);
+        for (const QString& box : boxes)
+            prompts->expect(box, mb::Critical, kTitle, mb::OK);
+        EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(grouped, run(), services()), 0);
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+        EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/1", "D3/1"}));
+        EXPECT_TRUE(summaries.empty());
+    }
+};
+
+TEST_F(RemesaRechazada, AnInvoiceWithoutItsPayersNifIsRefusedByNameInBothRemittances)
+{
+    threeReceipts();
+    const QString missing =
+        QStringLiteral("Revise la Factura Nº 00002 (Nº usuario 0000): falta el dato \"NIF del pagador\" (NIF_PAG).");
+    for (const Modo& modo : kModos) {
+        for (const char* nif : {"NULL", "''", "'   '"}) {
+            SCOPED_TRACE(std::string(modo.what) + ", NIF " + nif);
+            storeUnchecked(QStringLiteral("UPDATE FACTURAS_PAGADORES SET NIF_PAG = %1 WHERE NUMFACT_FACTPAG = '00002'")
+                               .arg(QString::fromLatin1(nif)));
+            expectRefused(modo.grouped, {missing, kWriteFailed});
+            db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET NIF_PAG = '22222222J' WHERE NUMFACT_FACTPAG = '00002'"));
+        }
+    }
+}
+
+TEST_F(RemesaRechazada, AnAccountTheWindowsWouldRefuseStopsBothRemittancesByName)
+{
+    threeReceipts();
+    const auto refused = [](const QString& who, const QString& field, const QString& column, const QString& value) {
+        return QStringLiteral("La operación no se puede realizar: la cuenta bancaria ") + who +
+               QStringLiteral(" no es válida: \"") + field + QStringLiteral("\" (") + column + QStringLiteral(") = \"") +
+               value +
+               QStringLiteral("\".\r\rUna cuenta bancaria tiene 20 dígitos y sus dos dígitos de control correctos. "
+                              "Corrija ese dato y repita la operación. No se ha generado ningún fichero de remesa.");
+    };
+    const QString good = QStringLiteral("21000418450200051332");
+    const QString user = QStringLiteral("del usuario 10002 de la factura Nº 00002, pagador 22222222J (MUÑOZ, ANA)");
+    const QString payer = QStringLiteral("del pagador 22222222J (MUÑOZ, ANA)");
+    const QString company = QStringLiteral("de la empresa E01 (COCINAS PEÑA Y ÁLVAREZ, S.L.)");
+    // The run's receipts charge the service user's account, the grouped
+    // ones the payer's; the company's goes into both headers.
+    struct Cuenta {
+        const char* what;
+        QString value;
+    } values[] = {
+        {"letters", QStringLiteral("ABCDEFGHIJKLMNOPQRST")},
+        {"40 digits", good + good},
+        {"a wrong check digit", QStringLiteral("21000418450200051333")},
+        {"19 digits", good.left(19)},
+        {"empty", QString()},
+    };
+    for (const Cuenta& v : values) {
+        struct Case {
+            const char* where;
+            bool grouped;
+            QString breakIt;
+            QString mendIt;
+            QString message;
+        } cases[] = {
+            {"the user's", false, QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = ?1 WHERE COD_USU = 10002"),
+             QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = ?1"),
+             refused(user, QStringLiteral("Código de la Cuenta Bancaria"), QStringLiteral("CCCPAG_USU"), v.value)},
+            {"the payer's", true, QStringLiteral("UPDATE PAGADORES SET CCC_PAG = ?1 WHERE NIF_PAG = '22222222J'"),
+             QStringLiteral("UPDATE PAGADORES SET CCC_PAG = ?1"),
+             refused(payer, QStringLiteral("Cuenta bancaria del pagador"), QStringLiteral("CCC_PAG"), v.value)},
+            {"the company's, run", false, QStringLiteral("UPDATE EMPRESAS SET CCC_EMPRESA = ?1"),
+             QStringLiteral("UPDATE EMPRESAS SET CCC_EMPRESA = ?1"),
+             refused(company, QStringLiteral("Cód. Cuenta Bancaria"), QStringLiteral("CCC_EMPRESA"), v.value)},
+            {"the company's, grouped", true, QStringLiteral("UPDATE EMPRESAS SET CCC_EMPRESA = ?1"),
+             QStringLiteral("UPDATE EMPRESAS SET CCC_EMPRESA = ?1"),
+             refused(company, QStringLiteral("Cód. Cuenta Bancaria"), QStringLiteral("CCC_EMPRESA"), v.value)},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(v.what) + ", " + c.where);
+            storeUnchecked(c.breakIt, {Variant(v.value)});
+            expectRefused(c.grouped, {c.message});
+            db.execute(c.mendIt, {Variant(good)});
+        }
+    }
+    // Mended, both go through.
+    for (const Modo& modo : kModos) {
+        SCOPED_TRACE(modo.what);
+        prompts->expect(nameQuestion(pathOf(modo.grouped)), mb::YesNo + mb::Question, kTitle, mb::No);
+        prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
+        prompts->expect(createdBox(pathOf(modo.grouped)), mb::Information, kTitle, mb::OK);
+        EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(modo.grouped, run(), services()), 1);
+    }
+}
+
+TEST_F(RemesaRechazada, AFileWhoseTotalPassesWhatTheBankFileHoldsIsRefusedNamingTheTotal)
+{
+    threeReceipts();
+    db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 60000000 WHERE "
+                              "NUMFACT_FACTPAG IN ('00001', '00002')"));
+    for (const Modo& modo : kModos) {
+        SCOPED_TRACE(modo.what);
+        // Each receipt fits; their sum, 60.000.000,00 + 60.000.000,00 + 5,25, does not.
+        expectRefused(modo.grouped,
+                      {QStringLiteral("La operación no se puede realizar: el importe total de la remesa, 120.000.005,25 € "
+                                      "(3 recibos), supera el máximo que admite el fichero del banco, 99.999.999,99 €.\r\r"
+                                      "Quite la marca de \"Próx. Remesa\" de parte de las facturas y genere la remesa en "
+                                      "varias veces. No se ha generado ningún fichero de remesa.")});
     }
 }
 

@@ -166,8 +166,9 @@ TEST_F(RecibosAgrupadosTest, ErrorsStopTheFile)
          QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 60000000 WHERE COD_USU = 10003"),
          QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = CAST(NUMFACT_FACTPAG AS INTEGER) "
                         "WHERE COD_USU = 10003"),
-         QStringLiteral("Error al generar siguiente recibo: \rNIF: 33333333P - PAGADOR: SÁNCHEZ, ÍÑIGO\r\r"
-                        "El importe del recibo supera el máximo admitido en el fichero.")},
+         QStringLiteral("La operación no se puede realizar: el importe total de la remesa, 540.000.033,75 € (3 recibos), supera el máximo que "
+                        "admite el fichero del banco, 99.999.999,99 €.\r\rQuite la marca de \"Próx. Remesa\" de parte de las "
+                        "facturas y genere la remesa en varias veces. No se ha generado ningún fichero de remesa.")},
     };
     for (const Case& c : cases) {
         db.execute(c.breakIt);

@@ -221,11 +221,15 @@ TEST_F(RecibosFacturacionTest, AReceiptThatCannotBeFilledStopsTheFile)
         {"amount beyond the field",
          QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 100000000 WHERE NUMFACT_FACTPAG = '00002'"),
          QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 20 WHERE NUMFACT_FACTPAG = '00002'"),
-         prefix + QStringLiteral("El importe del recibo supera el máximo admitido en el fichero.")},
+         QStringLiteral("La operación no se puede realizar: el importe total de la remesa, 100.000.010,00 € (2 recibos), supera el máximo que "
+                        "admite el fichero del banco, 99.999.999,99 €.\r\rQuite la marca de \"Próx. Remesa\" de parte de las "
+                        "facturas y genere la remesa en varias veces. No se ha generado ningún fichero de remesa.")},
         {"sum beyond the field",
          QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 50000000"),
          QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 10 + 10 * (NUMFACT_FACTPAG = '00002')"),
-         prefix + QStringLiteral("El importe del recibo supera el máximo admitido en el fichero.")},
+         QStringLiteral("La operación no se puede realizar: el importe total de la remesa, 100.000.000,00 € (2 recibos), supera el máximo que "
+                        "admite el fichero del banco, 99.999.999,99 €.\r\rQuite la marca de \"Próx. Remesa\" de parte de las "
+                        "facturas y genere la remesa en varias veces. No se ha generado ningún fichero de remesa.")},
     };
     for (const Case& c : cases) {
         db.execute(c.breakIt);

@@ -1,8 +1,11 @@
 // A remittance that fails while its file is written: the step's message,
 // result 0, nothing under the final name but the file the user agreed to
-// replace, no update offered and no receipt state changed.
+// replace, no update offered and no receipt state changed; and one whose
+// file cannot take its name once the receipts are marked.
 
 #include "tests/support/GeneraRemesaPrueba.h"
+
+#include "invoices/FacturasRemesa.h"
 
 #include "platform/VbError.h"
 
@@ -38,22 +41,46 @@ private:
     int escritos_ = 0;
 };
 
+// Refuses the name, and before that runs `antes` (which may break what
+// comes next).
+class FicheroSinNombre : public invoices::FicheroRemesa {
+public:
+    FicheroSinNombre(const QString& ruta, std::function<void()> antes) : FicheroRemesa(ruta), antes_(std::move(antes)) {}
+
+protected:
+    bool renombra(const QString&, const QString&) override
+    {
+        antes_();
+        return false;
+    }
+
+private:
+    std::function<void()> antes_;
+};
+
 QString replaceByName(const QString& name)
 {
     return QStringLiteral("¡El fichero \"") + name + QStringLiteral("\" ya existe.") + u'\r' + u'\r' +
            QStringLiteral("¿Desea reemplazarlo?");
 }
 
-class RemesaFallosTest : public GeneraRemesaTest {};
+class RemesaFallosTest : public GeneraRemesaTest {
+protected:
+    // Receipts "PE" and "D1" of two payers.
+    void twoReceipts()
+    {
+        addPayer(QStringLiteral("11111111H"), QStringLiteral("ALONSO"), 10001);
+        addPayer(QStringLiteral("22222222J"), QStringLiteral("MUÑOZ"), 10002);
+        addInvoice({.number = QStringLiteral("00001"), .payer = QStringLiteral("11111111H"), .user = 10001});
+        addInvoice({.number = QStringLiteral("00002"), .receipt = QStringLiteral("D1"), .payer = QStringLiteral("22222222J"),
+                    .user = 10002});
+        numbers = {QStringLiteral("00001"), QStringLiteral("00002")};
+    }
+};
 
 TEST_F(RemesaFallosTest, EveryFailureEndsWithoutFileUpdateOrSuccess)
 {
-    addPayer(QStringLiteral("11111111H"), QStringLiteral("ALONSO"), 10001);
-    addPayer(QStringLiteral("22222222J"), QStringLiteral("MUÑOZ"), 10002);
-    addInvoice({.number = QStringLiteral("00001"), .payer = QStringLiteral("11111111H"), .user = 10001});
-    addInvoice({.number = QStringLiteral("00002"), .receipt = QStringLiteral("D1"), .payer = QStringLiteral("22222222J"),
-                .user = 10002});
-    numbers = {QStringLiteral("00001"), QStringLiteral("00002")};
+    twoReceipts();
     const QString diskFull = QStringLiteral("Nº 57");
     const QString ioError = platform::VbError(platform::vberr::DeviceIOError).description();
 
@@ -80,7 +107,6 @@ TEST_F(RemesaFallosTest, EveryFailureEndsWithoutFileUpdateOrSuccess)
          {QStringLiteral("Revise la Factura Nº 00002 (Nº usuario 0000): falta el dato \"NIF del pagador\" (NIF_PAG)."),
           kWriteFailed}},
         {"a failing close", 0, true, false, {}, {}, {kWriteFailed}},
-        {"a failing rename", 0, false, true, {}, {}, {kWriteFailed}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,6 +151,54 @@ TEST_F(RemesaFallosTest, EveryFailureEndsWithoutFileUpdateOrSuccess)
     prompts->expect(kWriteFailed, mb::Critical, kTitle, mb::OK);
     EXPECT_EQ(remit(), 0);
     EXPECT_TRUE(QDir(receipts.path()).isEmpty());
+}
+
+TEST_F(RemesaFallosTest, AFileThatCannotTakeItsNameLeavesTheReceiptsAsTheyWere)
+{
+    twoReceipts();
+    makeFile = [](const QString& path) { return std::make_unique<FicheroQueFalla>(path, 0, false, true); };
+    const QString noName =
+        QStringLiteral("No se ha podido dar su nombre al fichero de remesa en la carpeta \"") + receipts.path() + u'"' + u'.';
+
+    // Marked, then refused its name: the marks are undone.
+    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    prompts->expect(noFileBox(noName + QStringLiteral("\r\rLos recibos vuelven a su estado anterior y a tener la marca de "
+                                                      "\"Próx. Remesa\".")),
+                    mb::Critical, kTitle, mb::OK);
+    EXPECT_EQ(remit(), 0);
+    EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
+    // Both qualify again for the next remittance.
+    EXPECT_EQ(invoices::Recibos::NumFacturasReciboActivo(false, run()), 2);
+    EXPECT_TRUE(folderFiles().isEmpty());
+
+    // Kept unmarked, and refused its name.
+    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(rows({noName, QString(), QStringLiteral("No se ha generado ningún fichero de remesa.")}), mb::Critical,
+                    kTitle, mb::OK);
+    EXPECT_EQ(remit(), 0);
+    EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
+    EXPECT_TRUE(folderFiles().isEmpty());
+    EXPECT_TRUE(summaries.empty());
+
+    // Nor can the marks be undone: the box says what to mend by hand.
+    makeFile = [this](const QString& path) {
+        return std::make_unique<FicheroSinNombre>(path, [this] { readOnlyDatabase(); });
+    };
+    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    prompts->expect(rows({noName, QString(),
+                          QStringLiteral("Los 2 recibos de la remesa han quedado como emitidos sin fichero que los cobre: "
+                                         "devuélvalos a su estado anterior con \"Recibos: Actualizar Estados\" y márquelos "
+                                         "de nuevo con \"Recibos: Próx. Rem. (Sí/No)\".")}),
+                    mb::Critical, kTitle, mb::OK);
+    EXPECT_EQ(remit(), 0);
+    readOnlyDatabase(false);
+    EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R1/0"}));
+    EXPECT_TRUE(folderFiles().isEmpty());
 }
 
 } // namespace

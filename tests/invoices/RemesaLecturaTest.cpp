@@ -65,9 +65,9 @@ protected:
 TEST_F(RemesaConOtraFacturacion, TheRunsReceiptsAreReadOnceThroughTheRunsInvoices)
 {
     prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
-    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
     prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
     prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
     prompts->expect(updatedBox(3), mb::Information, kTitle, mb::OK);
 
     QStringList statements;

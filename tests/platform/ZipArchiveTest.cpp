@@ -182,3 +182,30 @@ TEST_F(ZipArchiveTest, ReadersGiveNothingForAMissingArchive)
     EXPECT_TRUE(readZipEntry(out(QStringLiteral("falta.zip")), QStringLiteral("x")).isNull());
     EXPECT_TRUE(zipEntryNames(textPath_).isEmpty());
 }
+
+TEST_F(ZipArchiveTest, AnArchiveBuiltInMemoryHoldsItsEntriesAndTouchesNoDisk)
+{
+    QString error = QStringLiteral("stale");
+    const QByteArray bytes = zipArchiveBytes({{QStringLiteral("C0001_REC.PR1"), text_},
+                                              {QStringLiteral("gestión.mdb"), binary_},
+                                              {QStringLiteral("vacío.txt"), QByteArray()}},
+                                             &error);
+    ASSERT_FALSE(bytes.isNull()) << error.toStdString();
+    EXPECT_EQ(QString(), error);
+    EXPECT_TRUE(outFolder().isEmpty());
+
+    const QString archive = create(QStringLiteral("out/memoria.zip"), bytes);
+    EXPECT_EQ((QStringList{QStringLiteral("C0001_REC.PR1"), QStringLiteral("gestión.mdb"), QStringLiteral("vacío.txt")}),
+              zipEntryNames(archive));
+    EXPECT_EQ(text_, readZipEntry(archive, QStringLiteral("C0001_REC.PR1")));
+    EXPECT_EQ(binary_, readZipEntry(archive, QStringLiteral("gestión.mdb")));
+    EXPECT_EQ(QByteArray(""), readZipEntry(archive, QStringLiteral("vacío.txt")));
+    EXPECT_TRUE(checkedZipEntries(archive).has_value());
+    EXPECT_EQ(8, static_cast<unsigned char>(bytes.at(8)) | (static_cast<unsigned char>(bytes.at(9)) << 8));
+
+    // Nothing to pack, or two entries of one name: no archive.
+    EXPECT_TRUE(zipArchiveBytes({}, &error).isNull());
+    EXPECT_EQ(QStringLiteral("No hay fichero para comprimir."), error);
+    EXPECT_TRUE(zipArchiveBytes({{QStringLiteral("a"), text_}, {QStringLiteral("a"), binary_}}, &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+}

@@ -516,9 +516,9 @@ TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
     });
     harness.expect(generaremesa::informationQuestion(G::PATHRECIBOS), mb::YesNo + mb::Information, kTitle, mb::Yes);
     harness.expect(generaremesa::nameQuestion(remittance), mb::YesNo + mb::Question, kTitle, mb::No);
-    harness.expect(generaremesa::createdBox(remittance), mb::Information, kTitle, mb::OK);
     harness.expect(generaremesa::kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
     harness.expect(generaremesa::kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    harness.expect(generaremesa::createdBox(remittance), mb::Information, kTitle, mb::OK);
     harness.expect(generaremesa::updatedBox(4), mb::Information, kTitle, mb::OK);
     act(*run, 14);
     const QByteArray file = generaremesa::bytesOf(remittance);

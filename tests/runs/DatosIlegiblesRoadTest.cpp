@@ -108,8 +108,8 @@ protected:
     {
         const QString path = folder() + fileName;
         harness.expect(generaremesa::nameQuestion(path), mb::YesNo + mb::Question, kTitle, mb::No);
-        harness.expect(generaremesa::createdBox(path), mb::Information, kTitle, mb::OK);
         harness.expect(generaremesa::kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
+        harness.expect(generaremesa::createdBox(path), mb::Information, kTitle, mb::OK);
         EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(wholeContract, key(run), services), 1);
         EXPECT_GT(QFileInfo(path).size(), 0);
         QFile::remove(path);

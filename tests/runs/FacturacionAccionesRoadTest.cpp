@@ -182,9 +182,9 @@ protected:
         harness.expect(G::informationQuestion(receipts.path() + QLatin1Char('/')), mb::YesNo + mb::Information, kTitle,
                        mb::Yes);
         harness.expect(G::nameQuestion(path), mb::YesNo + mb::Question, kTitle, mb::No);
-        harness.expect(G::createdBox(path), mb::Information, kTitle, mb::OK);
         harness.expect(G::kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
         harness.expect(G::kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+        harness.expect(G::createdBox(path), mb::Information, kTitle, mb::OK);
         harness.expect(G::updatedBox(n), mb::Information, kTitle, mb::OK);
         act(w, 14);
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();

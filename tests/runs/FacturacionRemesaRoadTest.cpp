@@ -94,9 +94,9 @@ TEST_F(FacturacionRemesaRoadTest, ActionFourteenWritesTheGoldenFileMovesTheRecei
     });
     prompts->expect(informationQuestion(folder()), mb::YesNo + mb::Information, kTitle, mb::Yes);
     prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
-    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
     prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
     prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
     prompts->expect(updatedBox(3), mb::Information, kTitle, mb::OK);
 
     remitThroughTheWindow();
@@ -123,6 +123,27 @@ TEST_F(FacturacionRemesaRoadTest, NoAtTheInformationQuestionCancelsAndWritesNoth
     EXPECT_TRUE(QDir(receipts.path()).isEmpty());
     EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/1", "D3/1"}));
     EXPECT_EQ(listedReceipts(), kListedBefore);
+}
+
+TEST_F(FacturacionRemesaRoadTest, OnADatabaseThatCannotBeWrittenNoFileIsLeftAndTheListStaysAsItWas)
+{
+    readOnlyDatabase();
+    whenShown<tarvolib::frmFECHA1>([&](tarvolib::frmFECHA1& date) { date.cmdOK()->click(); });
+    prompts->expect(informationQuestion(folder()), mb::YesNo + mb::Information, kTitle, mb::Yes);
+    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    prompts->expect(kReadOnlyUpdate, mb::Critical, kTitle, mb::OK);
+    prompts->expect(noFileBox(kUpdateFailed), mb::Critical, kTitle, mb::OK);
+
+    remitThroughTheWindow();
+
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    // Neither the bank file nor any temporary of it: nothing to send twice.
+    EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+    EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/1", "D3/1"}));
+    EXPECT_EQ(listedReceipts(), kListedBefore);
+    readOnlyDatabase(false); // the window closes as on any other day
 }
 
 } // namespace

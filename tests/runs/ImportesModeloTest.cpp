@@ -543,10 +543,10 @@ protected:
         harness.expect(QStringLiteral("La remesa de recibos será grabada en el siguiente fichero: \r\r") + path +
                            QStringLiteral("\r\r¿Desea modificar el nombre del fichero?"),
                        mb::YesNo + mb::Question, kTitle, mb::No);
-        harness.expect(QStringLiteral("Ceado con éxito el fichero: \r\r") + path, mb::Information, kTitle, mb::OK);
         harness.expect(QStringLiteral("¿Desea actualizar el \"Estado del Recibo\" y borrar la marca de \"Próx. Remesa\" de "
                                       "las facturas incluidas en la remesa?"),
                        mb::YesNo + mb::Question, kTitle, mb::No);
+        harness.expect(QStringLiteral("Ceado con éxito el fichero: \r\r") + path, mb::Information, kTitle, mb::OK);
         EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(agrupada, {QStringLiteral("E01"), contrato, QStringLiteral("12"),
                                                                     QStringLiteral("0001")},
                                                             s),

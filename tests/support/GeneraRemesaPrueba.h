@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <deque>
 #include <vector>
@@ -98,6 +99,20 @@ inline const QString kWriteFailed = rows({QStringLiteral("Error al grabar los re
                                           QStringLiteral("Consulte al proveedor de la aplicación")});
 inline const QString kUpdateFailed = rows({QStringLiteral("Error al actualizar las \"Facturas de Pagadores\"."), QString(),
                                            QStringLiteral("No se ha efectuado ningún cambio en la Base de Datos.")});
+// The last box of a remittance whose receipts could not be marked: why, and
+// that no file (nor archive) was kept.
+inline QString noFileBox(const QString& why, bool packed = false)
+{
+    return rows({why, QString(),
+                 QStringLiteral("No se ha generado el fichero de remesa \"") + kFileName +
+                     (packed ? QStringLiteral("\" ni su fichero comprimido") : QStringLiteral("\"")) +
+                     QStringLiteral(": sin marcar sus recibos como emitidos, la próxima remesa volvería a cobrarlos. "
+                                    "Resuelva el problema y genere la remesa de nuevo.")});
+}
+// The box of the update on a database that cannot be written.
+inline const QString kReadOnlyUpdate = rows({QStringLiteral("Nº -2147467259"),
+                                             QStringLiteral("No se puede actualizar. Base de datos u objeto de sólo lectura."),
+                                             QString(), QStringLiteral("Los cambios realizados no serán guardados")});
 
 class GeneraRemesaTest : public ::testing::Test {
 protected:
@@ -121,6 +136,21 @@ protected:
     }
 
     QString folder() const { return receipts.path() + u'/'; }
+    // Everything in the receipts folder, hidden files included.
+    QStringList folderFiles() const
+    {
+        return QDir(receipts.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    // The program's connection refuses every write from here on (until
+    // readOnlyDatabase(false)), as a database opened read-only does.
+    void readOnlyDatabase(bool readOnly = true)
+    {
+        if (app::DataEnv::TARVO().State() == platform::db::adStateClosed)
+            app::DataEnv::openTARVO();
+        ASSERT_EQ(sqlite3_exec(app::DataEnv::TARVO().handle(), readOnly ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
     QString finalPath() const { return folder() + kFileName; }
 
     // Receipts "PE", "D2", "D3" of three payers.

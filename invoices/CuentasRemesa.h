@@ -1,0 +1,21 @@
+#pragma once
+// The accounts a remittance file carries, checked before any record is
+// written as the windows check them on entry: the company's (both headers)
+// and each receipt's.
+
+#include "invoices/Recibos.h"
+
+#include <QString>
+
+namespace invoices::Recibos {
+
+// 20 digits whose two check digits (bank and branch, account number) are
+// right.
+bool cuentaBancariaValida(const QString& ccc);
+
+// True when every account is valid; else false after a critical box naming
+// the holder (company, or the receipt's user or payer), the field and the
+// value.
+bool CompruebaCuentas(const QString& codEmpresa, const EmpresaRemesa& empresa, const RecibosPreparados& preparados);
+
+} // namespace invoices::Recibos
