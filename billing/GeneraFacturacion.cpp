@@ -90,8 +90,7 @@ void openRunWindow(const RegistroFacturacion& run)
     const QString name = QStringLiteral("frmFACTURACION");
     if (QWidget* open = platform::findForm(name)) {
         if (!platform::unloadForm(open)) {
-            open->raise();
-            open->activateWindow();
+            platform::bringToFront(*open);
             return;
         }
     }

@@ -9,6 +9,7 @@
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/Prompts.h"
+#include "platform/ValueText.h"
 #include "platform/VbError.h"
 #include "platform/controls/BoundCheckBox.h"
 #include "platform/controls/BoundComboBox.h"
@@ -168,6 +169,15 @@ void cargaListaConceptos(FormsComboBox& combo, const QString& sql)
     if (!shell::FForm::cargaComboMSFormsDeSQL(combo, sql, static_cast<std::int16_t>(combo.ColumnCount())))
         platform::MsgBox(QStringLiteral("Error al cargar los datos en el control desplegable \"Concepto\"."),
                          platform::mb::Critical, app::appTitle());
+}
+
+bool conceptoSinElegir(FormsComboBox& combo)
+{
+    if (!platform::textOrEmpty(combo.Value()).trimmed().isEmpty())
+        return false;
+    mensajes().MsjDatoNoVacio(combo.Tag());
+    combo.SetFocus();
+    return true;
 }
 
 DataCombo* dataCombo(QWidget* parent, const QString& name, const QString& listField, const QString& boundColumn)

@@ -122,6 +122,10 @@ void columnasListaConceptos(platform::controls::FormsComboBox& combo);
 // Fills it with the rows of sql; a failure shows "Error al cargar los datos
 // en el control desplegable "Concepto"." (critical, application title).
 void cargaListaConceptos(platform::controls::FormsComboBox& combo, const QString& sql);
+// The check of a line's concept box: with no concept chosen (which reads as
+// Null, and Null passes clsFGen::Requerido) the empty-datum message naming
+// the box by its Tag, the focus to it, and true.
+bool conceptoSinElegir(platform::controls::FormsComboBox& combo);
 // Its list: the rows of a data-environment command, opened when closed
 // (TARVO must be open).
 void listFromCommand(platform::controls::DataCombo& combo, const QString& command);

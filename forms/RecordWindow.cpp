@@ -101,6 +101,10 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
         if (added)
             focusFirstField();
     });
+    connect(nav_, &regista::NavigatorControl::ClickSaveAfter, this, [this](bool saved) {
+        if (!saved)
+            showPageOfRefusedField();
+    });
 
     dat_.addErrorHandler([](int number, const QString& description, bool& fCancelDisplay) {
         platform::MsgBox(dataErrorText(number, description), mb::Critical, app::appTitle());
@@ -201,6 +205,20 @@ void RecordWindow::showPageFor(QWidget& widget, int page)
     tab_->setTab(page);
     // Bringing the page forward may move the focus: it stays on the field.
     widget.setFocus();
+}
+
+void RecordWindow::showPageOfRefusedField()
+{
+    if (!tab_)
+        return;
+    QWidget* field = focusWidget();
+    if (!field || !isAncestorOf(field) || field->isVisible())
+        return;
+    const int page = tab_->pageOf(field);
+    if (page < 0 || !tab_->TabEnabled(page))
+        return;
+    tab_->setTab(page);
+    field->setFocus(Qt::OtherFocusReason);
 }
 
 void RecordWindow::markChanged()

@@ -28,6 +28,9 @@
 //   undoes the edit of the focused grid, is theirs alone. Focusing a field
 //   of page k brings page k forward while page k is enabled. Data combos
 //   upper-case what is typed.
+// - A save refused by ValidadoRegistro for a field of a page behind (the
+//   check gave it the focus, which a hidden field cannot take): that page
+//   comes forward, while it is enabled, with the focus in the field.
 // - The data-error box: "Error de datos nº" + number + ": " + description
 //   (critical, application title), for DatPrimaryRs and the bound fields.
 // - Activation while the dependent window is loaded hands the focus to it.
@@ -218,6 +221,9 @@ private:
     // so its LostFocus corrections run.
     bool validatePendingField();
     void showPageFor(QWidget& widget, int page);
+    // After a refused save: the page of the field the checks focused, when
+    // it is one behind.
+    void showPageOfRefusedField();
     // The bound field of DatPrimaryRs, not locked, that widget belongs to;
     // null for any other widget (the navigator's among them).
     platform::controls::BoundWidget* typingFieldOf(QWidget* widget) const;

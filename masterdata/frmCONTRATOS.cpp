@@ -367,6 +367,7 @@ bool frmCONTRATOS::event(QEvent* event)
         chooseDependentWindow();
     const bool handled = forms::RecordWindow::event(event);
     if (event->type() == QEvent::WindowActivate) {
+        tomaClienteActual();
         if (recienCargado_) {
             recienCargado_ = false;
         } else if (DatPrimaryRs().Recordset() && !NavegadorReg2NumFact_->RegModif()
@@ -383,6 +384,18 @@ void frmCONTRATOS::ActualizaForm()
     FiltraSubforms();
     if (!rowChanged())
         NavegadorReg1()->Deshacer(false);
+}
+
+void frmCONTRATOS::tomaClienteActual()
+{
+    errorContext().guarded("Form_Activate", app::appTitle(), [this] {
+        const auto rs = DatPrimaryRs().Recordset();
+        if (!rs || rs->State() != db::adStateOpen || rs->EditMode() != db::adEditAdd
+            || !txtNIF_CLIENTE_->Text().isEmpty() || app::Globales::CLIENTE.isEmpty())
+            return;
+        txtCOD_EMPRESA_->setText(app::Globales::EMPRESA);
+        txtNIF_CLIENTE_->setText(app::Globales::CLIENTE);
+    });
 }
 
 QString frmCONTRATOS::currentValue(const QString& column) const

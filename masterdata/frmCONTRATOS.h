@@ -131,6 +131,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // A new contract begun without a client (none current then) takes the
+    // current company and client once the working state names a client:
+    // the window runs it whenever it is activated, so a client chosen in
+    // the options meanwhile reaches the contract being typed.
+    void tomaClienteActual();
     // One grid of the window with its data control and navigator.
     struct SubGrid {
         platform::db::DataControl* dat = nullptr;

@@ -43,21 +43,6 @@ namespace {
 const QString kLogoColumn = QStringLiteral("LOGO_EMPRESA");
 constexpr int kPaginaUte = 2;
 
-// A check that refused a field on a page behind gave it the focus while the
-// box was up; a hidden field keeps none once the window is active again, so
-// its page comes forward first.
-void showPageOfRefusedField(QWidget& window, platform::controls::TabbedPages& pages)
-{
-    QWidget* field = window.focusWidget();
-    if (!field || field->isVisible())
-        return;
-    const int page = pages.pageOf(field);
-    if (page < 0 || !pages.TabEnabled(page))
-        return;
-    pages.setTab(page);
-    field->setFocus(Qt::OtherFocusReason);
-}
-
 } // namespace
 
 frmEMPRESAS::frmEMPRESAS(QWidget* parent) : forms::RecordWindow(formName(), parent)
@@ -425,7 +410,7 @@ void frmEMPRESAS::saveEnded(bool ok)
 
 bool frmEMPRESAS::ValidadoRegistro()
 {
-    const bool ok = errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
+    return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
         tarvolib::clsFGen& f = forms::fgen();
         if (f.LongitudExacta(*MkCodigoEmpresa_, false))
             return;
@@ -484,9 +469,6 @@ bool frmEMPRESAS::ValidadoRegistro()
             return;
         result = true;
     });
-    if (!ok)
-        showPageOfRefusedField(*this, *SSTab1());
-    return ok;
 }
 
 void frmEMPRESAS::ValoresPorDefecto()

@@ -40,7 +40,8 @@ frmPERFILES_CONCEPTOS::frmPERFILES_CONCEPTOS(QWidget* parent) : forms::RecordWin
     auto* fields = new QGridLayout;
     addFields(this, *fields, {
         own([](QWidget* parent) { return conceptCombo(parent, platform::controls::fmStyleDropDownList); })
-            .into(CmbF_COD_CONCEPTO_).bind("COD_CONCEPTO").label("Concepto").at(1, underLabel(0)),
+            .into(CmbF_COD_CONCEPTO_).bind("COD_CONCEPTO").named("Concepto").label("Concepto")
+            .at(1, underLabel(0)),
         text("txtDESCRIPCION", 35).readOnly(kShownOnly).into(txtDESCRIPCION_).label("Descripción")
             .at(1, underLabel(1)),
         own([](QWidget* parent) { return unitsBox(parent, QStringLiteral("txtNUNID_CONCEPTO")); })
@@ -126,7 +127,7 @@ bool frmPERFILES_CONCEPTOS::ValidadoRegistro()
 {
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
         tarvolib::clsFGen& f = forms::fgen();
-        if (f.Requerido(*CmbF_COD_CONCEPTO_) || f.Requerido(*txtNUNID_CONCEPTO_))
+        if (conceptoSinElegir(*CmbF_COD_CONCEPTO_) || f.Requerido(*txtNUNID_CONCEPTO_))
             return;
         if (!platform::IsNumeric(Variant(txtNUNID_CONCEPTO_->Text()))) {
             txtNUNID_CONCEPTO_->SetFocus();

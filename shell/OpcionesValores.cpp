@@ -177,6 +177,48 @@ std::optional<std::int16_t> numeroMaximoDeTexto(const QString& texto)
     return platform::CInt(Variant(texto));
 }
 
+namespace {
+
+// A company with no client, or a client with no contract, leaves that part
+// empty.
+bool sinClienteQueElegir(const EntradaOpciones& e)
+{
+    return e.clienteTexto.isEmpty() && !e.hayClientes;
+}
+
+bool sinContratoQueElegir(const EntradaOpciones& e)
+{
+    return e.contratoTexto.isEmpty() && (sinClienteQueElegir(e) || !e.hayContratos);
+}
+
+// The box that asks for the choice; with no company to choose, where to
+// make one.
+QString pideEleccion(CampoOpciones campo, bool hayEmpresas)
+{
+    switch (campo) {
+    case CampoOpciones::Empresa:
+        return hayEmpresas ? QStringLiteral("Seleccione una Empresa Actual...") : kSinEmpresas;
+    case CampoOpciones::Cliente: return QStringLiteral("Seleccione un Cliente Actual...");
+    case CampoOpciones::Contrato: return QStringLiteral("Seleccione un Contrato Actual...");
+    default: return QStringLiteral("Seleccione una Provincia Actual...");
+    }
+}
+
+} // namespace
+
+CampoOpciones eleccionPendiente(const EntradaOpciones& e)
+{
+    if (sinFila(e.empresaTexto, e.empresaCodigo))
+        return CampoOpciones::Empresa;
+    if (!sinClienteQueElegir(e) && sinFila(e.clienteTexto, e.clienteNif))
+        return CampoOpciones::Cliente;
+    if (!sinContratoQueElegir(e) && sinFila(e.contratoTexto, e.contratoCodigo))
+        return CampoOpciones::Contrato;
+    if (e.provinciaTexto.isEmpty() || e.provinciaCodigo.isEmpty())
+        return CampoOpciones::Provincia;
+    return CampoOpciones::Ninguno;
+}
+
 ResultadoOpciones compruebaOpciones(const EntradaOpciones& e, const Opciones& actuales,
                                     const CompruebaCarpeta& compruebaCarpeta)
 {
@@ -186,24 +228,12 @@ ResultadoOpciones compruebaOpciones(const EntradaOpciones& e, const Opciones& ac
         return resultado;
     };
 
-    if (sinFila(e.empresaTexto, e.empresaCodigo)) {
-        aviso(e.hayEmpresas ? QStringLiteral("Seleccione una Empresa Actual...") : kSinEmpresas);
-        return rechaza(CampoOpciones::Empresa);
+    if (const CampoOpciones pendiente = eleccionPendiente(e); pendiente != CampoOpciones::Ninguno) {
+        aviso(pideEleccion(pendiente, e.hayEmpresas));
+        return rechaza(pendiente);
     }
-    const bool sinCliente = e.clienteTexto.isEmpty() && !e.hayClientes;
-    if (!sinCliente && sinFila(e.clienteTexto, e.clienteNif)) {
-        aviso(QStringLiteral("Seleccione un Cliente Actual..."));
-        return rechaza(CampoOpciones::Cliente);
-    }
-    const bool sinContrato = e.contratoTexto.isEmpty() && (sinCliente || !e.hayContratos);
-    if (!sinContrato && sinFila(e.contratoTexto, e.contratoCodigo)) {
-        aviso(QStringLiteral("Seleccione un Contrato Actual..."));
-        return rechaza(CampoOpciones::Contrato);
-    }
-    if (e.provinciaTexto.isEmpty() || e.provinciaCodigo.isEmpty()) {
-        aviso(QStringLiteral("Seleccione una Provincia Actual..."));
-        return rechaza(CampoOpciones::Provincia);
-    }
+    const bool sinCliente = sinClienteQueElegir(e);
+    const bool sinContrato = sinContratoQueElegir(e);
     if (!e.pathExport.isEmpty() && !compruebaCarpeta(e.pathExport))
         return rechaza(CampoOpciones::Export);
     if (!e.pathRecibos.isEmpty() && !compruebaCarpeta(e.pathRecibos))

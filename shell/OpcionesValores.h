@@ -123,6 +123,10 @@ struct ResultadoOpciones {
 // to; false refuses the save.
 using CompruebaCarpeta = std::function<bool(const QString& carpeta)>;
 
+// The first of company, client, contract and province that still asks for
+// a choice, as compruebaOpciones() checks them (Ninguno when none does).
+CampoOpciones eleccionPendiente(const EntradaOpciones& entrada);
+
 // Checks, in order: company, client, contract and province (an empty text,
 // or one that chose no row: "Seleccione una Empresa Actual...", "… un
 // Cliente …", "… un Contrato …", "… una Provincia …", system-modal

@@ -719,41 +719,46 @@ void frmOptions::comboValidate(FormsComboBox& combo, const char* procedure, bool
 
 // --- Saving -------------------------------------------------------------------------
 
+op::EntradaOpciones frmOptions::entrada() const
+{
+    op::EntradaOpciones e;
+    e.empresaTexto = cmbEmpresas_->Text();
+    e.empresaCodigo = celdaElegida(*cmbEmpresas_, 0);
+    e.clienteTexto = cmbClientes_->Text();
+    e.clienteNif = celdaElegida(*cmbClientes_, 1);
+    e.contratoTexto = cmbContratos_->Text();
+    e.contratoCodigo = celdaElegida(*cmbContratos_, 2);
+    e.hayEmpresas = cmbEmpresas_->ListCount() > 0;
+    e.hayClientes = cmbClientes_->ListCount() > 0;
+    e.hayContratos = cmbContratos_->ListCount() > 0;
+    e.provinciaTexto = cmbProvincia_->Text();
+    e.provinciaCodigo = cmbProvincia_->MatchedWithList() ? cmbProvincia_->BoundText() : QString();
+    e.municipioCodigo = dcmMunicipio_->BoundText();
+    e.pathExport = txtExport_->Text();
+    e.pathRecibos = txtRecibos_->Text();
+    e.pathBackup = txtBackup_->Text();
+    e.mayNom = chkNombresMay_[0]->value() != platform::controls::vbUnchecked;
+    e.mayApe = chkNombresMay_[1]->value() != platform::controls::vbUnchecked;
+    e.mayDom = chkNombresMay_[2]->value() != platform::controls::vbUnchecked;
+    e.pagadoresForm = optPagadoresForm_->selectedIndex();
+    e.usuariosForm = optUsuariosForm_->selectedIndex();
+    e.usuariosEstado = optUsuariosEstado_->selectedIndex();
+    e.comprimirRemesa = chkRemesaEnZip_->value() != platform::controls::vbUnchecked;
+    e.prefijo = txtPrefijo_->Text();
+    e.sufijo = txtSufijo_->Text();
+    e.extension = txtExtension_->Text();
+    e.plazoFechaCargo = cmbPlazoFechaCargo_->Text();
+    e.comprobarVersion = chkControlVersiones_->value() != platform::controls::vbUnchecked;
+    e.csAutomatica = chkCopiaSegAutom_->value() != platform::controls::vbUnchecked;
+    e.csMomento = optMomentoCS_->selectedIndex();
+    e.numMaxCS = cmbNumMaxCS_->Text();
+    return e;
+}
+
 bool frmOptions::GuardaValoresGlobales()
 {
     return platform::guarded(false, kErrorContext.closing("GuardaValoresGlobales"), app::appTitle(), [&](bool& result) {
-        op::EntradaOpciones e;
-        e.empresaTexto = cmbEmpresas_->Text();
-        e.empresaCodigo = celdaElegida(*cmbEmpresas_, 0);
-        e.clienteTexto = cmbClientes_->Text();
-        e.clienteNif = celdaElegida(*cmbClientes_, 1);
-        e.contratoTexto = cmbContratos_->Text();
-        e.contratoCodigo = celdaElegida(*cmbContratos_, 2);
-        e.hayEmpresas = cmbEmpresas_->ListCount() > 0;
-        e.hayClientes = cmbClientes_->ListCount() > 0;
-        e.hayContratos = cmbContratos_->ListCount() > 0;
-        e.provinciaTexto = cmbProvincia_->Text();
-        e.provinciaCodigo = cmbProvincia_->MatchedWithList() ? cmbProvincia_->BoundText() : QString();
-        e.municipioCodigo = dcmMunicipio_->BoundText();
-        e.pathExport = txtExport_->Text();
-        e.pathRecibos = txtRecibos_->Text();
-        e.pathBackup = txtBackup_->Text();
-        e.mayNom = chkNombresMay_[0]->value() != platform::controls::vbUnchecked;
-        e.mayApe = chkNombresMay_[1]->value() != platform::controls::vbUnchecked;
-        e.mayDom = chkNombresMay_[2]->value() != platform::controls::vbUnchecked;
-        e.pagadoresForm = optPagadoresForm_->selectedIndex();
-        e.usuariosForm = optUsuariosForm_->selectedIndex();
-        e.usuariosEstado = optUsuariosEstado_->selectedIndex();
-        e.comprimirRemesa = chkRemesaEnZip_->value() != platform::controls::vbUnchecked;
-        e.prefijo = txtPrefijo_->Text();
-        e.sufijo = txtSufijo_->Text();
-        e.extension = txtExtension_->Text();
-        e.plazoFechaCargo = cmbPlazoFechaCargo_->Text();
-        e.comprobarVersion = chkControlVersiones_->value() != platform::controls::vbUnchecked;
-        e.csAutomatica = chkCopiaSegAutom_->value() != platform::controls::vbUnchecked;
-        e.csMomento = optMomentoCS_->selectedIndex();
-        e.numMaxCS = cmbNumMaxCS_->Text();
-
+        const op::EntradaOpciones e = entrada();
         const op::ResultadoOpciones r = op::compruebaOpciones(
             e, op::opcionesActuales(), [](const QString& carpeta) { return op::compruebaCarpeta(carpeta); });
         if (!r.opciones) {
@@ -843,7 +848,9 @@ void frmOptions::examinaCarpeta(BoundTextBox& texto, const QString& titulo, cons
 void frmOptions::disableButtons()
 {
     cmdActualizar_->setEnabled(false);
-    cmdApply_->setEnabled(false);
+    // While the working context still lacks a choice, Apply answers what is
+    // missing, as OK does.
+    cmdApply_->setEnabled(op::eleccionPendiente(entrada()) != op::CampoOpciones::Ninguno);
 }
 
 // --- Tabs follow the focus ----------------------------------------------------------

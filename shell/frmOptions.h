@@ -6,7 +6,8 @@
 //
 // - The load restores position and tab, opens TARVO when it is closed (and
 //   then closes it at unload), fills the two numeric combos (0 to 30) and
-//   runs CargaDatos; Apply and Undo start disabled.
+//   runs CargaDatos; Undo starts disabled, and Apply too unless the
+//   company, client, contract or province loaded still asks for a choice.
 // - CargaDatos rereads the ini with origin "Config" and fills every control:
 //   the company by its code, the client and contract by their display texts.
 // - Company → client → contract: a change clears what depends on it at once;
@@ -44,6 +45,10 @@ class TabbedPages;
 } // namespace platform::controls
 
 namespace shell {
+
+namespace opciones {
+struct EntradaOpciones;
+}
 
 class frmOptions : public QDialog, public platform::FormBase {
     Q_OBJECT
@@ -139,7 +144,10 @@ private:
     void cargaComboNumerico(platform::controls::FormsComboBox& combo, const char* procedure);
     void focusChanged(QWidget* old, QWidget* now);
     void muestraControl(QWidget* control);
+    // Undo off; Apply off too unless a choice is still pending.
     void disableButtons();
+    // What the controls hold, for the checks.
+    opciones::EntradaOpciones entrada() const;
 
     platform::controls::TabbedPages* tab_;
     platform::controls::FormsComboBox* cmbEmpresas_ = nullptr;

@@ -404,14 +404,8 @@ bool frmUSUARIOS_CONCEPTOS::ValidadoRegistro()
 {
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
         tarvolib::clsFGen& f = fgen();
-        // An empty list choice reads as Null, which the library lets pass.
-        if (platform::textOrEmpty(CmbF_COD_CONCEPTO_->Value()).trimmed().isEmpty()) {
-            CmbF_COD_CONCEPTO_->SetFocus();
-            mensajes().MsjDatoNoVacio(CmbF_COD_CONCEPTO_->Tag());
-            return;
-        }
-        if (f.Requerido(*DTP_FINI_) || f.FechaMayorIgualQue(*DTP_FFIN_, *DTP_FINI_)
-            || f.Requerido(*txtNUNID_CONCEPTO_))
+        if (conceptoSinElegir(*CmbF_COD_CONCEPTO_) || f.Requerido(*DTP_FINI_)
+            || f.FechaMayorIgualQue(*DTP_FFIN_, *DTP_FINI_) || f.Requerido(*txtNUNID_CONCEPTO_))
             return;
         if (!esNumero(txtNUNID_CONCEPTO_->Text())) {
             txtNUNID_CONCEPTO_->SetFocus();

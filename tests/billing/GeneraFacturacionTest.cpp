@@ -30,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
@@ -564,6 +565,11 @@ TEST_F(GeneraFacturacionTest, OpenRunWindowIsReplacedUnlessItRefuses)
         earlier->setProperty("NumFacturacion", "0077");
         platform::showMdiChild(*earlier);
         QPointer<QWidget> watch(earlier);
+        // Another window in front of it.
+        QMdiSubWindow* other = area.addSubWindow(new QWidget);
+        other->show();
+        area.setActiveSubWindow(other);
+        ASSERT_EQ(area.currentSubWindow(), other);
         RunWindow::refuse = refusing;
         ScriptedPrompts prompts;
         prompts->expect(kSummaryQuestion, kSummaryFlags, kTitle, platform::mb::No);
@@ -574,12 +580,16 @@ TEST_F(GeneraFacturacionTest, OpenRunWindowIsReplacedUnlessItRefuses)
         if (refusing) {
             EXPECT_EQ(now, earlier);
             EXPECT_EQ(now->property("NumFacturacion").toString(), "0077");
+            // It comes to the front, on its run.
+            EXPECT_EQ(area.currentSubWindow(), now->parentWidget());
+            EXPECT_EQ(area.subWindowList(QMdiArea::StackingOrder).last(), now->parentWidget());
         } else {
             EXPECT_NE(now, earlier);
             EXPECT_EQ(now->property("NumFacturacion").toString(), "0001");
         }
         RunWindow::refuse = false;
         platform::unloadForm(now);
+        delete other;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -297,6 +297,23 @@ TEST_F(ProfileWindowsTest, TheLineWindowComputesTheAmountAndChecksTheUnits)
     EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmPERFILES_CONCEPTOS")));
 }
 
+// A new line saved with no concept chosen: the box names the concept, the
+// focus goes to it and nothing is written.
+TEST_F(ProfileWindowsTest, ALineWithoutAConceptIsRefusedNamingIt)
+{
+    concepto(QStringLiteral("A"), 10);
+    profile(QStringLiteral("P1"), QStringLiteral("PERFIL"), {});
+    frmPERFILES_CONCEPTOS* window = openLines(QStringLiteral("P1"));
+    ASSERT_NE(window, nullptr);
+    harness.type(QStringLiteral("txtNUNID_CONCEPTO"), QStringLiteral("2"));
+    harness.expect(QStringLiteral("El dato  \"Concepto\" no puede quedar vacío."), mb::Exclamation, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && (focus == window->CmbF_COD_CONCEPTO() || window->CmbF_COD_CONCEPTO()->isAncestorOf(focus)));
+    EXPECT_TRUE(window->rowChanged());
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM PERFILES_CONCEPTOS")), "0");
+}
+
 TEST_F(ProfileWindowsTest, WithoutAContractTheProfileWindowsDoNotOpen)
 {
     WindowHarness::Options options;

@@ -17,6 +17,7 @@
 #include "platform/controls/MaskedEdit.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "tests/support/FieldMessages.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -27,6 +28,9 @@ namespace mb = platform::mb;
 using payers::frmPagadores;
 using platform::Variant;
 using testsupport::WindowHarness;
+using testsupport::emptyDatum;
+using testsupport::focusedField;
+using testsupport::wrongDatum;
 
 namespace {
 
@@ -36,26 +40,6 @@ const QString kSaved = QStringLiteral("Registro guardado.");
 const QString kUndone = QStringLiteral("¡Cambios deshechos por el usuario!");
 const QString kCannotOpen = QStringLiteral("No es posible abrir el formulario en este momento.");
 const QString kNif = QStringLiteral("12345678Z");
-
-QString wrong(const QString& tag)
-{
-    return QStringLiteral("Escriba el dato \"") + tag + QStringLiteral("\" correctamente.");
-}
-
-QString empty(const QString& tag)
-{
-    return QStringLiteral("El dato  \"") + tag + QStringLiteral("\" no puede quedar vacío.");
-}
-
-// The bound field that has the window's focus.
-QString focusedField(QWidget& window)
-{
-    for (QWidget* w = window.focusWidget(); w && w != &window; w = w->parentWidget()) {
-        if (qobject_cast<platform::controls::BoundWidget*>(w))
-            return w->objectName();
-    }
-    return {};
-}
 
 // Stands in for the service-user window.
 class UsuariosSustituto : public QWidget {
@@ -180,14 +164,14 @@ TEST_F(frmPagadoresTest, ChecksBeforeSaving)
         QString message;
     };
     const std::vector<Case> cases = {
-        {"txtAPELLIDOS_0", "", empty(QStringLiteral("Primer Apellido"))},
-        {"txtNombre", "", empty(QStringLiteral("Nombre del Pagador"))},
-        {"MkNIF", "", empty(QStringLiteral("N.I.F. del Pagador"))},
+        {"txtAPELLIDOS_0", "", emptyDatum(QStringLiteral("Primer Apellido"))},
+        {"txtNombre", "", emptyDatum(QStringLiteral("Nombre del Pagador"))},
+        {"MkNIF", "", emptyDatum(QStringLiteral("N.I.F. del Pagador"))},
         {"DCmMUNICIPIO", "NINGUNO", kList},
-        {"MkCP", "2800", wrong(QStringLiteral("Código Postal"))},
+        {"MkCP", "2800", wrongDatum(QStringLiteral("Código Postal"))},
         {"DCmPROVINCIA", "XYZ", kList},
-        {"MkTLF1", "91234567", wrong(QStringLiteral("Teléfono 1"))},
-        {"MkTLF2", "9", wrong(QStringLiteral("Teléfono 2"))},
+        {"MkTLF1", "91234567", wrongDatum(QStringLiteral("Teléfono 1"))},
+        {"MkTLF2", "9", wrongDatum(QStringLiteral("Teléfono 2"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field.toStdString() + " <- " + c.input.toStdString());
@@ -208,7 +192,7 @@ TEST_F(frmPagadoresTest, LeavingTheNifAndThePostalCode)
     frmPagadores* window = open();
     ASSERT_NE(window, nullptr);
     harness.type(QStringLiteral("MkNIF"), QStringLiteral("1234567"));
-    harness.expect(wrong(QStringLiteral("N.I.F. del Pagador")), mb::Exclamation, kTitle, mb::OK);
+    harness.expect(wrongDatum(QStringLiteral("N.I.F. del Pagador")), mb::Exclamation, kTitle, mb::OK);
     harness.focus(QStringLiteral("txtNombre"));
     EXPECT_EQ(focusedField(*window), "MkNIF");
 

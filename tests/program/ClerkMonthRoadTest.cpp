@@ -74,6 +74,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace G = app::Globales;
 namespace mb = platform::mb;
 using platform::Variant;
@@ -206,6 +208,35 @@ protected:
         QApplication::processEvents();
     }
 
+    // "Configuración" > "Opciones...": choose picks the working context,
+    // the province, folders and backup count are filled in, then "Aceptar".
+    void chooseInOptions(const std::function<void(shell::frmOptions&)>& choose)
+    {
+        whenShown<shell::frmOptions>([this, choose](shell::frmOptions& opciones) {
+            activate(opciones);
+            choose(opciones);
+            opciones.CmbProvincia()->setText(QStringLiteral("MADRID"));
+            opciones.txtExport()->setText(receipts.path() + QLatin1Char('/'));
+            opciones.txtRecibos()->setText(receipts.path() + QLatin1Char('/'));
+            opciones.cmbNumMaxCS()->setText(QStringLiteral("5"));
+            opciones.cmdOK()->click();
+        });
+        main->menuItem(QStringLiteral("mnuViewOptions"))->trigger();
+        QApplication::processEvents();
+    }
+
+    // The fields of the contract C0500 typed into its new row.
+    void typeNewContract(masterdata::frmCONTRATOS& contrato)
+    {
+        harness.type(QStringLiteral("MkCOD_CTO"), kContract);
+        harness.type(QStringLiteral("txtOBJ_CTO"), QStringLiteral("AYUDA A DOMICILIO"));
+        harness.type(QStringLiteral("txtPREFIJOCODUSU_CTO"), QStringLiteral("5"));
+        harness.type(QStringLiteral("DTP_FECFIN_CTO"), QStringLiteral("31/12/2099"));
+        contrato.SSTab1()->setTab(1);
+        harness.type(QStringLiteral("CmbVENCPAG_CTO"), QStringLiteral("30"));
+        harness.type(QStringLiteral("DCmTIPONUMFACTUSUS_CTO"), QStringLiteral("UN NÚMERO DE FACTURA POR USUARIO"));
+    }
+
     // From the client window: the contract with its concept groups,
     // concepts, counter and profile; both windows closed at the end.
     void contractOf(masterdata::frmCLIENTES* clientes);
@@ -238,19 +269,45 @@ protected:
     }
 };
 
+// "Contratos" from the toolbar with no current client: the box says how to
+// choose one; the clerk types the new contract, chooses the client in the
+// options meanwhile, comes back to the contract and saves it: it takes that
+// client.
+TEST_F(ClerkMonthRoad, AContractBegunWithNoCurrentClientTakesTheOneChosenMeanwhile)
+{
+    harness.db().addClient({});
+    harness.expect(shell::avisos::textoContratoSinCliente(), mb::Information, kTitle, mb::OK);
+    main->Toolbar1_ButtonClick(QStringLiteral("Contratos"));
+    auto* contrato = take<masterdata::frmCONTRATOS>(QStringLiteral("frmCONTRATOS"));
+    ASSERT_NE(contrato, nullptr);
+    EXPECT_EQ(harness.control<platform::controls::BoundTextBox>(QStringLiteral("txtNIF_CLIENTE"))->Text(), "");
+    typeNewContract(*contrato);
+
+    chooseInOptions([](shell::frmOptions& opciones) {
+        opciones.CmbClientes()->setFocus();
+        opciones.CmbClientes()->setText(QStringLiteral("AYUNTAMIENTO DE PRUEBA"));
+        opciones.CmbContratos()->setFocus();
+        QApplication::processEvents();
+    });
+    ASSERT_FALSE(platform::isFormLoaded(QStringLiteral("frmOptions")));
+    ASSERT_EQ(G::CLIENTE, testsupport::kClient);
+
+    // Back in the contract window, as the clerk's click there does.
+    activate(*contrato->window());
+    EXPECT_EQ(harness.control<platform::controls::BoundTextBox>(QStringLiteral("txtNIF_CLIENTE"))->Text(),
+              testsupport::kClient);
+    save();
+    EXPECT_EQ(stored(QStringLiteral("SELECT COD_EMPRESA || '/' || NIF_CLIENTE || '/' || COD_CTO FROM CONTRATOS")),
+              testsupport::kCompany + "/" + testsupport::kClient + "/" + kContract);
+}
+
 void ClerkRoad::contractOf(masterdata::frmCLIENTES* clientes)
 {
     // --- Its contract, from the client's contracts button.
     harness.click(QStringLiteral("CmdContratos"));
     auto* contrato = take<masterdata::frmCONTRATOS>(QStringLiteral("frmCONTRATOS"));
     ASSERT_NE(contrato, nullptr);
-    harness.type(QStringLiteral("MkCOD_CTO"), kContract);
-    harness.type(QStringLiteral("txtOBJ_CTO"), QStringLiteral("AYUDA A DOMICILIO"));
-    harness.type(QStringLiteral("txtPREFIJOCODUSU_CTO"), QStringLiteral("5"));
-    harness.type(QStringLiteral("DTP_FECFIN_CTO"), QStringLiteral("31/12/2099"));
-    contrato->SSTab1()->setTab(1);
-    harness.type(QStringLiteral("CmbVENCPAG_CTO"), QStringLiteral("30"));
-    harness.type(QStringLiteral("DCmTIPONUMFACTUSUS_CTO"), QStringLiteral("UN NÚMERO DE FACTURA POR USUARIO"));
+    typeNewContract(*contrato);
     save();
     ASSERT_EQ(harness.db().count(QStringLiteral("CONTRATOS"), QStringLiteral("COD_CTO='C0500'")), 1);
     EXPECT_EQ(stored(QStringLiteral("SELECT OBJ_CTO FROM CONTRATOS")).toStdString(), "AYUDA A DOMICILIO");
@@ -713,21 +770,13 @@ TEST_F(FirstFirmRoad, FromAnEmptyDatabaseToABilledMonthThroughTheToolbar)
 
     // --- The company made the current one in the options; it has no client
     // yet, so none is chosen.
-    whenShown<shell::frmOptions>([&](shell::frmOptions& opciones) {
-        activate(opciones);
+    chooseInOptions([](shell::frmOptions& opciones) {
         opciones.CmbEmpresas()->setFocus();
         opciones.CmbEmpresas()->setValue(Variant(kCompanyCode));
         opciones.CmbClientes()->setFocus();
         QApplication::processEvents();
         EXPECT_EQ(opciones.CmbClientes()->ListCount(), 0);
-        opciones.CmbProvincia()->setText(QStringLiteral("MADRID"));
-        opciones.txtExport()->setText(receipts.path() + QLatin1Char('/'));
-        opciones.txtRecibos()->setText(receipts.path() + QLatin1Char('/'));
-        opciones.cmbNumMaxCS()->setText(QStringLiteral("5"));
-        opciones.cmdOK()->click();
     });
-    main->menuItem(QStringLiteral("mnuViewOptions"))->trigger();
-    QApplication::processEvents();
     EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmOptions")));
     ASSERT_EQ(G::EMPRESA, kCompanyCode);
     EXPECT_EQ(G::CLIENTE, "");

@@ -305,7 +305,9 @@ TEST_F(ResumenFacturacionTest, PrintingHidesTheButtonsAndShowsThemAgainAfterAnEr
     EXPECT_FALSE(printers->buttonsShown);
     EXPECT_GT(QFile(printers->lastFile).size(), 0);
     std::cout << "Printed: " << printers->lastFile.toStdString() << std::endl;
-    QFile::copy(printers->lastFile, QDir(WindowHarness::picturesFolder()).filePath("resumen-facturacion.pdf"));
+    const QString copy = QDir(WindowHarness::picturesFolder()).filePath("resumen-facturacion.pdf");
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(printers->lastFile, copy));
 
     printers->refuse = true;
     harness.expect(QStringLiteral("482\r\r") + platform::VbError(platform::vberr::PrinterError).description(),

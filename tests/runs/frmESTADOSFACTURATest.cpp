@@ -550,7 +550,6 @@ TEST_F(frmESTADOSFACTURATest, PictureOfTheDialog)
     ScriptedPrompts prompts;
     open([&](frmESTADOSFACTURA& w) {
         choose(w, "PRESENTADA", "COBRADA");
-        QDir().mkpath(testsupport::WindowHarness::picturesFolder());
         EXPECT_TRUE(w.grab().save(QDir(testsupport::WindowHarness::picturesFolder())
                                       .filePath(QStringLiteral("estados-factura.png"))));
         w.cmdCancel()->click();

@@ -215,7 +215,6 @@ TEST_F(frmESTADOSRECIBOTest, OpensAtNoReciboForAllAndTheWarningNamesTheChosenSta
         EXPECT_EQ(w.optTodos()->text(), QStringLiteral("Todos......................"));
         w.cmdOK()->click();
         EXPECT_TRUE(w.isVisible());
-        QDir().mkpath(testsupport::WindowHarness::picturesFolder());
         EXPECT_TRUE(w.grab().save(
             QDir(testsupport::WindowHarness::picturesFolder()).filePath(QStringLiteral("estados-recibo.png"))));
         w.cmdCancel()->click();

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -315,6 +316,47 @@ TEST_F(frmOptionsTest, IncompleteContextStopsTheSaveAtTheFirstMissingChoice)
         G::CLIENTE = testsupport::kClient;
         G::CONTRATO = QStringLiteral("C0001");
     }
+}
+
+// The context loaded lacks a choice (a company chosen, no current client,
+// the company having clients): Apply is on after loading and after Undo,
+// and answers as OK does, storing nothing.
+TEST_F(frmOptionsTest, WithAChoiceStillMissingApplyAnswersAsOkDoes)
+{
+    G::CLIENTE.clear();
+    G::CONTRATO.clear();
+    G::GuardarValoresIniciales(QStringLiteral("Config"));
+    const QByteArray before = iniBytes();
+    frmOptions& w = open();
+    ASSERT_GT(w.CmbClientes()->ListCount(), 0);
+    EXPECT_FALSE(w.CmdActualizar()->isEnabled());
+    for (QPushButton* button : {w.cmdApply(), w.cmdOK()}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_TRUE(button->isEnabled());
+        prompts->expect(QStringLiteral("Seleccione un Cliente Actual..."), kWarning, app::appTitle(), mb::OK);
+        QTest::mouseClick(button, Qt::LeftButton);
+        closePopups();
+        EXPECT_TRUE(platform::isFormLoaded(QStringLiteral("frmOptions")));
+        EXPECT_FALSE(w.boCambiosAplicados());
+        EXPECT_TRUE(hasFocus(w.CmbClientes())) << describeFocus();
+        EXPECT_EQ(iniBytes(), before);
+        EXPECT_EQ(G::CLIENTE, QString());
+    }
+    w.txtPrefijo()->setText(QStringLiteral("OTRO"));
+    w.CmdActualizar()->click();
+    EXPECT_TRUE(w.cmdApply()->isEnabled());
+    EXPECT_FALSE(w.CmdActualizar()->isEnabled());
+
+    // Once the client is chosen, Apply takes it and goes off.
+    focus(w.CmbClientes());
+    w.CmbClientes()->setText(QStringLiteral("AYUNTAMIENTO DE PRUEBA"));
+    focus(w.CmbContratos());
+    w.CmbContratos()->setText(QStringLiteral("COMEDOR ESCOLAR"));
+    QTest::mouseClick(w.cmdApply(), Qt::LeftButton);
+    EXPECT_TRUE(w.boCambiosAplicados());
+    EXPECT_FALSE(w.cmdApply()->isEnabled());
+    EXPECT_EQ(G::CLIENTE, testsupport::kClient);
+    EXPECT_EQ(ini(QStringLiteral("General"), QStringLiteral("CLIENTE")), testsupport::kClient);
 }
 
 // A new firm's database: no company to choose; the box says where to make

@@ -252,7 +252,10 @@ bool WindowHarness::click(const QString& buttonName)
 
 QString WindowHarness::picturesFolder()
 {
-    return QDir::temp().filePath(QStringLiteral("tarvo-screens"));
+    const QString folder = QDir::temp().filePath(QStringLiteral("tarvo-screens"));
+    if (!QDir().mkpath(folder))
+        ADD_FAILURE() << "cannot make " << folder.toStdString();
+    return folder;
 }
 
 QString WindowHarness::picture(const QString& fileName)
@@ -262,7 +265,6 @@ QString WindowHarness::picture(const QString& fileName)
         ADD_FAILURE() << "no window is open to take " << fileName.toStdString();
         return {};
     }
-    QDir().mkpath(picturesFolder());
     const QString path = QDir(picturesFolder()).filePath(fileName);
     shown->show();
     QApplication::processEvents();

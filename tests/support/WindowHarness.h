@@ -132,7 +132,8 @@ public:
     // Saves a picture of the latest window (shown, events processed) in the
     // folder of the tests' pictures; the path, empty after a failure.
     QString picture(const QString& fileName);
-    // $TMPDIR/tarvo-screens
+    // $TMPDIR/tarvo-screens, made when missing (a test may be the first to
+    // save a picture on a clean machine).
     static QString picturesFolder();
 
 private:

@@ -18,6 +18,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "tests/support/FieldMessages.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -29,6 +30,9 @@ namespace mb = platform::mb;
 using platform::Variant;
 using testsupport::WindowHarness;
 using users::frmUSUARIOS;
+using testsupport::emptyDatum;
+using testsupport::focusedField;
+using testsupport::wrongDatum;
 
 namespace {
 
@@ -38,26 +42,6 @@ const QString kUndone = QStringLiteral("¡Cambios deshechos por el usuario!");
 const QString kList = QStringLiteral("Seleccione un elemento de la lista.");
 const QString kAccount = QStringLiteral("21000418450200051332"); // CAIXABANK
 const QString kWrongAccount = QStringLiteral("21000418450200051333");
-
-QString wrong(const QString& tag)
-{
-    return QStringLiteral("Escriba el dato \"") + tag + QStringLiteral("\" correctamente.");
-}
-
-QString empty(const QString& tag)
-{
-    return QStringLiteral("El dato  \"") + tag + QStringLiteral("\" no puede quedar vacío.");
-}
-
-// The bound field that has the window's focus.
-QString focusedField(QWidget& window)
-{
-    for (QWidget* w = QApplication::focusWidget(); w && w != &window; w = w->parentWidget()) {
-        if (qobject_cast<platform::controls::BoundWidget*>(w))
-            return w->objectName();
-    }
-    return {};
-}
 
 class frmUSUARIOSFichaTest : public ::testing::Test {
 protected:
@@ -186,24 +170,24 @@ TEST_F(frmUSUARIOSFichaTest, ChecksBeforeSaving)
         int times = 1; // leaving the NIF box on the click checks it first
     };
     const std::vector<Case> cases = {
-        {0, "txtAPELLIDOS_0", "", empty(QStringLiteral("Primer Apellido"))},
-        {0, "txtNombre", "", empty(QStringLiteral("Nombre del Usuario"))},
-        {0, "MkNIF", "12345678", wrong(QStringLiteral("NIF Pagador")), mb::Exclamation, kTitle, 2},
-        {1, "DCmFORMAPAGO", "XYZ", empty(QStringLiteral("Forma de Pago principal"))},
-        {1, "MkCCC", "", empty(QStringLiteral("Código de la Cuenta Bancaria"))},
+        {0, "txtAPELLIDOS_0", "", emptyDatum(QStringLiteral("Primer Apellido"))},
+        {0, "txtNombre", "", emptyDatum(QStringLiteral("Nombre del Usuario"))},
+        {0, "MkNIF", "12345678", wrongDatum(QStringLiteral("NIF Pagador")), mb::Exclamation, kTitle, 2},
+        {1, "DCmFORMAPAGO", "XYZ", emptyDatum(QStringLiteral("Forma de Pago principal"))},
+        {1, "MkCCC", "", emptyDatum(QStringLiteral("Código de la Cuenta Bancaria"))},
         {1, "MkCCC", kWrongAccount,
          QStringLiteral("Datos bancarios incorrectos. Por favor revise el 'Código de Cuenta Cliente'\r\r"
                         "          D.C. Correcto.......: 41"),
          mb::Exclamation, QStringLiteral("Datos bancarios incorrectos")},
-        {0, "txtDOMICILIO", "", empty(QStringLiteral("Domicilio"))},
-        {0, "txtLOCALIDAD", "", empty(QStringLiteral("Localidad"))},
+        {0, "txtDOMICILIO", "", emptyDatum(QStringLiteral("Domicilio"))},
+        {0, "txtLOCALIDAD", "", emptyDatum(QStringLiteral("Localidad"))},
         {0, "DCmMUNICIPIO", "NINGUNO", kList},
-        {0, "MkCP", "2800", wrong(QStringLiteral("Cód.Postal"))},
-        {0, "DCmPROVINCIA", "XYZ", empty(QStringLiteral("Provincia"))},
-        {0, "MkTLF1", "91234567", wrong(QStringLiteral("Teléfono 1"))},
-        {0, "MkTLF2", "9", wrong(QStringLiteral("Teléfono 2"))},
-        {1, "DTP_FALTA", "", empty(QStringLiteral("Fecha de Alta"))},
-        {1, "DCmESTADO", "XYZ", empty(QStringLiteral("Estado"))},
+        {0, "MkCP", "2800", wrongDatum(QStringLiteral("Cód.Postal"))},
+        {0, "DCmPROVINCIA", "XYZ", emptyDatum(QStringLiteral("Provincia"))},
+        {0, "MkTLF1", "91234567", wrongDatum(QStringLiteral("Teléfono 1"))},
+        {0, "MkTLF2", "9", wrongDatum(QStringLiteral("Teléfono 2"))},
+        {1, "DTP_FALTA", "", emptyDatum(QStringLiteral("Fecha de Alta"))},
+        {1, "DCmESTADO", "XYZ", emptyDatum(QStringLiteral("Estado"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field.toStdString() + " <- " + c.input.toStdString());
@@ -267,10 +251,10 @@ TEST_F(frmUSUARIOSFichaTest, LeavingDatesAndReasons)
         QString message; // empty: saved
     };
     const std::vector<Case> cases = {
-        {"15/03/2012", "", empty(QStringLiteral("Motivo de la Baja"))},
+        {"15/03/2012", "", emptyDatum(QStringLiteral("Motivo de la Baja"))},
         {"14/03/2012", "TRASLADO",
          QStringLiteral("La Fecha de Baja debe ser posterior o igual a la Fecha de Alta.")},
-        {"", "TRASLADO", empty(QStringLiteral("Fecha de Baja"))},
+        {"", "TRASLADO", emptyDatum(QStringLiteral("Fecha de Baja"))},
         {"15/03/2012", "TRASLADO", {}},
     };
     for (const Case& c : cases) {
@@ -310,7 +294,7 @@ TEST_F(frmUSUARIOSFichaTest, TheAmountOnAccount)
     ASSERT_NE(window, nullptr);
     page(*window, 2); // on the concepts page
     harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("25"));
-    harness.expect(empty(QStringLiteral("Descripción del Imp. a Cuenta")), mb::Exclamation, kTitle, mb::OK);
+    harness.expect(emptyDatum(QStringLiteral("Descripción del Imp. a Cuenta")), mb::Exclamation, kTitle, mb::OK);
     harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
     EXPECT_EQ(focusedField(*window), "txtACUENTADESC_USU");
     harness.type(QStringLiteral("txtACUENTADESC_USU"), QStringLiteral("FIANZA"));

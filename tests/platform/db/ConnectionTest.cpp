@@ -13,6 +13,8 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using platform::DateValue;
 using platform::Variant;
@@ -639,6 +641,33 @@ TEST_F(ConnectionTest, NothingInTheFileChangesBeforeItsFirstWrite)
 
 // A folder nobody may write to. The superuser ignores permissions, so the
 // check then runs in a child process under the unprivileged "nobody".
+// The folders above a path that others may not pass through (a private
+// temporary folder, as mktemp -d makes) opened to them while it lives, so
+// that an unprivileged reader reaches the path; closed again after.
+class PassableAncestors {
+public:
+    explicit PassableAncestors(const QString& path)
+    {
+        QDir folder(path);
+        while (folder.cdUp()) {
+            const QString above = folder.absolutePath();
+            const QFile::Permissions permissions = QFile::permissions(above);
+            if (!(permissions & QFile::ExeOther) && QFile::setPermissions(above, permissions | QFile::ExeOther))
+                opened_.emplace_back(above, permissions);
+        }
+    }
+    ~PassableAncestors()
+    {
+        for (const auto& [folder, permissions] : opened_)
+            QFile::setPermissions(folder, permissions);
+    }
+    PassableAncestors(const PassableAncestors&) = delete;
+    PassableAncestors& operator=(const PassableAncestors&) = delete;
+
+private:
+    std::vector<std::pair<QString, QFile::Permissions>> opened_;
+};
+
 TEST_F(ConnectionTest, ADatabaseInAReadOnlyFolderOpensForReading)
 {
     const QString rollback = dir.filePath(QStringLiteral("diario.db"));
@@ -664,6 +693,7 @@ TEST_F(ConnectionTest, ADatabaseInAReadOnlyFolderOpensForReading)
     if (::geteuid() != 0) {
         EXPECT_TRUE(readsBoth());
     } else {
+        const PassableAncestors passable(dir.path());
         EXPECT_EXIT(
             {
                 if (::setgid(65534) != 0 || ::setuid(65534) != 0)
