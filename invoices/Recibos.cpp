@@ -159,7 +159,7 @@ bool CompruebaImporteTotal(const RecibosPreparados& preparados)
     if (cabeEnCampoImporte(preparados.sumaCentimos))
         return true;
     const auto euros = [](std::int64_t centimos) {
-        return platform::Format(platform::Variant(static_cast<double>(centimos) / 100.0), QStringLiteral("#,##0.00")) +
+        return platform::Format(platform::Variant(platform::Money::eurosOfCents(centimos)), QStringLiteral("#,##0.00")) +
                QStringLiteral(" €");
     };
     const std::size_t n = preparados.recibos.size();
