@@ -1,4 +1,6 @@
 #include "invoices/frmFACTURASPAGADOR.h"
+
+#include "forms/ImportesLinea.h"
 #include "invoices/DatosFacturaPagador.h"
 
 #include "invoices/ConsultaFacturasPagador.h"
@@ -34,6 +36,7 @@
 
 #include <QCloseEvent>
 #include <algorithm>
+#include <cmath>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -425,6 +428,20 @@ void frmFACTURASPAGADOR::Form_Activate()
 
 // --- Saving ----------------------------------------------------------------------------
 
+QString frmFACTURASPAGADOR::aCuentaFueraDeLimites() const
+{
+    using namespace forms::importes;
+    const auto aCuenta = numeroExacto(txtACUENTAIMP_FACTPAG_->Text());
+    if (!aCuenta)
+        return {};
+    if (!dentroDelMaximo(*aCuenta))
+        return pasaDelMaximo(QStringLiteral("Imp. a Cuenta"), QStringLiteral("el importe a cuenta"));
+    const std::optional<double> total = totalFactura();
+    if (total && std::isfinite(*total) && !dentroDelMaximo(platform::ExactDecimal::fromDouble(*total) - *aCuenta))
+        return pasaDelMaximo(QStringLiteral("Imp. a Cuenta"), QStringLiteral("el importe a pagar"));
+    return {};
+}
+
 bool frmFACTURASPAGADOR::ValidadoRegistro()
 {
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& valido) {
@@ -454,6 +471,11 @@ bool frmFACTURASPAGADOR::ValidadoRegistro()
         if (!platform::IsNumeric(Variant(txtACUENTAIMP_FACTPAG_->Text()))) {
             txtACUENTAIMP_FACTPAG_->SetFocus();
             mensajes().MsjEscribaElDatoCorrectamente();
+            return;
+        }
+        if (const QString pasa = aCuentaFueraDeLimites(); !pasa.isEmpty()) {
+            txtACUENTAIMP_FACTPAG_->SetFocus();
+            platform::MsgBox(pasa, mb::Exclamation, app::appTitle());
             return;
         }
         // An invoice already charged through the bank changes only on Yes. Its

@@ -240,9 +240,9 @@ void Ejecuta(int accion, Ventana& v)
     switch (accion) {
     case Resumen:
     case ResumenEstados:
-        // The summaries add up every run of the contract.
-        if (billing::DatosIlegibles::rechaza(v.clave.empresa, v.clave.contrato, QString(), QString(),
-                                             billing::DatosIlegibles::Operacion::Resumen))
+        // The summaries add up the contract's runs of the period year.
+        if (billing::DatosIlegibles::rechazaPeriodo(v.clave.empresa, v.clave.contrato, v.anyoPeriodo,
+                                                    billing::DatosIlegibles::Operacion::Resumen))
             break;
         haz(v.muestraResumen, accion);
         break;

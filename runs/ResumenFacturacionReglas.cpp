@@ -3,6 +3,7 @@
 #include "platform/Conversions.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/Variant.h"
+#include "platform/VbError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlLiteral.h"
@@ -29,6 +30,14 @@ QString filtro(const QString& empresa, const QString& contrato, const QString& a
     if (!anyo.isEmpty())
         texto += clausulaAnyo + anyoEntero(anyo);
     return texto;
+}
+
+QString consulta(const QString& fuente, const QString& filtro)
+{
+    const qsizetype grupo = fuente.indexOf(QStringLiteral(" GROUP BY "));
+    if (grupo < 0)
+        throw platform::VbError(platform::vberr::InvalidProcedureCall);
+    return fuente.left(grupo) + QStringLiteral(" WHERE ") + filtro + fuente.mid(grupo);
 }
 
 QString sqlGrafico(const QString& empresa, const QString& contrato, const QString& anyo)

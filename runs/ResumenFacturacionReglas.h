@@ -23,6 +23,10 @@ inline const QString kClausulaAnyoEstados = QStringLiteral(" AND AÑOP_FACT= ");
 // doubled. VbError 13 for a year that is not a number.
 QString filtro(const QString& empresa, const QString& contrato, const QString& anyo, const QString& clausulaAnyo);
 
+// The summary's crosstab `fuente` (a TRANSFORM … GROUP BY … PIVOT text)
+// with `filtro` as its WHERE clause, so only those rows are read and added.
+QString consulta(const QString& fuente, const QString& filtro);
+
 // The chart's rows: every month 1 to 12 with the contract's total of that
 // month in that year (0 without runs). The conditions go inside the join,
 // so no other contract or year can drop a month.

@@ -189,17 +189,6 @@ void VentanaResumen::formLoad()
 bool VentanaResumen::cargaDatos()
 {
     app::FBDatos::AbreTARVODataEnv(false);
-    std::shared_ptr<db::Recordset> rs = app::DataEnv::command(comando_).recordset;
-    if (!rs || rs->State() == db::adStateClosed) {
-        app::DataEnv::Open(comando_);
-        rs = app::DataEnv::command(comando_).recordset;
-        abrioComando_ = true;
-    }
-    if (!rs || rs->State() == db::adStateClosed) {
-        mensajes().MsjNoEsPosibleAbrirFormulario();
-        platform::unloadForm(this);
-        return false;
-    }
     if (CodContrato.isEmpty() && CodEmpresa.isEmpty()) {
         CodEmpresa = app::Globales::EMPRESA;
         CodContrato = app::Globales::CONTRATO;
@@ -210,11 +199,23 @@ bool VentanaResumen::cargaDatos()
         platform::unloadForm(this);
         return false;
     }
-    rs->setFilter(Variant(ResumenFacturacion::filtro(CodEmpresa, CodContrato, AnyoPeriodo, clausulaAnyo_)));
+    // Only the shown company, contract and year are read and added up.
+    auto rs = std::make_shared<db::Recordset>();
+    platform::ignoringErrors(platform::anyError, [&] {
+        rs->Open(ResumenFacturacion::consulta(
+                     app::DataEnv::command(comando_).source,
+                     ResumenFacturacion::filtro(CodEmpresa, CodContrato, AnyoPeriodo, clausulaAnyo_)),
+                 app::DataEnv::TARVO(), db::adOpenStatic, db::adLockReadOnly, db::adCmdText);
+    });
+    if (rs->State() == db::adStateClosed) {
+        mensajes().MsjNoEsPosibleAbrirFormulario();
+        platform::unloadForm(this);
+        return false;
+    }
     if (rs->RecordCount() == 0) {
         mensajes().MsjNoEsPosibleAbrirFormulario_NoDatos(
             Variant(QStringLiteral("conjunto de datos para el resumen de facturación")));
-        rs->setFilter(Variant(QString()));
+        rs->Close();
         platform::unloadForm(this);
         return false;
     }
@@ -252,8 +253,6 @@ void VentanaResumen::closeEvent(QCloseEvent* event)
             if (auto rs = dat_.Recordset(); rs && rs->State() != db::adStateClosed)
                 rs->Close();
             dat_.setRecordset(nullptr);
-            if (abrioComando_)
-                app::DataEnv::Close(comando_);
             shell::FForm::GuardaPosicionesIniciales(*this);
         });
     });

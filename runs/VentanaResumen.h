@@ -84,7 +84,6 @@ private:
     platform::ErrorContext errorContext_;
     QString comando_;
     QString clausulaAnyo_;
-    bool abrioComando_ = false;
     platform::db::DataControl dat_;
     platform::controls::BoundTextBox* txtCodEmpresa_;
     platform::controls::BoundTextBox* txtCodCto_;

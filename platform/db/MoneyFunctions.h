@@ -27,11 +27,19 @@
 // jet_exactdiff(a, b)       a − b exactly, as the nearest double (an amount to
 //                           pay: the total less the amount on account); NULL
 //                           when either is NULL or no number
-// A rate of -100 with VAT included: "División por cero".
+//
+// A value that cannot be computed is NULL as well, never an error: an
+// infinite argument, a line amount (price × units) or a result whose
+// magnitude passes kMoneyLimitCents / 100, and a division by zero (a rate of
+// -100 with VAT included). An aggregate with such a line, or a line that
+// gives NULL, is NULL.
 
 struct sqlite3;
 
 namespace platform::db {
+
+// 999 999 999.99 in cents: the largest amount the functions give.
+inline constexpr long long kMoneyLimitCents = 99'999'999'999;
 
 void registerMoneyFunctions(sqlite3* db);
 
