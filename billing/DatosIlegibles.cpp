@@ -74,10 +74,6 @@ const QString kPorFactura = QStringLiteral(
 const QString kArgumentosLinea = QStringLiteral(
     "L.PRECUNID_FACTPAGDET, L.NUNID_FACTPAGDET, F.TIPOIVA_FACTPAG, R.EXENTOIVA_FACT, R.PRECIOIVAINC_FACT");
 
-} // namespace
-
-namespace {
-
 using Motivo = Ilegible::Motivo;
 
 // The first invoice that `seleccion` picks whose amounts are numbers that
@@ -130,9 +126,10 @@ std::optional<Ilegible> buscaIncalculable(const QString& seleccion, const std::v
                         filas.value(0, 3));
     }
 
-    // An invoice whose base or VAT cannot be given: its largest line's
-    // price is named, or its VAT rate when its lines' amounts stay within
-    // the limit.
+    // An invoice whose base or VAT cannot be given or whose total passes
+    // the limit: its VAT rate is named when its VAT cannot be given while
+    // its lines' amounts stay within the limit, else its largest line's
+    // price.
     const QString mayor = QStringLiteral(" FROM FACTURAS_PAGADORES_DETALLES M WHERE M.COD_EMPRESA = F.COD_EMPRESA AND "
                                          "M.COD_CTO = F.COD_CTO AND M.TFACT_FACTPAG = F.TFACT_FACTPAG AND "
                                          "M.ANYO_FACTPAG = F.ANYO_FACTPAG AND M.NUMFACT_FACTPAG = F.NUMFACT_FACTPAG AND "
@@ -231,7 +228,7 @@ Seleccion deRun(const QString& empresa, const QString& contrato, const QString& 
 // number or cannot be computed) or whose sum passes the limit, or a line's
 // discount or rate that is no number. One pass over the invoices' lines, in
 // place of the search field by field.
-bool sospechosa(const Seleccion& s)
+bool sospechosa(const Seleccion& s, bool totalesLeidos)
 {
     platform::db::Connection& tarvo = app::DataEnv::TARVO();
     if (tarvo.State() == platform::db::adStateClosed)
@@ -244,6 +241,8 @@ bool sospechosa(const Seleccion& s)
         s.parametros);
     if (propios.rowCount() > 0)
         return true;
+    if (totalesLeidos)
+        return false;
     const platform::db::ResultTable lineas = db.query(
         QStringLiteral("SELECT 1 FROM ") + kFacturasYFacturacion + kLineas + QStringLiteral(" WHERE ") + s.sql +
             kPorFactura + QStringLiteral(" HAVING IFNULL(abs(jet_sumlinebase(") +
@@ -254,9 +253,9 @@ bool sospechosa(const Seleccion& s)
     return lineas.rowCount() > 0;
 }
 
-bool rechazaEn(const Seleccion& s, Operacion operacion)
+bool rechazaEn(const Seleccion& s, Operacion operacion, bool totalesLeidos = false)
 {
-    if (!sospechosa(s))
+    if (!sospechosa(s, totalesLeidos))
         return false;
     const std::optional<Ilegible> ilegible = buscaPrimero(s.sql, s.parametros);
     if (ilegible)
@@ -329,7 +328,7 @@ bool rechaza(const QString& empresa, const QString& contrato, const QString& any
 }
 
 bool rechazaPeriodo(const QString& empresa, const QString& contrato, const QString& anyoPeriodo,
-                    Operacion operacion)
+                    Operacion operacion, bool totalesLeidos)
 {
     Seleccion s = deRun(empresa, contrato, QString(), QString());
     if (!anyoPeriodo.isEmpty()) {
@@ -337,7 +336,7 @@ bool rechazaPeriodo(const QString& empresa, const QString& contrato, const QStri
                                 "WHERE COD_EMPRESA = ?1 AND COD_CTO = ?2 AND AÑOP_FACT = CAST(?3 AS INTEGER))");
         s.parametros.emplace_back(anyoPeriodo);
     }
-    return rechazaEn(s, operacion);
+    return rechazaEn(s, operacion, totalesLeidos);
 }
 
 bool rechazaFactura(const QString& empresa, const QString& contrato, const QString& anyo, const QString& numero,

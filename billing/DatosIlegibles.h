@@ -55,9 +55,11 @@ QString mensaje(const Ilegible& ilegible, Operacion operacion);
 bool rechaza(const QString& empresa, const QString& contrato, const QString& anyo, const QString& numFact,
              Operacion operacion);
 // The same over the contract's runs of the period year AÑOP_FACT (every run
-// of the contract when empty).
+// of the contract when empty). With totalesLeidos the caller has read every
+// one of those invoices' totals and found each there and within the limit:
+// then only the invoices' own fields are looked at before the search.
 bool rechazaPeriodo(const QString& empresa, const QString& contrato, const QString& anyoPeriodo,
-                    Operacion operacion);
+                    Operacion operacion, bool totalesLeidos = false);
 bool rechazaFactura(const QString& empresa, const QString& contrato, const QString& anyo, const QString& numero,
                     const QString& letra, const QString& numeroUsuario, Operacion operacion);
 

@@ -1,5 +1,6 @@
 #include "runs/ResumenFacturacionReglas.h"
 
+#include "app/DataEnv.h"
 #include "platform/Conversions.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/Variant.h"
@@ -8,6 +9,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlLiteral.h"
 #include "app/FBDatos.h"
+
+#include <utility>
 
 namespace runs::ResumenFacturacion {
 
@@ -32,12 +35,26 @@ QString filtro(const QString& empresa, const QString& contrato, const QString& a
     return texto;
 }
 
-QString consulta(const QString& fuente, const QString& filtro)
+QString consulta(const QString& fuente, const QString& filtro, const QString& columnaTotal)
 {
+    const qsizetype desde = fuente.indexOf(QStringLiteral(" FROM "));
     const qsizetype grupo = fuente.indexOf(QStringLiteral(" GROUP BY "));
-    if (grupo < 0)
+    if (desde < 0 || grupo < desde)
         throw platform::VbError(platform::vberr::InvalidProcedureCall);
-    return fuente.left(grupo) + QStringLiteral(" WHERE ") + filtro + fuente.mid(grupo);
+    const QString total = QStringLiteral("[") + columnaTotal + QStringLiteral("]");
+    return fuente.left(desde) + QStringLiteral(", Sum(IIf(") + total + QStringLiteral(" Is Null Or ") + total +
+           QStringLiteral(" > 999999999.99 Or ") + total +
+           QStringLiteral(" < -999999999.99, 1, 0)) AS TOTALES_INCALCULABLES") + fuente.mid(desde, grupo - desde) +
+           QStringLiteral(" WHERE ") + filtro + fuente.mid(grupo);
+}
+
+bool hayTotalesIncalculables(platform::db::Recordset& resumen)
+{
+    bool hay = false;
+    for (resumen.MoveFirst(); !resumen.isEOF() && !hay; resumen.MoveNext())
+        hay = platform::CLng(resumen.value(QStringLiteral("TOTALES_INCALCULABLES"))) > 0;
+    resumen.MoveFirst();
+    return hay;
 }
 
 QString sqlGrafico(const QString& empresa, const QString& contrato, const QString& anyo)
@@ -60,6 +77,70 @@ const QStringList& meses()
                                         QStringLiteral("JUL"), QStringLiteral("AGO"), QStringLiteral("SEP"),
                                         QStringLiteral("OCT"), QStringLiteral("NOV"), QStringLiteral("DIC")};
     return nombres;
+}
+
+namespace {
+
+struct Leidas {
+    QString clave;
+    std::shared_ptr<platform::db::Recordset> filas;
+};
+
+Leidas& leidas()
+{
+    static Leidas guardadas;
+    return guardadas;
+}
+
+QString claveDe(const Resumen& resumen, const QString& empresa, const QString& contrato, const QString& anyo)
+{
+    return QStringList{resumen.comando, empresa, contrato, anyo}.join(QChar(0));
+}
+
+} // namespace
+
+std::shared_ptr<platform::db::Recordset> lee(const Resumen& resumen, const QString& empresa, const QString& contrato,
+                                             const QString& anyo)
+{
+    const QString sql = consulta(app::DataEnv::command(resumen.comando).source,
+                                 filtro(empresa, contrato, anyo, resumen.clausulaAnyo), resumen.columnaTotal);
+    auto filas = std::make_shared<platform::db::Recordset>();
+    platform::ignoringErrors(platform::anyError, [&] {
+        filas->Open(sql, app::DataEnv::TARVO(), platform::db::adOpenStatic, platform::db::adLockReadOnly,
+                    platform::db::adCmdText);
+    });
+    return filas;
+}
+
+void guardaLeidas(const Resumen& resumen, const QString& empresa, const QString& contrato, const QString& anyo,
+                  std::shared_ptr<platform::db::Recordset> filas)
+{
+    leidas() = {claveDe(resumen, empresa, contrato, anyo), std::move(filas)};
+}
+
+std::shared_ptr<platform::db::Recordset> tomaLeidas(const Resumen& resumen, const QString& empresa,
+                                                    const QString& contrato, const QString& anyo)
+{
+    Leidas tomadas = std::exchange(leidas(), {});
+    if (tomadas.clave != claveDe(resumen, empresa, contrato, anyo))
+        return nullptr;
+    return tomadas.filas;
+}
+
+void olvidaLeidas()
+{
+    leidas() = {};
+}
+
+Grafico graficoDeFila(platform::db::Recordset& resumen)
+{
+    Grafico grafico;
+    grafico.categorias = meses();
+    for (int mes = 0; mes < 12; ++mes) {
+        const Variant importe = resumen.value(meses().at(mes));
+        grafico.importes[mes] = importe.isNull() || importe.isEmpty() ? 0.0 : platform::CDbl(importe);
+    }
+    return grafico;
 }
 
 Grafico cargaGrafico(platform::db::Connection& cn, const QString& empresa, const QString& contrato,

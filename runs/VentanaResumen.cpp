@@ -59,12 +59,11 @@ const tarvolib::clsMensajes& mensajes()
 
 } // namespace
 
-VentanaResumen::VentanaResumen(const QString& name, const QString& caption, const QString& comando,
-                               const QString& clausulaAnyo, const QString& tituloGrid, QWidget* parent)
+VentanaResumen::VentanaResumen(const QString& name, const QString& caption,
+                               const ResumenFacturacion::Resumen& resumen, const QString& tituloGrid, QWidget* parent)
     : QDialog(parent),
       errorContext_(platform::OwnerKind::Form, name),
-      comando_(comando),
-      clausulaAnyo_(clausulaAnyo),
+      resumen_(resumen),
       txtCodEmpresa_(cajaFija(this, "txtCOD_EMPRESA")),
       txtCodCto_(cajaFija(this, "txtCOD_CTO")),
       txtObjCto_(cajaFija(this, "txtOBJ_CTO")),
@@ -199,14 +198,12 @@ bool VentanaResumen::cargaDatos()
         platform::unloadForm(this);
         return false;
     }
-    // Only the shown company, contract and year are read and added up.
-    auto rs = std::make_shared<db::Recordset>();
-    platform::ignoringErrors(platform::anyError, [&] {
-        rs->Open(ResumenFacturacion::consulta(
-                     app::DataEnv::command(comando_).source,
-                     ResumenFacturacion::filtro(CodEmpresa, CodContrato, AnyoPeriodo, clausulaAnyo_)),
-                 app::DataEnv::TARVO(), db::adOpenStatic, db::adLockReadOnly, db::adCmdText);
-    });
+    // Only the shown company, contract and year are read and added up,
+    // once: the rows the bad-data check read before the window opened.
+    std::shared_ptr<db::Recordset> rs =
+        ResumenFacturacion::tomaLeidas(resumen_, CodEmpresa, CodContrato, AnyoPeriodo);
+    if (!rs)
+        rs = ResumenFacturacion::lee(resumen_, CodEmpresa, CodContrato, AnyoPeriodo);
     if (rs->State() == db::adStateClosed) {
         mensajes().MsjNoEsPosibleAbrirFormulario();
         platform::unloadForm(this);
