@@ -10,6 +10,7 @@
 #include "platform/db/SqlLiteral.h"
 #include "app/FBDatos.h"
 
+#include <cmath>
 #include <utility>
 
 namespace runs::ResumenFacturacion {
@@ -37,22 +38,51 @@ QString filtro(const QString& empresa, const QString& contrato, const QString& a
 
 QString consulta(const QString& fuente, const QString& filtro, const QString& columnaTotal)
 {
+    // TRANSFORM … SELECT <columns> FROM <source> GROUP BY <groups> [ORDER BY …] PIVOT <pivot> IN (…)
     const qsizetype desde = fuente.indexOf(QStringLiteral(" FROM "));
-    const qsizetype grupo = fuente.indexOf(QStringLiteral(" GROUP BY "));
-    if (desde < 0 || grupo < desde)
+    const qsizetype grupo = fuente.indexOf(QStringLiteral(" GROUP BY "), desde);
+    const qsizetype pivote = fuente.indexOf(QStringLiteral(" PIVOT "), grupo);
+    const qsizetype en = fuente.indexOf(QStringLiteral(" IN ("), pivote);
+    if (desde < 0 || grupo < 0 || pivote < 0 || en < 0)
         throw platform::VbError(platform::vberr::InvalidProcedureCall);
-    const QString total = QStringLiteral("[") + columnaTotal + QStringLiteral("]");
-    return fuente.left(desde) + QStringLiteral(", Sum(IIf(") + total + QStringLiteral(" Is Null Or ") + total +
-           QStringLiteral(" > 999999999.99 Or ") + total +
-           QStringLiteral(" < -999999999.99, 1, 0)) AS TOTALES_INCALCULABLES") + fuente.mid(desde, grupo - desde) +
-           QStringLiteral(" WHERE ") + filtro + fuente.mid(grupo);
+    qsizetype finGrupos = fuente.indexOf(QStringLiteral(" ORDER BY "), grupo);
+    if (finGrupos < 0 || finGrupos > pivote)
+        finGrupos = pivote;
+    const QString origen = fuente.mid(desde + 6, grupo - desde - 6);
+    const QString grupos = fuente.mid(grupo + 10, finGrupos - grupo - 10);
+    const QString columnaPivote = fuente.mid(pivote + 7, en - pivote - 7);
+    const QString& total = columnaTotal;
+    // Each invoice's total is read twice, as in the crosstab itself: the rows
+    // are first added up by group and pivot value, with the count of those
+    // without a total.
+    // The sums get a name of their own: Jet reads a name of the select list
+    // as that column wherever it appears.
+    const QString suma = QStringLiteral("SUMA_") + total;
+    const QString sumados = QStringLiteral("(SELECT ") + grupos + QStringLiteral(", ") + columnaPivote +
+                            QStringLiteral(", Sum(") + total + QStringLiteral(") AS ") + suma +
+                            QStringLiteral(", Count(*) - Count(") + total + QStringLiteral(") AS INCALCULABLES FROM ") + origen +
+                            QStringLiteral(" WHERE ") + filtro + QStringLiteral(" GROUP BY ") + grupos +
+                            QStringLiteral(", ") + columnaPivote + QStringLiteral(") AS SUMADOS");
+    QString cabeza = fuente.left(desde);
+    cabeza.replace(QStringLiteral("Sum(") + total + u')', QStringLiteral("Sum(") + suma + u')', Qt::CaseInsensitive);
+    return cabeza + QStringLiteral(", Sum(INCALCULABLES) AS TOTALES_INCALCULABLES FROM ") + sumados +
+           fuente.mid(grupo);
 }
 
 bool hayTotalesIncalculables(platform::db::Recordset& resumen)
 {
+    // A sum past the largest amount an invoice may reach most likely holds
+    // one that passes it (no firm of this kind bills that much in a year).
+    const auto pasa = [&](int campo) {
+        const Variant v = resumen.value(campo);
+        return v.type() == platform::VarType::Double && std::abs(v.doubleValue()) > 999999999.99;
+    };
     bool hay = false;
-    for (resumen.MoveFirst(); !resumen.isEOF() && !hay; resumen.MoveNext())
+    for (resumen.MoveFirst(); !resumen.isEOF() && !hay; resumen.MoveNext()) {
         hay = platform::CLng(resumen.value(QStringLiteral("TOTALES_INCALCULABLES"))) > 0;
+        for (int campo = 0; campo < resumen.fieldCount() && !hay; ++campo)
+            hay = pasa(campo);
+    }
     resumen.MoveFirst();
     return hay;
 }

@@ -26,13 +26,14 @@ inline const QString kClausulaAnyoEstados = QStringLiteral(" AND AÑOP_FACT= ");
 QString filtro(const QString& empresa, const QString& contrato, const QString& anyo, const QString& clausulaAnyo);
 
 // The summary's crosstab `fuente` (a TRANSFORM … SELECT … FROM … GROUP BY
-// … PIVOT text) with `filtro` as its WHERE clause, so only those rows are
-// read and added, and with the column TOTALES_INCALCULABLES: how many of a
-// row's invoices have no total in `columnaTotal` or one past
-// ±999.999.999,99.
+// … PIVOT … IN (…) text adding up `columnaTotal`) over the rows `filtro`
+// picks alone, with the column TOTALES_INCALCULABLES: how many of a row's
+// invoices have no total (a value that cannot be read or computed). The
+// same figures as the crosstab filtered.
 QString consulta(const QString& fuente, const QString& filtro, const QString& columnaTotal);
 
-// Whether a row of that crosstab counts such an invoice.
+// Whether a row of that crosstab counts such an invoice or adds up to more
+// than 999.999.999,99 in a figure.
 bool hayTotalesIncalculables(platform::db::Recordset& resumen);
 
 // A summary: its crosstab command of the data environment, its filter's
