@@ -45,8 +45,9 @@ bool withinLimit(const ExactDecimal& value)
 // A value past the limit gives NULL.
 void resultExact(sqlite3_context* ctx, const ExactDecimal& value)
 {
-    if (withinLimit(value))
-        sqlite3_result_double(ctx, value.toDouble());
+    const double nearest = value.toDouble();
+    if (std::abs(nearest) < 999'999'999.0 || withinLimit(value))
+        sqlite3_result_double(ctx, nearest);
     else
         sqlite3_result_null(ctx);
 }
@@ -79,7 +80,10 @@ std::optional<LineOf> lineOf(sqlite3_value** argv, Part part)
     if (!price || !units || (needsRate && !rate))
         return std::nullopt;
     const ExactDecimal amount = *price * *units;
-    if (!withinLimit(amount))
+    // Two factors of at most 31 622 stay below the limit: the exact
+    // comparison is left for larger ones.
+    const auto small = [](sqlite3_value* v) { return std::abs(sqlite3_value_double(v)) <= 31622.0; };
+    if (!(small(argv[0]) && small(argv[1])) && !withinLimit(amount))
         return std::nullopt;
     return LineOf{amount, {rate.value_or(ExactDecimal()), exempt, included}};
 }
