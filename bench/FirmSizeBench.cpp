@@ -793,3 +793,13 @@ const bool kRegistered = [] {
 }();
 
 } // namespace
+
+// For the firm benchmarks of other files.
+namespace benchfirm {
+
+const QString& database(int n)
+{
+    return firmDatabase(n);
+}
+
+} // namespace benchfirm

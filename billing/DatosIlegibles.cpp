@@ -10,6 +10,7 @@
 #include "platform/db/ResultTable.h"
 #include "platform/db/SqliteDatabase.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -36,19 +37,123 @@ const Campo kCamposLinea[] = {
 };
 
 // A number column holds a text (or blob) only when it could not be read as
-// a number when it was stored.
+// a number when it was stored; an infinity is no number either.
 QString noNumero(const Campo& campo)
 {
     const QString columna = QString::fromLatin1(campo.columna);
     return QStringLiteral("(typeof(") + columna + QStringLiteral(") IN ('text', 'blob'") +
-           (campo.nulo ? QStringLiteral(", 'null'))") : QStringLiteral("))"));
+           (campo.nulo ? QStringLiteral(", 'null')") : QStringLiteral(")")) + QStringLiteral(" OR abs(") + columna +
+           QStringLiteral(") = 9e999)");
 }
 
 QString texto(const Variant& valor) { return platform::textOrEmpty(valor); }
 
-} // namespace
+// A stored number as the user typed it ("1E+20", "-100").
+QString numero(const Variant& valor)
+{
+    return valor.isNull() ? QString() : platform::CStr(valor);
+}
 
-namespace {
+const QString kLimite = QStringLiteral("999999999.99");
+
+// The invoices F with their run R, for the run's VAT flags.
+const QString kFacturasYFacturacion = QStringLiteral(
+    "FACTURAS_PAGADORES F INNER JOIN FACTURACION R ON R.COD_EMPRESA = F.COD_EMPRESA AND R.COD_CTO = F.COD_CTO "
+    "AND R.ANYO_FACT = F.ANYO_FACTPAG AND R.NUM_FACT = F.NUM_FACT");
+// Their lines L; CROSS JOIN keeps this order: the lines are found through
+// the chosen invoices, not among the contract's every line.
+const QString kLineas = QStringLiteral(
+    " CROSS JOIN FACTURAS_PAGADORES_DETALLES L ON L.COD_EMPRESA = F.COD_EMPRESA AND L.COD_CTO = F.COD_CTO AND "
+    "L.TFACT_FACTPAG = F.TFACT_FACTPAG AND L.ANYO_FACTPAG = F.ANYO_FACTPAG AND L.NUMFACT_FACTPAG = "
+    "F.NUMFACT_FACTPAG AND L.LETRA_FACTPAG = F.LETRA_FACTPAG AND L.NUMFACTUSU_FACTPAG = F.NUMFACTUSU_FACTPAG");
+// Grouped by invoice; the "+" keeps SQLite from reading the invoices in key
+// order, through the contract's every invoice, to spare the grouping a sort.
+const QString kPorFactura = QStringLiteral(
+    " GROUP BY +F.COD_EMPRESA, +F.COD_CTO, +F.TFACT_FACTPAG, +F.ANYO_FACTPAG, +F.NUMFACT_FACTPAG, +F.LETRA_FACTPAG, "
+    "+F.NUMFACTUSU_FACTPAG");
+const QString kArgumentosLinea = QStringLiteral(
+    "L.PRECUNID_FACTPAGDET, L.NUNID_FACTPAGDET, F.TIPOIVA_FACTPAG, R.EXENTOIVA_FACT, R.PRECIOIVAINC_FACT");
+
+using Motivo = Ilegible::Motivo;
+
+// The first invoice that `seleccion` picks whose amounts are numbers that
+// cannot be computed: a VAT rate that divides by zero, an amount on account
+// past the limit, a line whose amount passes it, an invoice whose total does.
+std::optional<Ilegible> buscaIncalculable(const QString& seleccion, const std::vector<Variant>& parametros,
+                                          const QString& orden)
+{
+    platform::db::SqliteDatabase& db = app::DataEnv::TARVO().database();
+    const QString claves = QStringLiteral("F.NUMFACT_FACTPAG, F.NUMFACTUSU_FACTPAG, F.COD_USU");
+    const auto ilegible = [](const platform::db::ResultTable& filas, const Campo& campo, const Variant& valor,
+                             Motivo motivo, const Variant& linea) {
+        Ilegible i{texto(filas.value(0, 0)), texto(filas.value(0, 1)), texto(filas.value(0, 2)),
+                   QString::fromLatin1(campo.columna), QString::fromUtf8(campo.nombre), numero(valor), false,
+                   std::nullopt, motivo};
+        if (!linea.isNull())
+            i.linea = static_cast<int>(platform::CLng(linea));
+        return i;
+    };
+    const Campo& tipo = kCamposFactura[0];
+    const Campo& aCuenta = kCamposFactura[1];
+    const Campo& precio = kCamposLinea[0];
+    const Campo& unidades = kCamposLinea[1];
+
+    platform::db::ResultTable filas = db.query(
+        QStringLiteral("SELECT ") + claves + QStringLiteral(", F.TIPOIVA_FACTPAG, F.ACUENTAIMP_FACTPAG, "
+                                                            "abs(F.ACUENTAIMP_FACTPAG) > ") + kLimite +
+            QStringLiteral(" FROM ") + kFacturasYFacturacion + QStringLiteral(" WHERE ") + seleccion +
+            QStringLiteral(" AND ((F.TIPOIVA_FACTPAG = -100 AND R.PRECIOIVAINC_FACT <> 0 AND "
+                           "NOT IFNULL(R.EXENTOIVA_FACT <> 0, 0)) OR abs(F.ACUENTAIMP_FACTPAG) > ") +
+            kLimite + QStringLiteral(")") + orden + QStringLiteral(" LIMIT 1"),
+        parametros);
+    if (filas.rowCount() > 0) {
+        if (platform::CLng(filas.value(0, 5)) != 0)
+            return ilegible(filas, aCuenta, filas.value(0, 4), Motivo::ImporteCampo, Variant::null());
+        return ilegible(filas, tipo, filas.value(0, 3), Motivo::DivisionPorCero, Variant::null());
+    }
+
+    filas = db.query(QStringLiteral("SELECT ") + claves +
+                         QStringLiteral(", L.ORDEN_FACTPAGDET, L.PRECUNID_FACTPAGDET, L.NUNID_FACTPAGDET FROM ") +
+                         kFacturasYFacturacion + kLineas + QStringLiteral(" WHERE ") + seleccion +
+                         QStringLiteral(" AND jet_lineamount(L.PRECUNID_FACTPAGDET, L.NUNID_FACTPAGDET) IS NULL") + orden +
+                         QStringLiteral(", L.ORDEN_FACTPAGDET LIMIT 1"),
+                     parametros);
+    if (filas.rowCount() > 0) {
+        const Variant p = filas.value(0, 4);
+        const Variant u = filas.value(0, 5);
+        const bool porUnidades = std::abs(platform::CDbl(u)) > std::abs(platform::CDbl(p));
+        return ilegible(filas, porUnidades ? unidades : precio, porUnidades ? u : p, Motivo::ImporteLinea,
+                        filas.value(0, 3));
+    }
+
+    // An invoice whose base or VAT cannot be given or whose total passes
+    // the limit: its VAT rate is named when its VAT cannot be given while
+    // its lines' amounts stay within the limit, else its largest line's
+    // price.
+    const QString mayor = QStringLiteral(" FROM FACTURAS_PAGADORES_DETALLES M WHERE M.COD_EMPRESA = F.COD_EMPRESA AND "
+                                         "M.COD_CTO = F.COD_CTO AND M.TFACT_FACTPAG = F.TFACT_FACTPAG AND "
+                                         "M.ANYO_FACTPAG = F.ANYO_FACTPAG AND M.NUMFACT_FACTPAG = F.NUMFACT_FACTPAG AND "
+                                         "M.LETRA_FACTPAG = F.LETRA_FACTPAG AND M.NUMFACTUSU_FACTPAG = "
+                                         "F.NUMFACTUSU_FACTPAG ORDER BY abs(jet_lineamount(M.PRECUNID_FACTPAGDET, "
+                                         "M.NUNID_FACTPAGDET)) DESC, M.ORDEN_FACTPAGDET LIMIT 1)");
+    filas = db.query(
+        QStringLiteral("SELECT ") + claves + QStringLiteral(", (SELECT M.ORDEN_FACTPAGDET") + mayor +
+            QStringLiteral(", (SELECT M.PRECUNID_FACTPAGDET") + mayor +
+            QStringLiteral(", F.TIPOIVA_FACTPAG, jet_sum(jet_lineamount(L.PRECUNID_FACTPAGDET, L.NUNID_FACTPAGDET)), "
+                           "jet_sumlinevat(") + kArgumentosLinea + QStringLiteral(") IS NULL FROM ") +
+            kFacturasYFacturacion + kLineas + QStringLiteral(" WHERE ") + seleccion +
+            kPorFactura + QStringLiteral(" HAVING IFNULL(abs(jet_sumlinebase(") +
+            kArgumentosLinea + QStringLiteral(") + jet_sumlinevat(") + kArgumentosLinea +
+            QStringLiteral(")) > ") + kLimite + QStringLiteral(", 1)") + orden + QStringLiteral(" LIMIT 1"),
+        parametros);
+    if (filas.rowCount() == 0)
+        return std::nullopt;
+    const Variant sumaLineas = filas.value(0, 6);
+    if (platform::CLng(filas.value(0, 7)) != 0 && !sumaLineas.isNull() &&
+        std::abs(platform::CDbl(sumaLineas)) <= kLimite.toDouble())
+        return ilegible(filas, tipo, filas.value(0, 5), Motivo::TotalFactura, Variant::null());
+    return ilegible(filas, precio, filas.value(0, 4), Motivo::TotalFactura, filas.value(0, 3));
+}
 
 // The first such value among the invoices `seleccion` (over F, the invoices)
 // picks, with its parameters.
@@ -86,14 +191,10 @@ std::optional<Ilegible> buscaPrimero(const QString& seleccion, const std::vector
     busca(QStringLiteral("FACTURAS_PAGADORES F"), QStringLiteral("NULL"), kCamposFactura);
     if (hallado)
         return hallado;
-    // CROSS JOIN keeps this order: the lines are found through the chosen
-    // invoices, not among the contract's every line.
-    busca(QStringLiteral("FACTURAS_PAGADORES F CROSS JOIN FACTURAS_PAGADORES_DETALLES L ON L.COD_EMPRESA = F.COD_EMPRESA "
-                         "AND L.COD_CTO = F.COD_CTO AND L.TFACT_FACTPAG = F.TFACT_FACTPAG AND L.ANYO_FACTPAG = "
-                         "F.ANYO_FACTPAG AND L.NUMFACT_FACTPAG = F.NUMFACT_FACTPAG AND L.LETRA_FACTPAG = "
-                         "F.LETRA_FACTPAG AND L.NUMFACTUSU_FACTPAG = F.NUMFACTUSU_FACTPAG"),
-          QStringLiteral("L.ORDEN_FACTPAGDET"), kCamposLinea);
-    return hallado;
+    busca(QStringLiteral("FACTURAS_PAGADORES F") + kLineas, QStringLiteral("L.ORDEN_FACTPAGDET"), kCamposLinea);
+    if (hallado)
+        return hallado;
+    return buscaIncalculable(seleccion, parametros, orden);
 }
 
 void avisa(const Ilegible& ilegible, Operacion operacion)
@@ -103,17 +204,72 @@ void avisa(const Ilegible& ilegible, Operacion operacion)
 
 } // namespace
 
+namespace {
+
+struct Seleccion {
+    QString sql; // over F, the invoices
+    std::vector<Variant> parametros;
+};
+
+Seleccion deRun(const QString& empresa, const QString& contrato, const QString& anyo, const QString& numFact)
+{
+    Seleccion s{QStringLiteral("F.COD_EMPRESA = ?1 AND F.COD_CTO = ?2"), {Variant(empresa), Variant(contrato)}};
+    if (!numFact.isEmpty()) {
+        s.sql += QStringLiteral(" AND F.ANYO_FACTPAG = ?3 AND F.NUM_FACT = ?4");
+        s.parametros.emplace_back(anyo);
+        s.parametros.emplace_back(numFact);
+    }
+    return s;
+}
+
+// Whether an invoice that `s` picks may hold such a value: a field of its
+// own that is no number or passes the limit, or a base and VAT that the
+// money functions cannot give (they give Null for every value that is no
+// number or cannot be computed) or whose sum passes the limit, or a line's
+// discount or rate that is no number. One pass over the invoices' lines, in
+// place of the search field by field.
+bool sospechosa(const Seleccion& s, bool totalesLeidos)
+{
+    platform::db::Connection& tarvo = app::DataEnv::TARVO();
+    if (tarvo.State() == platform::db::adStateClosed)
+        app::DataEnv::openTARVO();
+    platform::db::SqliteDatabase& db = tarvo.database();
+    const platform::db::ResultTable propios = db.query(
+        QStringLiteral("SELECT 1 FROM FACTURAS_PAGADORES F WHERE ") + s.sql + QStringLiteral(" AND (") +
+            noNumero(kCamposFactura[0]) + QStringLiteral(" OR ") + noNumero(kCamposFactura[1]) +
+            QStringLiteral(" OR abs(F.ACUENTAIMP_FACTPAG) > ") + kLimite + QStringLiteral(") LIMIT 1"),
+        s.parametros);
+    if (propios.rowCount() > 0)
+        return true;
+    if (totalesLeidos)
+        return false;
+    const platform::db::ResultTable lineas = db.query(
+        QStringLiteral("SELECT 1 FROM ") + kFacturasYFacturacion + kLineas + QStringLiteral(" WHERE ") + s.sql +
+            kPorFactura + QStringLiteral(" HAVING IFNULL(abs(jet_sumlinebase(") +
+            kArgumentosLinea + QStringLiteral(") + jet_sumlinevat(") + kArgumentosLinea + QStringLiteral(")) > ") +
+            kLimite + QStringLiteral(", 1) OR max(") + noNumero(kCamposLinea[2]) + QStringLiteral(" OR ") +
+            noNumero(kCamposLinea[3]) + QStringLiteral(") LIMIT 1"),
+        s.parametros);
+    return lineas.rowCount() > 0;
+}
+
+bool rechazaEn(const Seleccion& s, Operacion operacion, bool totalesLeidos = false)
+{
+    if (!sospechosa(s, totalesLeidos))
+        return false;
+    const std::optional<Ilegible> ilegible = buscaPrimero(s.sql, s.parametros);
+    if (ilegible)
+        avisa(*ilegible, operacion);
+    return ilegible.has_value();
+}
+
+} // namespace
+
 std::optional<Ilegible> primero(const QString& empresa, const QString& contrato, const QString& anyo,
                                 const QString& numFact)
 {
-    QString seleccion = QStringLiteral("F.COD_EMPRESA = ?1 AND F.COD_CTO = ?2");
-    std::vector<Variant> parametros{Variant(empresa), Variant(contrato)};
-    if (!numFact.isEmpty()) {
-        seleccion += QStringLiteral(" AND F.ANYO_FACTPAG = ?3 AND F.NUM_FACT = ?4");
-        parametros.emplace_back(anyo);
-        parametros.emplace_back(numFact);
-    }
-    return buscaPrimero(seleccion, parametros);
+    const Seleccion s = deRun(empresa, contrato, anyo, numFact);
+    return buscaPrimero(s.sql, s.parametros);
 }
 
 std::optional<Ilegible> primeroDeFactura(const QString& empresa, const QString& contrato, const QString& anyo,
@@ -142,10 +298,23 @@ QString mensaje(const Ilegible& ilegible, Operacion operacion)
                                : QStringLiteral("La operación no se puede realizar: la factura Nº ");
     const QString campo = QStringLiteral("el campo \"") + ilegible.nombre + QStringLiteral("\" (") + ilegible.campo +
                           QStringLiteral(")") + donde;
+    QString porque;
+    switch (ilegible.motivo) {
+    case Ilegible::Motivo::NoNumero: porque = QStringLiteral("que no es un número"); break;
+    case Ilegible::Motivo::ImporteLinea:
+        porque = QStringLiteral("con el que el importe de la línea pasa de 999.999.999,99 €");
+        break;
+    case Ilegible::Motivo::ImporteCampo: porque = QStringLiteral("que pasa de 999.999.999,99 €"); break;
+    case Ilegible::Motivo::TotalFactura:
+        porque = QStringLiteral("con el que el total de la factura pasa de 999.999.999,99 €");
+        break;
+    case Ilegible::Motivo::DivisionPorCero:
+        porque = QStringLiteral("con el que, con el IVA incluido en los precios, su base se divide por cero");
+        break;
+    }
     const QString falta = ilegible.vacio ? QStringLiteral(" vacío ") + campo + QStringLiteral(", sin un número")
-                                         : QStringLiteral(" en ") + campo +
-                                               QStringLiteral(" un valor que no es un número: \"") + ilegible.valor +
-                                               QStringLiteral("\"");
+                                         : QStringLiteral(" en ") + campo + QStringLiteral(" un valor ") + porque +
+                                               QStringLiteral(": \"") + ilegible.valor + QStringLiteral("\"");
     return inicio + ilegible.numero +
            QStringLiteral(" (Nº usuario ") + ilegible.numeroUsuario + QStringLiteral(", usuario ") + ilegible.usuario +
            QStringLiteral(") tiene") + falta + QStringLiteral(".\r\rCorrija ese dato") +
@@ -155,10 +324,19 @@ QString mensaje(const Ilegible& ilegible, Operacion operacion)
 bool rechaza(const QString& empresa, const QString& contrato, const QString& anyo, const QString& numFact,
              Operacion operacion)
 {
-    const std::optional<Ilegible> ilegible = primero(empresa, contrato, anyo, numFact);
-    if (ilegible)
-        avisa(*ilegible, operacion);
-    return ilegible.has_value();
+    return rechazaEn(deRun(empresa, contrato, anyo, numFact), operacion);
+}
+
+bool rechazaPeriodo(const QString& empresa, const QString& contrato, const QString& anyoPeriodo,
+                    Operacion operacion, bool totalesLeidos)
+{
+    Seleccion s = deRun(empresa, contrato, QString(), QString());
+    if (!anyoPeriodo.isEmpty()) {
+        s.sql += QStringLiteral(" AND (F.ANYO_FACTPAG, F.NUM_FACT) IN (SELECT ANYO_FACT, NUM_FACT FROM FACTURACION "
+                                "WHERE COD_EMPRESA = ?1 AND COD_CTO = ?2 AND AÑOP_FACT = CAST(?3 AS INTEGER))");
+        s.parametros.emplace_back(anyoPeriodo);
+    }
+    return rechazaEn(s, operacion, totalesLeidos);
 }
 
 bool rechazaFactura(const QString& empresa, const QString& contrato, const QString& anyo, const QString& numero,

@@ -4,14 +4,38 @@
 
 #include "app/AppTitle.h"
 #include "platform/Conversions.h"
+#include "platform/Format.h"
+#include "platform/VbError.h"
 #include "platform/Prompts.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/db/Recordset.h"
+
+#include <cmath>
 
 namespace forms {
 
 using platform::Variant;
 using platform::controls::DataGrid;
+
+namespace {
+
+bool dentro(const Variant& value, double minimum, double maximum)
+{
+    try {
+        const double number = platform::CDbl(value);
+        return number >= minimum && number <= maximum;
+    } catch (const platform::VbError&) {
+        return false; // past what a double holds
+    }
+}
+
+QString limite(double bound)
+{
+    return platform::Format(Variant(bound), bound == std::floor(bound) ? QStringLiteral("#,##0")
+                                                                       : QStringLiteral("#,##0.00"));
+}
+
+} // namespace
 
 QList<CheckedColumn> checkedColumns(int first, int last, bool numeric)
 {
@@ -32,6 +56,9 @@ RowCheckResult checkRow(DataGrid& grid, const QList<CheckedColumn>& columns)
             line = QStringLiteral("El dato de la columna \"%1\" no puede quedar vacío.").arg(column.Caption());
         else if (checked.numeric && !platform::IsNumeric(value))
             line = QStringLiteral("El dato de la columna \"%1\" debe ser un número válido.").arg(column.Caption());
+        else if (checked.numeric && !dentro(value, checked.minimum, checked.maximum))
+            line = QStringLiteral("El dato de la columna \"%1\" debe estar entre %2 y %3.")
+                       .arg(column.Caption(), limite(checked.minimum), limite(checked.maximum));
         if (line.isEmpty())
             continue;
         if (result.firstFailing < 0)

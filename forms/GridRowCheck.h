@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <limits>
 
 namespace platform::controls {
 class DataGrid;
@@ -31,6 +32,11 @@ namespace forms {
 struct CheckedColumn {
     int column = 0;       // index into the grid's Columns
     bool numeric = false; // the value must be a number
+    // A number's bounds, both included: outside them the line
+    //   El dato de la columna "X" debe estar entre A y B.
+    // (A and B as "#,##0" or, with decimals, "#,##0.00").
+    double minimum = -std::numeric_limits<double>::infinity();
+    double maximum = std::numeric_limits<double>::infinity();
 };
 
 // Columns first to last (inclusive), all numeric or none.

@@ -5,6 +5,9 @@
 #include "platform/LineAmounts.h"
 #include "platform/Format.h"
 #include "platform/ValueText.h"
+#include "platform/VbError.h"
+
+#include <cmath>
 
 namespace forms::importes {
 
@@ -24,16 +27,58 @@ QString precioDeLista(const platform::Variant& cell)
     return euros(price.isEmpty() ? platform::Variant(0.0) : platform::Variant(platform::CDbl(platform::Variant(price))));
 }
 
+std::optional<platform::ExactDecimal> numeroExacto(const QString& texto)
+{
+    const platform::Variant v(texto);
+    if (texto.trimmed().isEmpty() || !platform::IsNumeric(v))
+        return std::nullopt;
+    try {
+        const double d = platform::CDbl(v);
+        if (!std::isfinite(d))
+            return std::nullopt;
+        return platform::ExactDecimal::fromDouble(d);
+    } catch (const platform::VbError&) {
+        return std::nullopt; // past what a double holds
+    }
+}
+
+bool dentroDelMaximo(const platform::ExactDecimal& importe)
+{
+    static const platform::ExactDecimal maximo =
+        platform::ExactDecimal::fromInteger(99'999'999'999) / platform::ExactDecimal::fromInteger(100);
+    return !(maximo < importe) && !(importe < -maximo);
+}
+
+QString pasaDelMaximo(const QString& dato, const QString& que)
+{
+    return QStringLiteral("Escriba el dato \"") + dato + QStringLiteral("\" correctamente: con él, ") + que +
+           QStringLiteral(" pasaría de ") + kImporteMaximoTexto + QStringLiteral(".");
+}
+
+std::optional<RechazoLinea> rechazoLinea(const QString& units, const QString& price, bool precioEditable,
+                                         const QString& nombreUnidades, const QString& nombrePrecio)
+{
+    const auto u = numeroExacto(units);
+    const auto p = numeroExacto(price);
+    if (!u || !p || dentroDelMaximo(platform::lineAmount(*p, *u)))
+        return std::nullopt;
+    const auto abs = [](const platform::ExactDecimal& x) { return x.isNegative() ? -x : x; };
+    const bool porPrecio = precioEditable && !(abs(*p) < abs(*u));
+    return RechazoLinea{porPrecio, pasaDelMaximo(porPrecio ? nombrePrecio : nombreUnidades,
+                                                 QStringLiteral("el importe de la línea"))};
+}
+
 QString importeLinea(const QString& units, const QString& price)
 {
-    const platform::Variant u(units);
-    const platform::Variant p(price);
-    if (!platform::IsNumeric(u) || !platform::IsNumeric(p) || units.trimmed().isEmpty()
-        || price.trimmed().isEmpty())
+    const auto u = numeroExacto(units);
+    const auto p = numeroExacto(price);
+    if (!u || !p)
         return euros(platform::Variant(0.0));
     // Exactly, on the typed digits (7 x 4,50 is 31,50, not the binary 31.499…).
-    const platform::ExactDecimal amount = platform::lineAmount(platform::ExactDecimal::fromDouble(platform::CDbl(p)),
-                                                               platform::ExactDecimal::fromDouble(platform::CDbl(u)));
+    const platform::ExactDecimal amount = platform::lineAmount(*p, *u);
+    // An amount no line may reach is not shown.
+    if (!dentroDelMaximo(amount))
+        return QString();
     return euros(platform::Variant(amount.toDouble()));
 }
 

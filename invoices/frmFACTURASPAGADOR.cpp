@@ -1,5 +1,7 @@
 #include "invoices/frmFACTURASPAGADOR.h"
 #include "invoices/ImporteACobrar.h"
+
+#include "forms/ImportesLinea.h"
 #include "invoices/DatosFacturaPagador.h"
 
 #include "invoices/ConsultaFacturasPagador.h"
@@ -35,6 +37,7 @@
 
 #include <QCloseEvent>
 #include <algorithm>
+#include <cmath>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -447,6 +450,20 @@ void frmFACTURASPAGADOR::Form_Activate()
 
 // --- Saving ----------------------------------------------------------------------------
 
+QString frmFACTURASPAGADOR::aCuentaFueraDeLimites() const
+{
+    using namespace forms::importes;
+    const auto aCuenta = numeroExacto(txtACUENTAIMP_FACTPAG_->Text());
+    if (!aCuenta)
+        return {};
+    if (!dentroDelMaximo(*aCuenta))
+        return pasaDelMaximo(QStringLiteral("Imp. a Cuenta"), QStringLiteral("el importe a cuenta"));
+    const std::optional<double> total = totalFactura();
+    if (total && std::isfinite(*total) && !dentroDelMaximo(platform::ExactDecimal::fromDouble(*total) - *aCuenta))
+        return pasaDelMaximo(QStringLiteral("Imp. a Cuenta"), QStringLiteral("el importe a pagar"));
+    return {};
+}
+
 bool frmFACTURASPAGADOR::ValidadoRegistro()
 {
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& valido) {
@@ -482,6 +499,11 @@ bool frmFACTURASPAGADOR::ValidadoRegistro()
             txtACUENTAIMP_FACTPAG_->SetFocus();
             platform::MsgBox(textoMasDeDosDecimales(QStringLiteral("Imp. a Cuenta"), txtACUENTAIMP_FACTPAG_->Text()),
                              mb::Exclamation, app::appTitle());
+            return;
+        }
+        if (const QString pasa = aCuentaFueraDeLimites(); !pasa.isEmpty()) {
+            txtACUENTAIMP_FACTPAG_->SetFocus();
+            platform::MsgBox(pasa, mb::Exclamation, app::appTitle());
             return;
         }
         // An invoice already charged through the bank changes only on Yes. Its

@@ -168,6 +168,9 @@ private:
     bool FiltraSubforms();
     // The invoice total of the totals; none when the invoice has no lines.
     std::optional<double> totalFactura() const;
+    // The refusal of an amount on account past the largest amount, or with
+    // which the amount to pay would pass it; empty when within.
+    QString aCuentaFueraDeLimites() const;
     platform::controls::DatePicker* campoFecha(FechaFactura fecha) const;
     QLabel* etiquetaFecha(FechaFactura fecha) const;
     platform::Variant valorActual(const QString& columna) const;

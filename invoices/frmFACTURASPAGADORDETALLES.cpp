@@ -8,6 +8,7 @@
 #include "billing/Facturacion.h"
 #include "forms/Libreria.h"
 #include "forms/ImportesLinea.h"
+#include "invoices/LimitesFactura.h"
 #include "forms/RecordFields.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
@@ -330,6 +331,8 @@ bool frmFACTURASPAGADORDETALLES::ValidadoRegistro()
             return;
         }
         const auto rs = DatPrimaryRs().Recordset();
+        if (!dentroDeLosLimites(rs->Fields(QStringLiteral("ORDEN_FACTPAGDET")).Value()))
+            return;
         const db::Field orden = rs->Fields(QStringLiteral("ORDEN_FACTPAGDET"));
         if (orden.Value().isNull()) {
             const std::int32_t siguiente = billing::SiguienteNumeroDeOrdenDetalleFactura(
@@ -344,6 +347,35 @@ bool frmFACTURASPAGADORDETALLES::ValidadoRegistro()
             return;
         result = true;
     });
+}
+
+bool frmFACTURASPAGADORDETALLES::dentroDeLosLimites(const Variant& orden)
+{
+    using namespace forms::importes;
+    const QString u = txtNUNID_->Text();
+    const QString p = txtPRECUNID_->Text();
+    std::optional<RechazoLinea> rechazo = rechazoLinea(u, p, true);
+    if (!rechazo) {
+        const auto unidades = numeroExacto(u);
+        const auto precio = numeroExacto(p);
+        if (!unidades || !precio)
+            return true;
+        const auto total = invoices::limites::totalConLinea(
+            {CodEmpresa, CodContrato, TipoFactura, AnyoFactura, NumFactura, LetraFactura, NumFacturaUsuario}, orden,
+            invoices::limites::LineaTecleada{*precio, *unidades});
+        if (!total || dentroDelMaximo(*total))
+            return true;
+        const auto abs = [](const platform::ExactDecimal& x) { return x.isNegative() ? -x : x; };
+        const bool porPrecio = !(abs(*precio) < abs(*unidades));
+        rechazo = RechazoLinea{porPrecio, pasaDelMaximo(porPrecio ? QStringLiteral("Precio") : QStringLiteral("Nº Un."),
+                                                        QStringLiteral("el total de la factura"))};
+    }
+    if (rechazo->porPrecio)
+        txtPRECUNID_->SetFocus();
+    else
+        txtNUNID_->SetFocus();
+    platform::MsgBox(rechazo->texto, mb::Exclamation, app::appTitle());
+    return false;
 }
 
 bool frmFACTURASPAGADORDETALLES::confirmaCambioDeLoCargado() const

@@ -96,6 +96,9 @@ private:
     void colocaVentana();
     // Saving or deleting a line of an invoice whose receipt has gone to the
     // bank: asked first; true to go on.
+    // The line's amount and the invoice's total within the largest amount;
+    // else the refusal naming the price or the units.
+    bool dentroDeLosLimites(const platform::Variant& orden);
     bool confirmaCambioDeLoCargado() const;
 
     platform::controls::FormsComboBox* CmbF_COD_CONCEPTO_ = nullptr;

@@ -46,7 +46,8 @@ void FrmTIPOS_IVA::filterKey(int column, int& keyAscii)
 bool FrmTIPOS_IVA::ValidadoRegistro()
 {
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
-        result = forms::ValidaFilaGrid(*grdDataGrid(), {{0, true}, {1, false}});
+        // A rate divides prices that include it by 100 + rate.
+        result = forms::ValidaFilaGrid(*grdDataGrid(), {{0, true, 0, 100}, {1, false}});
     });
 }
 

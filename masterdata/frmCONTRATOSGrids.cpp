@@ -5,6 +5,7 @@
 #include "masterdata/ConsultasMaestros.h"
 
 #include "forms/GridRowCheck.h"
+#include "forms/ImportesLinea.h"
 #include "forms/Libreria.h"
 
 #include "app/AppTitle.h"
@@ -478,7 +479,13 @@ bool frmCONTRATOS::ValidadoCONCEPTOS()
                                   "PRECIO_CONCEPTO", "COD_CONCEPTOGR", "ORDEN_CONCEPTO"}) {
             const QString name = QString::fromLatin1(field);
             const int index = grid.Columns().indexOf(&grid.Columns(name));
-            columns.append({index, name.startsWith(QLatin1String("PRECIO")) || name == QLatin1String("ORDEN_CONCEPTO")});
+            forms::CheckedColumn column{index, name.startsWith(QLatin1String("PRECIO")) || name == QLatin1String("ORDEN_CONCEPTO")};
+            // A price is a unit's amount: within what a line may reach.
+            if (name.startsWith(QLatin1String("PRECIO"))) {
+                column.minimum = -forms::importes::kImporteMaximo;
+                column.maximum = forms::importes::kImporteMaximo;
+            }
+            columns.append(column);
         }
         result = forms::ValidaFilaGrid(grid, columns, [this](db::Recordset& rs) { fillKey(rs); });
     });

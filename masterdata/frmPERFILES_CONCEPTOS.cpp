@@ -134,6 +134,11 @@ bool frmPERFILES_CONCEPTOS::ValidadoRegistro()
             forms::mensajes().MsjEscribaElDatoCorrectamente();
             return;
         }
+        if (const auto rechazo = forms::importes::rechazoLinea(txtNUNID_CONCEPTO_->Text(), txtPRECUNID_->Text(), false)) {
+            txtNUNID_CONCEPTO_->SetFocus();
+            platform::MsgBox(rechazo->texto, platform::mb::Exclamation, app::appTitle());
+            return;
+        }
         result = true;
     });
 }

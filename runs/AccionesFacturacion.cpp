@@ -10,7 +10,10 @@
 #include "billing/RecibosEnviados.h"
 #include "platform/Conversions.h"
 #include "platform/Prompts.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "runs/FacturacionListaReglas.h"
+#include "runs/ResumenFacturacionReglas.h"
 #include "tarvolib/clsMensajes.h"
 #include "platform/db/SqlLiteral.h"
 
@@ -228,13 +231,21 @@ void Ejecuta(int accion, Ventana& v)
     platform::db::Connection* cn = llama(v.conexionLista, static_cast<platform::db::Connection*>(nullptr));
     switch (accion) {
     case Resumen:
-    case ResumenEstados:
-        // The summaries add up every run of the contract.
-        if (billing::DatosIlegibles::rechaza(v.clave.empresa, v.clave.contrato, QString(), QString(),
-                                             billing::DatosIlegibles::Operacion::Resumen))
+    case ResumenEstados: {
+        // The summary's rows, read once: their totals tell whether a value
+        // may be unreadable, and the window shows them.
+        namespace R = runs::ResumenFacturacion;
+        const R::Resumen& resumen = accion == Resumen ? R::kMeses : R::kEstados;
+        const auto filas = R::lee(resumen, v.clave.empresa, v.clave.contrato, v.anyoPeriodo);
+        const bool leidas = filas->State() != platform::db::adStateClosed && !R::hayTotalesIncalculables(*filas);
+        if (billing::DatosIlegibles::rechazaPeriodo(v.clave.empresa, v.clave.contrato, v.anyoPeriodo,
+                                                    billing::DatosIlegibles::Operacion::Resumen, leidas))
             break;
+        R::guardaLeidas(resumen, v.clave.empresa, v.clave.contrato, v.anyoPeriodo, filas);
         haz(v.muestraResumen, accion);
+        R::olvidaLeidas();
         break;
+    }
     case ActualizarEstadosFacturas: {
         const std::int16_t plazo = static_cast<std::int16_t>(platform::CLng(app::Objetos::clsFGen().Nz(
             app::FBDatos::DLookup(QStringLiteral("VENCPAG_CTO"), QStringLiteral("CONTRATOS"),

@@ -11,6 +11,9 @@
 #include "platform/db/Recordset.h"
 #include "app/FBDatos.h"
 
+#include <cmath>
+#include <optional>
+
 namespace runs {
 
 namespace {
@@ -53,10 +56,13 @@ const QString kOrigen = QStringLiteral(
 const char* const kClave[] = {"COD_EMPRESA",   "COD_CTO",       "TFACT_FACTPAG",     "ANYO_FACTPAG",
                               "NUMFACT_FACTPAG", "LETRA_FACTPAG", "NUMFACTUSU_FACTPAG"};
 
-platform::ExactDecimal suma(const db::Recordset& rs, const QString& campo)
+// A row's figure; nothing for Null and for what is no finite number.
+std::optional<platform::ExactDecimal> cifra(const db::Recordset& rs, const QString& campo)
 {
     const Variant v = rs.value(campo);
-    return v.isNull() || v.isEmpty() ? platform::ExactDecimal() : platform::ExactDecimal::fromDouble(platform::CDbl(v));
+    if (v.isNull() || v.isEmpty() || !platform::IsNumeric(v) || !std::isfinite(platform::CDbl(v)))
+        return std::nullopt;
+    return platform::ExactDecimal::fromDouble(platform::CDbl(v));
 }
 
 } // namespace
@@ -177,19 +183,31 @@ TotalesFacturas sumaTotalesFacturas(db::Recordset* lista)
     // Each invoice's own figures, already in cents, added: every column
     // adds up. An invoice without a total (its VAT rate unreadable) adds its
     // base to the base only.
+    static const platform::ExactDecimal limite = platform::ExactDecimal::fromDouble(999999999.99);
     platform::ExactDecimal importe, iva, total, aCuenta, aPagar;
+    bool incompleto = false;
+    const auto suma = [&](platform::ExactDecimal& a, const QString& campo, bool nuloEsCero) {
+        const auto v = cifra(*copia, campo);
+        if (v)
+            a += *v;
+        else if (!nuloEsCero || !copia->value(campo).isNull())
+            incompleto = true;
+        return v;
+    };
     if (copia->RecordCount() > 0) {
         copia->MoveFirst();
         while (!copia->isEOF()) {
-            importe += suma(*copia, QStringLiteral("IMPORTE"));
-            iva += suma(*copia, QStringLiteral("IVA"));
-            total += suma(*copia, QStringLiteral("TOTAL"));
-            aCuenta += suma(*copia, QStringLiteral("A_Cuenta"));
-            aPagar += suma(*copia, QStringLiteral("A_PAGAR"));
+            suma(importe, QStringLiteral("IMPORTE"), false);
+            suma(iva, QStringLiteral("IVA"), false);
+            const auto totalFactura = suma(total, QStringLiteral("TOTAL"), false);
+            if (totalFactura && (limite < *totalFactura || *totalFactura < -limite))
+                incompleto = true;
+            suma(aCuenta, QStringLiteral("A_Cuenta"), true);
+            suma(aPagar, QStringLiteral("A_PAGAR"), false);
             copia->MoveNext();
         }
     }
-    t = {importe.toDouble(), iva.toDouble(), total.toDouble(), aCuenta.toDouble(), aPagar.toDouble()};
+    t = {importe.toDouble(), iva.toDouble(), total.toDouble(), aCuenta.toDouble(), aPagar.toDouble(), incompleto};
     copia->Close();
     return t;
 }

@@ -31,12 +31,15 @@ struct TotalesFacturas {
     double total = 0;
     double aCuenta = 0;
     double aPagar = 0;
+    // A row without its base, VAT, total or amount to pay, with an amount
+    // on account that is no number, or with a total past 999.999.999,99.
+    bool incompleto = false;
 };
 
 // The sums of the listed rows' own figures (each invoice's base, VAT,
 // total, amount on account and amount to pay), added exactly on a clone of
-// the list, so its position stays; Null counts 0. Zero for a missing or
-// closed list.
+// the list, so its position stays; Null, and a figure that is no number,
+// count 0. Zero for a missing or closed list.
 TotalesFacturas sumaTotalesFacturas(platform::db::Recordset* lista);
 
 // "#,##0.00 €".

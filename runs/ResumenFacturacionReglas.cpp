@@ -1,12 +1,17 @@
 #include "runs/ResumenFacturacionReglas.h"
 
+#include "app/DataEnv.h"
 #include "platform/Conversions.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/Variant.h"
+#include "platform/VbError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlLiteral.h"
 #include "app/FBDatos.h"
+
+#include <cmath>
+#include <utility>
 
 namespace runs::ResumenFacturacion {
 
@@ -31,6 +36,57 @@ QString filtro(const QString& empresa, const QString& contrato, const QString& a
     return texto;
 }
 
+QString consulta(const QString& fuente, const QString& filtro, const QString& columnaTotal)
+{
+    // TRANSFORM … SELECT <columns> FROM <source> GROUP BY <groups> [ORDER BY …] PIVOT <pivot> IN (…)
+    const qsizetype desde = fuente.indexOf(QStringLiteral(" FROM "));
+    const qsizetype grupo = fuente.indexOf(QStringLiteral(" GROUP BY "), desde);
+    const qsizetype pivote = fuente.indexOf(QStringLiteral(" PIVOT "), grupo);
+    const qsizetype en = fuente.indexOf(QStringLiteral(" IN ("), pivote);
+    if (desde < 0 || grupo < 0 || pivote < 0 || en < 0)
+        throw platform::VbError(platform::vberr::InvalidProcedureCall);
+    qsizetype finGrupos = fuente.indexOf(QStringLiteral(" ORDER BY "), grupo);
+    if (finGrupos < 0 || finGrupos > pivote)
+        finGrupos = pivote;
+    const QString origen = fuente.mid(desde + 6, grupo - desde - 6);
+    const QString grupos = fuente.mid(grupo + 10, finGrupos - grupo - 10);
+    const QString columnaPivote = fuente.mid(pivote + 7, en - pivote - 7);
+    const QString& total = columnaTotal;
+    // Each invoice's total is read twice, as in the crosstab itself: the rows
+    // are first added up by group and pivot value, with the count of those
+    // without a total.
+    // The sums get a name of their own: Jet reads a name of the select list
+    // as that column wherever it appears.
+    const QString suma = QStringLiteral("SUMA_") + total;
+    const QString sumados = QStringLiteral("(SELECT ") + grupos + QStringLiteral(", ") + columnaPivote +
+                            QStringLiteral(", Sum(") + total + QStringLiteral(") AS ") + suma +
+                            QStringLiteral(", Count(*) - Count(") + total + QStringLiteral(") AS INCALCULABLES FROM ") + origen +
+                            QStringLiteral(" WHERE ") + filtro + QStringLiteral(" GROUP BY ") + grupos +
+                            QStringLiteral(", ") + columnaPivote + QStringLiteral(") AS SUMADOS");
+    QString cabeza = fuente.left(desde);
+    cabeza.replace(QStringLiteral("Sum(") + total + u')', QStringLiteral("Sum(") + suma + u')', Qt::CaseInsensitive);
+    return cabeza + QStringLiteral(", Sum(INCALCULABLES) AS TOTALES_INCALCULABLES FROM ") + sumados +
+           fuente.mid(grupo);
+}
+
+bool hayTotalesIncalculables(platform::db::Recordset& resumen)
+{
+    // A sum past the largest amount an invoice may reach most likely holds
+    // one that passes it (no firm of this kind bills that much in a year).
+    const auto pasa = [&](int campo) {
+        const Variant v = resumen.value(campo);
+        return v.type() == platform::VarType::Double && std::abs(v.doubleValue()) > 999999999.99;
+    };
+    bool hay = false;
+    for (resumen.MoveFirst(); !resumen.isEOF() && !hay; resumen.MoveNext()) {
+        hay = platform::CLng(resumen.value(QStringLiteral("TOTALES_INCALCULABLES"))) > 0;
+        for (int campo = 0; campo < resumen.fieldCount() && !hay; ++campo)
+            hay = pasa(campo);
+    }
+    resumen.MoveFirst();
+    return hay;
+}
+
 QString sqlGrafico(const QString& empresa, const QString& contrato, const QString& anyo)
 {
     QString condiciones = app::FBDatos::CriterioEmpresaContrato(empresa, contrato);
@@ -51,6 +107,70 @@ const QStringList& meses()
                                         QStringLiteral("JUL"), QStringLiteral("AGO"), QStringLiteral("SEP"),
                                         QStringLiteral("OCT"), QStringLiteral("NOV"), QStringLiteral("DIC")};
     return nombres;
+}
+
+namespace {
+
+struct Leidas {
+    QString clave;
+    std::shared_ptr<platform::db::Recordset> filas;
+};
+
+Leidas& leidas()
+{
+    static Leidas guardadas;
+    return guardadas;
+}
+
+QString claveDe(const Resumen& resumen, const QString& empresa, const QString& contrato, const QString& anyo)
+{
+    return QStringList{resumen.comando, empresa, contrato, anyo}.join(QChar(0));
+}
+
+} // namespace
+
+std::shared_ptr<platform::db::Recordset> lee(const Resumen& resumen, const QString& empresa, const QString& contrato,
+                                             const QString& anyo)
+{
+    const QString sql = consulta(app::DataEnv::command(resumen.comando).source,
+                                 filtro(empresa, contrato, anyo, resumen.clausulaAnyo), resumen.columnaTotal);
+    auto filas = std::make_shared<platform::db::Recordset>();
+    platform::ignoringErrors(platform::anyError, [&] {
+        filas->Open(sql, app::DataEnv::TARVO(), platform::db::adOpenStatic, platform::db::adLockReadOnly,
+                    platform::db::adCmdText);
+    });
+    return filas;
+}
+
+void guardaLeidas(const Resumen& resumen, const QString& empresa, const QString& contrato, const QString& anyo,
+                  std::shared_ptr<platform::db::Recordset> filas)
+{
+    leidas() = {claveDe(resumen, empresa, contrato, anyo), std::move(filas)};
+}
+
+std::shared_ptr<platform::db::Recordset> tomaLeidas(const Resumen& resumen, const QString& empresa,
+                                                    const QString& contrato, const QString& anyo)
+{
+    Leidas tomadas = std::exchange(leidas(), {});
+    if (tomadas.clave != claveDe(resumen, empresa, contrato, anyo))
+        return nullptr;
+    return tomadas.filas;
+}
+
+void olvidaLeidas()
+{
+    leidas() = {};
+}
+
+Grafico graficoDeFila(platform::db::Recordset& resumen)
+{
+    Grafico grafico;
+    grafico.categorias = meses();
+    for (int mes = 0; mes < 12; ++mes) {
+        const Variant importe = resumen.value(meses().at(mes));
+        grafico.importes[mes] = importe.isNull() || importe.isEmpty() ? 0.0 : platform::CDbl(importe);
+    }
+    return grafico;
 }
 
 Grafico cargaGrafico(platform::db::Connection& cn, const QString& empresa, const QString& contrato,

@@ -59,12 +59,11 @@ const tarvolib::clsMensajes& mensajes()
 
 } // namespace
 
-VentanaResumen::VentanaResumen(const QString& name, const QString& caption, const QString& comando,
-                               const QString& clausulaAnyo, const QString& tituloGrid, QWidget* parent)
+VentanaResumen::VentanaResumen(const QString& name, const QString& caption,
+                               const ResumenFacturacion::Resumen& resumen, const QString& tituloGrid, QWidget* parent)
     : QDialog(parent),
       errorContext_(platform::OwnerKind::Form, name),
-      comando_(comando),
-      clausulaAnyo_(clausulaAnyo),
+      resumen_(resumen),
       txtCodEmpresa_(cajaFija(this, "txtCOD_EMPRESA")),
       txtCodCto_(cajaFija(this, "txtCOD_CTO")),
       txtObjCto_(cajaFija(this, "txtOBJ_CTO")),
@@ -189,17 +188,6 @@ void VentanaResumen::formLoad()
 bool VentanaResumen::cargaDatos()
 {
     app::FBDatos::AbreTARVODataEnv(false);
-    std::shared_ptr<db::Recordset> rs = app::DataEnv::command(comando_).recordset;
-    if (!rs || rs->State() == db::adStateClosed) {
-        app::DataEnv::Open(comando_);
-        rs = app::DataEnv::command(comando_).recordset;
-        abrioComando_ = true;
-    }
-    if (!rs || rs->State() == db::adStateClosed) {
-        mensajes().MsjNoEsPosibleAbrirFormulario();
-        platform::unloadForm(this);
-        return false;
-    }
     if (CodContrato.isEmpty() && CodEmpresa.isEmpty()) {
         CodEmpresa = app::Globales::EMPRESA;
         CodContrato = app::Globales::CONTRATO;
@@ -210,11 +198,21 @@ bool VentanaResumen::cargaDatos()
         platform::unloadForm(this);
         return false;
     }
-    rs->setFilter(Variant(ResumenFacturacion::filtro(CodEmpresa, CodContrato, AnyoPeriodo, clausulaAnyo_)));
+    // Only the shown company, contract and year are read and added up,
+    // once: the rows the bad-data check read before the window opened.
+    std::shared_ptr<db::Recordset> rs =
+        ResumenFacturacion::tomaLeidas(resumen_, CodEmpresa, CodContrato, AnyoPeriodo);
+    if (!rs)
+        rs = ResumenFacturacion::lee(resumen_, CodEmpresa, CodContrato, AnyoPeriodo);
+    if (rs->State() == db::adStateClosed) {
+        mensajes().MsjNoEsPosibleAbrirFormulario();
+        platform::unloadForm(this);
+        return false;
+    }
     if (rs->RecordCount() == 0) {
         mensajes().MsjNoEsPosibleAbrirFormulario_NoDatos(
             Variant(QStringLiteral("conjunto de datos para el resumen de facturación")));
-        rs->setFilter(Variant(QString()));
+        rs->Close();
         platform::unloadForm(this);
         return false;
     }
@@ -252,8 +250,6 @@ void VentanaResumen::closeEvent(QCloseEvent* event)
             if (auto rs = dat_.Recordset(); rs && rs->State() != db::adStateClosed)
                 rs->Close();
             dat_.setRecordset(nullptr);
-            if (abrioComando_)
-                app::DataEnv::Close(comando_);
             shell::FForm::GuardaPosicionesIniciales(*this);
         });
     });

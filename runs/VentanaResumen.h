@@ -15,6 +15,8 @@
 #include "platform/Forms.h"
 #include "platform/db/DataControl.h"
 
+#include "runs/ResumenFacturacionReglas.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -54,9 +56,8 @@ public:
     void cmdImprimir_Click();
 
 protected:
-    // name: the window's; comando: the crosstab command of the data
-    // environment; clausulaAnyo: the filter's year clause.
-    VentanaResumen(const QString& name, const QString& caption, const QString& comando, const QString& clausulaAnyo,
+    // name: the window's; resumen: its crosstab.
+    VentanaResumen(const QString& name, const QString& caption, const ResumenFacturacion::Resumen& resumen,
                    const QString& tituloGrid, QWidget* parent);
 
     // The grid's columns, in order.
@@ -82,9 +83,7 @@ private:
     void ensanchaColumnas();
 
     platform::ErrorContext errorContext_;
-    QString comando_;
-    QString clausulaAnyo_;
-    bool abrioComando_ = false;
+    ResumenFacturacion::Resumen resumen_;
     platform::db::DataControl dat_;
     platform::controls::BoundTextBox* txtCodEmpresa_;
     platform::controls::BoundTextBox* txtCodCto_;

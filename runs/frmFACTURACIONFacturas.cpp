@@ -30,7 +30,6 @@
 #include "regista/RegistaReg1.h"
 #include "runs/AltaFacturaPagador.h"
 #include "runs/ConsultasFacturacion.h"
-#include "runs/ImportesIlegibles.h"
 #include "runs/ListaFacturasPagador.h"
 #include "runs/RenumeraFacturas.h"
 #include "shell/FForm.h"
@@ -175,9 +174,10 @@ bool frmFACTURACION::FiltraSubforms()
         QString fuente;
         if (hasCurrentRow()) {
             const auto rs = DatPrimaryRs().Recordset();
-            fuente = leeImportesIlegiblesComoNulos(consultaFacturasPagador(
+            // An amount made of a value that cannot be read comes out empty.
+            fuente = consultaFacturasPagador(
                 platform::textOrEmpty(rs->value(QStringLiteral("COD_EMPRESA"))), platform::textOrEmpty(rs->value(QStringLiteral("COD_CTO"))),
-                platform::textOrEmpty(rs->value(QStringLiteral("ANYO_FACT"))), platform::textOrEmpty(rs->value(QStringLiteral("NUM_FACT")))));
+                platform::textOrEmpty(rs->value(QStringLiteral("ANYO_FACT"))), platform::textOrEmpty(rs->value(QStringLiteral("NUM_FACT"))));
             if (listaAlDia(fuente)) {
                 hecho = true;
                 CalculaTotalesFacturas();
@@ -245,10 +245,12 @@ void frmFACTURACION::TotalesFacturas()
 {
     kErrorContext.guarded(QStringLiteral("TotalesFacturas"), app::appTitle(), [&] {
         const auto lista = datFacturas_.Recordset();
-        // A stored value that is no number: no totals, and the invoice named
-        // once, not at every recount.
+        const runs::TotalesFacturas t = sumaTotalesFacturas(lista.get());
+        // A stored value that cannot be read: no totals, and the invoice
+        // named once, not at every recount. It is looked for only when a
+        // figure of the list is missing.
         std::optional<billing::DatosIlegibles::Ilegible> ilegible;
-        if (hasCurrentRow() && listaAbierta(lista)) {
+        if (t.incompleto && hasCurrentRow() && listaAbierta(lista)) {
             const auto rs = DatPrimaryRs().Recordset();
             ilegible = billing::DatosIlegibles::primero(
                 platform::textOrEmpty(rs->value(QStringLiteral("COD_EMPRESA"))),
@@ -267,7 +269,6 @@ void frmFACTURACION::TotalesFacturas()
             return;
         }
         totalesRechazados_.clear();
-        const runs::TotalesFacturas t = sumaTotalesFacturas(lista.get());
         txtSubtotal_->setText(formatoImporte(t.importe));
         txtIva_->setText(formatoImporte(t.iva));
         txtImpTot_->setText(formatoImporte(t.total));

@@ -6,6 +6,7 @@
 #include "app/DataEnv.h"
 #include "platform/ErrorReport.h"
 #include "platform/controls/DataGrid.h"
+#include "platform/db/Recordset.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -19,8 +20,7 @@ namespace runs {
 
 frmFACTURACION_RESUMEN::frmFACTURACION_RESUMEN(QWidget* parent)
     : VentanaResumen(formName(), QStringLiteral(" Resumen Anual de Facturación"),
-                     QStringLiteral("CONS_INF_FACTURACION_TOTALES_RC_MESES"), ResumenFacturacion::kClausulaAnyoMeses,
-                     QStringLiteral("RESUMEN ANUAL DE LA FACTURACIÓN"), parent),
+                     ResumenFacturacion::kMeses, QStringLiteral("RESUMEN ANUAL DE LA FACTURACIÓN"), parent),
       grafico_(new QChartView(this))
 {
     grafico_->setObjectName(QStringLiteral("Grafico"));
@@ -50,8 +50,13 @@ void frmFACTURACION_RESUMEN::trasCargar()
 void frmFACTURACION_RESUMEN::CargaGrafico()
 {
     contextoError().guarded("CargaGrafico", app::appTitle(), [&] {
+        // One year's row holds its months; several years are added by the
+        // chart's own query.
+        const auto filas = grdDataGridRESUMEN()->Recordset();
         const ResumenFacturacion::Grafico datos =
-            ResumenFacturacion::cargaGrafico(app::DataEnv::TARVO(), CodEmpresa, CodContrato, AnyoPeriodo);
+            filas && filas->RecordCount() == 1
+                ? ResumenFacturacion::graficoDeFila(*filas)
+                : ResumenFacturacion::cargaGrafico(app::DataEnv::TARVO(), CodEmpresa, CodContrato, AnyoPeriodo);
         auto* importes = new QBarSet(QStringLiteral("IMPORTE TOTAL"));
         double maximo = 0;
         for (int i = 0; i < datos.categorias.size(); ++i) {

@@ -8,8 +8,7 @@ namespace runs {
 
 frmFACTURACION_RESUMEN_ESTADOS::frmFACTURACION_RESUMEN_ESTADOS(QWidget* parent)
     : VentanaResumen(formName(), QStringLiteral(" Resumen Anual de Facturación por Estados de Factura"),
-                     QStringLiteral("CONS_INF_FACTURACIONCONIMPORTE_RC_ESTADO"),
-                     ResumenFacturacion::kClausulaAnyoEstados,
+                     ResumenFacturacion::kEstados,
                      QStringLiteral("RESUMEN ANUAL DE LA FACTURACIÓN POR ESTADOS DE FACTURA"), parent)
 {
     resize(1000, 360);

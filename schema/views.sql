@@ -156,7 +156,8 @@ FROM (
 
 CREATE VIEW CONS_FACTURAS_PAGADOR_BASE_COMPLETA AS
 -- The total is the base and the VAT, already in cents, added (the rounding
--- gives the double nearest to the cents).
+-- gives the double nearest to the cents). An invoice without lines counts 0;
+-- one with a line that cannot be computed has no base, VAT or total.
 SELECT X.*, jet_roundhalfaway(X.IMPORTE + X.IVA, 2) AS TOTAL
 FROM (
     SELECT
@@ -181,14 +182,16 @@ FROM (
                  ELSE '' END) COLLATE JETTEXT AS NUMFACTUR,
         CASE WHEN F.TPERFACT_FACT = 1 THEN jet_concat(jet_concat(M.NOMBRE_MES, '/'), F.AÑOP_FACT)
              ELSE jet_concat('AÑO -> ', F.AÑOP_FACT) END COLLATE JETTEXT AS PERIODOFACT,
-        (SELECT IFNULL(jet_sumlinebase(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, P.TIPOIVA_FACTPAG,
-                                       F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT), 0.0)
+        (SELECT CASE WHEN COUNT(*) = 0 THEN 0.0
+                     ELSE jet_sumlinebase(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, P.TIPOIVA_FACTPAG,
+                                          F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT) END
          FROM FACTURAS_PAGADORES_DETALLES AS D
          WHERE D.COD_EMPRESA = P.COD_EMPRESA AND D.COD_CTO = P.COD_CTO AND D.TFACT_FACTPAG = P.TFACT_FACTPAG
            AND D.ANYO_FACTPAG = P.ANYO_FACTPAG AND D.NUMFACT_FACTPAG = P.NUMFACT_FACTPAG
            AND D.LETRA_FACTPAG = P.LETRA_FACTPAG AND D.NUMFACTUSU_FACTPAG = P.NUMFACTUSU_FACTPAG) AS IMPORTE,
-        (SELECT IFNULL(jet_sumlinevat(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, P.TIPOIVA_FACTPAG,
-                                      F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT), 0.0)
+        (SELECT CASE WHEN COUNT(*) = 0 THEN 0.0
+                     ELSE jet_sumlinevat(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, P.TIPOIVA_FACTPAG,
+                                          F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT) END
          FROM FACTURAS_PAGADORES_DETALLES AS D
          WHERE D.COD_EMPRESA = P.COD_EMPRESA AND D.COD_CTO = P.COD_CTO AND D.TFACT_FACTPAG = P.TFACT_FACTPAG
            AND D.ANYO_FACTPAG = P.ANYO_FACTPAG AND D.NUMFACT_FACTPAG = P.NUMFACT_FACTPAG

@@ -4,6 +4,7 @@
 #include "users/ColumnasConceptosUsuario.h"
 #include "users/ConceptosUsuario.h"
 #include "users/DatosConceptosUsuario.h"
+#include "forms/ImportesLinea.h"
 
 #include "app/AppTitle.h"
 #include "app/Globales.h"
@@ -420,6 +421,15 @@ bool frmUSUARIOS_CONCEPTOS::ValidadoRegistro()
                 mensajes().MsjEscribaElDatoCorrectamente(QString());
                 return;
             }
+        }
+        const QString precio = precioDeUsuario() ? txtPRECUNID_USUARIO_->Text() : txtPRECUNID_->Text();
+        if (const auto rechazo = forms::importes::rechazoLinea(txtNUNID_CONCEPTO_->Text(), precio, precioDeUsuario())) {
+            if (rechazo->porPrecio)
+                txtPRECUNID_USUARIO_->SetFocus();
+            else
+                txtNUNID_CONCEPTO_->SetFocus();
+            platform::MsgBox(rechazo->texto, platform::mb::Exclamation, app::appTitle());
+            return;
         }
         result = true;
     });

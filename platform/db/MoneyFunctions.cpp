@@ -5,6 +5,7 @@
 #include "platform/VbError.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
@@ -14,13 +15,16 @@ namespace platform::db {
 
 namespace {
 
-// A number, or nothing for NULL and for a text that holds no number.
+// A number, or nothing for NULL, for a text that holds no number and for an
+// infinity.
 std::optional<ExactDecimal> exactOf(sqlite3_value* value)
 {
     switch (sqlite3_value_numeric_type(value)) {
     case SQLITE_INTEGER:
         return ExactDecimal::fromInteger(sqlite3_value_int64(value));
     case SQLITE_FLOAT:
+        if (!std::isfinite(sqlite3_value_double(value)))
+            return std::nullopt;
         return ExactDecimal::fromDouble(sqlite3_value_double(value));
     default:
         return std::nullopt;
@@ -32,12 +36,20 @@ bool flagOf(sqlite3_value* value)
     return sqlite3_value_type(value) != SQLITE_NULL && sqlite3_value_double(value) != 0.0;
 }
 
-void resultExact(sqlite3_context* ctx, const ExactDecimal& value) { sqlite3_result_double(ctx, value.toDouble()); }
-
-void resultError(sqlite3_context* ctx, const VbError& e)
+bool withinLimit(const ExactDecimal& value)
 {
-    const QByteArray utf8 = e.description().toUtf8();
-    sqlite3_result_error(ctx, utf8.constData(), static_cast<int>(utf8.size()));
+    static const ExactDecimal limit = ExactDecimal::fromInteger(kMoneyLimitCents) / ExactDecimal::fromInteger(100);
+    return !(limit < value) && !(value < -limit);
+}
+
+// A value past the limit gives NULL.
+void resultExact(sqlite3_context* ctx, const ExactDecimal& value)
+{
+    const double nearest = value.toDouble();
+    if (std::abs(nearest) < 999'999'999.0 || withinLimit(value))
+        sqlite3_result_double(ctx, nearest);
+    else
+        sqlite3_result_null(ctx);
 }
 
 enum class Part { Base, Vat, Total };
@@ -67,7 +79,13 @@ std::optional<LineOf> lineOf(sqlite3_value** argv, Part part)
     const auto rate = exactOf(argv[2]);
     if (!price || !units || (needsRate && !rate))
         return std::nullopt;
-    return LineOf{platform::lineAmount(*price, *units), {rate.value_or(ExactDecimal()), exempt, included}};
+    const ExactDecimal amount = platform::lineAmount(*price, *units);
+    // Two factors of at most 31 622 stay below the limit: the exact
+    // comparison is left for larger ones.
+    const auto small = [](sqlite3_value* v) { return std::abs(sqlite3_value_double(v)) <= 31622.0; };
+    if (!(small(argv[0]) && small(argv[1])) && !withinLimit(amount))
+        return std::nullopt;
+    return LineOf{amount, {rate.value_or(ExactDecimal()), exempt, included}};
 }
 
 ExactDecimal partOf(const LineAmounts& amounts, Part part)
@@ -103,8 +121,8 @@ void lineValue(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
             resultExact(ctx, partOf(*line, part));
         else
             sqlite3_result_null(ctx);
-    } catch (const VbError& e) {
-        resultError(ctx, e);
+    } catch (const VbError&) {
+        sqlite3_result_null(ctx); // an overflow or a division by zero
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(ctx);
     }
@@ -118,6 +136,7 @@ void lineValue(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
 // first line and freed by the final.
 struct LineSum {
     std::vector<LineOf>* sums;
+    bool unreadable; // a line without its value: the sum has none either
 };
 
 template <Part part>
@@ -130,8 +149,10 @@ void lineSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
     }
     try {
         const auto line = lineOf(argv, part);
-        if (!line)
+        if (!line) {
+            state->unreadable = true;
             return;
+        }
         if (!state->sums)
             state->sums = new std::vector<LineOf>();
         auto same = std::find_if(state->sums->begin(), state->sums->end(), [&](const LineOf& sum) {
@@ -142,8 +163,8 @@ void lineSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
             state->sums->push_back(*line);
         else
             same->amount += line->amount;
-    } catch (const VbError& e) {
-        resultError(ctx, e);
+    } catch (const VbError&) {
+        state->unreadable = true;
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(ctx);
     }
@@ -154,7 +175,7 @@ void lineSumFinal(sqlite3_context* ctx) noexcept
 {
     auto* state = static_cast<LineSum*>(sqlite3_aggregate_context(ctx, 0));
     const std::unique_ptr<std::vector<LineOf>> sums(state ? state->sums : nullptr);
-    if (!sums) {
+    if (!sums || state->unreadable) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -171,8 +192,8 @@ void lineSumFinal(sqlite3_context* ctx) noexcept
                 exact += partOf(amountSplit(sum.amount, k.rate, k.exempt, k.included), part);
         }
         resultExact(ctx, charged + exact.rounded(2));
-    } catch (const VbError& e) {
-        resultError(ctx, e);
+    } catch (const VbError&) {
+        sqlite3_result_null(ctx);
     }
 }
 
@@ -185,8 +206,8 @@ void lineAmount(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
             resultExact(ctx, platform::lineAmount(*price, *units));
         else
             sqlite3_result_null(ctx);
-    } catch (const VbError& e) {
-        resultError(ctx, e);
+    } catch (const VbError&) {
+        sqlite3_result_null(ctx);
     }
 }
 
@@ -199,8 +220,8 @@ void exactDiff(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
             resultExact(ctx, *a - *b);
         else
             sqlite3_result_null(ctx);
-    } catch (const VbError& e) {
-        resultError(ctx, e);
+    } catch (const VbError&) {
+        sqlite3_result_null(ctx);
     }
 }
 
@@ -211,8 +232,8 @@ void cents(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
             resultExact(ctx, value->rounded(2));
         else
             sqlite3_result_null(ctx);
-    } catch (const VbError& e) {
-        resultError(ctx, e);
+    } catch (const VbError&) {
+        sqlite3_result_null(ctx);
     }
 }
 

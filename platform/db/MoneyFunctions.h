@@ -38,11 +38,19 @@
 // jet_cents(x)              x rounded once to cents, halves away from zero
 //                           (an amount on account of 0,005 counts 0,01);
 //                           NULL when NULL or no number
-// A rate of -100 with VAT included: "División por cero".
+//
+// A value that cannot be computed is NULL as well, never an error: an
+// infinite argument, a line amount (price × units) or a result whose
+// magnitude passes kMoneyLimitCents / 100, and a division by zero (a rate of
+// -100 with VAT included). An aggregate with such a line, or a line that
+// gives NULL, is NULL.
 
 struct sqlite3;
 
 namespace platform::db {
+
+// 999 999 999.99 in cents: the largest amount the functions give.
+inline constexpr long long kMoneyLimitCents = 99'999'999'999;
 
 void registerMoneyFunctions(sqlite3* db);
 

@@ -369,3 +369,51 @@ TEST_F(LineWindowTest, MaximisedTheKeyBoxesStayHiddenAndTheFieldsUnderTheirLabel
     EXPECT_GE(gap, 0);
     EXPECT_LE(gap, 10);
 }
+
+// A line's amount or its invoice's total past 999.999.999,99 € is refused
+// naming the field typed, and nothing is saved; the amount box stays empty
+// for an amount no line may reach.
+TEST_F(LineWindowTest, AnAmountPastTheLargestIsRefusedNamingThePriceOrTheUnits)
+{
+    // A stored line of 600.000.000,00 € (VAT added at the invoice's rate).
+    harness.db().addInvoiceLine({.unitPrice = 600000000, .units = 1});
+    const QString kPrice = QStringLiteral("txtPRECUNID_FACTPAGDET");
+    const QString kUnits = QStringLiteral("txtNUNID_FACTPAGDET");
+    const QString line = QStringLiteral(" correctamente: con él, el importe de la línea pasaría de 999.999.999,99 €.");
+    const QString total = QStringLiteral(" correctamente: con él, el total de la factura pasaría de 999.999.999,99 €.");
+    struct Case {
+        const char* what;
+        QString units, price; // typed
+        QString field;        // refused, with the focus
+        QString message;
+        QString amount;       // the amount box
+    } cases[] = {
+        {"a 20-digit price", "1", "1" + QString(19, u'0'), kPrice, "Escriba el dato \"Precio\"" + line, ""},
+        {"200-digit units and price", "1" + QString(199, u'0'), "1" + QString(199, u'0'), kPrice,
+         "Escriba el dato \"Precio\"" + line, ""},
+        {"units past the largest amount", "2000000000", "1", kUnits, "Escriba el dato \"Nº Un.\"" + line, ""},
+        {"a line within it, the invoice's total past it", "1", "500000000", kPrice,
+         "Escriba el dato \"Precio\"" + total, "500.000.000,00 €"},
+    };
+    frmFACTURASPAGADORDETALLES* window = openLines({.nuevo = true});
+    ASSERT_NE(window, nullptr);
+    harness.type(QStringLiteral("CmbF_COD_CONCEPTO"), QStringLiteral("COM"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->txtNUNID_FACTPAGDET()->setText(QString());
+        harness.type(kUnits, c.units);
+        window->txtPRECUNID_FACTPAGDET()->setText(QString());
+        harness.type(kPrice, c.price);
+        EXPECT_EQ(window->txtIMPORTE()->Text(), c.amount);
+        harness.expect(c.message, mb::Exclamation, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_TRUE(hasFocus(harness.control(c.field)));
+        EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES_DETALLES")), 1);
+    }
+    // Within both, it is saved.
+    window->txtPRECUNID_FACTPAGDET()->setText(QString());
+    harness.type(kPrice, QStringLiteral("100000000"));
+    save();
+    EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES_DETALLES")), 2);
+}

@@ -354,6 +354,25 @@ TEST_F(frmFACTURASPAGADORTest, AnAmountOnAccountTakesTwoDecimalsAtMost)
     EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("0,01"));
 }
 
+TEST_F(frmFACTURASPAGADORTest, AnAmountOnAccountPastTheLargestAmountIsRefusedByName)
+{
+    frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+    ASSERT_NE(w, nullptr);
+    for (const QString& typed : {QStringLiteral("1") + QString(19, u'0'), QStringLiteral("-1000000000")}) {
+        SCOPED_TRACE(typed.toStdString());
+        harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), typed);
+        harness.expect(QStringLiteral("Escriba el dato \"Imp. a Cuenta\" correctamente: con él, el importe a cuenta "
+                                      "pasaría de 999.999.999,99 €."),
+                       mb::Exclamation, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(focusedField(*w), QStringLiteral("txtACUENTAIMP_FACTPAG"));
+        EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("0"));
+    }
+    harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("999999999.99"));
+    save();
+    EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("999999999,99"));
+}
+
 // An invoice whose receipt has gone to the bank: a change of what was
 // charged is saved only on Yes (No the default); other fields save as ever.
 TEST_F(frmFACTURASPAGADORTest, ChangingWhatTheBankChargedAsksFirst)

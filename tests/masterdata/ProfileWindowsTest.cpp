@@ -271,14 +271,20 @@ TEST_F(ProfileWindowsTest, TheLineWindowComputesTheAmountAndChecksTheUnits)
         const char* name;
         QString units;
         QString message;
+        QString amount = QStringLiteral("0,00 €");
     };
     const std::vector<Case> cases = {
         {"empty", "", kEmpty},
         {"a lone minus", "-", QStringLiteral("Escriba el dato correctamente.")},
+        // An amount no line may reach is not shown.
+        {"units whose amount passes 999.999.999,99 €", "100000000,01",
+         QStringLiteral("Escriba el dato \"Nº Un.\" correctamente: con él, el importe de la línea pasaría de "
+                        "999.999.999,99 €."),
+         QString()},
     };
     for (const Case& c : cases) {
         harness.type(QStringLiteral("txtNUNID_CONCEPTO"), c.units);
-        EXPECT_EQ(window->txtIMPORTE()->Text(), "0,00 €") << c.name;
+        EXPECT_EQ(window->txtIMPORTE()->Text(), c.amount) << c.name;
         harness.expect(c.message, mb::Exclamation, kTitle, mb::OK);
         EXPECT_FALSE(window->ValidadoRegistro()) << c.name;
         EXPECT_TRUE(window->txtNUNID_CONCEPTO()->hasFocus() || window->txtNUNID_CONCEPTO()->isAncestorOf(QApplication::focusWidget())) << c.name;

@@ -621,6 +621,25 @@ TEST_F(ContractGridsTest, ARefusedCellIsCheckedBySaveAndNothingIsReportedSaved)
     }
 }
 
+// A concept's price is a unit's amount: no more than a line may reach.
+TEST_F(ContractGridsTest, AConceptsPricePastTheLargestAmountIsRefusedBySave)
+{
+    DataGrid& grid = onCell(window->grdDataGridCONCEPTOS(), 4);
+    const QString before = platform::CStr(stored(QStringLiteral("SELECT PRECIO_CONCEPTO FROM CONCEPTOS")));
+    typeIntoGrid(grid, QStringLiteral("1000000000"));
+    grid.setEditActive(false);
+    harness.expect(QStringLiteral("No es posible guardar el registro: \r\rEl dato de la columna \"Precio-Usu.\" debe "
+                                  "estar entre -999.999.999,99 y 999.999.999,99."),
+                   mb::Exclamation, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdSave"));
+    QApplication::processEvents();
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+        << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT PRECIO_CONCEPTO FROM CONCEPTOS"))), before);
+    EXPECT_EQ(grid.Col(), 4);
+    EXPECT_TRUE(window->NavegadorReg2Conceptos()->RegModif());
+}
+
 TEST_F(ContractGridsTest, ANewConceptIsSavedWithItsGroupNameAndTheGridStaysOnIt)
 {
     window->SSTab1()->setTab(3);

@@ -174,13 +174,15 @@ TEST_F(GridEditorsTest, TypingStopsAtTheColumnsLimitWhileBackspaceAndTabStillWor
             SCOPED_TRACE(column);
             ASSERT_EQ(grid->Col(), column);
             const int limit = editor.limits.at(column);
-            typeKeys(QString(limit + 1, QLatin1Char('1')));
+            // A rate is 0 to 100: 00002 is one.
+            const QChar digit = editor.vat && column == 0 ? QLatin1Char('0') : QLatin1Char('1');
+            typeKeys(QString(limit + 1, digit));
             ASSERT_NE(grid->cellEditor(), nullptr);
-            EXPECT_EQ(grid->cellEditor()->text(), QString(limit, QLatin1Char('1')));
+            EXPECT_EQ(grid->cellEditor()->text(), QString(limit, digit));
             press(Qt::Key_Backspace);
-            EXPECT_EQ(grid->cellEditor()->text(), QString(limit - 1, QLatin1Char('1')));
+            EXPECT_EQ(grid->cellEditor()->text(), QString(limit - 1, digit));
             typeKeys(QStringLiteral("2"));
-            EXPECT_EQ(grid->cellEditor()->text(), QString(limit - 1, QLatin1Char('1')) + QLatin1Char('2'));
+            EXPECT_EQ(grid->cellEditor()->text(), QString(limit - 1, digit) + QLatin1Char('2'));
             if (column + 1 < editor.limits.size())
                 press(Qt::Key_Tab);
         }
@@ -272,6 +274,36 @@ TEST_F(GridEditorsTest, TheRateTakesOnlyNumbers)
     EXPECT_EQ(window->grdDataGrid()->cellEditor()->text(), QStringLiteral("ab.c"));
     press(Qt::Key_Escape);
     press(Qt::Key_Escape);
+}
+
+// A rate is 0 to 100: prices that include it are divided by 100 + rate.
+TEST_F(GridEditorsTest, TheRateIsRefusedOutsideZeroToAHundred)
+{
+    const Editor& editor = editors().front();
+    GridEditor* window = open(editor);
+    ASSERT_NE(window, nullptr);
+    const int before = rows(editor);
+    startNewRow(*window);
+    typeKeys(QStringLiteral("-100"));
+    press(Qt::Key_Tab);
+    typeKeys(QStringLiteral("MAL"));
+    for (const char* rate : {"-100", "101", "-0,5"}) {
+        SCOPED_TRACE(rate);
+        window->grdDataGrid()->setCol(0);
+        window->NavegadorReg1()->Recordset()->setValue(QStringLiteral("Tipo_Iva"), platform::Variant(QString::fromLatin1(rate)));
+        harness.expect(kCannotSave + QStringLiteral("\rEl dato de la columna \"Tipo\" debe estar entre 0 y 100."),
+                       mb::Exclamation, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(rows(editor), before);
+        EXPECT_EQ(window->grdDataGrid()->Col(), 0);
+    }
+    window->NavegadorReg1()->Recordset()->setValue(QStringLiteral("Tipo_Iva"), platform::Variant(QStringLiteral("100")));
+    harness.expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(rows(editor), before + 1);
+    platform::unloadForm(window);
+    QApplication::processEvents();
 }
 
 TEST_F(GridEditorsTest, ADuplicateKeyIsRefusedAndTheRowKeptForCorrection)

@@ -9,6 +9,7 @@
 #include "runs/frmFACTURACION.h"
 #include "runs/frmFACTURACION_LISTA.h"
 
+#include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "billing/GeneraFacturacion.h"
 #include "billing/PideNumFacturacion.h"
@@ -22,9 +23,11 @@
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/ResultTable.h"
+#include "platform/db/Connection.h"
 #include "platform/db/SqliteDatabase.h"
 #include "tests/support/GeneraRemesaPrueba.h"
 #include "tests/support/InformesPrueba.h"
+#include "tests/support/StatementLog.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QDir>
@@ -113,6 +116,17 @@ protected:
         EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(wholeContract, key(run), services), 1);
         EXPECT_GT(QFileInfo(path).size(), 0);
         QFile::remove(path);
+    }
+
+    // The run window, opened as the list of runs opens it.
+    frmFACTURACION* openRunWindow(const Facturacion& run)
+    {
+        return harness.open<frmFACTURACION>("frmFACTURACION", [&](frmFACTURACION& f) {
+            f.setProperty("CodEmpresa", QStringLiteral("SAB"));
+            f.setProperty("CodContrato", run.contract);
+            f.setProperty("AnyoFacturacion", run.year);
+            f.setProperty("NumFacturacion", run.number);
+        });
     }
 
     QMdiArea area;
@@ -251,6 +265,140 @@ TEST_F(DatosIlegiblesRoadTest, EveryOutputOfTheRunRefusesEachKindOfBadValueByNam
                                  QStringLiteral(" = ?1") + row,
                              {kept});
     }
+}
+
+TEST_F(DatosIlegiblesRoadTest, MoneyThatCannotBeComputedIsRefusedByNameAndTheRunWindowStillListsTheRun)
+{
+    // The October run's second invoice and its first line (VAT included
+    // at 10 %).
+    const platform::db::ResultTable broken = harness.db().connection().database().query(
+        QStringLiteral("SELECT P.NUMFACT_FACTPAG, P.NUMFACTUSU_FACTPAG, P.COD_USU, "
+                       "(SELECT MIN(ORDEN_FACTPAGDET) FROM FACTURAS_PAGADORES_DETALLES AS D WHERE D.COD_CTO = "
+                       "P.COD_CTO AND D.ANYO_FACTPAG = P.ANYO_FACTPAG AND D.NUMFACT_FACTPAG = P.NUMFACT_FACTPAG), "
+                       "(SELECT COUNT(*) FROM FACTURAS_PAGADORES AS Q WHERE Q.COD_CTO = P.COD_CTO AND "
+                       "Q.NUM_FACT = P.NUM_FACT AND Q.ANYO_FACTPAG = P.ANYO_FACTPAG) "
+                       "FROM FACTURAS_PAGADORES AS P WHERE P.COD_CTO = 'C0101' AND P.NUM_FACT = ?1 "
+                       "ORDER BY P.NUMFACT_FACTPAG LIMIT 1 OFFSET 1"),
+        {platform::Variant(october.number)});
+    ASSERT_EQ(broken.rowCount(), 1);
+    const QString number = platform::CStr(broken.value(0, 0));
+    const QString first = platform::CStr(broken.value(0, 3));
+    const int invoices = platform::CLng(broken.value(0, 4));
+    const QString invoice = QStringLiteral(" WHERE COD_CTO = 'C0101' AND NUMFACT_FACTPAG = '%1'").arg(number);
+    const QString firstLine = invoice + QStringLiteral(" AND ORDEN_FACTPAGDET = ") + first;
+    const QString run = QStringLiteral(" WHERE COD_CTO = 'C0101' AND NUM_FACT = '%1'").arg(october.number);
+
+    struct Change {
+        const char* table;
+        QString row;
+        const char* column;
+        const char* stored; // SQL literal
+    };
+    const auto line = [&](const char* column, const char* stored, const QString& row) {
+        return Change{"FACTURAS_PAGADORES_DETALLES", row, column, stored};
+    };
+    struct Case {
+        const char* what;
+        std::vector<Change> changes;
+        QString named; // the field, the reason and the value
+    } cases[] = {
+        {"-100 % with VAT included",
+         {{"FACTURAS_PAGADORES", invoice, "TIPOIVA_FACTPAG", "-100"}, {"FACTURACION", run, "PRECIOIVAINC_FACT", "-1"}},
+         QStringLiteral("en el campo \"Tipo IVA\" (TIPOIVA_FACTPAG) un valor con el que, con el IVA incluido en los "
+                        "precios, su base se divide por cero: \"-100\"")},
+        {"an infinite price", {line("PRECUNID_FACTPAGDET", "9e999", firstLine)},
+         QStringLiteral("en el campo \"Precio unidad\" (PRECUNID_FACTPAGDET) de su línea ") + first +
+             QStringLiteral(" un valor que no es un número: \"Inf\"")},
+        {"a 20-digit price", {line("PRECUNID_FACTPAGDET", "1e20", firstLine)},
+         QStringLiteral("en el campo \"Precio unidad\" (PRECUNID_FACTPAGDET) de su línea ") + first +
+             QStringLiteral(" un valor con el que el importe de la línea pasa de 999.999.999,99 €: \"1E+20\"")},
+        {"units past the limit", {line("NUNID_FACTPAGDET", "2000000000", firstLine)},
+         QStringLiteral("en el campo \"Unidades\" (NUNID_FACTPAGDET) de su línea ") + first +
+             QStringLiteral(" un valor con el que el importe de la línea pasa de 999.999.999,99 €: \"2000000000\"")},
+        {"a line within the limit whose VAT, added, takes the total past it",
+         {{"FACTURACION", run, "PRECIOIVAINC_FACT", "0"}, line("PRECUNID_FACTPAGDET", "999999999", firstLine),
+          line("NUNID_FACTPAGDET", "1", firstLine)},
+         QStringLiteral("en el campo \"Precio unidad\" (PRECUNID_FACTPAGDET) de su línea ") + first +
+             QStringLiteral(" un valor con el que el total de la factura pasa de 999.999.999,99 €: \"999999999\"")},
+        {"an amount on account past the limit", {{"FACTURAS_PAGADORES", invoice, "ACUENTAIMP_FACTPAG", "1e20"}},
+         QStringLiteral("en el campo \"Importe a cuenta\" (ACUENTAIMP_FACTPAG) un valor que pasa de "
+                        "999.999.999,99 €: \"1E+20\"")},
+        {"an infinite amount on account", {{"FACTURAS_PAGADORES", invoice, "ACUENTAIMP_FACTPAG", "-9e999"}},
+         QStringLiteral("en el campo \"Importe a cuenta\" (ACUENTAIMP_FACTPAG) un valor que no es un número: "
+                        "\"-Inf\"")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<platform::Variant> kept;
+        for (const Change& change : c.changes) {
+            const QString table = QString::fromLatin1(change.table);
+            const QString column = QString::fromLatin1(change.column);
+            kept.push_back(harness.db().scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table +
+                                               change.row));
+            harness.db().execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
+                                 QStringLiteral(" = ") + QString::fromLatin1(change.stored) + change.row);
+        }
+        const QString named = QStringLiteral("la factura Nº ") + number + QStringLiteral(" (Nº usuario ") +
+                              platform::CStr(broken.value(0, 1)) + QStringLiteral(", usuario ") +
+                              platform::CStr(broken.value(0, 2)) + QStringLiteral(") tiene ") + c.named +
+                              QStringLiteral(".\r\rCorrija ese dato");
+        const QString refused = QStringLiteral("La operación no se puede realizar: ") + named +
+                                QStringLiteral(" y repita la operación. ");
+
+        harness.expect(refused + QStringLiteral("No se ha generado ningún fichero de remesa."), mb::Critical, kTitle,
+                       mb::OK);
+        EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(false, key(october), services), 0);
+        EXPECT_TRUE(QDir(receipts.path()).isEmpty());
+        remitsAsBefore(november, false, QStringLiteral("C0101_20261105_NOV2026.PR1"));
+
+        // The run window lists every invoice of the run, names the invoice
+        // once in place of the totals, and refuses the summary and the export.
+        harness.expect(QStringLiteral("No se pueden calcular los totales de la facturación: ") + named +
+                           QStringLiteral(". Hasta entonces no se muestran los totales de la facturación."),
+                       mb::Exclamation, kTitle, mb::OK);
+        auto* w = openRunWindow(october);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->txtNumFacts()->Text(), QString::number(invoices));
+        EXPECT_EQ(w->txtIMPTOT()->Text(), QString());
+        for (int action : {1, 12}) {
+            SCOPED_TRACE(action);
+            harness.expect(refused + (action == 1 ? QStringLiteral("No se ha mostrado ningún resumen.")
+                                                  : QStringLiteral("No se ha generado ningún fichero de exportación.")),
+                           mb::Critical, kTitle, mb::OK);
+            w->CmAccion()->setListIndex(action);
+            w->CmdHacer()->click();
+        }
+        platform::unloadForm(w);
+        EXPECT_TRUE(QDir(exports.path()).isEmpty());
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+
+        for (std::size_t i = c.changes.size(); i-- > 0;) {
+            const Change& change = c.changes[i];
+            harness.db().execute(QStringLiteral("UPDATE ") + QString::fromLatin1(change.table) + QStringLiteral(" SET ") +
+                                     QString::fromLatin1(change.column) + QStringLiteral(" = ?1") + change.row,
+                                 {kept[i]});
+        }
+    }
+}
+
+// With every value readable, the run window shows its totals, and neither
+// its opening nor a bulk change looks at the stored values one by one.
+TEST_F(DatosIlegiblesRoadTest, OnReadableDataTheRunWindowLooksForNoBadValue)
+{
+    testsupport::StatementLog log(app::DataEnv::TARVO().handle());
+    auto* w = openRunWindow(october);
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w->txtIMPTOT()->Text(), QString());
+    // Action 16: the "Próx. Rem." mark taken off every invoice.
+    harness.prompts().answer(mb::No);
+    harness.prompts().answer(mb::Yes);
+    harness.prompts().answer(mb::OK);
+    w->CmAccion()->setListIndex(16);
+    w->CmdHacer()->click();
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+    EXPECT_NE(w->txtIMPTOT()->Text(), QString());
+    EXPECT_EQ(log.naming(QStringLiteral(" AS TEXT) FROM ")), 0) << log.statements().join(u'\n').toStdString();
+    platform::unloadForm(w);
 }
 
 TEST_F(DatosIlegiblesRoadTest, TheDetailExportWhoseQueryCannotOpenEndsWithTheBoxAndNoFile)

@@ -5,10 +5,12 @@
 // included.
 
 #include "runs/ResumenFacturacionReglas.h"
+#include "runs/VentanaResumen.h"
 #include "runs/frmFACTURACION.h"
 #include "runs/frmFACTURACION_RESUMEN.h"
 #include "runs/frmFACTURACION_RESUMEN_ESTADOS.h"
 
+#include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "platform/Conversions.h"
 #include "platform/controls/BoundLabel.h"
@@ -16,7 +18,9 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Connection.h"
 #include "tests/support/ModalScript.h"
+#include "tests/support/StatementLog.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QBarSeries>
@@ -198,6 +202,40 @@ TEST_F(ResumenDesdeFacturacionTest, TheByStateSummaryListsTheRunsOfTheRunsYearOn
     ASSERT_EQ(totals.size(), 4u);
     for (std::size_t i = 0; i < totals.size(); ++i)
         EXPECT_NEAR(totals[i], billed2012(std::array{1, 3, 6, 9}[i]), 1e-6);
+}
+
+} // namespace
+
+namespace {
+
+// Both summaries read the shown contract and year alone: their rows, with
+// no filter left to clear, are the window's; and with no value to refuse
+// no stored value is looked at one by one.
+TEST_F(ResumenDesdeFacturacionTest, EachSummaryReadsOnlyItsContractAndYearAndLooksForNoBadValue)
+{
+    struct Case {
+        const char* entry;
+        int rows; // the window's
+    } cases[] = {{"Facturación: Resumen", 1}, {"Facturación: Resumen por Estados", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        testsupport::StatementLog log(app::DataEnv::TARVO().handle());
+        int read = -1;
+        const auto count = [&](runs::VentanaResumen& r) {
+            if (auto rs = r.grdDataGridRESUMEN()->Recordset()) {
+                rs->setFilter(Variant(QString()));
+                read = rs->RecordCount();
+            }
+            r.cmdClose()->click();
+        };
+        if (c.rows == 1)
+            whenShown<runs::frmFACTURACION_RESUMEN>(count);
+        else
+            whenShown<runs::frmFACTURACION_RESUMEN_ESTADOS>(count);
+        choose(QString::fromUtf8(c.entry));
+        EXPECT_EQ(read, c.rows);
+        EXPECT_EQ(log.naming(QStringLiteral(" AS TEXT) FROM ")), 0) << log.statements().join(u'\n').toStdString();
+    }
 }
 
 } // namespace

@@ -239,6 +239,23 @@ TEST_F(frmUSUARIOS_CONCEPTOSTest, ANewLineIsCheckedBeforeItIsSaved)
              w.txtPRECUNID_USUARIO()->setText(QString());
          },
          QStringLiteral("El dato  no puede quedar vacío."), QStringLiteral("txtPRECUNID_USUARIO")},
+        {"units whose amount at the list price passes 999.999.999,99 €",
+         [](frmUSUARIOS_CONCEPTOS& w) {
+             w.CmbF_COD_CONCEPTO()->setValue(Variant(QStringLiteral("DES")));
+             w.txtNUNID_CONCEPTO()->setText(QStringLiteral("500000000,01"));
+         },
+         QStringLiteral("Escriba el dato \"Nº Un.\" correctamente: con él, el importe de la línea pasaría de "
+                        "999.999.999,99 €."),
+         QStringLiteral("txtNUNID_CONCEPTO")},
+        {"a 20-digit own price",
+         [](frmUSUARIOS_CONCEPTOS& w) {
+             w.CmbF_COD_CONCEPTO()->setValue(Variant(QStringLiteral("DES")));
+             w.chkESPREUSU_CONCEPTOUSU()->setValue(1);
+             w.txtPRECUNID_USUARIO()->setText(QStringLiteral("1") + QString(19, u'0'));
+         },
+         QStringLiteral("Escriba el dato \"Precio\" correctamente: con él, el importe de la línea pasaría de "
+                        "999.999.999,99 €."),
+         QStringLiteral("txtPRECUNID_USUARIO")},
     };
     frmUSUARIOS_CONCEPTOS* w = open();
     ASSERT_NE(w, nullptr);

@@ -545,8 +545,38 @@ TEST_F(JetSqlTest, MoneyFunctionsSplitLinesExactlyAndRoundEachInvoiceOnce)
         {"SELECT jet_linebase('x', 1, 21, 0, 0), jet_linebase(2, 1, 'x', 0, 0), jet_linevat(2, 1, 'x', 0, 0)",
          "NULL|r:2|NULL"},
     });
-    expectErrors({
-        {"SELECT jet_linebase(1, 1, -100, 0, 1)", "División por cero"},
-        {"SELECT jet_sumlinevat(P, N, -100, 0, 1) FROM l", "División por cero"},
+}
+
+TEST_F(JetSqlTest, MoneyThatCannotBeComputedIsNullNeverAnError)
+{
+    exec("CREATE TABLE l (I TEXT, P REAL, N REAL, R REAL, INC INTEGER)");
+    exec("INSERT INTO l VALUES ('fine', 2.5, 4, 21, 0), ('fine', 1, 1, 21, 0), "
+         "('a line without price', 2.5, 4, 21, 0), ('a line without price', NULL, 1, 21, 0), "
+         "('an infinite price', 2.5, 4, 21, 0), ('an infinite price', 9e999, 1, 21, 0), "
+         "('a line past the limit', 1, 1, 21, 0), ('a line past the limit', 1e20, 1, 21, 0), "
+         "('a base past the limit', 600000000, 1, 0, 0), ('a base past the limit', 600000000, 1, 0, 0), "
+         "('-100 % included', 2, 1, -100, 1), "
+         "('at the limit', 999999999.99, 1, 0, 0)");
+    EXPECT_EQ(rows("SELECT I, jet_sumlinebase(P, N, R, 0, INC), jet_sumlinevat(P, N, R, 0, INC) FROM l GROUP BY I "
+                   "ORDER BY I"),
+              QStringList({
+                  "t:-100 % included|NULL|NULL",
+                  "t:a base past the limit|NULL|r:0",
+                  "t:a line past the limit|NULL|NULL",
+                  "t:a line without price|NULL|NULL",
+                  "t:an infinite price|NULL|NULL",
+                  "t:at the limit|r:999999999.99|r:0",
+                  "t:fine|r:11|r:2.31",
+              }));
+    expectScalars({
+        {"SELECT jet_linebase(1, 1, -100, 0, 1), jet_linevat(1, 1, -100, 0, 1), jet_linetotal(1, 1, -100, 0, 1)",
+         "NULL|NULL|NULL"},
+        {"SELECT jet_linetotal(9e999, 1, 21, 0, 0), jet_linetotal(1, -9e999, 21, 0, 0), jet_linevat(1, 1, 9e999, 0, 0)",
+         "NULL|NULL|NULL"},
+        // 999.999.999,99 is the last amount; the VAT of a line within it may pass it.
+        {"SELECT jet_lineamount(999999999.99, 1), jet_lineamount(-999999999.99, 1), jet_lineamount(1000000000, 1)",
+         "r:999999999.99|r:-999999999.99|NULL"},
+        {"SELECT jet_lineamount(1e100, 1e100), jet_linetotal(999999999.99, 1, 21, 0, 0)", "NULL|NULL"},
+        {"SELECT jet_exactdiff(999999999.99, -1), jet_exactdiff(9e999, 1), jet_exactdiff(1, 0)", "NULL|NULL|r:1"},
     });
 }

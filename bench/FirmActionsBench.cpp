@@ -1,0 +1,163 @@
+// The run window's actions on the firm of FirmSizeBench.cpp (N service
+// users, the measured run 12/0001 and twelve earlier ones, four a year in
+// 2009-2011), each timed from choosing the action ("Hacer") until it is
+// done, its boxes answered by script:
+// - Firm_NextRemittance/N: action 16 (the "Próx. Rem." mark taken off the
+//   run's N invoices), up to the run window's list read again.
+// - Firm_SummaryMonths/N, Firm_SummaryStates/N: actions 1 and 2 from the
+//   run window on 11/0004 (the year 2011: four runs, 4N invoices and 16N
+//   lines), up to the summary window shown with its rows; the window
+//   closed untimed.
+// Registered only with TARVO_BENCH_FIRM set, like FirmSizeBench.cpp.
+
+#include "bench/ExportBenchSupport.h"
+#include "bench/FirmBench.h"
+
+#include "app/DataEnv.h"
+#include "app/Globales.h"
+#include "runs/AccionesFacturacion.h"
+#include "runs/VentanaResumen.h"
+#include "runs/frmFACTURACION.h"
+#include "runs/frmFACTURACION_RESUMEN.h"
+#include "runs/frmFACTURACION_RESUMEN_ESTADOS.h"
+#include "schema/DatabaseBuilder.h"
+
+#include "platform/Conversions.h"
+#include "platform/FormFactory.h"
+#include "platform/Forms.h"
+#include "platform/Prompts.h"
+#include "platform/ScriptedPromptService.h"
+#include "platform/controls/DataGrid.h"
+#include "platform/controls/FormsComboBox.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Firm : benchsupport::ProgramOn {
+    explicit Firm(int n) : ProgramOn(benchfirm::database(n))
+    {
+        schema::refreshViews(app::DataEnv::TARVO().database());
+        app::Globales::EMPRESA = QStringLiteral("E01");
+        app::Globales::CONTRATO = QStringLiteral("C0001");
+    }
+};
+
+runs::frmFACTURACION* openRunWindow(const QString& year, const QString& number)
+{
+    auto* window = &platform::form<runs::frmFACTURACION>();
+    window->setProperty("CodEmpresa", QStringLiteral("E01"));
+    window->setProperty("CodContrato", QStringLiteral("C0001"));
+    window->setProperty("AnyoFacturacion", year);
+    window->setProperty("NumFacturacion", number);
+    if (!platform::loadForm(*window))
+        return nullptr;
+    platform::showModeless(*window);
+    QApplication::processEvents();
+    return window;
+}
+
+void Firm_NextRemittance(benchmark::State& state)
+{
+    namespace mb = platform::mb;
+    const int n = static_cast<int>(state.range(0));
+    Firm firm(n);
+    runs::frmFACTURACION* window = openRunWindow(QStringLiteral("12"), QStringLiteral("0001"));
+    if (!window) {
+        state.SkipWithError("the run window did not open");
+        return;
+    }
+    for (auto _ : state) {
+        firm.prompts->clear();
+        for (int answer : {mb::No, mb::Yes, mb::OK}) // take the mark off; go on; done
+            firm.prompts->answer(answer);
+        window->CmAccion()->setListIndex(runs::AccionesFacturacion::ProximaRemesa);
+        window->CmdHacer()->click();
+    }
+    const auto rs = app::DataEnv::TARVO().Execute(
+        QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE COD_EMPRESA = 'E01' AND COD_CTO = 'C0001' AND "
+                       "ANYO_FACTPAG = '12' AND NUM_FACT = '0001' AND PROXREM_FACTPAG = 0"));
+    if (platform::CLng(rs->value(0)) != n)
+        state.SkipWithError("not every invoice lost its mark");
+    if (firm.prompts->pendingAnswers() != 0)
+        state.SkipWithError("a prompt was not shown");
+    platform::unloadForm(window);
+    state.counters["rows"] = n;
+}
+
+// Times action `action` of the run window on 11/0004 until its summary
+// window shows its rows; `rows` is how many it must show.
+template <class Summary>
+void measureSummary(benchmark::State& state, int action, int rows)
+{
+    const int n = static_cast<int>(state.range(0));
+    Firm firm(n);
+    platform::registerFormMaker<Summary>();
+    runs::frmFACTURACION* window = openRunWindow(QStringLiteral("11"), QStringLiteral("0004"));
+    if (!window) {
+        state.SkipWithError("the run window did not open");
+        return;
+    }
+    int shown = -1;
+    for (auto _ : state) {
+        QElapsedTimer sinceAction;
+        double ms = -1;
+        QTimer user;
+        user.setInterval(1);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* summary = qobject_cast<Summary*>(QApplication::activeModalWidget());
+            if (!summary || !summary->isVisible())
+                return;
+            user.stop();
+            ms = static_cast<double>(sinceAction.nsecsElapsed()) / 1e6;
+            const auto list = summary->grdDataGridRESUMEN()->Recordset();
+            shown = list ? list->RecordCount() : -1;
+            platform::unloadForm(summary);
+        });
+        user.start();
+        sinceAction.start();
+        window->CmAccion()->setListIndex(action);
+        window->CmdHacer()->click();
+        state.SetIterationTime(ms / 1000.0);
+        if (ms < 0)
+            state.SkipWithError("the summary was not shown");
+    }
+    if (shown != rows)
+        state.SkipWithError(QStringLiteral("the summary shows %1 rows").arg(shown).toUtf8().constData());
+    platform::unloadForm(window);
+    state.counters["invoices"] = 4.0 * n;
+}
+
+void Firm_SummaryMonths(benchmark::State& state)
+{
+    measureSummary<runs::frmFACTURACION_RESUMEN>(state, runs::AccionesFacturacion::Resumen, 1);
+}
+
+void Firm_SummaryStates(benchmark::State& state)
+{
+    measureSummary<runs::frmFACTURACION_RESUMEN_ESTADOS>(state, runs::AccionesFacturacion::ResumenEstados, 4);
+}
+
+const bool kRegistered = [] {
+    if (qEnvironmentVariableIsEmpty("TARVO_BENCH_FIRM"))
+        return false;
+    for (auto [name, function] : {std::pair{"Firm_NextRemittance", &Firm_NextRemittance},
+                                  std::pair{"Firm_SummaryMonths", &Firm_SummaryMonths},
+                                  std::pair{"Firm_SummaryStates", &Firm_SummaryStates}}) {
+        auto* b = benchmark::RegisterBenchmark(name, function)->Arg(1000)->Arg(5000)->Arg(20000)
+                      ->Unit(benchmark::kMillisecond)->Iterations(1);
+        if (function == &Firm_NextRemittance)
+            b->UseRealTime();
+        else
+            b->UseManualTime();
+    }
+    return true;
+}();
+
+} // namespace
