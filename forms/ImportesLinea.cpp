@@ -42,12 +42,7 @@ std::optional<platform::ExactDecimal> numeroExacto(const QString& texto)
     }
 }
 
-bool dentroDelMaximo(const platform::ExactDecimal& importe)
-{
-    static const platform::ExactDecimal maximo =
-        platform::ExactDecimal::fromInteger(99'999'999'999) / platform::ExactDecimal::fromInteger(100);
-    return !(maximo < importe) && !(importe < -maximo);
-}
+bool dentroDelMaximo(const platform::ExactDecimal& importe) { return platform::withinMoneyLimit(importe); }
 
 QString pasaDelMaximo(const QString& dato, const QString& que)
 {

@@ -31,4 +31,10 @@ LineAmounts chargedAmounts(const ExactDecimal& amount, const ExactDecimal& rate,
     return {base, exact.vat.rounded(2)};
 }
 
+bool withinMoneyLimit(const ExactDecimal& value)
+{
+    static const ExactDecimal limit = ExactDecimal::fromInteger(kMoneyLimitCents) / ExactDecimal::fromInteger(100);
+    return !(limit < value) && !(value < -limit);
+}
+
 } // namespace platform

@@ -41,6 +41,13 @@ LineAmounts amountSplit(const ExactDecimal& amount, const ExactDecimal& rate, bo
 // - otherwise: base and VAT each rounded once, the total the two added.
 LineAmounts chargedAmounts(const ExactDecimal& amount, const ExactDecimal& rate, bool exempt, bool vatIncluded);
 
+// The largest amount a line, an invoice or an amount on account may reach,
+// in cents: 999.999.999,99 €.
+inline constexpr long long kMoneyLimitCents = 99'999'999'999;
+
+// True when value lies within ±999.999.999,99.
+bool withinMoneyLimit(const ExactDecimal& value);
+
 // True when chargedAmounts rounds the total rather than base and VAT.
 inline bool chargesItsPrice(bool exempt, bool vatIncluded) { return vatIncluded && !exempt; }
 

@@ -36,17 +36,11 @@ bool flagOf(sqlite3_value* value)
     return sqlite3_value_type(value) != SQLITE_NULL && sqlite3_value_double(value) != 0.0;
 }
 
-bool withinLimit(const ExactDecimal& value)
-{
-    static const ExactDecimal limit = ExactDecimal::fromInteger(kMoneyLimitCents) / ExactDecimal::fromInteger(100);
-    return !(limit < value) && !(value < -limit);
-}
-
 // A value past the limit gives NULL.
 void resultExact(sqlite3_context* ctx, const ExactDecimal& value)
 {
     const double nearest = value.toDouble();
-    if (std::abs(nearest) < 999'999'999.0 || withinLimit(value))
+    if (std::abs(nearest) < 999'999'999.0 || withinMoneyLimit(value))
         sqlite3_result_double(ctx, nearest);
     else
         sqlite3_result_null(ctx);
@@ -83,7 +77,7 @@ std::optional<LineOf> lineOf(sqlite3_value** argv, Part part)
     // Two factors of at most 31 622 stay below the limit: the exact
     // comparison is left for larger ones.
     const auto small = [](sqlite3_value* v) { return std::abs(sqlite3_value_double(v)) <= 31622.0; };
-    if (!(small(argv[0]) && small(argv[1])) && !withinLimit(amount))
+    if (!(small(argv[0]) && small(argv[1])) && !withinMoneyLimit(amount))
         return std::nullopt;
     return LineOf{amount, {rate.value_or(ExactDecimal()), exempt, included}};
 }

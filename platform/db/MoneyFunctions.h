@@ -45,12 +45,15 @@
 // -100 with VAT included). An aggregate with such a line, or a line that
 // gives NULL, is NULL.
 
+#include "platform/LineAmounts.h"
+
 struct sqlite3;
 
 namespace platform::db {
 
-// 999 999 999.99 in cents: the largest amount the functions give.
-inline constexpr long long kMoneyLimitCents = 99'999'999'999;
+// The largest amount the functions give: platform::kMoneyLimitCents
+// (LineAmounts.h).
+using platform::kMoneyLimitCents;
 
 void registerMoneyFunctions(sqlite3* db);
 
