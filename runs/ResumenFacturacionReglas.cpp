@@ -52,17 +52,22 @@ QString consulta(const QString& fuente, const QString& filtro, const QString& co
     const QString grupos = fuente.mid(grupo + 10, finGrupos - grupo - 10);
     const QString columnaPivote = fuente.mid(pivote + 7, en - pivote - 7);
     const QString& total = columnaTotal;
-    // Each invoice's total is read twice, as in the crosstab itself: the rows
-    // are first added up by group and pivot value, with the count of those
-    // without a total.
+    // Each invoice's total is read once, in the rows of the filter with only
+    // the columns the crosstab needs; TOP keeps SQLite from merging those
+    // rows into the sums, which would compute the total once for the sum and
+    // again for the count. The rows are then added up by group and pivot
+    // value, with the count of those without a total.
     // The sums get a name of their own: Jet reads a name of the select list
     // as that column wherever it appears.
     const QString suma = QStringLiteral("SUMA_") + total;
+    const QString filas = QStringLiteral("(SELECT TOP 2147483647 ") + grupos + QStringLiteral(", ") + columnaPivote +
+                          QStringLiteral(", ") + total + QStringLiteral(" FROM ") + origen + QStringLiteral(" WHERE ") +
+                          filtro + QStringLiteral(") AS FILAS");
     const QString sumados = QStringLiteral("(SELECT ") + grupos + QStringLiteral(", ") + columnaPivote +
                             QStringLiteral(", Sum(") + total + QStringLiteral(") AS ") + suma +
-                            QStringLiteral(", Count(*) - Count(") + total + QStringLiteral(") AS INCALCULABLES FROM ") + origen +
-                            QStringLiteral(" WHERE ") + filtro + QStringLiteral(" GROUP BY ") + grupos +
-                            QStringLiteral(", ") + columnaPivote + QStringLiteral(") AS SUMADOS");
+                            QStringLiteral(", Count(*) - Count(") + total + QStringLiteral(") AS INCALCULABLES FROM ") + filas +
+                            QStringLiteral(" GROUP BY ") + grupos + QStringLiteral(", ") + columnaPivote +
+                            QStringLiteral(") AS SUMADOS");
     QString cabeza = fuente.left(desde);
     cabeza.replace(QStringLiteral("Sum(") + total + u')', QStringLiteral("Sum(") + suma + u')', Qt::CaseInsensitive);
     return cabeza + QStringLiteral(", Sum(INCALCULABLES) AS TOTALES_INCALCULABLES FROM ") + sumados +
