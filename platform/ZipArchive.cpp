@@ -64,6 +64,30 @@ zip_t* openTemporaryArchive(const QString& finalPath, QString* tempPath, QString
 }
 
 // Adds every file under its bare name; false with libzip's message.
+// Adds source as the entry name, deflated; the archive owns the source
+// once added, else it is freed here.
+bool addDeflated(zip_t* archive, const QByteArray& name, zip_source_t* source, QString* error)
+{
+    const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        *error = QString::fromLocal8Bit(zip_strerror(archive));
+        return false;
+    }
+    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0) {
+        *error = QString::fromLocal8Bit(zip_strerror(archive));
+        return false;
+    }
+    return true;
+}
+
+// The text for two entries of one name.
+QString duplicateNameText(const QString& name)
+{
+    return QStringLiteral("Hay más de un fichero con el nombre ") + quoted(name)
+           + QStringLiteral("; el fichero comprimido no puede guardarlos todos.");
+}
+
 bool addEntries(zip_t* archive, const QStringList& files, QString* error)
 {
     for (const QString& path : files) {
@@ -78,16 +102,8 @@ bool addEntries(zip_t* archive, const QStringList& files, QString* error)
             return false;
         }
         zip_error_fini(&sourceError);
-        const zip_int64_t index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            *error = QString::fromLocal8Bit(zip_strerror(archive));
+        if (!addDeflated(archive, name, source, error))
             return false;
-        }
-        if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0) {
-            *error = QString::fromLocal8Bit(zip_strerror(archive));
-            return false;
-        }
     }
     return true;
 }
@@ -149,9 +165,7 @@ bool writeZipArchive(const QString& archivePath, const QStringList& files, QStri
         if (!input.isFile())
             return fail(errorText, quoted(path) + QStringLiteral(" no es un fichero."));
         if (names.contains(input.fileName()))
-            return fail(errorText, QStringLiteral("Hay más de un fichero con el nombre ")
-                                       + quoted(input.fileName())
-                                       + QStringLiteral("; el fichero comprimido no puede guardarlos todos."));
+            return fail(errorText, duplicateNameText(input.fileName()));
         names.insert(input.fileName());
     }
 
@@ -192,8 +206,7 @@ QByteArray zipArchiveBytes(const std::vector<std::pair<QString, QByteArray>>& en
     QSet<QString> names;
     for (const auto& [name, contents] : entries) {
         if (names.contains(name)) {
-            fail(errorText, QStringLiteral("Hay más de un fichero con el nombre ") + quoted(name)
-                                + QStringLiteral("; el fichero comprimido no puede guardarlos todos."));
+            fail(errorText, duplicateNameText(name));
             return QByteArray();
         }
         names.insert(name);
@@ -219,12 +232,10 @@ QByteArray zipArchiveBytes(const std::vector<std::pair<QString, QByteArray>>& en
     for (const auto& [name, contents] : entries) {
         zip_source_t* source = zip_source_buffer(archive, contents.constData(),
                                                  static_cast<zip_uint64_t>(contents.size()), 0);
-        const zip_int64_t index =
-            source ? zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0 || zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) < 0) {
-            if (source && index < 0)
-                zip_source_free(source);
-            const QString reason = QString::fromLocal8Bit(zip_strerror(archive));
+        QString reason;
+        if (!source)
+            reason = QString::fromLocal8Bit(zip_strerror(archive));
+        if (!source || !addDeflated(archive, name.toUtf8(), source, &reason)) {
             zip_discard(archive);
             zip_source_free(memory);
             return failed(reason);
