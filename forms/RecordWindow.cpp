@@ -105,6 +105,12 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
         if (!saved)
             showPageOfRefusedField();
     });
+    // On a screen the refusal's box holds the activation: the field takes
+    // the focus only when the window is active again.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now) && !now->isVisible())
+            showPageOfRefusedField();
+    });
 
     dat_.addErrorHandler([](int number, const QString& description, bool& fCancelDisplay) {
         platform::MsgBox(dataErrorText(number, description), mb::Critical, app::appTitle());
