@@ -29,6 +29,7 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -223,10 +224,27 @@ bool VentanaResumen::cargaDatos()
     return true;
 }
 
+QSize VentanaResumen::tamanoGridEntero() const
+{
+    // Every shown column and every row, with the headers and the frame.
+    const QHeaderView& columnas = *grid_->horizontalHeader();
+    const QHeaderView& filas = *grid_->verticalHeader();
+    const int marco = 2 * grid_->frameWidth();
+    return {(filas.isVisible() ? filas.width() : 0) + columnas.length() + marco,
+            (columnas.isVisible() ? columnas.height() : 0) + filas.length() + marco};
+}
+
 void VentanaResumen::cmdImprimir_Click()
 {
+    // Paper does not scroll: while the window's image is taken, the grid
+    // shows every row and column whole and the window grows to hold it.
+    const QSize tamano = size();
+    const QSize minimoGrid = grid_->minimumSize();
     cmdImprimir_->setVisible(false);
     cmdClose_->setVisible(false);
+    grid_->setMinimumSize(minimoGrid.expandedTo(tamanoGridEntero()));
+    layout()->activate();
+    grid_->scrollToTop();
     try {
         platform::report::PrintForm(*this);
     } catch (const std::exception& error) {
@@ -235,8 +253,11 @@ void VentanaResumen::cmdImprimir_Click()
             platform::MsgBox(QString::number(vb.number()) + QStringLiteral("\r\r") + vb.description(),
                              platform::mb::OKOnly | platform::mb::Critical, app::appTitle());
     }
+    grid_->setMinimumSize(minimoGrid);
     cmdImprimir_->setVisible(true);
     cmdClose_->setVisible(true);
+    layout()->activate();
+    resize(tamano);
 }
 
 void VentanaResumen::closeEvent(QCloseEvent* event)

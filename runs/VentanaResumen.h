@@ -52,7 +52,8 @@ public:
     QPushButton* cmdImprimir() const { return cmdImprimir_; }
     QPushButton* cmdClose() const { return cmdClose_; }
 
-    // Prints the window's image on the default printer, without its buttons.
+    // Prints the window's image on the default printer, without its buttons
+    // and with the whole grid.
     void cmdImprimir_Click();
 
 protected:
@@ -81,6 +82,8 @@ private:
     bool cargaDatos();
     // Widens the shown columns that would cut their text.
     void ensanchaColumnas();
+    // The grid's size with nothing left to scroll to.
+    QSize tamanoGridEntero() const;
 
     platform::ErrorContext errorContext_;
     ResumenFacturacion::Resumen resumen_;

@@ -58,9 +58,12 @@ void frmFACTURACION_RESUMEN::CargaGrafico()
                 ? ResumenFacturacion::graficoDeFila(*filas)
                 : ResumenFacturacion::cargaGrafico(app::DataEnv::TARVO(), CodEmpresa, CodContrato, AnyoPeriodo);
         auto* importes = new QBarSet(QStringLiteral("IMPORTE TOTAL"));
+        // A month that credited more than it billed shows its bar below 0.
+        double minimo = 0;
         double maximo = 0;
         for (int i = 0; i < datos.categorias.size(); ++i) {
             *importes << datos.importes[i];
+            minimo = std::min(minimo, datos.importes[i]);
             maximo = std::max(maximo, datos.importes[i]);
         }
         auto* serie = new QBarSeries;
@@ -72,7 +75,7 @@ void frmFACTURACION_RESUMEN::CargaGrafico()
         chart->addAxis(meses, Qt::AlignBottom);
         serie->attachAxis(meses);
         auto* valores = new QValueAxis;
-        valores->setRange(0, maximo > 0 ? maximo * 1.1 : 1);
+        valores->setRange(minimo * 1.1, maximo > 0 || minimo < 0 ? maximo * 1.1 : 1);
         valores->setLabelFormat(QStringLiteral("%.0f"));
         chart->addAxis(valores, Qt::AlignLeft);
         serie->attachAxis(valores);

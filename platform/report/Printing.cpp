@@ -125,6 +125,17 @@ void PrintForm(QWidget& window)
     PrintJob job;
     job.documentName = window.windowTitle();
     job.pageCount = 1;
+    // A picture wider than the upright page holds is shrunk less on a page
+    // turned sideways.
+    const QSizeF pictureMm = QSizeF(image.size() / image.devicePixelRatio()) * 25.4
+                             / std::max(1.0, double(window.logicalDpiX()));
+    const auto shrink = [&](QSizeF roomMm) {
+        roomMm -= QSizeF(20, 20);
+        return std::min({1.0, roomMm.width() / pictureMm.width(), roomMm.height() / pictureMm.height()});
+    };
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    if (shrink(a4.transposed()) > shrink(a4))
+        job.orientation = QPageLayout::Landscape;
     std::unique_ptr<QPagedPaintDevice> device = printerService().begin(job);
     if (!device)
         printerError(cancelledText());

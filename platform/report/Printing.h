@@ -72,7 +72,9 @@ bool printCancelled(const VbError& error);
 
 // The run time's PrintForm: the window's image (its grab) on the default
 // printer at its size on the screen, 1 cm from the paper's top left corner,
-// shrunk to fit the page when larger (keeping its proportions). VbError 482 when it cannot be printed.
+// shrunk to fit the page when larger (keeping its proportions), on an A4
+// page turned sideways when that shrinks it less. VbError 482 when it cannot
+// be printed.
 void PrintForm(QWidget& window);
 
 } // namespace platform::report

@@ -17,6 +17,7 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/Printing.h"
+#include "tests/support/PaintedTexts.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -27,6 +28,10 @@
 #include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QMap>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -36,8 +41,10 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <iostream>
 
 namespace R = runs::ResumenFacturacion;
@@ -114,10 +121,13 @@ public:
         buttonsShown = buttons && buttons->isVisible();
         if (refuse)
             throw platform::VbError(platform::vberr::PrinterError);
+        if (onPrint)
+            onPrint(job);
         lastFile = QDir(folder_).filePath(QStringLiteral("resumen%1.pdf").arg(jobs));
-        (void)job;
         return std::make_unique<QPdfWriter>(lastFile);
     }
+    // Called as the window's picture goes to the printer.
+    std::function<void(platform::report::PrintJob&)> onPrint;
     bool refuse = false;
     int jobs = 0;
     QString lastFile;
@@ -384,3 +394,149 @@ TEST_F(ResumenFacturacionTest, WithoutAPrinterImprimirOffersAPdfFileInThePrintDi
 }
 
 } // namespace
+
+// A contract that bills the largest amount a bank file can charge every
+// month of 2012, and credits it in May: each window printed through its
+// button, with what it painted read at the moment its picture was taken.
+class ResumenImpresoTest : public ::testing::Test {
+public:
+    ResumenImpresoTest()
+    {
+        harness.registerWindow<runs::frmFACTURACION_RESUMEN>();
+        harness.registerWindow<runs::frmFACTURACION_RESUMEN_ESTADOS>();
+        auto& db = harness.db();
+        db.addContract({});
+        const char* states[] = {"PE", "EM", "PR", "CO", "VE"};
+        for (int m = 1; m <= 12; ++m) {
+            const QString run = QStringLiteral("%1").arg(m, 4, 10, QLatin1Char('0'));
+            const QString number = QStringLiteral("%1").arg(m, 5, 10, QLatin1Char('0'));
+            const QDate start(2012, m, 1);
+            db.addRun({.number = run,
+                       .month = m,
+                       .start = start.toString(Qt::ISODate),
+                       .end = start.addMonths(1).addDays(-1).toString(Qt::ISODate),
+                       .issued = start.addMonths(1).toString(Qt::ISODate),
+                       .vatRate = 0});
+            db.addInvoice({.number = number, .run = run, .state = QString::fromLatin1(states[m % 5]), .vatRate = 0});
+            db.addInvoiceLine(
+                {.number = number, .unitPrice = m == 5 ? -99999999.99 : 99999999.99, .units = 1, .vatRate = 0});
+        }
+    }
+
+    struct Printed {
+        std::vector<testsupport::PaintedText> texts;
+        QSize window;
+        double dpi = 96;
+        QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    };
+
+    template <class W>
+    W* open()
+    {
+        return harness.open<W>(W::formName(), [](W& w) {
+            w.CodEmpresa = QStringLiteral("E01");
+            w.CodContrato = QStringLiteral("C0001");
+            w.AnyoPeriodo = QStringLiteral("2012");
+        });
+    }
+
+    // Prints the window through its button.
+    template <class W>
+    Printed print()
+    {
+        auto* w = open<W>();
+        if (!w) {
+            ADD_FAILURE() << "not opened";
+            return {};
+        }
+        const QSize before = w->size();
+        QTemporaryDir folder;
+        auto printers = std::make_shared<PdfPrinters>(folder.path());
+        Printed printed;
+        printers->onPrint = [&](platform::report::PrintJob& job) {
+            printed = {testsupport::paintedTexts(*w), w->size(), double(w->logicalDpiX()), job.orientation};
+            const QString picture = W::formName().toLower() + QStringLiteral("-impreso.png");
+            w->grab().save(QDir(WindowHarness::picturesFolder()).filePath(picture));
+        };
+        auto previous = platform::report::setPrinterService(printers);
+        harness.click(QStringLiteral("cmdImprimir"));
+        platform::report::setPrinterService(previous);
+        EXPECT_EQ(printers->jobs, 1);
+        EXPECT_EQ(w->size(), before);
+        EXPECT_TRUE(w->cmdImprimir()->isVisible());
+        platform::unloadForm(w);
+        return printed;
+    }
+
+    WindowHarness harness;
+};
+
+// How many times each text was painted whole.
+QMap<QString, int> counted(const std::vector<testsupport::PaintedText>& texts)
+{
+    QMap<QString, int> count;
+    for (const auto& t : texts)
+        ++count[t.text];
+    return count;
+}
+
+// The smallest of the texts' sizes on paper, in points: the window's
+// picture at its size on the screen on an A4 page with 1 cm margins, shrunk
+// to fit.
+double smallestOnPaper(const ResumenImpresoTest::Printed& printed, const QStringList& texts)
+{
+    QSizeF page = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    if (printed.orientation == QPageLayout::Landscape)
+        page.transpose();
+    const QSizeF picture = QSizeF(printed.window) * 25.4 / printed.dpi;
+    const double scale =
+        std::min({1.0, (page.width() - 20) / picture.width(), (page.height() - 20) / picture.height()});
+    double smallest = 1e9;
+    for (const auto& t : printed.texts)
+        if (texts.contains(t.text))
+            smallest = std::min(smallest, QFontInfo(t.font).pointSizeF() * scale);
+    return smallest;
+}
+
+TEST_F(ResumenImpresoTest, EveryMonthAndTheTotalPrintWholeWithTheirSigns)
+{
+    const Printed printed = print<runs::frmFACTURACION_RESUMEN>();
+    const QString largest = QStringLiteral("99.999.999,99 €");
+    const QString credit = QStringLiteral("-99.999.999,99 €");
+    const QString year = QStringLiteral("999.999.999,90 €");
+    const QMap<QString, int> count = counted(printed.texts);
+    EXPECT_EQ(count.value(largest), 11);
+    EXPECT_EQ(count.value(credit), 1);
+    EXPECT_EQ(count.value(year), 1);
+    EXPECT_EQ(count.value(QStringLiteral("DIC")), 2); // the grid's column and the chart's
+    const QStringList faults = testsupport::paintedFigureFaults(printed.texts, QRectF(QPointF(), printed.window));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    EXPECT_GE(smallestOnPaper(printed, {largest, credit, year}), 6.0);
+}
+
+TEST_F(ResumenImpresoTest, EveryRunsRowPrintsWholeWithItsTotalAndState)
+{
+    const Printed printed = print<runs::frmFACTURACION_RESUMEN_ESTADOS>();
+    const QString largest = QStringLiteral("99.999.999,99 €");
+    const QString credit = QStringLiteral("-99.999.999,99 €");
+    const QMap<QString, int> count = counted(printed.texts);
+    // Each run's total and the same under its invoice's state.
+    EXPECT_EQ(count.value(largest), 22);
+    EXPECT_EQ(count.value(credit), 2);
+    for (const char* month : {"ENERO", "MAYO", "NOVIEMBRE", "DICIEMBRE"})
+        EXPECT_EQ(count.value(QString::fromLatin1(month) + QStringLiteral("/2012")), 1) << month;
+    EXPECT_EQ(count.value(QStringLiteral("Vencida")), 1);
+    const QStringList faults = testsupport::paintedFigureFaults(printed.texts, QRectF(QPointF(), printed.window));
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    EXPECT_GE(smallestOnPaper(printed, {largest, credit}), 6.0);
+}
+
+TEST_F(ResumenImpresoTest, AMonthThatCreditedShowsItsBarBelowZero)
+{
+    auto* w = open<runs::frmFACTURACION_RESUMEN>();
+    ASSERT_TRUE(w);
+    auto* values = qobject_cast<QValueAxis*>(w->Grafico()->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(values);
+    EXPECT_LT(values->min(), -99999999.99);
+    EXPECT_GT(values->max(), 99999999.99);
+}

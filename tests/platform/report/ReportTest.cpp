@@ -1107,6 +1107,19 @@ TEST(ReportPrintForm, PrintsTheWindowImageOrRaises482)
     EXPECT_FALSE(printers->jobs[0].askUser);
     EXPECT_EQ(printers->jobs[0].documentName, QStringLiteral("Usuarios"));
     EXPECT_EQ(pdfPageCount(printers->lastFile), 1);
+    EXPECT_EQ(printers->jobs[0].orientation, QPageLayout::Portrait);
+
+    // A window wider than the upright page holds goes on a page turned
+    // sideways, where it shrinks less; one that fits, or a tall one, does not.
+    const std::pair<QSize, QPageLayout::Orientation> sizes[] = {{{1500, 500}, QPageLayout::Landscape},
+                                                                {{700, 400}, QPageLayout::Portrait},
+                                                                {{800, 1400}, QPageLayout::Portrait}};
+    for (const auto& [size, orientation] : sizes) {
+        window.resize(size);
+        PrintForm(window);
+        EXPECT_EQ(printers->jobs.back().orientation, orientation) << size.width() << "x" << size.height();
+    }
+    window.resize(400, 200);
 
     for (auto mode : {FilePrinters::Mode::NoPrinter, FilePrinters::Mode::Cancel}) {
         printers->mode = mode;
