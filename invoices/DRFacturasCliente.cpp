@@ -128,15 +128,6 @@ Section subtotalComedor()
     return s;
 }
 
-// The invoice's own base or VAT, in cents as every output charges it (with
-// prices that include VAT the VAT is the rounded total less the rounded
-// base, which no sum of its lines gives).
-Control importeFactura(const QString& name, int left, int top, int width, int height, const QString& campo,
-                       const FontSpec& font)
-{
-    return sumaEuros(name, left, top, width, height, campo, kFactura, font);
-}
-
 Section pieFactura()
 {
     Section s = rptSection(SectionKind::GroupFooter, QStringLiteral("CONS_INF_FACTURASCLIENTE_Footer"), 2640);
@@ -145,10 +136,12 @@ Section pieFactura()
     s.add(rptBox(QStringLiteral("Forma6"), 6945, 0, 2955, 960));
     s.add(rptLabel(QStringLiteral("Etiqueta13"), 7005, 15, 1560, 285, QStringLiteral("Total (base imp.):"))
               .withFont(arial(9)));
-    s.add(importeFactura(QStringLiteral("Función1"), 8625, 15, 1230, 285, QStringLiteral("IMPORTE"), arial(9, true)));
+    // The invoice's own base and VAT, as every output charges them.
+    s.add(sumaEuros(QStringLiteral("Función1"), 8625, 15, 1230, 285, QStringLiteral("IMPORTE"), kFactura,
+                    arial(9, true)));
     s.add(rptLabel(QStringLiteral("Etiqueta12"), 7005, 300, 1050, 315, QStringLiteral("Importe IVA")).withFont(arial(9)));
     s.add(rptField(QStringLiteral("txtTIPOIVA"), 8055, 300, 465, 315, QStringLiteral("TIPOIVA")).withFont(arial(9)));
-    s.add(importeFactura(QStringLiteral("Función2"), 8685, 300, 1170, 315, QStringLiteral("IVA"), arial(9, true)));
+    s.add(sumaEuros(QStringLiteral("Función2"), 8685, 300, 1170, 315, QStringLiteral("IVA"), kFactura, arial(9, true)));
     s.add(rptLine(QStringLiteral("Línea4"), 6945, 585, 2955, 0));
     s.add(rptLabel(QStringLiteral("Etiqueta15"), 7005, 640, 1530, 300, QStringLiteral("Total Factura:"))
               .withFont(arial(11.25, true)));

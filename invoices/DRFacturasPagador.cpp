@@ -118,15 +118,6 @@ Section subtotalUsuario()
     return s;
 }
 
-// The invoice's own base or VAT, in cents as every output charges it (with
-// prices that include VAT the VAT is the rounded total less the rounded
-// base, which no sum of its lines gives).
-Control importeFactura(const QString& name, int left, int top, int width, int height, const QString& campo,
-                       const FontSpec& font)
-{
-    return sumaEuros(name, left, top, width, height, campo, kFactura, font);
-}
-
 Section pieFactura()
 {
     Section s = rptSection(SectionKind::GroupFooter, QStringLiteral("CONS_INF_FACTURASPAGADOR_Footer"), 2472);
@@ -134,12 +125,14 @@ Section pieFactura()
     s.add(rptBox(QStringLiteral("Forma6"), 7170, 0, 2760, 960));
     s.add(rptLabel(QStringLiteral("Etiqueta13"), 7200, 15, 1560, 285, QStringLiteral("Total (base imp.):"))
               .withFont(arial(9)));
-    s.add(importeFactura(QStringLiteral("Función1"), 8715, 15, 1170, 285, QStringLiteral("IMPORTE"), arial(9, true)));
+    // The invoice's own base and VAT, as every output charges them.
+    s.add(sumaEuros(QStringLiteral("Función1"), 8715, 15, 1170, 285, QStringLiteral("IMPORTE"), kFactura,
+                    arial(9, true)));
     s.add(rptField(QStringLiteral("txtTEXTOEXENTOIVA"), 30, 300, 6510, 540, QStringLiteral("TEXTOEXENTOIVA"))
               .withFont(arial(6.75, true)));
     s.add(rptLabel(QStringLiteral("Etiqueta12"), 7200, 300, 1050, 315, QStringLiteral("Importe IVA")).withFont(arial(9)));
     s.add(rptField(QStringLiteral("txtTIPOIVA"), 8250, 300, 465, 315, QStringLiteral("TIPOIVA")).withFont(arial(9)));
-    s.add(importeFactura(QStringLiteral("Función2"), 8775, 300, 1110, 315, QStringLiteral("IVA"), arial(9, true)));
+    s.add(sumaEuros(QStringLiteral("Función2"), 8775, 300, 1110, 315, QStringLiteral("IVA"), kFactura, arial(9, true)));
     s.add(rptLine(QStringLiteral("Línea4"), 7170, 585, 2760, 0));
     s.add(rptLabel(QStringLiteral("lblTOTAL"), 7215, 640, 1530, 300, QStringLiteral("Total Factura:"))
               .withFont(arial(11.25, true)));

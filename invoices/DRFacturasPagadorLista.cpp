@@ -103,15 +103,6 @@ Section lineaFactura()
     return s;
 }
 
-// The section's invoice's own base or VAT, in cents as every output
-// charges it (with prices that include VAT the VAT is the rounded total less
-// the rounded base, which no sum of its lines gives).
-Control importeFactura(const QString& name, int left, int top, int width, int height, const QString& campo,
-                       const FontSpec& font)
-{
-    return sumaEuros(name, left, top, width, height, campo, kFactura, font);
-}
-
 Section subtotalFactura()
 {
     Section s = rptSection(SectionKind::GroupFooter, QStringLiteral("CONS_INF_FACT_FACTURPAG_Footer"), 315);
@@ -126,11 +117,12 @@ Section subtotalFactura()
     s.add(rptField(QStringLiteral("txtCUENTA_PAG"), 2565, 60, 2785, 195, QStringLiteral("CUENTA_PAG"))
               .withFont(fontSpec(QStringLiteral("Arial Narrow"), 6.75)));
     s.add(rptLabel(QStringLiteral("Etiqueta30"), 5430, 30, 690, 225, QStringLiteral("Subtotal:")));
-    s.add(importeFactura(QStringLiteral("Función5"), 6120, 30, 810, 225, QStringLiteral("IMPORTE"), arial(8.25)));
+    // The invoice's own base and VAT, as every output charges them.
+    s.add(sumaEuros(QStringLiteral("Función5"), 6120, 30, 810, 225, QStringLiteral("IMPORTE"), kFactura, arial(8.25)));
     s.add(rptLabel(QStringLiteral("Etiqueta31"), 7000, 30, 390, 225, QStringLiteral("IVA")).aligned(Alignment::Center));
     s.add(rptField(QStringLiteral("Texto1"), 7425, 30, 465, 225, QStringLiteral("TIPO_IVA"), kFacturacion)
               .aligned(Alignment::Right));
-    s.add(importeFactura(QStringLiteral("Función6"), 7905, 30, 660, 225, QStringLiteral("IVA"), arial(8.25)));
+    s.add(sumaEuros(QStringLiteral("Función6"), 7905, 30, 660, 225, QStringLiteral("IVA"), kFactura, arial(8.25)));
     s.add(rptLabel(QStringLiteral("Etiqueta32"), 8690, 30, 505, 225, QStringLiteral("Total:")).bold());
     s.add(totalEuros(QStringLiteral("Función7"), 9165, 30, 1005, 225, QStringLiteral("Función5"),
                      QStringLiteral("Función6"), arial(8.25, true)));

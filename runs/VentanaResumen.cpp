@@ -3,7 +3,6 @@
 #include "runs/ResumenFacturacionReglas.h"
 
 #include "app/AppTitle.h"
-#include "app/DataEnv.h"
 #include "app/FBDatos.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"

@@ -69,6 +69,7 @@ TEST_F(ImportesImpresosTest, EveryAmountPrintsWholeOnEveryLayout)
         const char* layout; // INFDETFACT_CTO
         QString criterio;
         QStringList figures; // printed somewhere, each whole
+        QString margenIzq{}; // the layout's left margin option, twips
     };
     const Case cases[] = {
         {"payer invoice", "factura", "DRFacturasPagador", pruebas::kRemesa1,
@@ -83,15 +84,15 @@ TEST_F(ImportesImpresosTest, EveryAmountPrintsWholeOnEveryLayout)
         {"collection list", "recibos-relacion", "DRFacturasPagador", kRunList,
          invoiceFigures + QStringList{"99.999.999,990 €", "-99.999.999,990 €"}},
         // Moved right to the paper's edge by the contract's margins.
-        {"stationery at the edge", "factura", "DRFacturasPagador2", pruebas::kRemesa1, invoiceFigures},
+        {"stationery at the edge", "factura", "DRFacturasPagador2", pruebas::kRemesa1, invoiceFigures, "1800"},
     };
     const QString folder = QDir::temp().filePath(QStringLiteral("tarvo-importes"));
     QDir().mkpath(folder);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         db.execute("UPDATE CONTRATOS SET INFDETFACT_CTO = ?1", {Variant(c.layout)});
-        if (QByteArray(c.name).endsWith("edge"))
-            db.addOption({.code = QStringLiteral("DRFacturasPagador2_MARGENIZQ"), .value = QStringLiteral("1800")});
+        if (!c.margenIzq.isEmpty())
+            db.addOption({.code = QStringLiteral("DRFacturasPagador2_MARGENIZQ"), .value = c.margenIzq});
         ScriptedPrompts prompts;
         const pruebas::Mostrado* shown = print(QString::fromLatin1(c.tipo), c.criterio);
         ASSERT_NE(shown, nullptr);

@@ -1,4 +1,5 @@
 #include "tests/support/PaintedTexts.h"
+#include "tests/support/TextGeometry.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -85,25 +86,7 @@ private:
     mutable TextRecorder engine_;
 };
 
-bool isFigure(const QString& text)
-{
-    static const QRegularExpression figure(QStringLiteral("^\\P{L}*\\d\\P{L}*$"));
-    return figure.match(text).hasMatch();
-}
-
 constexpr double Tolerance = 0.5; // pixels
-
-bool overlap(const QRectF& a, const QRectF& b)
-{
-    return a.left() < b.right() - Tolerance && b.left() < a.right() - Tolerance && a.top() < b.bottom() - Tolerance
-           && b.top() < a.bottom() - Tolerance;
-}
-
-bool within(const QRectF& inner, const QRectF& outer)
-{
-    return inner.left() >= outer.left() - Tolerance && inner.right() <= outer.right() + Tolerance
-           && inner.top() >= outer.top() - Tolerance && inner.bottom() <= outer.bottom() + Tolerance;
-}
 
 QString describe(const PaintedText& t)
 {
@@ -135,19 +118,19 @@ QStringList paintedFigureFaults(const std::vector<PaintedText>& texts, const QRe
         if (!isFigure(t.text))
             continue;
         figures.push_back(&t);
-        if (!within(t.rect, t.shown))
+        if (!within(t.rect, t.shown, Tolerance))
             faults << QStringLiteral("%1 shows only (%2, %3) %4×%5")
                           .arg(describe(t))
                           .arg(t.shown.x())
                           .arg(t.shown.y())
                           .arg(t.shown.width())
                           .arg(t.shown.height());
-        else if (!within(t.rect, window))
+        else if (!within(t.rect, window, Tolerance))
             faults << QStringLiteral("%1 runs out of the window").arg(describe(t));
     }
     for (std::size_t i = 0; i < figures.size(); ++i)
         for (std::size_t j = i + 1; j < figures.size(); ++j)
-            if (overlap(figures[i]->rect, figures[j]->rect))
+            if (overlap(figures[i]->rect, figures[j]->rect, Tolerance))
                 faults << QStringLiteral("%1 and %2 overlap").arg(describe(*figures[i]), describe(*figures[j]));
     return faults;
 }

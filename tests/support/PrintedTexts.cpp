@@ -1,8 +1,7 @@
 #include "tests/support/PrintedTexts.h"
 
 #include "platform/report/Render.h"
-
-#include <QRegularExpression>
+#include "tests/support/TextGeometry.h"
 
 namespace testsupport {
 
@@ -13,18 +12,6 @@ using platform::report::PageItem;
 
 constexpr double Tolerance = 0.5; // twips
 constexpr double Blank = 40.0;    // twips a fitted text keeps from the texts beside it
-
-bool isFigure(const QString& text)
-{
-    static const QRegularExpression figure(QStringLiteral("^\\P{L}*\\d\\P{L}*$"));
-    return figure.match(text).hasMatch();
-}
-
-bool overlap(const QRectF& a, const QRectF& b)
-{
-    return a.left() < b.right() - Tolerance && b.left() < a.right() - Tolerance && a.top() < b.bottom() - Tolerance
-           && b.top() < a.bottom() - Tolerance;
-}
 
 // A text the engine had to fit: it shrank or runs out of its control.
 bool fitted(const DrawnText& text)
@@ -59,17 +46,16 @@ QStringList printedTextFaults(const platform::report::Document& document, int pa
                           .arg(t.bounds.right());
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
             const DrawnText& u = texts[j];
-            if (overlap(t.bounds, u.bounds))
+            if (overlap(t.bounds, u.bounds, Tolerance))
                 faults << QStringLiteral("%1 and %2 overlap").arg(describe(t), describe(u));
-            else if ((fitted(t) || fitted(u)) && overlap(t.bounds.adjusted(-Blank, 0, Blank, 0), u.bounds))
+            else if ((fitted(t) || fitted(u)) && overlap(t.bounds.adjusted(-Blank, 0, Blank, 0), u.bounds, Tolerance))
                 faults << QStringLiteral("%1 and %2 run into each other").arg(describe(t), describe(u));
         }
         for (const PageItem& item : document.page(page).items) {
             if (item.kind() != PageItem::Kind::Line || item.control->width != 0)
                 continue;
             const QRectF line(item.left, item.top, 0, item.control->height);
-            if (line.left() > t.bounds.left() + Tolerance && line.left() < t.bounds.right() - Tolerance
-                && line.top() < t.bounds.bottom() - Tolerance && line.bottom() > t.bounds.top() + Tolerance)
+            if (overlap(line, t.bounds, Tolerance))
                 faults << QStringLiteral("%1 crosses the line %2").arg(describe(t), item.control->name);
         }
     }

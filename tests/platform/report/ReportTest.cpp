@@ -46,6 +46,8 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 using namespace platform;
 using namespace platform::report;
@@ -613,15 +615,14 @@ TEST_F(ReportSample, SectionsAndControlsAreFoundWhateverTheCase)
     }
 }
 
-// One line of a control on page 1 as drawn.
+// One line of a control on page 1 as drawn; a control not drawn fails the
+// test.
 const DrawnText& drawnOf(const std::vector<DrawnText>& texts, const char* name)
 {
     for (const DrawnText& t : texts)
         if (t.item->control->name == QLatin1String(name))
             return t;
-    static const DrawnText none;
-    ADD_FAILURE() << name << " is not drawn";
-    return none;
+    throw std::runtime_error(std::string(name) + " is not drawn");
 }
 
 TEST(ReportText, AFigureIsNeverCutAndOtherTextOnlyWhereNoRoomIsLeft)
@@ -725,8 +726,6 @@ TEST(ReportText, AFigureIsNeverCutAndOtherTextOnlyWhereNoRoomIsLeft)
     for (const Figure& f : figures) {
         SCOPED_TRACE(f.name);
         const DrawnText& t = drawnOf(texts, f.name);
-        if (!t.item)
-            continue;
         EXPECT_EQ(t.lines, QStringList(t.item->text));
         EXPECT_TRUE(lines.contains(t.item->text)) << lines.join(u'\n').toStdString();
         EXPECT_GE(t.scale, f.minScale);
