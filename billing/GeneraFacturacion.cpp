@@ -291,14 +291,6 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         run.TIPODOCUMENTOCLI_FACT = clientDocument;
         run.TIPODOCUMENTOUSU_FACT = userDocument;
 
-        // The numbering's width holds every candidate's invoice.
-        const QString noRoom = NumeracionSinCabida(run, numbering, candidates.usuarios);
-        if (!noRoom.isEmpty()) {
-            critical(QStringLiteral("¡Proceso cancelado!\r\r") + noRoom +
-                     QStringLiteral("\rCorrija esta situación e intente generar de nuevo la facturación."));
-            return;
-        }
-
         // All or nothing: the run row, the counters, the invoices and the mark.
         platform::WaitCursor hourglass;
         {
@@ -323,6 +315,15 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
                 return;
             if (!ActualizaNumerosFactura(empresa, contrato, numberingYear, true))
                 return;
+            // The numbering's width holds every candidate's invoice, counted
+            // from the counters just brought up to date.
+            const QString noRoom = NumeracionSinCabida(run, numbering, candidates.usuarios);
+            if (!noRoom.isEmpty()) {
+                hourglass.restore();
+                critical(QStringLiteral("¡Proceso cancelado!\r\r") + noRoom +
+                         QStringLiteral("\rCorrija esta situación e intente generar de nuevo la facturación."));
+                return;
+            }
             invoices = GeneraFacturasPagador(run, numbering, &summary);
             if (invoices < 0) {
                 stopped = true; // told by the writer

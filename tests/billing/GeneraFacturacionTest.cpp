@@ -711,8 +711,7 @@ TEST_F(GeneraFacturacionTest, RunsMustFitTheNumberingWidth)
         else
             db.addInvoice({.number = "00001", .userNumber = c.highest, .run = "0001"});
         answerDialog([](B::PeticionNumeracion& a) { a.numFacturaUsuario = "00002"; });
-        // The counters as the driver brings them up to date first.
-        ASSERT_TRUE(B::ActualizaNumerosFactura(kCompany, kContract, "12", false));
+        // No counters stored: the run counts from the numbers in use.
         const QStringList before = snapshot();
         ScriptedPrompts prompts;
         if (c.refusal.isEmpty()) {
