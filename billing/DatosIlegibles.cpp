@@ -4,6 +4,8 @@
 #include "app/DataEnv.h"
 
 #include "platform/Conversions.h"
+#include "platform/Format.h"
+#include "platform/LineAmounts.h"
 #include "platform/Prompts.h"
 #include "platform/ValueText.h"
 #include "platform/db/Connection.h"
@@ -54,7 +56,8 @@ QString numero(const Variant& valor)
     return valor.isNull() ? QString() : platform::CStr(valor);
 }
 
-const QString kLimite = QStringLiteral("999999999.99");
+// The largest amount, as SQL compares it.
+const QString kLimite = QString::number(platform::kMoneyLimit, 'f', 2);
 
 // The invoices F with their run R, for the run's VAT flags.
 const QString kFacturasYFacturacion = QStringLiteral(
@@ -150,7 +153,7 @@ std::optional<Ilegible> buscaIncalculable(const QString& seleccion, const std::v
         return std::nullopt;
     const Variant sumaLineas = filas.value(0, 6);
     if (platform::CLng(filas.value(0, 7)) != 0 && !sumaLineas.isNull() &&
-        std::abs(platform::CDbl(sumaLineas)) <= kLimite.toDouble())
+        std::abs(platform::CDbl(sumaLineas)) <= platform::kMoneyLimit)
         return ilegible(filas, tipo, filas.value(0, 5), Motivo::TotalFactura, Variant::null());
     return ilegible(filas, precio, filas.value(0, 4), Motivo::TotalFactura, filas.value(0, 3));
 }
@@ -298,15 +301,16 @@ QString mensaje(const Ilegible& ilegible, Operacion operacion)
                                : QStringLiteral("La operación no se puede realizar: la factura Nº ");
     const QString campo = QStringLiteral("el campo \"") + ilegible.nombre + QStringLiteral("\" (") + ilegible.campo +
                           QStringLiteral(")") + donde;
+    const QString limite = platform::Format(Variant(platform::kMoneyLimit), QStringLiteral("#,##0.00 €"));
     QString porque;
     switch (ilegible.motivo) {
     case Ilegible::Motivo::NoNumero: porque = QStringLiteral("que no es un número"); break;
     case Ilegible::Motivo::ImporteLinea:
-        porque = QStringLiteral("con el que el importe de la línea pasa de 999.999.999,99 €");
+        porque = QStringLiteral("con el que el importe de la línea pasa de ") + limite;
         break;
-    case Ilegible::Motivo::ImporteCampo: porque = QStringLiteral("que pasa de 999.999.999,99 €"); break;
+    case Ilegible::Motivo::ImporteCampo: porque = QStringLiteral("que pasa de ") + limite; break;
     case Ilegible::Motivo::TotalFactura:
-        porque = QStringLiteral("con el que el total de la factura pasa de 999.999.999,99 €");
+        porque = QStringLiteral("con el que el total de la factura pasa de ") + limite;
         break;
     case Ilegible::Motivo::DivisionPorCero:
         porque = QStringLiteral("con el que, con el IVA incluido en los precios, su base se divide por cero");

@@ -42,8 +42,6 @@ std::optional<platform::ExactDecimal> numeroExacto(const QString& texto)
     }
 }
 
-bool dentroDelMaximo(const platform::ExactDecimal& importe) { return platform::withinMoneyLimit(importe); }
-
 QString pasaDelMaximo(const QString& dato, const QString& que)
 {
     return QStringLiteral("Escriba el dato \"") + dato + QStringLiteral("\" correctamente: con él, ") + que +
@@ -55,7 +53,7 @@ std::optional<RechazoLinea> rechazoLinea(const QString& units, const QString& pr
 {
     const auto u = numeroExacto(units);
     const auto p = numeroExacto(price);
-    if (!u || !p || dentroDelMaximo(platform::lineAmount(*p, *u)))
+    if (!u || !p || platform::withinMoneyLimit(platform::lineAmount(*p, *u)))
         return std::nullopt;
     const auto abs = [](const platform::ExactDecimal& x) { return x.isNegative() ? -x : x; };
     const bool porPrecio = precioEditable && !(abs(*p) < abs(*u));
@@ -72,7 +70,7 @@ QString importeLinea(const QString& units, const QString& price)
     // Exactly, on the typed digits (7 x 4,50 is 31,50, not the binary 31.499…).
     const platform::ExactDecimal amount = platform::lineAmount(*p, *u);
     // An amount no line may reach is not shown.
-    if (!dentroDelMaximo(amount))
+    if (!platform::withinMoneyLimit(amount))
         return QString();
     return euros(platform::Variant(amount.toDouble()));
 }

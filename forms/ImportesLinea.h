@@ -3,6 +3,7 @@
 // windows of profiles and payer invoices show them.
 
 #include "platform/ExactDecimal.h"
+#include "platform/LineAmounts.h"
 #include "platform/Variant.h"
 
 #include <QString>
@@ -28,9 +29,8 @@ QString precioDeLista(const platform::Variant& cell);
 
 // The largest amount a line, an invoice's total or an amount to pay may
 // reach, either sign: every output holds it to the cent.
-inline constexpr double kImporteMaximo = 999'999'999.99;
+inline constexpr double kImporteMaximo = platform::kMoneyLimit;
 inline const QString kImporteMaximoTexto = QStringLiteral("999.999.999,99 €");
-bool dentroDelMaximo(const platform::ExactDecimal& importe);
 
 // A box's text as the exact number typed; nothing when it is no finite
 // number.

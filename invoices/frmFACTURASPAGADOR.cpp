@@ -20,6 +20,7 @@
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
 #include "platform/IgnoringErrors.h"
+#include "platform/LineAmounts.h"
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
 #include "platform/VbError.h"
@@ -456,10 +457,10 @@ QString frmFACTURASPAGADOR::aCuentaFueraDeLimites() const
     const auto aCuenta = numeroExacto(txtACUENTAIMP_FACTPAG_->Text());
     if (!aCuenta)
         return {};
-    if (!dentroDelMaximo(*aCuenta))
+    if (!platform::withinMoneyLimit(*aCuenta))
         return pasaDelMaximo(QStringLiteral("Imp. a Cuenta"), QStringLiteral("el importe a cuenta"));
     const std::optional<double> total = totalFactura();
-    if (total && std::isfinite(*total) && !dentroDelMaximo(platform::ExactDecimal::fromDouble(*total) - *aCuenta))
+    if (total && std::isfinite(*total) && !platform::withinMoneyLimit(platform::ExactDecimal::fromDouble(*total) - *aCuenta))
         return pasaDelMaximo(QStringLiteral("Imp. a Cuenta"), QStringLiteral("el importe a pagar"));
     return {};
 }

@@ -13,6 +13,7 @@
 #include "platform/Conversions.h"
 #include "platform/Format.h"
 #include "platform/IgnoringErrors.h"
+#include "platform/LineAmounts.h"
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
@@ -310,12 +311,8 @@ bool frmFACTURASPAGADORDETALLES::ValidadoRegistro()
 {
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
         tarvolib::clsFGen& f = fgen();
-        // A concept must be chosen from the list: no choice counts as empty.
-        if (platform::textOrEmpty(CmbF_COD_CONCEPTO_->Value()).trimmed().isEmpty()) {
-            mensajes().MsjDatoNoVacio(QString());
-            CmbF_COD_CONCEPTO_->SetFocus();
+        if (forms::campos::conceptoSinElegir(*CmbF_COD_CONCEPTO_))
             return;
-        }
         if (f.Requerido(*txtDESCRIPCION_) || f.Requerido(*txtNUNID_))
             return;
         if (!platform::IsNumeric(Variant(txtNUNID_->Text()))) {
@@ -363,7 +360,7 @@ bool frmFACTURASPAGADORDETALLES::dentroDeLosLimites(const Variant& orden)
         const auto total = invoices::limites::totalConLinea(
             {CodEmpresa, CodContrato, TipoFactura, AnyoFactura, NumFactura, LetraFactura, NumFacturaUsuario}, orden,
             invoices::limites::LineaTecleada{*precio, *unidades});
-        if (!total || dentroDelMaximo(*total))
+        if (!total || platform::withinMoneyLimit(*total))
             return true;
         const auto abs = [](const platform::ExactDecimal& x) { return x.isNegative() ? -x : x; };
         const bool porPrecio = !(abs(*precio) < abs(*unidades));

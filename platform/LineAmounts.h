@@ -44,6 +44,8 @@ LineAmounts chargedAmounts(const ExactDecimal& amount, const ExactDecimal& rate,
 // The largest amount a line, an invoice or an amount on account may reach,
 // in cents: 999.999.999,99 €.
 inline constexpr long long kMoneyLimitCents = 99'999'999'999;
+// The same in euros.
+inline constexpr double kMoneyLimit = 999'999'999.99;
 
 // True when value lies within ±999.999.999,99.
 bool withinMoneyLimit(const ExactDecimal& value);

@@ -3,8 +3,9 @@
 #include "app/LibraryObjects.h"
 #include "billing/Facturacion.h"
 #include "platform/Conversions.h"
-#include "platform/Format.h"
 #include "platform/ExactDecimal.h"
+#include "platform/Format.h"
+#include "platform/LineAmounts.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataGridColumn.h"
 #include "platform/db/Connection.h"
@@ -183,7 +184,6 @@ TotalesFacturas sumaTotalesFacturas(db::Recordset* lista)
     // Each invoice's own figures, already in cents, added: every column
     // adds up. An invoice without a total (its VAT rate unreadable) adds its
     // base to the base only.
-    static const platform::ExactDecimal limite = platform::ExactDecimal::fromDouble(999999999.99);
     platform::ExactDecimal importe, iva, total, aCuenta, aPagar;
     bool incompleto = false;
     const auto suma = [&](platform::ExactDecimal& a, const QString& campo, bool nuloEsCero) {
@@ -200,7 +200,7 @@ TotalesFacturas sumaTotalesFacturas(db::Recordset* lista)
             suma(importe, QStringLiteral("IMPORTE"), false);
             suma(iva, QStringLiteral("IVA"), false);
             const auto totalFactura = suma(total, QStringLiteral("TOTAL"), false);
-            if (totalFactura && (limite < *totalFactura || *totalFactura < -limite))
+            if (totalFactura && !platform::withinMoneyLimit(*totalFactura))
                 incompleto = true;
             suma(aCuenta, QStringLiteral("A_Cuenta"), true);
             suma(aPagar, QStringLiteral("A_PAGAR"), false);

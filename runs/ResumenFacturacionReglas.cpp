@@ -3,6 +3,7 @@
 #include "app/DataEnv.h"
 #include "platform/Conversions.h"
 #include "platform/IgnoringErrors.h"
+#include "platform/LineAmounts.h"
 #include "platform/Variant.h"
 #include "platform/VbError.h"
 #include "platform/db/Connection.h"
@@ -80,7 +81,7 @@ bool hayTotalesIncalculables(platform::db::Recordset& resumen)
     // one that passes it (no firm of this kind bills that much in a year).
     const auto pasa = [&](int campo) {
         const Variant v = resumen.value(campo);
-        return v.type() == platform::VarType::Double && std::abs(v.doubleValue()) > 999999999.99;
+        return v.type() == platform::VarType::Double && std::abs(v.doubleValue()) > platform::kMoneyLimit;
     };
     bool hay = false;
     for (resumen.MoveFirst(); !resumen.isEOF() && !hay; resumen.MoveNext()) {
