@@ -25,6 +25,7 @@ namespace {
 constexpr double LineWidth = 15.0;    // twips
 constexpr double TextInset = 15.0;    // twips left and right of a text inside a frame
 constexpr double FitTolerance = 0.01; // design pixels
+constexpr double FitToleranceTwips = FitTolerance * DesignTwipsPerPixel;
 constexpr double RoomGap = 45.0;      // twips between a text that runs out and what stands beside it
 constexpr double FloorShare = 0.7;    // of a text's size
 constexpr double FloorPoints = 6.0;
@@ -298,7 +299,7 @@ private:
         OneLine line = oneLine(item.text, font.font);
         const double natural = line.width() * DesignTwipsPerPixel;
         placed.band = QRectF(rect.left(), rect.top(), rect.width(), std::min(rect.height(), font.lineSpacing));
-        if (natural <= box.width() + FitTolerance * DesignTwipsPerPixel) {
+        if (natural <= box.width() + FitToleranceTwips) {
             placed.placeLine(alignedLeft(control.alignment, box.left(), box.right(), natural),
                              box.top() + font.ascent, line.shown, natural);
             return;
@@ -388,7 +389,7 @@ private:
             scale = floor;
             roomLeft = outerLeft;
             roomRight = outerRight;
-            if (natural * scale > roomRight - roomLeft + FitTolerance) {
+            if (natural * scale > roomRight - roomLeft + FitToleranceTwips) {
                 whole = isFigure(item.text);
                 if (whole && roomRight > roomLeft)
                     scale = (roomRight - roomLeft) / natural;
@@ -408,8 +409,8 @@ private:
         }
         // Cut: the characters wholly inside the room.
         const double k = DesignTwipsPerPixel * scale;
-        const double tolerance = FitTolerance * DesignTwipsPerPixel;
-        const auto [first, last] = firstRunInside(line.edges.xs, left, k, roomLeft - tolerance, roomRight + tolerance);
+        const auto [first, last] =
+            firstRunInside(line.edges.xs, left, k, roomLeft - FitToleranceTwips, roomRight + FitToleranceTwips);
         if (first == last)
             return;
         const Edges& edges = line.edges;
