@@ -48,6 +48,17 @@ QString pdfFileName(const QString& documentName)
     return name + QStringLiteral(".pdf");
 }
 
+// A window's picture stands this far from the paper's edges.
+constexpr double PictureMarginMm = 10.0;
+
+// The share of its size a picture is printed at on a page, with `margin`
+// all round (all in one unit): below 1 when the page is too small for it.
+double pictureShrink(const QSizeF& picture, const QSizeF& page, double margin)
+{
+    return std::min(
+        {1.0, (page.width() - 2 * margin) / picture.width(), (page.height() - 2 * margin) / picture.height()});
+}
+
 } // namespace
 
 std::unique_ptr<QPagedPaintDevice> QtPrinterService::begin(PrintJob& job)
@@ -127,14 +138,11 @@ void PrintForm(QWidget& window)
     job.pageCount = 1;
     // A picture wider than the upright page holds is shrunk less on a page
     // turned sideways.
-    const QSizeF pictureMm = QSizeF(image.size() / image.devicePixelRatio()) * 25.4
-                             / std::max(1.0, double(window.logicalDpiX()));
-    const auto shrink = [&](QSizeF roomMm) {
-        roomMm -= QSizeF(20, 20);
-        return std::min({1.0, roomMm.width() / pictureMm.width(), roomMm.height() / pictureMm.height()});
-    };
+    const double windowDpi = std::max(1.0, double(window.logicalDpiX()));
+    const QSizeF picture = QSizeF(image.size() / image.devicePixelRatio());
     const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
-    if (shrink(a4.transposed()) > shrink(a4))
+    const QSizeF pictureMm = picture * 25.4 / windowDpi;
+    if (pictureShrink(pictureMm, a4.transposed(), PictureMarginMm) > pictureShrink(pictureMm, a4, PictureMarginMm))
         job.orientation = QPageLayout::Landscape;
     std::unique_ptr<QPagedPaintDevice> device = printerService().begin(job);
     if (!device)
@@ -143,17 +151,14 @@ void PrintForm(QWidget& window)
     QPainter painter;
     if (!painter.begin(device.get()))
         printerError();
-    // The window at its size on the screen, 1 cm from the paper's corner,
-    // shrunk when the page is smaller.
+    // The window at its size on the screen, a margin from the paper's
+    // corner, shrunk when the page is smaller.
     const double dpi = device->logicalDpiX();
-    const double margin = dpi / 2.54;
-    const QSizeF room(device->width() - 2 * margin, device->height() - 2 * margin);
-    const double dpiScale = dpi / std::max(1.0, double(window.logicalDpiX()));
-    QSizeF size = QSizeF(image.size() / image.devicePixelRatio()) * dpiScale;
-    if (size.width() > room.width() || size.height() > room.height())
-        size.scale(room, Qt::KeepAspectRatio);
+    const double margin = PictureMarginMm * dpi / 25.4;
+    const QSizeF size = picture * (dpi / windowDpi);
+    const double shrink = pictureShrink(size, QSizeF(device->width(), device->height()), margin);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawPixmap(QRectF(QPointF(margin, margin), size), image, QRectF(image.rect()));
+    painter.drawPixmap(QRectF(QPointF(margin, margin), size * shrink), image, QRectF(image.rect()));
     if (!painter.end())
         printerError();
 }

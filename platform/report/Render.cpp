@@ -14,6 +14,8 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::report {
@@ -23,6 +25,7 @@ namespace {
 constexpr double LineWidth = 15.0;    // twips
 constexpr double TextInset = 15.0;    // twips left and right of a text inside a frame
 constexpr double FitTolerance = 0.01; // design pixels
+constexpr double FitToleranceTwips = FitTolerance * DesignTwipsPerPixel;
 constexpr double RoomGap = 45.0;      // twips between a text that runs out and what stands beside it
 constexpr double FloorShare = 0.7;    // of a text's size
 constexpr double FloorPoints = 6.0;
@@ -43,6 +46,60 @@ struct VisibleLine {
     QString text;
     double width = 0;
 };
+
+// The left end of a line `width` wide aligned between `left` and `right`.
+double alignedLeft(Alignment alignment, double left, double right, double width)
+{
+    if (alignment == Alignment::Right)
+        return right - width;
+    if (alignment == Alignment::Center)
+        return left + (right - left - width) / 2;
+    return left;
+}
+
+// The character boundaries of a laid-out line from `start` to `end` and
+// their places (design pixels from the line's start).
+struct Edges {
+    std::vector<int> stops;
+    std::vector<double> xs;
+};
+
+Edges edgesOf(const QTextLayout& layout, const QTextLine& line, int start, int end)
+{
+    Edges edges;
+    for (int at = start;;) {
+        edges.stops.push_back(at);
+        edges.xs.push_back(line.cursorToX(at));
+        if (at >= end)
+            break;
+        at = std::min(end, layout.nextCursorPosition(at));
+    }
+    return edges;
+}
+
+// The first run of characters that lie wholly between `from` and `to` when
+// their edges stand at offset + x × scale: the indices of its first and last
+// edge (equal when no character does).
+std::pair<std::size_t, std::size_t> firstRunInside(const std::vector<double>& xs, double offset, double scale,
+                                                   double from, double to)
+{
+    std::ptrdiff_t first = -1;
+    std::size_t last = 0;
+    for (std::size_t c = 0; c + 1 < xs.size(); ++c) {
+        const double a = offset + xs[c] * scale;
+        const double b = offset + xs[c + 1] * scale;
+        if (std::min(a, b) >= from && std::max(a, b) <= to) {
+            if (first < 0)
+                first = static_cast<std::ptrdiff_t>(c);
+            last = c + 1;
+        } else if (first >= 0) {
+            break;
+        }
+    }
+    if (first < 0)
+        return {0, 0};
+    return {static_cast<std::size_t>(first), last};
+}
 
 // Lays `text` out in a box `width` × `height` design pixels, aligned and
 // wrapped, and keeps only what fits: lines wholly above the box's bottom
@@ -74,39 +131,18 @@ std::vector<VisibleLine> visibleLines(const QString& text, const QFont& font, do
         const QTextLine line = layout.lineAt(i);
         if (i > 0 && line.y() + line.height() > height + FitTolerance)
             break;
-        const double natural = line.naturalTextWidth();
-        double offset = 0;
-        if (alignment == Alignment::Right)
-            offset = width - natural;
-        else if (alignment == Alignment::Center)
-            offset = (width - natural) / 2;
-        const int start = line.textStart();
-        const int end = start + line.textLength();
-        int first = -1;
-        int last = start;
-        for (int at = start; at < end;) {
-            const int next = std::min(end, layout.nextCursorPosition(at));
-            const double left = offset + line.cursorToX(at);
-            const double right = offset + line.cursorToX(next);
-            const bool inside = std::min(left, right) >= -FitTolerance && std::max(left, right) <= width + FitTolerance;
-            if (inside) {
-                if (first < 0)
-                    first = at;
-                last = next;
-            } else if (first >= 0) {
-                break;
-            }
-            at = next;
-        }
-        if (first < 0)
+        const double offset = alignedLeft(alignment, 0, width, line.naturalTextWidth());
+        const Edges edges = edgesOf(layout, line, line.textStart(), line.textStart() + line.textLength());
+        const auto [first, last] = firstRunInside(edges.xs, offset, 1.0, -FitTolerance, width + FitTolerance);
+        if (first == last)
             continue;
-        QString part = shown.mid(first, last - first);
+        QString part = shown.mid(edges.stops[first], edges.stops[last] - edges.stops[first]);
         while (!part.isEmpty() && part.back() == QChar::LineSeparator)
             part.chop(1);
         if (part.isEmpty())
             continue;
-        lines.push_back({QPointF(offset + line.cursorToX(first), line.y() + line.ascent()), part,
-                         line.cursorToX(last) - line.cursorToX(first)});
+        lines.push_back({QPointF(offset + edges.xs[first], line.y() + line.ascent()), part,
+                         edges.xs[last] - edges.xs[first]});
     }
     return lines;
 }
@@ -114,9 +150,8 @@ std::vector<VisibleLine> visibleLines(const QString& text, const QFont& font, do
 // A text of one line: its characters' edges (design pixels from its start).
 struct OneLine {
     QString shown;
-    std::vector<int> stops;  // character boundaries, 0 … shown.size()
-    std::vector<double> xs;  // and their places
-    double width() const { return xs.empty() ? 0.0 : xs.back(); }
+    Edges edges;
+    double width() const { return edges.xs.empty() ? 0.0 : edges.xs.back(); }
 };
 
 OneLine oneLine(const QString& text, const QFont& font)
@@ -133,16 +168,8 @@ OneLine oneLine(const QString& text, const QFont& font)
     if (line.isValid())
         line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    if (!line.isValid())
-        return result;
-    const int end = static_cast<int>(result.shown.size());
-    for (int at = 0;;) {
-        result.stops.push_back(at);
-        result.xs.push_back(line.cursorToX(at));
-        if (at >= end)
-            break;
-        at = std::min(end, layout.nextCursorPosition(at));
-    }
+    if (line.isValid())
+        result.edges = edgesOf(layout, line, 0, static_cast<int>(result.shown.size()));
     return result;
 }
 
@@ -181,12 +208,23 @@ struct PlacedText {
     std::vector<PlacedLine> lines;
     QRectF bounds; // twips on the page
     QRectF band;   // the height the text's line takes (one line), twips
-    bool pending = false;
+    std::optional<OneLine> pending; // a line wider than its control, until it is placed in its room
+
+    // Draws `text` as the only line, `width` wide from `left`, over the band.
+    void placeLine(double left, double baseline, const QString& text, double width)
+    {
+        lines = {{QPointF(left, baseline), text, width}};
+        bounds = QRectF(left, band.top(), width, band.height());
+    }
 };
 
+// Something drawn that a text running out of its control stops before. A
+// text's own drawing has `text` set: it stands at its owner's bounds, which
+// change when that text is placed in its room.
 struct Obstacle {
     QRectF rect;
     std::size_t owner;
+    bool text = false;
 };
 
 // Places the texts of a page as the header says: each text item's lines,
@@ -198,13 +236,12 @@ public:
     std::vector<PlacedText> place()
     {
         placed_.resize(page_.items.size());
-        bool anyPending = false;
         for (std::size_t i = 0; i < page_.items.size(); ++i) {
             const PageItem& item = page_.items[i];
             if (item.kind() == PageItem::Kind::Text && !item.text.isEmpty())
-                anyPending = placeOwn(i) || anyPending;
+                placeOwn(i);
         }
-        if (!anyPending)
+        if (std::none_of(placed_.begin(), placed_.end(), [](const PlacedText& p) { return p.pending.has_value(); }))
             return std::move(placed_);
         collectObstacles();
         for (std::size_t i = 0; i < placed_.size(); ++i)
@@ -237,9 +274,9 @@ private:
         return QRectF(item.rect()).adjusted(inset, 0, -inset, 0);
     }
 
-    // Places a text that fits its control, or a text of several lines; true
-    // for a text of one line that does not fit.
-    bool placeOwn(std::size_t index)
+    // Places a text that fits its control, or a text of several lines; a
+    // text of one line that does not fit is left pending.
+    void placeOwn(std::size_t index)
     {
         const PageItem& item = page_.items[index];
         const Control& control = *item.control;
@@ -257,29 +294,22 @@ private:
                 placed.bounds |= QRectF(origin.x(), origin.y() - font.ascent, line.width * DesignTwipsPerPixel,
                                         font.lineSpacing);
             }
-            return false;
+            return;
         }
-        line_ = oneLine(item.text, font.font);
-        const double natural = line_.width() * DesignTwipsPerPixel;
+        OneLine line = oneLine(item.text, font.font);
+        const double natural = line.width() * DesignTwipsPerPixel;
         placed.band = QRectF(rect.left(), rect.top(), rect.width(), std::min(rect.height(), font.lineSpacing));
-        if (natural <= box.width() + FitTolerance * DesignTwipsPerPixel) {
-            double left = box.left();
-            if (control.alignment == Alignment::Right)
-                left = box.right() - natural;
-            else if (control.alignment == Alignment::Center)
-                left = box.left() + (box.width() - natural) / 2;
-            placed.lines = {{QPointF(left, box.top() + font.ascent), line_.shown, natural}};
-            placed.bounds = QRectF(left, placed.band.top(), natural, placed.band.height());
-            return false;
+        if (natural <= box.width() + FitToleranceTwips) {
+            placed.placeLine(alignedLeft(control.alignment, box.left(), box.right(), natural),
+                             box.top() + font.ascent, line.shown, natural);
+            return;
         }
-        placed.pending = true;
+        placed.pending = std::move(line);
         placed.bounds = QRectF(box.left(), placed.band.top(), box.width(), placed.band.height());
-        return true;
     }
 
     void collectObstacles()
     {
-        textObstacle_.assign(page_.items.size(), -1);
         const auto edge = [](double x1, double y1, double x2, double y2) {
             return QRectF(QPointF(std::min(x1, x2) - LineWidth / 2, std::min(y1, y2) - LineWidth / 2),
                           QPointF(std::max(x1, x2) + LineWidth / 2, std::max(y1, y2) + LineWidth / 2));
@@ -291,10 +321,8 @@ private:
             case PageItem::Kind::Text:
                 if (item.control->fillColor || item.control->frameColor)
                     obstacles_.push_back({r, i});
-                if (!placed_[i].lines.empty() || placed_[i].pending) {
-                    textObstacle_[i] = static_cast<std::ptrdiff_t>(obstacles_.size());
-                    obstacles_.push_back({placed_[i].bounds, i});
-                }
+                if (!placed_[i].lines.empty() || placed_[i].pending)
+                    obstacles_.push_back({QRectF(), i, true});
                 break;
             case PageItem::Kind::Line:
                 obstacles_.push_back({edge(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()), i});
@@ -314,25 +342,27 @@ private:
     void placeInRoom(std::size_t index)
     {
         PlacedText& placed = placed_[index];
+        const OneLine line = std::move(*placed.pending);
+        placed.pending.reset();
         const PageItem& item = *placed.item;
         const Control& control = *item.control;
         const FontCacheEntry& font = fontOf(control);
-        line_ = oneLine(item.text, font.font);
         const QRectF box = textBox(item);
         const Layout& layout = frame_.layout();
         double leftLimit = std::min<double>(layout.leftMargin, box.left());
         double rightLimit = std::max<double>(frame_.pageSize().width() - layout.rightMargin, box.right());
         const QRectF band = placed.band;
         for (const Obstacle& o : obstacles_) {
-            if (o.owner == index || o.rect.top() >= band.bottom() - BandTolerance
-                || o.rect.bottom() <= band.top() + BandTolerance)
+            const QRectF rect = o.text ? placed_[o.owner].bounds : o.rect;
+            if (o.owner == index || rect.top() >= band.bottom() - BandTolerance
+                || rect.bottom() <= band.top() + BandTolerance)
                 continue;
-            if (o.rect.left() < box.left() && o.rect.right() > box.right())
+            if (rect.left() < box.left() && rect.right() > box.right())
                 continue; // crosses the whole control
-            if (o.rect.left() < box.left())
-                leftLimit = std::max(leftLimit, o.rect.right() + RoomGap);
-            if (o.rect.right() > box.right())
-                rightLimit = std::min(rightLimit, o.rect.left() - RoomGap);
+            if (rect.left() < box.left())
+                leftLimit = std::max(leftLimit, rect.right() + RoomGap);
+            if (rect.right() > box.right())
+                rightLimit = std::min(rightLimit, rect.left() - RoomGap);
         }
         // The control's own room, less what its neighbours need, then the
         // room beside it on the side it may run to; the edge it is aligned
@@ -349,7 +379,7 @@ private:
             innerLeft = innerRight = std::clamp(innerLeft, box.left(), box.right());
         outerLeft = std::min(outerLeft, innerLeft);
         outerRight = std::max(outerRight, innerRight);
-        const double natural = line_.width() * DesignTwipsPerPixel;
+        const double natural = line.width() * DesignTwipsPerPixel;
         const double floor = floorScale(font.points);
         double scale = std::min(1.0, (innerRight - innerLeft) / natural);
         double roomLeft = innerLeft;
@@ -359,61 +389,34 @@ private:
             scale = floor;
             roomLeft = outerLeft;
             roomRight = outerRight;
-            if (natural * scale > roomRight - roomLeft + FitTolerance) {
+            if (natural * scale > roomRight - roomLeft + FitToleranceTwips) {
                 whole = isFigure(item.text);
                 if (whole && roomRight > roomLeft)
                     scale = (roomRight - roomLeft) / natural;
             }
         }
         const double width = natural * scale;
-        double left = box.left();
-        if (control.alignment == Alignment::Right)
-            left = box.right() - width;
-        else if (control.alignment == Alignment::Center)
-            left = box.center().x() - width / 2;
+        double left = alignedLeft(control.alignment, box.left(), box.right(), width);
         if (whole)
             left = std::clamp(left, roomLeft, std::max(roomLeft, roomRight - width));
         placed.scale = scale;
-        placed.pending = false;
         placed.lines.clear();
         placed.bounds = QRectF();
         const double baseline = box.top() + font.ascent;
         if (whole) {
-            placed.lines.push_back({QPointF(left, baseline), line_.shown, width});
-            placed.bounds = QRectF(left, band.top(), width, band.height());
-        } else {
-            keepInside(placed, left, scale, roomLeft, roomRight, baseline);
-        }
-        if (textObstacle_[index] >= 0)
-            obstacles_[static_cast<std::size_t>(textObstacle_[index])].rect = placed.bounds;
-    }
-
-    // Keeps the characters of line_ wholly between `from` and `to`.
-    void keepInside(PlacedText& placed, double left, double scale, double from, double to, double baseline) const
-    {
-        const double k = DesignTwipsPerPixel * scale;
-        const double tolerance = FitTolerance * DesignTwipsPerPixel;
-        std::ptrdiff_t first = -1;
-        std::size_t last = 0;
-        for (std::size_t c = 0; c + 1 < line_.stops.size(); ++c) {
-            const double a = left + line_.xs[c] * k;
-            const double b = left + line_.xs[c + 1] * k;
-            if (std::min(a, b) >= from - tolerance && std::max(a, b) <= to + tolerance) {
-                if (first < 0)
-                    first = static_cast<std::ptrdiff_t>(c);
-                last = c + 1;
-            } else if (first >= 0) {
-                break;
-            }
-        }
-        if (first < 0)
+            placed.placeLine(left, baseline, line.shown, width);
             return;
-        const auto begin = static_cast<std::size_t>(first);
-        const double x = left + line_.xs[begin] * k;
-        const double w = (line_.xs[last] - line_.xs[begin]) * k;
-        placed.lines.push_back(
-            {QPointF(x, baseline), line_.shown.mid(line_.stops[begin], line_.stops[last] - line_.stops[begin]), w});
-        placed.bounds = QRectF(x, placed.band.top(), w, placed.band.height());
+        }
+        // Cut: the characters wholly inside the room.
+        const double k = DesignTwipsPerPixel * scale;
+        const auto [first, last] =
+            firstRunInside(line.edges.xs, left, k, roomLeft - FitToleranceTwips, roomRight + FitToleranceTwips);
+        if (first == last)
+            return;
+        const Edges& edges = line.edges;
+        placed.placeLine(left + edges.xs[first] * k, baseline,
+                         line.shown.mid(edges.stops[first], edges.stops[last] - edges.stops[first]),
+                         (edges.xs[last] - edges.xs[first]) * k);
     }
 
     const Document& frame_;
@@ -421,8 +424,6 @@ private:
     QHash<const FontSpec*, FontCacheEntry> fonts_;
     std::vector<PlacedText> placed_;
     std::vector<Obstacle> obstacles_;
-    std::vector<std::ptrdiff_t> textObstacle_; // each text's own entry in obstacles_
-    OneLine line_;
 };
 
 QPen thinPen(const QColor& color)

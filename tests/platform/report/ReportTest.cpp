@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -625,30 +626,37 @@ const DrawnText& drawnOf(const std::vector<DrawnText>& texts, const char* name)
     throw std::runtime_error(std::string(name) + " is not drawn");
 }
 
-TEST(ReportText, AFigureIsNeverCutAndOtherTextOnlyWhereNoRoomIsLeft)
+// A page of one header holding `controls`, in the layouts' default font.
+Document onePage(std::vector<Control> controls)
 {
-    const QString description = QStringLiteral("SERVICIO DE COMEDOR ESCOLAR DEL MES DE OCTUBRE DE 2026 CENTROS PÚBLICOS "
-                                               "CONCERTADOS DE LA COMUNIDAD DE MADRID");
-    const QString remarks = QStringLiteral("Primera línea de la nota; segunda línea de la nota, tercera línea que ya "
-                                           "no cabe; cuarta línea que tampoco");
     Layout l;
-    l.name = QStringLiteral("DRAjuste");
+    l.name = QStringLiteral("DRUnaPagina");
     l.levels = QStringList{QStringLiteral("NADA")};
-    l.title = QStringLiteral("Ajuste");
     l.width = 9900;
     l.leftMargin = 1000;
     l.topMargin = 500;
     l.rightMargin = 500;
     l.bottomMargin = 500;
     l.orientation = Orientation::Portrait;
+    l.sections.push_back(
+        rptSection(SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 12000, std::move(controls)));
+    l.sections.push_back(rptSection(SectionKind::Detail, QStringLiteral("NADA_Detail"), 240));
+    return layOut(l, HierarchicalResult());
+}
+
+TEST(ReportText, AFigureIsNeverCutAndOtherTextOnlyWhereNoRoomIsLeft)
+{
+    const QString description = QStringLiteral("SERVICIO DE COMEDOR ESCOLAR DEL MES DE OCTUBRE DE 2026 CENTROS PÚBLICOS "
+                                               "CONCERTADOS DE LA COMUNIDAD DE MADRID");
+    const QString remarks = QStringLiteral("Primera línea de la nota; segunda línea de la nota, tercera línea que ya "
+                                           "no cabe; cuarta línea que tampoco");
     const FontSpec total = fontSpec(QStringLiteral("Arial"), 11.25, true);
     // One case a row: labels sized to their captions as the layouts size
     // them; figures a little and far wider than their controls, with room
     // beside them or none (a label, a line), or in a control two lines high;
     // a description longer than its control and the room beside it; a note
     // of more lines than its control.
-    l.sections.push_back(rptSection(
-        SectionKind::ReportHeader, QStringLiteral("ReportHeader"), 6000,
+    const Document doc = onePage(
         {rptLabel(QStringLiteral("lblNif"), 45, 0, 1245, 240, QStringLiteral("NIF del Pagador:")),
          rptLabel(QStringLiteral("lblCuenta"), 2000, 0, 1080, 240, QStringLiteral("Imp. a Cuenta:")),
          rptLabel(QStringLiteral("lblUsuario"), 4000, 0, 960, 240, QStringLiteral("USUARIO/A:")),
@@ -677,9 +685,7 @@ TEST(ReportText, AFigureIsNeverCutAndOtherTextOnlyWhereNoRoomIsLeft)
          rptLabel(QStringLiteral("lblTitulo"), 4000, 3200, 3000, 345, QStringLiteral("FACTURA PROFORMA"))
              .withFont(fontSpec(QStringLiteral("Arial Black"), 12, false, true))
              .aligned(Alignment::Center)
-             .framed()}));
-    l.sections.push_back(rptSection(SectionKind::Detail, QStringLiteral("NADA_Detail"), 240));
-    const Document doc = layOut(l, HierarchicalResult());
+             .framed()});
     const std::vector<DrawnText> texts = drawnTexts(doc, 0);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("ajuste.pdf"));
@@ -764,6 +770,63 @@ TEST(ReportText, AFigureIsNeverCutAndOtherTextOnlyWhereNoRoomIsLeft)
     for (const QString& line : note.lines)
         EXPECT_TRUE(lines.contains(line)) << line.toStdString();
     EXPECT_FALSE(lines.join(u' ').contains(QStringLiteral("tampoco")));
+}
+
+TEST(ReportText, ATextThatRunsOutIsCutOnlyWhenItMissesItsRoomByMoreThanTheTolerance)
+{
+    // A centred text at its floor a fraction of a twip (0.15 at most, the
+    // tolerance of a design pixel's hundredth) wider than its room is drawn
+    // whole, pushed inside the room; one twip less room cuts it. The texts'
+    // widths are measured where they fit, and one is chosen whose width at
+    // its floor misses a whole twip by such a fraction.
+    const double floor8 = 6.0 / 8.25;
+    std::vector<Control> measured;
+    for (int n = 0; n < 36; ++n)
+        measured.push_back(rptLabel(QStringLiteral("lbl%1").arg(n), 0, n * 300, 9900, 240,
+                                    QStringLiteral("Observaciones del cliente ") + QString(n, u'a')));
+    const std::vector<DrawnText> widths = drawnTexts(onePage(measured), 0);
+    ASSERT_EQ(widths.size(), measured.size());
+    QString text;
+    double atFloor = 0;
+    for (const DrawnText& t : widths) {
+        ASSERT_EQ(t.scale, 1.0);
+        const double w = t.bounds.width() * floor8;
+        if (w - std::floor(w) > 0.03 && w - std::floor(w) < 0.12) {
+            text = t.item->text;
+            atFloor = w;
+            break;
+        }
+    }
+    ASSERT_FALSE(text.isEmpty()) << "no text misses a twip by a fraction";
+
+    struct Case {
+        int room; // twips between the framed labels, less a blank each side
+        bool whole;
+    };
+    const int fits = static_cast<int>(std::floor(atFloor));
+    for (const Case& c : {Case{fits, true}, Case{fits - 1, false}}) {
+        SCOPED_TRACE(c.room);
+        // The room runs from 345 to 345 + room; the text's control ends at its right.
+        const Document doc = onePage({
+            rptLabel(QStringLiteral("lblIzquierda"), 0, 0, 300, 240, QStringLiteral("A")).framed(),
+            rptLabel(QStringLiteral("lblTexto"), 345 + c.room - 300, 0, 300, 240, text).aligned(Alignment::Center),
+            rptLabel(QStringLiteral("lblDerecha"), 345 + c.room + 45, 0, 300, 240, QStringLiteral("B")).framed(),
+        });
+        const std::vector<DrawnText> texts = drawnTexts(doc, 0);
+        const DrawnText& t = drawnOf(texts, "lblTexto");
+        const double roomLeft = drawnOf(texts, "lblIzquierda").item->rect().right() + 1 + 45;
+        ASSERT_EQ(t.lines.size(), 1);
+        EXPECT_DOUBLE_EQ(t.scale, floor8);
+        if (c.whole) {
+            EXPECT_EQ(t.lines[0].toStdString(), text.toStdString());
+            EXPECT_NEAR(t.bounds.left(), roomLeft, 1e-6);
+            EXPECT_LE(t.bounds.right(), roomLeft + c.room + 0.15);
+        } else {
+            EXPECT_LT(t.lines[0].size(), text.size());
+            EXPECT_GE(t.bounds.left(), roomLeft - 0.15);
+            EXPECT_LE(t.bounds.right(), roomLeft + c.room + 0.15);
+        }
+    }
 }
 
 TEST(ReportFonts, LayoutFacesMapOntoTheLiberationFonts)
