@@ -798,6 +798,14 @@ TEST_F(SchemaViewsTest, ClientInvoicesAreGroupedByDiningRoom)
     EXPECT_EQ(scalar(QStringLiteral("SELECT ROUND(PRECUNID_BASE, 6), ROUND(IMPORTE, 6), ROUND(TOTAL, 6) "
                                     "FROM CONS_INF_FACTURASCLIENTE_DETALLES WHERE COMEDOR = 'COMEDOR B'")),
               QStringLiteral("4.090909|204.545455|225.0"));
+    // The invoice's own base and VAT (687,50 with 10 % included); none when a
+    // line cannot be computed, as a payer invoice's; 0 without lines.
+    const QString invoice = QStringLiteral("SELECT ROUND(IMPORTE, 6), ROUND(IVA, 6) FROM CONS_INF_FACTURASCLIENTE");
+    EXPECT_EQ(scalar(invoice), QStringLiteral("625.0|62.5"));
+    execOk(QStringLiteral("UPDATE FACTURAS_CLIENTES_DETALLES SET NUNID_FACTCLIDET = 'diez' WHERE ORDEN_FACTCLIDET = 3"));
+    EXPECT_EQ(scalar(invoice), QStringLiteral("NULL|NULL"));
+    execOk(QStringLiteral("DELETE FROM FACTURAS_CLIENTES_DETALLES"));
+    EXPECT_EQ(scalar(invoice), QStringLiteral("0.0|0.0"));
 }
 
 TEST_F(SchemaViewsTest, ProgramQueriesOverTheViews)
