@@ -76,6 +76,11 @@ const QString kPorFactura = QStringLiteral(
     "+F.NUMFACTUSU_FACTPAG");
 const QString kArgumentosLinea = QStringLiteral(
     "L.PRECUNID_FACTPAGDET, L.NUNID_FACTPAGDET, F.TIPOIVA_FACTPAG, R.EXENTOIVA_FACT, R.PRECIOIVAINC_FACT");
+// An invoice (grouped by kPorFactura) whose total cannot be computed or
+// passes the limit.
+const QString kTotalIncalculable = QStringLiteral("IFNULL(abs(jet_sumlinebase(") + kArgumentosLinea +
+                                   QStringLiteral(") + jet_sumlinevat(") + kArgumentosLinea +
+                                   QStringLiteral(")) > ") + kLimite + QStringLiteral(", 1)");
 
 using Motivo = Ilegible::Motivo;
 
@@ -145,9 +150,7 @@ std::optional<Ilegible> buscaIncalculable(const QString& seleccion, const std::v
             QStringLiteral(", F.TIPOIVA_FACTPAG, jet_sum(jet_lineamount(L.PRECUNID_FACTPAGDET, L.NUNID_FACTPAGDET)), "
                            "jet_sumlinevat(") + kArgumentosLinea + QStringLiteral(") IS NULL FROM ") +
             kFacturasYFacturacion + kLineas + QStringLiteral(" WHERE ") + seleccion +
-            kPorFactura + QStringLiteral(" HAVING IFNULL(abs(jet_sumlinebase(") +
-            kArgumentosLinea + QStringLiteral(") + jet_sumlinevat(") + kArgumentosLinea +
-            QStringLiteral(")) > ") + kLimite + QStringLiteral(", 1)") + orden + QStringLiteral(" LIMIT 1"),
+            kPorFactura + QStringLiteral(" HAVING ") + kTotalIncalculable + orden + QStringLiteral(" LIMIT 1"),
         parametros);
     if (filas.rowCount() == 0)
         return std::nullopt;
@@ -248,9 +251,8 @@ bool sospechosa(const Seleccion& s, bool totalesLeidos)
         return false;
     const platform::db::ResultTable lineas = db.query(
         QStringLiteral("SELECT 1 FROM ") + kFacturasYFacturacion + kLineas + QStringLiteral(" WHERE ") + s.sql +
-            kPorFactura + QStringLiteral(" HAVING IFNULL(abs(jet_sumlinebase(") +
-            kArgumentosLinea + QStringLiteral(") + jet_sumlinevat(") + kArgumentosLinea + QStringLiteral(")) > ") +
-            kLimite + QStringLiteral(", 1) OR max(") + noNumero(kCamposLinea[2]) + QStringLiteral(" OR ") +
+            kPorFactura + QStringLiteral(" HAVING ") + kTotalIncalculable + QStringLiteral(" OR max(") +
+            noNumero(kCamposLinea[2]) + QStringLiteral(" OR ") +
             noNumero(kCamposLinea[3]) + QStringLiteral(") LIMIT 1"),
         s.parametros);
     return lineas.rowCount() > 0;

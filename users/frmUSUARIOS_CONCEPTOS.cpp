@@ -4,7 +4,6 @@
 #include "users/ColumnasConceptosUsuario.h"
 #include "users/ConceptosUsuario.h"
 #include "users/DatosConceptosUsuario.h"
-#include "forms/ImportesLinea.h"
 
 #include "app/AppTitle.h"
 #include "app/Globales.h"

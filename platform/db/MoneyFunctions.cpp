@@ -141,6 +141,8 @@ void lineSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
         sqlite3_result_error_nomem(ctx);
         return;
     }
+    if (state->unreadable)
+        return; // the sum has no value whatever the other lines hold
     try {
         const auto line = lineOf(argv, part);
         if (!line) {

@@ -43,6 +43,9 @@ inline Int roundedQuotient(Int n, Int d)
 }
 inline std::int64_t roundedDiv(Int n, Int d) { return static_cast<std::int64_t>(roundedQuotient(n, d)); }
 
+// A fraction of euros rounded to cents.
+inline std::int64_t cents(std::pair<Int, Int> value) { return roundedDiv(value.first * 100, value.second); }
+
 // "1,115" or "-0,35" (a comma or a point) in units of 10^-places; throws on
 // more decimals than that.
 inline std::int64_t scaled(const QString& text, int places)
@@ -128,12 +131,12 @@ struct Invoice {
         return {b.first * v.second + v.first * b.second, b.second * v.second};
     }
 
-    // The figures of lines of this invoice's kind, in cents.
-    Figures figuresOf(const std::vector<Line>& of) const
+    // The invoice's figures, in cents.
+    Figures figures() const
     {
         // One rate per invoice: its lines' fractions share a denominator.
         Int amount = 0, base = 0, vat = 0, baseDen = 1, vatDen = 1;
-        for (const Line& l : of) {
+        for (const Line& l : lines) {
             const auto b = lineBase(l);
             const auto v = lineVat(l);
             amount += l.amount();
@@ -151,12 +154,6 @@ struct Invoice {
             f.vat = roundedDiv(vat * 100, vatDen);
             f.total = f.base + f.vat;
         }
-        return f;
-    }
-
-    Figures figures() const
-    {
-        Figures f = figuresOf(lines);
         f.onAccount = roundedDiv(onAccount, 100);
         f.toPay = f.total - f.onAccount;
         return f;
@@ -168,18 +165,15 @@ struct Invoice {
     Figures lineFigures(const Line& l) const
     {
         Figures f;
-        f.base = roundedDiv(lineBase(l).first * 100, lineBase(l).second);
-        f.total = roundedDiv(lineTotal(l).first * 100, lineTotal(l).second);
-        f.vat = chargesItsPrices() ? f.total - f.base : roundedDiv(lineVat(l).first * 100, lineVat(l).second);
+        f.base = cents(lineBase(l));
+        f.total = cents(lineTotal(l));
+        f.vat = chargesItsPrices() ? f.total - f.base : cents(lineVat(l));
         return f;
     }
 };
 
 // "0,005" as an amount on account is stored, in 10^-4 €.
 inline std::int64_t onAccount(const QString& text) { return scaled(text, 4); }
-
-// A fraction of euros rounded to cents.
-inline std::int64_t cents(std::pair<Int, Int> value) { return roundedDiv(value.first * 100, value.second); }
 
 // Cents as the program shows amounts: "1.234,50" (no currency sign).
 inline QString euros(std::int64_t cents)
