@@ -55,10 +55,16 @@ std::optional<RechazoLinea> rechazoLinea(const QString& units, const QString& pr
     const auto p = numeroExacto(price);
     if (!u || !p || platform::withinMoneyLimit(platform::lineAmount(*p, *u)))
         return std::nullopt;
+    return rechazoPor(*p, *u, precioEditable, QStringLiteral("el importe de la línea"), nombreUnidades, nombrePrecio);
+}
+
+RechazoLinea rechazoPor(const platform::ExactDecimal& precio, const platform::ExactDecimal& unidades,
+                        bool precioEditable, const QString& que, const QString& nombreUnidades,
+                        const QString& nombrePrecio)
+{
     const auto abs = [](const platform::ExactDecimal& x) { return x.isNegative() ? -x : x; };
-    const bool porPrecio = precioEditable && !(abs(*p) < abs(*u));
-    return RechazoLinea{porPrecio, pasaDelMaximo(porPrecio ? nombrePrecio : nombreUnidades,
-                                                 QStringLiteral("el importe de la línea"))};
+    const bool porPrecio = precioEditable && !(abs(precio) < abs(unidades));
+    return RechazoLinea{porPrecio, pasaDelMaximo(porPrecio ? nombrePrecio : nombreUnidades, que)};
 }
 
 QString importeLinea(const QString& units, const QString& price)

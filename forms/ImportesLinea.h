@@ -51,5 +51,11 @@ struct RechazoLinea {
 std::optional<RechazoLinea> rechazoLinea(const QString& units, const QString& price, bool precioEditable,
                                          const QString& nombreUnidades = QStringLiteral("Nº Un."),
                                          const QString& nombrePrecio = QStringLiteral("Precio"));
+// The same refusal for what `que` ("el total de la factura") would pass with
+// this price and these units.
+RechazoLinea rechazoPor(const platform::ExactDecimal& precio, const platform::ExactDecimal& unidades,
+                        bool precioEditable, const QString& que,
+                        const QString& nombreUnidades = QStringLiteral("Nº Un."),
+                        const QString& nombrePrecio = QStringLiteral("Precio"));
 
 } // namespace forms::importes

@@ -362,10 +362,7 @@ bool frmFACTURASPAGADORDETALLES::dentroDeLosLimites(const Variant& orden)
             invoices::limites::LineaTecleada{*precio, *unidades});
         if (!total || platform::withinMoneyLimit(*total))
             return true;
-        const auto abs = [](const platform::ExactDecimal& x) { return x.isNegative() ? -x : x; };
-        const bool porPrecio = !(abs(*precio) < abs(*unidades));
-        rechazo = RechazoLinea{porPrecio, pasaDelMaximo(porPrecio ? QStringLiteral("Precio") : QStringLiteral("Nº Un."),
-                                                        QStringLiteral("el total de la factura"))};
+        rechazo = rechazoPor(*precio, *unidades, true, QStringLiteral("el total de la factura"));
     }
     if (rechazo->porPrecio)
         txtPRECUNID_->SetFocus();
