@@ -3,6 +3,7 @@
 #include "platform/Conversions.h"
 #include "platform/ExactDecimal.h"
 #include "platform/Format.h"
+#include "platform/LineAmounts.h"
 
 namespace invoices {
 
@@ -36,8 +37,7 @@ QString importeACobrar(const std::optional<double>& total, double aCuenta)
 {
     if (!total)
         return QStringLiteral("0");
-    const platform::ExactDecimal resto =
-        platform::ExactDecimal::fromDouble(*total) - platform::ExactDecimal::fromDouble(aCuenta);
+    const platform::ExactDecimal resto = platform::amountToCollect(*total, aCuenta);
     return platform::Format(platform::Variant(resto.rounded(2).toDouble()), QStringLiteral("#,##0.00 €"));
 }
 

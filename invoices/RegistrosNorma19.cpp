@@ -5,6 +5,7 @@
 #include "platform/ControlCharacters.h"
 #include "platform/ExactDecimal.h"
 #include "platform/Format.h"
+#include "platform/LineAmounts.h"
 #include "platform/Rounding.h"
 #include "platform/StringFunctions.h"
 #include "platform/VbError.h"
@@ -46,9 +47,7 @@ std::int64_t centimos(double importe)
 
 std::int64_t centimosNetos(double bruto, double aCuenta)
 {
-    const platform::ExactDecimal neto =
-        platform::ExactDecimal::fromDouble(bruto) - platform::ExactDecimal::fromDouble(aCuenta).rounded(2);
-    return centimos(neto.rounded(2).toDouble());
+    return centimos(platform::amountToCollect(bruto, aCuenta).rounded(2).toDouble());
 }
 
 bool cabeEnCampoImporte(std::int64_t valor) { return valor >= 0 && valor <= kMaximoCentimos; }

@@ -31,6 +31,11 @@ LineAmounts chargedAmounts(const ExactDecimal& amount, const ExactDecimal& rate,
     return {base, exact.vat.rounded(2)};
 }
 
+ExactDecimal amountToCollect(double total, double onAccount)
+{
+    return ExactDecimal::fromDouble(total) - ExactDecimal::fromDouble(onAccount).rounded(2);
+}
+
 bool withinMoneyLimit(const ExactDecimal& value)
 {
     static const ExactDecimal limit = ExactDecimal::fromInteger(kMoneyLimitCents) / ExactDecimal::fromInteger(100);

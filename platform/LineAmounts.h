@@ -50,6 +50,10 @@ inline constexpr double kMoneyLimit = 999'999'999.99;
 // True when value lies within ±999.999.999,99.
 bool withinMoneyLimit(const ExactDecimal& value);
 
+// What is left to collect of a total: the total less the amount on
+// account, which counts at its cents (0,005 counts 0,01).
+ExactDecimal amountToCollect(double total, double onAccount);
+
 // True when chargedAmounts rounds the total rather than base and VAT.
 inline bool chargesItsPrice(bool exempt, bool vatIncluded) { return vatIncluded && !exempt; }
 

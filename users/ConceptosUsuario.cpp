@@ -4,6 +4,7 @@
 #include "platform/ExactDecimal.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
+#include "platform/LineAmounts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlLiteral.h"
@@ -83,10 +84,7 @@ double totalACobrar(double total, const Variant& aCuenta)
 {
     if (!esNumero(aCuenta))
         return total;
-    // The amount on account counts at its cents (0,005 is 0,01).
-    return (platform::ExactDecimal::fromDouble(total) -
-            platform::ExactDecimal::fromDouble(platform::CDbl(aCuenta)).rounded(2))
-        .toDouble();
+    return platform::amountToCollect(total, platform::CDbl(aCuenta)).toDouble();
 }
 
 QString euros(double amount)
