@@ -213,6 +213,15 @@ bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, co
     });
 }
 
+bool NumerosFacturaAlDia(const QString& empresa, const QString& contrato, const QString& anyo2,
+                         platform::db::Connection& cn)
+{
+    if (ActualizaNumerosFactura(empresa, contrato, anyo2, false, &cn))
+        return true;
+    mensajes().MsjFact_ErrorAlActualizarNumeracionFacturas();
+    return false;
+}
+
 std::int32_t UltimoNumFactCli(const QString& empresa, const QString& contrato, std::int16_t anyo4)
 {
     return integerOrZero(app::FBDatos::DLookup(QStringLiteral("ULTNUMFACT_NUMFACT"), QStringLiteral("NUMFACT"),
