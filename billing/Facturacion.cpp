@@ -359,11 +359,10 @@ QString SiguienteNUMFACT_FACTPAG(const QString& empresa, const QString& contrato
         const QString number = QStringLiteral("Val(NUMFACT_FACTPAG)");
         const QString year = F::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND ANYO_FACTPAG=") +
                              platform::db::textLiteral(anyo);
-        const auto fits = [](std::int32_t n) { return SiguienteNumeroCabe(n, false); };
         const std::int32_t next = plusOne(integerOrZero(
             F::DMax(number, QStringLiteral("FACTURAS_PAGADORES"),
                     year + QStringLiteral(" AND NUM_FACT=") + platform::db::textLiteral(numFacturacion))));
-        if (!fits(next)) {
+        if (!SiguienteNumeroCabe(next, false)) {
             result = QStringLiteral("-1");
             return;
         }
@@ -374,7 +373,7 @@ QString SiguienteNUMFACT_FACTPAG(const QString& empresa, const QString& contrato
             return;
         }
         const std::int32_t nextYear = plusOne(integerOrZero(F::DMax(number, QStringLiteral("FACTURAS_PAGADORES"), year)));
-        if (!fits(nextYear)) {
+        if (!SiguienteNumeroCabe(nextYear, false)) {
             result = QStringLiteral("-1");
             return;
         }
