@@ -399,7 +399,12 @@ QString SiguienteNUMFACTUSU_FACTPAG(const QString& empresa, const QString& contr
             F::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND ANYO_FACTPAG=") + platform::db::textLiteral(anyo) +
                 QStringLiteral(" AND NUMFACT_FACTPAG=") + platform::db::textLiteral(numFactura) + QStringLiteral(" AND LETRA_FACTPAG=") +
                 platform::db::textLiteral(letra));
-        result = platform::Format(platform::Variant(plusOne(integerOrZero(max))), QStringLiteral("0000"));
+        const std::int32_t next = plusOne(integerOrZero(max));
+        if (!SiguienteNumeroCabe(next, true)) {
+            result = QStringLiteral("-1");
+            return;
+        }
+        result = platform::Format(platform::Variant(next), QStringLiteral("0000"));
     });
 }
 

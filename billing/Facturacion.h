@@ -68,7 +68,9 @@ bool SiguienteNumeroCabe(std::int32_t siguiente, bool deUsuario);
 // number would pass 99999. "" after an error.
 QString SiguienteNUMFACT_FACTPAG(const QString& empresa, const QString& contrato, const QString& anyo,
                                  const QString& numFacturacion);
-// The next per-user number under an invoice number and letter ("0000").
+// The next per-user number under an invoice number and letter ("0000");
+// "-1" after a box naming the limit when it would pass 9999, "" after an
+// error.
 QString SiguienteNUMFACTUSU_FACTPAG(const QString& empresa, const QString& contrato, const QString& anyo,
                                     const QString& numFactura, const QString& letra);
 // The order number of an invoice's next line (1 for the first); 0 after an error.
