@@ -40,7 +40,10 @@ private:
 
 class StatementLog : public Statements {
 public:
-    explicit StatementLog(sqlite3* db) : db_(db) { sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &Statements::record, this); }
+    explicit StatementLog(sqlite3* db) : db_(db)
+    {
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &Statements::record, this);
+    }
     ~StatementLog() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
     StatementLog(const StatementLog&) = delete;
     StatementLog& operator=(const StatementLog&) = delete;
