@@ -14,13 +14,11 @@
 #include "bench/FirmBench.h"
 
 #include "app/DataEnv.h"
-#include "app/Globales.h"
 #include "runs/AccionesFacturacion.h"
 #include "runs/VentanaResumen.h"
 #include "runs/frmFACTURACION.h"
 #include "runs/frmFACTURACION_RESUMEN.h"
 #include "runs/frmFACTURACION_RESUMEN_ESTADOS.h"
-#include "schema/DatabaseBuilder.h"
 
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
@@ -40,28 +38,8 @@
 
 namespace {
 
-struct Firm : benchsupport::ProgramOn {
-    explicit Firm(int n) : ProgramOn(benchfirm::database(n))
-    {
-        schema::refreshViews(app::DataEnv::TARVO().database());
-        app::Globales::EMPRESA = QStringLiteral("E01");
-        app::Globales::CONTRATO = QStringLiteral("C0001");
-    }
-};
-
-runs::frmFACTURACION* openRunWindow(const QString& year, const QString& number)
-{
-    auto* window = &platform::form<runs::frmFACTURACION>();
-    window->setProperty("CodEmpresa", QStringLiteral("E01"));
-    window->setProperty("CodContrato", QStringLiteral("C0001"));
-    window->setProperty("AnyoFacturacion", year);
-    window->setProperty("NumFacturacion", number);
-    if (!platform::loadForm(*window))
-        return nullptr;
-    platform::showModeless(*window);
-    QApplication::processEvents();
-    return window;
-}
+using benchfirm::Firm;
+using benchfirm::openRunWindow;
 
 void Firm_NextRemittance(benchmark::State& state)
 {

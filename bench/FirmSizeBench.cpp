@@ -51,6 +51,7 @@
 // 5,000 to 20,000 users (linear is 4) and the ratios (bench/growth.py).
 
 #include "bench/ExportBenchSupport.h"
+#include "bench/FirmBench.h"
 
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
@@ -99,6 +100,8 @@
 #include <map>
 
 namespace {
+
+using benchfirm::Firm;
 
 using platform::Variant;
 
@@ -229,17 +232,6 @@ const QString& firmDatabase(int n)
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return path;
 }
-
-// The program on the firm's database, in company E01 and contract C0001;
-// a database kept by another build gets this build's views.
-struct Firm : benchsupport::ProgramOn {
-    explicit Firm(int n) : ProgramOn(firmDatabase(n))
-    {
-        schema::refreshViews(app::DataEnv::TARVO().database());
-        app::Globales::EMPRESA = QStringLiteral("E01");
-        app::Globales::CONTRATO = QStringLiteral("C0001");
-    }
-};
 
 // Rows of a raw SELECT, every column read, on a bare statement.
 int rawRows(sqlite3* db, const char* sql)
@@ -501,18 +493,9 @@ void Firm_PrintPreview(benchmark::State& state)
 }
 
 // The run window open on the measured run.
-runs::frmFACTURACION* openRunWindow()
+runs::frmFACTURACION* openMeasuredRun()
 {
-    auto* window = &platform::form<runs::frmFACTURACION>();
-    window->setProperty("CodEmpresa", QStringLiteral("E01"));
-    window->setProperty("CodContrato", QStringLiteral("C0001"));
-    window->setProperty("AnyoFacturacion", QStringLiteral("12"));
-    window->setProperty("NumFacturacion", QStringLiteral("0001"));
-    if (!platform::loadForm(*window))
-        return nullptr;
-    platform::showModeless(*window);
-    QApplication::processEvents();
-    return window;
+    return benchfirm::openRunWindow(QStringLiteral("12"), QStringLiteral("0001"));
 }
 
 void Firm_PrintRunWindow(benchmark::State& state)
@@ -523,7 +506,7 @@ void Firm_PrintRunWindow(benchmark::State& state)
     const QString path = firm.home.filePath(QStringLiteral("clerk.pdf"));
     benchsupport::resetPeak();
     const double before = benchsupport::statusMiB("VmRSS:");
-    runs::frmFACTURACION* window = openRunWindow();
+    runs::frmFACTURACION* window = openMeasuredRun();
     if (!window) {
         state.SkipWithError("the run window did not open");
         return;
@@ -572,7 +555,7 @@ void measureStateChange(benchmark::State& state, int action, std::vector<int> an
     const int n = static_cast<int>(state.range(0));
     Firm firm(n);
     platform::registerFormMaker<Dialog>();
-    runs::frmFACTURACION* window = openRunWindow();
+    runs::frmFACTURACION* window = openMeasuredRun();
     if (!window) {
         state.SkipWithError("the run window did not open");
         return;
@@ -661,7 +644,7 @@ void Firm_ListExport(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     Firm firm(n);
-    runs::frmFACTURACION* window = openRunWindow();
+    runs::frmFACTURACION* window = openMeasuredRun();
     if (!window || !window->grdDataGridFACTURAS()) {
         state.SkipWithError("the run window did not open");
         return;
@@ -800,6 +783,27 @@ namespace benchfirm {
 const QString& database(int n)
 {
     return firmDatabase(n);
+}
+
+Firm::Firm(int n) : ProgramOn(firmDatabase(n))
+{
+    schema::refreshViews(app::DataEnv::TARVO().database());
+    app::Globales::EMPRESA = QStringLiteral("E01");
+    app::Globales::CONTRATO = QStringLiteral("C0001");
+}
+
+runs::frmFACTURACION* openRunWindow(const QString& year, const QString& number)
+{
+    auto* window = &platform::form<runs::frmFACTURACION>();
+    window->setProperty("CodEmpresa", QStringLiteral("E01"));
+    window->setProperty("CodContrato", QStringLiteral("C0001"));
+    window->setProperty("AnyoFacturacion", year);
+    window->setProperty("NumFacturacion", number);
+    if (!platform::loadForm(*window))
+        return nullptr;
+    platform::showModeless(*window);
+    QApplication::processEvents();
+    return window;
 }
 
 } // namespace benchfirm

@@ -213,6 +213,15 @@ bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, co
     });
 }
 
+bool NumerosFacturaAlDia(const QString& empresa, const QString& contrato, const QString& anyo2,
+                         platform::db::Connection& cn)
+{
+    if (ActualizaNumerosFactura(empresa, contrato, anyo2, false, &cn))
+        return true;
+    mensajes().MsjFact_ErrorAlActualizarNumeracionFacturas();
+    return false;
+}
+
 std::int32_t UltimoNumFactCli(const QString& empresa, const QString& contrato, std::int16_t anyo4)
 {
     return integerOrZero(app::FBDatos::DLookup(QStringLiteral("ULTNUMFACT_NUMFACT"), QStringLiteral("NUMFACT"),
@@ -350,11 +359,10 @@ QString SiguienteNUMFACT_FACTPAG(const QString& empresa, const QString& contrato
         const QString number = QStringLiteral("Val(NUMFACT_FACTPAG)");
         const QString year = F::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND ANYO_FACTPAG=") +
                              platform::db::textLiteral(anyo);
-        const auto fits = [](std::int32_t n) { return SiguienteNumeroCabe(n, false); };
         const std::int32_t next = plusOne(integerOrZero(
             F::DMax(number, QStringLiteral("FACTURAS_PAGADORES"),
                     year + QStringLiteral(" AND NUM_FACT=") + platform::db::textLiteral(numFacturacion))));
-        if (!fits(next)) {
+        if (!SiguienteNumeroCabe(next, false)) {
             result = QStringLiteral("-1");
             return;
         }
@@ -365,7 +373,7 @@ QString SiguienteNUMFACT_FACTPAG(const QString& empresa, const QString& contrato
             return;
         }
         const std::int32_t nextYear = plusOne(integerOrZero(F::DMax(number, QStringLiteral("FACTURAS_PAGADORES"), year)));
-        if (!fits(nextYear)) {
+        if (!SiguienteNumeroCabe(nextYear, false)) {
             result = QStringLiteral("-1");
             return;
         }
@@ -391,7 +399,12 @@ QString SiguienteNUMFACTUSU_FACTPAG(const QString& empresa, const QString& contr
             F::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND ANYO_FACTPAG=") + platform::db::textLiteral(anyo) +
                 QStringLiteral(" AND NUMFACT_FACTPAG=") + platform::db::textLiteral(numFactura) + QStringLiteral(" AND LETRA_FACTPAG=") +
                 platform::db::textLiteral(letra));
-        result = platform::Format(platform::Variant(plusOne(integerOrZero(max))), QStringLiteral("0000"));
+        const std::int32_t next = plusOne(integerOrZero(max));
+        if (!SiguienteNumeroCabe(next, true)) {
+            result = QStringLiteral("-1");
+            return;
+        }
+        result = platform::Format(platform::Variant(next), QStringLiteral("0000"));
     });
 }
 

@@ -68,7 +68,9 @@ bool SiguienteNumeroCabe(std::int32_t siguiente, bool deUsuario);
 // number would pass 99999. "" after an error.
 QString SiguienteNUMFACT_FACTPAG(const QString& empresa, const QString& contrato, const QString& anyo,
                                  const QString& numFacturacion);
-// The next per-user number under an invoice number and letter ("0000").
+// The next per-user number under an invoice number and letter ("0000");
+// "-1" after a box naming the limit when it would pass 9999, "" after an
+// error.
 QString SiguienteNUMFACTUSU_FACTPAG(const QString& empresa, const QString& contrato, const QString& anyo,
                                     const QString& numFactura, const QString& letra);
 // The order number of an invoice's next line (1 for the first); 0 after an error.
@@ -118,6 +120,11 @@ std::optional<NumerosEnUso> NumerosFacturaEnUso(const QString& empresa, const QS
 // stored.
 bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, const QString& anyo2,
                              bool soloIncrementar, platform::db::Connection* cn = nullptr);
+// The same on cn, to their exact values, for a caller that changed the year's
+// invoices in cn's transaction; False after saying the counters could not be
+// brought up to date.
+bool NumerosFacturaAlDia(const QString& empresa, const QString& contrato, const QString& anyo2,
+                         platform::db::Connection& cn);
 // Store one counter (update or positional insert) on cn (TARVO when null);
 // False after showing the failure.
 bool ActualizaNumFactCli(const QString& empresa, const QString& contrato, std::int16_t anyo4,

@@ -313,7 +313,9 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
             const QString numberingYear = numbering.Anyo;
             if (inUse && !ActualizaNumerosFactura(empresa, contrato, year2, false))
                 return;
-            if (!ActualizaNumerosFactura(empresa, contrato, numberingYear, true))
+            // Counters just set to the numbers in use need no raise to them.
+            const bool counted = inUse && numberingYear == year2;
+            if (!counted && !ActualizaNumerosFactura(empresa, contrato, numberingYear, true))
                 return;
             // The numbering's width holds every candidate's invoice, counted
             // from the counters just brought up to date.

@@ -566,7 +566,7 @@ QString NumeracionSinCabida(const RegistroFacturacion& registro, const RegistroN
     if (facturas <= 0 || kind < 1 || kind > 3)
         return QString();
     const bool invoiceNumber = kind == 1;
-    const std::int64_t limit = invoiceNumber ? kMayorNumeroFactura : 9999;
+    const std::int64_t limit = invoiceNumber ? kMayorNumeroFactura : kMayorNumeroFacturaUsuario;
     const std::int64_t first = PrimerNumeroFacturas(registro, numeracion);
     const std::int64_t last = first + facturas - 1;
     if (last <= limit)

@@ -86,11 +86,10 @@ std::int32_t EliminaFacturasPag(const QString& empresa, const QString& contrato,
                 if (cn.Errors().Count() > 0) {
                     refusal = cn.Errors().Item(0);
                     transaccion.rollback();
-                } else if (ActualizaNumerosFactura(empresa, contrato, anyo, false, &cn)) {
+                } else if (NumerosFacturaAlDia(empresa, contrato, anyo, cn)) {
                     transaccion.commit();
                 } else {
                     result = 0; // nothing deleted
-                    mensajes().MsjFact_ErrorAlActualizarNumeracionFacturas();
                     return;
                 }
             }

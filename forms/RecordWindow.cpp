@@ -223,8 +223,7 @@ void RecordWindow::showPageOfRefusedField()
     const int page = tab_->pageOf(field);
     if (page < 0 || !tab_->TabEnabled(page))
         return;
-    tab_->setTab(page);
-    field->setFocus(Qt::OtherFocusReason);
+    tab_->showPageOf(field);
 }
 
 void RecordWindow::markChanged()

@@ -17,6 +17,8 @@
 #include "tarvolib/clsMensajes.h"
 #include "platform/db/SqlLiteral.h"
 
+#include <QScopeGuard>
+
 namespace runs::AccionesFacturacion {
 
 namespace {
@@ -242,8 +244,8 @@ void Ejecuta(int accion, Ventana& v)
                                                     billing::DatosIlegibles::Operacion::Resumen, leidas))
             break;
         R::guardaLeidas(resumen, v.clave.empresa, v.clave.contrato, v.anyoPeriodo, filas);
+        const auto olvida = qScopeGuard([] { R::olvidaLeidas(); });
         haz(v.muestraResumen, accion);
-        R::olvidaLeidas();
         break;
     }
     case ActualizarEstadosFacturas: {

@@ -70,8 +70,7 @@ std::optional<NumeroFactura> numeraFacturaNueva(const NumeracionAlta& datos)
     case 3:
         n.usuario = billing::SiguienteNUMFACTUSU_FACTPAG(datos.empresa, datos.contrato, datos.anyo, n.numero,
                                                          n.letra);
-        if (platform::IsNumeric(Variant(n.usuario)) &&
-            !billing::SiguienteNumeroCabe(platform::CLng(Variant(n.usuario)), true))
+        if (n.usuario == QLatin1String("-1"))
             return std::nullopt;
         break;
     default:

@@ -1,12 +1,9 @@
 #include "runs/BorradoFacturacion.h"
 
-#include "app/AppTitle.h"
-#include "app/LibraryObjects.h"
 #include "billing/Facturacion.h"
 #include "platform/VbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/ValueText.h"
-#include "tarvolib/clsMensajes.h"
 
 namespace runs {
 
@@ -43,15 +40,12 @@ void BorradoFacturacion::RecordChangeComplete(db::EventReasonEnum adReason, int,
     const std::unique_ptr<db::TransactionGuard> transaccion = std::move(transaccion_);
     if (pError)
         return;
-    if (billing::ActualizaNumerosFactura(empresa_, contrato_, anyo_, false, conexion_)) {
+    if (billing::NumerosFacturaAlDia(empresa_, contrato_, anyo_, *conexion_)) {
         transaccion->commit();
         return;
     }
     transaccion->rollback();
     deshecho_ = true;
-    tarvolib::clsMensajes& mensajes = app::Objetos::clsMensajes();
-    mensajes.setAppOrigen(app::appTitle());
-    mensajes.MsjFact_ErrorAlActualizarNumeracionFacturas();
     throw platform::VbError(platform::vberr::ProviderCancelled);
 }
 

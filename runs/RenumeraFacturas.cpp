@@ -1,11 +1,9 @@
 #include "runs/RenumeraFacturas.h"
 
-#include "app/AppTitle.h"
 #include "app/LibraryObjects.h"
 #include "billing/Facturacion.h"
 #include "billing/RecibosEnviados.h"
 #include "runs/ConsultasFacturacion.h"
-#include "tarvolib/clsMensajes.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
 #include "platform/VbError.h"
@@ -44,19 +42,6 @@ platform::db::Connection& conexionDe(platform::db::Recordset& lista)
     if (!cn)
         throw platform::runtimeError(3704);
     return *cn;
-}
-
-// The year's counters on cn, inside its transaction; False after saying
-// they could not be brought up to date.
-bool contadoresAlDia(platform::db::Connection& cn, const QString& empresa, const QString& contrato,
-                     const QString& anyo)
-{
-    if (billing::ActualizaNumerosFactura(empresa, contrato, anyo, false, &cn))
-        return true;
-    tarvolib::clsMensajes& mensajes = app::Objetos::clsMensajes();
-    mensajes.setAppOrigen(app::appTitle());
-    mensajes.MsjFact_ErrorAlActualizarNumeracionFacturas();
-    return false;
 }
 
 } // namespace
@@ -145,7 +130,7 @@ bool renumeraConContadores(platform::db::Recordset& lista, std::optional<int> pr
     platform::db::TransactionGuard transaccion(cn);
     if (primerNumero)
         renumeraFacturasPorUsuario(lista, *primerNumero);
-    if (!contadoresAlDia(cn, empresa, contrato, anyo))
+    if (!billing::NumerosFacturaAlDia(empresa, contrato, anyo, cn))
         return false;
     transaccion.commit();
     return true;

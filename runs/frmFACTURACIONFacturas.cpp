@@ -405,15 +405,13 @@ bool frmFACTURACION::AñadeFacturaPagador()
             db::TransactionGuard transaccion(*cn);
             insertaFactura(*cn, factura);
             insertada = cn->Errors().Count() == 0;
-            if (insertada && billing::ActualizaNumerosFactura(empresa, contrato, anyo, false, cn)) {
+            if (insertada && billing::NumerosFacturaAlDia(empresa, contrato, anyo, *cn)) {
                 transaccion.commit();
                 grabada = true;
             }
         }
         if (!grabada) {
-            if (insertada)
-                mensajes().MsjFact_ErrorAlActualizarNumeracionFacturas();
-            else
+            if (!insertada)
                 mensajes().ExistenErroresADO(*cn, true);
             platform::MsgBox(kErrorAltaFactura, mb::Critical, app::appTitle());
             return;

@@ -148,6 +148,15 @@ TEST_F(SiguientesNumerosTest, NextPerUserNumberAndLineOrder)
               "0001");
     EXPECT_EQ(B::SiguienteNUMFACTUSU_FACTPAG(testsupport::kCompany, testsupport::kContract, "12", "00001", "U"),
               "0005");
+    {
+        SCOPED_TRACE("past 9999");
+        db.addInvoice({.number = "00002", .letter = "U", .userNumber = "9999"});
+        prompts->expect(QStringLiteral("No hay números suficientes para esta factura: el siguiente número, 10000, no "
+                                       "cabe en las cuatro cifras del número de factura de usuario (hasta el 9999)."),
+                        platform::mb::Exclamation, kTitle, platform::mb::OK);
+        EXPECT_EQ(B::SiguienteNUMFACTUSU_FACTPAG(testsupport::kCompany, testsupport::kContract, "12", "00002", "U"),
+                  "-1");
+    }
 
     auto order = [&] {
         return B::SiguienteNumeroDeOrdenDetalleFactura(testsupport::kCompany, testsupport::kContract, "FACT", "12",

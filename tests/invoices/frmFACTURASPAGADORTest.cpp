@@ -22,12 +22,12 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "tests/support/StatementLog.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QLabel>
-#include <sqlite3.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -332,45 +332,50 @@ TEST_F(frmFACTURASPAGADORTest, AnAmountOnAccountThatIsNoNumberIsRefused)
     EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("21,5"));
 }
 
-// An amount on account is money: more than two decimals are refused by name
-// and nothing is saved.
-TEST_F(frmFACTURASPAGADORTest, AnAmountOnAccountTakesTwoDecimalsAtMost)
+// An amount on account is money: more than two decimals, or an amount past
+// the largest, are refused by name and nothing is saved; then an amount at
+// the limit is saved.
+TEST_F(frmFACTURASPAGADORTest, AnAmountOnAccountOfMoreThanTwoDecimalsOrPastTheLargestIsRefusedByName)
 {
+    const auto decimals = [](const QString& typed) {
+        return QStringLiteral("El \"Imp. a Cuenta\" (") + typed +
+               QStringLiteral(") tiene más de dos decimales.\rUn importe se cobra en euros y céntimos: "
+                              "escríbalo con dos decimales como mucho.");
+    };
+    const auto largest = [](const QString&) {
+        return QStringLiteral("Escriba el dato \"Imp. a Cuenta\" correctamente: con él, el importe a cuenta "
+                              "pasaría de 999.999.999,99 €.");
+    };
+    struct Case {
+        const char* what;
+        QStringList refused;
+        std::function<QString(const QString&)> box;
+        QString kept; // stored before, and after each refusal
+        QString accepted;
+        QString saved;
+    };
+    const Case cases[] = {
+        {"two decimals at most", {QStringLiteral("0,005"), QStringLiteral("-12,345")}, decimals, QStringLiteral("0"),
+         QStringLiteral("0,010"), QStringLiteral("0,01")},
+        {"the largest amount", {QStringLiteral("1") + QString(19, u'0'), QStringLiteral("-1000000000")}, largest,
+         QStringLiteral("0,01"), QStringLiteral("999999999.99"), QStringLiteral("999999999,99")},
+    };
     frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
     ASSERT_NE(w, nullptr);
-    for (const char* typed : {"0,005", "-12,345"}) {
-        SCOPED_TRACE(typed);
-        harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QString::fromUtf8(typed));
-        harness.expect(QStringLiteral("El \"Imp. a Cuenta\" (") + QString::fromUtf8(typed) +
-                           QStringLiteral(") tiene más de dos decimales.\rUn importe se cobra en euros y céntimos: "
-                                          "escríbalo con dos decimales como mucho."),
-                       mb::Exclamation, kTitle, mb::OK);
-        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
-        EXPECT_EQ(focusedField(*w), QStringLiteral("txtACUENTAIMP_FACTPAG"));
-        EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("0"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& typed : c.refused) {
+            SCOPED_TRACE(typed.toStdString());
+            harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), typed);
+            harness.expect(c.box(typed), mb::Exclamation, kTitle, mb::OK);
+            harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+            EXPECT_EQ(focusedField(*w), QStringLiteral("txtACUENTAIMP_FACTPAG"));
+            EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), c.kept);
+        }
+        harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), c.accepted);
+        save();
+        EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), c.saved);
     }
-    harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("0,010"));
-    save();
-    EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("0,01"));
-}
-
-TEST_F(frmFACTURASPAGADORTest, AnAmountOnAccountPastTheLargestAmountIsRefusedByName)
-{
-    frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
-    ASSERT_NE(w, nullptr);
-    for (const QString& typed : {QStringLiteral("1") + QString(19, u'0'), QStringLiteral("-1000000000")}) {
-        SCOPED_TRACE(typed.toStdString());
-        harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), typed);
-        harness.expect(QStringLiteral("Escriba el dato \"Imp. a Cuenta\" correctamente: con él, el importe a cuenta "
-                                      "pasaría de 999.999.999,99 €."),
-                       mb::Exclamation, kTitle, mb::OK);
-        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
-        EXPECT_EQ(focusedField(*w), QStringLiteral("txtACUENTAIMP_FACTPAG"));
-        EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("0"));
-    }
-    harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("999999999.99"));
-    save();
-    EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("999999999,99"));
 }
 
 // An invoice whose receipt has gone to the bank: a change of what was
@@ -611,65 +616,25 @@ TEST_F(frmFACTURASPAGADORTest, EscapeUndoesAndActivationRequeriesOnlyWithoutPend
     EXPECT_FALSE(w->NavegadorReg1()->RegModif());
 }
 
-// The statements naming `text` run on the connections opened while it
-// lives (a window's data controls open their own).
-class NewConnectionsLog {
-public:
-    explicit NewConnectionsLog(const char* text)
-    {
-        marker() = text;
-        count() = 0;
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&NewConnectionsLog::traceNew));
-    }
-    ~NewConnectionsLog() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&NewConnectionsLog::traceNew)); }
-    NewConnectionsLog(const NewConnectionsLog&) = delete;
-    NewConnectionsLog& operator=(const NewConnectionsLog&) = delete;
-
-    int naming() const { return count(); }
-
-private:
-    static QByteArray& marker()
-    {
-        static QByteArray text;
-        return text;
-    }
-    static int& count()
-    {
-        static int n = 0;
-        return n;
-    }
-    static int traced(unsigned, void*, void* stmt, void*)
-    {
-        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
-        if (sql && QByteArray(sql).contains(marker()))
-            ++count();
-        return 0;
-    }
-    static int traceNew(sqlite3* db, char**, const sqlite3_api_routines*)
-    {
-        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &NewConnectionsLog::traced, nullptr);
-        return SQLITE_OK;
-    }
-};
-
 // Loading reads the invoices, and so does an activation once a row of the
 // database changed; an activation with nothing changed reads nothing again.
 TEST_F(frmFACTURASPAGADORTest, TheInvoicesAreReadOnceUntilTheDatabaseChanges)
 {
-    NewConnectionsLog reads("CCCPAG_USU");
+    testsupport::NewConnectionsStatementLog log;
+    const auto reads = [&] { return log.naming(QStringLiteral("CCCPAG_USU")); };
     frmFACTURASPAGADOR* w = open();
     ASSERT_NE(w, nullptr);
     QApplication::processEvents();
     EXPECT_EQ(rs(*w)->RecordCount(), 3);
-    EXPECT_EQ(reads.naming(), 1);
+    EXPECT_EQ(reads(), 1);
     w->Form_Activate();
     w->ActualizaForm();
-    EXPECT_EQ(reads.naming(), 1);
+    EXPECT_EQ(reads(), 1);
 
     // Written elsewhere: the next activation shows it.
     setStored(QStringLiteral("OBSV1_FACTPAG = 'LLAMAR ANTES'"));
     w->Form_Activate();
-    EXPECT_EQ(reads.naming(), 2);
+    EXPECT_EQ(reads(), 2);
     EXPECT_EQ(harness.control<ctl::BoundTextBox>("OBSV1")->Text(), QStringLiteral("LLAMAR ANTES"));
 
     // Saved through the window itself: read again too, on the same row.
@@ -677,9 +642,9 @@ TEST_F(frmFACTURASPAGADORTest, TheInvoicesAreReadOnceUntilTheDatabaseChanges)
     EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtNUM_FACTPAG")->Text(), QStringLiteral("00002"));
     harness.type(QStringLiteral("txtCODCONT_PAG"), QStringLiteral("4300001"));
     save();
-    const int beforeActivation = reads.naming();
+    const auto beforeActivation = reads();
     w->Form_Activate();
-    EXPECT_EQ(reads.naming(), beforeActivation + 1);
+    EXPECT_EQ(reads(), beforeActivation + 1);
     EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtNUM_FACTPAG")->Text(), QStringLiteral("00002"));
     EXPECT_EQ(harness.control<ctl::BoundTextBox>("txtCODCONT_PAG")->Text(), QStringLiteral("4300001"));
     EXPECT_EQ(stored(QStringLiteral("CODCONT_PAG"), QStringLiteral("00002")), QStringLiteral("4300001"));

@@ -3,6 +3,7 @@
 // and the save-or-undo notice blocking every entry.
 
 #include "runs/AccionesFacturacion.h"
+#include "runs/ResumenFacturacionReglas.h"
 
 #include "platform/Prompts.h"
 #include "tests/support/DatabaseFixture.h"
@@ -11,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 namespace mb = platform::mb;
 namespace A = runs::AccionesFacturacion;
+namespace R = runs::ResumenFacturacion;
 
 const QString kTitle = QStringLiteral("Gestión de Facturación");
 
@@ -119,6 +123,29 @@ TEST(AccionesFacturacion, PrintingARunWithStoredTextInANumberFieldIsRefusedNamin
         v.tipoDocumentoUsuarios = [] { return 1; };
         A::Ejecuta(accion, v);
         EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    }
+    testsupport::disconnectProgram();
+}
+
+// The rows read for a summary are kept for its window only while the window
+// opens: also when the opening fails, they are not there for a later one.
+TEST(AccionesFacturacion, TheRowsKeptForASummaryGoWhenItsWindowFailsToOpen)
+{
+    testsupport::DatabaseFixture db;
+    testsupport::connectProgram(db);
+    db.addRun({});
+    db.addInvoice({.number = QStringLiteral("00001")});
+    db.addInvoiceLine({.number = QStringLiteral("00001")});
+    for (int accion : {A::Resumen, A::ResumenEstados}) {
+        SCOPED_TRACE(accion);
+        const R::Resumen& resumen = accion == A::Resumen ? R::kMeses : R::kEstados;
+        VentanaFalsa w;
+        w.facturas = 1;
+        A::Ventana v = w.hooks();
+        v.anyoPeriodo = QStringLiteral("2012");
+        v.muestraResumen = [](int) { throw std::runtime_error("the window did not open"); };
+        EXPECT_THROW(A::Ejecuta(accion, v), std::runtime_error);
+        EXPECT_EQ(R::tomaLeidas(resumen, v.clave.empresa, v.clave.contrato, v.anyoPeriodo), nullptr);
     }
     testsupport::disconnectProgram();
 }
