@@ -210,7 +210,6 @@ void FicheroRemesa::escribe(const QString& registro)
     const QByteArray bytes = codifica(registro);
     if (!escribeBytes(bytes))
         throw platform::runtimeError(platform::vberr::DeviceIOError);
-    contenido_.append(bytes);
     ++registros_;
 }
 
@@ -246,8 +245,17 @@ bool FicheroRemesa::empaqueta(QString* error)
 {
     if (!completo_ && !completa())
         return false;
-    const QByteArray bytes =
-        platform::zipArchiveBytes({{QFileInfo(rutaFinal_).fileName(), contenido_}}, error);
+    // The closed file, still held by its lock.
+    QFile escrito(fichero_->fileName());
+    QByteArray contenido;
+    if (escrito.open(QIODevice::ReadOnly))
+        contenido = escrito.readAll();
+    if (escrito.error() != QFileDevice::NoError) {
+        if (error)
+            *error = escrito.errorString();
+        return false;
+    }
+    const QByteArray bytes = platform::zipArchiveBytes({{QFileInfo(rutaFinal_).fileName(), contenido}}, error);
     if (bytes.isNull())
         return false;
     archivo_ = creaTemporal(rutaArchivo());
@@ -304,7 +312,6 @@ void FicheroRemesa::discard()
         temporal->reset();
     }
     liberaBloqueos();
-    contenido_.clear();
     completo_ = false;
 }
 

@@ -79,7 +79,6 @@ private:
     QString rutaFinal_;
     std::unique_ptr<QFile> fichero_;
     std::unique_ptr<QFile> archivo_;
-    QByteArray contenido_;
     int guarda_ = -1; // holds the file's lock once it is closed
     std::int64_t registros_ = 0;
     bool completo_ = false;
