@@ -52,9 +52,7 @@ EmpresaRemesa bloqueEmpresa(const platform::Variant& ccc, const platform::Varian
 
 bool CargaDatosEmpresaRemesa(const QString& codEmpresa)
 {
-    platform::db::Connection& tarvo = app::DataEnv::TARVO();
-    if (tarvo.State() == platform::db::adStateClosed)
-        app::DataEnv::openTARVO();
+    platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
     const auto rs = tarvo.Execute(
         QStringLiteral("SELECT CCC_EMPRESA, SUFIJOREC_EMPRESA, CIF_EMPRESA, NOMBRE_EMPRESA FROM EMPRESAS WHERE COD_EMPRESA = ") +
         app::Objetos::clsCSQL().Conv_String(codEmpresa));
