@@ -14,10 +14,11 @@
 // the final name is kept under a temporary name of its own until both are
 // in place); discard() (or destruction without commit) deletes the
 // temporaries. Nothing appears under a final name until commit(), and a
-// failed step leaves the final names as they were. The final files get the permissions of any new file (0666 less the umask). abre()
-// first removes the temporaries of remittances that ended without either (a
-// killed program): those of both kinds with the same extension in the folder
-// whose lock is free.
+// failed step leaves the final names as they were. The final files get the
+// permissions of any new file (0666 less the umask). abre() first removes
+// the temporaries of remittances that ended without either (a killed
+// program): those of both kinds with the same extension in the folder whose
+// lock is free.
 //
 // Failures: abre() and escribe() raise a platform::VbError (75 when the
 // temporary file cannot be made, 5 for a record that is not exactly 162

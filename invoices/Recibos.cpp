@@ -117,7 +117,8 @@ bool GrabaTotalesRemesa(FicheroRemesa& fichero, const ContadoresRemesa& contador
 }
 
 void AnadeRecibo(RecibosPreparados& preparados, const EmpresaRemesa& empresa, const DatosIndividual& individual,
-                 const QString& identificacion, const std::vector<QString>& registros, std::vector<ClaveFactura> facturas)
+                 const QString& identificacion, const std::vector<QString>& registros,
+                 std::vector<ClaveFactura> facturas)
 {
     ReciboPreparado recibo;
     if (cabeEnCampoImporte(individual.centimos))
