@@ -420,6 +420,13 @@ void openTARVO()
     platform::ignoringErrors(platform::anyError, [&] { schema::refreshViews(tarvo.database()); });
 }
 
+db::Connection& openedTARVO()
+{
+    if (TARVO().State() == db::adStateClosed)
+        openTARVO();
+    return TARVO();
+}
+
 QStringList commandNames()
 {
     return state().order;

@@ -30,6 +30,9 @@ platform::db::Connection& TARVO();
 // then adds the indexes the file lacks (schema::addMissingIndexes), failures
 // ignored. Errors opening reach the caller.
 void openTARVO();
+// TARVO, opened with openTARVO() first when it is closed. Errors opening
+// reach the caller.
+platform::db::Connection& openedTARVO();
 
 enum class CommandKind { Table, Sql, Crosstab, Hierarchy, Parameterised };
 

@@ -24,14 +24,6 @@ const QString kDeshace = QStringLiteral(
     "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = IIf(ESTRECIBO_FACTPAG='EM', 'PE', IIf(ESTRECIBO_FACTPAG='R1', 'D1', "
     "IIf(ESTRECIBO_FACTPAG='R2', 'D2', 'D3'))), PROXREM_FACTPAG = True WHERE ");
 
-platform::db::Connection& conexion()
-{
-    platform::db::Connection& tarvo = app::DataEnv::TARVO();
-    if (tarvo.State() == platform::db::adStateClosed)
-        app::DataEnv::openTARVO();
-    return tarvo;
-}
-
 } // namespace
 
 std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escritas, std::vector<ClaveFactura>* cambiadas)
@@ -41,7 +33,7 @@ std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escri
                          mb::OKCancel + mb::Information, app::appTitle()) == mb::Cancel)
         return -1;
     try {
-        platform::db::Connection& tarvo = conexion();
+        platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
         platform::db::TransactionGuard transaccion(tarvo);
         platform::WaitCursor cursor;
         const QString condicion = QStringLiteral(" AND ") + condicionReciboActivo();
@@ -84,7 +76,7 @@ std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escri
 bool DeshaceEstadoRecibosRemesa(const std::vector<ClaveFactura>& cambiadas)
 {
     try {
-        platform::db::Connection& tarvo = conexion();
+        platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
         platform::db::TransactionGuard transaccion(tarvo);
         const QString condicion = QStringLiteral(" AND PROXREM_FACTPAG=0 AND (ESTRECIBO_FACTPAG='EM' OR "
                                                  "ESTRECIBO_FACTPAG='R1' OR ESTRECIBO_FACTPAG='R2' OR ESTRECIBO_FACTPAG='R3')");

@@ -28,26 +28,16 @@ void rechaza(const QString& quien, const QString& campo, const QString& columna,
 
 } // namespace
 
-bool cuentaBancariaValida(const QString& ccc)
-{
-    if (ccc.size() != 20)
-        return false;
-    for (const QChar c : ccc)
-        if (c < u'0' || c > u'9')
-            return false;
-    const tarvolib::clsFGen& fgen = app::Objetos::clsFGen();
-    return fgen.DC_CC(ccc) == fgen.DC(fgen.Banco_CC(ccc), fgen.Sucursal_CC(ccc), fgen.Cuenta_CC(ccc));
-}
-
 bool CompruebaCuentas(const QString& codEmpresa, const EmpresaRemesa& empresa, const RecibosPreparados& preparados)
 {
-    if (!cuentaBancariaValida(empresa.CCC)) {
+    const tarvolib::clsFGen& fgen = app::Objetos::clsFGen();
+    if (!fgen.CC_Correcto(empresa.CCC)) {
         rechaza(QStringLiteral("de la empresa ") + codEmpresa + QStringLiteral(" (") + empresa.Nombre + u')',
                 QStringLiteral("Cód. Cuenta Bancaria"), QStringLiteral("CCC_EMPRESA"), empresa.CCC);
         return false;
     }
     for (const ReciboPreparado& recibo : preparados.recibos) {
-        if (cuentaBancariaValida(recibo.ccc))
+        if (fgen.CC_Correcto(recibo.ccc))
             continue;
         const QString pagador = recibo.nif + QStringLiteral(" (") + recibo.titular + u')';
         if (preparados.agrupados) {

@@ -9,13 +9,9 @@
 
 namespace invoices::Recibos {
 
-// 20 digits whose two check digits (bank and branch, account number) are
-// right.
-bool cuentaBancariaValida(const QString& ccc);
-
-// True when every account is valid; else false after a critical box naming
-// the holder (company, or the receipt's user or payer), the field and the
-// value.
+// True when every account is valid (20 digits whose two check digits are
+// right; an empty one is not); else false after a critical box naming the
+// holder (company, or the receipt's user or payer), the field and the value.
 bool CompruebaCuentas(const QString& codEmpresa, const EmpresaRemesa& empresa, const RecibosPreparados& preparados);
 
 } // namespace invoices::Recibos

@@ -70,9 +70,7 @@ std::int32_t NumFacturasPendientes(bool todas, const ClaveFacturacion& clave)
 
 std::shared_ptr<platform::db::Recordset> LeeRecibos(bool todas, const ClaveFacturacion& clave)
 {
-    platform::db::Connection& tarvo = app::DataEnv::TARVO();
-    if (tarvo.State() == platform::db::adStateClosed)
-        app::DataEnv::openTARVO();
+    platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
     return tarvo.Execute(QStringLiteral("SELECT * FROM [CONS_RECIBO_DETALLES-AGRUPADO] WHERE ") +
                          criterioFacturasDeLaRemesa(todas, clave));
 }

@@ -54,6 +54,91 @@ std::unique_ptr<QFile> creaTemporal(const QString& base)
 
 const QString kExtensionArchivo = QStringLiteral(".zip");
 
+// Replaces an existing file of that name in one step.
+bool mueve(const QString& desde, const QString& hasta)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(desde.toStdU16String()),
+                            std::filesystem::path(hasta.toStdU16String()), error);
+    return !error;
+}
+
+// Keeps what is at a final name under a second name beside it ("<final
+// name>.XXXXXX.tmp") while the name takes a new file, so that a failed
+// commit can put it back. The kept file holds its lock meanwhile, so no other
+// remittance takes it for a leftover; whatever was not put back goes with
+// the object.
+class Anterior {
+public:
+    Anterior() = default;
+    Anterior(const Anterior&) = delete;
+    Anterior& operator=(const Anterior&) = delete;
+    ~Anterior()
+    {
+        if (!respaldo_.isEmpty())
+            QFile::remove(respaldo_);
+    }
+
+    // False when there is a file at `ruta` and it cannot be kept.
+    bool guarda(const QString& ruta)
+    {
+        ruta_ = ruta;
+        bloqueo_ = std::make_unique<QFile>(ruta);
+        if (bloqueo_->open(QIODevice::ReadOnly))
+            ::flock(bloqueo_->handle(), LOCK_EX | LOCK_NB);
+        for (int intento = 0; intento < 100; ++intento) {
+            const QString nombre = ruta + u'.' + marcaTemporal() + kExtensionTemporal;
+            std::error_code error;
+            std::filesystem::create_hard_link(std::filesystem::path(ruta.toStdU16String()),
+                                              std::filesystem::path(nombre.toStdU16String()), error);
+            if (!error) {
+                respaldo_ = nombre;
+                return true;
+            }
+            if (error == std::errc::no_such_file_or_directory)
+                return true;
+            if (error != std::errc::file_exists)
+                break;
+        }
+        return copia();
+    }
+
+    // Puts back what was at the name: the kept file, or nothing. A kept file
+    // that cannot go back stays under its second name.
+    void restaura()
+    {
+        if (respaldo_.isEmpty())
+            QFile::remove(ruta_);
+        else
+            mueve(respaldo_, ruta_);
+        respaldo_.clear();
+    }
+
+private:
+    // A folder without hard links keeps a copy.
+    bool copia()
+    {
+        if (!bloqueo_->isOpen())
+            return false;
+        std::unique_ptr<QFile> duplicado = creaTemporal(ruta_);
+        if (!duplicado)
+            return false;
+        const QByteArray bytes = bloqueo_->readAll();
+        if (bloqueo_->error() != QFileDevice::NoError || duplicado->write(bytes) != bytes.size() ||
+            !duplicado->flush()) {
+            duplicado->remove();
+            return false;
+        }
+        respaldo_ = duplicado->fileName();
+        bloqueo_ = std::move(duplicado);
+        return true;
+    }
+
+    QString ruta_;
+    QString respaldo_;
+    std::unique_ptr<QFile> bloqueo_;
+};
+
 } // namespace
 
 FicheroRemesa::FicheroRemesa(QString rutaFinal) : rutaFinal_(std::move(rutaFinal)) {}
@@ -125,7 +210,6 @@ void FicheroRemesa::escribe(const QString& registro)
     const QByteArray bytes = codifica(registro);
     if (!escribeBytes(bytes))
         throw platform::runtimeError(platform::vberr::DeviceIOError);
-    contenido_.append(bytes);
     ++registros_;
 }
 
@@ -138,14 +222,7 @@ bool FicheroRemesa::cierra()
     return vaciado && fichero_->error() == QFileDevice::NoError;
 }
 
-bool FicheroRemesa::renombra(const QString& desde, const QString& hasta)
-{
-    // Replaces an existing file of that name in one step.
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(desde.toStdU16String()),
-                            std::filesystem::path(hasta.toStdU16String()), error);
-    return !error;
-}
+bool FicheroRemesa::renombra(const QString& desde, const QString& hasta) { return mueve(desde, hasta); }
 
 bool FicheroRemesa::completa()
 {
@@ -168,8 +245,17 @@ bool FicheroRemesa::empaqueta(QString* error)
 {
     if (!completo_ && !completa())
         return false;
-    const QByteArray bytes =
-        platform::zipArchiveBytes({{QFileInfo(rutaFinal_).fileName(), contenido_}}, error);
+    // The closed file, still held by its lock.
+    QFile escrito(fichero_->fileName());
+    QByteArray contenido;
+    if (escrito.open(QIODevice::ReadOnly))
+        contenido = escrito.readAll();
+    if (escrito.error() != QFileDevice::NoError) {
+        if (error)
+            *error = escrito.errorString();
+        return false;
+    }
+    const QByteArray bytes = platform::zipArchiveBytes({{QFileInfo(rutaFinal_).fileName(), contenido}}, error);
     if (bytes.isNull())
         return false;
     archivo_ = creaTemporal(rutaArchivo());
@@ -188,13 +274,14 @@ bool FicheroRemesa::commit()
 {
     if (!completa())
         return false;
-    bool hecho = renombra(fichero_->fileName(), rutaFinal_);
+    // Both or neither: the file at the final name stays until the archive has its name too.
+    Anterior anterior;
+    bool hecho = (!archivo_ || anterior.guarda(rutaFinal_)) && renombra(fichero_->fileName(), rutaFinal_);
     if (hecho && archivo_) {
         // Renamed while open: its lock holds until then.
         hecho = renombra(archivo_->fileName(), rutaArchivo());
-        // Both or neither.
         if (!hecho)
-            QFile::remove(rutaFinal_);
+            anterior.restaura();
     }
     if (!hecho) {
         discard();
@@ -225,7 +312,6 @@ void FicheroRemesa::discard()
         temporal->reset();
     }
     liberaBloqueos();
-    contenido_.clear();
     completo_ = false;
 }
 

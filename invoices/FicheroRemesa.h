@@ -10,13 +10,15 @@
 // empaqueta() packs it into a second locked temporary
 // ("<final name>.zip.XXXXXX.tmp"), one entry under the final file's bare
 // name; commit() renames the file, and the archive when there is one ("<final
-// name>.zip"), over their final names; discard() (or destruction without
-// commit) deletes the temporaries. Nothing appears under a final name until
-// commit(), and a failed step leaves the final names as they were. The final
-// files get the permissions of any new file (0666 less the umask). abre()
-// first removes the temporaries of remittances that ended without either (a
-// killed program): those of both kinds with the same extension in the folder
-// whose lock is free.
+// name>.zip"), over their final names (with an archive, a file already at
+// the final name is kept under a temporary name of its own until both are
+// in place); discard() (or destruction without commit) deletes the
+// temporaries. Nothing appears under a final name until commit(), and a
+// failed step leaves the final names as they were. The final files get the
+// permissions of any new file (0666 less the umask). abre() first removes
+// the temporaries of remittances that ended without either (a killed
+// program): those of both kinds with the same extension in the folder whose
+// lock is free.
 //
 // Failures: abre() and escribe() raise a platform::VbError (75 when the
 // temporary file cannot be made, 5 for a record that is not exactly 162
@@ -78,7 +80,6 @@ private:
     QString rutaFinal_;
     std::unique_ptr<QFile> fichero_;
     std::unique_ptr<QFile> archivo_;
-    QByteArray contenido_;
     int guarda_ = -1; // holds the file's lock once it is closed
     std::int64_t registros_ = 0;
     bool completo_ = false;

@@ -148,28 +148,16 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
             const QString descripcion = requerido(pagador.descripcion, "DESCRIPCION_FACT");
             individual.primerConcepto = campoConcepto(descripcion, 1);
 
-            ReciboPreparado recibo;
-            // One the amount field cannot hold is only summed: the total
-            // then refuses the whole file.
-            if (cabeEnCampoImporte(individual.centimos))
-                recibo.registros.push_back(registroIndividual(empresa, individual));
+            std::vector<QString> registros;
             const QStringList campos = camposConceptoAgrupados(descripcion, listadas);
             for (int i = 0; i < campos.size(); i += 3)
-                recibo.registros.push_back(registroOpcional(empresa, QString::number(81 + i / 3), individual.referencia,
-                                                            campos[i], campos[i + 1], campos[i + 2]));
+                registros.push_back(registroOpcional(empresa, QString::number(81 + i / 3), individual.referencia,
+                                                     campos[i], campos[i + 1], campos[i + 2]));
             if (conDomicilio)
-                recibo.registros.push_back(registroDomicilio(empresa, {individual.referencia, individual.titular,
-                                                                       opcional(pagador.domicilio), opcional(pagador.plaza),
-                                                                       opcional(pagador.cp)}));
-            recibo.centimos = individual.centimos;
-            recibo.identificacion = identificacion;
-            recibo.nif = individual.referencia;
-            recibo.titular = individual.titular;
-            recibo.ccc = individual.ccc;
-            recibo.factura = claves.front();
-            preparados.sumaCentimos += individual.centimos;
-            preparados.facturas.insert(preparados.facturas.end(), claves.begin(), claves.end());
-            preparados.recibos.push_back(std::move(recibo));
+                registros.push_back(registroDomicilio(empresa, {individual.referencia, individual.titular,
+                                                                opcional(pagador.domicilio), opcional(pagador.plaza),
+                                                                opcional(pagador.cp)}));
+            AnadeRecibo(preparados, empresa, individual, identificacion, registros, std::move(claves));
         }
         identificacion.clear();
         preparados.completos = sinFacturasFuera(codEmpresa, codCto, vistas);
@@ -187,18 +175,14 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
         app::DataEnv::Close(kPagadores);
         app::DataEnv::Close(kDetalles);
     });
-    if (!preparados.completos)
-        preparados.recibos.clear();
+    DescartaSiIncompletos(preparados);
     return preparados;
 }
 
 RecibosGrabados GrabaRecibosAgrupados(const QString& codEmpresa, const QString& codCto, const QString& /*anyoFact*/,
                                       const QString& /*numFact*/, FicheroRemesa& fichero, bool conDomicilio)
 {
-    const RecibosPreparados preparados = PreparaRecibosAgrupados(codEmpresa, codCto, conDomicilio);
-    if (!preparados.completos || !CompruebaImporteTotal(preparados))
-        return {};
-    return EscribeRecibos(preparados, fichero);
+    return GrabaRecibosAdmitidos(PreparaRecibosAgrupados(codEmpresa, codCto, conDomicilio), fichero);
 }
 
 } // namespace invoices::Recibos

@@ -35,7 +35,6 @@ RecibosPreparados prepara(const std::function<std::shared_ptr<platform::db::Reco
             if (neto <= 0)
                 continue;
             identificacion.clear();
-            ReciboPreparado recibo;
 
             DatosIndividual individual;
             individual.referencia = textoRequerido(*rs, QStringLiteral("NIF_PAG"));
@@ -50,34 +49,21 @@ RecibosPreparados prepara(const std::function<std::shared_ptr<platform::db::Reco
             individual.referenciaInterna = textoOpcional(*rs, QStringLiteral("CODCONT_PAG"));
             const QString descripcion = textoRequerido(*rs, QStringLiteral("DESCRIPCION_FACT"));
             individual.primerConcepto = campoConcepto(descripcion, 1);
-            // One the amount field cannot hold is only summed: the total
-            // then refuses the whole file.
-            if (cabeEnCampoImporte(neto))
-                recibo.registros.push_back(registroIndividual(empresa, individual));
 
-            recibo.registros.push_back(registroOpcional(empresa, QStringLiteral("81"), individual.referencia,
-                                                        campoConcepto(descripcion, 41),
-                                                        textoRequerido(*rs, QStringLiteral("CONCEPTO_REC")),
-                                                        Alinea_Importe_Dcha(bruto)));
+            std::vector<QString> registros{registroOpcional(empresa, QStringLiteral("81"), individual.referencia,
+                                                            campoConcepto(descripcion, 41),
+                                                            textoRequerido(*rs, QStringLiteral("CONCEPTO_REC")),
+                                                            Alinea_Importe_Dcha(bruto))};
             if (aCuenta != 0)
-                recibo.registros.push_back(registroOpcional(
+                registros.push_back(registroOpcional(
                     empresa, QStringLiteral("82"), individual.referencia,
                     campoConcepto(textoRequerido(*rs, QStringLiteral("ACUENTADESC_FACTPAG"))),
                     Alinea_Importe_Dcha(-aCuenta), QString()));
             if (conDomicilio)
-                recibo.registros.push_back(registroDomicilio(
+                registros.push_back(registroDomicilio(
                     empresa, {individual.referencia, individual.titular, textoOpcional(*rs, QStringLiteral("DOMICILIO_PAG")),
                               textoOpcional(*rs, QStringLiteral("PLAZA")), textoOpcional(*rs, QStringLiteral("CP_PAG"))}));
-
-            recibo.centimos = neto;
-            recibo.identificacion = identificacion;
-            recibo.nif = individual.referencia;
-            recibo.titular = individual.titular;
-            recibo.ccc = individual.ccc;
-            recibo.factura = claveFactura(*rs);
-            preparados.sumaCentimos += neto;
-            preparados.facturas.push_back(recibo.factura);
-            preparados.recibos.push_back(std::move(recibo));
+            AnadeRecibo(preparados, empresa, individual, identificacion, registros, {claveFactura(*rs)});
         }
         preparados.completos = true;
     } catch (const DatoNulo& falta) {
@@ -92,16 +78,8 @@ RecibosPreparados prepara(const std::function<std::shared_ptr<platform::db::Reco
         if (rs)
             rs->Close();
     });
-    if (!preparados.completos)
-        preparados.recibos.clear();
+    DescartaSiIncompletos(preparados);
     return preparados;
-}
-
-RecibosGrabados graba(const RecibosPreparados& preparados, FicheroRemesa& fichero)
-{
-    if (!preparados.completos || !CompruebaImporteTotal(preparados))
-        return {};
-    return EscribeRecibos(preparados, fichero);
 }
 
 } // namespace
@@ -109,14 +87,14 @@ RecibosGrabados graba(const RecibosPreparados& preparados, FicheroRemesa& ficher
 RecibosGrabados GrabaRecibosFacturacion(const QString& codEmpresa, const QString& codCto, const QString& anyoFact,
                                         const QString& numFact, FicheroRemesa& fichero, bool conDomicilio)
 {
-    return graba(prepara([&] { return LeeRecibos(false, {codEmpresa, codCto, anyoFact, numFact}); }, conDomicilio),
-                 fichero);
+    return GrabaRecibosAdmitidos(
+        prepara([&] { return LeeRecibos(false, {codEmpresa, codCto, anyoFact, numFact}); }, conDomicilio), fichero);
 }
 
 RecibosGrabados GrabaRecibosFacturacion(const std::shared_ptr<platform::db::Recordset>& recibos, FicheroRemesa& fichero,
                                         bool conDomicilio)
 {
-    return graba(prepara([&] { return recibos; }, conDomicilio), fichero);
+    return GrabaRecibosAdmitidos(prepara([&] { return recibos; }, conDomicilio), fichero);
 }
 
 RecibosPreparados PreparaRecibosFacturacion(const std::shared_ptr<platform::db::Recordset>& recibos, bool conDomicilio)

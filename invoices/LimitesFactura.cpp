@@ -37,9 +37,7 @@ bool marcado(const Variant& v)
 std::optional<ExactDecimal> totalConLinea(const ClaveFacturaPagador& factura, const Variant& orden,
                                           const std::optional<LineaTecleada>& linea)
 {
-    platform::db::Connection& tarvo = app::DataEnv::TARVO();
-    if (tarvo.State() == platform::db::adStateClosed)
-        app::DataEnv::openTARVO();
+    platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
     const QString argumentos = QStringLiteral(
         "D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, F.TIPOIVA_FACTPAG, R.EXENTOIVA_FACT, R.PRECIOIVAINC_FACT");
     const platform::db::ResultTable filas = tarvo.database().query(

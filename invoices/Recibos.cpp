@@ -52,9 +52,7 @@ EmpresaRemesa bloqueEmpresa(const platform::Variant& ccc, const platform::Varian
 
 bool CargaDatosEmpresaRemesa(const QString& codEmpresa)
 {
-    platform::db::Connection& tarvo = app::DataEnv::TARVO();
-    if (tarvo.State() == platform::db::adStateClosed)
-        app::DataEnv::openTARVO();
+    platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
     const auto rs = tarvo.Execute(
         QStringLiteral("SELECT CCC_EMPRESA, SUFIJOREC_EMPRESA, CIF_EMPRESA, NOMBRE_EMPRESA FROM EMPRESAS WHERE COD_EMPRESA = ") +
         app::Objetos::clsCSQL().Conv_String(codEmpresa));
@@ -99,8 +97,6 @@ QString prefijoErrorRecibo(const QString& identificacion)
     return QStringLiteral("Error al generar siguiente recibo: ") + u'\r' + identificacion + u'\r' + u'\r';
 }
 
-QString textoImporteNoAdmitido() { return QStringLiteral("El importe del recibo supera el máximo admitido en el fichero."); }
-
 bool GrabaTotalesRemesa(FicheroRemesa& fichero, const ContadoresRemesa& contadores)
 {
     try {
@@ -120,6 +116,31 @@ bool GrabaTotalesRemesa(FicheroRemesa& fichero, const ContadoresRemesa& contador
     }
 }
 
+void AnadeRecibo(RecibosPreparados& preparados, const EmpresaRemesa& empresa, const DatosIndividual& individual,
+                 const QString& identificacion, const std::vector<QString>& registros,
+                 std::vector<ClaveFactura> facturas)
+{
+    ReciboPreparado recibo;
+    if (cabeEnCampoImporte(individual.centimos))
+        recibo.registros.push_back(registroIndividual(empresa, individual));
+    recibo.registros.insert(recibo.registros.end(), registros.begin(), registros.end());
+    recibo.centimos = individual.centimos;
+    recibo.identificacion = identificacion;
+    recibo.nif = individual.referencia;
+    recibo.titular = individual.titular;
+    recibo.ccc = individual.ccc;
+    recibo.factura = facturas.front();
+    preparados.sumaCentimos += individual.centimos;
+    preparados.facturas.insert(preparados.facturas.end(), facturas.begin(), facturas.end());
+    preparados.recibos.push_back(std::move(recibo));
+}
+
+void DescartaSiIncompletos(RecibosPreparados& preparados)
+{
+    if (!preparados.completos)
+        preparados.recibos.clear();
+}
+
 RecibosGrabados EscribeRecibos(const RecibosPreparados& preparados, FicheroRemesa& fichero)
 {
     RecibosGrabados grabados;
@@ -134,10 +155,6 @@ RecibosGrabados EscribeRecibos(const RecibosPreparados& preparados, FicheroRemes
             contadores.registros += static_cast<std::int32_t>(recibo.registros.size());
             ++contadores.recibos;
         }
-    } catch (const ImporteNoAdmitido&) {
-        platform::MsgBox(prefijoErrorRecibo(identificacion) + textoImporteNoAdmitido(), platform::mb::Critical,
-                         app::appTitle());
-        return {};
     } catch (const std::exception& error) {
         const platform::VbError vb = platform::asVbError(error);
         const QString separador = preparados.agrupados ? QStringLiteral("\r") : QStringLiteral(" - ");
@@ -172,6 +189,13 @@ bool CompruebaImporteTotal(const RecibosPreparados& preparados)
                                         "varias veces. No se ha generado ningún fichero de remesa."),
                      platform::mb::Critical, app::appTitle());
     return false;
+}
+
+RecibosGrabados GrabaRecibosAdmitidos(const RecibosPreparados& preparados, FicheroRemesa& fichero)
+{
+    if (!preparados.completos || !CompruebaImporteTotal(preparados))
+        return {};
+    return EscribeRecibos(preparados, fichero);
 }
 
 QString textoResumenRemesa(std::int32_t recibos, std::int64_t sumaCentimos)

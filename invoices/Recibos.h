@@ -92,13 +92,29 @@ struct RecibosPreparados {
     std::int64_t sumaCentimos = 0;
 };
 
+// Adds one receipt to `preparados`: its 56-80 record from `individual`
+// followed by `registros`, its amount, what names it and the invoices it
+// charges (`facturas`, the first one its own). One whose amount the field
+// cannot hold has no 56-80 record and is only summed: the total then
+// refuses the whole file.
+void AnadeRecibo(RecibosPreparados& preparados, const EmpresaRemesa& empresa, const DatosIndividual& individual,
+                 const QString& identificacion, const std::vector<QString>& registros,
+                 std::vector<ClaveFactura> facturas);
+// Drops the receipts of a remittance that is not complete.
+void DescartaSiIncompletos(RecibosPreparados& preparados);
+
 // Writes the receipts and the totals; 0 receipts after the box of a failed
-// write.
+// write. The receipts have passed CompruebaImporteTotal: each one's amount
+// is above zero, so no running sum passes what the field holds.
 RecibosGrabados EscribeRecibos(const RecibosPreparados& preparados, FicheroRemesa& fichero);
 
 // False, after a critical box naming the file's total, when the sum does
 // not fit the ten-digit field of the totals (99.999.999,99 €).
 bool CompruebaImporteTotal(const RecibosPreparados& preparados);
+
+// The receipts written when they are complete and their sum fits the file;
+// 0 receipts otherwise (after the box of a sum that does not fit).
+RecibosGrabados GrabaRecibosAdmitidos(const RecibosPreparados& preparados, FicheroRemesa& fichero);
 
 // An amount the ten-digit field cannot hold (a receipt, or the running sum
 // once it is added).
@@ -114,8 +130,6 @@ void sumaRecibo(ContadoresRemesa& contadores, std::int64_t centimos);
 // "Error al generar siguiente recibo: " + CR + identification + CR + CR, or
 // nothing when the identification is empty.
 QString prefijoErrorRecibo(const QString& identificacion);
-// The refusal of an amount that does not fit.
-QString textoImporteNoAdmitido();
 
 // Writes 58-80 and 59-80 with the counters; true when both were written. An
 // error shows "Nº " + number + CR + description (titled with the

@@ -63,7 +63,6 @@ zip_t* openTemporaryArchive(const QString& finalPath, QString* tempPath, QString
     return nullptr;
 }
 
-// Adds every file under its bare name; false with libzip's message.
 // Adds source as the entry name, deflated; the archive owns the source
 // once added, else it is freed here.
 bool addDeflated(zip_t* archive, const QByteArray& name, zip_source_t* source, QString* error)
@@ -88,6 +87,7 @@ QString duplicateNameText(const QString& name)
            + QStringLiteral("; el fichero comprimido no puede guardarlos todos.");
 }
 
+// Adds every file under its bare name; false with libzip's message.
 bool addEntries(zip_t* archive, const QStringList& files, QString* error)
 {
     for (const QString& path : files) {

@@ -360,15 +360,8 @@ bool clsFGen::Verifica_CC(const QString& CCC, bool BoRequerido, bool BoMsj) cons
             return;
         }
 
-        const QString given = DC_CC(CCC);
-        const QString computed = DC(Banco_CC(CCC), Sucursal_CC(CCC), Cuenta_CC(CCC));
-        // A code is 20 digits: letters, missing digits or extra characters
-        // make their part wrong whatever the check digits say.
-        const bool firstRight = platform::Mid(given, 1, 1) == platform::Mid(computed, 1, 1)
-            && platform::Left(CCC, 8).size() == 8 && allDigits(platform::Left(CCC, 8));
-        const bool secondRight = platform::Mid(given, 2, 1) == platform::Mid(computed, 2, 1)
-            && CCC.size() == 20 && allDigits(platform::Mid(CCC, 11));
-        if (firstRight && secondRight) {
+        const PartesCC partes = compruebaCC(CCC);
+        if (partes.bancoSucursal && partes.cuenta) {
             result = true;
             return;
         }
@@ -376,11 +369,11 @@ bool clsFGen::Verifica_CC(const QString& CCC, bool BoRequerido, bool BoMsj) cons
         result = false;
         QString detail;
         if (BoMsj)
-            detail = QStringLiteral("          D.C. Correcto.......: ") + computed;
-        else if (!firstRight && !secondRight)
+            detail = QStringLiteral("          D.C. Correcto.......: ") + partes.dc;
+        else if (!partes.bancoSucursal && !partes.cuenta)
             detail = QStringLiteral("Errores localizados en los 8 primeros dígitos (Banco-Sucursal) y en en los 10 "
                                     "últimos dígitos (Nº de Cuenta)");
-        else if (!firstRight)
+        else if (!partes.bancoSucursal)
             detail = QStringLiteral("Error localizado en los 8 primeros dígitos (Banco-Sucursal)");
         else
             detail = QStringLiteral("Error localizado en los 10 últimos dígitos (Nº de Cuenta)");
@@ -389,6 +382,25 @@ bool clsFGen::Verifica_CC(const QString& CCC, bool BoRequerido, bool BoMsj) cons
                              + platform::vbCr + platform::vbCr + detail,
                          mb::Exclamation + mb::OKOnly, QStringLiteral("Datos bancarios incorrectos"));
     });
+}
+
+clsFGen::PartesCC clsFGen::compruebaCC(const QString& CCC) const
+{
+    const QString given = DC_CC(CCC);
+    const QString computed = DC(Banco_CC(CCC), Sucursal_CC(CCC), Cuenta_CC(CCC));
+    // A code is 20 digits: letters, missing digits or extra characters
+    // make their part wrong whatever the check digits say.
+    return {platform::Mid(given, 1, 1) == platform::Mid(computed, 1, 1) && platform::Left(CCC, 8).size() == 8
+                && allDigits(platform::Left(CCC, 8)),
+            platform::Mid(given, 2, 1) == platform::Mid(computed, 2, 1) && CCC.size() == 20
+                && allDigits(platform::Mid(CCC, 11)),
+            computed};
+}
+
+bool clsFGen::CC_Correcto(const QString& CCC) const
+{
+    const PartesCC partes = compruebaCC(CCC);
+    return partes.bancoSucursal && partes.cuenta;
 }
 
 QString clsFGen::DC(const QString& banco, const QString& sucursal, const QString& cuenta) const

@@ -186,6 +186,9 @@ public:
     // True when the 20-digit account code is ACCEPTED (the opposite sense
     // of the field validators). An empty code is accepted unless required.
     bool Verifica_CC(const QString& CCC, bool BoRequerido = false, bool BoMsj = false) const;
+    // True, without a box, when the code is 20 digits whose two check digits
+    // are right; an empty code is not.
+    bool CC_Correcto(const QString& CCC) const;
     // The two check digits of bank + branch and of the account number.
     QString DC(const QString& banco, const QString& sucursal, const QString& cuenta) const;
     // Characters 1-4, 5-8, 9-10 and 11-20 of an account code.
@@ -245,6 +248,14 @@ public:
     QString DescripNIFCIF(const QString& strLetra) const;
 
 private:
+    // Which halves of an account code are right, and the check digits they
+    // should have.
+    struct PartesCC {
+        bool bancoSucursal = false;
+        bool cuenta = false;
+        QString dc;
+    };
+    PartesCC compruebaCC(const QString& CCC) const;
     // Mensajes, or error 91 when it has been set to nothing.
     clsMensajes& messages() const;
     // CargaComboDeRecordset over any list: how to clear it and add an item.

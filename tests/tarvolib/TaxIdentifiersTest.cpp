@@ -239,6 +239,8 @@ TEST(BankAccounts, VerificaCC)
         ScriptedPrompts prompts;
         expectBoxes(prompts, c.boxes);
         EXPECT_EQ(gen.Verifica_CC(c.ccc, c.required, c.withDigits), c.expected);
+        // The same verdict without a box, an empty code refused.
+        EXPECT_EQ(gen.CC_Correcto(c.ccc), c.expected && !c.ccc.isEmpty());
         EXPECT_EQ(prompts->messageBoxes().size(), c.boxes.size());
     }
 }
