@@ -214,10 +214,11 @@ bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, co
 }
 
 bool NumerosFacturaAlDia(const QString& empresa, const QString& contrato, const QString& anyo2,
-                         platform::db::Connection& cn)
+                         platform::db::Connection& cn, platform::db::TransactionGuard& transaccion)
 {
     if (ActualizaNumerosFactura(empresa, contrato, anyo2, false, &cn))
         return true;
+    transaccion.rollback();
     mensajes().MsjFact_ErrorAlActualizarNumeracionFacturas();
     return false;
 }

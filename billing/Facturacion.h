@@ -10,6 +10,7 @@
 
 namespace platform::db {
 class Connection;
+class TransactionGuard;
 }
 
 namespace billing {
@@ -121,10 +122,11 @@ std::optional<NumerosEnUso> NumerosFacturaEnUso(const QString& empresa, const QS
 bool ActualizaNumerosFactura(const QString& empresa, const QString& contrato, const QString& anyo2,
                              bool soloIncrementar, platform::db::Connection* cn = nullptr);
 // The same on cn, to their exact values, for a caller that changed the year's
-// invoices in cn's transaction; False after saying the counters could not be
-// brought up to date.
+// invoices in cn's transaction `transaccion`; when they cannot be brought up
+// to date, False after rolling the transaction back (no lock is held while
+// the box says so).
 bool NumerosFacturaAlDia(const QString& empresa, const QString& contrato, const QString& anyo2,
-                         platform::db::Connection& cn);
+                         platform::db::Connection& cn, platform::db::TransactionGuard& transaccion);
 // Store one counter (update or positional insert) on cn (TARVO when null);
 // False after showing the failure.
 bool ActualizaNumFactCli(const QString& empresa, const QString& contrato, std::int16_t anyo4,

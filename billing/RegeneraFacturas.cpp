@@ -86,7 +86,7 @@ std::int32_t EliminaFacturasPag(const QString& empresa, const QString& contrato,
                 if (cn.Errors().Count() > 0) {
                     refusal = cn.Errors().Item(0);
                     transaccion.rollback();
-                } else if (NumerosFacturaAlDia(empresa, contrato, anyo, cn)) {
+                } else if (NumerosFacturaAlDia(empresa, contrato, anyo, cn, transaccion)) {
                     transaccion.commit();
                 } else {
                     result = 0; // nothing deleted

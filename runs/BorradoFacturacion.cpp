@@ -40,7 +40,7 @@ void BorradoFacturacion::RecordChangeComplete(db::EventReasonEnum adReason, int,
     const std::unique_ptr<db::TransactionGuard> transaccion = std::move(transaccion_);
     if (pError)
         return;
-    if (billing::NumerosFacturaAlDia(empresa_, contrato_, anyo_, *conexion_)) {
+    if (billing::NumerosFacturaAlDia(empresa_, contrato_, anyo_, *conexion_, *transaccion)) {
         transaccion->commit();
         return;
     }

@@ -130,7 +130,7 @@ bool renumeraConContadores(platform::db::Recordset& lista, std::optional<int> pr
     platform::db::TransactionGuard transaccion(cn);
     if (primerNumero)
         renumeraFacturasPorUsuario(lista, *primerNumero);
-    if (!billing::NumerosFacturaAlDia(empresa, contrato, anyo, cn))
+    if (!billing::NumerosFacturaAlDia(empresa, contrato, anyo, cn, transaccion))
         return false;
     transaccion.commit();
     return true;

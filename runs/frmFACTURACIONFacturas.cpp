@@ -405,7 +405,7 @@ bool frmFACTURACION::AñadeFacturaPagador()
             db::TransactionGuard transaccion(*cn);
             insertaFactura(*cn, factura);
             insertada = cn->Errors().Count() == 0;
-            if (insertada && billing::NumerosFacturaAlDia(empresa, contrato, anyo, *cn)) {
+            if (insertada && billing::NumerosFacturaAlDia(empresa, contrato, anyo, *cn, transaccion)) {
                 transaccion.commit();
                 grabada = true;
             }
