@@ -54,91 +54,6 @@ std::unique_ptr<QFile> creaTemporal(const QString& base)
 
 const QString kExtensionArchivo = QStringLiteral(".zip");
 
-// Replaces an existing file of that name in one step.
-bool mueve(const QString& desde, const QString& hasta)
-{
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(desde.toStdU16String()),
-                            std::filesystem::path(hasta.toStdU16String()), error);
-    return !error;
-}
-
-// Keeps what is at a final name under a second name beside it ("<final
-// name>.XXXXXX.tmp") while the name takes a new file, so that a failed
-// commit can put it back. The kept file holds its lock meanwhile, so no other
-// remittance takes it for a leftover; whatever was not put back goes with
-// the object.
-class Anterior {
-public:
-    Anterior() = default;
-    Anterior(const Anterior&) = delete;
-    Anterior& operator=(const Anterior&) = delete;
-    ~Anterior()
-    {
-        if (!respaldo_.isEmpty())
-            QFile::remove(respaldo_);
-    }
-
-    // False when there is a file at `ruta` and it cannot be kept.
-    bool guarda(const QString& ruta)
-    {
-        ruta_ = ruta;
-        bloqueo_ = std::make_unique<QFile>(ruta);
-        if (bloqueo_->open(QIODevice::ReadOnly))
-            ::flock(bloqueo_->handle(), LOCK_EX | LOCK_NB);
-        for (int intento = 0; intento < 100; ++intento) {
-            const QString nombre = ruta + u'.' + marcaTemporal() + kExtensionTemporal;
-            std::error_code error;
-            std::filesystem::create_hard_link(std::filesystem::path(ruta.toStdU16String()),
-                                              std::filesystem::path(nombre.toStdU16String()), error);
-            if (!error) {
-                respaldo_ = nombre;
-                return true;
-            }
-            if (error == std::errc::no_such_file_or_directory)
-                return true;
-            if (error != std::errc::file_exists)
-                break;
-        }
-        return copia();
-    }
-
-    // Puts back what was at the name: the kept file, or nothing. A kept file
-    // that cannot go back stays under its second name.
-    void restaura()
-    {
-        if (respaldo_.isEmpty())
-            QFile::remove(ruta_);
-        else
-            mueve(respaldo_, ruta_);
-        respaldo_.clear();
-    }
-
-private:
-    // A folder without hard links keeps a copy.
-    bool copia()
-    {
-        if (!bloqueo_->isOpen())
-            return false;
-        std::unique_ptr<QFile> duplicado = creaTemporal(ruta_);
-        if (!duplicado)
-            return false;
-        const QByteArray bytes = bloqueo_->readAll();
-        if (bloqueo_->error() != QFileDevice::NoError || duplicado->write(bytes) != bytes.size() ||
-            !duplicado->flush()) {
-            duplicado->remove();
-            return false;
-        }
-        respaldo_ = duplicado->fileName();
-        bloqueo_ = std::move(duplicado);
-        return true;
-    }
-
-    QString ruta_;
-    QString respaldo_;
-    std::unique_ptr<QFile> bloqueo_;
-};
-
 } // namespace
 
 FicheroRemesa::FicheroRemesa(QString rutaFinal) : rutaFinal_(std::move(rutaFinal)) {}
@@ -222,7 +137,14 @@ bool FicheroRemesa::cierra()
     return vaciado && fichero_->error() == QFileDevice::NoError;
 }
 
-bool FicheroRemesa::renombra(const QString& desde, const QString& hasta) { return mueve(desde, hasta); }
+bool FicheroRemesa::renombra(const QString& desde, const QString& hasta)
+{
+    // Replaces an existing file of that name in one step.
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(desde.toStdU16String()),
+                            std::filesystem::path(hasta.toStdU16String()), error);
+    return !error;
+}
 
 bool FicheroRemesa::completa()
 {
@@ -274,14 +196,13 @@ bool FicheroRemesa::commit()
 {
     if (!completa())
         return false;
-    // Both or neither: the file at the final name stays until the archive has its name too.
-    Anterior anterior;
-    bool hecho = (!archivo_ || anterior.guarda(rutaFinal_)) && renombra(fichero_->fileName(), rutaFinal_);
+    bool hecho = renombra(fichero_->fileName(), rutaFinal_);
     if (hecho && archivo_) {
         // Renamed while open: its lock holds until then.
         hecho = renombra(archivo_->fileName(), rutaArchivo());
+        // Both or neither.
         if (!hecho)
-            anterior.restaura();
+            QFile::remove(rutaFinal_);
     }
     if (!hecho) {
         discard();

@@ -10,15 +10,15 @@
 // empaqueta() packs it into a second locked temporary
 // ("<final name>.zip.XXXXXX.tmp"), one entry under the final file's bare
 // name; commit() renames the file, and the archive when there is one ("<final
-// name>.zip"), over their final names (with an archive, a file already at
-// the final name is kept under a temporary name of its own until both are
-// in place); discard() (or destruction without commit) deletes the
-// temporaries. Nothing appears under a final name until commit(), and a
-// failed step leaves the final names as they were. The final files get the
-// permissions of any new file (0666 less the umask). abre() first removes
-// the temporaries of remittances that ended without either (a killed
-// program): those of both kinds with the same extension in the folder whose
-// lock is free.
+// name>.zip"), over their final names; discard() (or destruction without
+// commit) deletes the temporaries. Nothing appears under a final name until
+// commit(). A failed step leaves the final names as they were, but for one:
+// when the archive cannot take its name after the file took its own, the
+// file is removed again, and a file the clerk had agreed to replace is gone
+// with it. The final files get the permissions of any new file (0666 less
+// the umask). abre() first removes the temporaries of remittances that ended
+// without either (a killed program): those of both kinds with the same
+// extension in the folder whose lock is free.
 //
 // Failures: abre() and escribe() raise a platform::VbError (75 when the
 // temporary file cannot be made, 5 for a record that is not exactly 162

@@ -177,11 +177,6 @@ TEST(FicheroRemesa, ThePackedFileAndItsArchiveTakeTheirNamesTogetherAtTheCommit)
     const QString path = dir.filePath(QStringLiteral("00123_REC20120405_MAR2012.PR1"));
     const QStringList records{record(QStringLiteral("51")), record(QStringLiteral("53"))};
     {
-        // Replacing last month's file of that name.
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("anterior");
-        old.close();
         I::FicheroRemesa file(path);
         file.abre();
         for (const QString& r : records)
@@ -189,8 +184,7 @@ TEST(FicheroRemesa, ThePackedFileAndItsArchiveTakeTheirNamesTogetherAtTheCommit)
         ASSERT_TRUE(file.completa());
         ASSERT_TRUE(file.empaqueta());
         // Complete and packed, both still under their temporary names.
-        EXPECT_EQ(entries(dir), (QStringList{QStringLiteral("00123_REC20120405_MAR2012.PR1"),
-                                             QFileInfo(file.rutaTemporal()).fileName(),
+        EXPECT_EQ(entries(dir), (QStringList{QFileInfo(file.rutaTemporal()).fileName(),
                                              QFileInfo(file.rutaTemporalArchivo()).fileName()}));
         ASSERT_TRUE(file.commit());
     }
@@ -239,7 +233,6 @@ public:
     int writesLeft = 1000;
     bool closeFails = false;
     bool renameFails = false;
-    bool archiveRenameFails = false;
 
 protected:
     bool escribeBytes(const QByteArray& bytes) override
@@ -251,8 +244,6 @@ protected:
     bool cierra() override { return FicheroRemesa::cierra() && !closeFails; }
     bool renombra(const QString& from, const QString& to) override
     {
-        if (archiveRenameFails && to.endsWith(QStringLiteral(".zip")))
-            return false;
         return !renameFails && FicheroRemesa::renombra(from, to);
     }
 };
@@ -290,47 +281,6 @@ TEST(FicheroRemesa, FailuresKeepTheFinalNameAsItWas)
         EXPECT_FALSE(file.confirmado()) << c.what;
         EXPECT_EQ(readAll(finalPath), QByteArray("anterior")) << c.what;
         EXPECT_EQ(entries(dir), QStringList{QStringLiteral("R.PR1")}) << c.what;
-    }
-}
-
-TEST(FicheroRemesa, AnArchiveThatCannotTakeItsNameLeavesBothFinalNamesAsTheyWere)
-{
-    const auto put = [](const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    };
-    struct Case {
-        const char* what;
-        bool oldFile, oldArchive;
-    } cases[] = {{"both there", true, true}, {"only the file", true, false}, {"neither", false, false}};
-    for (const Case& c : cases) {
-        QTemporaryDir dir;
-        const QString finalPath = dir.filePath(QStringLiteral("R.PR1"));
-        QStringList before;
-        if (c.oldFile) {
-            put(finalPath, "anterior");
-            before << QStringLiteral("R.PR1");
-        }
-        if (c.oldArchive) {
-            put(finalPath + QStringLiteral(".zip"), "zip anterior");
-            before << QStringLiteral("R.PR1.zip");
-        }
-
-        FicheroConFallos file(finalPath);
-        file.archiveRenameFails = true;
-        file.abre();
-        file.escribe(record(QStringLiteral("51")));
-        ASSERT_TRUE(file.empaqueta()) << c.what;
-        EXPECT_FALSE(file.commit()) << c.what;
-        EXPECT_FALSE(file.confirmado()) << c.what;
-        EXPECT_EQ(entries(dir), before) << c.what;
-        if (c.oldFile) {
-            EXPECT_EQ(readAll(finalPath), QByteArray("anterior")) << c.what;
-        }
-        if (c.oldArchive) {
-            EXPECT_EQ(readAll(finalPath + QStringLiteral(".zip")), QByteArray("zip anterior")) << c.what;
-        }
     }
 }
 
