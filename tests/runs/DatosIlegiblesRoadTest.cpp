@@ -101,6 +101,36 @@ protected:
         EXPECT_EQ(run.rowCount(), 1);
         return {contract, platform::CStr(run.value(0, 0)), platform::CStr(run.value(0, 1))};
     }
+    // The October run's second invoice, its first line and how many invoices
+    // the run holds.
+    struct Factura {
+        invoices::ClaveFacturaPagador clave;
+        QString usuario;
+        QString primeraLinea;
+        int facturasDelRun = 0;
+    };
+    Factura secondOfOctober()
+    {
+        const platform::db::ResultTable row = harness.db().connection().database().query(
+            QStringLiteral("SELECT P.TFACT_FACTPAG, P.NUMFACT_FACTPAG, P.LETRA_FACTPAG, P.NUMFACTUSU_FACTPAG, "
+                           "P.COD_USU, (SELECT MIN(ORDEN_FACTPAGDET) FROM FACTURAS_PAGADORES_DETALLES AS D "
+                           "WHERE D.COD_CTO = P.COD_CTO AND D.ANYO_FACTPAG = P.ANYO_FACTPAG "
+                           "AND D.NUMFACT_FACTPAG = P.NUMFACT_FACTPAG), "
+                           "(SELECT COUNT(*) FROM FACTURAS_PAGADORES AS Q WHERE Q.COD_CTO = P.COD_CTO AND "
+                           "Q.NUM_FACT = P.NUM_FACT AND Q.ANYO_FACTPAG = P.ANYO_FACTPAG) "
+                           "FROM FACTURAS_PAGADORES AS P WHERE P.COD_CTO = 'C0101' AND P.NUM_FACT = ?1 "
+                           "ORDER BY P.NUMFACT_FACTPAG LIMIT 1 OFFSET 1"),
+            {platform::Variant(october.number)});
+        EXPECT_EQ(row.rowCount(), 1);
+        if (row.rowCount() != 1)
+            return {};
+        const auto text = [&](int column) { return platform::CStr(row.value(0, column)); };
+        return {{QStringLiteral("SAB"), QStringLiteral("C0101"), text(0), october.year, text(1), text(2), text(3)},
+                text(4),
+                text(5),
+                static_cast<int>(platform::CLng(row.value(0, 6)))};
+    }
+
     static invoices::Recibos::ClaveFacturacion key(const Facturacion& run)
     {
         return {QStringLiteral("SAB"), run.contract, run.year, run.number};
@@ -164,22 +194,13 @@ TEST_F(DatosIlegiblesRoadTest, EveryOutputOfTheRunRefusesEachKindOfBadValueByNam
         {"empty units", true, "NUNID_FACTPAGDET", "Unidades", "''", {}},
         {"a text amount on account", false, "ACUENTAIMP_FACTPAG", "Importe a cuenta", "'cinco'", QStringLiteral("cinco")},
     };
-    // The October run's second invoice, and its first line.
-    const platform::db::ResultTable broken = harness.db().connection().database().query(
-        QStringLiteral("SELECT P.NUMFACT_FACTPAG, P.NUMFACTUSU_FACTPAG, P.COD_USU, P.TFACT_FACTPAG, P.LETRA_FACTPAG, "
-                       "(SELECT MIN(ORDEN_FACTPAGDET) FROM FACTURAS_PAGADORES_DETALLES AS D WHERE D.COD_CTO = "
-                       "P.COD_CTO AND D.ANYO_FACTPAG = P.ANYO_FACTPAG AND D.NUMFACT_FACTPAG = P.NUMFACT_FACTPAG) "
-                       "FROM FACTURAS_PAGADORES AS P WHERE P.COD_CTO = 'C0101' AND P.NUM_FACT = ?1 "
-                       "ORDER BY P.NUMFACT_FACTPAG LIMIT 1 OFFSET 1"),
-        {platform::Variant(october.number)});
-    ASSERT_EQ(broken.rowCount(), 1);
-    const QString number = platform::CStr(broken.value(0, 0));
-    const QString userNumber = platform::CStr(broken.value(0, 1));
-    const QString user = platform::CStr(broken.value(0, 2));
-    const QString line = platform::CStr(broken.value(0, 5));
-    const invoices::ClaveFacturaPagador invoiceKey{QStringLiteral("SAB"), QStringLiteral("C0101"),
-                                                   platform::CStr(broken.value(0, 3)), october.year, number,
-                                                   platform::CStr(broken.value(0, 4)), userNumber};
+    const Factura broken = secondOfOctober();
+    ASSERT_FALSE(broken.clave.numero.isEmpty());
+    const QString number = broken.clave.numero;
+    const QString userNumber = broken.clave.numeroUsuario;
+    const QString user = broken.usuario;
+    const QString line = broken.primeraLinea;
+    const invoices::ClaveFacturaPagador invoiceKey = broken.clave;
     const QString where = QStringLiteral(" WHERE COD_CTO = 'C0101' AND NUMFACT_FACTPAG = '%1'").arg(number);
 
     for (const Case& c : cases) {
@@ -271,19 +292,11 @@ TEST_F(DatosIlegiblesRoadTest, MoneyThatCannotBeComputedIsRefusedByNameAndTheRun
 {
     // The October run's second invoice and its first line (VAT included
     // at 10 %).
-    const platform::db::ResultTable broken = harness.db().connection().database().query(
-        QStringLiteral("SELECT P.NUMFACT_FACTPAG, P.NUMFACTUSU_FACTPAG, P.COD_USU, "
-                       "(SELECT MIN(ORDEN_FACTPAGDET) FROM FACTURAS_PAGADORES_DETALLES AS D WHERE D.COD_CTO = "
-                       "P.COD_CTO AND D.ANYO_FACTPAG = P.ANYO_FACTPAG AND D.NUMFACT_FACTPAG = P.NUMFACT_FACTPAG), "
-                       "(SELECT COUNT(*) FROM FACTURAS_PAGADORES AS Q WHERE Q.COD_CTO = P.COD_CTO AND "
-                       "Q.NUM_FACT = P.NUM_FACT AND Q.ANYO_FACTPAG = P.ANYO_FACTPAG) "
-                       "FROM FACTURAS_PAGADORES AS P WHERE P.COD_CTO = 'C0101' AND P.NUM_FACT = ?1 "
-                       "ORDER BY P.NUMFACT_FACTPAG LIMIT 1 OFFSET 1"),
-        {platform::Variant(october.number)});
-    ASSERT_EQ(broken.rowCount(), 1);
-    const QString number = platform::CStr(broken.value(0, 0));
-    const QString first = platform::CStr(broken.value(0, 3));
-    const int invoices = platform::CLng(broken.value(0, 4));
+    const Factura broken = secondOfOctober();
+    ASSERT_FALSE(broken.clave.numero.isEmpty());
+    const QString number = broken.clave.numero;
+    const QString first = broken.primeraLinea;
+    const int invoices = broken.facturasDelRun;
     const QString invoice = QStringLiteral(" WHERE COD_CTO = 'C0101' AND NUMFACT_FACTPAG = '%1'").arg(number);
     const QString firstLine = invoice + QStringLiteral(" AND ORDEN_FACTPAGDET = ") + first;
     const QString run = QStringLiteral(" WHERE COD_CTO = 'C0101' AND NUM_FACT = '%1'").arg(october.number);
@@ -339,8 +352,8 @@ TEST_F(DatosIlegiblesRoadTest, MoneyThatCannotBeComputedIsRefusedByNameAndTheRun
                                  QStringLiteral(" = ") + QString::fromLatin1(change.stored) + change.row);
         }
         const QString named = QStringLiteral("la factura Nº ") + number + QStringLiteral(" (Nº usuario ") +
-                              platform::CStr(broken.value(0, 1)) + QStringLiteral(", usuario ") +
-                              platform::CStr(broken.value(0, 2)) + QStringLiteral(") tiene ") + c.named +
+                              broken.clave.numeroUsuario + QStringLiteral(", usuario ") + broken.usuario +
+                              QStringLiteral(") tiene ") + c.named +
                               QStringLiteral(".\r\rCorrija ese dato");
         const QString refused = QStringLiteral("La operación no se puede realizar: ") + named +
                                 QStringLiteral(" y repita la operación. ");
