@@ -227,9 +227,9 @@ QString textoEnviadosPorOtraRemesa(const FicheroRemesa& fichero, std::int32_t en
            QStringLiteral(" que incluye: este fichero ") + (enviadas == 1 ? QStringLiteral("lo") : QStringLiteral("los")) +
            QStringLiteral(" cobraría por segunda vez.") + u'\r' + u'\r' +
            (G::COMPRIMIR_REMESA ? QStringLiteral("Se han eliminado el fichero de remesa \"") + nombre +
-                                      QStringLiteral("\" y su fichero comprimido")
-                                : QStringLiteral("Se ha eliminado el fichero de remesa \"") + nombre + u'"') +
-           QStringLiteral(" y no se ha marcado ningún recibo como emitido.") + u'\r' + u'\r' +
+                                      QStringLiteral("\" y su fichero comprimido.")
+                                : QStringLiteral("Se ha eliminado el fichero de remesa \"") + nombre + QStringLiteral("\".")) +
+           QStringLiteral(" No se ha marcado ningún recibo como emitido.") + u'\r' + u'\r' +
            QStringLiteral("Genere la remesa de nuevo: incluirá solo los recibos que siguen pendientes.");
 }
 

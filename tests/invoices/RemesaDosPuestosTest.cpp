@@ -130,6 +130,7 @@ protected:
         guion->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
         guion->expect(updatedBox(3), mb::Information, kTitle, mb::OK);
         platform::setPrompts(guion);
+        app::Globales::COMPRIMIR_REMESA = false; // B's own setting
         const bool refresca = invoices::GeneraRecibos(run(), services());
         QByteArray datos;
         QDataStream salida(&datos, QIODevice::WriteOnly);
@@ -175,26 +176,29 @@ protected:
 
 TEST_F(RemesaDosPuestos, ReceiptsSentByTheOtherDeskMeanwhileRemoveTheFileAndMarkNothing)
 {
-    const auto sentBox = [](const QString& receipts, const QString& name) {
+    const auto sentBox = [](const QString& receipts, const QString& removed) {
         return rows({QStringLiteral("Mientras se preparaba esta remesa, otra remesa ha enviado al banco ") + receipts +
                          QStringLiteral(" que incluye: este fichero los cobraría por segunda vez."),
-                     QString(),
-                     QStringLiteral("Se ha eliminado el fichero de remesa \"") + name +
-                         QStringLiteral("\" y no se ha marcado ningún recibo como emitido."),
-                     QString(), QStringLiteral("Genere la remesa de nuevo: incluirá solo los recibos que siguen pendientes.")});
+                     QString(), removed + QStringLiteral(" No se ha marcado ningún recibo como emitido."), QString(),
+                     QStringLiteral("Genere la remesa de nuevo: incluirá solo los recibos que siguen pendientes.")});
     };
     struct Case {
         const char* what;
         bool grouped;
-        int answer; // to desk A's update question
+        bool packed; // desk A's
+        int answer;  // to desk A's update question
         QString box;
     } cases[] = {
-        {"A's run remittance of the same run", false, mb::Yes,
-         sentBox(QStringLiteral("los recibos de las 3 facturas"), kFileName)},
-        {"A's grouped remittance, kept unmarked", true, mb::No,
-         sentBox(QStringLiteral("los recibos de 3 de las 5 facturas"), kGroupedName)},
-        {"A's grouped remittance, marked", true, mb::Yes,
-         sentBox(QStringLiteral("los recibos de 3 de las 5 facturas"), kGroupedName)},
+        {"A's run remittance of the same run", false, false, mb::Yes,
+         sentBox(QStringLiteral("los recibos de las 3 facturas"),
+                 QStringLiteral("Se ha eliminado el fichero de remesa \"") + kFileName + QStringLiteral("\"."))},
+        {"A's grouped remittance, kept unmarked", true, false, mb::No,
+         sentBox(QStringLiteral("los recibos de 3 de las 5 facturas"),
+                 QStringLiteral("Se ha eliminado el fichero de remesa \"") + kGroupedName + QStringLiteral("\"."))},
+        {"A's grouped remittance, packed and marked", true, true, mb::Yes,
+         sentBox(QStringLiteral("los recibos de 3 de las 5 facturas"),
+                 QStringLiteral("Se han eliminado el fichero de remesa \"") + kGroupedName +
+                     QStringLiteral("\" y su fichero comprimido."))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,6 +206,7 @@ TEST_F(RemesaDosPuestos, ReceiptsSentByTheOtherDeskMeanwhileRemoveTheFileAndMark
         QFile::remove(finalPath());
         QFile::remove(groupedPath());
         summaries.clear();
+        app::Globales::COMPRIMIR_REMESA = c.packed;
         arrancaPuestoB();
 
         auto puestoA = std::make_shared<PreguntasPuestoA>();
@@ -210,8 +215,8 @@ TEST_F(RemesaDosPuestos, ReceiptsSentByTheOtherDeskMeanwhileRemoveTheFileAndMark
         });
         InformePuestoB visto;
         puestoA->alPreguntar = [&] {
-            // A's file is complete and still unnamed; B's run goes through.
-            EXPECT_EQ(folderFiles().size(), 1u);
+            // A's file (and archive) complete and still unnamed; B's run goes through.
+            EXPECT_EQ(folderFiles().size(), c.packed ? 2u : 1u);
             visto = puestoBHastaElFinal();
         };
         puestoA->expect(nameQuestion(c.grouped ? groupedPath() : finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
@@ -222,6 +227,7 @@ TEST_F(RemesaDosPuestos, ReceiptsSentByTheOtherDeskMeanwhileRemoveTheFileAndMark
         const std::shared_ptr<platform::PromptService> anterior = platform::setPrompts(puestoA);
         const std::uint8_t resultado = invoices::Recibos::FicheroRecibosUsuarios(c.grouped, run(), services());
         platform::setPrompts(anterior);
+        app::Globales::COMPRIMIR_REMESA = false;
 
         EXPECT_EQ(resultado, 0);
         EXPECT_EQ(puestoA->pendingAnswers(), 0u) << puestoA->pendingDescriptions().join(u'\n').toStdString();
