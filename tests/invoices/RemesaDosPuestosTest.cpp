@@ -8,6 +8,7 @@
 
 #include "invoices/GeneraRecibos.h"
 
+#include "platform/ErrorReport.h"
 #include "platform/ScriptedPromptService.h"
 
 #include <QDataStream>
@@ -250,6 +251,39 @@ TEST_F(RemesaDosPuestos, ReceiptsSentByTheOtherDeskMeanwhileRemoveTheFileAndMark
     EXPECT_EQ(summaries, (std::vector<std::pair<std::int32_t, std::int64_t>>{{2, 1400}}));
     EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0", "EM/0", "EM/0"}));
     EXPECT_EQ(folderFiles(), (QStringList{kGroupedName, kFileName}));
+}
+
+// From the moment desk A starts checking its receipts until its marks are
+// in, a third desk cannot mark any of them: check and marks are one write.
+TEST_F(RemesaDosPuestos, NoThirdDeskSlipsBetweenTheCheckAndTheMarks)
+{
+    bool tried = false;
+    QString refused;
+    app::DataEnv::TARVO().events().beginTransComplete = [&](int level, const platform::db::ConnectionError* error) {
+        if (tried || level != 1 || error)
+            return;
+        tried = true;
+        platform::db::Connection third(db.connectionString());
+        third.Open();
+        third.database().setBusyTimeout(50);
+        try {
+            third.executeAction(QStringLiteral(
+                "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM', PROXREM_FACTPAG = 0 WHERE NUMFACT_FACTPAG = '00001'"));
+        } catch (const std::exception& error) {
+            refused = platform::asVbError(error).description();
+        }
+    };
+    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
+    prompts->expect(updatedBox(3), mb::Information, kTitle, mb::OK);
+    EXPECT_EQ(remit(), 2);
+    app::DataEnv::TARVO().events().beginTransComplete = nullptr;
+
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(refused, QStringLiteral("No se pudo actualizar; bloqueado actualmente."));
+    EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0", "PE/1", "PE/1"}));
 }
 
 } // namespace
