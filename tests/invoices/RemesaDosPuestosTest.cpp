@@ -242,11 +242,7 @@ TEST_F(RemesaDosPuestos, ReceiptsSentByTheOtherDeskMeanwhileRemoveTheFileAndMark
     }
 
     // Generated again, A's grouped file holds what is still pending.
-    prompts->expect(nameQuestion(groupedPath()), mb::YesNo + mb::Question, kTitle, mb::No);
-    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
-    prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
-    prompts->expect(createdBox(groupedPath()), mb::Information, kTitle, mb::OK);
-    prompts->expect(updatedBox(2), mb::Information, kTitle, mb::OK);
+    expectNamedAndMarked(groupedPath(), 2);
     EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(true, run(), services()), 2);
     EXPECT_EQ(summaries, (std::vector<std::pair<std::int32_t, std::int64_t>>{{2, 1400}}));
     EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0", "EM/0", "EM/0"}));
@@ -273,11 +269,7 @@ TEST_F(RemesaDosPuestos, NoThirdDeskSlipsBetweenTheCheckAndTheMarks)
             refused = platform::asVbError(error).description();
         }
     };
-    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
-    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
-    prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
-    prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
-    prompts->expect(updatedBox(3), mb::Information, kTitle, mb::OK);
+    expectNamedAndMarked(finalPath(), 3);
     EXPECT_EQ(remit(), 2);
     app::DataEnv::TARVO().events().beginTransComplete = nullptr;
 
