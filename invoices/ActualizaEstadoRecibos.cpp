@@ -2,11 +2,14 @@
 
 #include "invoices/FacturasRemesa.h"
 
+#include "billing/RecibosEnviados.h"
+
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 
 #include "platform/ErrorReport.h"
 #include "platform/Prompts.h"
+#include "platform/ValueText.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/Connection.h"
 
@@ -24,9 +27,29 @@ const QString kDeshace = QStringLiteral(
     "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = IIf(ESTRECIBO_FACTPAG='EM', 'PE', IIf(ESTRECIBO_FACTPAG='R1', 'D1', "
     "IIf(ESTRECIBO_FACTPAG='R2', 'D2', 'D3'))), PROXREM_FACTPAG = True WHERE ");
 
+// Whether the bank already holds the invoice's receipt, as stored now.
+bool yaEnviada(platform::db::Connection& tarvo, const ClaveFactura& factura)
+{
+    const platform::db::ResultTable filas =
+        tarvo.query(QStringLiteral("SELECT ESTRECIBO_FACTPAG FROM FACTURAS_PAGADORES WHERE ") + criterioFactura(factura));
+    return filas.rowCount() > 0 && billing::RecibosEnviados::cargado(platform::textOrEmpty(filas.value(0, 0)));
+}
+
 } // namespace
 
-std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escritas, std::vector<ClaveFactura>* cambiadas)
+std::int32_t RecibosYaEnviados(const std::vector<ClaveFactura>& escritas)
+{
+    platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
+    std::int32_t enviadas = 0;
+    for (const ClaveFactura& factura : escritas) {
+        if (yaEnviada(tarvo, factura))
+            ++enviadas;
+    }
+    return enviadas;
+}
+
+std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escritas, std::vector<ClaveFactura>* cambiadas,
+                                          std::int32_t* enviadas)
 {
     if (platform::MsgBox(QStringLiteral("A continuación se procederá a actualizar el \"Estado del Recibo\" y a borrar la marca "
                                         "de \"Prox. Remesa\" en todas las facturas incluidas en la remesa..."),
@@ -38,14 +61,23 @@ std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escri
         platform::WaitCursor cursor;
         const QString condicion = QStringLiteral(" AND ") + condicionReciboActivo();
         std::int64_t actualizadas = 0;
+        std::int32_t yaEnviadas = 0;
         std::vector<ClaveFactura> cambiadasAqui;
         for (const ClaveFactura& factura : escritas) {
             if (tarvo.executeAction(kActualiza + criterioFactura(factura) + condicion) > 0) {
                 ++actualizadas;
                 cambiadasAqui.push_back(factura);
+            } else if (yaEnviada(tarvo, factura)) {
+                ++yaEnviadas;
             }
         }
         cursor.restore();
+        if (yaEnviadas > 0) {
+            // Rolled back on the way out: this file must not charge them again.
+            if (enviadas)
+                *enviadas = yaEnviadas;
+            return kEnviadosPorOtraRemesa;
+        }
         if (actualizadas == 0) {
             platform::MsgBox(QStringLiteral("Error actualizando las facturas de usuarios.") + u'\r' + u'\r' +
                                  QStringLiteral("No se ha encontrado ningún registro para actualizar"),

@@ -210,10 +210,46 @@ QString textoSinNombre(const FicheroRemesa& fichero)
            QFileInfo(fichero.rutaFinal()).absolutePath() + QStringLiteral("\".");
 }
 
-// Gives the file (and its archive) their final names and says so; false
-// after a box when they could not be given.
-bool publica(FicheroRemesa& fichero, const std::function<void()>& resumen)
+// Another remittance sent `enviadas` of the file's receipts to the bank
+// after it was built: the file is not kept, so nothing charges them twice.
+QString textoEnviadosPorOtraRemesa(const FicheroRemesa& fichero, std::int32_t enviadas, std::size_t facturas)
 {
+    const QString total = QString::number(facturas);
+    const QString recibos =
+        facturas == 1 ? QStringLiteral("el recibo de la única factura")
+        : enviadas == static_cast<std::int32_t>(facturas)
+            ? QStringLiteral("los recibos de las ") + total + QStringLiteral(" facturas")
+        : enviadas == 1 ? QStringLiteral("el recibo de 1 de las ") + total + QStringLiteral(" facturas")
+                        : QStringLiteral("los recibos de ") + QString::number(enviadas) + QStringLiteral(" de las ") + total +
+                              QStringLiteral(" facturas");
+    const QString nombre = QFileInfo(fichero.rutaFinal()).fileName();
+    return QStringLiteral("Mientras se preparaba esta remesa, otra remesa ha enviado al banco ") + recibos +
+           QStringLiteral(" que incluye: este fichero ") + (enviadas == 1 ? QStringLiteral("lo") : QStringLiteral("los")) +
+           QStringLiteral(" cobraría por segunda vez.") + u'\r' + u'\r' +
+           (G::COMPRIMIR_REMESA ? QStringLiteral("Se han eliminado el fichero de remesa \"") + nombre +
+                                      QStringLiteral("\" y su fichero comprimido.")
+                                : QStringLiteral("Se ha eliminado el fichero de remesa \"") + nombre + QStringLiteral("\".")) +
+           QStringLiteral(" No se ha marcado ningún recibo como emitido.") + u'\r' + u'\r' +
+           QStringLiteral("Genere la remesa de nuevo: incluirá solo los recibos que siguen pendientes.");
+}
+
+// Removes the file whose receipts another remittance sent meanwhile, and
+// says so.
+void descartaEnviados(FicheroRemesa& fichero, std::int32_t enviadas, std::size_t facturas)
+{
+    fichero.discard();
+    critico(textoEnviadosPorOtraRemesa(fichero, enviadas, facturas));
+}
+
+// Gives the file (and its archive) their final names and says so, unless
+// another remittance has sent some of its receipts meanwhile; false after a
+// box when they were not given.
+bool publica(FicheroRemesa& fichero, const std::vector<ClaveFactura>& facturas, const std::function<void()>& resumen)
+{
+    if (const std::int32_t enviadas = RecibosYaEnviados(facturas); enviadas > 0) {
+        descartaEnviados(fichero, enviadas, facturas.size());
+        return false;
+    }
     if (!fichero.commit()) {
         critico(textoSinNombre(fichero) + u'\r' + u'\r' + QStringLiteral("No se ha generado ningún fichero de remesa."));
         return false;
@@ -225,7 +261,8 @@ bool publica(FicheroRemesa& fichero, const std::function<void()>& resumen)
 // The update of the receipt states, asked while the file still has its
 // temporary name: the file takes its final name once the receipts are
 // marked, or when the user chooses to keep them as they are; when marking
-// fails the file is discarded. 2 when the receipts were marked, 1 when the
+// fails, or another remittance has sent some of its receipts meanwhile, the
+// file is discarded. 2 when the receipts were marked, 1 when the
 // file was kept without marking them, 0 when no file was made.
 std::uint8_t actualizaRecibos(const RecibosGrabados& grabados, FicheroRemesa& fichero, const std::function<void()>& resumen)
 {
@@ -233,12 +270,17 @@ std::uint8_t actualizaRecibos(const RecibosGrabados& grabados, FicheroRemesa& fi
     if (platform::MsgBox(QStringLiteral("¿Desea actualizar el \"Estado del Recibo\" y borrar la marca de \"Próx. Remesa\" de las "
                                         "facturas incluidas en la remesa?"),
                          mb::YesNo + mb::Question, app::appTitle()) == mb::No)
-        return publica(fichero, resumen) ? 1 : 0;
+        return publica(fichero, grabados.facturas, resumen) ? 1 : 0;
     std::vector<ClaveFactura> cambiadas;
-    const std::int32_t actualizadas = ActualizaEstadoRecibosRemesa(grabados.facturas, &cambiadas);
+    std::int32_t enviadas = 0;
+    const std::int32_t actualizadas = ActualizaEstadoRecibosRemesa(grabados.facturas, &cambiadas, &enviadas);
     if (actualizadas == -1) {
         critico(QStringLiteral("Proceso de actualización cancelado por el usuario."));
-        return publica(fichero, resumen) ? 1 : 0;
+        return publica(fichero, grabados.facturas, resumen) ? 1 : 0;
+    }
+    if (actualizadas == kEnviadosPorOtraRemesa) {
+        descartaEnviados(fichero, enviadas, grabados.facturas.size());
+        return 0;
     }
     if (actualizadas <= 0) {
         fichero.discard();

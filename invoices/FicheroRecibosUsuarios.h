@@ -4,8 +4,9 @@
 // records written under a temporary name, the optional ZIP archive and, when
 // the user agrees, the receipt-state update of exactly the invoices written.
 // The file and its archive take their final names only once the receipts
-// are marked (or the user keeps them unmarked); when marking fails they are
-// discarded.
+// are marked (or the user keeps them unmarked); when marking fails, or
+// another remittance has sent some of its receipts to the bank since the
+// file was built, they are discarded.
 
 #include "invoices/FacturasRemesa.h"
 

@@ -115,6 +115,9 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
         const EmpresaRemesa& empresa = DatosEmpresaRemesa();
         QSet<QString> vistas;
         for (const Pagador& pagador : pagadores) {
+            // A blank NIF names no payer: its invoices are refused by name below.
+            if (!pagador.nif.isNull() && platform::CStr(pagador.nif).trimmed().isEmpty())
+                continue;
             identificacion.clear();
             DatosIndividual individual;
             individual.referencia = requerido(pagador.nif, "NIF_PAG");

@@ -44,7 +44,10 @@ RecibosPreparados prepara(const std::function<std::shared_ptr<platform::db::Reco
             identificacion = identificacionRecibo(individual.referencia, nullptr);
             individual.titular = textoRequerido(*rs, QStringLiteral("TITULARDOM"));
             identificacion = identificacionRecibo(individual.referencia, &individual.titular);
-            individual.ccc = textoRequerido(*rs, QStringLiteral("CCC_PAG"));
+            // The query gives the service user's account (CCCPAG_USU) as CCC_PAG.
+            if (rs->value(QStringLiteral("CCC_PAG")).isNull())
+                throw DatoNulo(QStringLiteral("CCCPAG_USU"));
+            individual.ccc = textoOpcional(*rs, QStringLiteral("CCC_PAG"));
             individual.centimos = neto;
             individual.referenciaInterna = textoOpcional(*rs, QStringLiteral("CODCONT_PAG"));
             const QString descripcion = textoRequerido(*rs, QStringLiteral("DESCRIPCION_FACT"));

@@ -44,6 +44,7 @@ QString nombreDelDato(const QString& columna)
         {"NIF_PAG", "NIF del pagador"},
         {"TITULARDOM", "Titular de la cuenta"},
         {"CCC_PAG", "Cuenta de cargo"},
+        {"CCCPAG_USU", "Código de la Cuenta Bancaria"},
         {"DESCRIPCION_FACT", "Descripción de la facturación"},
         {"CONCEPTO_REC", "Concepto del recibo"},
         {"ACUENTADESC_FACTPAG", "Descripción del importe a cuenta"},

@@ -503,6 +503,57 @@ TEST_F(RemesaRechazada, AnInvoiceWithoutItsPayersNifIsRefusedByNameInBothRemitta
     }
 }
 
+// The payer's own key is blank: in PAGADORES, in its user and in its invoice.
+TEST_F(RemesaRechazada, APayerWhoseOwnNifIsBlankIsRefusedByNameInBothRemittances)
+{
+    threeReceipts();
+    const QString missing =
+        QStringLiteral("Revise la Factura Nº 00002 (Nº usuario 0000): falta el dato \"NIF del pagador\" (NIF_PAG).");
+    const auto setNif = [this](const QString& from, const QString& to) {
+        for (const char* table : {"PAGADORES", "USUARIOS", "FACTURAS_PAGADORES"})
+            storeUnchecked(QStringLiteral("UPDATE %1 SET NIF_PAG = ?1 WHERE NIF_PAG = ?2").arg(QString::fromLatin1(table)),
+                           {Variant(to), Variant(from)});
+    };
+    for (const Modo& modo : kModos) {
+        for (const QString& nif : {QString(), QStringLiteral("   ")}) {
+            SCOPED_TRACE(std::string(modo.what) + ", NIF \"" + nif.toStdString() + "\"");
+            setNif(QStringLiteral("22222222J"), nif);
+            expectRefused(modo.grouped, {missing, kWriteFailed});
+            setNif(nif, QStringLiteral("22222222J"));
+            for (const QString& written : folderFiles()) // so a failure here does not stop the next case
+                QFile::remove(folder() + written);
+        }
+    }
+}
+
+// A Null account names the column the file reads: the service user's in
+// the run's remittance, the payer's in the grouped one.
+TEST_F(RemesaRechazada, ANullAccountIsRefusedNamingTheColumnTheFileReads)
+{
+    threeReceipts();
+    const QString receipt = QStringLiteral("Error al generar siguiente recibo: \rNIF: 22222222J - PAGADOR: MUÑOZ, ANA\r\r");
+    struct Case {
+        bool grouped;
+        QString breakIt;
+        QString mendIt;
+        QString message;
+    } cases[] = {
+        {false, QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = NULL WHERE COD_USU = 10002"),
+         QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '21000418450200051332'"),
+         receipt + QStringLiteral("Revise la Factura Nº 00002 (Nº usuario 0000): falta el dato \"Código de la Cuenta "
+                                  "Bancaria\" (CCCPAG_USU).")},
+        {true, QStringLiteral("UPDATE PAGADORES SET CCC_PAG = NULL WHERE NIF_PAG = '22222222J'"),
+         QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '21000418450200051332'"),
+         receipt + QStringLiteral("Nº 94\rUso no válido de Null: falta el dato \"Cuenta de cargo\" (CCC_PAG)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kModos[c.grouped ? 1 : 0].what);
+        storeUnchecked(c.breakIt);
+        expectRefused(c.grouped, {c.message, kWriteFailed});
+        db.execute(c.mendIt);
+    }
+}
+
 TEST_F(RemesaRechazada, AnAccountTheWindowsWouldRefuseStopsBothRemittancesByName)
 {
     threeReceipts();

@@ -205,7 +205,7 @@ TEST_F(RecibosFacturacionTest, AReceiptThatCannotBeFilledStopsTheFile)
     } cases[] = {
         {"no account", QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = NULL WHERE COD_USU = 10002"),
          QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '21000418450200051332' WHERE COD_USU = 10002"),
-         prefix + missing("00002", "Cuenta de cargo", "CCC_PAG")},
+         prefix + missing("00002", "Código de la Cuenta Bancaria", "CCCPAG_USU")},
         {"no payer", QStringLiteral("UPDATE FACTURAS_PAGADORES SET NIF_PAG = NULL WHERE NUMFACT_FACTPAG = '00002'"),
          QStringLiteral("UPDATE FACTURAS_PAGADORES SET NIF_PAG = '22222222J' WHERE NUMFACT_FACTPAG = '00002'"),
          missing("00002", "NIF del pagador", "NIF_PAG")},

@@ -229,6 +229,16 @@ protected:
         return s;
     }
     std::uint8_t remit() { return invoices::Recibos::FicheroRecibosUsuarios(false, run(), services()); }
+    // The boxes of a remittance whose proposed name is kept and whose
+    // receipts are marked: `updated` invoices.
+    void expectNamedAndMarked(const QString& path, int updated)
+    {
+        prompts->expect(nameQuestion(path), mb::YesNo + mb::Question, kTitle, mb::No);
+        prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+        prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+        prompts->expect(createdBox(path), mb::Information, kTitle, mb::OK);
+        prompts->expect(updatedBox(updated), mb::Information, kTitle, mb::OK);
+    }
 
     QTemporaryDir home;
     QTemporaryDir receipts;
