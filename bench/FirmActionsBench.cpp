@@ -7,7 +7,9 @@
 // - Firm_SummaryMonths/N, Firm_SummaryStates/N: actions 1 and 2 from the
 //   run window on 11/0004 (the year 2011: four runs, 4N invoices and 16N
 //   lines), up to the summary window shown with its rows; the window
-//   closed untimed.
+//   closed untimed. Firm_SummaryRaw/N: the plainest read of the same
+//   rows, a raw SELECT on a bare statement of that year's lines through
+//   its runs (first) and invoices, added up by month.
 // Registered only with TARVO_BENCH_FIRM set, like FirmSizeBench.cpp.
 
 #include "bench/ExportBenchSupport.h"
@@ -29,12 +31,14 @@
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqliteDatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -122,15 +126,48 @@ void Firm_SummaryStates(benchmark::State& state)
     measureSummary<runs::frmFACTURACION_RESUMEN_ESTADOS>(state, runs::AccionesFacturacion::ResumenEstados, 4);
 }
 
+void Firm_SummaryRaw(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    platform::db::SqliteDatabase db;
+    db.open(benchfirm::database(n)); // with the program's collation and functions
+    const char* const sql =
+        "SELECT F.MES_FACT, COUNT(*), SUM(D.PRECUNID_FACTPAGDET * D.NUNID_FACTPAGDET) "
+        "FROM FACTURACION AS F "
+        "CROSS JOIN FACTURAS_PAGADORES AS P ON P.COD_EMPRESA = F.COD_EMPRESA AND P.COD_CTO = F.COD_CTO "
+        "AND P.ANYO_FACTPAG = F.ANYO_FACT AND P.NUM_FACT = F.NUM_FACT "
+        "CROSS JOIN FACTURAS_PAGADORES_DETALLES AS D ON D.COD_EMPRESA = P.COD_EMPRESA AND D.COD_CTO = P.COD_CTO "
+        "AND D.TFACT_FACTPAG = P.TFACT_FACTPAG AND D.ANYO_FACTPAG = P.ANYO_FACTPAG "
+        "AND D.NUMFACT_FACTPAG = P.NUMFACT_FACTPAG AND D.LETRA_FACTPAG = P.LETRA_FACTPAG "
+        "AND D.NUMFACTUSU_FACTPAG = P.NUMFACTUSU_FACTPAG "
+        "WHERE F.COD_EMPRESA = 'E01' AND F.COD_CTO = 'C0001' AND F.AÑOP_FACT = 2011 GROUP BY F.MES_FACT";
+    int lines = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db.handle(), sql, -1, &stmt, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db.handle()));
+            break;
+        }
+        lines = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            lines += sqlite3_column_int(stmt, 1);
+        sqlite3_finalize(stmt);
+    }
+    if (lines != 16 * n)
+        state.SkipWithError(QStringLiteral("%1 lines read raw").arg(lines).toUtf8().constData());
+    state.counters["invoices"] = 4.0 * n;
+}
+
 const bool kRegistered = [] {
     if (qEnvironmentVariableIsEmpty("TARVO_BENCH_FIRM"))
         return false;
     for (auto [name, function] : {std::pair{"Firm_NextRemittance", &Firm_NextRemittance},
                                   std::pair{"Firm_SummaryMonths", &Firm_SummaryMonths},
-                                  std::pair{"Firm_SummaryStates", &Firm_SummaryStates}}) {
+                                  std::pair{"Firm_SummaryStates", &Firm_SummaryStates},
+                                  std::pair{"Firm_SummaryRaw", &Firm_SummaryRaw}}) {
         auto* b = benchmark::RegisterBenchmark(name, function)->Arg(1000)->Arg(5000)->Arg(20000)
                       ->Unit(benchmark::kMillisecond)->Iterations(1);
-        if (function == &Firm_NextRemittance)
+        if (function == &Firm_NextRemittance || function == &Firm_SummaryRaw)
             b->UseRealTime();
         else
             b->UseManualTime();

@@ -14,7 +14,7 @@ OPERATIONS = [
     ("UserList", None, None),
     ("PrintPdf", None, 300),
     ("PrintPreview", None, 300),
-    ("PrintRunWindow", None, 300),
+    ("PrintRunWindow", None, 280),
     ("InvoiceStates", 1500, None),
     ("ReceiptStates", 1500, None),
     ("LinesExport", 2500, 150),

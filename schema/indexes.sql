@@ -7,3 +7,9 @@
 -- found through the contract's whole history.
 CREATE INDEX IF NOT EXISTS FACTURAS_PAGADORES_FACTURACION
     ON FACTURAS_PAGADORES (COD_EMPRESA, COD_CTO, ANYO_FACTPAG, NUM_FACT);
+
+-- A contract's runs of one billed year: the yearly summaries reach the
+-- year's invoices through them (then by the run index above) instead of
+-- reading every invoice of the contract to find the year's.
+CREATE INDEX IF NOT EXISTS FACTURACION_AÑOP_FACT
+    ON FACTURACION (COD_EMPRESA, COD_CTO, AÑOP_FACT);

@@ -97,11 +97,16 @@ private:
     std::unordered_map<const db::ResultTable*, QHash<QString, int>> columns_;
     std::unordered_map<const Control*, const QImage*> pictures_;
     QHash<QByteArray, const QImage*> fieldPictures_;
+    // The document's copies of each label's caption and of the texts each
+    // control printed lately.
+    const char16_t* storeText(const Control& control, const QString& text, bool caption);
+    void forgetTexts();
     struct RecentTexts {
-        std::array<QString, 4> texts;
+        std::array<const char16_t*, 4> texts{};
         std::size_t next = 0;
     };
     std::unordered_map<const Control*, RecentTexts> recentTexts_;
+    std::unordered_map<const Control*, const char16_t*> captions_;
 
     const Section* pageHeader_ = nullptr;
     const Section* pageFooter_ = nullptr;
@@ -280,6 +285,7 @@ void Paginator::finishPage()
         tokenItems_.clear();
         (*sink_)(doc_, pageIndex_, doc_.pages_.back());
         doc_.pages_.pop_back();
+        forgetTexts();
         return;
     }
     // The page is complete: it keeps no room to grow.
@@ -369,56 +375,71 @@ void Paginator::emitControl(const Section& section, const Control& control, int 
     item.top = sectionTop + control.top;
     const int ownLevel = sectionLevel(section);
     const int fieldLevel = ownLevel >= 0 ? ownLevel : 0;
+    QString text;
     bool tokens = false;
     switch (control.kind) {
     case ControlKind::Label:
-        item.text = control.caption;
+        text = control.caption;
         tokens = control.caption.contains(u'%');
         break;
     case ControlKind::Field: {
         const Variant value = fieldValue(control, levelOf(control.dataMember, fieldLevel));
         if (!value.isNull() && !value.isEmpty() && value.type() != VarType::Binary)
-            item.text = Format(value, control.format);
+            text = Format(value, control.format);
         break;
     }
     case ControlKind::Function:
-        item.text = Format(control.function == FunctionKind::RoundedSum ? roundedSum(section, control, scope)
-                                                                         : aggregate(control, scope),
-                           control.format);
+        text = Format(control.function == FunctionKind::RoundedSum ? roundedSum(section, control, scope)
+                                                                    : aggregate(control, scope),
+                      control.format);
         break;
     case ControlKind::Line:
     case ControlKind::Box: break;
     case ControlKind::Image:
-        item.image = pictureOf(control, levelOf(control.dataMember, fieldLevel));
-        if (!item.image)
+        item.held_.image = pictureOf(control, levelOf(control.dataMember, fieldLevel));
+        if (!item.held_.image)
             return;
         break;
     }
-    const bool isText = item.kind() == PageItem::Kind::Text;
-    if (isText && item.text.isEmpty() && !tokens && !control.fillColor && !control.frameColor)
-        return;
-    if (isText && !tokens) {
-        // A control printing one of the texts it printed lately (a company's
-        // name on every invoice, a concept on every invoice's lines) shares
-        // that text's memory.
-        RecentTexts& recent = recentTexts_[&control];
-        bool known = false;
-        for (const QString& text : recent.texts) {
-            if (text == item.text) {
-                item.text = text;
-                known = true;
-                break;
-            }
-        }
-        if (!known) {
-            recent.texts[recent.next] = item.text;
-            recent.next = (recent.next + 1) % recent.texts.size();
-        }
+    if (item.kind() == PageItem::Kind::Text) {
+        if (text.isEmpty() && !tokens && !control.fillColor && !control.frameColor)
+            return;
+        // A label with tokens keeps its caption until they are filled.
+        item.held_.text = storeText(control, text, control.kind == ControlKind::Label);
     }
     auto& items = doc_.pages_.back().items;
     if (tokens)
         tokenItems_.emplace_back(pageIndex_, static_cast<int>(items.size()));
-    items.push_back(std::move(item));
+    items.push_back(item);
+}
+
+const char16_t* Paginator::storeText(const Control& control, const QString& text, bool caption)
+{
+    if (text.isEmpty())
+        return nullptr;
+    if (caption) {
+        auto it = captions_.find(&control);
+        if (it == captions_.end())
+            it = captions_.emplace(&control, doc_.texts_->add(text)).first;
+        return it->second;
+    }
+    // A control printing one of the texts it printed lately (a company's
+    // name on every invoice, a concept on every invoice's lines) shares it.
+    RecentTexts& recent = recentTexts_[&control];
+    for (const char16_t* known : recent.texts)
+        if (known && TextStore::view(known) == text)
+            return known;
+    const char16_t* stored = doc_.texts_->add(text);
+    recent.texts[recent.next] = stored;
+    recent.next = (recent.next + 1) % recent.texts.size();
+    return stored;
+}
+
+void Paginator::forgetTexts()
+{
+    recentTexts_.clear();
+    captions_.clear();
+    doc_.texts_->clear();
 }
 
 int Paginator::levelOf(const QString& member, int fallback) const
@@ -576,7 +597,7 @@ void Paginator::fillTokens(Page& page, int pageIndex, const QString& pages, std:
             }
             out += c;
         }
-        item.text = out;
+        item.held_.text = doc_.texts_->add(out);
     }
 }
 
@@ -603,7 +624,7 @@ QStringList Document::textsOf(int index, const QString& controlName) const
 {
     QStringList out;
     for (const PageItem* item : itemsOf(index, controlName))
-        out << item->text;
+        out << item->text();
     return out;
 }
 

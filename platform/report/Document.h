@@ -35,12 +35,14 @@
 // data does not have (VbError 3265 naming it), the data layer's own errors.
 
 #include "platform/report/Layout.h"
+#include "platform/report/TextStore.h"
 
 #include <QImage>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 #include <deque>
@@ -60,14 +62,12 @@ inline constexpr int A4HeightTwips = 16838;
 
 // A document holds tens of items a page and thousands of pages: an item
 // keeps only what the control does not say (its place on the page, its
-// text); its size and kind are the control's, and a picture is held once
-// by the document.
+// text or picture); its size and kind are the control's, its text is held
+// by the document's text store and a picture once by the document.
 struct PageItem {
     enum class Kind : std::uint8_t { Text, Line, Box, Image };
-    const Control* control = nullptr;  // in the document's own layout copy
-    QString text;                      // Text
-    const QImage* image = nullptr;     // Image: one of the document's pictures
-    int left = 0;                      // twips on the page
+    const Control* control = nullptr; // in the document's own layout copy
+    int left = 0;                     // twips on the page
     int top = 0;
 
     QRect rect() const { return QRect(left, top, control->width, control->height); }
@@ -80,6 +80,19 @@ struct PageItem {
         default: return Kind::Text;
         }
     }
+    // Text: what it prints (empty for the other kinds). The view is valid
+    // while its document is.
+    QStringView textView() const { return kind() == Kind::Image ? QStringView() : TextStore::view(held_.text); }
+    QString text() const { return textView().toString(); }
+    // Image: one of the document's pictures (null for the other kinds).
+    const QImage* image() const { return kind() == Kind::Image ? held_.image : nullptr; }
+
+private:
+    friend class Paginator;
+    union Held {
+        const char16_t* text; // in the document's text store
+        const QImage* image;
+    } held_{nullptr};
 };
 
 struct Page {
@@ -113,8 +126,10 @@ private:
     Orientation orientation_ = Orientation::Portrait;
     QSize pageSize_;
     std::vector<Page> pages_;
-    // The pictures the items show, each once; shared by copies.
+    // The pictures the items show, each once, and their texts; shared by
+    // copies.
     std::shared_ptr<std::deque<QImage>> pictures_ = std::make_shared<std::deque<QImage>>();
+    std::shared_ptr<TextStore> texts_ = std::make_shared<TextStore>();
 };
 
 Document layOut(const Layout& layout, const db::HierarchicalResult& data);

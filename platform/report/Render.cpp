@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,7 @@ constexpr double FloorPoints = 6.0;
 constexpr double BandTolerance = 1.0; // twips
 
 struct FontCacheEntry {
+    const FontSpec* spec = nullptr;
     QFont font;
     double points = 0;
     double lineSpacing = 0; // twips
@@ -101,6 +103,12 @@ std::pair<std::size_t, std::size_t> firstRunInside(const std::vector<double>& xs
     return {static_cast<std::size_t>(first), last};
 }
 
+// Whether no character of `text` is written right to left.
+bool isLeftToRight(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x0590; });
+}
+
 // Lays `text` out in a box `width` × `height` design pixels, aligned and
 // wrapped, and keeps only what fits: lines wholly above the box's bottom
 // (the first line always) and, on each, the characters wholly between its
@@ -126,13 +134,22 @@ std::vector<VisibleLine> visibleLines(const QString& text, const QFont& font, do
     }
     layout.endLayout();
 
+    // Characters that run left to right stand between the ends of their line.
+    const bool leftToRight = isLeftToRight(shown);
     std::vector<VisibleLine> lines;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         if (i > 0 && line.y() + line.height() > height + FitTolerance)
             break;
         const double offset = alignedLeft(alignment, 0, width, line.naturalTextWidth());
-        const Edges edges = edgesOf(layout, line, line.textStart(), line.textStart() + line.textLength());
+        const int start = line.textStart();
+        const int end = start + line.textLength();
+        Edges edges;
+        if (leftToRight && offset + line.cursorToX(start) >= -FitTolerance
+            && offset + line.cursorToX(end) <= width + FitTolerance)
+            edges = {{start, end}, {line.cursorToX(start), line.cursorToX(end)}}; // wholly inside
+        else
+            edges = edgesOf(layout, line, start, end);
         const auto [first, last] = firstRunInside(edges.xs, offset, 1.0, -FitTolerance, width + FitTolerance);
         if (first == last)
             continue;
@@ -147,35 +164,55 @@ std::vector<VisibleLine> visibleLines(const QString& text, const QFont& font, do
     return lines;
 }
 
-// A text of one line: its characters' edges (design pixels from its start).
+// A text of one line: its width (design pixels) and, once it is asked for
+// (a text wider than its control), its characters' edges.
 struct OneLine {
     QString shown;
+    QFont font;
+    double width = 0;
     Edges edges;
-    double width() const { return edges.xs.empty() ? 0.0 : edges.xs.back(); }
+
+    // Fills edges.
+    void findEdges()
+    {
+        QTextLayout layout(shown, font);
+        QTextLine line = layOutLine(layout);
+        if (line.isValid())
+            edges = edgesOf(layout, line, 0, static_cast<int>(shown.size()));
+    }
+
+    static QTextLine layOutLine(QTextLayout& layout)
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid())
+            line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        return line;
+    }
 };
 
-OneLine oneLine(const QString& text, const QFont& font)
+QString oneLineText(QStringView text)
 {
-    OneLine result;
-    result.shown = text;
-    result.shown.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    QTextLayout layout(result.shown, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setPosition(QPointF(0, 0));
-    layout.endLayout();
-    if (line.isValid())
-        result.edges = edgesOf(layout, line, 0, static_cast<int>(result.shown.size()));
-    return result;
+    QString shown = text.toString();
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return shown;
+}
+
+// The width of `shown` on one line, in design pixels: its last edge.
+double oneLineWidth(const QString& shown, const QFont& font)
+{
+    QTextLayout layout(shown, font);
+    const QTextLine line = OneLine::layOutLine(layout);
+    return line.isValid() ? line.cursorToX(static_cast<int>(shown.size())) : 0.0;
 }
 
 // A figure reads as digits with their signs and separators: an amount, a
 // number, a date, an account.
-bool isFigure(const QString& text)
+bool isFigure(QStringView text)
 {
     bool digit = false;
     for (const QChar c : text) {
@@ -194,6 +231,51 @@ double floorScale(double points)
         return 1.0;
     return std::max(FloorShare, FloorPoints / points);
 }
+
+// What the pages of one document share while they are placed: each font
+// with its metrics and the widths of the texts of one line it measured
+// lately (the captions and the texts repeated on every page are measured
+// once).
+class TextMeasures {
+public:
+    const FontCacheEntry& fontOf(const Document& frame, const Control& control)
+    {
+        const FontSpec* wanted = control.font ? &*control.font : &frame.layout().font;
+        auto it = fonts_.find(wanted);
+        if (it == fonts_.end()) {
+            FontCacheEntry entry;
+            entry.spec = wanted;
+            entry.font = reportFont(*wanted);
+            entry.points = wanted->size;
+            const QFontMetricsF metrics(entry.font);
+            entry.lineSpacing = metrics.lineSpacing() * DesignTwipsPerPixel;
+            entry.ascent = metrics.ascent() * DesignTwipsPerPixel;
+            it = fonts_.emplace(wanted, Font{entry, {}}).first;
+        }
+        return it->second.entry;
+    }
+
+    // The width of `shown` on one line in a font given by fontOf (design
+    // pixels).
+    double widthOf(const FontCacheEntry& font, const QString& shown)
+    {
+        QHash<QString, double>& known = fonts_.at(font.spec).widths;
+        auto it = known.constFind(shown);
+        if (it != known.constEnd())
+            return *it;
+        if (known.size() >= MaxWidths)
+            known.clear(); // the texts that keep coming back come back soon
+        return *known.insert(shown, oneLineWidth(shown, font.font));
+    }
+
+private:
+    static constexpr qsizetype MaxWidths = 4096; // a font
+    struct Font {
+        FontCacheEntry entry;
+        QHash<QString, double> widths;
+    };
+    std::unordered_map<const FontSpec*, Font> fonts_;
+};
 
 struct PlacedLine {
     QPointF origin; // the baseline's left end, twips on the page
@@ -231,14 +313,17 @@ struct Obstacle {
 // indexed as the page's items (others stay empty).
 class TextPlacer {
 public:
-    TextPlacer(const Document& frame, const Page& page) : frame_(frame), page_(page) {}
+    TextPlacer(const Document& frame, const Page& page, TextMeasures& measures)
+        : frame_(frame), page_(page), measures_(measures)
+    {
+    }
 
     std::vector<PlacedText> place()
     {
         placed_.resize(page_.items.size());
         for (std::size_t i = 0; i < page_.items.size(); ++i) {
             const PageItem& item = page_.items[i];
-            if (item.kind() == PageItem::Kind::Text && !item.text.isEmpty())
+            if (item.kind() == PageItem::Kind::Text && !item.textView().isEmpty())
                 placeOwn(i);
         }
         if (std::none_of(placed_.begin(), placed_.end(), [](const PlacedText& p) { return p.pending.has_value(); }))
@@ -251,21 +336,7 @@ public:
     }
 
 private:
-    const FontCacheEntry& fontOf(const Control& control)
-    {
-        const FontSpec* wanted = control.font ? &*control.font : &frame_.layout().font;
-        auto it = fonts_.find(wanted);
-        if (it == fonts_.end()) {
-            FontCacheEntry entry;
-            entry.font = reportFont(*wanted);
-            entry.points = wanted->size;
-            const QFontMetricsF metrics(entry.font);
-            entry.lineSpacing = metrics.lineSpacing() * DesignTwipsPerPixel;
-            entry.ascent = metrics.ascent() * DesignTwipsPerPixel;
-            it = fonts_.insert(wanted, entry);
-        }
-        return *it;
-    }
+    const FontCacheEntry& fontOf(const Control& control) { return measures_.fontOf(frame_, control); }
 
     static QRectF textBox(const PageItem& item)
     {
@@ -286,8 +357,8 @@ private:
         placed.font = font.font;
         const QRectF rect(item.rect());
         const QRectF box = textBox(item);
-        if (rect.height() >= 2 * font.lineSpacing && !isFigure(item.text)) {
-            for (const VisibleLine& line : visibleLines(item.text, font.font, box.width() / DesignTwipsPerPixel,
+        if (rect.height() >= 2 * font.lineSpacing && !isFigure(item.textView())) {
+            for (const VisibleLine& line : visibleLines(item.text(), font.font, box.width() / DesignTwipsPerPixel,
                                                         box.height() / DesignTwipsPerPixel, control.alignment)) {
                 const QPointF origin = box.topLeft() + line.baseline * DesignTwipsPerPixel;
                 placed.lines.push_back({origin, line.text, line.width * DesignTwipsPerPixel});
@@ -296,8 +367,12 @@ private:
             }
             return;
         }
-        OneLine line = oneLine(item.text, font.font);
-        const double natural = line.width() * DesignTwipsPerPixel;
+        // A text that fits at its own size needs no more than its width.
+        OneLine line;
+        line.shown = oneLineText(item.textView());
+        line.font = font.font;
+        line.width = measures_.widthOf(font, line.shown);
+        const double natural = line.width * DesignTwipsPerPixel;
         placed.band = QRectF(rect.left(), rect.top(), rect.width(), std::min(rect.height(), font.lineSpacing));
         if (natural <= box.width() + FitToleranceTwips) {
             placed.placeLine(alignedLeft(control.alignment, box.left(), box.right(), natural),
@@ -342,8 +417,9 @@ private:
     void placeInRoom(std::size_t index)
     {
         PlacedText& placed = placed_[index];
-        const OneLine line = std::move(*placed.pending);
+        OneLine line = std::move(*placed.pending);
         placed.pending.reset();
+        line.findEdges();
         const PageItem& item = *placed.item;
         const Control& control = *item.control;
         const FontCacheEntry& font = fontOf(control);
@@ -379,7 +455,7 @@ private:
             innerLeft = innerRight = std::clamp(innerLeft, box.left(), box.right());
         outerLeft = std::min(outerLeft, innerLeft);
         outerRight = std::max(outerRight, innerRight);
-        const double natural = line.width() * DesignTwipsPerPixel;
+        const double natural = line.width * DesignTwipsPerPixel;
         const double floor = floorScale(font.points);
         double scale = std::min(1.0, (innerRight - innerLeft) / natural);
         double roomLeft = innerLeft;
@@ -390,7 +466,7 @@ private:
             roomLeft = outerLeft;
             roomRight = outerRight;
             if (natural * scale > roomRight - roomLeft + FitToleranceTwips) {
-                whole = isFigure(item.text);
+                whole = isFigure(item.textView());
                 if (whole && roomRight > roomLeft)
                     scale = (roomRight - roomLeft) / natural;
             }
@@ -421,7 +497,7 @@ private:
 
     const Document& frame_;
     const Page& page_;
-    QHash<const FontSpec*, FontCacheEntry> fonts_;
+    TextMeasures& measures_;
     std::vector<PlacedText> placed_;
     std::vector<Obstacle> obstacles_;
 };
@@ -483,10 +559,11 @@ void paintBox(QPainter& painter, const PageItem& item)
 void paintImage(QPainter& painter, const PageItem& item)
 {
     const QRectF box(item.rect());
-    const QSizeF size = QSizeF(item.image->size()).scaled(box.size(), Qt::KeepAspectRatio);
+    const QImage& image = *item.image();
+    const QSizeF size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
     const QRectF target(box.left() + (box.width() - size.width()) / 2, box.top() + (box.height() - size.height()) / 2,
                         size.width(), size.height());
-    painter.drawImage(target, *item.image);
+    painter.drawImage(target, image);
 }
 
 QPageLayout pageLayoutOf(const Document& document)
@@ -497,6 +574,8 @@ QPageLayout pageLayoutOf(const Document& document)
                        QMarginsF(0, 0, 0, 0));
 }
 
+void paintPage(const Document& frame, const Page& page, QPainter& painter, TextMeasures& measures);
+
 } // namespace
 
 void renderPage(const Document& document, int index, QPainter& painter)
@@ -506,7 +585,15 @@ void renderPage(const Document& document, int index, QPainter& painter)
 
 void renderPage(const Document& frame, const Page& page, QPainter& painter)
 {
-    const std::vector<PlacedText> texts = TextPlacer(frame, page).place();
+    TextMeasures measures;
+    paintPage(frame, page, painter, measures);
+}
+
+namespace {
+
+void paintPage(const Document& frame, const Page& page, QPainter& painter, TextMeasures& measures)
+{
+    const std::vector<PlacedText> texts = TextPlacer(frame, page, measures).place();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -528,10 +615,13 @@ void renderPage(const Document& frame, const Page& page, QPainter& painter)
     painter.restore();
 }
 
+} // namespace
+
 std::vector<DrawnText> drawnTexts(const Document& document, int index)
 {
     std::vector<DrawnText> result;
-    for (const PlacedText& placed : TextPlacer(document, document.page(index)).place()) {
+    TextMeasures measures;
+    for (const PlacedText& placed : TextPlacer(document, document.page(index), measures).place()) {
         if (!placed.item || placed.lines.empty())
             continue;
         DrawnText drawn;
@@ -572,12 +662,13 @@ bool paintDocument(const Document& document, QPagedPaintDevice& device, int from
         return false;
     painter.scale(device.logicalDpiX() / 1440.0, device.logicalDpiY() / 1440.0);
     bool ok = true;
+    TextMeasures measures;
     for (int page = first; page <= last; ++page) {
         if (page > first && !device.newPage()) {
             ok = false;
             break;
         }
-        renderPage(document, page - 1, painter);
+        paintPage(document, document.page(page - 1), painter, measures);
     }
     return painter.end() && ok;
 }
@@ -604,6 +695,7 @@ int writePdf(const Layout& layout, const db::HierarchicalResult& data, const QSt
         writer.setResolution(1440);
         writer.setTitle(layout.title);
         QPainter painter;
+        TextMeasures measures;
         pages = layOutPages(layout, data, [&](const Document& frame, int index, Page& page) {
             if (!ok)
                 return;
@@ -616,7 +708,7 @@ int writePdf(const Layout& layout, const db::HierarchicalResult& data, const QSt
                 ok = writer.newPage();
             }
             if (ok)
-                renderPage(frame, page, painter);
+                paintPage(frame, page, painter, measures);
         });
         if (painter.isActive())
             ok = painter.end() && ok;

@@ -243,7 +243,7 @@ TEST_F(FacturasPagadorTest, TheStationeryTwinPrintsNoLetterheadNorFooterTexts)
                                  pie, pruebas::kRegistro};
     for (int p = 0; p < doc.pageCount(); ++p)
         for (const auto& item : doc.page(p).items)
-            EXPECT_FALSE(company.contains(item.text)) << item.control->name.toStdString() << " on page " << p;
+            EXPECT_FALSE(company.contains(item.text())) << item.control->name.toStdString() << " on page " << p;
     for (const char* name : {"txtNOMBRE_EMPRESA", "Línea1", "Etiqueta2", "txtCIF_EMPRESA", "Etiqueta3", "lblPIE",
                              "lblRegistro"})
         EXPECT_TRUE(doc.find(QString::fromUtf8(name)).empty()) << name;

@@ -111,8 +111,8 @@ TEST_F(ImportesImpresosTest, EveryAmountPrintsWholeOnEveryLayout)
             for (const auto& t : platform::report::drawnTexts(doc, p)) {
                 drawn << t.lines.join(QString());
                 // Every amount of the page is in the PDF's text of that page.
-                if (t.item->text.endsWith(QStringLiteral("€"))) {
-                    EXPECT_TRUE(pdfPages[size_t(p)].contains(t.item->text)) << t.item->text.toStdString();
+                if (t.item->text().endsWith(QStringLiteral("€"))) {
+                    EXPECT_TRUE(pdfPages[size_t(p)].contains(t.item->text())) << t.item->text().toStdString();
                 }
             }
         }

@@ -37,7 +37,7 @@ QStringList textos(const Document& doc, int page)
     });
     QStringList out;
     for (const auto* item : items)
-        out << item->control->name + QLatin1Char('=') + item->text;
+        out << item->control->name + QLatin1Char('=') + item->text();
     return out;
 }
 

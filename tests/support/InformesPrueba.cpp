@@ -156,7 +156,7 @@ QStringList Mostrado::textos(const QString& control) const
 {
     QStringList result;
     for (const auto& [page, item] : documento.find(control))
-        result << item->text;
+        result << item->text();
     return result;
 }
 

@@ -37,8 +37,8 @@ QStringList printedTextFaults(const platform::report::Document& document, int pa
     const double right = document.pageSize().width() - layout.rightMargin;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const DrawnText& t = texts[i];
-        if (isFigure(t.item->text) && t.lines.join(QString()) != t.item->text)
-            faults << QStringLiteral("%1 is part of \"%2\"").arg(describe(t), t.item->text);
+        if (isFigure(t.item->text()) && t.lines.join(QString()) != t.item->text())
+            faults << QStringLiteral("%1 is part of \"%2\"").arg(describe(t), t.item->text());
         if (t.bounds.left() < left - Tolerance || t.bounds.right() > right + Tolerance)
             faults << QStringLiteral("%1 runs out of the page's margins (%2 to %3)")
                           .arg(describe(t))

@@ -299,7 +299,7 @@ QStringList allTexts(const Document& doc, const QString& control)
 {
     QStringList out;
     for (const auto& [page, item] : doc.find(control))
-        out << item->text;
+        out << item->text();
     return out;
 }
 
@@ -397,9 +397,9 @@ TEST_F(ReportSample, FieldsShowTheirFormatsAndFunctionsSumTheirGroup)
 
     // Pictures from a file and from a binary field (BETA has none).
     ASSERT_EQ(doc.find(QStringLiteral("imgLogo")).size(), 1u);
-    EXPECT_EQ(doc.find(QStringLiteral("imgLogo")).front().second->image->pixelColor(0, 0), QColor(30, 30, 200));
+    EXPECT_EQ(doc.find(QStringLiteral("imgLogo")).front().second->image()->pixelColor(0, 0), QColor(30, 30, 200));
     ASSERT_EQ(doc.find(QStringLiteral("imgLogoFactura")).size(), 1u);
-    EXPECT_EQ(doc.find(QStringLiteral("imgLogoFactura")).front().second->image->pixelColor(0, 0), QColor(200, 30, 30));
+    EXPECT_EQ(doc.find(QStringLiteral("imgLogoFactura")).front().second->image()->pixelColor(0, 0), QColor(200, 30, 30));
     EXPECT_EQ(doc.find(QStringLiteral("boxEmpresa")).front().second->kind(), PageItem::Kind::Box);
     EXPECT_EQ(doc.find(QStringLiteral("linFactura")).front().second->rect(), QRect(8800, 1900, 0, 1100));
 }
@@ -702,7 +702,7 @@ TEST(ReportText, AFigureIsNeverCutAndOtherTextOnlyWhereNoRoomIsLeft)
     for (const char* label : {"lblNif", "lblCuenta", "lblUsuario", "lblPeriodo", "lblTotal", "lblTitulo"}) {
         const DrawnText& t = drawnOf(texts, label);
         EXPECT_EQ(t.scale, 1.0) << label;
-        EXPECT_TRUE(lines.contains(t.item->text)) << label << "\n" << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines.contains(t.item->text())) << label << "\n" << lines.join(u'\n').toStdString();
     }
 
     // Every figure is whole, in the PDF too.
@@ -732,8 +732,8 @@ TEST(ReportText, AFigureIsNeverCutAndOtherTextOnlyWhereNoRoomIsLeft)
     for (const Figure& f : figures) {
         SCOPED_TRACE(f.name);
         const DrawnText& t = drawnOf(texts, f.name);
-        EXPECT_EQ(t.lines, QStringList(t.item->text));
-        EXPECT_TRUE(lines.contains(t.item->text)) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(t.lines, QStringList(t.item->text()));
+        EXPECT_TRUE(lines.contains(t.item->text())) << lines.join(u'\n').toStdString();
         EXPECT_GE(t.scale, f.minScale);
         EXPECT_LE(t.scale, f.maxScale);
         EXPECT_GE(t.bounds.left(), f.left);
@@ -792,7 +792,7 @@ TEST(ReportText, ATextThatRunsOutIsCutOnlyWhenItMissesItsRoomByMoreThanTheTolera
         ASSERT_EQ(t.scale, 1.0);
         const double w = t.bounds.width() * floor8;
         if (w - std::floor(w) > 0.03 && w - std::floor(w) < 0.12) {
-            text = t.item->text;
+            text = t.item->text();
             atFloor = w;
             break;
         }
@@ -1026,7 +1026,7 @@ TEST_F(ReportSample, PagesHandedOverOneAtATimeAreThoseOfThePageModel)
         for (size_t i = 0; i < expected.size(); ++i) {
             EXPECT_EQ(page.items[i].control->name, expected[i].control->name);
             EXPECT_EQ(page.items[i].rect(), expected[i].rect());
-            EXPECT_EQ(page.items[i].text, expected[i].text);
+            EXPECT_EQ(page.items[i].text(), expected[i].text());
         }
     });
     EXPECT_EQ(pages, doc.pageCount());
