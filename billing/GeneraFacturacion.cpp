@@ -1,5 +1,6 @@
 #include "billing/GeneraFacturacion.h"
 
+#include "billing/AbreFacturacion.h"
 #include "billing/FallosGeneracion.h"
 #include "billing/Facturacion.h"
 #include "billing/GeneraFacturasPagador.h"
@@ -16,8 +17,6 @@
 #include "platform/Conversions.h"
 #include "platform/DateFunctions.h"
 #include "platform/ErrorReport.h"
-#include "platform/FormFactory.h"
-#include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "platform/VbError.h"
 #include "platform/WaitCursor.h"
@@ -25,7 +24,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/ValueText.h"
 
-#include <QWidget>
 
 #include <memory>
 
@@ -81,27 +79,6 @@ platform::db::TransactionGuard transaccionDelRun(platform::db::Connection& cn)
     } catch (const platform::VbError& error) {
         throw Interrupcion(error.number(), error.description());
     }
-}
-
-// The billing-run window on the run: a window already open is unloaded
-// first; one that refuses stays on its run and comes to the front.
-void openRunWindow(const RegistroFacturacion& run)
-{
-    const QString name = QStringLiteral("frmFACTURACION");
-    if (QWidget* open = platform::findForm(name)) {
-        if (!platform::unloadForm(open)) {
-            platform::bringToFront(*open);
-            return;
-        }
-    }
-    QWidget* window = platform::formByName(name);
-    if (!window)
-        throw platform::VbError(platform::vberr::InvalidProcedureCall, name);
-    window->setProperty("CodEmpresa", run.COD_EMPRESA.text());
-    window->setProperty("CodContrato", run.COD_CTO.text());
-    window->setProperty("AnyoFacturacion", run.ANYO_FACT.text());
-    window->setProperty("NumFacturacion", run.NUM_FACT.text());
-    platform::showMdiChild(*window);
 }
 
 } // namespace
@@ -364,7 +341,11 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
     if (invoices > 0) {
         platform::guarded(kErrorContext.closing(QStringLiteral("GeneraFacturacion")), app::appTitle(), [&] {
             if (mensajes().MsjFact_DeseaEditarFacturacion() == platform::mb::Yes)
-                openRunWindow(run);
+                AbreFacturacion({.CodEmpresa = run.COD_EMPRESA.text(),
+                                 .CodContrato = run.COD_CTO.text(),
+                                 .AnyoPeriodo = QString(),
+                                 .AnyoFacturacion = run.ANYO_FACT.text(),
+                                 .NumFacturacion = run.NUM_FACT.text()});
         });
     }
     return result;

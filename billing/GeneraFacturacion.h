@@ -8,14 +8,9 @@
 // commit it offers the summary and to open the run in the billing-run
 // window.
 //
-// The billing-run window is found by its name "frmFACTURACION" through the
-// window registry (platform/FormFactory.h). A window open on another run is
-// unloaded first; one that refuses to close stays and comes to the front.
-// The new window gets the run key as the Qt properties "CodEmpresa",
-// "CodContrato", "AnyoFacturacion" and "NumFacturacion" (QString values, set
-// with QObject::setProperty before it is loaded or shown: a window declares
-// them as Q_PROPERTY or reads the dynamic properties in its load step), and
-// is shown as a child window of the main window's MDI area.
+// The run is opened through AbreFacturacion (billing/AbreFacturacion.h): a
+// window open on another run is unloaded first; one that refuses to close
+// stays and comes to the front.
 
 #include "platform/DateValue.h"
 

@@ -27,4 +27,12 @@ bool Ok_FechaCargo(platform::DateValue fecha, std::int16_t plazo)
     return true;
 }
 
+platform::DateValue FechaCargoPropuesta(std::int16_t plazo)
+{
+    QDate dia = platform::Date().date().addDays(plazo);
+    while (dia.dayOfWeek() >= Qt::Saturday)
+        dia = dia.addDays(1);
+    return platform::DateValue(dia);
+}
+
 } // namespace invoices::Recibos

@@ -1,5 +1,5 @@
 #pragma once
-// The check of the charge date a remittance asks for.
+// The charge date a remittance offers, and the check of the one typed.
 
 #include "platform/DateValue.h"
 
@@ -11,5 +11,9 @@ namespace invoices::Recibos {
 // on a Saturday or Sunday, is accepted only when the user says Yes to the
 // warning (No the default).
 bool Ok_FechaCargo(platform::DateValue fecha, std::int16_t plazo);
+
+// The charge date offered: the first Monday to Friday on or after today +
+// `plazo` days, so the offer passes the check above.
+platform::DateValue FechaCargoPropuesta(std::int16_t plazo);
 
 } // namespace invoices::Recibos

@@ -98,7 +98,7 @@ QString pideFechaCargo(const ServiciosRemesa& servicios, std::int16_t plazo)
     const QString titulo = QStringLiteral("Fecha Cargo Recibos");
     platform::DateValue fecha;
     do {
-        platform::DateValue defecto(platform::Date().date().addDays(plazo));
+        platform::DateValue defecto = FechaCargoPropuesta(plazo);
         fecha = servicios.pideFecha ? servicios.pideFecha(mensaje, titulo, defecto)
                                     : app::Objetos::clsFFechas().PideFecha(mensaje, titulo, defecto);
     } while (!Ok_FechaCargo(fecha, plazo));

@@ -18,10 +18,13 @@
 
 #include "forms/RecordWindow.h"
 
+#include "platform/Variant.h"
 #include "platform/db/DataControl.h"
 
 #include <QHash>
 #include <QString>
+
+#include <optional>
 
 class QGridLayout;
 class QHBoxLayout;
@@ -255,6 +258,10 @@ private:
     // Group names by code, of the current contract.
     QHash<QString, QString> nombresGrupo_;
     bool releer_ = false;      // the concept rows are read again after the next write
+    // The concept row written since the last re-read: the moves up to the
+    // grid's after-update (the move off the row writes it) keep the flag,
+    // and the re-read comes back to that row.
+    std::optional<platform::Variant> filaEscrita_;
     bool recienCargado_ = false;
 };
 

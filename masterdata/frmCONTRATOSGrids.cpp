@@ -275,7 +275,10 @@ void frmCONTRATOS::connectConceptsGrid()
         if (refusesWhileContractChanged())
             boContinuar = false;
     });
-    connect(nav, &regista::RegistaReg2::ClickUndoAfter, this, [this](bool) { releer_ = false; });
+    connect(nav, &regista::RegistaReg2::ClickUndoAfter, this, [this](bool) {
+        releer_ = false;
+        filaEscrita_.reset();
+    });
     // A concept the database keeps (other rows use it): the navigator shows
     // no box for that refusal, so the window says why, naming the table.
     connect(nav, &regista::NavigatorControl::OnError, this,
@@ -284,9 +287,16 @@ void frmCONTRATOS::connectConceptsGrid()
                 if (number == platform::vberr::ProviderUnspecified && procedure == QLatin1String("CmdDel_Click"))
                     platform::MsgBox(description, platform::mb::Critical, QStringLiteral("Error al Eliminar"));
             });
+    connect(nav, &regista::RegistaReg2::rsRecordChangeComplete, this,
+            [this](db::EventReasonEnum adReason, int, const platform::VbError* pError, db::EventStatusEnum&,
+                   db::Recordset& rs) {
+                if (adReason == db::adRsnUpdate && !pError && releer_)
+                    platform::ignoringErrors(platform::anyError, [&] { filaEscrita_ = rs.Bookmark(); });
+            });
     connect(nav, &regista::RegistaReg2::rsMoveComplete, this,
             [this](db::EventReasonEnum, const platform::VbError*, db::EventStatusEnum&, db::Recordset&) {
-                releer_ = false;
+                if (!filaEscrita_)
+                    releer_ = false;
             });
     followPage(grid, kPaginaConceptos);
     followPageWithin(*nav, kPaginaConceptos);
@@ -411,18 +421,19 @@ void frmCONTRATOS::reread()
     if (!releer_)
         return;
     auto rs = datConceptosRS_.Recordset();
-    if (rs && !rs->isBOF() && !rs->isEOF()) {
-        const Variant mark = rs->Bookmark();
+    if (rs && (filaEscrita_ || (!rs->isBOF() && !rs->isEOF()))) {
+        const Variant mark = filaEscrita_ ? *filaEscrita_ : rs->Bookmark();
         const QString sort = rs->Sort();
         rs->Requery();
         platform::ignoringErrors(platform::anyError, [&] {
-            if (rs->Bookmark() != mark)
+            if (rs->isBOF() || rs->isEOF() || rs->Bookmark() != mark)
                 rs->setBookmark(mark);
             if (rs->Sort() != sort)
                 rs->setSort(sort);
         });
     }
     releer_ = false;
+    filaEscrita_.reset();
 }
 
 void frmCONTRATOS::grdDataGridCONCEPTOS_ButtonClick(int colIndex)

@@ -849,8 +849,10 @@ bool RegistaReg2::actionSave()
         MsgBox(QStringLiteral("Registro guardado."), mb::Information, appOrigen_);
         step(s, [&] { ControlesNav(); });
         Deshacer(false);
-        if (DataGridEnlazado())
+        if (DataGridEnlazado()) {
             step(s, [&] { grid().Refresh(); });
+            step(s, [&] { grid().rowWritten(); });
+        }
         return true;
     }
     MsgBox(QStringLiteral("Error al guardar el registro."), mb::Critical, appOrigen_);

@@ -13,6 +13,11 @@ namespace runs::FacturacionLista {
 
 inline const QString kTodos = QStringLiteral("<Todos>");
 
+// Told when the billing-run window open on another run refused to close.
+inline const QString kFacturacionAbiertaNoCerrada =
+    QStringLiteral("No se ha abierto la facturación elegida: la ventana \"FACTURACIÓN\" sigue abierta con otra "
+                   "facturación.\r\rCiérrela y vuelva a elegir la facturación.");
+
 // "<Todos>", then the billed years ascending with anyoActual once in its
 // place.
 QStringList anyosDelCombo(const QList<int>& anyosFacturados, int anyoActual);

@@ -6,13 +6,13 @@
 #include "app/FBDatos.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
+#include "billing/AbreFacturacion.h"
 #include "billing/DatosIlegibles.h"
 #include "billing/ImprimirFacturas.h"
 #include "forms/RecordFields.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
-#include "platform/FormFactory.h"
 #include "platform/DateFunctions.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
@@ -300,19 +300,22 @@ void frmFACTURACION_LISTA::EditaFacturacion(bool desdeGrid)
             ImprimeInforme(sel.anyoFacturacion, sel.numFacturacion);
             return;
         }
-        const QString empresa = txtEmpresa_->Text();
-        const QString contrato = dcmContrato_->BoundText();
-        QWidget* ventana = platform::formByName(QStringLiteral("frmFACTURACION"));
-        if (!ventana)
-            throw platform::VbError(platform::vberr::InvalidProcedureCall, QStringLiteral("frmFACTURACION"));
-        ventana->setProperty("CodEmpresa", empresa);
-        ventana->setProperty("CodContrato", contrato);
-        ventana->setProperty("AnyoPeriodo", sel.anyoPeriodo);
-        ventana->setProperty("AnyoFacturacion", sel.anyoFacturacion);
-        ventana->setProperty("NumFacturacion", sel.numFacturacion);
+        const billing::SeleccionFacturacion eleccion{.CodEmpresa = txtEmpresa_->Text(),
+                                                     .CodContrato = dcmContrato_->BoundText(),
+                                                     .AnyoPeriodo = sel.anyoPeriodo,
+                                                     .AnyoFacturacion = sel.anyoFacturacion,
+                                                     .NumFacturacion = sel.numFacturacion};
         platform::unloadForm(this);
-        if (!platform::showMdiChild(*ventana))
+        switch (billing::AbreFacturacion(eleccion)) {
+        case billing::AperturaFacturacion::Abierta:
+            break;
+        case billing::AperturaFacturacion::SinFacturas:
             platform::MsgBox(QStringLiteral("No se encuentran facturas a editar"), mb::Exclamation, app::appTitle());
+            break;
+        case billing::AperturaFacturacion::Rechazada:
+            platform::MsgBox(FacturacionLista::kFacturacionAbiertaNoCerrada, mb::Exclamation, app::appTitle());
+            break;
+        }
     } catch (const std::exception& error) {
         avisaError(error);
     }

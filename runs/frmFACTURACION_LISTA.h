@@ -1,7 +1,8 @@
 #pragma once
 // The list of billing runs of one company's contract, optionally of one
 // billed year. Edit mode (Informe empty) opens the chosen run, or all of
-// them, in the billing-run window; report mode (Informe set by the report
+// them, in the billing-run window (one open on another run is closed
+// first, and the user is told when it refuses); report mode (Informe set by the report
 // launcher) prints the chosen run's report. The opener sets the Qt
 // properties before loading; without a company and contract from it or the
 // working state the window says it cannot open and unloads.

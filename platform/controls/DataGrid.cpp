@@ -942,6 +942,12 @@ bool DataGrid::Update()
     return commitRow();
 }
 
+void DataGrid::rowWritten()
+{
+    updateSelector();
+    emit AfterUpdate();
+}
+
 void DataGrid::cancelRow()
 {
     finishEditor();

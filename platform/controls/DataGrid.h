@@ -206,6 +206,9 @@ public:
     // Writes the current row as leaving it would (BeforeUpdate, Update,
     // AfterUpdate); false when it was cancelled or failed.
     bool Update();
+    // The current row was written by its recordset's owner (a navigator's
+    // Save): AfterUpdate, as after a write of the grid's own.
+    void rowWritten();
     // The text of the data error being reported.
     QString ErrorText() const { return errorText_; }
     // The check made when the focus leaves, on demand (before a window

@@ -277,6 +277,45 @@ TEST_F(RemesaDeUnaFacturacion, AnEarlyOrWeekendChargeDateIsAskedAbout)
     EXPECT_EQ(bytesOf(finalPath()).mid(164 + 22, 6), QByteArray("140412"));
 }
 
+TEST_F(RemesaDeUnaFacturacion, TheChargeDateOfferedIsTheFirstWeekdayOnOrAfterTodayPlusTheNotice)
+{
+    struct Case {
+        const char* what;
+        DateValue today;
+        std::int16_t notice;
+        DateValue offered;
+    } cases[] = {
+        {"a Tuesday", day(5, 4, 2012), 5, day(10, 4, 2012)},
+        {"a Friday", day(5, 4, 2012), 8, day(13, 4, 2012)},
+        {"a Saturday", day(5, 4, 2012), 9, day(16, 4, 2012)},
+        {"a Sunday", day(15, 12, 2026), 5, day(21, 12, 2026)},
+        {"a Sunday at the year's end", day(27, 12, 2027), 5, day(3, 1, 2028)},
+        {"no notice, on a Saturday", day(19, 12, 2026), 0, day(21, 12, 2026)},
+    };
+    for (const Case& c : cases) {
+        clock.set(c.today);
+        EXPECT_EQ(invoices::Recibos::FechaCargoPropuesta(c.notice), c.offered) << c.what;
+    }
+
+    // On 15/12/2026 the program's own prompt opens on Monday 21/12/2026 and
+    // OK takes it with no question about the weekend.
+    clock.set(day(15, 12, 2026));
+    threeReceipts();
+    QString opened;
+    whenShown<tarvolib::frmFECHA1>([&](tarvolib::frmFECHA1& window) {
+        opened = window.DTP_FECHA()->Text();
+        whenShown<tarvolib::frmDialogo>([](tarvolib::frmDialogo& summary) { summary.OKButton()->click(); });
+        window.cmdOK()->click();
+    });
+    const QString file = folder() + QStringLiteral("00123_REC20261215_MAR2012.PR1");
+    prompts->expect(nameQuestion(file), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(createdBox(file), mb::Information, kTitle, mb::OK);
+    EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(false, run()), 1);
+    EXPECT_EQ(opened, QStringLiteral("21/12/2026"));
+    EXPECT_EQ(bytesOf(file).mid(164 + 22, 6), QByteArray("211226"));
+}
+
 TEST_F(RemesaDeUnaFacturacion, OnlyTheInvoicesWrittenAreUpdated)
 {
     threeReceipts();

@@ -675,6 +675,55 @@ TEST_F(ContractGridsTest, ANewConceptIsSavedWithItsGroupNameAndTheGridStaysOnIt)
     EXPECT_FALSE(window->NavegadorReg2Conceptos()->RegModif());
 }
 
+// A concept written by the navigator's Save or by leaving its row with
+// Down: the rows are read again (another desk's change shows) and the grid
+// comes back to the concept edited.
+TEST_F(ContractGridsTest, AWrittenConceptRereadsTheRowsAndTheGridComesBackToIt)
+{
+    harness.db().addConcept({.code = QStringLiteral("SAD"), .name = QStringLiteral("AYUDA"), .group = QStringLiteral("G2"),
+                             .order = 2});
+    window->ActualizaForm();
+    DataGrid& grid = *window->grdDataGridCONCEPTOS();
+    const auto cell = [&grid](int row, int column) {
+        return grid.model()->index(row, column).data(Qt::DisplayRole).toString();
+    };
+    const auto renameElsewhere = [this](const QString& code, const QString& name) {
+        harness.db().execute(QStringLiteral("UPDATE CONCEPTOS SET NOMBRE_CONCEPTO = ?1 WHERE COD_CONCEPTO = ?2"),
+                             {Variant(name), Variant(code)});
+    };
+    ASSERT_EQ(cell(0, 0), "COM");
+    ASSERT_EQ(cell(1, 0), "SAD");
+
+    // The second concept's description, saved with the navigator.
+    onCell(&grid, 2);
+    pressKey(grid, Qt::Key_Down);
+    ASSERT_EQ(grid.Columns(0).Text(), "SAD");
+    typeIntoGrid(grid, QStringLiteral("X"));
+    grid.setEditActive(false);
+    renameElsewhere(QStringLiteral("COM"), QStringLiteral("COMIDA OTRA MESA"));
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdSave"));
+    EXPECT_EQ(cell(0, 1), "COMIDA OTRA MESA");
+    EXPECT_EQ(grid.Columns(0).Text(), "SAD");
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_FALSE(window->rereadPending());
+
+    // The first concept's description, written by leaving its row with Down.
+    onCell(&grid, 2);
+    pressKey(grid, Qt::Key_Up);
+    ASSERT_EQ(grid.Columns(0).Text(), "COM");
+    typeIntoGrid(grid, QStringLiteral("Y"));
+    renameElsewhere(QStringLiteral("SAD"), QStringLiteral("AYUDA OTRA MESA"));
+    pressKey(grid, Qt::Key_Down);
+    EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT group_concat(DESCRIPCION_CONCEPTO, '/') FROM "
+                                                   "(SELECT * FROM CONCEPTOS ORDER BY ORDEN_CONCEPTO)"))),
+              "Y/X");
+    EXPECT_EQ(cell(1, 1), "AYUDA OTRA MESA");
+    EXPECT_EQ(grid.Columns(0).Text(), "COM");
+    EXPECT_EQ(grid.Row(), 0);
+    EXPECT_FALSE(window->rereadPending());
+}
+
 // Each grid's New, clicked again after a row was typed and saved, opens a
 // fresh row: every row typed is in the database afterwards. Keys go to the
 // focused widget; the concept's group is chosen with the mouse in its list.

@@ -17,12 +17,14 @@
 #include "app/Sesion.h"
 #include "billing/NumeracionDialogo.h"
 #include "billing/frmGENERACIONFACTURAS.h"
+#include "billing/frmMENU_FACTURACION.h"
 #include "invoices/frmFACTURASPAGADOR.h"
 #include "invoices/frmFACTURASPAGADORDETALLES.h"
 #include "runs/EstadosReciboReglas.h"
 #include "runs/frmESTADOSFACTURA.h"
 #include "runs/frmESTADOSRECIBO.h"
 #include "runs/frmFACTURACION.h"
+#include "runs/frmFACTURACION_LISTA.h"
 #include "platform/report/Report.h"
 #include "tarvolib/frmDialogo.h"
 #include "tarvolib/frmFECHA1.h"
@@ -243,6 +245,9 @@ protected:
     // Three payers and four service users of the current contract, given
     // the profile's concepts.
     void payersAndUsers();
+    // The month's run (its number) generated from the toolbar's billing
+    // menu and opened in the run window.
+    void generateMonth(const QString& month);
     // November's run from the toolbar's billing menu; the run window.
     runs::frmFACTURACION* billNovember();
 
@@ -267,6 +272,10 @@ protected:
         G::CONTRATO.clear();
         startMain(QStringLiteral("Admin"));
     }
+
+    // A new client with its contract, payers and users, billed for
+    // November: the run window on that run.
+    runs::frmFACTURACION* newClientBilledForNovember();
 };
 
 // "Contratos" from the toolbar with no current client: the box says how to
@@ -470,12 +479,11 @@ void ClerkRoad::payersAndUsers()
     QApplication::processEvents();
 }
 
-runs::frmFACTURACION* ClerkRoad::billNovember()
+void ClerkRoad::generateMonth(const QString& month)
 {
-    // --- November's run, from the toolbar's billing menu.
-    whenShown<billing::frmGENERACIONFACTURAS>([&](billing::frmGENERACIONFACTURAS& generacion) {
+    whenShown<billing::frmGENERACIONFACTURAS>([this, month](billing::frmGENERACIONFACTURAS& generacion) {
         EXPECT_EQ(generacion.CmbAño()->Text(), "2026");
-        generacion.DCmMes()->setBoundText(QStringLiteral("11"));
+        generacion.DCmMes()->setBoundText(month);
         whenShown<billing::NumeracionDialogo>([](billing::NumeracionDialogo& numeros) { numeros.cmdOK()->click(); });
         harness.expect(QStringLiteral("Facturas de Pagadores generadas correctamente\r\r¿Desea ver el resumen?"),
                        mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::No);
@@ -484,6 +492,12 @@ runs::frmFACTURACION* ClerkRoad::billNovember()
         generacion.CmdGenerar()->click();
     });
     main->Toolbar1_ButtonMenuClick(QStringLiteral("FGEN"));
+}
+
+runs::frmFACTURACION* ClerkRoad::billNovember()
+{
+    // --- November's run, from the toolbar's billing menu.
+    generateMonth(QStringLiteral("11"));
     auto* run = take<runs::frmFACTURACION>(QStringLiteral("frmFACTURACION"));
     if (!run)
         return nullptr;
@@ -498,20 +512,21 @@ runs::frmFACTURACION* ClerkRoad::billNovember()
     return run;
 }
 
-TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
+runs::frmFACTURACION* ClerkMonthRoad::newClientBilledForNovember()
 {
     // --- A new client, from the toolbar.
     main->Toolbar1_ButtonClick(QStringLiteral("Clientes"));
     auto* clientes = take<masterdata::frmCLIENTES>(QStringLiteral("frmCLIENTES"));
-    ASSERT_NE(clientes, nullptr);
+    if (!clientes)
+        return nullptr;
     harness.type(QStringLiteral("MkCIF"), kClient);
     harness.type(QStringLiteral("TxtNOMBRE_CLIENTE"), QStringLiteral("AYUNTAMIENTO DE VILLAVERDE"));
     save();
-    ASSERT_EQ(harness.db().count(QStringLiteral("CLIENTES")), 1);
+    EXPECT_EQ(harness.db().count(QStringLiteral("CLIENTES")), 1);
 
     contractOf(clientes);
     if (HasFatalFailure())
-        return;
+        return nullptr;
 
     // --- The new contract made the current one.
     G::CLIENTE = kClient;
@@ -520,8 +535,13 @@ TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
 
     payersAndUsers();
     if (HasFatalFailure())
-        return;
-    auto* run = billNovember();
+        return nullptr;
+    return billNovember();
+}
+
+TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
+{
+    auto* run = newClientBilledForNovember();
     ASSERT_NE(run, nullptr);
 
     // --- One invoice: its generated HORA line edited, a line added.
@@ -650,6 +670,80 @@ TEST_F(ClerkMonthRoad, ANewClientBilledForAMonthFromTheMainWindowToSalir)
     main->Toolbar1_ButtonClick(QStringLiteral("Salir"));
     QApplication::processEvents();
     EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmMain")));
+}
+
+// The row of the list of runs whose month is that one, clicked.
+void clickMonthRow(DataGrid& grid, const QString& month, bool twice = false)
+{
+    for (int row = 0; row < grid.model()->rowCount(); ++row) {
+        if (grid.model()->index(row, 6).data().toString() != month)
+            continue;
+        const QPoint cell = grid.visualRect(grid.model()->index(row, 6)).center();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+        if (twice)
+            QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell);
+        QApplication::processEvents();
+        return;
+    }
+    ADD_FAILURE() << "no run of " << month.toStdString() << " is listed";
+}
+
+// November billed and its run window left open; December generated on
+// 15/12/2026 takes that window; November chosen again through
+// "Facturación" > "Editar Facturación Existente" is shown there; with a
+// change typed into it, December chosen with a double click from the
+// toolbar's edit entry: the change is saved at the question and December
+// is shown.
+TEST_F(ClerkMonthRoad, ASecondMonthBilledAndEditedWhileTheFirstMonthsRunWindowIsOpen)
+{
+    auto* november = newClientBilledForNovember();
+    ASSERT_NE(november, nullptr);
+    ASSERT_EQ(november->txtPeriodo()->Text(), "NOVIEMBRE/2026");
+
+    // --- December, generated with November's window open.
+    clock.set(platform::DateValue(QDate(2026, 12, 15), QTime(9, 0)));
+    generateMonth(QStringLiteral("12"));
+    auto* run = take<runs::frmFACTURACION>(QStringLiteral("frmFACTURACION"));
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->txtPeriodo()->Text(), "DICIEMBRE/2026");
+    EXPECT_EQ(harness.db().count(QStringLiteral("FACTURACION"), QStringLiteral("COD_CTO='C0500'")), 2);
+
+    // --- November again, from the billing menu's "Editar Facturación Existente".
+    whenShown<billing::frmMENU_FACTURACION>([&](billing::frmMENU_FACTURACION& menu) {
+        whenShown<runs::frmFACTURACION_LISTA>([&](runs::frmFACTURACION_LISTA& lista) {
+            harness.adopt(&lista);
+            EXPECT_EQ(lista.CmbAño()->Text(), "2026");
+            clickMonthRow(*lista.grdDataGridFACTURACION(), QStringLiteral("11-NOVIEMBRE"));
+            QTest::mouseClick(lista.OptSel(1), Qt::LeftButton);
+            harness.click(QStringLiteral("CmdEditar"));
+        });
+        menu.cmdEditar()->click();
+    });
+    main->Toolbar1_ButtonClick(QStringLiteral("Facturación"));
+    run = take<runs::frmFACTURACION>(QStringLiteral("frmFACTURACION"));
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->txtPeriodo()->Text(), "NOVIEMBRE/2026");
+    EXPECT_EQ(run->datPrimaryRS().Recordset()->RecordCount(), 1);
+    EXPECT_EQ(run->txtNumFacts()->Text(), "4");
+
+    // --- A note typed on November; December from the toolbar's edit entry.
+    run->SSTab1()->setTab(0);
+    harness.type(QStringLiteral("txtOBSV1"), QStringLiteral("REVISADA"));
+    whenShown<runs::frmFACTURACION_LISTA>([&](runs::frmFACTURACION_LISTA& lista) {
+        clickMonthRow(*lista.grdDataGridFACTURACION(), QStringLiteral("12-DICIEMBRE"), true);
+    });
+    harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
+                   mb::YesNoCancel + mb::Question, QStringLiteral("Guardar cambios..."), mb::Yes);
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    main->Toolbar1_ButtonMenuClick(QStringLiteral("FEDIT"));
+    run = take<runs::frmFACTURACION>(QStringLiteral("frmFACTURACION"));
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->txtPeriodo()->Text(), "DICIEMBRE/2026");
+    EXPECT_EQ(stored(QStringLiteral("SELECT OBSV1_FACT FROM FACTURACION WHERE COD_CTO='C0500' AND MES_FACT=11")),
+              "REVISADA");
+    harness.click(QStringLiteral("cmdClose"));
+    QApplication::processEvents();
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmFACTURACION")));
 }
 
 } // namespace

@@ -16,11 +16,13 @@
 #include "runs/frmFACTURACION.h"
 #include "tests/support/WindowHarness.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,6 +137,105 @@ TEST_F(frmFACTURACION_LISTATest, AllRunsWithEveryYearOpenTheRunWindowWithoutYear
     EXPECT_EQ(run->AnyoFacturacion, "");
     EXPECT_EQ(run->NumFacturacion, "");
     EXPECT_EQ(run->datPrimaryRS().Recordset()->RecordCount(), 4);
+}
+
+// The billing-run window open on 2013's run, as after generating it.
+frmFACTURACION* openOn2013(WindowHarness& harness)
+{
+    return harness.open<frmFACTURACION>("frmFACTURACION", [](frmFACTURACION& f) {
+        f.CodEmpresa = testsupport::kCompany;
+        f.CodContrato = testsupport::kContract;
+        f.AnyoFacturacion = QStringLiteral("13");
+        f.NumFacturacion = QStringLiteral("0001");
+    });
+}
+
+// Each way the list hands on runs, with the run window open on another run:
+// that window is closed and the chosen runs are shown.
+TEST_F(frmFACTURACION_LISTATest, WithTheRunWindowOpenOnAnotherRunTheChosenRunsAreShown)
+{
+    harness.registerWindow<frmFACTURACION>();
+    area.show();
+    struct Case {
+        const char* way;
+        bool todas;
+        bool doubleClick;
+        int records;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {"\"Seleccionada\", \"Editar\"", false, false, 1, testsupport::kContract + "FACT110002"},
+        {"a double click on the row", true, true, 1, testsupport::kContract + "FACT110002"},
+        {"\"Todas\", \"Editar\"", true, false, 2, testsupport::kContract + "FACT110001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        frmFACTURACION* before = openOn2013(harness);
+        ASSERT_NE(before, nullptr);
+        ASSERT_EQ(before->lblNumFact()->text(), testsupport::kContract + "FACT130001");
+        frmFACTURACION_LISTA* w = open();
+        ASSERT_NE(w, nullptr);
+        chooseYear(*w, "2011");
+        w->OptSel(c.todas ? 0 : 1)->setChecked(true);
+        platform::controls::DataGrid& grid = *w->grdDataGridFACTURACION();
+        int shownColumn = 0;
+        while (grid.isColumnHidden(shownColumn))
+            ++shownColumn;
+        const QPoint secondRow = grid.visualRect(grid.model()->index(1, shownColumn)).center();
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, secondRow);
+        if (c.doubleClick)
+            QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, secondRow);
+        else
+            ASSERT_TRUE(harness.click("CmdEditar"));
+        QApplication::processEvents();
+        EXPECT_FALSE(platform::isFormLoaded("frmFACTURACION_LISTA"));
+        auto* run = platform::findForm<frmFACTURACION>();
+        ASSERT_NE(run, nullptr);
+        EXPECT_TRUE(run->isVisible());
+        EXPECT_EQ(run->datPrimaryRS().Recordset()->RecordCount(), c.records);
+        EXPECT_EQ(run->lblNumFact()->text(), c.shown);
+        platform::unloadForm(run);
+        QApplication::processEvents();
+    }
+}
+
+// The open run window holds an unsaved change: Cancel to its question keeps
+// it on its run, with the change, and the user is told the chosen run was
+// not opened; No discards the change and the chosen run is shown.
+TEST_F(frmFACTURACION_LISTATest, AnOpenRunWindowThatKeepsItsChangesIsNotReplacedAndTheUserIsTold)
+{
+    harness.registerWindow<frmFACTURACION>();
+    const QString saveQuestion = QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?");
+    frmFACTURACION* before = openOn2013(harness);
+    ASSERT_NE(before, nullptr);
+    harness.type("txtOBSV1", "Revisar");
+
+    const auto editSecondOf2011 = [&] {
+        frmFACTURACION_LISTA* w = open();
+        ASSERT_NE(w, nullptr);
+        chooseYear(*w, "2011");
+        w->OptSel(1)->setChecked(true);
+        w->datFacturacionListaRS().Recordset()->MoveLast();
+        ASSERT_TRUE(harness.click("CmdEditar"));
+        QApplication::processEvents();
+    };
+    harness.expect(saveQuestion, mb::YesNoCancel + mb::Question, "Guardar cambios...", mb::Cancel);
+    harness.expect(QStringLiteral("No se ha abierto la facturación elegida: la ventana \"FACTURACIÓN\" sigue abierta "
+                                  "con otra facturación.\r\rCiérrela y vuelva a elegir la facturación."),
+                   mb::Exclamation, kTitle, mb::OK);
+    editSecondOf2011();
+    EXPECT_FALSE(platform::isFormLoaded("frmFACTURACION_LISTA"));
+    ASSERT_EQ(platform::findForm<frmFACTURACION>(), before);
+    EXPECT_EQ(before->lblNumFact()->text(), testsupport::kContract + "FACT130001");
+    EXPECT_TRUE(before->rowChanged());
+
+    harness.expect(saveQuestion, mb::YesNoCancel + mb::Question, "Guardar cambios...", mb::No);
+    harness.expect("¡Cambios deshechos por el usuario!", mb::Information, kTitle, mb::OK);
+    editSecondOf2011();
+    auto* run = platform::findForm<frmFACTURACION>();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->lblNumFact()->text(), testsupport::kContract + "FACT110002");
+    EXPECT_EQ(harness.db().count("FACTURACION", "OBSV1_FACT IS NULL"), 4);
 }
 
 TEST_F(frmFACTURACION_LISTATest, ARunWindowThatClosesItselfIsReportedAndNoListIsLeft)
