@@ -286,6 +286,14 @@ std::optional<Ilegible> primeroDeFactura(const QString& empresa, const QString& 
                          Variant(numeroUsuario)});
 }
 
+Ilegible aCuentaIlegible(const QString& numero, const QString& numeroUsuario, const QString& usuario,
+                         const QString& valor, Ilegible::Motivo motivo)
+{
+    const Campo& campo = kCamposFactura[1];
+    return Ilegible{numero, numeroUsuario, usuario, QString::fromLatin1(campo.columna), QString::fromUtf8(campo.nombre),
+                    valor, valor.trimmed().isEmpty(), std::nullopt, motivo};
+}
+
 QString mensaje(const Ilegible& ilegible, Operacion operacion)
 {
     const QString donde = ilegible.linea ? QStringLiteral(" de su línea ") + QString::number(*ilegible.linea)
@@ -297,10 +305,14 @@ QString mensaje(const Ilegible& ilegible, Operacion operacion)
     case Operacion::Exportacion: nada = QStringLiteral("No se ha generado ningún fichero de exportación."); break;
     case Operacion::Resumen: nada = QStringLiteral("No se ha mostrado ningún resumen."); break;
     case Operacion::Totales: nada = QStringLiteral("Hasta entonces no se muestran los totales de la facturación."); break;
+    case Operacion::ImporteACobrar: nada = QStringLiteral("Hasta entonces no se muestra el importe a cobrar."); break;
     }
-    const QString inicio = operacion == Operacion::Totales
-                               ? QStringLiteral("No se pueden calcular los totales de la facturación: la factura Nº ")
-                               : QStringLiteral("La operación no se puede realizar: la factura Nº ");
+    const bool mostrado = operacion == Operacion::Totales || operacion == Operacion::ImporteACobrar;
+    QString inicio = QStringLiteral("La operación no se puede realizar: la factura Nº ");
+    if (operacion == Operacion::Totales)
+        inicio = QStringLiteral("No se pueden calcular los totales de la facturación: la factura Nº ");
+    else if (operacion == Operacion::ImporteACobrar)
+        inicio = QStringLiteral("No se puede calcular el importe a cobrar: la factura Nº ");
     const QString campo = QStringLiteral("el campo \"") + ilegible.nombre + QStringLiteral("\" (") + ilegible.campo +
                           QStringLiteral(")") + donde;
     const QString limite = platform::Format(Variant(platform::kMoneyLimit), QStringLiteral("#,##0.00 €"));
@@ -317,6 +329,9 @@ QString mensaje(const Ilegible& ilegible, Operacion operacion)
     case Ilegible::Motivo::DivisionPorCero:
         porque = QStringLiteral("con el que, con el IVA incluido en los precios, su base se divide por cero");
         break;
+    case Ilegible::Motivo::ImporteACobrar:
+        porque = QStringLiteral("con el que el importe a cobrar pasa de ") + limite;
+        break;
     }
     const QString falta = ilegible.vacio ? QStringLiteral(" vacío ") + campo + QStringLiteral(", sin un número")
                                          : QStringLiteral(" en ") + campo + QStringLiteral(" un valor ") + porque +
@@ -324,7 +339,7 @@ QString mensaje(const Ilegible& ilegible, Operacion operacion)
     return inicio + ilegible.numero +
            QStringLiteral(" (Nº usuario ") + ilegible.numeroUsuario + QStringLiteral(", usuario ") + ilegible.usuario +
            QStringLiteral(") tiene") + falta + QStringLiteral(".\r\rCorrija ese dato") +
-           (operacion == Operacion::Totales ? QStringLiteral(". ") : QStringLiteral(" y repita la operación. ")) + nada;
+           (mostrado ? QStringLiteral(". ") : QStringLiteral(" y repita la operación. ")) + nada;
 }
 
 bool rechaza(const QString& empresa, const QString& contrato, const QString& anyo, const QString& numFact,

@@ -25,7 +25,8 @@ struct Ilegible {
     bool vacio = false;    // Null or a blank text
     std::optional<int> linea; // ORDEN_FACTPAGDET, for a line's field
     // Why it is refused, when it is a number.
-    enum class Motivo { NoNumero, ImporteLinea, ImporteCampo, TotalFactura, DivisionPorCero };
+    // ImporteACobrar: the total less the amount on account passes the limit.
+    enum class Motivo { NoNumero, ImporteLinea, ImporteCampo, TotalFactura, DivisionPorCero, ImporteACobrar };
     Motivo motivo = Motivo::NoNumero;
 };
 
@@ -42,9 +43,15 @@ std::optional<Ilegible> primero(const QString& empresa, const QString& contrato,
 std::optional<Ilegible> primeroDeFactura(const QString& empresa, const QString& contrato, const QString& anyo,
                                          const QString& numero, const QString& letra, const QString& numeroUsuario);
 
+// The amount on account of an invoice, as stored or typed, named as the
+// searches name it.
+Ilegible aCuentaIlegible(const QString& numero, const QString& numeroUsuario, const QString& usuario,
+                         const QString& valor, Ilegible::Motivo motivo);
+
 // What is refused: the remittance, the printing, a spreadsheet export, a
-// summary of the contract's runs, the run window's totals.
-enum class Operacion { Remesa, Impresion, Exportacion, Resumen, Totales };
+// summary of the contract's runs, the run window's totals, the invoice
+// window's amount to collect.
+enum class Operacion { Remesa, Impresion, Exportacion, Resumen, Totales, ImporteACobrar };
 
 // The refusal of the operation for that value.
 QString mensaje(const Ilegible& ilegible, Operacion operacion);

@@ -67,18 +67,4 @@ RechazoLinea rechazoPor(const platform::ExactDecimal& precio, const platform::Ex
     return RechazoLinea{porPrecio, pasaDelMaximo(porPrecio ? nombrePrecio : nombreUnidades, que)};
 }
 
-QString importeLinea(const QString& units, const QString& price)
-{
-    const auto u = numeroExacto(units);
-    const auto p = numeroExacto(price);
-    if (!u || !p)
-        return euros(platform::Variant(0.0));
-    // Exactly, on the typed digits (7 x 4,50 is 31,50, not the binary 31.499…).
-    const platform::ExactDecimal amount = platform::lineAmount(*p, *u);
-    // An amount no line may reach is not shown.
-    if (!platform::withinMoneyLimit(amount))
-        return QString();
-    return euros(platform::Variant(amount.toDouble()));
-}
-
 } // namespace forms::importes

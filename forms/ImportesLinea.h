@@ -12,11 +12,6 @@
 
 namespace forms::importes {
 
-// units × price for the texts of the two boxes (the price as shown, with
-// its grouping and euro sign), formatted "#,##0.00 €"; 0 when either is no
-// number.
-QString importeLinea(const QString& units, const QString& price);
-
 // An amount formatted "#,##0.00 €".
 QString euros(const platform::Variant& amount);
 

@@ -18,21 +18,6 @@ double importeACuenta(const platform::Variant& valor)
     return enCentimos(platform::CDbl(valor));
 }
 
-bool masDeDosDecimales(const platform::Variant& valor)
-{
-    if (valor.isNull() || valor.isEmpty() || !platform::IsNumeric(valor))
-        return false;
-    const platform::ExactDecimal importe = platform::ExactDecimal::fromDouble(platform::CDbl(valor));
-    return !(importe == importe.rounded(2));
-}
-
-QString textoMasDeDosDecimales(const QString& campo, const QString& escrito)
-{
-    return QStringLiteral("El \"") + campo + QStringLiteral("\" (") + escrito.trimmed() +
-           QStringLiteral(") tiene más de dos decimales.\rUn importe se cobra en euros y céntimos: escríbalo con dos "
-                          "decimales como mucho.");
-}
-
 QString importeACobrar(const std::optional<double>& total, double aCuenta)
 {
     if (!total)

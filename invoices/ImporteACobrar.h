@@ -18,12 +18,6 @@ double enCentimos(double importe);
 // 0 when empty or not a number.
 double importeACuenta(const platform::Variant& valor);
 
-// True when a typed amount is a number with more than two decimals ("0,005").
-bool masDeDosDecimales(const platform::Variant& valor);
-
-// The refusal of such an amount in the field named `campo`.
-QString textoMasDeDosDecimales(const QString& campo, const QString& escrito);
-
 // "0" when the invoice has no lines (no total); otherwise total - aCuenta,
 // exactly, rounded once to cents, as "#,##0.00 €", negative with its sign.
 QString importeACobrar(const std::optional<double>& total, double aCuenta);

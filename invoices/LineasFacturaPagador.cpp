@@ -251,11 +251,17 @@ void LineasFacturaPagador::vacia()
     }
 }
 
-std::optional<double> LineasFacturaPagador::totalFactura() const
+bool LineasFacturaPagador::conLineas() const
 {
     const auto rs = datTotales_.Recordset();
-    if (!abierto(rs) || rs->RecordCount() == 0 || rs->isBOF() || rs->isEOF())
+    return abierto(rs) && rs->RecordCount() > 0 && !rs->isBOF() && !rs->isEOF();
+}
+
+std::optional<double> LineasFacturaPagador::totalFactura() const
+{
+    if (!conLineas())
         return std::nullopt;
+    const auto rs = datTotales_.Recordset();
     const Variant total = rs->value(QStringLiteral("SumaDeTOTAL"));
     if (total.isNull() || total.isEmpty())
         return std::nullopt;

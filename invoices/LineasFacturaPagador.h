@@ -51,6 +51,8 @@ public:
 
     // SumaDeTOTAL of the totals row; none without a row or with a Null sum.
     std::optional<double> totalFactura() const;
+    // True when the totals have their row: the invoice has lines.
+    bool conLineas() const;
     // The current line's concept and text; false when there is no line.
     bool lineaActual(QString& concepto, QString& descripcion) const;
 

@@ -1,6 +1,7 @@
 #include "invoices/frmFACTURASPAGADOR.h"
 #include "invoices/ImporteACobrar.h"
 
+#include "forms/ImporteACuenta.h"
 #include "forms/ImportesLinea.h"
 #include "invoices/DatosFacturaPagador.h"
 
@@ -61,6 +62,7 @@ using namespace forms::campos;
 namespace {
 
 const QString kDetalles = QStringLiteral("frmFACTURASPAGADORDETALLES");
+const QString kImpACuenta = QStringLiteral("Imp. a Cuenta");
 const QString kCierreDetalles = QStringLiteral(
     "Cierre la ventana \"DETALLES DE FACTURA PAGADOR\" antes de salir de \"FACTURAS PAGADOR\".");
 
@@ -193,6 +195,14 @@ void frmFACTURASPAGADOR::buildFields(QGridLayout& cabecera, QGridLayout& datos)
     aviso->addWidget(lblPrecioIVAinc);
     PicturePrecioIvaInc_->hide();
     datos.addWidget(PicturePrecioIvaInc_, 5, 0, 1, 4);
+    // Why "Imp. a Cobrar" shows nothing, when it does not.
+    lblAvisoCobro_ = namedLabel(this, QStringLiteral("lblAvisoCobro"), QString());
+    lblAvisoCobro_->setWordWrap(true);
+    lblAvisoCobro_->setStyleSheet(QStringLiteral("color: red;"));
+    // Room for the notice's three lines, taken from the lines' grid below.
+    lblAvisoCobro_->setMinimumHeight(lblAvisoCobro_->fontMetrics().lineSpacing() * 3 + 4);
+    lblAvisoCobro_->hide();
+    datos.addWidget(lblAvisoCobro_, 7, 0, 1, 6);
     OBSV1_->setMaximumHeight(platform::twipsToPixelsY(700));
     datos.setColumnStretch(1, 1);
     datos.setColumnStretch(3, 1);
@@ -454,14 +464,15 @@ void frmFACTURASPAGADOR::Form_Activate()
 QString frmFACTURASPAGADOR::aCuentaFueraDeLimites() const
 {
     using namespace forms::importes;
-    const auto aCuenta = numeroExacto(txtACUENTAIMP_FACTPAG_->Text());
+    const QString escrito = txtACUENTAIMP_FACTPAG_->Text();
+    if (QString rechazo = rechazoImporteACuenta(kImpACuenta, escrito); !rechazo.isEmpty())
+        return rechazo;
+    const auto aCuenta = numeroExacto(escrito);
     if (!aCuenta)
         return {};
-    if (!platform::withinMoneyLimit(*aCuenta))
-        return pasaDelMaximo(QStringLiteral("Imp. a Cuenta"), QStringLiteral("el importe a cuenta"));
     const std::optional<double> total = totalFactura();
     if (total && std::isfinite(*total) && !platform::withinMoneyLimit(platform::ExactDecimal::fromDouble(*total) - *aCuenta))
-        return pasaDelMaximo(QStringLiteral("Imp. a Cuenta"), QStringLiteral("el importe a pagar"));
+        return pasaDelMaximo(kImpACuenta, QStringLiteral("el importe a pagar"));
     return {};
 }
 
@@ -494,12 +505,6 @@ bool frmFACTURASPAGADOR::ValidadoRegistro()
         if (!platform::IsNumeric(Variant(txtACUENTAIMP_FACTPAG_->Text()))) {
             txtACUENTAIMP_FACTPAG_->SetFocus();
             mensajes().MsjEscribaElDatoCorrectamente();
-            return;
-        }
-        if (masDeDosDecimales(Variant(txtACUENTAIMP_FACTPAG_->Text()))) {
-            txtACUENTAIMP_FACTPAG_->SetFocus();
-            platform::MsgBox(textoMasDeDosDecimales(QStringLiteral("Imp. a Cuenta"), txtACUENTAIMP_FACTPAG_->Text()),
-                             mb::Exclamation, app::appTitle());
             return;
         }
         if (const QString pasa = aCuentaFueraDeLimites(); !pasa.isEmpty()) {

@@ -123,6 +123,9 @@ public:
 
     platform::db::DataControl& DatDetallesRs() { return datDetallesRS_; }
     platform::db::DataControl& DatTotalesRs() { return datTotalesRS_; }
+    // Why the amount to collect is not shown: the invoice, the field and its
+    // value; hidden while it is.
+    QLabel* lblAvisoCobro() const { return lblAvisoCobro_; }
     // The lower half: lines, totals and their buttons.
     QWidget* PictureDetalles() const { return PictureDetalles_; }
     QVBoxLayout* layoutDetalles() const { return layoutDetalles_; }
@@ -168,8 +171,9 @@ private:
     bool FiltraSubforms();
     // The invoice total of the totals; none when the invoice has no lines.
     std::optional<double> totalFactura() const;
-    // The refusal of an amount on account past the largest amount, or with
-    // which the amount to pay would pass it; empty when within.
+    // The refusal of an amount on account with more than two decimals or
+    // past the largest amount, or with which the amount to pay would pass
+    // it; empty when it may be saved.
     QString aCuentaFueraDeLimites() const;
     platform::controls::DatePicker* campoFecha(FechaFactura fecha) const;
     QLabel* etiquetaFecha(FechaFactura fecha) const;
@@ -229,6 +233,7 @@ private:
     platform::controls::BoundTextBox* txtDESCRIPCION_FACTPAGDET_ = nullptr;
     platform::controls::BoundTextBox* txtACUENTAIMP_FACTPAG_ = nullptr;
     platform::controls::BoundTextBox* txtImpACobrar_ = nullptr;
+    QLabel* lblAvisoCobro_ = nullptr;
     platform::controls::BoundTextBox* OBSV1_ = nullptr;
     QFrame* PicturePrecioIvaInc_ = nullptr;
     QFrame* PictureOcultos_ = nullptr;

@@ -7,6 +7,7 @@
 #include "app/Globales.h"
 #include "billing/Facturacion.h"
 #include "forms/Libreria.h"
+#include "forms/ImporteCajasLinea.h"
 #include "forms/ImportesLinea.h"
 #include "invoices/LimitesFactura.h"
 #include "forms/RecordFields.h"
@@ -46,6 +47,7 @@ using forms::mensajes;
 using forms::importes::euros;
 using forms::importes::importeLinea;
 using forms::importes::unidades;
+using forms::importes::valorDeCaja;
 using platform::Variant;
 using platform::controls::BoundTextBox;
 using platform::controls::BoundWidget;
@@ -277,7 +279,7 @@ void frmFACTURASPAGADORDETALLES::ActualizaDescripcion()
 void frmFACTURASPAGADORDETALLES::ActualizaTotal()
 {
     errorContext().guarded("ActualizaTotal", app::appTitle(), [this] {
-        txtIMPORTE_->setText(importeLinea(txtNUNID_->Text(), txtPRECUNID_->Text()));
+        txtIMPORTE_->setText(importeLinea(valorDeCaja(*txtNUNID_), valorDeCaja(*txtPRECUNID_)));
     });
 }
 

@@ -6,7 +6,8 @@
 #include "invoices/DatosFacturaPagador.h"
 
 #include "invoices/FechasFacturaPagador.h"
-#include "invoices/ImporteACobrar.h"
+#include "invoices/ImporteACobrarFactura.h"
+#include "invoices/LineasFacturaPagador.h"
 #include "invoices/NumeroFacturaPagador.h"
 
 #include "app/AppTitle.h"
@@ -198,7 +199,12 @@ void frmFACTURASPAGADOR::ActualizaImportesCobro(bool DesdeRegistro)
     errorContext().guarded("ActualizaImportesCobro", app::appTitle(), [&] {
         const Variant aCuenta = DesdeRegistro ? valorActual(QStringLiteral("ACUENTAIMP_FACTPAG"))
                                               : Variant(txtACUENTAIMP_FACTPAG_->Text());
-        txtImpACobrar_->setText(importeACobrar(totalFactura(), importeACuenta(aCuenta)));
+        const ImporteACobrarMostrado cobro = importeACobrarMostrado(
+            {claveActual(), platform::textOrEmpty(valorActual(QStringLiteral("COD_USU"))), lineas_->conLineas(),
+             totalFactura(), aCuenta, !DesdeRegistro});
+        txtImpACobrar_->setText(cobro.importe);
+        lblAvisoCobro_->setText(QString(cobro.aviso).replace(QStringLiteral("\r\r"), QStringLiteral("\n")));
+        lblAvisoCobro_->setVisible(!cobro.aviso.isEmpty());
     });
 }
 

@@ -35,7 +35,6 @@ QString consultaSeleccionPerfiles(const QString& company, const QString& contrac
 
 // The texts of the concept-line boxes.
 using forms::importes::euros;
-using forms::importes::importeLinea;
 using forms::importes::precioDeLista;
 using forms::importes::unidades;
 

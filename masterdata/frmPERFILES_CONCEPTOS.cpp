@@ -1,5 +1,6 @@
 #include "masterdata/frmPERFILES_CONCEPTOS.h"
 
+#include "forms/ImporteCajasLinea.h"
 #include "forms/Libreria.h"
 #include "masterdata/ProfileQueries.h"
 #include "forms/RecordFields.h"
@@ -119,7 +120,11 @@ void frmPERFILES_CONCEPTOS::ActualizaDescripcion()
 void frmPERFILES_CONCEPTOS::ActualizaTotal()
 {
     errorContext().guarded("ActualizaTotal", app::appTitle(), [this] {
-        txtIMPORTE_->setText(importeLinea(txtNUNID_CONCEPTO_->Text(), txtPRECUNID_->Text()));
+        using namespace forms::importes;
+        txtIMPORTE_->setText(importeLinea(
+            valorDeCaja(*txtNUNID_CONCEPTO_),
+            precioConcepto(CodEmpresa, CodContrato, platform::textOrEmpty(CmbF_COD_CONCEPTO_->Value()),
+                           txtPRECUNID_->Text())));
     });
 }
 

@@ -100,6 +100,8 @@ QString consultaFacturasPagador(const QString& empresa, const QString& contrato,
                                                               QStringLiteral("FACTURAS_PAGADORES_DETALLES.")) +
         delRun + QStringLiteral(" GROUP BY ") + clave.join(QStringLiteral(", ")) + QStringLiteral(") AS L ON ") +
         union_.join(QStringLiteral(" AND "));
+    // A Null amount on account counts 0, as in the invoice window and the bank
+    // file; one that is no number gives no amount to pay.
     return QStringLiteral(" SELECT A.*, RoundHalfAway(ExactDiff(A.TOTAL, A.A_CUENTA), 2) AS A_PAGAR FROM (") +
            QStringLiteral("SELECT FACTURAS_PAGADORES.COD_EMPRESA, FACTURAS_PAGADORES.COD_CTO, "
                           "FACTURAS_PAGADORES.ANYO_FACTPAG, FACTURAS_PAGADORES.NUMFACT_FACTPAG, "
@@ -115,7 +117,7 @@ QString consultaFacturasPagador(const QString& empresa, const QString& contrato,
                           "ESTADOS_RECIBOS.LIT_ESTADOREC, FACTURAS_PAGADORES.PROXREM_FACTPAG,"
                           " L.IMPORTE AS IMPORTE, L.IVA AS IVA, L.TOTAL AS TOTAL,") +
            QStringLiteral(" FACTURAS_PAGADORES.MODIF_FACTPAG, FACTURAS_PAGADORES.COD_USU, ") + kUsuario +
-           QStringLiteral(" AS USUARIO, Cents(ACUENTAIMP_FACTPAG) AS A_CUENTA, ACUENTADESC_FACTPAG as A_CUENTA_DESC") +
+           QStringLiteral(" AS USUARIO, Cents(Nz(ACUENTAIMP_FACTPAG, 0)) AS A_CUENTA, ACUENTADESC_FACTPAG as A_CUENTA_DESC") +
            QStringLiteral(" FROM (") + kOrigen.mid(6) + lineas + QStringLiteral(")") +
            // The run is chosen first, so only its invoices and lines are read.
            delRun + QStringLiteral(") AS A ") + QStringLiteral(" ORDER BY NUMERO_FACTPAG;");

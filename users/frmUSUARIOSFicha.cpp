@@ -7,6 +7,7 @@
 
 #include "app/AppTitle.h"
 #include "app/FGenerales.h"
+#include "forms/ImporteACuenta.h"
 #include "forms/Libreria.h"
 #include "forms/RecordFields.h"
 #include "platform/Conversions.h"
@@ -365,6 +366,13 @@ bool frmUSUARIOS::compruebaFicha()
     if (!platform::IsNumeric(Variant(amount))) {
         platform::MsgBox(QStringLiteral("Escriba un valor correcto para ") + txtACUENTAIMP_FACTPAG_->Tag(),
                          mb::Exclamation, app::appTitle());
+        platform::ignoringErrors(platform::anyError, [&] { txtACUENTAIMP_FACTPAG_->SetFocus(); });
+        return false;
+    }
+    // Copied onto the user's next invoices: refused as the invoice's own.
+    if (const QString rechazo = forms::importes::rechazoImporteACuenta(txtACUENTAIMP_FACTPAG_->Tag(), amount);
+        !rechazo.isEmpty()) {
+        platform::MsgBox(rechazo, mb::Exclamation, app::appTitle());
         platform::ignoringErrors(platform::anyError, [&] { txtACUENTAIMP_FACTPAG_->SetFocus(); });
         return false;
     }

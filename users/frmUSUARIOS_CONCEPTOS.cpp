@@ -7,6 +7,7 @@
 
 #include "app/AppTitle.h"
 #include "app/Globales.h"
+#include "forms/ImporteCajasLinea.h"
 #include "forms/ImportesLinea.h"
 #include "forms/Libreria.h"
 #include "forms/RecordFields.h"
@@ -308,11 +309,15 @@ void frmUSUARIOS_CONCEPTOS::ActualizaTotal()
     errorContext().guarded("ActualizaTotal", app::appTitle(), [this] {
         const int state = chkESPREUSU_->value();
         if (state == platform::controls::vbUnchecked || state == platform::controls::vbChecked) {
-            const QString units = txtNUNID_CONCEPTO_->Text();
-            const QString price = state == platform::controls::vbChecked ? txtPRECUNID_USUARIO_->Text()
-                                                                         : txtPRECUNID_->Text();
-            if (esNumero(units) && esNumero(price))
-                txtIMPORTE_->setText(forms::importes::importeLinea(units, price));
+            using namespace forms::importes;
+            const auto units = valorDeCaja(*txtNUNID_CONCEPTO_);
+            const auto price = state == platform::controls::vbChecked
+                                   ? valorDeCaja(*txtPRECUNID_USUARIO_)
+                                   : precioConcepto(txtEMPRESA_->Text(), txtOBRA_->Text(),
+                                                    platform::textOrEmpty(CmbF_COD_CONCEPTO_->Value()),
+                                                    txtPRECUNID_->Text());
+            if (units && price)
+                txtIMPORTE_->setText(importeLinea(units, price));
         } else {
             txtIMPORTE_->setText(euros(0));
         }

@@ -3,6 +3,7 @@
 // window's query filter.
 
 #include "invoices/ConsultaFacturasPagador.h"
+#include "forms/ImporteACuenta.h"
 #include "invoices/FechasFacturaPagador.h"
 #include "invoices/ImporteACobrar.h"
 #include "invoices/NumeroFacturaPagador.h"
@@ -128,13 +129,26 @@ TEST(ImporteACobrar, TotalLessTheAmountOnAccount)
     }
 }
 
-TEST(ImporteACobrar, AnAmountOnAccountTakesTwoDecimalsAtMost)
+TEST(ImporteACobrar, AnAmountOnAccountTakesTwoDecimalsAtMostWithinTheLargest)
 {
+    using namespace forms::importes;
     for (const char* admitido : {"0,01", "11,5", "-3", "1.234,50 €", "0,010", "", "abc"})
         EXPECT_FALSE(masDeDosDecimales(Variant(QString::fromUtf8(admitido)))) << admitido;
     for (const char* rechazado : {"0,005", "-0,001", "12,345", "0,0001"})
         EXPECT_TRUE(masDeDosDecimales(Variant(QString::fromUtf8(rechazado)))) << rechazado;
     EXPECT_TRUE(masDeDosDecimales(Variant(0.005)));
+
+    const QString campo = QStringLiteral("Imp. a Cuenta");
+    const QString mayor = QStringLiteral("Escriba el dato \"Imp. a Cuenta\" correctamente: con él, el importe a "
+                                         "cuenta pasaría de 999.999.999,99 €.");
+    // What is no number is left to the field's own check.
+    for (const char* admitido : {"999999999,99", "-999.999.999,99 €", "0,1", "abc", "1e999", ""})
+        EXPECT_EQ(rechazoImporteACuenta(campo, QString::fromUtf8(admitido)), QString()) << admitido;
+    for (const char* pasa : {"1000000000", "-1000000000", "99999999999999999999", "1e300"})
+        EXPECT_EQ(rechazoImporteACuenta(campo, QString::fromUtf8(pasa)), mayor) << pasa;
+    // The decimals are named first.
+    EXPECT_EQ(rechazoImporteACuenta(campo, QStringLiteral("-999999999,991")),
+              textoMasDeDosDecimales(campo, QStringLiteral("-999999999,991")));
 }
 
 TEST(NumeroFacturaPagador, DocumentTextsByTheRunsDocumentTypeAndNumberingKind)

@@ -16,6 +16,7 @@
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "tests/support/MoneyModel.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -207,6 +208,35 @@ TEST_F(LineWindowTest, ANewLineTakesTheNextOrderAndAnEditedOneKeepsItsOwn)
                                     "FROM (SELECT * FROM FACTURAS_PAGADORES_DETALLES WHERE TFACT_FACTPAG = 'FACT' "
                                     "ORDER BY ORDEN_FACTPAGDET)")),
               "3:NOTA 7: 8:");
+}
+
+// Units of more decimals than their box shows: the amount box multiplies
+// the line's values, as the money model does, not "3,33" and "0,33".
+TEST_F(LineWindowTest, TheAmountBoxMultipliesTheLinesValuesNotTheShownTexts)
+{
+    harness.db().addInvoiceLine({.order = 1, .unitPrice = 1234.5678, .units = 3.3333});
+    harness.db().addInvoiceLine({.order = 2, .conceptCode = QStringLiteral("PRE"), .unitPrice = 2.25, .units = 0.333});
+    const QString expected[] = {
+        moneymodel::euros(moneymodel::lineCents(QStringLiteral("1234,5678"), QStringLiteral("3,3333"))) + " €",
+        moneymodel::euros(moneymodel::lineCents(QStringLiteral("2,25"), QStringLiteral("0,333"))) + " €"};
+    ASSERT_EQ(expected[0], "4.115,18 €");
+    ASSERT_EQ(expected[1], "0,75 €");
+    frmFACTURASPAGADORDETALLES* window = openLines({});
+    ASSERT_NE(window, nullptr);
+    auto lines = window->DatPrimaryRs().Recordset();
+    ASSERT_EQ(lines->RecordCount(), 2);
+    EXPECT_EQ(window->txtNUNID_FACTPAGDET()->Text(), "3,33");
+    EXPECT_EQ(window->txtIMPORTE()->Text(), expected[0]);
+    lines->MoveNext();
+    EXPECT_EQ(window->txtNUNID_FACTPAGDET()->Text(), "0,33");
+    EXPECT_EQ(window->txtIMPORTE()->Text(), expected[1]);
+    // Typed, the text is the value.
+    harness.type(QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("0,3333"));
+    EXPECT_EQ(window->txtIMPORTE()->Text(),
+              moneymodel::euros(moneymodel::lineCents(QStringLiteral("2,25"), QStringLiteral("0,3333"))) + " €");
+    harness.expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
+    window->deshacerCambios();
+    EXPECT_EQ(window->txtIMPORTE()->Text(), expected[1]);
 }
 
 TEST_F(LineWindowTest, OneLineIsShownWhenItsConceptAndTextAreGivenAndMovingChangesNothing)

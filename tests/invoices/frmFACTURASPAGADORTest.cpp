@@ -332,6 +332,80 @@ TEST_F(frmFACTURASPAGADORTest, AnAmountOnAccountThatIsNoNumberIsRefused)
     EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("21,5"));
 }
 
+// A stored value no amount can be charged with, or an amount on account
+// typed past the largest: "Imp. a Cobrar" shows nothing and the window
+// names the invoice, the field and the value, as its other outputs do,
+// without a box; a right value shows the amount again.
+TEST_F(frmFACTURASPAGADORTest, AnAmountNothingCanChargeLeavesTheAmountToCollectEmptyNamingTheValue)
+{
+    harness.db().addInvoiceLine({.unitPrice = 10, .units = 1}); // 10,70 € with its VAT
+    const auto naming = [](const QString& field) {
+        return QStringLiteral("No se puede calcular el importe a cobrar: la factura Nº 00001 (Nº usuario 0000, "
+                              "usuario 10001) tiene en el campo ") +
+               field + QStringLiteral(".\nCorrija ese dato. Hasta entonces no se muestra el importe a cobrar.");
+    };
+    const QString onAccount = QStringLiteral("\"Importe a cuenta\" (ACUENTAIMP_FACTPAG) un valor ");
+    const QString price = QStringLiteral("\"Precio unidad\" (PRECUNID_FACTPAGDET) de su línea 1 un valor ");
+    const struct {
+        const char* stored; // the invoice's amount on account, and the line's price
+        const char* linePrice;
+        QString notice;
+    } storedCases[] = {
+        {"'inf'", "10", naming(onAccount + QStringLiteral("que no es un número: \"inf\""))},
+        {"1e999", "10", naming(onAccount + QStringLiteral("que no es un número: \"Inf\""))},
+        {"1000000000.5", "10", naming(onAccount + QStringLiteral("que pasa de 999.999.999,99 €: \"1000000000,5\""))},
+        {"0", "'cinco'", naming(price + QStringLiteral("que no es un número: \"cinco\""))},
+        {"0", "999999999", naming(price + QStringLiteral("con el que el total de la factura pasa de 999.999.999,99 €: "
+                                                          "\"999999999\""))},
+    };
+    frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+    ASSERT_NE(w, nullptr);
+    auto* toCollect = harness.control<ctl::BoundTextBox>("txtImpACobrar");
+    EXPECT_EQ(toCollect->Text(), QStringLiteral("10,70 €"));
+    EXPECT_FALSE(w->lblAvisoCobro()->isVisible());
+    for (const auto& c : storedCases) {
+        SCOPED_TRACE(c.notice.toStdString());
+        setStored(QStringLiteral("ACUENTAIMP_FACTPAG = ") + QString::fromLatin1(c.stored));
+        harness.db().execute(QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = ") +
+                             QString::fromLatin1(c.linePrice));
+        w->ActualizaForm();
+        EXPECT_EQ(toCollect->Text(), QString());
+        EXPECT_TRUE(w->lblAvisoCobro()->isVisible());
+        EXPECT_EQ(w->lblAvisoCobro()->text(), c.notice);
+    }
+    harness.picture(QStringLiteral("frmFACTURASPAGADOR-sin-importe-a-cobrar.png"));
+
+    setStored(QStringLiteral("ACUENTAIMP_FACTPAG = 0"));
+    harness.db().execute(QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 10"));
+    w->ActualizaForm();
+    EXPECT_EQ(toCollect->Text(), QStringLiteral("10,70 €"));
+    EXPECT_FALSE(w->lblAvisoCobro()->isVisible());
+    const struct {
+        QString typed;
+        QString shown;
+        QString notice;
+    } typedCases[] = {
+        {QStringLiteral("1000000000,5"), QString(),
+         naming(onAccount + QStringLiteral("que pasa de 999.999.999,99 €: \"1000000000,5\""))},
+        {QStringLiteral("-999999999"), QString(),
+         naming(onAccount + QStringLiteral("con el que el importe a cobrar pasa de 999.999.999,99 €: \"-999999999\""))},
+        {QStringLiteral("2"), QStringLiteral("8,70 €"), QString()},
+        {QString(), QStringLiteral("10,70 €"), QString()},
+    };
+    for (const auto& c : typedCases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), c.typed);
+        EXPECT_EQ(toCollect->Text(), c.shown);
+        EXPECT_EQ(w->lblAvisoCobro()->isVisible(), !c.notice.isEmpty());
+        if (!c.notice.isEmpty()) {
+            EXPECT_EQ(w->lblAvisoCobro()->text(), c.notice);
+        }
+    }
+    EXPECT_TRUE(harness.prompts().messageBoxes().empty());
+    harness.expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
+    w->NavegadorReg1()->RecordUndo();
+}
+
 // An amount on account is money: more than two decimals, or an amount past
 // the largest, are refused by name and nothing is saved; then an amount at
 // the limit is saved.

@@ -18,6 +18,7 @@
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "tests/support/MoneyModel.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -301,6 +302,47 @@ TEST_F(ProfileWindowsTest, TheLineWindowComputesTheAmountAndChecksTheUnits)
               "2.5/P1/C0001");
     window->close();
     EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmPERFILES_CONCEPTOS")));
+}
+
+// A price and units of more decimals than the boxes show: the line window's
+// amount is the line's exact amount rounded once, as the money model and
+// the profiles window's row read it, not "1.234,57 €" × "3,33".
+TEST_F(ProfileWindowsTest, TheLineWindowsAmountIsTheLinesExactAmountAsItsRowShowsIt)
+{
+    concepto(QStringLiteral("A"), 1234.5678);
+    concepto(QStringLiteral("B"), 2.25);
+    profile(QStringLiteral("P1"), QStringLiteral("PERFIL"), {{"A", 3.3333}, {"B", 0.333}});
+    const QString expected[] = {
+        moneymodel::euros(moneymodel::lineCents(QStringLiteral("1234,5678"), QStringLiteral("3,3333"))) + " €",
+        moneymodel::euros(moneymodel::lineCents(QStringLiteral("2,25"), QStringLiteral("0,333"))) + " €"};
+    ASSERT_EQ(expected[0], "4.115,18 €");
+    ASSERT_EQ(expected[1], "0,75 €");
+
+    frmPERFILES* profiles = openProfiles(QStringLiteral("P1"));
+    ASSERT_NE(profiles, nullptr);
+    DataGrid& grid = *profiles->grdDataGridPC();
+    int total = -1;
+    for (int i = 0; i < grid.Columns().Count(); ++i)
+        if (grid.Columns(i).DataField() == QLatin1String("TOTAL_CONCEPTO"))
+            total = i;
+    ASSERT_GE(total, 0);
+    auto rows = grid.Recordset();
+    rows->MoveFirst();
+    for (const QString& amount : expected) {
+        EXPECT_EQ(grid.Columns(total).CellText(rows->Bookmark()), amount);
+        rows->MoveNext();
+    }
+    platform::unloadForm(profiles);
+
+    frmPERFILES_CONCEPTOS* window = openLines(QStringLiteral("P1"));
+    ASSERT_NE(window, nullptr);
+    auto lines = window->DatPrimaryRs().Recordset();
+    EXPECT_EQ(window->txtPRECUNID()->Text(), "1.234,57 €");
+    EXPECT_EQ(window->txtNUNID_CONCEPTO()->Text(), "3,33");
+    EXPECT_EQ(window->txtIMPORTE()->Text(), expected[0]);
+    lines->MoveNext();
+    EXPECT_EQ(window->txtNUNID_CONCEPTO()->Text(), "0,33");
+    EXPECT_EQ(window->txtIMPORTE()->Text(), expected[1]);
 }
 
 // A new line saved with no concept chosen: the box names the concept, the

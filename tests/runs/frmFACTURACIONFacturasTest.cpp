@@ -329,6 +329,27 @@ TEST_F(FacturasTest, AVatRateThatIsNoNumberEmptiesItsInvoicesVatAndTotalAndTheTo
     EXPECT_EQ(harness.prompts().messageBoxes().size(), 1u);
 }
 
+// No amount on account is none: 12,10 € to pay, as the invoice window and
+// the bank file count it, in the row and in the totals.
+TEST_F(FacturasTest, ANullAmountOnAccountCountsZeroInItsRowAndTheTotals)
+{
+    auto& db = harness.db();
+    db.addRun({.vatRate = 21});
+    for (const char* n : {"00001", "00002"}) {
+        db.addInvoice({.number = n, .vatRate = 21});
+        db.addInvoiceLine({.number = n, .unitPrice = 10, .units = 1, .vatRate = 21});
+    }
+    db.execute("UPDATE FACTURAS_PAGADORES SET ACUENTAIMP_FACTPAG = NULL WHERE NUMFACT_FACTPAG = '00001'");
+    db.execute("UPDATE FACTURAS_PAGADORES SET ACUENTAIMP_FACTPAG = 2.1 WHERE NUMFACT_FACTPAG = '00002'");
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(columna("A_CUENTA"), QStringList({"0", "2,1"}));
+    EXPECT_EQ(columna("A_PAGAR"), QStringList({"12,1", "10"}));
+    EXPECT_EQ(w->txtIMPTOT()->Text(), "24,20 €");
+    EXPECT_EQ(w->txtACUENTA()->Text(), "2,10 €");
+    EXPECT_EQ(w->txtAPAGAR()->Text(), "22,10 €");
+    EXPECT_TRUE(harness.prompts().messageBoxes().empty());
+}
+
 TEST_F(FacturasTest, ARunWithoutInvoicesShowsZerosAndHasNothingToEdit)
 {
     harness.db().addRun({});

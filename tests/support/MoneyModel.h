@@ -79,6 +79,16 @@ struct Line {
 
 inline Line line(const QString& price, const QString& units) { return {scaled(price, 4), scaled(units, 2)}; }
 
+// A concept line's exact amount in 10^-8 €, its units to four decimals as
+// the concept windows keep them, and in cents, rounded once; lines' exact
+// amounts added are rounded once too.
+inline Int conceptAmount(const QString& price, const QString& units) { return Int(scaled(price, 4)) * scaled(units, 4); }
+inline std::int64_t conceptCents(Int amount) { return roundedDiv(amount, 1'000'000); }
+inline std::int64_t lineCents(const QString& price, const QString& units)
+{
+    return conceptCents(conceptAmount(price, units));
+}
+
 struct Figures {
     std::int64_t base = 0; // cents, as every figure here
     std::int64_t vat = 0;

@@ -316,6 +316,41 @@ TEST_F(frmUSUARIOSFichaTest, TheAmountOnAccount)
     undo(*window);
 }
 
+// The amount is copied onto the user's next invoices: more than two
+// decimals, or past the largest amount, are refused as the invoice's own
+// amount on account is, on the field, and nothing is saved.
+TEST_F(frmUSUARIOSFichaTest, AnAmountOnAccountNoInvoiceCouldTakeIsRefused)
+{
+    const QString largest = QStringLiteral("Escriba el dato \"Imp. a Cuenta\" correctamente: con él, el importe a "
+                                           "cuenta pasaría de 999.999.999,99 €.");
+    const struct {
+        QString typed;
+        QString box;
+    } cases[] = {
+        {QStringLiteral("0,005"), QStringLiteral("El \"Imp. a Cuenta\" (0,005) tiene más de dos decimales.\rUn "
+                                                 "importe se cobra en euros y céntimos: escríbalo con dos decimales "
+                                                 "como mucho.")},
+        {QStringLiteral("99999999999999999999"), largest},
+        {QStringLiteral("1000000000"), largest},
+        {QStringLiteral("-1000000000"), largest},
+    };
+    frmUSUARIOS* window = open();
+    ASSERT_NE(window, nullptr);
+    page(*window, 2);
+    harness.type(QStringLiteral("txtACUENTADESC_USU"), QStringLiteral("FIANZA"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), c.typed);
+        harness.expect(c.box, mb::Exclamation, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(focusedField(*window), "txtACUENTAIMP_FACTPAG");
+        EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"), QStringLiteral("ACUENTAIMP_USU<>0")), 0);
+    }
+    harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("-999999999,99"));
+    save();
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"), QStringLiteral("ACUENTAIMP_USU=-999999999.99")), 1);
+}
+
 TEST_F(frmUSUARIOSFichaTest, FieldReactions)
 {
     harness.db().execute(QStringLiteral("UPDATE USUARIOS SET SEXO_USU='1'"));

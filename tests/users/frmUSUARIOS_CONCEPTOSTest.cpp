@@ -16,6 +16,7 @@
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "tests/support/MoneyModel.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -138,6 +139,42 @@ TEST_F(frmUSUARIOS_CONCEPTOSTest, TheAmountBoxMultipliesExactlyAsTheRowAndTheTot
     EXPECT_EQ(w->txtIMPORTE()->Text(), "0,53 €");
     harness.expect(kUndone, mb::Information, kTitle, mb::OK);
     w->NavegadorReg1()->RecordUndo();
+}
+
+// Units and prices of more decimals than their boxes show: the amount box
+// multiplies the line's values, not the shown texts, and reads what the
+// money model, the grid row and the total read (1.234,5678 × 3,3333 is
+// 4.115,18 €, not the 4.111,12 € of "1.234,57 €" × "3,33").
+TEST_F(frmUSUARIOS_CONCEPTOSTest, TheAmountBoxMultipliesTheLinesValuesNotTheShownTexts)
+{
+    auto& db = harness.db();
+    db.addConcept({.code = QStringLiteral("PRE"), .name = QStringLiteral("PRECISO"), .price = 1234.5678, .order = 4});
+    db.addUserConcept({.conceptCode = QStringLiteral("MER"), .units = 0.333, .start = QStringLiteral("2012-01-01"),
+                       .ownPrice = 2.25});
+    db.addUserConcept({.conceptCode = QStringLiteral("PRE"), .units = 3.3333, .start = QStringLiteral("2012-01-01")});
+    const QString mer = moneymodel::euros(moneymodel::lineCents(QStringLiteral("2,25"), QStringLiteral("0,333")));
+    const QString pre = moneymodel::euros(moneymodel::lineCents(QStringLiteral("1234,5678"), QStringLiteral("3,3333")));
+    ASSERT_EQ(mer, "0,75");
+    ASSERT_EQ(pre, "4.115,18");
+    frmUSUARIOS_CONCEPTOS* w = open();
+    ASSERT_NE(w, nullptr);
+    platform::controls::DataGrid& grid = *w->grdDataGridCONCEPTOS();
+    const auto gridAmount = [&] {
+        for (int i = 0; i < grid.Columns().Count(); ++i)
+            if (grid.Columns(i).DataField() == QLatin1String("TOTAL_CONCEPTO"))
+                return grid.Columns(i).CellText(w->DatPrimaryRs().Recordset()->Bookmark());
+        return QStringLiteral("<no column>");
+    };
+    EXPECT_EQ(w->txtNUNID_CONCEPTO()->Text(), "0,33");
+    EXPECT_EQ(w->txtIMPORTE()->Text(), mer + QStringLiteral(" €"));
+    EXPECT_EQ(gridAmount(), w->txtIMPORTE()->Text());
+    w->DatPrimaryRs().Recordset()->MoveNext();
+    EXPECT_EQ(w->txtPRECUNID()->Text(), "1.234,57 €");
+    EXPECT_EQ(w->txtIMPORTE()->Text(), pre + QStringLiteral(" €"));
+    EXPECT_EQ(gridAmount(), w->txtIMPORTE()->Text());
+    const auto both = moneymodel::conceptAmount(QStringLiteral("2,25"), QStringLiteral("0,333")) +
+                      moneymodel::conceptAmount(QStringLiteral("1234,5678"), QStringLiteral("3,3333"));
+    EXPECT_EQ(w->txtIMPTOT()->Text(), moneymodel::euros(moneymodel::conceptCents(both)) + QStringLiteral(" €"));
 }
 
 TEST_F(frmUSUARIOS_CONCEPTOSTest, AUserWithoutLinesShowsZeroAndNothingToEdit)
