@@ -10,6 +10,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/Money.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
 #include <QSet>
@@ -65,9 +66,14 @@ QString textoClave(const ClaveFactura& f)
 // Every qualifying invoice with an amount to collect went through a payer's
 // receipt: one the payers' commands cannot place (no payer's NIF, a payer
 // or user that does not exist) is refused by name. False after its box.
-bool sinFacturasFuera(const QString& codEmpresa, const QString& codCto, const QSet<QString>& vistas)
+// The contract's receipt rows are those given, or read here.
+bool sinFacturasFuera(const QString& codEmpresa, const QString& codCto, const QSet<QString>& vistas,
+                      std::shared_ptr<platform::db::Recordset> rs)
 {
-    const std::shared_ptr<platform::db::Recordset> rs = LeeRecibos(true, {codEmpresa, codCto, QString(), QString()});
+    if (rs && rs->State() == platform::db::adStateOpen)
+        rs->MoveFirst();
+    else
+        rs = LeeRecibos(true, {codEmpresa, codCto, QString(), QString()});
     for (; !rs->isEOF(); rs->MoveNext()) {
         if (vistas.contains(textoClave(claveFactura(*rs))) ||
             centimosNetos(importe(*rs, QStringLiteral("IMP")), importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG"))) == 0)
@@ -100,7 +106,8 @@ QStringList camposConceptoAgrupados(const QString& descripcion, const QList<QPai
     return campos;
 }
 
-RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QString& codCto, bool conDomicilio)
+RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QString& codCto, bool conDomicilio,
+                                          const std::shared_ptr<platform::db::Recordset>& recibos)
 {
     RecibosPreparados preparados;
     preparados.agrupados = true;
@@ -160,7 +167,7 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
             AnadeRecibo(preparados, empresa, individual, identificacion, registros, std::move(claves));
         }
         identificacion.clear();
-        preparados.completos = sinFacturasFuera(codEmpresa, codCto, vistas);
+        preparados.completos = sinFacturasFuera(codEmpresa, codCto, vistas, recibos);
     } catch (const std::exception& error) {
         // A Null placed in a record is reported as the run time's own error,
         // naming the payer and the datum.

@@ -1,14 +1,14 @@
 // What the remittance of one run reads: its receipts found through the run's
-// invoices and read once, and the stored-data check before it over the
-// run's lines alone, however many runs of the contract wait in the file
-// with their receipts still pending. A remittance of every run still takes
-// them all.
+// invoices and read once, however many runs of the contract wait in the
+// file with their receipts still pending. A remittance of every run still
+// takes them all, each payer's through the payer.
 
 #include "tests/support/GeneraRemesaPrueba.h"
 
 #include "invoices/FacturasRemesa.h"
 
 #include "app/DataEnv.h"
+#include "schema/DatabaseBuilder.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/QueryPlan.h"
@@ -85,6 +85,38 @@ TEST_F(RemesaConOtraFacturacion, TheRunsReceiptsAreReadOnceThroughTheRunsInvoice
     EXPECT_EQ(summaries, (std::vector<std::pair<std::int32_t, std::int64_t>>{{3, 4075}}));
 }
 
+// The grouped remittance reads the contract's receipts once, without a pass
+// of its own over the stored values, and each payer's invoices through the
+// payer: its time grows with the invoices it carries, not with the payers
+// times the contract's history.
+TEST_F(RemesaConOtraFacturacion, TheGroupedRemittanceReadsTheReceiptsOnceAndEachPayersInvoicesByThePayer)
+{
+    db.execute(QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '21000418450200051332'"));
+    const QString path = folder() + QStringLiteral("00123_REC20120405.PR1");
+    prompts->expect(nameQuestion(path), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(createdBox(path), mb::Information, kTitle, mb::OK);
+
+    {
+        testsupport::StatementLog log(tarvo());
+        EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(true, run(), services()), 1);
+        EXPECT_EQ(log.naming(kRecibos), 1) << log.statements().join(u'\n').toStdString();
+        EXPECT_EQ(log.naming(QStringLiteral("typeof(")), 0) << log.statements().join(u'\n').toStdString();
+    }
+    // Four payers, one receipt each.
+    EXPECT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries.empty() ? 0 : summaries.front().first, 4);
+    // Each payer's invoices (the detail command, run once per payer) are
+    // found by the payer.
+    const QString queries = schema::sqlFile(QStringLiteral("parameter_queries.sql"));
+    const qsizetype from = queries.indexOf(QStringLiteral("-- name: CONS_RECIBO_DETALLES_AGRUPADO"));
+    ASSERT_GE(from, 0);
+    const QString plan = testsupport::queryPlan(tarvo(), queries.mid(from, queries.indexOf(u';', from) - from));
+    EXPECT_TRUE(plan.contains(QStringLiteral(
+        "SEARCH P USING INDEX FACTURAS_PAGADORES_PAGADOR (COD_EMPRESA=? AND COD_CTO=? AND NIF_PAG=?)")))
+        << plan.toStdString();
+}
+
 TEST_F(RemesaConOtraFacturacion, TheReceiptsOfTheRunOrOfEveryRun)
 {
     struct Case {
@@ -102,13 +134,15 @@ TEST_F(RemesaConOtraFacturacion, TheReceiptsOfTheRunOrOfEveryRun)
         ASSERT_EQ(log.naming(kRecibos), 1);
         const auto read = std::find_if(log.statements().cbegin(), log.statements().cend(),
                                        [](const QString& sql) { return sql.contains(kRecibos); });
-        // The invoices by the run (every run: by the contract), each one's
-        // lines by its key.
+        // The invoices by the run (every run: by the contract, through
+        // either index that begins with it), each one's lines by its key.
         const QString plan = testsupport::queryPlan(tarvo(), *read);
-        EXPECT_TRUE(plan.contains(QStringLiteral("SEARCH P USING INDEX FACTURAS_PAGADORES_FACTURACION (COD_EMPRESA=? AND "
-                                                 "COD_CTO=?") +
-                                  (c.todas ? QStringLiteral(")") : QStringLiteral(" AND ANYO_FACTPAG=? AND NUM_FACT=?)"))))
-            << plan.toStdString();
+        const QRegularExpression invoices(
+            c.todas ? QStringLiteral("SEARCH P USING INDEX FACTURAS_PAGADORES_(FACTURACION|PAGADOR) \\(COD_EMPRESA=\\? "
+                                     "AND COD_CTO=\\?\\)")
+                    : QStringLiteral("SEARCH P USING INDEX FACTURAS_PAGADORES_FACTURACION \\(COD_EMPRESA=\\? AND "
+                                     "COD_CTO=\\? AND ANYO_FACTPAG=\\? AND NUM_FACT=\\?\\)"));
+        EXPECT_TRUE(plan.contains(invoices)) << plan.toStdString();
         EXPECT_TRUE(plan.contains(QStringLiteral(
             "SEARCH D USING INDEX sqlite_autoindex_FACTURAS_PAGADORES_DETALLES_1 (COD_EMPRESA=? AND COD_CTO=? AND "
             "TFACT_FACTPAG=? AND ANYO_FACTPAG=? AND NUMFACT_FACTPAG=? AND LETRA_FACTPAG=? AND NUMFACTUSU_FACTPAG=?)")))
