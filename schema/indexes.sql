@@ -7,9 +7,3 @@
 -- found through the contract's whole history.
 CREATE INDEX IF NOT EXISTS FACTURAS_PAGADORES_FACTURACION
     ON FACTURAS_PAGADORES (COD_EMPRESA, COD_CTO, ANYO_FACTPAG, NUM_FACT);
-
--- A payer's invoices in a contract: the grouped remittance reads each
--- payer's receipts through it. Without it each payer's are found among the
--- contract's whole history.
-CREATE INDEX IF NOT EXISTS FACTURAS_PAGADORES_PAGADOR
-    ON FACTURAS_PAGADORES (COD_EMPRESA, COD_CTO, NIF_PAG);

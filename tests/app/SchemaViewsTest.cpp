@@ -174,7 +174,7 @@ const std::vector<ExpectedView>& expectedViews()
 
 class SchemaViewsTest : public schematest::SchemaDatabaseTest {
 protected:
-    void SetUp() override { load({"tables.sql", "indexes.sql", "lookups.sql", "views.sql"}); }
+    void SetUp() override { load({"tables.sql", "lookups.sql", "views.sql"}); }
 
     QString scalar(const QString& sql)
     {

@@ -8,7 +8,6 @@
 #include "invoices/FacturasRemesa.h"
 
 #include "app/DataEnv.h"
-#include "schema/DatabaseBuilder.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/QueryPlan.h"
@@ -86,10 +85,10 @@ TEST_F(RemesaConOtraFacturacion, TheRunsReceiptsAreReadOnceThroughTheRunsInvoice
 }
 
 // The grouped remittance reads the contract's receipts once, without a pass
-// of its own over the stored values, and each payer's invoices through the
-// payer: its time grows with the invoices it carries, not with the payers
-// times the contract's history.
-TEST_F(RemesaConOtraFacturacion, TheGroupedRemittanceReadsTheReceiptsOnceAndEachPayersInvoicesByThePayer)
+// of its own over the stored values, and every payer's invoices in one read:
+// its time grows with the invoices it carries, not with the payers times
+// the contract's history.
+TEST_F(RemesaConOtraFacturacion, TheGroupedRemittanceReadsTheReceiptsAndThePayersInvoicesOnce)
 {
     db.execute(QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '21000418450200051332'"));
     const QString path = folder() + QStringLiteral("00123_REC20120405.PR1");
@@ -97,24 +96,30 @@ TEST_F(RemesaConOtraFacturacion, TheGroupedRemittanceReadsTheReceiptsOnceAndEach
     prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
     prompts->expect(createdBox(path), mb::Information, kTitle, mb::OK);
 
-    {
-        testsupport::StatementLog log(tarvo());
-        EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(true, run(), services()), 1);
-        EXPECT_EQ(log.naming(kRecibos), 1) << log.statements().join(u'\n').toStdString();
-        EXPECT_EQ(log.naming(QStringLiteral("typeof(")), 0) << log.statements().join(u'\n').toStdString();
-    }
+    // Every statement run, the commented commands' included.
+    QStringList statements;
+    sqlite3_trace_v2(
+        tarvo(), SQLITE_TRACE_STMT,
+        [](unsigned, void* list, void* stmt, void*) {
+            if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)))
+                static_cast<QStringList*>(list)->append(QString::fromUtf8(sql));
+            return 0;
+        },
+        &statements);
+    EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(true, run(), services()), 1);
+    sqlite3_trace_v2(tarvo(), 0, nullptr, nullptr);
+
+    const auto naming = [&](const QString& text) {
+        return std::count_if(statements.cbegin(), statements.cend(),
+                             [&](const QString& sql) { return sql.contains(text); });
+    };
+    EXPECT_EQ(naming(kRecibos), 1) << statements.join(u'\n').toStdString();
+    EXPECT_EQ(naming(QStringLiteral("typeof(")), 0);
+    EXPECT_EQ(naming(QStringLiteral("-- One row per payer and group")), 1);
+    EXPECT_EQ(naming(QStringLiteral("-- One row per invoice of one payer")), 1);
     // Four payers, one receipt each.
-    EXPECT_EQ(summaries.size(), 1u);
-    EXPECT_EQ(summaries.empty() ? 0 : summaries.front().first, 4);
-    // Each payer's invoices (the detail command, run once per payer) are
-    // found by the payer.
-    const QString queries = schema::sqlFile(QStringLiteral("parameter_queries.sql"));
-    const qsizetype from = queries.indexOf(QStringLiteral("-- name: CONS_RECIBO_DETALLES_AGRUPADO"));
-    ASSERT_GE(from, 0);
-    const QString plan = testsupport::queryPlan(tarvo(), queries.mid(from, queries.indexOf(u';', from) - from));
-    EXPECT_TRUE(plan.contains(QStringLiteral(
-        "SEARCH P USING INDEX FACTURAS_PAGADORES_PAGADOR (COD_EMPRESA=? AND COD_CTO=? AND NIF_PAG=?)")))
-        << plan.toStdString();
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries.front().first, 4);
 }
 
 TEST_F(RemesaConOtraFacturacion, TheReceiptsOfTheRunOrOfEveryRun)
@@ -134,15 +139,13 @@ TEST_F(RemesaConOtraFacturacion, TheReceiptsOfTheRunOrOfEveryRun)
         ASSERT_EQ(log.naming(kRecibos), 1);
         const auto read = std::find_if(log.statements().cbegin(), log.statements().cend(),
                                        [](const QString& sql) { return sql.contains(kRecibos); });
-        // The invoices by the run (every run: by the contract, through
-        // either index that begins with it), each one's lines by its key.
+        // The invoices by the run (every run: by the contract), each one's
+        // lines by its key.
         const QString plan = testsupport::queryPlan(tarvo(), *read);
-        const QRegularExpression invoices(
-            c.todas ? QStringLiteral("SEARCH P USING INDEX FACTURAS_PAGADORES_(FACTURACION|PAGADOR) \\(COD_EMPRESA=\\? "
-                                     "AND COD_CTO=\\?\\)")
-                    : QStringLiteral("SEARCH P USING INDEX FACTURAS_PAGADORES_FACTURACION \\(COD_EMPRESA=\\? AND "
-                                     "COD_CTO=\\? AND ANYO_FACTPAG=\\? AND NUM_FACT=\\?\\)"));
-        EXPECT_TRUE(plan.contains(invoices)) << plan.toStdString();
+        EXPECT_TRUE(plan.contains(QStringLiteral("SEARCH P USING INDEX FACTURAS_PAGADORES_FACTURACION (COD_EMPRESA=? AND "
+                                                 "COD_CTO=?") +
+                                  (c.todas ? QStringLiteral(")") : QStringLiteral(" AND ANYO_FACTPAG=? AND NUM_FACT=?)"))))
+            << plan.toStdString();
         EXPECT_TRUE(plan.contains(QStringLiteral(
             "SEARCH D USING INDEX sqlite_autoindex_FACTURAS_PAGADORES_DETALLES_1 (COD_EMPRESA=? AND COD_CTO=? AND "
             "TFACT_FACTPAG=? AND ANYO_FACTPAG=? AND NUMFACT_FACTPAG=? AND LETRA_FACTPAG=? AND NUMFACTUSU_FACTPAG=?)")))
