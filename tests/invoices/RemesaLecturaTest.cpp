@@ -1,7 +1,7 @@
 // What the remittance of one run reads: its receipts found through the run's
 // invoices and read once, however many runs of the contract wait in the
 // file with their receipts still pending. A remittance of every run still
-// takes them all, each payer's through the payer.
+// takes them all, and the grouped one every payer's invoices in one read.
 
 #include "tests/support/GeneraRemesaPrueba.h"
 
