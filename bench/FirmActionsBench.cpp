@@ -10,6 +10,12 @@
 //   closed untimed. Firm_SummaryRaw/N: the plainest read of the same
 //   rows, a raw SELECT on a bare statement of that year's lines through
 //   its runs (first) and invoices, added up by month.
+// - Firm_ListExportWindow/N, Firm_LinesExportWindow/N: actions 11 and 12
+//   (the invoice list and the run's 4N lines to a spreadsheet) from the run
+//   window on the measured run (opened untimed), the name kept and the file
+//   not opened; beside Firm_ListExport and Firm_LinesExport, the direct
+//   calls. peak_rss_MiB: the process's peak during the export, what the
+//   open window holds included.
 // Registered only with TARVO_BENCH_FIRM set, like FirmSizeBench.cpp.
 
 #include "bench/ExportBenchSupport.h"
@@ -34,6 +40,7 @@
 #include "platform/db/SqliteDatabase.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
@@ -158,16 +165,48 @@ void Firm_SummaryRaw(benchmark::State& state)
     state.counters["invoices"] = 4.0 * n;
 }
 
+// Times action `action` of the run window on 12/0001 until its file is
+// written.
+void measureExportWindow(benchmark::State& state, int action, int rows)
+{
+    const int n = static_cast<int>(state.range(0));
+    Firm firm(n);
+    runs::frmFACTURACION* window = openRunWindow(QStringLiteral("12"), QStringLiteral("0001"));
+    if (!window) {
+        state.SkipWithError("the run window did not open");
+        return;
+    }
+    benchsupport::measure(state, rows, firm, 2, [&] {
+        window->CmAccion()->setListIndex(action);
+        window->CmdHacer()->click();
+        const QStringList files = QDir(firm.folder).entryList(QDir::Files);
+        return files.isEmpty() ? QString() : QDir(firm.folder).filePath(files.first());
+    });
+    platform::unloadForm(window);
+}
+
+void Firm_ListExportWindow(benchmark::State& state)
+{
+    measureExportWindow(state, runs::AccionesFacturacion::ExportarLista, static_cast<int>(state.range(0)));
+}
+
+void Firm_LinesExportWindow(benchmark::State& state)
+{
+    measureExportWindow(state, runs::AccionesFacturacion::ExportarDetalles, 4 * static_cast<int>(state.range(0)));
+}
+
 const bool kRegistered = [] {
     if (qEnvironmentVariableIsEmpty("TARVO_BENCH_FIRM"))
         return false;
     for (auto [name, function] : {std::pair{"Firm_NextRemittance", &Firm_NextRemittance},
                                   std::pair{"Firm_SummaryMonths", &Firm_SummaryMonths},
                                   std::pair{"Firm_SummaryStates", &Firm_SummaryStates},
-                                  std::pair{"Firm_SummaryRaw", &Firm_SummaryRaw}}) {
+                                  std::pair{"Firm_SummaryRaw", &Firm_SummaryRaw},
+                                  std::pair{"Firm_ListExportWindow", &Firm_ListExportWindow},
+                                  std::pair{"Firm_LinesExportWindow", &Firm_LinesExportWindow}}) {
         auto* b = benchmark::RegisterBenchmark(name, function)->Arg(1000)->Arg(5000)->Arg(20000)
                       ->Unit(benchmark::kMillisecond)->Iterations(1);
-        if (function == &Firm_NextRemittance || function == &Firm_SummaryRaw)
+        if (function != &Firm_SummaryMonths && function != &Firm_SummaryStates)
             b->UseRealTime();
         else
             b->UseManualTime();

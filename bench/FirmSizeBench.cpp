@@ -45,6 +45,12 @@
 //   date): counts, file of N receipts and the receipt-state update. The
 //   earlier runs' receipts still pending and marked for the next
 //   remittance, or (Sent) already remitted.
+// - Firm_RemittanceGrouped/N: the grouped remittance of the contract (one
+//   receipt per payer, 3N/4 payers) through the same driver, with the
+//   receipts of the measured run and of the last four earlier runs (2011)
+//   pending and marked, the eight before them remitted (untimed): 5N
+//   invoices and 20N lines carried. Firm_RemittanceGroupedRaw/N: those
+//   invoices with their lines read raw in payer order.
 // TARVO_BENCH_FIRM_SLOW_MS=n prints the statements slower than n ms with
 // their plans. Registered only with TARVO_BENCH_FIRM set: bench/run.sh runs each
 // operation and size in a process of its own and prints the growth from
@@ -657,10 +663,27 @@ void Firm_ListExport(benchmark::State& state)
     platform::unloadForm(window);
 }
 
-// The run's remittance through the driver, from its counts to the receipt
-// states updated; with earlierSent the earlier runs' receipts were remitted
-// before (untimed).
-void measureRemittance(benchmark::State& state, bool earlierSent)
+// The earlier runs' receipts in a remittance's benchmark: all still pending
+// and marked, all remitted, or (the grouped one's) those of 2009 and 2010
+// remitted, every payer with an account.
+enum class Earlier { Pending, Sent, LastFourPending };
+
+void setEarlier(platform::db::Connection& tarvo, Earlier earlier)
+{
+    if (earlier == Earlier::Sent)
+        tarvo.executeAction(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM', "
+                                           "PROXREM_FACTPAG = False WHERE NOT (ANYO_FACTPAG = '12' AND NUM_FACT = '0001')"));
+    if (earlier == Earlier::LastFourPending) {
+        tarvo.executeAction(QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '21000418450200051332'"));
+        tarvo.executeAction(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM', "
+                                           "PROXREM_FACTPAG = False WHERE ANYO_FACTPAG IN ('09', '10')"));
+    }
+}
+
+// The remittance through the driver, from its counts to the receipt states
+// updated (untimed before: the earlier runs' receipts as `earlier` says):
+// the run's, or with `grouped` the contract's, one receipt per payer.
+void measureRemittance(benchmark::State& state, Earlier earlier, bool grouped = false)
 {
     namespace mb = platform::mb;
     const int n = static_cast<int>(state.range(0));
@@ -671,12 +694,18 @@ void measureRemittance(benchmark::State& state, bool earlierSent)
     platform::db::Connection& tarvo = app::DataEnv::TARVO();
     tarvo.executeAction(QStringLiteral("UPDATE EMPRESAS SET CCC_EMPRESA = '20850103960300123456', "
                                        "SUFIJOREC_EMPRESA = '001' WHERE COD_EMPRESA = 'E01'"));
-    if (earlierSent)
-        tarvo.executeAction(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM', "
-                                           "PROXREM_FACTPAG = False WHERE NOT (ANYO_FACTPAG = '12' AND NUM_FACT = '0001')"));
+    setEarlier(tarvo, earlier);
+    const auto pending = [&](const QString& where) {
+        return platform::CLng(tarvo.Execute(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE ") + where +
+                                            QStringLiteral(" AND ESTRECIBO_FACTPAG = 'PE' AND PROXREM_FACTPAG <> 0"))
+                                  ->value(0));
+    };
+    const QString carried = grouped ? QStringLiteral("1 = 1") : kRun;
+    const int invoices = pending(carried);
     invoices::Recibos::ServiciosRemesa services;
     services.pideFecha = [](const QString&, const QString&, platform::DateValue& preset) { return preset; };
-    services.muestraResumen = [](std::int32_t, std::int64_t) {};
+    std::int32_t receipts = 0;
+    services.muestraResumen = [&](std::int32_t written, std::int64_t) { receipts = written; };
     const invoices::Recibos::ClaveFacturacion run{QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
                                                   QStringLiteral("0001")};
     for (auto _ : state) {
@@ -685,24 +714,47 @@ void measureRemittance(benchmark::State& state, bool earlierSent)
         for (int answer : {mb::No, mb::Yes, mb::OK, mb::OK, mb::OK}) // name kept; update; notice; written; rows updated
             firm.prompts->answer(answer);
         state.ResumeTiming();
-        if (invoices::Recibos::FicheroRecibosUsuarios(false, run, services) != 2)
+        if (invoices::Recibos::FicheroRecibosUsuarios(grouped, run, services) != 2)
             state.SkipWithError("the remittance was not completed");
     }
-    const auto rs = tarvo.Execute(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE ") + kRun +
-                                  QStringLiteral(" AND ESTRECIBO_FACTPAG = 'EM' AND PROXREM_FACTPAG = 0"));
-    if (platform::CLng(rs->value(0)) != n)
-        state.SkipWithError("not every receipt of the run was updated");
+    if (pending(carried) != 0 || invoices != (grouped ? 5 * n : n))
+        state.SkipWithError("not every carried receipt was updated");
+    if (receipts != (grouped ? std::max(1, n * 3 / 4) : n))
+        state.SkipWithError("not one receipt per invoice, or per payer");
     state.counters["rows"] = n;
+    state.counters["invoices"] = invoices;
+    state.counters["receipts"] = receipts;
 }
 
 void Firm_Remittance(benchmark::State& state)
 {
-    measureRemittance(state, false);
+    measureRemittance(state, Earlier::Pending);
 }
 
 void Firm_RemittanceSent(benchmark::State& state)
 {
-    measureRemittance(state, true);
+    measureRemittance(state, Earlier::Sent);
+}
+
+void Firm_RemittanceGrouped(benchmark::State& state)
+{
+    measureRemittance(state, Earlier::LastFourPending, true);
+}
+
+void Firm_RemittanceGroupedRaw(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    {
+        Firm firm(n);
+        setEarlier(app::DataEnv::TARVO(), Earlier::LastFourPending);
+    }
+    measureRaw(state, {"SELECT P.*, D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET FROM FACTURAS_PAGADORES AS P "
+                       "JOIN FACTURAS_PAGADORES_DETALLES AS D ON D.COD_EMPRESA = P.COD_EMPRESA AND "
+                       "D.COD_CTO = P.COD_CTO AND D.TFACT_FACTPAG = P.TFACT_FACTPAG AND "
+                       "D.ANYO_FACTPAG = P.ANYO_FACTPAG AND D.NUMFACT_FACTPAG = P.NUMFACT_FACTPAG AND "
+                       "D.LETRA_FACTPAG = P.LETRA_FACTPAG AND D.NUMFACTUSU_FACTPAG = P.NUMFACTUSU_FACTPAG "
+                       "WHERE P.COD_EMPRESA = 'E01' AND P.COD_CTO = 'C0001' AND P.ESTRECIBO_FACTPAG = 'PE' AND "
+                       "P.PROXREM_FACTPAG <> 0 ORDER BY P.NIF_PAG"});
 }
 
 // With TARVO_BENCH_FIRM_SLOW_MS set, every statement of every connection that
@@ -759,6 +811,8 @@ const bool kRegistered = [] {
         {"Firm_ListExport", Firm_ListExport, false},
         {"Firm_Remittance", Firm_Remittance, false},
         {"Firm_RemittanceSent", Firm_RemittanceSent, false},
+        {"Firm_RemittanceGrouped", Firm_RemittanceGrouped, false},
+        {"Firm_RemittanceGroupedRaw", Firm_RemittanceGroupedRaw, false},
     };
     for (const Family& family : families) {
         auto* b = benchmark::RegisterBenchmark(family.name, family.function)

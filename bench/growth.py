@@ -21,6 +21,7 @@ OPERATIONS = [
     ("ListExport", 1000, None),
     ("Remittance", None, None),
     ("RemittanceSent", None, None),
+    ("RemittanceGrouped", None, None),
 ]
 MAX_GROWTH = 5.0
 

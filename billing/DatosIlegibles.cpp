@@ -294,19 +294,28 @@ Ilegible aCuentaIlegible(const QString& numero, const QString& numeroUsuario, co
                     valor, valor.trimmed().isEmpty(), std::nullopt, motivo};
 }
 
+namespace {
+
+QString nadaHecho(Operacion operacion)
+{
+    switch (operacion) {
+    case Operacion::Remesa: return QStringLiteral("No se ha generado ningún fichero de remesa.");
+    case Operacion::Impresion: return QStringLiteral("No se ha impreso ninguna factura.");
+    case Operacion::Exportacion: return QStringLiteral("No se ha generado ningún fichero de exportación.");
+    case Operacion::Resumen: return QStringLiteral("No se ha mostrado ningún resumen.");
+    case Operacion::Totales: return QStringLiteral("Hasta entonces no se muestran los totales de la facturación.");
+    case Operacion::ImporteACobrar: return QStringLiteral("Hasta entonces no se muestra el importe a cobrar.");
+    }
+    return QString();
+}
+
+} // namespace
+
 QString mensaje(const Ilegible& ilegible, Operacion operacion)
 {
     const QString donde = ilegible.linea ? QStringLiteral(" de su línea ") + QString::number(*ilegible.linea)
                                          : QString();
-    QString nada;
-    switch (operacion) {
-    case Operacion::Remesa: nada = QStringLiteral("No se ha generado ningún fichero de remesa."); break;
-    case Operacion::Impresion: nada = QStringLiteral("No se ha impreso ninguna factura."); break;
-    case Operacion::Exportacion: nada = QStringLiteral("No se ha generado ningún fichero de exportación."); break;
-    case Operacion::Resumen: nada = QStringLiteral("No se ha mostrado ningún resumen."); break;
-    case Operacion::Totales: nada = QStringLiteral("Hasta entonces no se muestran los totales de la facturación."); break;
-    case Operacion::ImporteACobrar: nada = QStringLiteral("Hasta entonces no se muestra el importe a cobrar."); break;
-    }
+    const QString nada = nadaHecho(operacion);
     const bool mostrado = operacion == Operacion::Totales || operacion == Operacion::ImporteACobrar;
     QString inicio = QStringLiteral("La operación no se puede realizar: la factura Nº ");
     if (operacion == Operacion::Totales)
@@ -367,6 +376,35 @@ bool rechazaFactura(const QString& empresa, const QString& contrato, const QStri
     if (ilegible)
         avisa(*ilegible, operacion);
     return ilegible.has_value();
+}
+
+QString mensajeIncalculable(Operacion operacion)
+{
+    return QStringLiteral("La operación no se puede realizar: un importe de la facturación no se puede calcular con "
+                          "los datos guardados.\r\rRevise los precios, unidades, tipos de IVA e importes a cuenta de "
+                          "sus facturas y repita la operación. ") +
+           nadaHecho(operacion);
+}
+
+void avisaIlegible(const QString& empresa, const QString& contrato, const QString& anyo, const QString& numFact,
+                   Operacion operacion)
+{
+    const Seleccion s = deRun(empresa, contrato, anyo, numFact);
+    const std::optional<Ilegible> ilegible = buscaPrimero(s.sql, s.parametros);
+    if (ilegible)
+        avisa(*ilegible, operacion);
+    else
+        platform::MsgBox(mensajeIncalculable(operacion), platform::mb::Critical + platform::mb::OKOnly,
+                         app::appTitle());
+}
+
+void avisaIlegibleFactura(const QString& empresa, const QString& contrato, const QString& anyo,
+                          const QString& numero, const QString& letra, const QString& numeroUsuario,
+                          Operacion operacion)
+{
+    if (!rechazaFactura(empresa, contrato, anyo, numero, letra, numeroUsuario, operacion))
+        platform::MsgBox(mensajeIncalculable(operacion), platform::mb::Critical + platform::mb::OKOnly,
+                         app::appTitle());
 }
 
 } // namespace billing::DatosIlegibles

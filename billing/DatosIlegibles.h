@@ -6,8 +6,11 @@
 // be computed (a line's amount, the amount on account or the invoice's total
 // past 999.999.999,99 €; a VAT rate of -100 with VAT included, which divides
 // by zero). No total, remittance, export or printed invoice can be made of
-// them: a run that holds one is refused before anything is written, naming
-// the invoice, the field and its value.
+// them: the operation is refused before anything is written, naming the
+// invoice, the field and its value. The remittance and the exports notice
+// such a value in the figures they read anyway (the money functions give
+// Null) and only then look for it; the remittance refuses only for an
+// invoice it would carry.
 
 #include <QString>
 
@@ -69,5 +72,16 @@ bool rechazaPeriodo(const QString& empresa, const QString& contrato, const QStri
                     Operacion operacion, bool totalesLeidos = false);
 bool rechazaFactura(const QString& empresa, const QString& contrato, const QString& anyo, const QString& numero,
                     const QString& letra, const QString& numeroUsuario, Operacion operacion);
+
+// The box of an output that found, among the rows it reads, a figure the
+// money functions could not give: the value named as rechaza names it (in
+// the run, or in the one invoice), or mensajeIncalculable when the search
+// finds none.
+void avisaIlegible(const QString& empresa, const QString& contrato, const QString& anyo, const QString& numFact,
+                   Operacion operacion);
+void avisaIlegibleFactura(const QString& empresa, const QString& contrato, const QString& anyo,
+                          const QString& numero, const QString& letra, const QString& numeroUsuario,
+                          Operacion operacion);
+QString mensajeIncalculable(Operacion operacion);
 
 } // namespace billing::DatosIlegibles

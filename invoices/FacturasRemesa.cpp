@@ -1,6 +1,7 @@
 #include "invoices/FacturasRemesa.h"
 
 #include "invoices/LecturaRecibos.h"
+#include "invoices/RecibosIlegibles.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -81,6 +82,14 @@ std::int32_t NumRecibosACobrar(bool todas, const ClaveFacturacion& clave, std::s
         const std::shared_ptr<platform::db::Recordset> rs = LeeRecibos(todas, clave);
         std::int32_t cuenta = 0;
         for (; !rs->isEOF(); rs->MoveNext()) {
+            // An amount that cannot be charged stops the remittance, named;
+            // another invoice's, not carried, does not.
+            if (importesIlegibles(*rs)) {
+                rechazaReciboIlegible(*rs);
+                rs->Close();
+                n = -1;
+                return;
+            }
             if (centimosNetos(importe(*rs, QStringLiteral("IMP")), importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG"))) > 0)
                 ++cuenta;
         }

@@ -46,9 +46,10 @@ std::shared_ptr<platform::db::Recordset> LeeRecibos(bool todas, const ClaveFactu
 
 // The qualifying invoices that give a receipt: those whose amount to collect
 // (their receipt lines less the amount on account, in cents) is above 0, as
-// the debit-record writers take them. -1 after the standard box of an error.
-// With `leidos` the rows read are left there, at their first row, for the
-// run's writer: the run's receipts are read once.
+// the debit-record writers take them. -1 after the standard box of an error,
+// or after the box naming a qualifying invoice whose amounts cannot be
+// charged (RecibosIlegibles.h). With `leidos` the rows read are left there,
+// at their first row, for the writer: the receipts are read once.
 std::int32_t NumRecibosACobrar(bool todas, const ClaveFacturacion& clave,
                                std::shared_ptr<platform::db::Recordset>* leidos = nullptr);
 

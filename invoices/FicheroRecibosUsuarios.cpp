@@ -8,8 +8,6 @@
 #include "invoices/GrabaRecibosFacturacion.h"
 #include "invoices/NombreFicheroRemesa.h"
 
-#include "billing/DatosIlegibles.h"
-
 #include "app/AppTitle.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
@@ -59,8 +57,8 @@ void sinRecibosACobrar(std::int32_t facturas)
                      mb::Exclamation, app::appTitle());
 }
 
-// The counts and the warning; a run's receipt rows are left in `recibos`
-// for its writer.
+// The counts and the warning; the receipt rows read for the count are left
+// in `recibos` for the writer.
 bool hayFacturas(const ClaveFacturacion& clave, bool todas, std::shared_ptr<platform::db::Recordset>& recibos)
 {
     const std::int32_t facturas = NumFacturasReciboActivo(todas, clave);
@@ -69,7 +67,7 @@ bool hayFacturas(const ClaveFacturacion& clave, bool todas, std::shared_ptr<plat
                                "incluirse en el fichero de remesa de recibos."));
         return false;
     }
-    const std::int32_t aCobrar = NumRecibosACobrar(todas, clave, todas ? nullptr : &recibos);
+    const std::int32_t aCobrar = NumRecibosACobrar(todas, clave, &recibos);
     if (aCobrar < 0)
         return false;
     if (aCobrar == 0) {
@@ -158,7 +156,7 @@ RecibosGrabados escribeFichero(bool todas, const ClaveFacturacion& clave, const 
     } catch (const std::exception&) {
         return falla(QStringLiteral("Error al cargar la cabecera del fichero (presentador)"), mb::OKOnly);
     }
-    const RecibosPreparados preparados = todas ? PreparaRecibosAgrupados(clave.COD_EMPRESA, clave.COD_CTO, false)
+    const RecibosPreparados preparados = todas ? PreparaRecibosAgrupados(clave.COD_EMPRESA, clave.COD_CTO, false, recibos)
                                                : PreparaRecibosFacturacion(recibos, false);
     if (!preparados.completos)
         return falla(kErrorGrabacion, mb::Critical);
@@ -319,10 +317,6 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
             critico(contratoNoAdmitido(clave.COD_CTO));
             return;
         }
-        if (billing::DatosIlegibles::rechaza(clave.COD_EMPRESA, clave.COD_CTO, clave.ANYO_FACT,
-                                             todas ? QString() : clave.NUM_FACT,
-                                             billing::DatosIlegibles::Operacion::Remesa))
-            return;
         std::shared_ptr<platform::db::Recordset> recibos;
         if (!hayFacturas(clave, todas, recibos))
             return;

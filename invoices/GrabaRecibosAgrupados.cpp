@@ -10,10 +10,13 @@
 #include "platform/ErrorReport.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/Money.h"
+#include "platform/db/Connection.h"
+#include "platform/db/JetCollation.h"
 #include "platform/db/Recordset.h"
 
 #include <QSet>
 
+#include <utility>
 #include <vector>
 
 namespace invoices::Recibos {
@@ -46,6 +49,45 @@ std::vector<Pagador> pagadoresDistintos(platform::db::Recordset& rs)
     return pagadores;
 }
 
+// One qualifying invoice of the contract, as the detail command gives it.
+struct FacturaPagador {
+    bool sinNif;
+    QString nif;
+    platform::Variant imp, aCuenta, concepto;
+    ClaveFactura clave;
+};
+
+// Every payer's invoices, read once, in the command's order (by NIF_PAG
+// under Jet's text comparison, then year, run and number).
+std::vector<FacturaPagador> facturasDelContrato(platform::db::Recordset& rs)
+{
+    std::vector<FacturaPagador> facturas;
+    for (; !rs.isEOF(); rs.MoveNext()) {
+        const platform::Variant nif = rs.value(QStringLiteral("NIF_PAG"));
+        facturas.push_back({nif.isNull(), nif.isNull() ? QString() : platform::CStr(nif),
+                            rs.value(QStringLiteral("IMP")), rs.value(QStringLiteral("ACUENTAIMP_FACTPAG")),
+                            rs.value(QStringLiteral("CONCEPTO_REC")), claveFactura(rs)});
+    }
+    return facturas;
+}
+
+// The invoices of the payer `nif`: those whose NIF Jet's text comparison
+// finds equal to it, as the detail command compares them. `desde` moves past
+// the lower ones; a payer of the same NIF after it finds the same invoices.
+std::pair<std::size_t, std::size_t> facturasDe(const std::vector<FacturaPagador>& facturas, std::size_t& desde,
+                                               const QString& nif)
+{
+    const auto compara = [&](std::size_t i) {
+        return facturas[i].sinNif ? -1 : platform::db::compareJetText(facturas[i].nif, nif);
+    };
+    while (desde < facturas.size() && compara(desde) < 0)
+        ++desde;
+    std::size_t hasta = desde;
+    while (hasta < facturas.size() && compara(hasta) == 0)
+        ++hasta;
+    return {desde, hasta};
+}
+
 QString requerido(const platform::Variant& valor, const char* columna)
 {
     if (valor.isNull())
@@ -65,9 +107,14 @@ QString textoClave(const ClaveFactura& f)
 // Every qualifying invoice with an amount to collect went through a payer's
 // receipt: one the payers' commands cannot place (no payer's NIF, a payer
 // or user that does not exist) is refused by name. False after its box.
-bool sinFacturasFuera(const QString& codEmpresa, const QString& codCto, const QSet<QString>& vistas)
+// The contract's receipt rows are those given, or read here.
+bool sinFacturasFuera(const QString& codEmpresa, const QString& codCto, const QSet<QString>& vistas,
+                      std::shared_ptr<platform::db::Recordset> rs)
 {
-    const std::shared_ptr<platform::db::Recordset> rs = LeeRecibos(true, {codEmpresa, codCto, QString(), QString()});
+    if (rs && rs->State() == platform::db::adStateOpen)
+        rs->MoveFirst();
+    else
+        rs = LeeRecibos(true, {codEmpresa, codCto, QString(), QString()});
     for (; !rs->isEOF(); rs->MoveNext()) {
         if (vistas.contains(textoClave(claveFactura(*rs))) ||
             centimosNetos(importe(*rs, QStringLiteral("IMP")), importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG"))) == 0)
@@ -100,7 +147,8 @@ QStringList camposConceptoAgrupados(const QString& descripcion, const QList<QPai
     return campos;
 }
 
-RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QString& codCto, bool conDomicilio)
+RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QString& codCto, bool conDomicilio,
+                                          const std::shared_ptr<platform::db::Recordset>& recibos)
 {
     RecibosPreparados preparados;
     preparados.agrupados = true;
@@ -112,6 +160,10 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
         });
         app::DataEnv::Open(kPagadores, {platform::Variant(codEmpresa), platform::Variant(codCto)});
         const std::vector<Pagador> pagadores = pagadoresDistintos(app::DataEnv::rs(kPagadores));
+        app::DataEnv::Open(kDetalles,
+                           {platform::Variant(codEmpresa), platform::Variant(codCto), platform::Variant::null()});
+        const std::vector<FacturaPagador> facturas = facturasDelContrato(app::DataEnv::rs(kDetalles));
+        std::size_t desde = 0;
         const EmpresaRemesa& empresa = DatosEmpresaRemesa();
         QSet<QString> vistas;
         for (const Pagador& pagador : pagadores) {
@@ -125,23 +177,22 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
             individual.titular = requerido(pagador.titular, "TITULARDOM");
             identificacion = identificacionRecibo(individual.referencia, &individual.titular);
 
-            app::DataEnv::Open(kDetalles, {platform::Variant(codEmpresa), platform::Variant(codCto), pagador.nif});
-            platform::db::Recordset& detalles = app::DataEnv::rs(kDetalles);
             QList<QPair<QString, QString>> listadas;
             std::vector<ClaveFactura> claves;
-            for (; !detalles.isEOF(); detalles.MoveNext()) {
-                vistas.insert(textoClave(claveFactura(detalles)));
-                const std::int64_t neto = centimosNetos(importe(detalles, QStringLiteral("IMP")),
-                                                        importe(detalles, QStringLiteral("ACUENTAIMP_FACTPAG")));
+            const auto [primera, ultima] = facturasDe(facturas, desde, individual.referencia);
+            for (std::size_t i = primera; i < ultima; ++i) {
+                const FacturaPagador& factura = facturas[i];
+                vistas.insert(textoClave(factura.clave));
+                const std::int64_t neto = centimosNetos(importe(factura.imp), importe(factura.aCuenta));
                 // Covered by its down payment: nothing left to charge. A credit
                 // invoice lowers the payer's receipt.
                 if (neto == 0)
                     continue;
-                const QString concepto = textoRequerido(detalles, QStringLiteral("CONCEPTO_REC"));
+                const QString concepto = requerido(factura.concepto, "CONCEPTO_REC");
                 if (listadas.size() < kFacturasListadas)
                     listadas.append({concepto, Alinea_Importe_Dcha(platform::Money::eurosOfCents(neto))});
                 individual.centimos += neto;
-                claves.push_back(claveFactura(detalles));
+                claves.push_back(factura.clave);
             }
             if (individual.centimos <= 0)
                 continue;
@@ -163,7 +214,7 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
             AnadeRecibo(preparados, empresa, individual, identificacion, registros, std::move(claves));
         }
         identificacion.clear();
-        preparados.completos = sinFacturasFuera(codEmpresa, codCto, vistas);
+        preparados.completos = sinFacturasFuera(codEmpresa, codCto, vistas, recibos);
     } catch (const std::exception& error) {
         // A Null placed in a record is reported as the run time's own error,
         // naming the payer and the datum.

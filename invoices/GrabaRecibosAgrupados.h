@@ -19,8 +19,14 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace invoices {
 class FicheroRemesa;
+}
+
+namespace platform::db {
+class Recordset;
 }
 
 namespace invoices::Recibos {
@@ -28,8 +34,11 @@ namespace invoices::Recibos {
 // anyoFact and numFact play no part in this mode.
 RecibosGrabados GrabaRecibosAgrupados(const QString& codEmpresa, const QString& codCto, const QString& anyoFact,
                                       const QString& numFact, FicheroRemesa& fichero, bool conDomicilio);
-// The same receipts filled and not written (for the driver's checks).
-RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QString& codCto, bool conDomicilio);
+// The same receipts filled and not written (for the driver's checks);
+// `recibos`, when given, are the contract's receipt rows already read
+// (FacturasRemesa.h LeeRecibos), not read again.
+RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QString& codCto, bool conDomicilio,
+                                          const std::shared_ptr<platform::db::Recordset>& recibos = nullptr);
 
 // The concept fields of one receipt in order (a multiple of three, blanks
 // at the end), for a description and the listed invoices' (concept, amount

@@ -27,7 +27,12 @@ QString textoOpcional(const platform::db::Recordset& rs, const QString& columna)
 
 double importe(const platform::db::Recordset& rs, const QString& columna)
 {
-    return platform::CDbl(app::Objetos::clsFGen().Nz(rs.value(columna)));
+    return importe(rs.value(columna));
+}
+
+double importe(const platform::Variant& valor)
+{
+    return platform::CDbl(app::Objetos::clsFGen().Nz(valor));
 }
 
 ClaveFactura claveFactura(const platform::db::Recordset& rs)

@@ -9,6 +9,10 @@
 #include <stdexcept>
 #include <utility>
 
+namespace platform {
+class Variant;
+}
+
 namespace platform::db {
 class Recordset;
 }
@@ -31,6 +35,7 @@ QString textoRequerido(const platform::db::Recordset& rs, const QString& columna
 QString textoOpcional(const platform::db::Recordset& rs, const QString& columna);
 // The column as a number, 0 when Null.
 double importe(const platform::db::Recordset& rs, const QString& columna);
+double importe(const platform::Variant& valor);
 // The invoice key of the current row.
 ClaveFactura claveFactura(const platform::db::Recordset& rs);
 

@@ -280,17 +280,22 @@ void Ejecuta(int accion, Ventana& v)
         }
         break;
     case ExportarLista:
-        if (rechaza(v, billing::DatosIlegibles::Operacion::Exportacion))
+        // The list's own figures tell whether a value cannot be read.
+        if (llama(v.listaConCifrasIlegibles, false)) {
+            billing::DatosIlegibles::avisaIlegible(v.clave.empresa, v.clave.contrato, v.clave.anyo, v.clave.numero,
+                                                   billing::DatosIlegibles::Operacion::Exportacion);
             break;
+        }
         ofreceFichero(v, llama(v.exportaLista, QString(), true),
                       QStringLiteral("La exportación del Listado de Facturas ha sido completada."));
         break;
-    case ExportarDetalles:
-        if (rechaza(v, billing::DatosIlegibles::Operacion::Exportacion))
-            break;
-        ofreceFichero(v, llama(v.exportaDetalles, QString()),
-                      QStringLiteral("La exportación de Detalles de Facturas ha sido completada."));
+    case ExportarDetalles: {
+        bool rechazada = false;
+        const QString ruta = llama(v.exportaDetalles, QString(), &rechazada);
+        if (!rechazada)
+            ofreceFichero(v, ruta, QStringLiteral("La exportación de Detalles de Facturas ha sido completada."));
         break;
+    }
     case ActualizarEstadosRecibos:
         if (cn && billing::ActualizaEstadosRecibos(seleccion, *cn))
             haz(v.requeryLista);

@@ -83,7 +83,12 @@ struct Ventana {
     std::function<void(const QString&)> grabaNumFactPag;
     std::function<int()> tipoDocumentoUsuarios;
     std::function<QString(bool soloVisibles)> exportaLista;
-    std::function<QString()> exportaDetalles;
+    // Whether a figure of the invoice list is missing (the money functions
+    // could not give it): the list export is then refused, naming the value.
+    std::function<bool()> listaConCifrasIlegibles;
+    // Sets `rechazada` when it refused, after its box, for a figure of the
+    // lines it cannot give.
+    std::function<QString(bool* rechazada)> exportaDetalles;
     // The remittance run.
     std::function<void()> generaRecibos;
     // Opens a written file in its associated program.

@@ -4,6 +4,7 @@
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
 #include "app/LibraryObjects.h"
+#include "billing/DatosIlegibles.h"
 #include "platform/ErrorReport.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/Prompts.h"
@@ -19,6 +20,8 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QUrl>
+
+#include <vector>
 
 namespace runs {
 
@@ -120,6 +123,26 @@ QString escribeLibro(const ClaveFacturacion& clave, int intTipoPeriodo, const QS
     return resultado;
 }
 
+// Whether a line's amount, VAT or total is missing: the money functions
+// give Null for a value they cannot read or compute. The rows are left at
+// the first.
+bool hayCifraIlegible(platform::db::Recordset& rs)
+{
+    std::vector<int> cifras;
+    for (int k = 0; k < rs.fieldCount(); ++k) {
+        const QString nombre = rs.fieldName(k);
+        if (nombre == QLatin1String("IMPORTE") || nombre == QLatin1String("IVE") || nombre == QLatin1String("TOTAL"))
+            cifras.push_back(k);
+    }
+    bool ilegible = false;
+    for (; !ilegible && !rs.isEOF(); rs.MoveNext()) {
+        for (const int k : cifras)
+            ilegible = ilegible || rs.value(k).isNull();
+    }
+    rs.MoveFirst();
+    return ilegible;
+}
+
 AbreFichero& abreFichero()
 {
     static AbreFichero rutina;
@@ -184,7 +207,7 @@ QString ExportaListaAExcel(platform::controls::DataGrid& grid, const ClaveFactur
     });
 }
 
-QString ExportaDetallesAExcel(const ClaveFacturacion& clave, int intTipoPeriodo)
+QString ExportaDetallesAExcel(const ClaveFacturacion& clave, int intTipoPeriodo, bool* rechazada)
 {
     std::shared_ptr<platform::db::Recordset> rs;
     QString resultado;
@@ -200,6 +223,13 @@ QString ExportaDetallesAExcel(const ClaveFacturacion& clave, int intTipoPeriodo)
         // CreaRecordsetADO has shown why it gives nothing.
         if (!rs || rs->isEOF())
             return;
+        if (hayCifraIlegible(*rs)) {
+            billing::DatosIlegibles::avisaIlegible(clave.empresa, clave.contrato, clave.anyo, clave.numero,
+                                                   billing::DatosIlegibles::Operacion::Exportacion);
+            if (rechazada)
+                *rechazada = true;
+            return;
+        }
         resultado = escribeLibro(clave, intTipoPeriodo, shell::modExport::kPrefijoDetalles, "ExportaDetallesAExcel",
                                  [&](xl::Worksheet& hoja) {
             const int columnas = rs->fieldCount() - 4;

@@ -46,7 +46,10 @@ inline const QString kCamposNoExportados = QStringLiteral(
 QString ExportaListaAExcel(platform::controls::DataGrid& grid, const ClaveFacturacion& clave,
                            const QString& strPeriodo, int intTipoPeriodo, bool boSoloVisibles);
 
-QString ExportaDetallesAExcel(const ClaveFacturacion& clave, int intTipoPeriodo);
+// A line whose amount, VAT or total the money functions cannot give refuses
+// the export before the workbook is made, naming the value
+// (DatosIlegibles.h), and sets `rechazada`.
+QString ExportaDetallesAExcel(const ClaveFacturacion& clave, int intTipoPeriodo, bool* rechazada = nullptr);
 
 // Serves the event loop during the lines export; called with the record's
 // position (20, 40, ...). Returns the previous routine; an empty one puts

@@ -15,6 +15,7 @@
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "runs/ExportaFacturacion.h"
+#include "runs/ListaFacturasPagador.h"
 #include "platform/ValueText.h"
 
 #include <QPushButton>
@@ -93,7 +94,10 @@ AccionesFacturacion::Ventana frmFACTURACION::ventanaAcciones()
             return QString();
         return ExportaListaAExcel(*grid_, clave, txtPeriodo_->Text(), tipoPeriodo(), soloVisibles);
     };
-    v.exportaDetalles = [clave = v.clave, tipoPeriodo] { return ExportaDetallesAExcel(clave, tipoPeriodo()); };
+    v.listaConCifrasIlegibles = [this] { return sumaTotalesFacturas(datFacturas_.Recordset().get()).incompleto; };
+    v.exportaDetalles = [clave = v.clave, tipoPeriodo](bool* rechazada) {
+        return ExportaDetallesAExcel(clave, tipoPeriodo(), rechazada);
+    };
     v.abreFichero = [](const QString& ruta) { AbreFicheroExportado(ruta); };
     v.anadeFacturaPagador = [this] { AñadeFacturaPagador(); };
     v.numeroDeFacturasPagMinimo = [this] { return NumeroDeFacturasPagMinimo(); };

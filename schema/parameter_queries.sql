@@ -56,8 +56,9 @@ ORDER BY P.NIF_PAG, P.ANYO_FACTPAG, P.ESTADO_FACTPAG, P.ESTRECIBO_FACTPAG;
 
 -- name: CONS_RECIBO_DETALLES_AGRUPADO
 -- parameters: parCOD_EMPRESA, parCOD_CTO, parNIF_PAG
--- One row per invoice of one payer, ordered by NIF_PAG, with its full key
--- and its amount on account (ACUENTAIMP_FACTPAG). NUMERO_FACTPAG is
+-- One row per invoice of one payer (of every payer when parNIF_PAG is
+-- Null: the grouped remittance reads them once), ordered by NIF_PAG, with
+-- its full key and its amount on account (ACUENTAIMP_FACTPAG). NUMERO_FACTPAG is
 -- COD_CTO, then by the run's TIPONUMFACT_FACT: 4 -> number + "/" + year,
 -- 2 or 3 -> number + year + document text, otherwise document text + year +
 -- number, and then letter + per-user number unless the run's
@@ -109,7 +110,7 @@ LEFT JOIN MUNICIPIOS AS MU ON MU.COD_MUNICIPIO = PG.MUNICIPIO_PAG
 INNER JOIN USUARIOS AS U ON U.COD_EMPRESA = P.COD_EMPRESA AND U.COD_CTO = P.COD_CTO AND U.COD_USU = P.COD_USU
 WHERE P.COD_EMPRESA = ?1
   AND P.COD_CTO = ?2
-  AND P.NIF_PAG = ?3
+  AND (?3 IS NULL OR P.NIF_PAG = ?3)
   AND P.ESTADO_FACTPAG IN ('EM', 'PR', 'VE')
   AND P.FORPAGO_FACTPAG = 'AC'
   AND P.ESTRECIBO_FACTPAG IN ('PE', 'D1', 'D2', 'D3')

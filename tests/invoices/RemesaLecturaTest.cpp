@@ -1,8 +1,7 @@
 // What the remittance of one run reads: its receipts found through the run's
-// invoices and read once, and the stored-data check before it over the
-// run's lines alone, however many runs of the contract wait in the file
-// with their receipts still pending. A remittance of every run still takes
-// them all.
+// invoices and read once, however many runs of the contract wait in the
+// file with their receipts still pending. A remittance of every run still
+// takes them all, and the grouped one every payer's invoices in one read.
 
 #include "tests/support/GeneraRemesaPrueba.h"
 
@@ -83,6 +82,44 @@ TEST_F(RemesaConOtraFacturacion, TheRunsReceiptsAreReadOnceThroughTheRunsInvoice
     EXPECT_TRUE(overTheHistory.isEmpty()) << overTheHistory.join(u'\n').toStdString();
     EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0", "PE/1"}));
     EXPECT_EQ(summaries, (std::vector<std::pair<std::int32_t, std::int64_t>>{{3, 4075}}));
+}
+
+// The grouped remittance reads the contract's receipts once, without a pass
+// of its own over the stored values, and every payer's invoices in one read:
+// its time grows with the invoices it carries, not with the payers times
+// the contract's history.
+TEST_F(RemesaConOtraFacturacion, TheGroupedRemittanceReadsTheReceiptsAndThePayersInvoicesOnce)
+{
+    db.execute(QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '21000418450200051332'"));
+    const QString path = folder() + QStringLiteral("00123_REC20120405.PR1");
+    prompts->expect(nameQuestion(path), mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
+    prompts->expect(createdBox(path), mb::Information, kTitle, mb::OK);
+
+    // Every statement run, the commented commands' included.
+    QStringList statements;
+    sqlite3_trace_v2(
+        tarvo(), SQLITE_TRACE_STMT,
+        [](unsigned, void* list, void* stmt, void*) {
+            if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)))
+                static_cast<QStringList*>(list)->append(QString::fromUtf8(sql));
+            return 0;
+        },
+        &statements);
+    EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(true, run(), services()), 1);
+    sqlite3_trace_v2(tarvo(), 0, nullptr, nullptr);
+
+    const auto naming = [&](const QString& text) {
+        return std::count_if(statements.cbegin(), statements.cend(),
+                             [&](const QString& sql) { return sql.contains(text); });
+    };
+    EXPECT_EQ(naming(kRecibos), 1) << statements.join(u'\n').toStdString();
+    EXPECT_EQ(naming(QStringLiteral("typeof(")), 0);
+    EXPECT_EQ(naming(QStringLiteral("-- One row per payer and group")), 1);
+    EXPECT_EQ(naming(QStringLiteral("-- One row per invoice of one payer")), 1);
+    // Four payers, one receipt each.
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries.front().first, 4);
 }
 
 TEST_F(RemesaConOtraFacturacion, TheReceiptsOfTheRunOrOfEveryRun)

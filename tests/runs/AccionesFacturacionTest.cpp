@@ -38,7 +38,7 @@ struct VentanaFalsa {
         v.anadeFacturaPagador = [this] { llamadas << QStringLiteral("añade"); };
         v.muestraResumen = [this](int a) { llamadas << QStringLiteral("resumen %1").arg(a); };
         v.exportaLista = [this](bool) { llamadas << QStringLiteral("lista"); return QString(); };
-        v.exportaDetalles = [this] { llamadas << QStringLiteral("detalles"); return QString(); };
+        v.exportaDetalles = [this](bool*) { llamadas << QStringLiteral("detalles"); return QString(); };
         v.generaRecibos = [this] { llamadas << QStringLiteral("remesa"); };
         v.renumeraFacturas = [this](bool, int, const QString&) { llamadas << QStringLiteral("renumera"); return false; };
         v.cargaRegistroFacturacion = [this](billing::RegistroFacturacion&) { llamadas << QStringLiteral("carga"); };
@@ -213,7 +213,7 @@ TEST(AccionesFacturacion, AnExportWithoutFileSaysSoAndAWrittenOneIsOfferedToOpen
                                        "fichero generado?"),
                         mb::YesNo + mb::Question, kTitle, mb::Yes);
         A::Ventana v = w.hooks();
-        v.exportaDetalles = [] { return QStringLiteral("/tmp/x.xlsx"); };
+        v.exportaDetalles = [](bool*) { return QStringLiteral("/tmp/x.xlsx"); };
         v.abreFichero = [&](const QString& ruta) { abierto = ruta; };
         A::Ejecuta(A::ExportarDetalles, v);
     }

@@ -48,8 +48,39 @@ struct Facturacion {
     QString contract, year, number;
 };
 
+// A stored value put by hand: its row (a WHERE clause) and the SQL literal.
+struct Change {
+    const char* table;
+    QString row;
+    const char* column;
+    const char* stored;
+};
+
 class DatosIlegiblesRoadTest : public ::testing::Test {
 protected:
+    // The changes made, in order; the values they replaced.
+    std::vector<platform::Variant> apply(const std::vector<Change>& changes)
+    {
+        std::vector<platform::Variant> kept;
+        for (const Change& change : changes) {
+            const QString table = QString::fromLatin1(change.table);
+            const QString column = QString::fromLatin1(change.column);
+            kept.push_back(harness.db().scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table +
+                                               change.row));
+            harness.db().execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
+                                 QStringLiteral(" = ") + QString::fromLatin1(change.stored) + change.row);
+        }
+        return kept;
+    }
+    void restore(const std::vector<Change>& changes, const std::vector<platform::Variant>& kept)
+    {
+        for (std::size_t i = changes.size(); i-- > 0;)
+            harness.db().execute(QStringLiteral("UPDATE ") + QString::fromLatin1(changes[i].table) +
+                                     QStringLiteral(" SET ") + QString::fromLatin1(changes[i].column) +
+                                     QStringLiteral(" = ?1") + changes[i].row,
+                                 {kept[i]});
+    }
+
     void SetUp() override
     {
         platform::setMdiArea(&area);
@@ -136,15 +167,43 @@ protected:
         return {QStringLiteral("SAB"), run.contract, run.year, run.number};
     }
 
-    // A remittance that goes through, its file taken away afterwards.
-    void remitsAsBefore(const Facturacion& run, bool wholeContract, const QString& fileName)
+    // A remittance that goes through, its file taken away afterwards: its
+    // receipts' references (the payers' NIF of its 56-80 records).
+    QStringList remitsAsBefore(const Facturacion& run, bool wholeContract, const QString& fileName)
     {
         const QString path = folder() + fileName;
         harness.expect(generaremesa::nameQuestion(path), mb::YesNo + mb::Question, kTitle, mb::No);
         harness.expect(generaremesa::kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
         harness.expect(generaremesa::createdBox(path), mb::Information, kTitle, mb::OK);
         EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(wholeContract, key(run), services), 1);
-        EXPECT_GT(QFileInfo(path).size(), 0);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList references;
+        for (const QByteArray& record : file.readAll().split('\n')) {
+            if (record.startsWith("5680"))
+                references << QString::fromLatin1(record.mid(16, 12)).trimmed();
+        }
+        file.close();
+        EXPECT_FALSE(references.isEmpty());
+        QFile::remove(path);
+        return references;
+    }
+
+    // The run window's lines export (action 12) that goes through: its
+    // file is written and taken away afterwards.
+    void exportsTheLines(frmFACTURACION& w, const Facturacion& run)
+    {
+        const QString name = QStringLiteral("FAC_DET_") + run.contract + QStringLiteral("_OCT2026_20261105-103000.xlsx");
+        const QString path = exports.path() + u'/' + name;
+        harness.expect(QStringLiteral("El fichero de exportación a Excel será grabado con el siguiente nombre: \r\r") +
+                           path + QStringLiteral("\r\r¿Desea modificar el nombre del fichero?"),
+                       mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::No);
+        harness.expect(QStringLiteral("La exportación de Detalles de Facturas ha sido completada.\r¿Desea abrir el "
+                                      "fichero generado?"),
+                       mb::YesNo + mb::Question, kTitle, mb::No);
+        w.CmAccion()->setListIndex(12);
+        w.CmdHacer()->click();
+        EXPECT_TRUE(QFile::exists(path));
         QFile::remove(path);
     }
 
@@ -183,6 +242,7 @@ TEST_F(DatosIlegiblesRoadTest, EveryOutputOfTheRunRefusesEachKindOfBadValueByNam
         const char* name;   // the field's name for the user
         const char* stored; // SQL literal
         QString shown;      // empty: the field is named as empty
+        bool inTheLines = true; // a figure of the lines export depends on it
     } cases[] = {
         {"a text VAT rate", false, "TIPOIVA_FACTPAG", "Tipo IVA", "'diez'", QStringLiteral("diez")},
         {"no VAT rate", false, "TIPOIVA_FACTPAG", "Tipo IVA", "NULL", {}},
@@ -192,7 +252,9 @@ TEST_F(DatosIlegiblesRoadTest, EveryOutputOfTheRunRefusesEachKindOfBadValueByNam
         {"units with a decimal comma", true, "NUNID_FACTPAGDET", "Unidades", "'1,5'", QStringLiteral("1,5")},
         {"no units", true, "NUNID_FACTPAGDET", "Unidades", "NULL", {}},
         {"empty units", true, "NUNID_FACTPAGDET", "Unidades", "''", {}},
-        {"a text amount on account", false, "ACUENTAIMP_FACTPAG", "Importe a cuenta", "'cinco'", QStringLiteral("cinco")},
+        // Not a figure of the lines export, which writes its file.
+        {"a text amount on account", false, "ACUENTAIMP_FACTPAG", "Importe a cuenta", "'cinco'", QStringLiteral("cinco"),
+         false},
     };
     const Factura broken = secondOfOctober();
     ASSERT_FALSE(broken.clave.numero.isEmpty());
@@ -258,6 +320,10 @@ TEST_F(DatosIlegiblesRoadTest, EveryOutputOfTheRunRefusesEachKindOfBadValueByNam
         EXPECT_EQ(w->txtIMPTOT()->Text(), QString());
         for (int action : {1, 2, 8, 9, 11, 12}) {
             SCOPED_TRACE(action);
+            if (action == 12 && !c.inTheLines) {
+                exportsTheLines(*w, october);
+                continue;
+            }
             harness.expect(action < 3 ? noSummary : action < 10 ? noPrinting : noExport, mb::Critical, kTitle, mb::OK);
             w->CmAccion()->setListIndex(action);
             w->CmdHacer()->click();
@@ -301,12 +367,6 @@ TEST_F(DatosIlegiblesRoadTest, MoneyThatCannotBeComputedIsRefusedByNameAndTheRun
     const QString firstLine = invoice + QStringLiteral(" AND ORDEN_FACTPAGDET = ") + first;
     const QString run = QStringLiteral(" WHERE COD_CTO = 'C0101' AND NUM_FACT = '%1'").arg(october.number);
 
-    struct Change {
-        const char* table;
-        QString row;
-        const char* column;
-        const char* stored; // SQL literal
-    };
     const auto line = [&](const char* column, const char* stored, const QString& row) {
         return Change{"FACTURAS_PAGADORES_DETALLES", row, column, stored};
     };
@@ -314,6 +374,7 @@ TEST_F(DatosIlegiblesRoadTest, MoneyThatCannotBeComputedIsRefusedByNameAndTheRun
         const char* what;
         std::vector<Change> changes;
         QString named; // the field, the reason and the value
+        bool inTheLines = true; // a figure of the lines export depends on it
     } cases[] = {
         {"-100 % with VAT included",
          {{"FACTURAS_PAGADORES", invoice, "TIPOIVA_FACTPAG", "-100"}, {"FACTURACION", run, "PRECIOIVAINC_FACT", "-1"}},
@@ -335,22 +396,16 @@ TEST_F(DatosIlegiblesRoadTest, MoneyThatCannotBeComputedIsRefusedByNameAndTheRun
              QStringLiteral(" un valor con el que el total de la factura pasa de 999.999.999,99 €: \"999999999\"")},
         {"an amount on account past the limit", {{"FACTURAS_PAGADORES", invoice, "ACUENTAIMP_FACTPAG", "1e20"}},
          QStringLiteral("en el campo \"Importe a cuenta\" (ACUENTAIMP_FACTPAG) un valor que pasa de "
-                        "999.999.999,99 €: \"1E+20\"")},
+                        "999.999.999,99 €: \"1E+20\""),
+         false},
         {"an infinite amount on account", {{"FACTURAS_PAGADORES", invoice, "ACUENTAIMP_FACTPAG", "-9e999"}},
          QStringLiteral("en el campo \"Importe a cuenta\" (ACUENTAIMP_FACTPAG) un valor que no es un número: "
-                        "\"-Inf\"")},
+                        "\"-Inf\""),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<platform::Variant> kept;
-        for (const Change& change : c.changes) {
-            const QString table = QString::fromLatin1(change.table);
-            const QString column = QString::fromLatin1(change.column);
-            kept.push_back(harness.db().scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table +
-                                               change.row));
-            harness.db().execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column +
-                                 QStringLiteral(" = ") + QString::fromLatin1(change.stored) + change.row);
-        }
+        const std::vector<platform::Variant> kept = apply(c.changes);
         const QString named = QStringLiteral("la factura Nº ") + number + QStringLiteral(" (Nº usuario ") +
                               broken.clave.numeroUsuario + QStringLiteral(", usuario ") + broken.usuario +
                               QStringLiteral(") tiene ") + c.named +
@@ -375,6 +430,10 @@ TEST_F(DatosIlegiblesRoadTest, MoneyThatCannotBeComputedIsRefusedByNameAndTheRun
         EXPECT_EQ(w->txtIMPTOT()->Text(), QString());
         for (int action : {1, 12}) {
             SCOPED_TRACE(action);
+            if (action == 12 && !c.inTheLines) {
+                exportsTheLines(*w, october);
+                continue;
+            }
             harness.expect(refused + (action == 1 ? QStringLiteral("No se ha mostrado ningún resumen.")
                                                   : QStringLiteral("No se ha generado ningún fichero de exportación.")),
                            mb::Critical, kTitle, mb::OK);
@@ -385,12 +444,7 @@ TEST_F(DatosIlegiblesRoadTest, MoneyThatCannotBeComputedIsRefusedByNameAndTheRun
         EXPECT_TRUE(QDir(exports.path()).isEmpty());
         EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
 
-        for (std::size_t i = c.changes.size(); i-- > 0;) {
-            const Change& change = c.changes[i];
-            harness.db().execute(QStringLiteral("UPDATE ") + QString::fromLatin1(change.table) + QStringLiteral(" SET ") +
-                                     QString::fromLatin1(change.column) + QStringLiteral(" = ?1") + change.row,
-                                 {kept[i]});
-        }
+        restore(c.changes, kept);
     }
 }
 
@@ -427,6 +481,111 @@ TEST_F(DatosIlegiblesRoadTest, TheDetailExportWhoseQueryCannotOpenEndsWithTheBox
     EXPECT_TRUE(boxes.back().text.startsWith(QStringLiteral("Error "))) << boxes.back().text.toStdString();
     EXPECT_TRUE(boxes.back().text.contains(QStringLiteral("CreaRecordsetADO"))) << boxes.back().text.toStdString();
     EXPECT_TRUE(QDir(exports.path()).isEmpty());
+}
+
+// A value that cannot be computed in an invoice the remittance would not
+// carry (its "Próx. Remesa" mark off) stops neither the run's remittance
+// nor the contract's: they charge the others. Marked again, it is refused
+// by name as before.
+TEST_F(DatosIlegiblesRoadTest, AnInvoiceTheRemittanceDoesNotCarryBlocksNoOther)
+{
+    const Factura broken = secondOfOctober();
+    ASSERT_FALSE(broken.clave.numero.isEmpty());
+    const QString number = broken.clave.numero;
+    const QString first = broken.primeraLinea;
+    const QString invoice = QStringLiteral(" WHERE COD_CTO = 'C0101' AND NUMFACT_FACTPAG = '%1' AND NUM_FACT = '%2'")
+                                .arg(number, october.number);
+    const QString firstLine = QStringLiteral(" WHERE COD_CTO = 'C0101' AND NUMFACT_FACTPAG = '%1' AND ANYO_FACTPAG = '%2' "
+                                             "AND ORDEN_FACTPAGDET = %3")
+                                  .arg(number, october.year, first);
+    const QString run = QStringLiteral(" WHERE COD_CTO = 'C0101' AND NUM_FACT = '%1'").arg(october.number);
+    const QString payer = platform::CStr(harness.db().scalar(QStringLiteral("SELECT NIF_PAG FROM FACTURAS_PAGADORES") + invoice));
+
+    struct Case {
+        const char* what;
+        std::vector<Change> changes;
+        QString named;
+    } cases[] = {
+        {"an infinite price", {{"FACTURAS_PAGADORES_DETALLES", firstLine, "PRECUNID_FACTPAGDET", "9e999"}},
+         QStringLiteral("en el campo \"Precio unidad\" (PRECUNID_FACTPAGDET) de su línea ") + first +
+             QStringLiteral(" un valor que no es un número: \"Inf\"")},
+        {"a price of 1e308", {{"FACTURAS_PAGADORES_DETALLES", firstLine, "PRECUNID_FACTPAGDET", "1e308"}},
+         QStringLiteral("en el campo \"Precio unidad\" (PRECUNID_FACTPAGDET) de su línea ") + first +
+             QStringLiteral(" un valor con el que el importe de la línea pasa de 999.999.999,99 €: \"1E+308\"")},
+        {"a 20-digit price", {{"FACTURAS_PAGADORES_DETALLES", firstLine, "PRECUNID_FACTPAGDET", "12345678901234567890"}},
+         QStringLiteral("en el campo \"Precio unidad\" (PRECUNID_FACTPAGDET) de su línea ") + first +
+             QStringLiteral(" un valor con el que el importe de la línea pasa de 999.999.999,99 €: "
+                            "\"1,23456789012346E+19\"")},
+        {"-100 % with VAT included",
+         {{"FACTURAS_PAGADORES", invoice, "TIPOIVA_FACTPAG", "-100"}, {"FACTURACION", run, "PRECIOIVAINC_FACT", "-1"}},
+         QStringLiteral("en el campo \"Tipo IVA\" (TIPOIVA_FACTPAG) un valor con el que, con el IVA incluido en los "
+                        "precios, su base se divide por cero: \"-100\"")},
+        {"an invoice past 999.999.999,99 €",
+         {{"FACTURACION", run, "PRECIOIVAINC_FACT", "0"},
+          {"FACTURAS_PAGADORES_DETALLES", firstLine, "PRECUNID_FACTPAGDET", "999999999"},
+          {"FACTURAS_PAGADORES_DETALLES", firstLine, "NUNID_FACTPAGDET", "1"}},
+         QStringLiteral("en el campo \"Precio unidad\" (PRECUNID_FACTPAGDET) de su línea ") + first +
+             QStringLiteral(" un valor con el que el total de la factura pasa de 999.999.999,99 €: \"999999999\"")},
+    };
+    const QStringList allOfOctober = remitsAsBefore(october, false, QStringLiteral("C0101_20261105_OCT2026.PR1"));
+    ASSERT_TRUE(allOfOctober.contains(payer));
+    const QStringList allOfContract = remitsAsBefore(october, true, QStringLiteral("C0101_20261105.PR1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<platform::Variant> kept = apply(c.changes);
+        const QString refused = QStringLiteral("La operación no se puede realizar: la factura Nº ") + number +
+                                QStringLiteral(" (Nº usuario ") + broken.clave.numeroUsuario +
+                                QStringLiteral(", usuario ") + broken.usuario + QStringLiteral(") tiene ") + c.named +
+                                QStringLiteral(".\r\rCorrija ese dato y repita la operación. No se ha generado ningún "
+                                               "fichero de remesa.");
+        for (bool wholeContract : {false, true}) {
+            harness.expect(refused, mb::Critical, kTitle, mb::OK);
+            EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(wholeContract, key(october), services), 0);
+        }
+        EXPECT_TRUE(QDir(receipts.path()).isEmpty());
+
+        // Its mark taken off: every other receipt is charged, the payer's
+        // other invoices included in the contract's file.
+        harness.db().execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0") + invoice);
+        QStringList others = allOfOctober;
+        others.removeOne(payer);
+        EXPECT_EQ(remitsAsBefore(october, false, QStringLiteral("C0101_20261105_OCT2026.PR1")), others);
+        // The payer keeps its receipt when it has another invoice pending.
+        QStringList withoutPayer = allOfContract;
+        withoutPayer.removeAll(payer);
+        const QStringList contract = remitsAsBefore(october, true, QStringLiteral("C0101_20261105.PR1"));
+        EXPECT_TRUE(contract == allOfContract || contract == withoutPayer) << contract.join(u' ').toStdString();
+        harness.db().execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = -1") + invoice);
+
+        restore(c.changes, kept);
+    }
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+}
+
+// On readable data the remittances and the run window's exports make no
+// pass of their own over the stored values: each notices an unreadable
+// figure in the rows it reads anyway.
+TEST_F(DatosIlegiblesRoadTest, OnReadableDataTheRemittanceAndTheExportsLookForNoBadValue)
+{
+    auto* w = openRunWindow(october);
+    ASSERT_NE(w, nullptr);
+    testsupport::StatementLog log(app::DataEnv::TARVO().handle());
+    remitsAsBefore(october, false, QStringLiteral("C0101_20261105_OCT2026.PR1"));
+    remitsAsBefore(october, true, QStringLiteral("C0101_20261105.PR1"));
+    const QString list = exports.path() + QStringLiteral("/FAC_LIS_C0101_OCT2026_20261105-103000.xlsx");
+    harness.expect(QStringLiteral("El fichero de exportación a Excel será grabado con el siguiente nombre: \r\r") + list +
+                       QStringLiteral("\r\r¿Desea modificar el nombre del fichero?"),
+                   mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::No);
+    harness.expect(QStringLiteral("La exportación del Listado de Facturas ha sido completada.\r¿Desea abrir el fichero "
+                                  "generado?"),
+                   mb::YesNo + mb::Question, kTitle, mb::No);
+    w->CmAccion()->setListIndex(11);
+    w->CmdHacer()->click();
+    EXPECT_TRUE(QFile::exists(list));
+    exportsTheLines(*w, october);
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+    EXPECT_EQ(log.naming(QStringLiteral("typeof(")), 0) << log.statements().join(u'\n').toStdString();
+    platform::unloadForm(w);
 }
 
 } // namespace
