@@ -1,6 +1,7 @@
 #include "app/DataEnv.h"
 
 #include "app/AppTitle.h"
+#include "app/BaseExactaDeLineas.h"
 #include "app/Globales.h"
 #include "platform/ErrorReport.h"
 #include "platform/IgnoringErrors.h"
@@ -136,6 +137,18 @@ std::vector<db::HierarchyAggregate> sums(const std::vector<std::pair<const char*
     for (const auto& [name, column] : pairs)
         out.push_back({QString::fromUtf8(name), AggregateFunction::Sum, QString::fromUtf8(column)});
     return out;
+}
+
+// The user's subtotal, printed with three decimals: the exact base of the
+// lines as priced, placed second as the sums of IMPORTE stood.
+std::vector<db::HierarchyAggregate> withExactBase(std::vector<db::HierarchyAggregate> aggregates)
+{
+    aggregates.insert(aggregates.begin() + 1,
+                      baseExactaDeLineas(QStringLiteral("ST_IMPORTE"),
+                                         {QStringLiteral("PRECUNID_FACTPAGDET"), QStringLiteral("NUNID_FACTPAGDET"),
+                                          QStringLiteral("TIPOIVA_FACTPAG"), QStringLiteral("EXENTOIVA_FACT"),
+                                          QStringLiteral("PRECIOIVAINC_FACT")}));
+    return aggregates;
 }
 
 QStringList columns(const char* text)
@@ -286,10 +299,7 @@ void build(State& state)
             QStringLiteral("CONS_INF_FACTURASPAGADOR_DETALLES"), Flat(linesSql),
             columns("COD_EMPRESA, COD_CTO, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG,"
                     "COD_USU, USUARIO, NUM_FACT"),
-            sums({{"ST_NUNID", "NUNID_FACTPAGDET"},
-                  {"ST_IMPORTE", "IMPORTE"},
-                  {"ST_IVA", "IVA"},
-                  {"ST_TOTAL", "TOTAL"}}));
+            withExactBase(sums({{"ST_NUNID", "NUNID_FACTPAGDET"}, {"ST_IVA", "IVA"}, {"ST_TOTAL", "TOTAL"}})));
         const HierarchyCommand invoices = Relate(
             Flat(inner),
             {Relation(QStringLiteral("CONS_INF_FACTURASPAGADO_GroupUSUARIO"), lines,

@@ -1,5 +1,7 @@
 #include "platform/LineAmounts.h"
 
+#include <algorithm>
+
 namespace platform {
 
 ExactDecimal lineAmount(const ExactDecimal& price, const ExactDecimal& units) { return price * units; }
@@ -29,6 +31,37 @@ LineAmounts chargedAmounts(const ExactDecimal& amount, const ExactDecimal& rate,
     if (chargesItsPrice(exempt, vatIncluded))
         return {base, amount.rounded(2) - base};
     return {base, exact.vat.rounded(2)};
+}
+
+LineAmounts chargedShare(const ExactDecimal& before, const ExactDecimal& amount, const ExactDecimal& rate,
+                         bool exempt, bool vatIncluded)
+{
+    const LineAmounts upTo = chargedAmounts(before + amount, rate, exempt, vatIncluded);
+    const LineAmounts prior = chargedAmounts(before, rate, exempt, vatIncluded);
+    return {upTo.base - prior.base, upTo.vat - prior.vat};
+}
+
+ExactDecimal exactBase(const std::vector<PricedLine>& lines)
+{
+    struct KindSum {
+        const PricedLine* kind;
+        ExactDecimal amount;
+    };
+    std::vector<KindSum> sums;
+    for (const PricedLine& line : lines) {
+        const auto same = std::find_if(sums.begin(), sums.end(), [&](const KindSum& sum) {
+            return sum.kind->rate == line.rate && sum.kind->exempt == line.exempt &&
+                   sum.kind->vatIncluded == line.vatIncluded;
+        });
+        if (same == sums.end())
+            sums.push_back({&line, lineAmount(line.price, line.units)});
+        else
+            same->amount += lineAmount(line.price, line.units);
+    }
+    ExactDecimal base;
+    for (const KindSum& sum : sums)
+        base += amountSplit(sum.amount, sum.kind->rate, sum.kind->exempt, sum.kind->vatIncluded).base;
+    return base;
 }
 
 ExactDecimal amountToCollect(double total, double onAccount)

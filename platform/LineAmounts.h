@@ -14,6 +14,8 @@
 
 #include "platform/ExactDecimal.h"
 
+#include <vector>
+
 namespace platform {
 
 struct LineAmounts {
@@ -40,6 +42,30 @@ LineAmounts amountSplit(const ExactDecimal& amount, const ExactDecimal& rate, bo
 //   (13,13 at 4 %: 12,63 + 0,50; the client pays the price);
 // - otherwise: base and VAT each rounded once, the total the two added.
 LineAmounts chargedAmounts(const ExactDecimal& amount, const ExactDecimal& rate, bool exempt, bool vatIncluded);
+
+// What one line carries of what its invoice charges, the invoice's lines of
+// its rate and kind taken in order: chargedAmounts of the amounts up to it
+// (before + amount) less chargedAmounts of those before it (before). A
+// share is in cents and shows base + VAT = total; the figures chargedAmounts
+// rounds (base and total with VAT included, base and VAT otherwise) stay
+// within a cent of the line's exact ones; an invoice's shares add up to what
+// it charges.
+LineAmounts chargedShare(const ExactDecimal& before, const ExactDecimal& amount, const ExactDecimal& rate,
+                         bool exempt, bool vatIncluded);
+
+// A line as priced: what lineAmounts takes.
+struct PricedLine {
+    ExactDecimal price;
+    ExactDecimal units;
+    ExactDecimal rate;
+    bool exempt = false;
+    bool vatIncluded = false;
+};
+
+// The lines' exact base, unrounded: their amounts added per rate and kind,
+// each sum split once (the lines' 34-digit quotients added could fall short
+// of a half the exact sum reaches).
+ExactDecimal exactBase(const std::vector<PricedLine>& lines);
 
 // The largest amount a line, an invoice or an amount on account may reach,
 // in cents: 999.999.999,99 €.

@@ -48,8 +48,14 @@
 --   included: the total is the lines' amounts rounded once, the base the
 --   exact base rounded once and the VAT the difference (1 x 1,005 at 21 %:
 --   0,83 + 0,18 = 1,01). A receipt's IMP is made the same way from its
---   lines. The amount on account counts at its cents (jet_cents: 0,005 is
---   0,01); A_PAGAR is TOTAL less that (a Null amount on account counts 0).
+--   lines. The lines export's IMPORTE, IVE and TOTAL are in cents and add
+--   up both ways: each row is what its invoice charges for the lines up to
+--   it less what it charges for those before it in line order (lower
+--   ORDEN_FACTPAGDET; jet_lineshare* of IMPORTE_ANTERIOR), so a row
+--   shows IMPORTE + IVE = TOTAL, its rounded figures stay within a cent of
+--   the exact ones, and an invoice's rows add up to its base, VAT and total. The amount on
+--   account counts at its cents (jet_cents: 0,005 is 0,01); A_PAGAR is TOTAL
+--   less that (a Null amount on account counts 0).
 -- * TIPOIVA is the rate as printed ("7%", "4,5%"); TIPO_IVA is the run's rate
 --   as a number. TEXTOEXENTOIVA is the run's exemption text when the run is
 --   VAT-exempt, else Null.
@@ -260,7 +266,9 @@ SELECT
     jet_linevat(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, P.TIPOIVA_FACTPAG, F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT) AS IVA,
     jet_linetotal(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, P.TIPOIVA_FACTPAG, F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT) AS TOTAL,
     D.COD_CONCEPTO, D.DESCRIPCION_FACTPAGDET,
-    jet_linebase(D.PRECUNID_FACTPAGDET, 1, P.TIPOIVA_FACTPAG, F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT) AS PRECUNID_BASE
+    jet_linebase(D.PRECUNID_FACTPAGDET, 1, P.TIPOIVA_FACTPAG, F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT) AS PRECUNID_BASE,
+    -- The line as priced, for the user's subtotal worked out exactly.
+    D.PRECUNID_FACTPAGDET, P.TIPOIVA_FACTPAG, F.EXENTOIVA_FACT, F.PRECIOIVAINC_FACT
 FROM FACTURAS_PAGADORES_DETALLES AS D
 INNER JOIN FACTURAS_PAGADORES AS P
     ON P.COD_EMPRESA = D.COD_EMPRESA AND P.COD_CTO = D.COD_CTO AND P.TFACT_FACTPAG = D.TFACT_FACTPAG
@@ -449,6 +457,20 @@ WHERE B.MES_FACT BETWEEN 1 AND 12
 GROUP BY R.COD_EMPRESA, R.COD_CTO, R.AÑOP_FACT, B.MES_FACT;
 
 -- ---------------------------------------------------------------------------
+-- Payer-invoice lines, each with the amount of its invoice's lines before it
+-- in line order (lower ORDEN_FACTPAGDET): what the lines export shares out.
+
+CREATE VIEW CONS_FACTURAS_PAGADORES_DETALLES_ANTERIOR AS
+SELECT D.*,
+    (SELECT jet_sumlineamount(E.PRECUNID_FACTPAGDET, E.NUNID_FACTPAGDET)
+     FROM FACTURAS_PAGADORES_DETALLES AS E
+     WHERE E.COD_EMPRESA = D.COD_EMPRESA AND E.COD_CTO = D.COD_CTO AND E.TFACT_FACTPAG = D.TFACT_FACTPAG
+       AND E.ANYO_FACTPAG = D.ANYO_FACTPAG AND E.NUMFACT_FACTPAG = D.NUMFACT_FACTPAG
+       AND E.LETRA_FACTPAG = D.LETRA_FACTPAG AND E.NUMFACTUSU_FACTPAG = D.NUMFACTUSU_FACTPAG
+       AND E.ORDEN_FACTPAGDET < D.ORDEN_FACTPAGDET) AS IMPORTE_ANTERIOR
+FROM FACTURAS_PAGADORES_DETALLES AS D;
+
+-- ---------------------------------------------------------------------------
 -- Spreadsheet export of a run's lines. The column order is the file's: the
 -- last four are the filter columns, not written.
 
@@ -459,10 +481,13 @@ SELECT
     D.DESCRIPCION_FACTPAGDET AS CONCEPTO,
     jet_concat(jet_concat(jet_concat(jet_concat(PG.NOMBRE_PAG, ' '), PG.APELLIDO1_PAG), ' '), PG.APELLIDO2_PAG)
         AS CLIENTE,
-    jet_linebase(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, B.TIPOIVA_FACTPAG, B.EXENTOIVA_FACT, B.PRECIOIVAINC_FACT) AS IMPORTE,
-    jet_linevat(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, B.TIPOIVA_FACTPAG, B.EXENTOIVA_FACT, B.PRECIOIVAINC_FACT) AS IVE,
+    jet_linesharebase(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, B.TIPOIVA_FACTPAG, B.EXENTOIVA_FACT, B.PRECIOIVAINC_FACT,
+        D.IMPORTE_ANTERIOR) AS IMPORTE,
+    jet_linesharevat(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, B.TIPOIVA_FACTPAG, B.EXENTOIVA_FACT, B.PRECIOIVAINC_FACT,
+        D.IMPORTE_ANTERIOR) AS IVE,
     T.Lit_Iva AS TIPO_IVE,
-    jet_linetotal(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, B.TIPOIVA_FACTPAG, B.EXENTOIVA_FACT, B.PRECIOIVAINC_FACT) AS TOTAL,
+    jet_linesharetotal(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, B.TIPOIVA_FACTPAG, B.EXENTOIVA_FACT, B.PRECIOIVAINC_FACT,
+        D.IMPORTE_ANTERIOR) AS TOTAL,
     B.FECCOBR_FACTPAG AS "DATA COBRO",
     CASE WHEN FP.GRECIBO_FORPAGO <> 0 THEN 'BANCO' ELSE 'CAIXA' END AS COBRO_POR,
     B.COD_CTO AS PROXECTO,
@@ -470,7 +495,7 @@ SELECT
 FROM CONS_FACTURAS_PAGADOR_BASE_COMPLETA AS B
 -- CROSS JOIN is SQLite's inner join that keeps this order: a run's lines
 -- are found through its invoices, not through the contract's every line.
-CROSS JOIN FACTURAS_PAGADORES_DETALLES AS D
+CROSS JOIN CONS_FACTURAS_PAGADORES_DETALLES_ANTERIOR AS D
     ON B.COD_EMPRESA = D.COD_EMPRESA AND B.COD_CTO = D.COD_CTO AND B.TFACT_FACTPAG = D.TFACT_FACTPAG
    AND B.ANYO_FACTPAG = D.ANYO_FACTPAG AND B.NUMFACT_FACTPAG = D.NUMFACT_FACTPAG
    AND B.LETRA_FACTPAG = D.LETRA_FACTPAG AND B.NUMFACTUSU_FACTPAG = D.NUMFACTUSU_FACTPAG

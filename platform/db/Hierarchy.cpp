@@ -122,9 +122,16 @@ std::shared_ptr<Level> evaluateGroup(const HierarchyCommand& command, Connection
     std::vector<int> byColumns;
     for (const QString& name : command.by)
         byColumns.push_back(columnOf(rows, name));
+    // Per aggregate: its column, or those its value reads.
     std::vector<int> aggregateColumns;
-    for (const HierarchyAggregate& a : command.aggregates)
-        aggregateColumns.push_back(columnOf(rows, a.column));
+    std::vector<std::vector<int>> valueColumns;
+    for (const HierarchyAggregate& a : command.aggregates) {
+        std::vector<int> read;
+        for (const QString& name : a.columns)
+            read.push_back(columnOf(rows, name));
+        valueColumns.push_back(std::move(read));
+        aggregateColumns.push_back(a.value ? -1 : columnOf(rows, a.column));
+    }
 
     std::vector<std::vector<int>> groups;
     std::vector<int> firstSlot;
@@ -158,14 +165,18 @@ std::shared_ptr<Level> evaluateGroup(const HierarchyCommand& command, Connection
     for (size_t i = 0; i < command.aggregates.size(); ++i) {
         ColumnInfo info;
         info.name = command.aggregates[i].name;
-        const ColumnInfo& source = rows.column(aggregateColumns[i]);
-        switch (command.aggregates[i].function) {
-        case AggregateFunction::Sum: info.kind = ColumnKind::Double; break;
-        case AggregateFunction::Count: info.kind = ColumnKind::Long; break;
-        default:
-            info.kind = source.kind;
-            info.declaredType = source.declaredType;
-            break;
+        if (command.aggregates[i].value) {
+            info.kind = ColumnKind::Double;
+        } else {
+            const ColumnInfo& source = rows.column(aggregateColumns[i]);
+            switch (command.aggregates[i].function) {
+            case AggregateFunction::Sum: info.kind = ColumnKind::Double; break;
+            case AggregateFunction::Count: info.kind = ColumnKind::Long; break;
+            default:
+                info.kind = source.kind;
+                info.declaredType = source.declaredType;
+                break;
+            }
         }
         info.definedSize = definedSizeFor(info.kind, info.declaredType);
         columns.push_back(info);
@@ -178,8 +189,22 @@ std::shared_ptr<Level> evaluateGroup(const HierarchyCommand& command, Connection
         row.reserve(byColumns.size() + aggregateColumns.size());
         for (int c : byColumns)
             row.push_back(rows.value(firstSlot[g], c));
-        for (size_t i = 0; i < aggregateColumns.size(); ++i)
-            row.push_back(aggregate(command.aggregates[i].function, rows, groups[g], aggregateColumns[i]));
+        for (size_t i = 0; i < aggregateColumns.size(); ++i) {
+            const HierarchyAggregate& a = command.aggregates[i];
+            if (!a.value) {
+                row.push_back(aggregate(a.function, rows, groups[g], aggregateColumns[i]));
+                continue;
+            }
+            std::vector<std::vector<Variant>> values;
+            values.reserve(groups[g].size());
+            for (int s : groups[g]) {
+                std::vector<Variant> read;
+                for (int c : valueColumns[i])
+                    read.push_back(rows.value(s, c));
+                values.push_back(std::move(read));
+            }
+            row.push_back(a.value(values));
+        }
         table.appendRow(std::move(row));
     }
 

@@ -14,7 +14,8 @@
 //   ignored); Null is a value of its own.
 //   Aggregates over the group's non-Null values: Sum (a Double, added up
 //   exactly: ExactDecimal.h; Null when every value is Null), Count (a Long),
-//   Min and Max (Jet's order for text; Null when none).
+//   Min and Max (Jet's order for text; Null when none); or a value of the
+//   caller's worked out from the group's rows (a Double).
 // - Relate(parent, relations): the parent's rows, each with one chapter per
 //   relation: the relation's child rows whose columns equal the parent
 //   row's on every (parentColumn, childColumn) pair, in the child's order.
@@ -35,8 +36,12 @@
 //
 // (MoveFirst on an empty level is harmless: it stays at BOF/EOF.)
 
+#include "platform/Variant.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -49,10 +54,18 @@ struct HierarchyCommand;
 
 enum class AggregateFunction { Sum, Count, Min, Max };
 
+// A group's value from its rows: rows[r][k] is the value of the k-th
+// column named of the group's r-th row.
+using GroupValue = std::function<Variant(const std::vector<std::vector<Variant>>& rows)>;
+
 struct HierarchyAggregate {
     QString name;
     AggregateFunction function = AggregateFunction::Sum;
     QString column;
+    // When set, the aggregate is value over these columns, in place of
+    // function over column.
+    QStringList columns = {};
+    GroupValue value = {};
 };
 
 struct HierarchyRelation {

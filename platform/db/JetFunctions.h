@@ -58,7 +58,8 @@
 //                           (jet_total, which always answers a REAL);
 //                           overflow: "Desbordamiento"
 // jet_lineamount, jet_linebase, jet_linevat, jet_linetotal, jet_sumlinebase,
-// jet_sumlinevat, jet_exactdiff, jet_cents
+// jet_sumlinevat, jet_sumlineamount, jet_linesharebase, jet_linesharevat,
+// jet_linesharetotal, jet_exactdiff, jet_cents
 //                           our own money functions (MoneyFunctions.h)
 
 struct sqlite3;

@@ -122,6 +122,17 @@ void lineValue(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
     }
 }
 
+// An aggregate's state, made zeroed at its first row; none when memory runs
+// out (said to SQLite).
+template <typename State>
+State* aggregateState(sqlite3_context* ctx)
+{
+    auto* state = static_cast<State*>(sqlite3_aggregate_context(ctx, sizeof(State)));
+    if (!state)
+        sqlite3_result_error_nomem(ctx);
+    return state;
+}
+
 // An invoice's lines, their amounts added by kind (an invoice's lines share
 // one). The split is taken once per kind, on the sum: the lines' exact bases
 // add up to it, where adding each line's 34-digit quotient would fall short
@@ -136,12 +147,8 @@ struct LineSum {
 template <Part part>
 void lineSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
 {
-    auto* state = static_cast<LineSum*>(sqlite3_aggregate_context(ctx, sizeof(LineSum)));
-    if (!state) {
-        sqlite3_result_error_nomem(ctx);
-        return;
-    }
-    if (state->unreadable)
+    auto* state = aggregateState<LineSum>(ctx);
+    if (!state || state->unreadable)
         return; // the sum has no value whatever the other lines hold
     try {
         const auto line = lineOf(argv, part);
@@ -188,6 +195,70 @@ void lineSumFinal(sqlite3_context* ctx) noexcept
                 exact += partOf(amountSplit(sum.amount, k.rate, k.exempt, k.included), part);
         }
         resultExact(ctx, charged + exact.rounded(2));
+    } catch (const VbError&) {
+        sqlite3_result_null(ctx);
+    }
+}
+
+// Lines' amounts (price × units) added exactly, on the heap as LineSum's.
+struct AmountSum {
+    ExactDecimal* sum;
+    bool unreadable; // a line without its value: the sum has none either
+};
+
+void amountSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
+{
+    auto* state = aggregateState<AmountSum>(ctx);
+    if (!state || state->unreadable)
+        return;
+    try {
+        const auto price = exactOf(argv[0]);
+        const auto units = exactOf(argv[1]);
+        const ExactDecimal amount = price && units ? platform::lineAmount(*price, *units) : ExactDecimal();
+        if (!price || !units || !withinMoneyLimit(amount)) {
+            state->unreadable = true;
+            return;
+        }
+        if (!state->sum)
+            state->sum = new ExactDecimal();
+        *state->sum += amount;
+    } catch (const VbError&) {
+        state->unreadable = true;
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    }
+}
+
+void amountSumFinal(sqlite3_context* ctx) noexcept
+{
+    auto* state = static_cast<AmountSum*>(sqlite3_aggregate_context(ctx, 0));
+    const std::unique_ptr<ExactDecimal> sum(state ? state->sum : nullptr);
+    if (state && state->unreadable)
+        sqlite3_result_null(ctx);
+    else
+        resultExact(ctx, sum ? *sum : ExactDecimal());
+}
+
+// A line's share of what its invoice charges: the five arguments of the
+// line, then the amount of the invoice's lines before it.
+template <Part part>
+void lineShare(sqlite3_context* ctx, int, sqlite3_value** argv) noexcept
+{
+    try {
+        const auto line = lineOf(argv, Part::Total);
+        const auto before = exactOf(argv[5]);
+        if (!line || !before) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const LineKind& k = line->kind;
+        // Past the limit the invoice has no figures: nor have its rows.
+        const LineAmounts upTo = chargedAmounts(*before + line->amount, k.rate, k.exempt, k.included);
+        if (!withinMoneyLimit(upTo.base) || !withinMoneyLimit(upTo.vat) || !withinMoneyLimit(upTo.total())) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        resultExact(ctx, partOf(chargedShare(*before, line->amount, k.rate, k.exempt, k.included), part));
     } catch (const VbError&) {
         sqlite3_result_null(ctx);
     }
@@ -249,6 +320,14 @@ void registerMoneyFunctions(sqlite3* db)
                                &lineSumFinal<Part::Base>, nullptr);
     sqlite3_create_function_v2(db, "jet_sumlinevat", 5, kPure, nullptr, nullptr, &lineSumStep<Part::Vat>,
                                &lineSumFinal<Part::Vat>, nullptr);
+    sqlite3_create_function_v2(db, "jet_sumlineamount", 2, kPure, nullptr, nullptr, &amountSumStep, &amountSumFinal,
+                               nullptr);
+    sqlite3_create_function_v2(db, "jet_linesharebase", 6, kPure, nullptr, &lineShare<Part::Base>, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "jet_linesharevat", 6, kPure, nullptr, &lineShare<Part::Vat>, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "jet_linesharetotal", 6, kPure, nullptr, &lineShare<Part::Total>, nullptr, nullptr,
+                               nullptr);
     sqlite3_create_function_v2(db, "jet_lineamount", 2, kPure, nullptr, &lineAmount, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "jet_cents", 1, kPure, nullptr, &cents, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "jet_exactdiff", 2, kPure, nullptr, &exactDiff, nullptr, nullptr, nullptr);

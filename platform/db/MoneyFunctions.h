@@ -32,6 +32,22 @@
 //                           others' exact bases and VAT are added and each
 //                           rounded once, halves away from zero; no line
 //                           gives NULL
+// jet_sumlineamount(price, units)
+//                           aggregate: the lines' amounts added exactly; 0
+//                           without lines; NULL when a line's amount is
+//                           NULL
+// jet_linesharebase(…, before), jet_linesharevat(…, before),
+// jet_linesharetotal(…, before)
+//                           the five arguments of a line, then the amount of
+//                           its invoice's lines before it (jet_sumlineamount):
+//                           the cents the line carries of what its invoice
+//                           charges (chargedShare, LineAmounts.h), what the
+//                           lines up to it are charged less what those
+//                           before it are. A row shows base + VAT = total
+//                           and an invoice's rows add up to its
+//                           jet_sumlinebase and jet_sumlinevat. NULL when
+//                           the line or `before` gives NULL, and when what
+//                           the lines up to it are charged passes the limit
 // jet_exactdiff(a, b)       a − b exactly, as the nearest double (an amount to
 //                           pay: the total less the amount on account); NULL
 //                           when either is NULL or no number

@@ -134,6 +134,29 @@ TEST_F(FacturasPagadorTest, AnInvoiceOfTwoUsersPrintsTwoGroupsAndTheirSum)
                            "Etiqueta14", "txtDESCRIPCION_FACTPAGDET", "Etiqueta9", "Etiqueta13"}));
 }
 
+TEST_F(FacturasPagadorTest, AUsersSubtotalRoundsTheExactSumOfItsLinesBases)
+{
+    // With 10 % included, 86,615 × 0,25 and 11,0872 × 1 have the bases
+    // 19,6852272… and 10,0792727…: exactly 29,7645 together, 29,7644999…
+    // when the lines' bases are added as doubles. A second user of one line.
+    db.addRun({.vatRate = 10, .pricesIncludeVat = true});
+    db.addInvoice({.number = QStringLiteral("00001"), .user = 10001, .vatRate = 10});
+    db.addInvoiceLine({.number = QStringLiteral("00001"), .order = 1, .unitPrice = 86.615, .units = 0.25, .vatRate = 10});
+    db.addInvoiceLine({.number = QStringLiteral("00001"), .order = 2, .unitPrice = 11.0872, .units = 1, .vatRate = 10});
+    db.addInvoiceLine({.number = QStringLiteral("00001"), .order = 3, .user = 10002, .unitPrice = 1.7, .units = 1,
+                       .vatRate = 10});
+    ScriptedPrompts prompts;
+
+    const Mostrado* shown = print(QStringLiteral("factura"), kRemesa1);
+    ASSERT_NE(shown, nullptr);
+    const Document& doc = shown->documento;
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(doc.textsOf(0, "txtIMPORTE"), QStringList({"19,685 €", "10,079 €", "1,545 €"}));
+    EXPECT_EQ(doc.textsOf(0, "txtST_IMPORTE"), QStringList({"29,765 €", "1,545 €"}));
+    // The invoice's base: 31,30995… rounded once.
+    EXPECT_EQ(doc.textsOf(0, "Función1"), QStringList{"31,31 €"});
+}
+
 TEST_F(FacturasPagadorTest, HalfCentTotalsRoundUpHoweverManyLinesMakeThem)
 {
     // Lines of 0,50 € at 21 %: 0,105 € of VAT and 0,605 € each. Every total

@@ -123,6 +123,31 @@ TEST_F(ExportaFacturacionTest, AnExemptRunsLinesCarryNoVat)
     }
 }
 
+TEST_F(ExportaFacturacionTest, VatIncludedRowsAddUpAcrossAndToWhatTheirInvoiceCharges)
+{
+    // 13,13 at 4 % included is charged 12,63 + 0,50; three lines of
+    // 1.000,005 are charged 2.884,63 + 115,39 = 3.000,02, each row within a
+    // cent of its line.
+    harness.db().connection().Execute("UPDATE FACTURACION SET PRECIOIVAINC_FACT = -1, TIVA_FACT = 4");
+    harness.db().addInvoice({.vatRate = 4});
+    harness.db().addInvoiceLine({.unitPrice = 13.13, .units = 1, .vatRate = 4});
+    harness.db().addInvoice({.number = QStringLiteral("00002"), .vatRate = 4});
+    for (int i = 1; i <= 3; ++i)
+        harness.db().addInvoiceLine({.number = QStringLiteral("00002"), .order = i, .unitPrice = 1000.005, .units = 1,
+                                     .vatRate = 4});
+    const QString name = QStringLiteral("FAC_DET_C0001_MAR2012_") + kStamp + QStringLiteral(".xlsx");
+    keepName(name);
+    ASSERT_EQ(runs::ExportaDetallesAExcel(kClave, 1), path(name));
+    const xlsxread::Sheet sheet = xlsxread::read(path(name));
+    QStringList rows;
+    for (int row = 2; row <= sheet.maxRow(); ++row)
+        rows << QStringList{sheet.at(QStringLiteral("E%1").arg(row))->value, sheet.at(QStringLiteral("F%1").arg(row))->value,
+                            sheet.at(QStringLiteral("H%1").arg(row))->value}
+                    .join(u'|');
+    EXPECT_EQ(rows, (QStringList{"12.63|0.5|13.13", "961.54|38.47|1000.01", "961.55|38.45|1000",
+                                 "961.54|38.47|1000.01"}));
+}
+
 TEST_F(ExportaFacturacionTest, ARunWithoutLinesWritesNothingAndSaysNothing)
 {
     EXPECT_EQ(runs::ExportaDetallesAExcel(kClave, 1), "");

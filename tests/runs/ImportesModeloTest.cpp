@@ -99,6 +99,14 @@ std::string legible(const QStringList& texts) { return texts.join(QStringLiteral
 
 QString euros(std::int64_t cents) { return mm::euros(cents) + QStringLiteral(" €"); }
 
+// Thousandths of a euro as a subtotal of three decimals prints them.
+QString euros3(std::int64_t mils)
+{
+    const std::int64_t a = mils < 0 ? -mils : mils;
+    return (mils < 0 ? QStringLiteral("-") : QString()) + mm::euros(a / 1000 * 100).chopped(3) + u',' +
+           QString::number(a % 1000).rightJustified(3, u'0') + QStringLiteral(" €");
+}
+
 // The cell's value as cents when it is exactly a whole number of cents,
 // else the text as written (so a failure shows it).
 QString cellCents(const xlsxread::Cell* cell)
@@ -315,9 +323,9 @@ protected:
         EXPECT_EQ(sums, run);
     }
 
-    // FAC_DET_: each line's base, VAT and total, exact where the model's
-    // figure ends within twelve places, else to the cent; each invoice's
-    // lines add up, rounded once, to its figures.
+    // FAC_DET_: each line's row as the model shares its invoice out, in
+    // cents; across, IMPORTE + IVE = TOTAL as written; down, an invoice's
+    // rows add up to its base, VAT and total.
     void ficheroDetalles(runs::frmFACTURACION& w, const Contrato& c, const std::map<int, mm::Invoice>& modelos,
                          const std::map<int, QString>& numeros)
     {
@@ -330,8 +338,7 @@ protected:
         for (const auto& [usuario, numero] : numeros)
             usuarioDe[numero] = usuario;
         std::map<QString, int> siguiente;
-        std::map<QString, std::array<mm::Int, 3>> sumas; // in 10^-18 €
-        const mm::Int escala = mm::Int(1'000'000'000'000'000'000);
+        std::map<QString, std::array<std::pair<mm::Int, mm::Int>, 3>> sumas; // exact fractions of euros
         int lineas = 0;
         for (int row = 2; row <= sheet.maxRow(); ++row, ++lineas) {
             const QString numero = sheet.at(QStringLiteral("B%1").arg(row)) ? sheet.at(QStringLiteral("B%1").arg(row))->value : QString();
@@ -342,33 +349,40 @@ protected:
             }
             const mm::Invoice& m = modelos.at(usuarioDe[numero]);
             const std::size_t i = static_cast<std::size_t>(siguiente[numero]++);
-            if (i >= m.lines.size()) {
+            const std::vector<mm::Figures> filas = m.detailRows();
+            if (i >= filas.size()) {
                 ADD_FAILURE() << "more lines than the invoice has";
                 continue;
             }
-            const mm::Line& l = m.lines[i];
-            const auto base = m.lineBase(l);
-            // With VAT included a line's VAT is what it charges, in cents.
-            const auto vat = m.chargesItsPrices() ? std::pair<mm::Int, mm::Int>{m.lineFigures(l).vat, 100}
-                                                  : m.lineVat(l);
-            const auto total = m.lineTotal(l);
-            int k = 0;
-            for (const auto& [column, expected] :
-                 std::vector<std::pair<const char*, std::pair<mm::Int, mm::Int>>>{{"E", base}, {"F", vat}, {"H", total}}) {
-                const xlsxread::Cell* cell = sheet.at(QLatin1String(column) + QString::number(row));
-                std::pair<mm::Int, mm::Int> read;
-                if (!cell || !mm::decimalOf(cell->value, read)) {
-                    ADD_FAILURE() << "no number in " << column << row;
-                    continue;
+            std::array<std::pair<mm::Int, mm::Int>, 3> leido{};
+            bool legibles = true;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const QString ref = QLatin1String(k == 0 ? "E" : k == 1 ? "F" : "H") + QString::number(row);
+                const xlsxread::Cell* cell = sheet.at(ref);
+                if (!cell || !mm::decimalOf(cell->value, leido[k])) {
+                    ADD_FAILURE() << "no number in " << ref.toStdString();
+                    legibles = false;
                 }
-                const QString exact = mm::exactText(expected);
-                if (!exact.isEmpty())
-                    EXPECT_TEXT(cell->value, exact) << column << row << " is the line's exact figure";
-                else
-                    EXPECT_EQ(mm::cents(read), mm::cents(expected)) << column << row << ": " << cell->value.toStdString();
-                sumas[numero][static_cast<std::size_t>(k)] += mm::roundedQuotient(read.first * escala, read.second);
-                ++k;
             }
+            if (!legibles)
+                continue;
+            EXPECT_TEXT((QStringList{cellCents(sheet.at(QStringLiteral("E%1").arg(row))),
+                                     cellCents(sheet.at(QStringLiteral("F%1").arg(row))),
+                                     cellCents(sheet.at(QStringLiteral("H%1").arg(row)))}),
+                        (QStringList{mm::euros(filas[i].base), mm::euros(filas[i].vat), mm::euros(filas[i].total)}))
+                << "the model's row";
+            // Cells are read over powers of ten: the larger is both's.
+            const auto suma = [](std::pair<mm::Int, mm::Int> a, std::pair<mm::Int, mm::Int> b) {
+                const mm::Int d = std::max(a.second, b.second);
+                return std::pair<mm::Int, mm::Int>{a.first * (d / a.second) + b.first * (d / b.second), d};
+            };
+            EXPECT_TRUE(mm::sameValue(suma(leido[0], leido[1]), leido[2]))
+                << "IMPORTE + IVE = TOTAL as written: " << sheet.at(QStringLiteral("E%1").arg(row))->value.toStdString()
+                << " + " << sheet.at(QStringLiteral("F%1").arg(row))->value.toStdString() << " against "
+                << sheet.at(QStringLiteral("H%1").arg(row))->value.toStdString();
+            auto& s = sumas[numero];
+            for (std::size_t k = 0; k < 3; ++k)
+                s[k] = s[k].second == 0 ? leido[k] : suma(s[k], leido[k]);
         }
         std::size_t expectedLines = 0;
         for (const auto& [usuario, m] : modelos) {
@@ -376,13 +390,11 @@ protected:
             const QString numero = numeros.count(usuario) ? numeros.at(usuario) : QString();
             const mm::Figures f = m.figures();
             SCOPED_TRACE("FAC_DET_ invoice " + numero.toStdString());
-            EXPECT_EQ(mm::roundedDiv(sumas[numero][0] * 100, escala), f.base);
-            // With VAT included the lines' totals add up to the invoice's; its
-            // VAT is that total less the base, not a sum of the lines' VAT.
-            if (m.chargesItsPrices())
-                EXPECT_EQ(mm::roundedDiv(sumas[numero][2] * 100, escala), f.total);
-            else
-                EXPECT_EQ(mm::roundedDiv(sumas[numero][1] * 100, escala), f.vat);
+            const auto& s = sumas[numero];
+            EXPECT_TRUE(mm::sameValue(s[0], {f.base, 100}) && mm::sameValue(s[1], {f.vat, 100}) &&
+                        mm::sameValue(s[2], {f.total, 100}))
+                << "the rows add up to " << mm::euros(f.base).toStdString() << " | " << mm::euros(f.vat).toStdString()
+                << " | " << mm::euros(f.total).toStdString() << ", the invoice's figures";
         }
         EXPECT_EQ(lineas, static_cast<int>(expectedLines));
     }
@@ -447,9 +459,10 @@ protected:
         std::map<QString, int> porNumero;
         for (const auto& [usuario, numero] : numeros)
             porNumero[numero] = usuario;
-        QStringList bases, ivas, totales, aCuenta, aPagar;
+        QStringList bases, ivas, totales, aCuenta, aPagar, subtotales;
         for (const auto& [numero, usuario] : porNumero) {
             const mm::Figures f = modelos.at(usuario).figures();
+            subtotales << euros3(modelos.at(usuario).baseThousandths());
             bases << euros(f.base);
             ivas << euros(f.vat);
             totales << euros(f.total);
@@ -477,6 +490,7 @@ protected:
         ASSERT_EQ(informes.mostrados().size(), impresos);
         for (const pruebas::Mostrado& facturas : informes.mostrados()) {
             SCOPED_TRACE(facturas.informe.toStdString() + " " + facturas.titulo.toStdString());
+            EXPECT_TEXT(facturas.textos(QStringLiteral("txtST_IMPORTE")), subtotales) << "printed user's subtotal";
             EXPECT_TEXT(facturas.textos(QStringLiteral("Función1")), bases) << "printed base";
             EXPECT_TEXT(facturas.textos(QStringLiteral("Función2")), ivas) << "printed VAT";
             EXPECT_TEXT(facturas.textos(QStringLiteral("Función3")), totales) << "printed total";
@@ -663,6 +677,43 @@ TEST(MoneyModel, WorksInWholeNumbersAndRoundsHalfAwayFromZero)
     mm::Invoice linea{.rate = 4, .vatIncluded = true, .lines = {}};
     EXPECT_EQ(linea.lineFigures(mm::line(QStringLiteral("13,13"), QStringLiteral("1"))),
               (mm::Figures{1263, 50, 1313, 0, 0}));
+
+    // The lines export's rows: each invoice's figures shared out in line
+    // order; a row's rounded figures (base and total with VAT included, base
+    // and VAT added) within a cent of its line's exact ones.
+    struct Filas {
+        const char* name;
+        int rate;
+        bool included;
+        std::vector<std::pair<const char*, const char*>> lines;
+        std::vector<mm::Figures> rows;
+    };
+    const std::vector<Filas> filas = {
+        {"13,13 with 4 % in", 4, true, {{"13,13", "1"}}, {{1263, 50, 1313, 0, 0}}},
+        {"three 1.000,005 with 4 % in: totals of 3.000,02", 4, true,
+         {{"1000,005", "1"}, {"1000,005", "1"}, {"1000,005", "1"}},
+         {{96154, 3847, 100001, 0, 0}, {96155, 3845, 100000, 0, 0}, {96154, 3847, 100001, 0, 0}}},
+        {"13,2675 + 21 %: 13,27 + 2,79, not 16,053675", 21, false, {{"6,6337", "1"}, {"6,6338", "1"}},
+         {{663, 139, 802, 0, 0}, {664, 140, 804, 0, 0}}},
+    };
+    for (const Filas& c : filas) {
+        SCOPED_TRACE(c.name);
+        mm::Invoice m{.rate = c.rate, .vatIncluded = c.included, .lines = {}};
+        for (const auto& [price, units] : c.lines)
+            m.lines.push_back(mm::line(QString::fromUtf8(price), QString::fromUtf8(units)));
+        EXPECT_EQ(m.detailRows(), c.rows);
+    }
+    // Twelve 1.000,005 with 4 % in: the rows' VAT is the invoice's 461,54.
+    mm::Invoice doce{.rate = 4, .vatIncluded = true, .lines = {}};
+    doce.lines.assign(12, mm::line(QStringLiteral("1000,005"), QStringLiteral("1")));
+    mm::Figures sumaFilas;
+    for (const mm::Figures& fila : doce.detailRows()) {
+        EXPECT_EQ(fila.base + fila.vat, fila.total);
+        EXPECT_LE(std::abs(fila.total - 100001), 1);
+        sumaFilas += fila;
+    }
+    EXPECT_EQ(sumaFilas, (mm::Figures{1153852, 46154, 1200006, 0, 0}));
+    EXPECT_EQ(doce.figures(), (mm::Figures{1153852, 46154, 1200006, 0, 1200006}));
 
     EXPECT_EQ(mm::euros(123456789), QStringLiteral("1.234.567,89"));
     EXPECT_EQ(mm::euros(-1), QStringLiteral("-0,01"));

@@ -169,6 +169,51 @@ struct Invoice {
         return f;
     }
 
+    // The lines' exact base in thousandths of a euro, halves away from zero,
+    // as a subtotal of three decimals prints it.
+    std::int64_t baseThousandths() const
+    {
+        Int base = 0, den = 1;
+        for (const Line& l : lines) {
+            base += lineBase(l).first;
+            den = lineBase(l).second; // one rate: one denominator
+        }
+        return roundedDiv(base * 1000, den);
+    }
+
+    // What lines whose amounts add up to `amount` (10^-6 €) are charged, in
+    // cents, as an invoice's figures are.
+    Figures charged(Int amount) const
+    {
+        const int r = effectiveRate();
+        Figures f;
+        if (vatIncluded) {
+            f.base = roundedDiv(amount * 100 * 100, Int(100 + r) * 1'000'000);
+            f.vat = chargesItsPrices() ? roundedDiv(amount * 100, 1'000'000) - f.base
+                                       : roundedDiv(amount * r * 100, Int(100 + r) * 1'000'000);
+        } else {
+            f.base = roundedDiv(amount * 100, 1'000'000);
+            f.vat = roundedDiv(amount * r * 100, 100'000'000);
+        }
+        f.total = f.base + f.vat;
+        return f;
+    }
+
+    // The lines export's rows, in line order: what the lines up to each are
+    // charged less what those before it are.
+    std::vector<Figures> detailRows() const
+    {
+        std::vector<Figures> rows;
+        Int before = 0;
+        for (const Line& l : lines) {
+            const Figures upTo = charged(before + l.amount());
+            const Figures prior = charged(before);
+            rows.push_back({upTo.base - prior.base, upTo.vat - prior.vat, upTo.total - prior.total, 0, 0});
+            before += l.amount();
+        }
+        return rows;
+    }
+
     // One line as a line window shows it, in cents: base, VAT and total each
     // rounded, but with VAT included the VAT is the rounded total less the
     // rounded base.

@@ -547,6 +547,59 @@ TEST_F(JetSqlTest, MoneyFunctionsSplitLinesExactlyAndRoundEachInvoiceOnce)
     });
 }
 
+TEST_F(JetSqlTest, LineSharesAddUpAcrossAndDownToWhatTheirInvoiceCharges)
+{
+    // Invoice I's lines in order O: price, units, rate and the run's flags.
+    exec("CREATE TABLE l (I TEXT, O INTEGER, P REAL, N REAL, R REAL, E INTEGER, INC INTEGER)");
+    exec("INSERT INTO l VALUES "
+         // 12,625 + 0,505: the row is charged as the invoice, 12,63 + 0,50.
+         "('13,13 at 4 % included', 1, 13.13, 1, 4, 0, -1), "
+         // Totals of 1.000,01, 2.000,01 and 3.000,02; bases of 961,54,
+         // 1.923,09 and 2.884,63.
+         "('3 x 1.000,005 at 4 % included', 1, 1000.005, 1, 4, 0, -1), "
+         "('3 x 1.000,005 at 4 % included', 2, 1000.005, 1, 4, 0, -1), "
+         "('3 x 1.000,005 at 4 % included', 3, 1000.005, 1, 4, 0, -1), "
+         // 13,2675 + 2,786175: 13,27 + 2,79 = 16,06, not 16,053675.
+         "('VAT added', 2, 6.6338, 1, 21, 0, 0), "
+         "('VAT added', 1, 6.6337, 1, 21, 0, 0), "
+         "('exempt', 1, 0.35, 1.5, 21, -1, -1), "
+         "('exempt', 2, 0.35, 1.5, 21, -1, -1), "
+         "('a line without price', 1, 2.5, 1, 21, 0, 0), "
+         "('a line without price', 2, NULL, 1, 21, 0, 0), "
+         "('a line without price', 3, 1, 1, 21, 0, 0), "
+         "('past the limit', 1, 600000000, 1, 0, 0, 0), "
+         "('past the limit', 2, 600000000, 1, 0, 0, 0), "
+         "('-100 % included', 1, 2, 1, -100, 0, -1)");
+    // Each line with the amount of its invoice's lines before it.
+    EXPECT_EQ(rows("WITH s AS (SELECT *, (SELECT jet_sumlineamount(k.P, k.N) FROM l AS k WHERE k.I = l.I AND k.O < l.O) "
+                   "AS B FROM l) SELECT I, jet_linesharebase(P, N, R, E, INC, B), jet_linesharevat(P, N, R, E, INC, B), "
+                   "jet_linesharetotal(P, N, R, E, INC, B) FROM s ORDER BY I, O"),
+              QStringList({
+                  "t:-100 % included|NULL|NULL|NULL",
+                  "t:13,13 at 4 % included|r:12.63|r:0.5|r:13.13",
+                  "t:3 x 1.000,005 at 4 % included|r:961.54|r:38.47|r:1000.01",
+                  "t:3 x 1.000,005 at 4 % included|r:961.55|r:38.45|r:1000",
+                  "t:3 x 1.000,005 at 4 % included|r:961.54|r:38.47|r:1000.01",
+                  "t:VAT added|r:6.63|r:1.39|r:8.02",
+                  "t:VAT added|r:6.64|r:1.4|r:8.04",
+                  "t:a line without price|r:2.5|r:0.53|r:3.03",
+                  "t:a line without price|NULL|NULL|NULL",
+                  "t:a line without price|NULL|NULL|NULL",
+                  "t:exempt|r:0.53|r:0|r:0.53",
+                  "t:exempt|r:0.52|r:0|r:0.52",
+                  "t:past the limit|r:600000000|r:0|r:600000000",
+                  "t:past the limit|NULL|NULL|NULL",
+              }));
+    // Down: each invoice's rows add up to its base and VAT.
+    EXPECT_EQ(rows("SELECT I, jet_sumlinebase(P, N, R, E, INC), jet_sumlinevat(P, N, R, E, INC) FROM l "
+                   "WHERE I IN ('3 x 1.000,005 at 4 % included', 'VAT added', 'exempt') GROUP BY I ORDER BY I"),
+              QStringList({"t:3 x 1.000,005 at 4 % included|r:2884.63|r:115.39", "t:VAT added|r:13.27|r:2.79",
+                           "t:exempt|r:1.05|r:0"}));
+    expectScalars({{"SELECT jet_sumlineamount(P, N) FROM l WHERE 0", "r:0"},
+                   {"SELECT jet_sumlineamount(P, N) FROM l WHERE I = 'exempt'", "r:1.05"},
+                   {"SELECT jet_sumlineamount(P, N) FROM l WHERE I = 'a line without price'", "NULL"}});
+}
+
 TEST_F(JetSqlTest, MoneyThatCannotBeComputedIsNullNeverAnError)
 {
     exec("CREATE TABLE l (I TEXT, P REAL, N REAL, R REAL, INC INTEGER)");
