@@ -263,14 +263,24 @@ TEST_F(WindowPlacement, MainWindowAndItsStatusBarStayWhereTheUserLeftThem)
 {
     const QRect chosen(97, 61, 1003, 702);
     QRect screen;
+    QMargins ordinaryFrame;
+    {
+        QWidget plain;
+        plain.show();
+        settle(plain);
+        ordinaryFrame = frameOf(plain);
+    }
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
         frmMain& main = start();
         if (round == 1) {
             // The user restores the first start's maximised window, then
-            // moves and sizes it by its frame.
+            // moves and sizes it by its frame, once it has a window's
+            // ordinary frame again (it may come after the new size).
             main.showNormal();
-            EXPECT_TRUE(screensession::waitFor("the window restored", [&] { return !fillsTheScreen(main); }));
+            EXPECT_TRUE(screensession::waitFor("the window restored with an ordinary frame", [&] {
+                return !fillsTheScreen(main) && frameOf(main) == ordinaryFrame;
+            }));
             settle(main);
             main.setGeometry(chosen.marginsRemoved(frameOf(main)));
         }
