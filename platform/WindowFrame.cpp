@@ -219,7 +219,7 @@ QMargins frameMarginsOf(const QWidget& window)
 
 bool framePlacementPending(const QWidget& window)
 {
-    return pendingOf(window) != nullptr;
+    return window.findChild<Placement*>(QString::fromLatin1(PlacementName), Qt::FindDirectChildrenOnly) != nullptr;
 }
 
 QSize outerSizeOf(const QWidget& window)

@@ -44,32 +44,23 @@ protected:
         end();
     }
 
-    // The main window loaded, shown and active (no backups).
-    static shell::frmMain& showMainWindow()
-    {
-        shell::frmMain& main = platform::form<shell::frmMain>();
-        main.copiaSeguridad = [](std::int16_t, bool) {};
-        platform::loadForm(main);
-        main.show();
-        if (!waitFor([&] { return main.isActiveWindow(); }))
-            ADD_FAILURE() << "the main window never became the active one";
-        return main;
-    }
-
     // The contract window; null when a window did not open.
     static QWidget* openContractFromClient()
     {
-        shell::frmMain& main = showMainWindow();
+        shell::frmMain& main = showMain();
         main.Toolbar1_ButtonClick(QStringLiteral("Clientes"));
         QWidget* clients = platform::findForm(QStringLiteral("frmCLIENTES"));
         if (!clients)
             return nullptr;
-        waitFor([&] { return clients->isVisible(); });
+        EXPECT_TRUE(waitFor("the client window shown", [&] { return clients->isVisible(); }));
         click(clients->findChild<QPushButton*>(QStringLiteral("CmdContratos")));
         QWidget* contract = platform::findForm(QStringLiteral("frmCONTRATOS"));
-        if (contract)
-            waitFor([&] { return contract->isVisible() && contract->isActiveWindow(); });
-        processFor(300);
+        if (contract) {
+            EXPECT_TRUE(waitFor("the contract window active with the focus in it", [&] {
+                return contract->isVisible() && contract->isActiveWindow() && focusIn(*contract);
+            }));
+            handleQueuedEvents();
+        }
         return contract;
     }
 

@@ -30,7 +30,8 @@ namespace {
 const QString kTitle = QStringLiteral("Gestión de Facturación");
 
 using screensession::click;
-using screensession::processFor;
+using screensession::focusIn;
+using screensession::handleQueuedEvents;
 using screensession::ReturnOnEveryBox;
 using screensession::waitFor;
 
@@ -43,12 +44,6 @@ void typeToFocused(const QString& text)
 void tabToFocused()
 {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-}
-
-bool focusIn(const QWidget& widget)
-{
-    QWidget* focused = QApplication::focusWidget();
-    return focused && (focused == &widget || widget.isAncestorOf(focused));
 }
 
 // One grid of the contract window with a row typed that leaves a column
@@ -93,7 +88,9 @@ TEST_P(GridRefusalBox, TheBoxShowsOnceAndTheFocusStaysOnTheFirstRefusedColumn)
 
     // The grid navigator's New, then the row typed cell by cell with Tab.
     click(navigator->findChild<QWidget*>(QStringLiteral("CmdNew")));
-    ASSERT_TRUE(waitFor([&] { return focusIn(*grid) && grid->AddNewMode() == platform::controls::dbgAddNewCurrent; }));
+    ASSERT_TRUE(waitFor("a new row in the grid, with the focus", [&] {
+        return focusIn(*grid) && grid->AddNewMode() == platform::controls::dbgAddNewCurrent;
+    }));
     for (const QString& cell : c.typed) {
         typeToFocused(cell);
         tabToFocused();
@@ -104,23 +101,28 @@ TEST_P(GridRefusalBox, TheBoxShowsOnceAndTheFocusStaysOnTheFirstRefusedColumn)
         const QRect cell = grid->visualRect(grid->currentIndex());
         click(grid->viewport(), QPoint(cell.right() - 4, cell.center().y()));
         auto* list = window->DLstCOD_CONCEPTOGR();
-        ASSERT_TRUE(waitFor([&] { return list->isVisible(); }));
+        ASSERT_TRUE(waitFor("the group list shown", [&] { return list->isVisible(); }));
         const QList<QListWidgetItem*> items = list->listWidget()->findItems(c.chosenGroup, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
         click(list->listWidget()->viewport(), list->listWidget()->visualItemRect(items.first()).center());
-        ASSERT_TRUE(waitFor([&] { return !list->isVisible() && focusIn(*grid); }));
+        ASSERT_TRUE(waitFor("the group list gone and the focus back in the grid",
+                            [&] { return !list->isVisible() && focusIn(*grid); }));
         EXPECT_EQ(grid->Columns(QStringLiteral("COD_CONCEPTOGR")).Text(), c.chosenGroup);
     }
-    processFor(200);
+    handleQueuedEvents();
 
-    // The Save of the grid's navigator clicked with the mouse; every box
-    // answered with Return while the screen settles.
+    // The Save of the grid's navigator clicked with the mouse; the box
+    // answered with Return, then the window active again with the focus
+    // back in the grid; a box that came back after that is counted.
     const int storedBefore = platform::CLng(db_.scalar(c.stored));
     boxes_->boxes.clear();
     click(navigator->findChild<QWidget*>(QStringLiteral("CmdSave")));
-    processFor(2500);
+    EXPECT_TRUE(waitFor("the box answered and the focus back in the grid", [&] {
+        return !boxes_->boxes.isEmpty() && !QApplication::activeModalWidget() && window->isActiveWindow()
+            && focusIn(*grid);
+    }));
     boxes_->onScreen = false;
-    processFor(300);
+    handleQueuedEvents();
 
     ASSERT_FALSE(boxes_->boxes.isEmpty());
     EXPECT_EQ(boxes_->boxes.size(), 1) << "the refusal came back " << boxes_->boxes.size() - 1 << " times";

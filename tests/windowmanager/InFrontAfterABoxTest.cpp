@@ -77,10 +77,24 @@ protected:
         return window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
     }
 
-    // The window is the active one of the main area, the topmost, and holds
-    // the focus.
+    // The main window active again, no modal window up, and the window the
+    // active one of the main area, the topmost, with the focus.
+    static bool inFront(shell::frmMain& main, QWidget* window)
+    {
+        QMdiSubWindow* frame = frameOf(window);
+        QMdiArea* area = main.areaMdi();
+        return frame && !QApplication::activeModalWidget() && main.isActiveWindow()
+            && area->activeSubWindow() == frame && area->subWindowList(QMdiArea::StackingOrder).last() == frame
+            && focusIn(*window);
+    }
+
+    // Once the window manager handed the activation back and what followed
+    // on it ran: the window is the active one of the main area, the
+    // topmost, and holds the focus.
     static void expectInFront(shell::frmMain& main, QWidget* window)
     {
+        EXPECT_TRUE(waitFor("the window in front again", [&] { return inFront(main, window); }));
+        handleQueuedEvents();
         QMdiSubWindow* frame = frameOf(window);
         ASSERT_NE(frame, nullptr);
         QMdiArea* area = main.areaMdi();
@@ -95,21 +109,27 @@ protected:
     }
 
     // "Facturación" > "Generar Facturación": January generated, then "Sí"
-    // to editing it (Return on each box); the run window, or null.
+    // to editing it (Return on each box); the run window once in front, or
+    // null.
     QWidget* generateJanuaryAndEditIt(shell::frmMain& main)
     {
         // The generation window, modal: January, then "Generar" clicked.
         QTimer::singleShot(0, [] {
             auto* generation = platform::findForm<billing::frmGENERACIONFACTURAS>();
-            if (!generation || !waitFor([&] { return generation->isVisible() && generation->isActiveWindow(); })) {
-                ADD_FAILURE() << "the generation window is not up";
-                if (generation)
-                    platform::unloadForm(generation);
+            if (!generation) {
+                ADD_FAILURE() << "the generation window is not loaded";
+                return;
+            }
+            const auto up = waitFor("the generation window active",
+                                    [&] { return generation->isVisible() && generation->isActiveWindow(); });
+            if (!up) {
+                ADD_FAILURE() << up.message();
+                platform::unloadForm(generation);
                 return;
             }
             generation->CmbAño()->setText(QStringLiteral("2026"));
             generation->DCmMes()->setBoundText(QStringLiteral("1"));
-            processFor(200);
+            handleQueuedEvents();
             click(generation->CmdGenerar());
         });
         QToolButton* billingButton = main.toolbarButton(QStringLiteral("Facturación"));
@@ -120,11 +140,15 @@ protected:
             return nullptr;
         generate->trigger();
         EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmGENERACIONFACTURAS")));
-        processFor(1500);
         EXPECT_EQ(boxes_->boxes.size(), 2);
         if (boxes_->boxes.isEmpty() || boxes_->boxes.last().text != QStringLiteral("¿Desea editar la facturación generada?"))
             return nullptr;
-        return platform::findForm(QStringLiteral("frmFACTURACION"));
+        QWidget* run = platform::findForm(QStringLiteral("frmFACTURACION"));
+        if (run) {
+            EXPECT_TRUE(waitFor("the run window in front", [&] { return inFront(main, run); }));
+            handleQueuedEvents();
+        }
+        return run;
     }
 
     platform::ScopedClock clock_{platform::DateValue(QDate(2026, 2, 10), QTime(9, 0))};
@@ -143,10 +167,9 @@ TEST_F(InFrontAfterABox, TheRunWindowOpenedFromTheGenerationStaysInFrontOfTheCon
     // A box over the run window: once it closes, the run window is still
     // the one in front.
     main.menuItem(QStringLiteral("mnuHelpContents"))->trigger();
-    processFor(1500);
+    expectInFront(main, run);
     ASSERT_EQ(boxes_->boxes.size(), 3);
     EXPECT_EQ(boxes_->boxes.last().text, QStringLiteral("No se puede mostrar el contenido de la Ayuda."));
-    expectInFront(main, run);
     EXPECT_TRUE(contract->isVisible());
 }
 
@@ -186,12 +209,12 @@ TEST_P(InFrontAfterARunAction, TheRunWindowStaysInFrontOfTheContractWindow)
     auto* pages = run->findChild<platform::controls::TabbedPages*>(QStringLiteral("SSTab1"));
     ASSERT_NE(pages, nullptr);
     click(pages->tabBar(), pages->tabBar()->tabRect(1).center());
-    ASSERT_TRUE(waitFor([&] { return pages->Tab() == 1; }));
+    ASSERT_TRUE(waitFor("the page of the invoices", [&] { return pages->Tab() == 1; }));
     auto* actions = run->findChild<platform::controls::FormsComboBox*>(QStringLiteral("CmAccion"));
     ASSERT_NE(actions, nullptr);
     actions->setListIndex(c.action);
     click(run->findChild<QPushButton*>(QStringLiteral("CmdHacer")));
-    processFor(1500);
+    expectInFront(main, run);
 
     EXPECT_EQ(person.closed.join(u',').toStdString(), c.windowsClosed.join(u',').toStdString());
     if (c.lastBox) {
@@ -200,7 +223,6 @@ TEST_P(InFrontAfterARunAction, TheRunWindowStaysInFrontOfTheContractWindow)
     } else {
         EXPECT_TRUE(boxes_->boxes.isEmpty()) << boxes_->boxes.first().text.toStdString();
     }
-    expectInFront(main, run);
     EXPECT_TRUE(contract->isVisible());
 }
 
@@ -221,11 +243,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InFrontAfterABox, ACompanyRefusedForAFieldOfAPageBehindShowsThatPageWithTheFocusInIt)
 {
     ReturnOnEveryBox keyboard;
-    shell::frmMain& main = showMainWindow();
+    shell::frmMain& main = showMain();
     main.Toolbar1_ButtonClick(QStringLiteral("Empresa"));
     auto* company = dynamic_cast<masterdata::frmEMPRESAS*>(platform::findForm(QStringLiteral("frmEMPRESAS")));
     ASSERT_NE(company, nullptr);
-    ASSERT_TRUE(waitFor([&] { return company->isVisible() && company->isActiveWindow(); }));
+    ASSERT_TRUE(waitFor("the company window active", [&] { return company->isVisible() && company->isActiveWindow(); }));
     ASSERT_EQ(company->SSTab1()->Tab(), 0);
 
     // A change on the first page, typed at the end of the field, then Save.
@@ -236,15 +258,19 @@ TEST_F(InFrontAfterABox, ACompanyRefusedForAFieldOfAPageBehindShowsThatPageWithT
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
-    processFor(200);
+    handleQueuedEvents();
+    auto* refused = company->findChild<QWidget*>(QStringLiteral("TxtTIPODOMICILIO2_EMPRESA"));
+    ASSERT_NE(refused, nullptr);
     click(company->NavegadorReg1()->findChild<QWidget*>(QStringLiteral("CmdSave")));
-    processFor(2000);
+    EXPECT_TRUE(waitFor("the box answered and the focus in the refused field", [&] {
+        return !boxes_->boxes.isEmpty() && !QApplication::activeModalWidget() && company->isActiveWindow()
+            && focusIn(*refused);
+    }));
+    handleQueuedEvents();
 
     ASSERT_EQ(boxes_->boxes.size(), 1);
     EXPECT_EQ(boxes_->boxes.first().text, QStringLiteral("El dato  \"Tipo de Domicilio\" no puede quedar vacío."));
     EXPECT_EQ(company->SSTab1()->Tab(), 1);
-    auto* refused = company->findChild<QWidget*>(QStringLiteral("TxtTIPODOMICILIO2_EMPRESA"));
-    ASSERT_NE(refused, nullptr);
     QWidget* focused = QApplication::focusWidget();
     EXPECT_TRUE(focused && (focused == refused || refused->isAncestorOf(focused)))
         << "the focus is on " << (focused ? focused->objectName().toStdString() : std::string("nothing"));

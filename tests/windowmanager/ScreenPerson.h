@@ -66,8 +66,8 @@ private:
 };
 
 // Presses Return on each box once the window manager has made it the
-// active window, on the widget that has the focus there (its default
-// button), as a person at the keyboard does; on a box whose text
+// active window (however long a busy machine takes), on the widget that has
+// the focus there (its default button), as a person at the keyboard does; on a box whose text
 // captionFor gives a caption, that button clicked instead. A modal window that is not a box (a date
 // asked for, a preview) is left by clicking its button of one of the
 // given names; closed lists the windows so left.
@@ -104,7 +104,7 @@ private:
             waitingFor_ = box;
             clock_.start();
         }
-        if (!box->isActiveWindow() && clock_.elapsed() < 3000)
+        if (!box->isActiveWindow() && clock_.elapsed() < kPatienceMs)
             return;
         answered_ = box;
         QWidget* focused = QApplication::focusWidget();

@@ -14,6 +14,7 @@
 #include "shell/frmMain.h"
 #include "tests/support/DatabaseFixture.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -55,25 +56,34 @@ inline void deleteLoadedWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The person's hands and eyes on the screen: events run for a while, or
-// until ready() holds; a left click on a shown widget (its middle unless
-// at is given); whether the focus is in widget.
-inline void processFor(int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+// The person's hands and eyes on the screen: events run until ready()
+// holds, for as long as a busy machine may take (the failure names what was
+// waited for); then the events that follow at once; a left click on a shown
+// widget (its middle unless at is given); whether the focus is in widget.
+inline constexpr int kPatienceMs = 20000;
 
 template <class Ready>
-bool waitFor(Ready ready, int milliseconds = 5000)
+::testing::AssertionResult waitFor(const char* what, Ready ready)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!ready() && clock.elapsed() < milliseconds)
+    while (!ready() && clock.elapsed() < kPatienceMs)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return ready();
+    if (ready())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waited " << kPatienceMs / 1000 << " s for " << what;
+}
+
+// Every queued event handled, and those they queue in turn (a focus handed
+// back once the change under way is over), without waiting for new ones.
+inline void handleQueuedEvents()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int pass = 0; pass < 100; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        if (!dispatcher || !dispatcher->processEvents(QEventLoop::AllEvents))
+            return;
+    }
 }
 
 inline void click(QWidget* widget, QPoint at = {})
@@ -96,8 +106,7 @@ inline shell::frmMain& showMain()
     main.copiaSeguridad = [](std::int16_t, bool) {};
     platform::loadForm(main);
     main.show();
-    if (!waitFor([&] { return main.isActiveWindow(); }))
-        ADD_FAILURE() << "the main window never became the active one";
+    EXPECT_TRUE(waitFor("the main window active", [&] { return main.isActiveWindow(); }));
     return main;
 }
 

@@ -28,7 +28,7 @@ using platform::controls::DataGrid;
 using platform::controls::TabbedPages;
 using screensession::click;
 using screensession::focusIn;
-using screensession::processFor;
+using screensession::handleQueuedEvents;
 using screensession::waitFor;
 
 namespace {
@@ -91,8 +91,10 @@ protected:
             c.prepare(*window);
         if (!platform::loadForm(*window) || !platform::showMdiChild(*window))
             return nullptr;
-        waitFor([&] { return window->isVisible() && window->isActiveWindow(); });
-        processFor(300);
+        EXPECT_TRUE(waitFor("the window active with the focus in it", [&] {
+            return window->isVisible() && window->isActiveWindow() && focusIn(*window);
+        }));
+        handleQueuedEvents();
         return window;
     }
 
@@ -109,7 +111,7 @@ TEST_P(TabClickFromGrid, TheOtherTabComesForwardAtOnceAndStays)
     ASSERT_NE(tab, nullptr);
     QTabBar* tabs = tab->tabBar();
     click(tabs, tabs->tabRect(c.gridPage).center());
-    ASSERT_TRUE(waitFor([&] { return tab->Tab() == c.gridPage; }));
+    ASSERT_TRUE(waitFor("the grid's page", [&] { return tab->Tab() == c.gridPage; }));
 
     // A saved row, clicked in its first shown column.
     auto* grid = window->findChild<DataGrid*>(QString::fromLatin1(c.grid));
@@ -121,12 +123,15 @@ TEST_P(TabClickFromGrid, TheOtherTabComesForwardAtOnceAndStays)
     while (grid->isColumnHidden(column))
         ++column;
     click(grid->viewport(), grid->visualRect(grid->model()->index(0, column)).center());
-    ASSERT_TRUE(waitFor([&] { return focusIn(*grid); }));
-    processFor(200);
+    ASSERT_TRUE(waitFor("the focus in the grid", [&] { return focusIn(*grid); }));
+    handleQueuedEvents();
 
+    // The page changes on the click; what the focus change queued (a grid
+    // taking its focus back) brings no page back.
     click(tabs, tabs->tabRect(c.otherPage).center());
-    EXPECT_TRUE(waitFor([&] { return tab->Tab() == c.otherPage; }, 1000)) << "the page stayed at " << tab->Tab();
-    processFor(500);
+    EXPECT_TRUE(waitFor("the other page", [&] { return tab->Tab() == c.otherPage; }))
+        << "the page stayed at " << tab->Tab();
+    handleQueuedEvents();
     EXPECT_EQ(tab->Tab(), c.otherPage);
     EXPECT_FALSE(focusIn(*grid));
 }

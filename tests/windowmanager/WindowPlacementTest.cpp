@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,27 +68,31 @@ QRect outerRect(const QWidget& window)
     return window.geometry().marginsAdded(frameOf(window));
 }
 
-// Lets the window manager frame the window and the placement settle.
+// Waits for the window manager to frame the window and for the placement
+// asked of it to be over.
 void settle(const QWidget& window)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while ((!framed(window) || platform::framePlacementPending(window)) && clock.elapsed() < 8000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QRect last = outerRect(window);
-    QElapsedTimer still;
-    still.start();
-    while (still.elapsed() < 300 && clock.elapsed() < 10000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (outerRect(window) != last) {
-            last = outerRect(window);
-            still.restart();
-        }
-    }
+    EXPECT_TRUE(screensession::waitFor("the window framed and placed", [&] {
+        return framed(window) && !platform::framePlacementPending(window);
+    }));
+    screensession::handleQueuedEvents();
 }
 
-// Once the modal showing that follows runs: lets the window `name` settle,
-// runs `step` on it and unloads it.
+// Waits for the window's frame to come to `wanted`.
+void settleAt(const QWidget& window, const QRect& wanted)
+{
+    settle(window);
+    EXPECT_TRUE(screensession::waitFor("the frame in its place", [&] { return outerRect(window) == wanted; }));
+    screensession::handleQueuedEvents();
+}
+
+bool fillsTheScreen(const QWidget& window)
+{
+    return outerRect(window).contains(window.screen()->availableGeometry().adjusted(8, 8, -8, -8));
+}
+
+// Once the modal showing that follows runs: waits for the window `name` to
+// be framed and placed, runs `step` on it and unloads it.
 void whileUp(const QString& name, std::function<void(QWidget&)> step)
 {
     QTimer::singleShot(0, [name, step] {
@@ -233,10 +236,11 @@ TEST_F(WindowPlacement, TheFirstStartIsMaximisedAndTheNextStartsKeepItsPlace)
         ASSERT_TRUE(framed(main));
         EXPECT_EQ(main.isMaximized(), round == 1);
         if (round == 1) {
+            EXPECT_TRUE(screensession::waitFor("the window filling the screen", [&] { return fillsTheScreen(main); }));
+            screensession::handleQueuedEvents();
             first = outerRect(main);
-            EXPECT_TRUE(first.contains(main.screen()->availableGeometry().adjusted(8, 8, -8, -8)))
-                << "the window fills the screen";
         } else {
+            settleAt(main, first);
             EXPECT_EQ(outerRect(main), first);
         }
         for (const char* key :
@@ -259,17 +263,28 @@ TEST_F(WindowPlacement, MainWindowAndItsStatusBarStayWhereTheUserLeftThem)
 {
     const QRect chosen(97, 61, 1003, 702);
     QRect screen;
+    QMargins ordinaryFrame;
+    {
+        QWidget plain;
+        plain.show();
+        settle(plain);
+        ordinaryFrame = frameOf(plain);
+    }
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE(round);
         frmMain& main = start();
         if (round == 1) {
             // The user restores the first start's maximised window, then
-            // moves and sizes it by its frame.
+            // moves and sizes it by its frame, once it has a window's
+            // ordinary frame again (it may come after the new size).
             main.showNormal();
+            EXPECT_TRUE(screensession::waitFor("the window restored with an ordinary frame", [&] {
+                return !fillsTheScreen(main) && frameOf(main) == ordinaryFrame;
+            }));
             settle(main);
             main.setGeometry(chosen.marginsRemoved(frameOf(main)));
-            settle(main);
         }
+        settleAt(main, chosen);
         EXPECT_EQ(outerRect(main), chosen);
         screen = main.screen()->availableGeometry();
         const QRect bar(main.sbStatusBar()->mapToGlobal(QPoint(0, 0)), main.sbStatusBar()->size());
@@ -301,8 +316,12 @@ TEST_F(WindowPlacement, RememberedDialogsComeBackToThePixel)
                 EXPECT_TRUE(framed(dialog));
                 if (round == 1) {
                     // Placed by the user away from the default corner.
-                    dialog.setGeometry(dialog.geometry().translated(QPoint(333, 222) - outerRect(dialog).topLeft()));
-                    settle(dialog);
+                    const QPoint by = QPoint(333, 222) - outerRect(dialog).topLeft();
+                    const QRect wanted = outerRect(dialog).translated(by);
+                    dialog.setGeometry(dialog.geometry().translated(by));
+                    settleAt(dialog, wanted);
+                } else if (!seen.empty()) {
+                    settleAt(dialog, seen.front());
                 }
                 seen.push_back(outerRect(dialog));
             });
@@ -369,14 +388,14 @@ TEST_F(WindowPlacement, FramePlacementHoldsForWindowsMadeNativeEarly)
         EXPECT_EQ(platform::frameCornerOf(*dialog), QPoint(333, 222));
         QRect shown;
         auto check = [&] {
-            settle(*dialog);
+            settleAt(*dialog, QRect(333, 222, 322, 205));
             shown = outerRect(*dialog);
             EXPECT_EQ(platform::frameCornerOf(*dialog), QPoint(333, 222));
             EXPECT_EQ(platform::outerSizeOf(*dialog), QSize(322, 205));
             // Framed: a later placement is exact at once.
             platform::moveFrame(*dialog, 400, std::nullopt);
             platform::resizeFrame(*dialog, std::nullopt, 300);
-            settle(*dialog);
+            settleAt(*dialog, QRect(400, 222, 322, 300));
             EXPECT_EQ(outerRect(*dialog), QRect(400, 222, 322, 300));
         };
         if (way == Way::NativeFirstModalOwned) {
