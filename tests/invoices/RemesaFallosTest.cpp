@@ -9,6 +9,7 @@
 
 #include "platform/VbError.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace generaremesa;
@@ -151,6 +152,48 @@ TEST_F(RemesaFallosTest, EveryFailureEndsWithoutFileUpdateOrSuccess)
     prompts->expect(kWriteFailed, mb::Critical, kTitle, mb::OK);
     EXPECT_EQ(remit(), 0);
     EXPECT_TRUE(QDir(receipts.path()).isEmpty());
+}
+
+// A receipts folder that takes no file when the remittance is written: one
+// that went away after the name was chosen, or one that cannot be written.
+// The box says which, where and what to do; no file, no receipt changed.
+TEST_F(RemesaFallosTest, AReceiptsFolderThatTakesNoFileIsNamedWithWhatHappened)
+{
+    twoReceipts();
+    const QString tail = QStringLiteral("\r\rElija otra carpeta de recibos en \"Configuración\" > \"Opciones...\" y "
+                                        "genere la remesa de nuevo. No se ha generado ningún fichero ni se ha cambiado "
+                                        "ningún recibo.");
+    const QString gone = receipts.path() + QStringLiteral("/MARZO");
+    struct Case {
+        const char* what;
+        QString folder;
+        bool removed; // the folder goes away once the name is chosen
+        QString why;
+    } cases[] = {
+        {"a folder gone", gone, true,
+         QStringLiteral("la carpeta no existe (se ha borrado, se ha movido o su unidad no está conectada).")},
+        {"a folder that cannot be written", QStringLiteral("/proc"), false,
+         QStringLiteral("la carpeta no admite cambios (es de sólo lectura o falta permiso para escribir en ella).")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(!c.removed || QDir().mkpath(c.folder));
+        app::Globales::PATHRECIBOS = c.folder + u'/';
+        makeFile = [&c](const QString& path) {
+            if (c.removed)
+                QDir(c.folder).removeRecursively();
+            return std::make_unique<invoices::FicheroRemesa>(path);
+        };
+        prompts->clear();
+        prompts->expect(nameQuestion(c.folder + u'/' + kFileName), mb::YesNo + mb::Question, kTitle, mb::No);
+        prompts->expect(QStringLiteral("No se puede crear el fichero de remesa en la carpeta de recibos \"") + c.folder +
+                            QStringLiteral("\": ") + c.why + tail,
+                        mb::Critical, kTitle, mb::OK);
+        EXPECT_EQ(remit(), 0);
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_TRUE(summaries.empty());
+        EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
+    }
 }
 
 TEST_F(RemesaFallosTest, AFileThatCannotTakeItsNameLeavesTheReceiptsAsTheyWere)
