@@ -120,6 +120,17 @@ QString textoCarpetaSinFichero(const QString& carpeta)
                           "de nuevo. No se ha generado ningún fichero ni se ha cambiado ningún recibo.");
 }
 
+// The box of a remittance file that did not fit on the receipts folder's
+// disk.
+QString textoDiscoLleno(const QString& carpeta)
+{
+    return QStringLiteral("No queda espacio en el disco de la carpeta de recibos \"") + carpeta +
+           QStringLiteral("\": el fichero de remesa no se ha podido grabar entero.") + u'\r' + u'\r' +
+           QStringLiteral("Libere espacio en ese disco, o elija otra carpeta de recibos en \"Configuración\" > "
+                          "\"Opciones...\", y genere la remesa de nuevo. No se ha generado ningún fichero ni se ha "
+                          "cambiado ningún recibo.");
+}
+
 // Opens the file; false after the box telling why.
 bool abre(FicheroRemesa& fichero)
 {
@@ -165,9 +176,13 @@ RecibosGrabados escribeFichero(bool todas, const ClaveFacturacion& clave, const 
 {
     platform::WaitCursor cursor;
     const auto falla = [&](const QString& texto, int icono) {
+        const bool lleno = fichero.sinEspacio();
         fichero.discard();
         cursor.restore();
-        if (!texto.isEmpty())
+        if (lleno)
+            platform::MsgBox(textoDiscoLleno(QFileInfo(fichero.rutaFinal()).absolutePath()), mb::Critical,
+                             app::appTitle());
+        else if (!texto.isEmpty())
             platform::MsgBox(texto, icono, app::appTitle());
         return RecibosGrabados{};
     };

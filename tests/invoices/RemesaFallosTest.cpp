@@ -42,6 +42,15 @@ private:
     int escritos_ = 0;
 };
 
+// The same failures on a disk with no room left.
+class FicheroEnDiscoLleno : public FicheroQueFalla {
+public:
+    using FicheroQueFalla::FicheroQueFalla;
+
+protected:
+    bool discoLleno() const override { return true; }
+};
+
 // Refuses the name, and before that runs `antes` (which may break what
 // comes next).
 class FicheroSinNombre : public invoices::FicheroRemesa {
@@ -76,6 +85,15 @@ protected:
         addInvoice({.number = QStringLiteral("00002"), .receipt = QStringLiteral("D1"), .payer = QStringLiteral("22222222J"),
                     .user = 10002});
         numbers = {QStringLiteral("00001"), QStringLiteral("00002")};
+    }
+
+    // The texts of the boxes shown, in order.
+    QStringList shownTexts() const
+    {
+        QStringList shown;
+        for (const platform::MessageBoxRequest& box : prompts->messageBoxes())
+            shown << box.text;
+        return shown;
     }
 };
 
@@ -131,9 +149,7 @@ TEST_F(RemesaFallosTest, EveryFailureEndsWithoutFileUpdateOrSuccess)
 
         EXPECT_EQ(remit(), 0);
 
-        QStringList shown;
-        for (const platform::MessageBoxRequest& box : prompts->messageBoxes())
-            shown << box.text;
+        const QStringList shown = shownTexts();
         EXPECT_EQ(shown.mid(3), c.boxes);
         EXPECT_TRUE(summaries.empty());
         EXPECT_EQ(bytesOf(finalPath()), QByteArray("remesa anterior"));
@@ -191,6 +207,49 @@ TEST_F(RemesaFallosTest, AReceiptsFolderThatTakesNoFileIsNamedWithWhatHappened)
                         mb::Critical, kTitle, mb::OK);
         EXPECT_EQ(remit(), 0);
         EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_TRUE(summaries.empty());
+        EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
+    }
+}
+
+// The disk of the receipts folder fills up while the file is written: the
+// box names the disk and the folder instead of the supplier.
+TEST_F(RemesaFallosTest, AFullDiskIsNamedAndNothingIsKeptOrChanged)
+{
+    twoReceipts();
+    const QString full = QStringLiteral("No queda espacio en el disco de la carpeta de recibos \"") + receipts.path() +
+                         QStringLiteral("\": el fichero de remesa no se ha podido grabar entero.\r\rLibere espacio en "
+                                        "ese disco, o elija otra carpeta de recibos en \"Configuración\" > "
+                                        "\"Opciones...\", y genere la remesa de nuevo. No se ha generado ningún fichero "
+                                        "ni se ha cambiado ningún recibo.");
+    const QString ioError = platform::VbError(platform::vberr::DeviceIOError).description();
+    struct Case {
+        const char* what;
+        int failingRecord;
+        bool failingClose;
+        QStringList boxes;
+    } cases[] = {
+        {"at the first header", 1, false, {full}},
+        {"at the second receipt", 5, false,
+         {QStringLiteral("Error al generar siguiente recibo: \rNIF: 22222222J - PAGADOR: MUÑOZ, ANA\r\rNº 57 - ") + ioError,
+          full}},
+        {"at the close", 0, true, {full}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeFile = [&c](const QString& path) {
+            return std::make_unique<FicheroEnDiscoLleno>(path, c.failingRecord, c.failingClose, false);
+        };
+        summaries.clear();
+        prompts->clear();
+        prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+        for (int i = 0; i < c.boxes.size(); ++i)
+            prompts->answer(mb::OK);
+        EXPECT_EQ(remit(), 0);
+        const QStringList shown = shownTexts();
+        EXPECT_EQ(shown.mid(1), c.boxes);
+        EXPECT_EQ(prompts->messageBoxes().back().flags, mb::Critical);
+        EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
         EXPECT_TRUE(summaries.empty());
         EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
     }
