@@ -119,6 +119,13 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
 
     // The window sees Escape before its fields.
     escape_ = std::make_unique<platform::EscapeOwner>(*this, [this] { deshacerCambios(); });
+    typing_ = std::make_unique<TypingStartsRow>(
+        *this, [this](QWidget* widget) -> QWidget* { return typingFieldOf(widget); },
+        [this] {
+            const auto rs = dat_.Recordset();
+            return rs && rs->State() == db::adStateOpen && !hasCurrentRow();
+        },
+        [this](QWidget& field) { return startRowForTyping(field); });
 }
 
 RecordWindow::~RecordWindow()
@@ -126,6 +133,7 @@ RecordWindow::~RecordWindow()
     // The derived window is gone: its fields must not call it back while
     // they are taken down (a focused field's LostFocus, say).
     escape_.reset();
+    typing_.reset();
     const QList<QObject*> parts = findChildren<QObject*>();
     for (QObject* part : parts)
         QObject::disconnect(part, nullptr, this, nullptr);
@@ -247,6 +255,18 @@ void RecordWindow::addRowWithDefaults()
     focusFirstField();
 }
 
+bool RecordWindow::startRowForTyping(QWidget& field)
+{
+    if (!nav_->AllowAnadir())
+        return false;
+    nav_->RecordNew();
+    if (!hasCurrentRow())
+        return false;
+    // The typing goes on where the clerk is.
+    field.setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 BoundWidget* RecordWindow::typingFieldOf(QWidget* widget) const
 {
     for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
@@ -334,6 +354,8 @@ QWidget* RecordWindow::openDependent(const QString& name, const WindowMembers& m
     const bool opened = platform::mdiArea() ? platform::showMdiChild(*window) : platform::showModeless(*window);
     if (!opened)
         return nullptr;
+    if (name == dependentWindow_)
+        openedDependent_ = window;
     const QPoint corner = platform::frameCornerOf(frameOf(*this));
     platform::moveFrame(frameOf(*window),
                         corner + QPoint(platform::twipsToPixelsX(330), platform::twipsToPixelsY(330)));
@@ -351,7 +373,7 @@ bool RecordWindow::handOverToDependent()
     if (dependentWindow_.isEmpty() || !shell::FForm::FormularioAbierto(dependentWindow_))
         return false;
     QWidget* window = platform::findForm(dependentWindow_);
-    if (!window || !window->isVisible())
+    if (!window || !window->isVisible() || (dependentOpenedHereOnly_ && window != openedDependent_))
         return false;
     platform::bringToFront(*window);
     return true;

@@ -33,7 +33,11 @@
 //   comes forward, while it is enabled, with the focus in the field.
 // - The data-error box: "Error de datos nº" + number + ": " + description
 //   (critical, application title), for DatPrimaryRs and the bound fields.
-// - Activation while the dependent window is loaded hands the focus to it.
+// - A window with no row: the first key typed into a field (or a click that
+//   chooses a value) starts a new row as "Nuevo" does, in that field; a
+//   window that adds no rows drops it (TypingStartsRow.h).
+// - Activation while the dependent window is loaded hands the focus to it
+//   (with openedHereOnly, only when this window opened it).
 // - Dependent windows: refusesWhileChanged() and openDependent() (context
 //   members set by name, shown, placed 330 twips right of and below this
 //   window).
@@ -44,6 +48,7 @@
 // User-interface thread only.
 
 #include "forms/RecordFields.h"
+#include "forms/TypingStartsRow.h"
 #include "platform/ErrorReport.h"
 #include "platform/EscapeOwner.h"
 #include "platform/Forms.h"
@@ -53,6 +58,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -150,8 +156,14 @@ protected:
     // Focusing widget brings page forward while that page is enabled (for
     // controls that are not bound fields: buttons, the logo box).
     void followPage(QWidget& widget, int page);
-    // The window activation hands over to (by name); none when empty.
-    void setDependentWindow(const QString& name) { dependentWindow_ = name; }
+    // The window activation hands over to (by name); none when empty. With
+    // openedHereOnly, only while the one loaded is the one openDependent()
+    // opened: opened from elsewhere (the toolbar), it stays behind.
+    void setDependentWindow(const QString& name, bool openedHereOnly = false)
+    {
+        dependentWindow_ = name;
+        dependentOpenedHereOnly_ = openedHereOnly;
+    }
     const QString& dependentWindow() const { return dependentWindow_; }
 
     // --- Loading -----------------------------------------------------------
@@ -217,6 +229,10 @@ protected:
 
 private:
     std::unique_ptr<platform::EscapeOwner> escape_; // Escape undoes the row
+    std::unique_ptr<TypingStartsRow> typing_;        // typing with no row adds one
+    // A new row for the field typed into, as the navigator's New makes it;
+    // false when the window adds none.
+    bool startRowForTyping(QWidget& field);
     // The focused field's Validate; false when it cancelled. Then it is left,
     // so its LostFocus corrections run.
     bool validatePendingField();
@@ -235,6 +251,8 @@ private:
     QPushButton* cmdClose_ = nullptr;
     platform::controls::TabbedPages* tab_ = nullptr;
     QString dependentWindow_;
+    bool dependentOpenedHereOnly_ = false;
+    QPointer<QWidget> openedDependent_; // the last window openDependent() opened
     bool frameWatched_ = false;
     bool dataCombosUpperCase_ = true;
     // Each bound field's connection that marks the row changed.

@@ -103,6 +103,32 @@ QString pideFechaCargo(const ServiciosRemesa& servicios, std::int16_t plazo)
     return FechaDDMMAA(fecha);
 }
 
+// The box of a receipts folder that takes no file: gone, or not writable.
+QString textoCarpetaSinFichero(const QString& carpeta)
+{
+    const bool existe = QFileInfo(carpeta).isDir();
+    return QStringLiteral("No se puede crear el fichero de remesa en la carpeta de recibos \"") + carpeta +
+           QStringLiteral("\": ") +
+           (existe ? QStringLiteral("la carpeta no admite cambios (es de sólo lectura o falta permiso para escribir "
+                                    "en ella).")
+                   : QStringLiteral("la carpeta no existe (se ha borrado, se ha movido o su unidad no está "
+                                    "conectada).")) +
+           u'\r' + u'\r' +
+           QStringLiteral("Elija otra carpeta de recibos en \"Configuración\" > \"Opciones...\" y genere la remesa "
+                          "de nuevo. No se ha generado ningún fichero ni se ha cambiado ningún recibo.");
+}
+
+// The box of a remittance file that did not fit on the receipts folder's
+// disk.
+QString textoDiscoLleno(const QString& carpeta)
+{
+    return QStringLiteral("No queda espacio en el disco de la carpeta de recibos \"") + carpeta +
+           QStringLiteral("\": el fichero de remesa no se ha podido grabar entero.") + u'\r' + u'\r' +
+           QStringLiteral("Libere espacio en ese disco, o elija otra carpeta de recibos en \"Configuración\" > "
+                          "\"Opciones...\", y genere la remesa de nuevo. No se ha generado ningún fichero ni se ha "
+                          "cambiado ningún recibo.");
+}
+
 // Opens the file; false after the box telling why.
 bool abre(FicheroRemesa& fichero)
 {
@@ -111,6 +137,10 @@ bool abre(FicheroRemesa& fichero)
         return true;
     } catch (const std::exception& error) {
         const platform::VbError vb = platform::asVbError(error);
+        if (vb.number() == platform::vberr::PathFileAccessError) {
+            critico(textoCarpetaSinFichero(QFileInfo(fichero.rutaFinal()).absolutePath()));
+            return false;
+        }
         critico(QString::number(vb.number()) + QStringLiteral("\r\r\n") + QStringLiteral("Error al abrir el fichero: ") + u'\r' +
                 u'"' + vb.description() + u'"');
         return false;
@@ -144,9 +174,13 @@ RecibosGrabados escribeFichero(bool todas, const ClaveFacturacion& clave, const 
 {
     platform::WaitCursor cursor;
     const auto falla = [&](const QString& texto, int icono) {
+        const bool lleno = fichero.sinEspacio();
         fichero.discard();
         cursor.restore();
-        if (!texto.isEmpty())
+        if (lleno)
+            platform::MsgBox(textoDiscoLleno(QFileInfo(fichero.rutaFinal()).absolutePath()), mb::Critical,
+                             app::appTitle());
+        else if (!texto.isEmpty())
             platform::MsgBox(texto, icono, app::appTitle());
         return RecibosGrabados{};
     };

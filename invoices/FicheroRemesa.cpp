@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QRandomGenerator>
 #include <filesystem>
 #include <system_error>
@@ -76,6 +77,7 @@ void FicheroRemesa::abre()
 {
     discard();
     confirmado_ = false;
+    sinEspacio_ = false;
     registros_ = 0;
     eliminaRestos();
     fichero_ = creaTemporal(rutaFinal_);
@@ -123,12 +125,21 @@ void FicheroRemesa::escribe(const QString& registro)
     if (!abierto())
         throw platform::runtimeError(platform::vberr::BadFileNameOrNumber);
     const QByteArray bytes = codifica(registro);
-    if (!escribeBytes(bytes))
+    if (!escribeBytes(bytes)) {
+        sinEspacio_ = discoLleno();
         throw platform::runtimeError(platform::vberr::DeviceIOError);
+    }
     ++registros_;
 }
 
 bool FicheroRemesa::escribeBytes(const QByteArray& bytes) { return fichero_->write(bytes) == bytes.size(); }
+
+bool FicheroRemesa::discoLleno() const
+{
+    // Less than a megabyte: a remittance of a few records did not fit.
+    const QStorageInfo disco(QFileInfo(rutaFinal_).absolutePath());
+    return disco.isValid() && disco.bytesAvailable() < (qint64(1) << 20);
+}
 
 bool FicheroRemesa::cierra()
 {
@@ -156,6 +167,7 @@ bool FicheroRemesa::completa()
     // the rename, so no other remittance takes it for a leftover.
     guarda_ = ::dup(fichero_->handle());
     if (!cierra()) {
+        sinEspacio_ = discoLleno();
         discard();
         return false;
     }

@@ -65,6 +65,9 @@ public:
     // The record's bytes in Windows-1252 followed by CR LF.
     static QByteArray codifica(const QString& registro);
 
+    // A write or the close failed for want of room on the folder's disk.
+    bool sinEspacio() const { return sinEspacio_; }
+
 protected:
     // Appends bytes to the open temporary file; false when not all were written.
     virtual bool escribeBytes(const QByteArray& bytes);
@@ -72,6 +75,9 @@ protected:
     virtual bool cierra();
     // Moves the closed temporary file over the final name.
     virtual bool renombra(const QString& desde, const QString& hasta);
+    // After a failed write: the final path's disk has (next to) no room
+    // left.
+    virtual bool discoLleno() const;
 
 private:
     void eliminaRestos() const;
@@ -84,6 +90,7 @@ private:
     std::int64_t registros_ = 0;
     bool completo_ = false;
     bool confirmado_ = false;
+    bool sinEspacio_ = false;
 };
 
 } // namespace invoices

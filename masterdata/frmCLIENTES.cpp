@@ -86,7 +86,7 @@ frmCLIENTES::frmCLIENTES(QWidget* parent) : forms::RecordWindow(formName(), pare
     outer->addLayout(grid);
     outer->addLayout(bottom);
 
-    setDependentWindow(QStringLiteral("frmCONTRATOS"));
+    setDependentWindow(QStringLiteral("frmCONTRATOS"), true);
     connectEvents();
 }
 
@@ -130,6 +130,25 @@ void frmCLIENTES::formLoad()
             addRowWithDefaults();
         }
         ControlTIPOADMONVisible();
+    });
+}
+
+void frmCLIENTES::windowActivated()
+{
+    if (handOverToDependent())
+        return;
+    tomaEmpresaActual();
+}
+
+void frmCLIENTES::tomaEmpresaActual()
+{
+    errorContext().guarded("Form_Activate", app::appTitle(), [this] {
+        const QString empresa = CodEmpresa.isEmpty() ? app::Globales::EMPRESA : CodEmpresa;
+        const auto rs = DatPrimaryRs().Recordset();
+        if (!rs || rs->State() != db::adStateOpen || rs->EditMode() != db::adEditAdd
+            || !txtCOD_EMPRESA_->Text().isEmpty() || empresa.isEmpty())
+            return;
+        txtCOD_EMPRESA_->setText(empresa);
     });
 }
 

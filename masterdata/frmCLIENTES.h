@@ -59,8 +59,13 @@ protected:
     void formLoad() override;
     void clearContext() override;
     void closeFailed(const platform::VbError& error) override;
+    void windowActivated() override;
 
 private:
+    // A new client begun without a company takes the company the company
+    // window's "Clientes de la empresa" hands over, else the current one
+    // once there is one: run whenever the window is activated.
+    void tomaEmpresaActual();
     // The fields' key filters and reactions, the buttons and the navigator.
     void connectEvents();
 

@@ -379,6 +379,14 @@ bool frmCONTRATOS::event(QEvent* event)
     return handled;
 }
 
+void frmCONTRATOS::windowActivated()
+{
+    chooseDependentWindow();
+    if (handOverToDependent())
+        return;
+    tomaClienteActual();
+}
+
 void frmCONTRATOS::ActualizaForm()
 {
     FiltraSubforms();
@@ -389,12 +397,17 @@ void frmCONTRATOS::ActualizaForm()
 void frmCONTRATOS::tomaClienteActual()
 {
     errorContext().guarded("Form_Activate", app::appTitle(), [this] {
+        // The client the client window handed over ("Contratos del
+        // cliente"), else the current one.
+        const bool entregado = !NifCliente.isEmpty();
+        const QString empresa = entregado ? CodEmpresa : app::Globales::EMPRESA;
+        const QString cliente = entregado ? NifCliente : app::Globales::CLIENTE;
         const auto rs = DatPrimaryRs().Recordset();
         if (!rs || rs->State() != db::adStateOpen || rs->EditMode() != db::adEditAdd
-            || !txtNIF_CLIENTE_->Text().isEmpty() || app::Globales::CLIENTE.isEmpty())
+            || !txtNIF_CLIENTE_->Text().isEmpty() || cliente.isEmpty())
             return;
-        txtCOD_EMPRESA_->setText(app::Globales::EMPRESA);
-        txtNIF_CLIENTE_->setText(app::Globales::CLIENTE);
+        txtCOD_EMPRESA_->setText(empresa);
+        txtNIF_CLIENTE_->setText(cliente);
     });
 }
 

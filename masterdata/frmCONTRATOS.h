@@ -130,14 +130,17 @@ protected:
     void clearContext() override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // Its sub-window brought forward in the main window's area.
+    void windowActivated() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     // A new contract begun without a client (none current then) takes the
-    // current company and client once the working state names a client:
-    // the window runs it whenever it is activated, so a client chosen in
-    // the options meanwhile reaches the contract being typed.
+    // client the client window's "Contratos del cliente" hands over, else
+    // the current company and client once the working state names one: the
+    // window runs it whenever it is activated, so a client chosen meanwhile
+    // reaches the contract being typed.
     void tomaClienteActual();
     // One grid of the window with its data control and navigator.
     struct SubGrid {

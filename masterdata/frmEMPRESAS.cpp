@@ -73,7 +73,7 @@ frmEMPRESAS::frmEMPRESAS(QWidget* parent) : forms::RecordWindow(formName(), pare
 
     addKeyFilters();
     connectEvents();
-    setDependentWindow(QStringLiteral("frmCLIENTES"));
+    setDependentWindow(QStringLiteral("frmCLIENTES"), true);
 }
 
 QGridLayout* frmEMPRESAS::buildHeader()

@@ -180,7 +180,21 @@ bool necesitaFacturas(int accion)
     return accion != AnadirFactura && accion != Generar && accion != ListadoRecibos;
 }
 
+// The actions that add or delete invoices.
+bool cambiaFacturas(int accion)
+{
+    return accion == AnadirFactura || accion == EliminarSeleccionada || accion == EliminarTodas;
+}
+
 } // namespace
+
+QString textoBaseDeDatosSoloLectura()
+{
+    return QStringLiteral("La base de datos es de sólo lectura: no se pueden añadir ni eliminar facturas.\r\r"
+                          "Compruebe que el archivo de la base de datos y su carpeta admiten cambios (permisos, "
+                          "unidad protegida contra escritura) y repita la operación.\r\r"
+                          "No se ha cambiado nada.");
+}
 
 const QStringList& textos()
 {
@@ -231,6 +245,11 @@ void Ejecuta(int accion, Ventana& v)
     }
     const QString seleccion = seleccionRun(v.clave, QStringLiteral("ANYO_FACTPAG"), QStringLiteral(" = "));
     platform::db::Connection* cn = llama(v.conexionLista, static_cast<platform::db::Connection*>(nullptr));
+    // Nothing is asked for what could not be written.
+    if (cambiaFacturas(accion) && cn && cn->database().isReadOnly()) {
+        msg(textoBaseDeDatosSoloLectura(), mb::Exclamation);
+        return;
+    }
     switch (accion) {
     case Resumen:
     case ResumenEstados: {

@@ -46,6 +46,11 @@ enum Accion {
 // The 17 entries, in order; each entry's action number is its position.
 const QStringList& textos();
 
+// The box of "Añadir Factura", "Eliminar (seleccionada)" and "Eliminar
+// Todas" on a database that cannot be written: they ask nothing and change
+// nothing.
+QString textoBaseDeDatosSoloLectura();
+
 struct Ventana {
     std::function<bool()> cambiosPendientes;
     ClaveFacturacion clave;

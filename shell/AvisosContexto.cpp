@@ -16,9 +16,10 @@ void aviso(const QString& texto)
 
 QString comoElegirEmpresa()
 {
-    return QStringLiteral("Elija la Empresa Actual en ") + kOpciones
-        + QStringLiteral(", o abra los clientes desde la ventana \"Empresas\" con el botón \"Clientes de la "
-                         "empresa\". Si aún no hay ninguna empresa, créela antes en la ventana \"Empresas\".");
+    return QStringLiteral("Abra los clientes desde la ventana \"Empresas\" con el botón \"Clientes de la "
+                          "empresa\" (si aún no hay ninguna empresa, créela antes en esa ventana), o elija la "
+                          "Empresa Actual en ")
+        + kOpciones + QStringLiteral(" (con uno de sus clientes, si ya tiene alguno).");
 }
 
 } // namespace

@@ -685,6 +685,21 @@ qint64 SqliteDatabase::lastInsertRowId() const
 
 bool SqliteDatabase::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
 
+bool SqliteDatabase::isReadOnly() const
+{
+    if (!db_)
+        return false;
+    if (sqlite3_db_readonly(db_, "main") == 1)
+        return true;
+    bool queryOnly = false;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA query_only", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        queryOnly = sqlite3_column_int(stmt, 0) != 0;
+    sqlite3_finalize(stmt);
+    return queryOnly;
+}
+
 SqliteDatabase::ChangeMark SqliteDatabase::changeMark() const
 {
     ChangeMark mark;

@@ -91,6 +91,9 @@ public:
 
     qint64 lastInsertRowId() const;
     bool inTransaction() const;
+    // Whether a write would be refused: the file opened for reading only
+    // (a read-only file, a read mode) or the connection kept to queries.
+    bool isReadOnly() const;
 
     // Where the content stands for this connection: a later mark differs
     // once this connection changed rows or another connection committed.

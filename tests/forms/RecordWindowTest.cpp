@@ -89,6 +89,7 @@ public:
 
     using RecordWindow::openDependent;
     using RecordWindow::refusesWhileChanged;
+    using RecordWindow::setDependentWindow;
 
     BoundTextBox* nombre = nullptr;
     MaskedEdit* nif = nullptr;
@@ -374,6 +375,26 @@ TEST_F(RecordWindowTest, DependentWindowsWaitForASavedRowAndOpenBelowAndRightOfT
     dependent->close();
     QApplication::processEvents();
     EXPECT_FALSE(window->handOverToDependent());
+}
+
+// A dependent window that may also open from elsewhere (the toolbar): the
+// opener's activation hands over only to the one it opened itself.
+TEST_F(RecordWindowTest, ADependentOpenedElsewhereIsNotHandedOverTo)
+{
+    frmPRUEBA_REGISTRO* window = open();
+    ASSERT_NE(window, nullptr);
+    window->setDependentWindow(QStringLiteral("frmPRUEBA_DEPENDIENTE"), true);
+    QWidget& elsewhere = platform::form<frmPRUEBA_DEPENDIENTE>();
+    ASSERT_TRUE(platform::showModeless(elsewhere));
+    EXPECT_FALSE(window->handOverToDependent());
+    elsewhere.close();
+    QApplication::processEvents();
+
+    QWidget* opened = window->openDependent(QStringLiteral("frmPRUEBA_DEPENDIENTE"), {});
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(window->handOverToDependent());
+    opened->close();
+    QApplication::processEvents();
 }
 
 TEST_F(RecordWindowTest, ReopeningRestoresThePositionAndThePage)

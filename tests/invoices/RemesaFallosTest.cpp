@@ -9,6 +9,7 @@
 
 #include "platform/VbError.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace generaremesa;
@@ -39,6 +40,15 @@ private:
     bool cierre_;
     bool renombre_;
     int escritos_ = 0;
+};
+
+// The same failures on a disk with no room left.
+class FicheroEnDiscoLleno : public FicheroQueFalla {
+public:
+    using FicheroQueFalla::FicheroQueFalla;
+
+protected:
+    bool discoLleno() const override { return true; }
 };
 
 // Refuses the name, and before that runs `antes` (which may break what
@@ -75,6 +85,15 @@ protected:
         addInvoice({.number = QStringLiteral("00002"), .receipt = QStringLiteral("D1"), .payer = QStringLiteral("22222222J"),
                     .user = 10002});
         numbers = {QStringLiteral("00001"), QStringLiteral("00002")};
+    }
+
+    // The texts of the boxes shown, in order.
+    QStringList shownTexts() const
+    {
+        QStringList shown;
+        for (const platform::MessageBoxRequest& box : prompts->messageBoxes())
+            shown << box.text;
+        return shown;
     }
 };
 
@@ -130,9 +149,7 @@ TEST_F(RemesaFallosTest, EveryFailureEndsWithoutFileUpdateOrSuccess)
 
         EXPECT_EQ(remit(), 0);
 
-        QStringList shown;
-        for (const platform::MessageBoxRequest& box : prompts->messageBoxes())
-            shown << box.text;
+        const QStringList shown = shownTexts();
         EXPECT_EQ(shown.mid(3), c.boxes);
         EXPECT_TRUE(summaries.empty());
         EXPECT_EQ(bytesOf(finalPath()), QByteArray("remesa anterior"));
@@ -151,6 +168,91 @@ TEST_F(RemesaFallosTest, EveryFailureEndsWithoutFileUpdateOrSuccess)
     prompts->expect(kWriteFailed, mb::Critical, kTitle, mb::OK);
     EXPECT_EQ(remit(), 0);
     EXPECT_TRUE(QDir(receipts.path()).isEmpty());
+}
+
+// A receipts folder that takes no file when the remittance is written: one
+// that went away after the name was chosen, or one that cannot be written.
+// The box says which, where and what to do; no file, no receipt changed.
+TEST_F(RemesaFallosTest, AReceiptsFolderThatTakesNoFileIsNamedWithWhatHappened)
+{
+    twoReceipts();
+    const QString tail = QStringLiteral("\r\rElija otra carpeta de recibos en \"Configuración\" > \"Opciones...\" y "
+                                        "genere la remesa de nuevo. No se ha generado ningún fichero ni se ha cambiado "
+                                        "ningún recibo.");
+    const QString gone = receipts.path() + QStringLiteral("/MARZO");
+    struct Case {
+        const char* what;
+        QString folder;
+        bool removed; // the folder goes away once the name is chosen
+        QString why;
+    } cases[] = {
+        {"a folder gone", gone, true,
+         QStringLiteral("la carpeta no existe (se ha borrado, se ha movido o su unidad no está conectada).")},
+        {"a folder that cannot be written", QStringLiteral("/proc"), false,
+         QStringLiteral("la carpeta no admite cambios (es de sólo lectura o falta permiso para escribir en ella).")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(!c.removed || QDir().mkpath(c.folder));
+        app::Globales::PATHRECIBOS = c.folder + u'/';
+        makeFile = [&c](const QString& path) {
+            if (c.removed)
+                QDir(c.folder).removeRecursively();
+            return std::make_unique<invoices::FicheroRemesa>(path);
+        };
+        prompts->clear();
+        prompts->expect(nameQuestion(c.folder + u'/' + kFileName), mb::YesNo + mb::Question, kTitle, mb::No);
+        prompts->expect(QStringLiteral("No se puede crear el fichero de remesa en la carpeta de recibos \"") + c.folder +
+                            QStringLiteral("\": ") + c.why + tail,
+                        mb::Critical, kTitle, mb::OK);
+        EXPECT_EQ(remit(), 0);
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_TRUE(summaries.empty());
+        EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
+    }
+}
+
+// The disk of the receipts folder fills up while the file is written: the
+// box names the disk and the folder instead of the supplier.
+TEST_F(RemesaFallosTest, AFullDiskIsNamedAndNothingIsKeptOrChanged)
+{
+    twoReceipts();
+    const QString full = QStringLiteral("No queda espacio en el disco de la carpeta de recibos \"") + receipts.path() +
+                         QStringLiteral("\": el fichero de remesa no se ha podido grabar entero.\r\rLibere espacio en "
+                                        "ese disco, o elija otra carpeta de recibos en \"Configuración\" > "
+                                        "\"Opciones...\", y genere la remesa de nuevo. No se ha generado ningún fichero "
+                                        "ni se ha cambiado ningún recibo.");
+    const QString ioError = platform::VbError(platform::vberr::DeviceIOError).description();
+    struct Case {
+        const char* what;
+        int failingRecord;
+        bool failingClose;
+        QStringList boxes;
+    } cases[] = {
+        {"at the first header", 1, false, {full}},
+        {"at the second receipt", 5, false,
+         {QStringLiteral("Error al generar siguiente recibo: \rNIF: 22222222J - PAGADOR: MUÑOZ, ANA\r\rNº 57 - ") + ioError,
+          full}},
+        {"at the close", 0, true, {full}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeFile = [&c](const QString& path) {
+            return std::make_unique<FicheroEnDiscoLleno>(path, c.failingRecord, c.failingClose, false);
+        };
+        summaries.clear();
+        prompts->clear();
+        prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+        for (int i = 0; i < c.boxes.size(); ++i)
+            prompts->answer(mb::OK);
+        EXPECT_EQ(remit(), 0);
+        const QStringList shown = shownTexts();
+        EXPECT_EQ(shown.mid(1), c.boxes);
+        EXPECT_EQ(prompts->messageBoxes().back().flags, mb::Critical);
+        EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+        EXPECT_TRUE(summaries.empty());
+        EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
+    }
 }
 
 TEST_F(RemesaFallosTest, AFileThatCannotTakeItsNameLeavesTheReceiptsAsTheyWere)

@@ -22,7 +22,6 @@
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "tarvolib/clsFGen.h"
-#include "shell/AvisosContexto.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -42,6 +41,11 @@ const QString kEmpty = QStringLiteral("El dato  no puede quedar vacío.");
 const QString kWrong = QStringLiteral("Escriba el dato correctamente.");
 const QString kList = QStringLiteral("Seleccione un elemento de la lista.");
 const QString kSaved = QStringLiteral("Registro guardado.");
+// The advice that ends both boxes of a client with no company.
+const QString kComoElegirEmpresa = QStringLiteral(
+    "Abra los clientes desde la ventana \"Empresas\" con el botón \"Clientes de la empresa\" (si aún no hay "
+    "ninguna empresa, créela antes en esa ventana), o elija la Empresa Actual en \"Configuración\" > "
+    "\"Opciones...\" (con uno de sus clientes, si ya tiene alguno).");
 const QString kUndone = QStringLiteral("¡Cambios deshechos por el usuario!");
 const QString kSaveQuestion =
     QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?");
@@ -146,7 +150,10 @@ TEST_F(frmCLIENTESTest, AQuoteInTheCompanyCodeStaysInsideItsLiteral)
 }
 
 // No company named and none current: the clients of every company; a new
-// client has no company, and one box says how to choose it.
+// client has no company, and one box says how to choose it, leading with
+// the way that works on a first day. The company handed over meanwhile (by
+// the company window's "Clientes de la empresa", or chosen in the options)
+// reaches the new client when the window comes forward again.
 TEST_F(frmCLIENTESTest, WithoutAnyCompanyItShowsEveryClientAndSaysHowToChooseOne)
 {
     app::Globales::EMPRESA.clear();
@@ -156,7 +163,10 @@ TEST_F(frmCLIENTESTest, WithoutAnyCompanyItShowsEveryClientAndSaysHowToChooseOne
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->DatPrimaryRs().Recordset()->RecordCount(), 2);
 
-    harness.expect(shell::avisos::textoClienteSinEmpresa(), mb::Information, kTitle, mb::OK);
+    harness.expect(QStringLiteral("No hay una Empresa Actual: el cliente nuevo no tiene empresa y no se puede "
+                                  "guardar.\r\r")
+                       + kComoElegirEmpresa,
+                   mb::Information, kTitle, mb::OK);
     harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
     EXPECT_EQ(window->txtCOD_EMPRESA()->Text(), "");
     harness.type(QStringLiteral("MkCIF"), kNif);
@@ -164,6 +174,15 @@ TEST_F(frmCLIENTESTest, WithoutAnyCompanyItShowsEveryClientAndSaysHowToChooseOne
     harness.expect(kEmpty, mb::Exclamation, kTitle, mb::OK);
     harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
     EXPECT_EQ(harness.db().count(QStringLiteral("CLIENTES")), 2);
+
+    window->CodEmpresa = QStringLiteral("E02");
+    QEvent activation(QEvent::WindowActivate);
+    QApplication::sendEvent(window, &activation);
+    QApplication::processEvents();
+    EXPECT_EQ(window->txtCOD_EMPRESA()->Text(), "E02");
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(harness.db().count(QStringLiteral("CLIENTES"), QStringLiteral("COD_EMPRESA='E02'")), 2);
 }
 
 // A new firm's database: no client at all and no company for a new one;
@@ -174,10 +193,8 @@ TEST_F(frmCLIENTESTest, WithoutAnyCompanyOrClientTheBoxSaysHowToChooseOneAndTheW
     app::Globales::EMPRESA.clear();
     harness.db().execute(QStringLiteral("DELETE FROM CLIENTES"));
     harness.expect(QStringLiteral("No hay una Empresa Actual ni ningún cliente que mostrar: la ventana \"Clientes\" "
-                                  "no se abre hasta que haya una empresa para el cliente nuevo.\r\rElija la Empresa "
-                                  "Actual en \"Configuración\" > \"Opciones...\", o abra los clientes desde la "
-                                  "ventana \"Empresas\" con el botón \"Clientes de la empresa\". Si aún no hay "
-                                  "ninguna empresa, créela antes en la ventana \"Empresas\"."),
+                                  "no se abre hasta que haya una empresa para el cliente nuevo.\r\r")
+                       + kComoElegirEmpresa,
                    mb::Information, kTitle, mb::OK);
     EXPECT_EQ(open(), nullptr);
     EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmCLIENTES")));

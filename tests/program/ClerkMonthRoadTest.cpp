@@ -67,6 +67,8 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QListWidget>
 #include <QPointer>
 #include <QProcess>
@@ -784,42 +786,12 @@ WindowHarness::Options firstFirm()
     return options;
 }
 
-// A new firm's first start: the database as the set-up command makes it,
-// nothing chosen in the working context.
-class FirstFirmRoad : public ClerkRoad {
-protected:
-    FirstFirmRoad() : ClerkRoad(firstFirm()) {}
-
-    void SetUp() override
-    {
-        // The harness's file replaced before anything opens it.
-        const QString made = setUpCommandDatabase();
-        ASSERT_FALSE(made.isEmpty());
-        const QString path = harness.db().path();
-        ASSERT_TRUE(QFile::remove(path) && QFile::copy(made, path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        ASSERT_EQ(harness.db().count(QStringLiteral("EMPRESAS")), 0);
-        ASSERT_EQ(harness.db().count(QStringLiteral("USUS_APLI")), 1); // its ADMIN
-        startMain(QStringLiteral("ADMIN"));
-    }
-
-    void clickAtEnd(QWidget& widget)
-    {
-        QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(widget.width() - 3, widget.height() / 2));
-        QApplication::processEvents();
-    }
-};
-
 const QString kCompanyCode = QStringLiteral("NOR");
 
-TEST_F(FirstFirmRoad, FromAnEmptyDatabaseToABilledMonthThroughTheToolbar)
+// The fields of the company NOR, in the order a clerk types them.
+std::vector<std::pair<const char*, QString>> companyFields()
 {
-    // --- The company, through its window.
-    main->Toolbar1_ButtonClick(QStringLiteral("Empresa"));
-    auto* empresas = take<masterdata::frmEMPRESAS>(QStringLiteral("frmEMPRESAS"));
-    ASSERT_NE(empresas, nullptr);
-    harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
-    const std::vector<std::pair<const char*, QString>> typed = {
+    return {
         {"MkCódigoEmpresa", kCompanyCode},
         {"MkCIF", QStringLiteral("B87654321")},
         {"txtNOMBRE_EMPRESA", QStringLiteral("SERVICIOS DEL NORTE")},
@@ -843,13 +815,59 @@ TEST_F(FirstFirmRoad, FromAnEmptyDatabaseToABilledMonthThroughTheToolbar)
         {"DCmPROVINCIA2_EMPRESA", QStringLiteral("MADRID")},
         {"MkTLF2_1_EMPRESA", QStringLiteral("913333444")},
     };
-    for (const auto& [name, text] : typed) {
-        QWidget* control = harness.control(QString::fromUtf8(name));
-        ASSERT_NE(control, nullptr) << name;
-        if (const int page = empresas->SSTab1()->pageOf(control); page >= 0)
-            empresas->SSTab1()->setTab(page);
-        harness.type(QString::fromUtf8(name), text);
+}
+
+// A new firm's first start: the database as the set-up command makes it,
+// nothing chosen in the working context.
+class FirstFirmRoad : public ClerkRoad {
+protected:
+    FirstFirmRoad() : ClerkRoad(firstFirm()) {}
+
+    void SetUp() override
+    {
+        // The harness's file replaced before anything opens it.
+        const QString made = setUpCommandDatabase();
+        ASSERT_FALSE(made.isEmpty());
+        const QString path = harness.db().path();
+        ASSERT_TRUE(QFile::remove(path) && QFile::copy(made, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_EQ(harness.db().count(QStringLiteral("EMPRESAS")), 0);
+        ASSERT_EQ(harness.db().count(QStringLiteral("USUS_APLI")), 1); // its ADMIN
+        startMain(QStringLiteral("ADMIN"));
     }
+
+    // The company's fields typed into its window, from the field at first
+    // on, each page brought forward.
+    void typeCompany(masterdata::frmEMPRESAS& empresas, std::size_t first = 0)
+    {
+        const auto typed = companyFields();
+        for (std::size_t i = first; i < typed.size(); ++i) {
+            const QString name = QString::fromUtf8(typed[i].first);
+            QWidget* control = harness.control(name);
+            ASSERT_NE(control, nullptr) << typed[i].first;
+            if (const int page = empresas.SSTab1()->pageOf(control); page >= 0)
+                empresas.SSTab1()->setTab(page);
+            harness.type(name, typed[i].second);
+        }
+    }
+
+    void clickAtEnd(QWidget& widget)
+    {
+        QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(widget.width() - 3, widget.height() / 2));
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(FirstFirmRoad, FromAnEmptyDatabaseToABilledMonthThroughTheToolbar)
+{
+    // --- The company, through its window.
+    main->Toolbar1_ButtonClick(QStringLiteral("Empresa"));
+    auto* empresas = take<masterdata::frmEMPRESAS>(QStringLiteral("frmEMPRESAS"));
+    ASSERT_NE(empresas, nullptr);
+    harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+    typeCompany(*empresas);
+    if (HasFatalFailure())
+        return;
     save();
     ASSERT_EQ(harness.db().count(QStringLiteral("EMPRESAS"), QStringLiteral("COD_EMPRESA='NOR'")), 1);
     harness.click(QStringLiteral("cmdClose"));
@@ -915,6 +933,91 @@ TEST_F(FirstFirmRoad, FromAnEmptyDatabaseToABilledMonthThroughTheToolbar)
     EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES"), QStringLiteral("COD_EMPRESA='NOR'")), 4);
     harness.click(QStringLiteral("cmdClose"));
     QApplication::processEvents();
+}
+
+// The front sub-window of the main window's area.
+QWidget* frontWindow()
+{
+    QMdiSubWindow* front = platform::mdiArea() ? platform::mdiArea()->activeSubWindow() : nullptr;
+    return front ? front->widget() : nullptr;
+}
+
+// The first day of a clerk who types before "Nuevo": the company typed
+// straight into its empty window; the clients through the company window,
+// as the box advises first; the contract begun from the toolbar with no
+// client, the client window brought forward from the toolbar and its
+// "Contratos del cliente" handing its client to the contract being typed.
+TEST_F(FirstFirmRoad, AFirstDayTypedBeforeNuevoFollowsEachBoxsFirstAdvice)
+{
+    // --- The company: a click in "Código" and the code typed.
+    main->Toolbar1_ButtonClick(QStringLiteral("Empresa"));
+    auto* empresas = take<masterdata::frmEMPRESAS>(QStringLiteral("frmEMPRESAS"));
+    ASSERT_NE(empresas, nullptr);
+    activate(*empresas->window());
+    ASSERT_FALSE(empresas->hasCurrentRow());
+    clickAtEnd(*harness.control<platform::controls::MaskedEdit>(QStringLiteral("MkCódigoEmpresa"))->lineEdit());
+    typeKeys(kCompanyCode);
+    ASSERT_TRUE(empresas->hasCurrentRow());
+    EXPECT_EQ(platform::CStr(empresas->DatPrimaryRs().Recordset()->value(QStringLiteral("COD_EMPRESA"))),
+              kCompanyCode);
+    typeCompany(*empresas, 1);
+    if (HasFatalFailure())
+        return;
+    save();
+    ASSERT_EQ(harness.db().count(QStringLiteral("EMPRESAS"), QStringLiteral("COD_EMPRESA='NOR'")), 1);
+
+    // --- "Clientes" from the toolbar: no company chosen, no client; the
+    // box leads with the company window's button.
+    harness.expect(QStringLiteral("No hay una Empresa Actual ni ningún cliente que mostrar: la ventana \"Clientes\" "
+                                  "no se abre hasta que haya una empresa para el cliente nuevo.\r\r"
+                                  "Abra los clientes desde la ventana \"Empresas\" con el botón \"Clientes de la "
+                                  "empresa\" (si aún no hay ninguna empresa, créela antes en esa ventana), o elija la "
+                                  "Empresa Actual en \"Configuración\" > \"Opciones...\" (con uno de sus clientes, "
+                                  "si ya tiene alguno)."),
+                   mb::Information, kTitle, mb::OK);
+    main->Toolbar1_ButtonClick(QStringLiteral("Clientes"));
+    QApplication::processEvents();
+    ASSERT_FALSE(platform::isFormLoaded(QStringLiteral("frmCLIENTES")));
+
+    // --- That advice: "Clientes de la empresa", and the client typed.
+    activate(*empresas->window());
+    harness.click(QStringLiteral("CmdClientes"));
+    auto* clientes = take<masterdata::frmCLIENTES>(QStringLiteral("frmCLIENTES"));
+    ASSERT_NE(clientes, nullptr);
+    activate(*clientes->window());
+    EXPECT_EQ(clientes->txtCOD_EMPRESA()->Text(), kCompanyCode);
+    harness.type(QStringLiteral("MkCIF"), kClient);
+    harness.type(QStringLiteral("TxtNOMBRE_CLIENTE"), QStringLiteral("AYUNTAMIENTO DE VILLAVERDE"));
+    save();
+    ASSERT_EQ(stored(QStringLiteral("SELECT COD_EMPRESA || '/' || NIF_CLIENTE FROM CLIENTES")), "NOR/" + kClient);
+    ASSERT_EQ(G::CLIENTE, "");
+
+    // --- "Contratos" from the toolbar with no current client: the box's
+    // first advice is the client window's button.
+    harness.expect(shell::avisos::textoContratoSinCliente(), mb::Information, kTitle, mb::OK);
+    main->Toolbar1_ButtonClick(QStringLiteral("Contratos"));
+    auto* contrato = take<masterdata::frmCONTRATOS>(QStringLiteral("frmCONTRATOS"));
+    ASSERT_NE(contrato, nullptr);
+    activate(*contrato->window());
+    EXPECT_EQ(harness.control<platform::controls::BoundTextBox>(QStringLiteral("txtNIF_CLIENTE"))->Text(), "");
+    harness.type(QStringLiteral("MkCOD_CTO"), kContract);
+
+    // The client window comes forward when asked, and stays in front.
+    main->Toolbar1_ButtonClick(QStringLiteral("Clientes"));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(frontWindow(), clientes);
+    harness.adopt(clientes);
+    harness.click(QStringLiteral("CmdContratos"));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(frontWindow(), contrato);
+    harness.adopt(contrato);
+    EXPECT_EQ(harness.control<platform::controls::BoundTextBox>(QStringLiteral("txtNIF_CLIENTE"))->Text(), kClient);
+    typeNewContract(*contrato);
+    save();
+    EXPECT_EQ(stored(QStringLiteral("SELECT COD_EMPRESA || '/' || NIF_CLIENTE || '/' || COD_CTO FROM CONTRATOS")),
+              "NOR/" + kClient + "/" + kContract);
 }
 
 } // namespace

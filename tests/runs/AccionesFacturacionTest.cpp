@@ -6,6 +6,7 @@
 #include "runs/ResumenFacturacionReglas.h"
 
 #include "platform/Prompts.h"
+#include "platform/db/Connection.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ProgramConnection.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -147,6 +148,43 @@ TEST(AccionesFacturacion, TheRowsKeptForASummaryGoWhenItsWindowFailsToOpen)
         EXPECT_THROW(A::Ejecuta(accion, v), std::runtime_error);
         EXPECT_EQ(R::tomaLeidas(resumen, v.clave.empresa, v.clave.contrato, v.anyoPeriodo), nullptr);
     }
+    testsupport::disconnectProgram();
+}
+
+// On a database that cannot be written, adding and deleting invoices ask
+// nothing, say why in a clerk's words, and leave every row as it was.
+TEST(AccionesFacturacion, OnAReadOnlyDatabaseAddingAndDeletingSayWhyAndChangeNothing)
+{
+    testsupport::DatabaseFixture db;
+    testsupport::connectProgram(db);
+    db.addRun({});
+    db.addInvoice({.number = QStringLiteral("00001")});
+    db.addInvoice({.number = QStringLiteral("00002")});
+    QString lectura = db.connectionString();
+    lectura.replace(QStringLiteral("Mode=ReadWrite"), QStringLiteral("Mode=Read"));
+    platform::db::Connection cn;
+    cn.Open(lectura);
+    ASSERT_TRUE(cn.database().isReadOnly());
+    for (int accion : {A::AnadirFactura, A::EliminarSeleccionada, A::EliminarTodas}) {
+        SCOPED_TRACE(accion);
+        ScriptedPrompts prompts;
+        prompts->expect(QStringLiteral("La base de datos es de sólo lectura: no se pueden añadir ni eliminar "
+                                       "facturas.\r\rCompruebe que el archivo de la base de datos y su carpeta "
+                                       "admiten cambios (permisos, unidad protegida contra escritura) y repita la "
+                                       "operación.\r\rNo se ha cambiado nada."),
+                        mb::Exclamation, kTitle, mb::OK);
+        VentanaFalsa w;
+        w.facturas = 2;
+        A::Ventana v = w.hooks();
+        v.conexionLista = [&cn] { return &cn; };
+        v.numeroFacturaActual = [] { return QStringLiteral("00001"); };
+        A::Ejecuta(accion, v);
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+        EXPECT_TRUE(w.llamadas.isEmpty()) << w.llamadas.join(u' ').toStdString();
+        EXPECT_EQ(db.count(QStringLiteral("FACTURAS_PAGADORES")), 2);
+    }
+    cn.Close();
     testsupport::disconnectProgram();
 }
 

@@ -136,10 +136,18 @@ TEST_F(ConnectionTest, AReadModeOpensForReadingOnly)
     readOnly.replace(QStringLiteral("Mode=ReadWrite|Share Deny None"), QStringLiteral("Mode=Read|Share Deny None"));
     Connection cn;
     cn.Open(readOnly);
+    EXPECT_TRUE(cn.database().isReadOnly());
     EXPECT_EQ(count(cn, QStringLiteral("CLIENTES")), Variant(3));
     const VbError error = thrownBy([&] { cn.executeAction(QStringLiteral("DELETE FROM FACTURAS")); });
     EXPECT_EQ(error.number(), kUnspecified);
     EXPECT_EQ(error.description(), QStringLiteral("No se puede actualizar. Base de datos u objeto de sólo lectura."));
+
+    // A connection that writes, until it is kept to queries.
+    Connection writer;
+    writer.Open(connectionString);
+    EXPECT_FALSE(writer.database().isReadOnly());
+    writer.database().execute(QStringLiteral("PRAGMA query_only = 1"));
+    EXPECT_TRUE(writer.database().isReadOnly());
 }
 
 TEST_F(ConnectionTest, TheDatabasePasswordDecidesWhetherItOpens)
