@@ -139,15 +139,13 @@ std::vector<db::HierarchyAggregate> sums(const std::vector<std::pair<const char*
     return out;
 }
 
-// The user's subtotal, printed with three decimals: the exact base of the
-// lines as priced, placed second as the sums of IMPORTE stood.
-std::vector<db::HierarchyAggregate> withExactBase(std::vector<db::HierarchyAggregate> aggregates)
+// A subtotal printed with three decimals: the exact base of the lines as
+// priced (their price, units, VAT rate, exempt and VAT-included columns),
+// placed second as the sums of IMPORTE stood.
+std::vector<db::HierarchyAggregate> withExactBase(std::vector<db::HierarchyAggregate> aggregates,
+                                                  const QStringList& pricedColumns)
 {
-    aggregates.insert(aggregates.begin() + 1,
-                      baseExactaDeLineas(QStringLiteral("ST_IMPORTE"),
-                                         {QStringLiteral("PRECUNID_FACTPAGDET"), QStringLiteral("NUNID_FACTPAGDET"),
-                                          QStringLiteral("TIPOIVA_FACTPAG"), QStringLiteral("EXENTOIVA_FACT"),
-                                          QStringLiteral("PRECIOIVAINC_FACT")}));
+    aggregates.insert(aggregates.begin() + 1, baseExactaDeLineas(QStringLiteral("ST_IMPORTE"), pricedColumns));
     return aggregates;
 }
 
@@ -299,7 +297,9 @@ void build(State& state)
             QStringLiteral("CONS_INF_FACTURASPAGADOR_DETALLES"), Flat(linesSql),
             columns("COD_EMPRESA, COD_CTO, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG,"
                     "COD_USU, USUARIO, NUM_FACT"),
-            withExactBase(sums({{"ST_NUNID", "NUNID_FACTPAGDET"}, {"ST_IVA", "IVA"}, {"ST_TOTAL", "TOTAL"}})));
+            withExactBase(sums({{"ST_NUNID", "NUNID_FACTPAGDET"}, {"ST_IVA", "IVA"}, {"ST_TOTAL", "TOTAL"}}),
+                          columns("PRECUNID_FACTPAGDET, NUNID_FACTPAGDET, TIPOIVA_FACTPAG, EXENTOIVA_FACT,"
+                                  "PRECIOIVAINC_FACT")));
         const HierarchyCommand invoices = Relate(
             Flat(inner),
             {Relation(QStringLiteral("CONS_INF_FACTURASPAGADO_GroupUSUARIO"), lines,
@@ -335,7 +335,8 @@ void build(State& state)
             QStringLiteral("CONS_INF_FACTURASCLIENTE_DETALLES"), Flat(selectAll("CONS_INF_FACTURASCLIENTE_DETALLES")),
             columns("COD_EMPRESA, COD_CTO, ANYO_FACTCLI, NUM_FACT, NUMFACT_FACTCLI, NIF_FACTCLI, COMEDOR,"
                     "TFACT_FACTCLI"),
-            sums({{"ST_NUNID", "NUNID_FACTCLIDET"}, {"ST_IMPORTE", "IMPORTE"}, {"ST_IVA", "IVA"}, {"ST_TOTAL", "TOTAL"}}));
+            withExactBase(sums({{"ST_NUNID", "NUNID_FACTCLIDET"}, {"ST_IVA", "IVA"}, {"ST_TOTAL", "TOTAL"}}),
+                          columns("PRECUNID_FACTCLIDET, NUNID_FACTCLIDET, TIVA_FACT, EXENTOIVA_FACT, PRECIOIVAINC_FACT")));
         const HierarchyCommand invoices =
             Relate(Flat(inner), {Relation(QStringLiteral("CONS_INF_FACTURASCLI_DET_GroupingCOMEDO"), lines,
                                           sameKeys("COD_EMPRESA, COD_CTO, ANYO_FACTCLI, NUMFACT_FACTCLI, TFACT_FACTCLI"))});

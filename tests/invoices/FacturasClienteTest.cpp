@@ -108,6 +108,26 @@ TEST_F(FacturasClienteTest, LinesGroupedByDiningRoomWithSubtotalsInThreeDecimals
     EXPECT_EQ(doc.textsOf(0, "txtNUNID_FACTPAGDET"), QStringList({"1,00", "1,00", "3,00"}));
 }
 
+TEST_F(FacturasClienteTest, ADiningRoomsSubtotalRoundsTheExactSumOfItsLinesBases)
+{
+    // With 10 % included, 86,615 × 0,25 and 11,0872 × 1 have the bases
+    // 19,6852272… and 10,0792727…: exactly 29,7645 together, 29,7644999…
+    // when the lines' bases are added as doubles.
+    db.addRun({.vatRate = 10, .pricesIncludeVat = true});
+    db.addClientInvoice({});
+    db.addClientInvoiceLine({.order = 1, .diningRoom = QStringLiteral("COMEDOR A"), .unitPrice = 86.615, .units = 0.25});
+    db.addClientInvoiceLine({.order = 2, .diningRoom = QStringLiteral("COMEDOR A"), .unitPrice = 11.0872, .units = 1});
+    db.addClientInvoiceLine({.order = 3, .diningRoom = QStringLiteral("COMEDOR B"), .unitPrice = 1.7, .units = 1});
+    ScriptedPrompts prompts;
+
+    const Mostrado* shown = printClients();
+    ASSERT_NE(shown, nullptr);
+    const Document& doc = shown->documento;
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(doc.textsOf(0, "txtIMPORTE"), QStringList({"19,685 €", "10,079 €", "1,545 €"}));
+    EXPECT_EQ(doc.textsOf(0, "txtST_IMPORTE"), QStringList({"29,765 €", "1,545 €"}));
+}
+
 TEST_F(FacturasClienteTest, ALineAtThePageEndMovesWholeToTheNextPage)
 {
     db.addClientInvoice({});
