@@ -739,11 +739,16 @@ TEST_F(SchemaViewsTest, GroupedRemittanceQueriesTakeTheirParameters)
 // Each invoice's lines are added up once, found by the invoice's key: the
 // lines are not joined to the invoices, which would group and sort the whole
 // contract's lines before the first payer.
-TEST_F(SchemaViewsTest, GroupedRemittanceQueriesReadEachInvoicesLinesByItsKey)
+TEST_F(SchemaViewsTest, RemittanceQueriesReadEachInvoicesLinesByItsKey)
 {
-    for (const auto& [name, query] : parameterQueries()) {
+    std::map<QString, QString> queries{
+        {QStringLiteral("CONS_RECIBO_DETALLES-AGRUPADO"),
+         QStringLiteral("SELECT * FROM \"CONS_RECIBO_DETALLES-AGRUPADO\" WHERE COD_EMPRESA = 'E01' AND COD_CTO = 'C0001'")}};
+    for (const auto& [name, query] : parameterQueries())
+        queries[name] = query.sql.section(QLatin1Char(';'), 0, -2);
+    for (const auto& [name, sql] : queries) {
         SCOPED_TRACE(name.toStdString());
-        const QString plan = testsupport::queryPlan(db, query.sql.section(QLatin1Char(';'), 0, -2));
+        const QString plan = testsupport::queryPlan(db, sql);
         EXPECT_TRUE(plan.contains(QStringLiteral("CORRELATED SCALAR SUBQUERY"))) << plan.toStdString();
         EXPECT_EQ(plan.count(QStringLiteral("USING INDEX sqlite_autoindex_FACTURAS_PAGADORES_DETALLES_1 (COD_EMPRESA=? "
                                             "AND COD_CTO=? AND TFACT_FACTPAG=? AND ANYO_FACTPAG=? AND NUMFACT_FACTPAG=? "
