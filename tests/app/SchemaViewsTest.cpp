@@ -7,6 +7,7 @@
 #include "platform/db/JetSqlTranslator.h"
 #include "platform/db/StorageFormat.h"
 #include "tests/app/SchemaTestSupport.h"
+#include "tests/support/QueryPlan.h"
 
 #include <QString>
 #include <QStringList>
@@ -733,6 +734,28 @@ TEST_F(SchemaViewsTest, GroupedRemittanceQueriesTakeTheirParameters)
                        .arg(details.sql.section(QLatin1Char(';'), 0, -2)),
                    {"E01", "C0001", "87654321X"}),
               QStringList{"0001|C0001FACT1200001A0002|FACT.N.C0001FACT1200001A0002 - MAR/2012|9.9|20800000000000000003|NULL"});
+}
+
+// Each invoice's lines are added up once, found by the invoice's key: the
+// lines are not joined to the invoices, which would group and sort the whole
+// contract's lines before the first payer.
+TEST_F(SchemaViewsTest, RemittanceQueriesReadEachInvoicesLinesByItsKey)
+{
+    std::map<QString, QString> queries{
+        {QStringLiteral("CONS_RECIBO_DETALLES-AGRUPADO"),
+         QStringLiteral("SELECT * FROM \"CONS_RECIBO_DETALLES-AGRUPADO\" WHERE COD_EMPRESA = 'E01' AND COD_CTO = 'C0001'")}};
+    for (const auto& [name, query] : parameterQueries())
+        queries[name] = query.sql.section(QLatin1Char(';'), 0, -2);
+    for (const auto& [name, sql] : queries) {
+        SCOPED_TRACE(name.toStdString());
+        const QString plan = testsupport::queryPlan(db, sql);
+        EXPECT_TRUE(plan.contains(QStringLiteral("CORRELATED SCALAR SUBQUERY"))) << plan.toStdString();
+        EXPECT_EQ(plan.count(QStringLiteral("USING INDEX sqlite_autoindex_FACTURAS_PAGADORES_DETALLES_1 (COD_EMPRESA=? "
+                                            "AND COD_CTO=? AND TFACT_FACTPAG=? AND ANYO_FACTPAG=? AND NUMFACT_FACTPAG=? "
+                                            "AND LETRA_FACTPAG=? AND NUMFACTUSU_FACTPAG=?)")),
+                  2)
+            << plan.toStdString();
+    }
 }
 
 TEST_F(SchemaViewsTest, UserAndPayerListsReadTheirBases)
