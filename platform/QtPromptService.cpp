@@ -1,6 +1,7 @@
 #include "platform/QtPromptService.h"
 
 #include "platform/WaitCursor.h"
+#include "platform/XFocusActivation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -155,6 +156,11 @@ QStringList QtPromptService::qtFilters(const QString& filter)
             result << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return result;
+}
+
+QtPromptService::QtPromptService()
+{
+    XFocusActivation::install();
 }
 
 int QtPromptService::messageBox(const MessageBoxRequest& request)

@@ -6,7 +6,9 @@
 // its frame (or Escape) answers Cancel when the box has Cancel and OK for an
 // OK-only box; Yes/No and Abort/Retry/Ignore boxes cannot be closed that
 // way. System-modal boxes stay on top. Every dialog is parented on the active
-// window, and the wait cursor is lifted while it is up.
+// window, and the wait cursor is lifted while it is up. On X11 the window
+// below gets its activation back when a closing box loses it
+// (XFocusActivation, installed with the first service).
 
 #include "platform/Prompts.h"
 
@@ -16,6 +18,8 @@ namespace platform {
 
 class QtPromptService : public PromptService {
 public:
+    QtPromptService();
+
     int messageBox(const MessageBoxRequest& request) override;
     QString inputBox(const InputBoxRequest& request) override;
     QString openFile(const FileDialogRequest& request) override;
