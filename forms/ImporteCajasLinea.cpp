@@ -10,27 +10,13 @@
 #include "platform/controls/ControlText.h"
 #include "tarvolib/clsCSQL.h"
 
-#include <cmath>
-
 namespace forms::importes {
-
-namespace {
-
-std::optional<platform::ExactDecimal> numero(const platform::Variant& valor)
-{
-    if (valor.isNull() || valor.isEmpty() || valor.type() == platform::VarType::String ||
-        !platform::IsNumeric(valor) || !std::isfinite(platform::CDbl(valor)))
-        return std::nullopt;
-    return platform::ExactDecimal::fromDouble(platform::CDbl(valor));
-}
-
-} // namespace
 
 std::optional<platform::ExactDecimal> valorDeCaja(platform::controls::BoundTextBox& caja)
 {
     if (caja.binding().isBound()) {
         const platform::Variant campo = caja.binding().fieldValue();
-        if (const auto exacto = numero(campo);
+        if (const auto exacto = numeroGuardado(campo);
             exacto && caja.Text() == platform::controls::displayText(campo, caja.DataFormat()))
             return exacto;
     }
@@ -42,7 +28,7 @@ std::optional<platform::ExactDecimal> precioConcepto(const QString& empresa, con
 {
     std::optional<platform::ExactDecimal> precio;
     if (!concepto.isEmpty())
-        precio = numero(app::FBDatos::DLookup(QStringLiteral("PRECIO_CONCEPTO"), QStringLiteral("CONCEPTOS"),
+        precio = numeroGuardado(app::FBDatos::DLookup(QStringLiteral("PRECIO_CONCEPTO"), QStringLiteral("CONCEPTOS"),
                                               app::FBDatos::CriterioEmpresaContrato(empresa, contrato) +
                                                   QStringLiteral(" AND COD_CONCEPTO=") +
                                                   app::Objetos::clsCSQL().Conv_String(concepto)));

@@ -42,6 +42,14 @@ std::optional<platform::ExactDecimal> numeroExacto(const QString& texto)
     }
 }
 
+std::optional<platform::ExactDecimal> numeroGuardado(const platform::Variant& valor)
+{
+    if (valor.isNull() || valor.isEmpty() || valor.type() == platform::VarType::String ||
+        !platform::IsNumeric(valor) || !std::isfinite(platform::CDbl(valor)))
+        return std::nullopt;
+    return platform::ExactDecimal::fromDouble(platform::CDbl(valor));
+}
+
 QString pasaDelMaximo(const QString& dato, const QString& que)
 {
     return QStringLiteral("Escriba el dato \"") + dato + QStringLiteral("\" correctamente: con él, ") + que +

@@ -31,6 +31,10 @@ inline const QString kImporteMaximoTexto = QStringLiteral("999.999.999,99 €");
 // number.
 std::optional<platform::ExactDecimal> numeroExacto(const QString& texto);
 
+// A stored value as its exact number; nothing when it is Null, empty, a
+// text (whatever it reads) or no finite number.
+std::optional<platform::ExactDecimal> numeroGuardado(const platform::Variant& valor);
+
 // "Escriba el dato "Precio" correctamente: con él, el importe de la línea
 // pasaría de 999.999.999,99 €." for `que` "el importe de la línea".
 QString pasaDelMaximo(const QString& dato, const QString& que);

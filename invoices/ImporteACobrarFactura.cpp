@@ -22,11 +22,9 @@ using platform::Variant;
 // stored text is none, whatever it reads).
 std::optional<platform::ExactDecimal> numeroACuenta(const Variant& aCuenta, bool tecleado)
 {
-    if (aCuenta.type() == platform::VarType::String)
-        return tecleado ? forms::importes::numeroExacto(aCuenta.stringValue()) : std::nullopt;
-    if (!platform::IsNumeric(aCuenta) || !std::isfinite(platform::CDbl(aCuenta)))
-        return std::nullopt;
-    return platform::ExactDecimal::fromDouble(platform::CDbl(aCuenta));
+    if (tecleado && aCuenta.type() == platform::VarType::String)
+        return forms::importes::numeroExacto(aCuenta.stringValue());
+    return forms::importes::numeroGuardado(aCuenta);
 }
 
 // Why no amount to collect can be given with this amount on account.

@@ -21,7 +21,7 @@ bool cifraIlegible(const platform::Variant& valor, bool nuloEsCero)
     if (!valor.isNumber())
         return true;
     const double cifra = platform::CDbl(valor);
-    return !std::isfinite(cifra) || std::abs(cifra) > platform::kMoneyLimit;
+    return !std::isfinite(cifra) || !platform::withinMoneyLimit(platform::ExactDecimal::fromDouble(cifra));
 }
 
 } // namespace
