@@ -1,6 +1,7 @@
 #include "invoices/ActualizaEstadoRecibos.h"
 
 #include "invoices/FacturasRemesa.h"
+#include "invoices/ProgresoRemesa.h"
 
 #include "billing/RecibosEnviados.h"
 
@@ -22,6 +23,9 @@ namespace {
 const QString kActualiza = QStringLiteral(
     "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = IIf(ESTRECIBO_FACTPAG='PE', 'EM', IIf(ESTRECIBO_FACTPAG='D1', 'R1', "
     "IIf(ESTRECIBO_FACTPAG='D2', 'R2', 'R3'))), PROXREM_FACTPAG = False WHERE ");
+
+// The progress window moves on every this many invoices.
+constexpr std::size_t kFacturasPorPaso = 1000;
 
 const QString kDeshace = QStringLiteral(
     "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = IIf(ESTRECIBO_FACTPAG='EM', 'PE', IIf(ESTRECIBO_FACTPAG='R1', 'D1', "
@@ -49,7 +53,7 @@ std::int32_t RecibosYaEnviados(const std::vector<ClaveFactura>& escritas)
 }
 
 std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escritas, std::vector<ClaveFactura>* cambiadas,
-                                          std::int32_t* enviadas)
+                                          std::int32_t* enviadas, ProgresoRemesa* progreso)
 {
     if (platform::MsgBox(QStringLiteral("A continuación se procederá a actualizar el \"Estado del Recibo\" y a borrar la marca "
                                         "de \"Prox. Remesa\" en todas las facturas incluidas en la remesa..."),
@@ -63,7 +67,12 @@ std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escri
         std::int64_t actualizadas = 0;
         std::int32_t yaEnviadas = 0;
         std::vector<ClaveFactura> cambiadasAqui;
+        std::size_t vistas = 0;
         for (const ClaveFactura& factura : escritas) {
+            if (progreso && vistas % kFacturasPorPaso == 0)
+                progreso->paso(static_cast<std::int32_t>(vistas * 100 / escritas.size()),
+                               QStringLiteral("Actualizando el estado de los recibos..."));
+            ++vistas;
             if (tarvo.executeAction(kActualiza + criterioFactura(factura) + condicion) > 0) {
                 ++actualizadas;
                 cambiadasAqui.push_back(factura);
@@ -72,6 +81,8 @@ std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escri
             }
         }
         cursor.restore();
+        if (progreso)
+            progreso->cierra();
         if (yaEnviadas > 0) {
             // Rolled back on the way out: this file must not charge them again.
             if (enviadas)

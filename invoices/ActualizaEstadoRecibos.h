@@ -10,6 +10,8 @@
 
 namespace invoices::Recibos {
 
+class ProgresoRemesa;
+
 // What the update gives when another remittance sent receipts of the file
 // to the bank after the file was built.
 inline constexpr std::int32_t kEnviadosPorOtraRemesa = -2;
@@ -22,10 +24,11 @@ inline constexpr std::int32_t kEnviadosPorOtraRemesa = -2;
 // it meanwhile) nothing is changed, no box is shown, the result is
 // kEnviadosPorOtraRemesa and `enviadas` receives how many; that check and
 // the marks are one transaction. `cambiadas`, when given, receives the keys
-// of the invoices changed.
+// of the invoices changed. `progreso`, when given, shows the invoices
+// updated.
 std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escritas,
                                           std::vector<ClaveFactura>* cambiadas = nullptr,
-                                          std::int32_t* enviadas = nullptr);
+                                          std::int32_t* enviadas = nullptr, ProgresoRemesa* progreso = nullptr);
 
 // How many of the written invoices have a receipt the bank already holds
 // ("EM", "PR", "CO", "R1"-"R3"), read on TARVO now. Errors reach the caller.

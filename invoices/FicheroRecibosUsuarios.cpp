@@ -7,6 +7,7 @@
 #include "invoices/GrabaRecibosAgrupados.h"
 #include "invoices/GrabaRecibosFacturacion.h"
 #include "invoices/NombreFicheroRemesa.h"
+#include "invoices/ProgresoRemesa.h"
 
 #include "app/AppTitle.h"
 #include "app/Globales.h"
@@ -59,14 +60,17 @@ void sinRecibosACobrar(std::int32_t facturas)
 
 // The counts and the warning; the receipt rows read for the count are left
 // in `recibos` for the writer.
-bool hayFacturas(const ClaveFacturacion& clave, bool todas, std::shared_ptr<platform::db::Recordset>& recibos)
+bool hayFacturas(const ClaveFacturacion& clave, bool todas, std::shared_ptr<platform::db::Recordset>& recibos,
+                 ProgresoRemesa& progreso)
 {
+    progreso.paso(0, QStringLiteral("Contando las facturas de la remesa..."));
     const std::int32_t facturas = NumFacturasReciboActivo(todas, clave);
     if (facturas == 0) {
         critico(QStringLiteral("La operación no se puede realizar: No existe ninguna factura que cumpla los requisitos para "
                                "incluirse en el fichero de remesa de recibos."));
         return false;
     }
+    progreso.paso(5, QStringLiteral("Leyendo los recibos de las facturas..."));
     const std::int32_t aCobrar = NumRecibosACobrar(todas, clave, &recibos);
     if (aCobrar < 0)
         return false;
@@ -74,6 +78,7 @@ bool hayFacturas(const ClaveFacturacion& clave, bool todas, std::shared_ptr<plat
         sinRecibosACobrar(facturas);
         return false;
     }
+    progreso.paso(30, QStringLiteral("Contando las facturas pendientes..."));
     const std::int32_t pendientes = NumFacturasPendientes(todas, clave);
     if (pendientes > 0 &&
         platform::MsgBox(QStringLiteral("¡Atención!") + u'\r' + u'\r' + QStringLiteral("Existen ") +
@@ -170,7 +175,7 @@ const QString kErrorGrabacion = QStringLiteral("Error al grabar los registros de
 // file closed, still under its temporary name; 0 receipts, with the file
 // discarded, after the failing step's box.
 RecibosGrabados escribeFichero(bool todas, const ClaveFacturacion& clave, const std::shared_ptr<platform::db::Recordset>& recibos,
-                               const QString& fechaCargo, FicheroRemesa& fichero)
+                               const QString& fechaCargo, FicheroRemesa& fichero, ProgresoRemesa& progreso)
 {
     platform::WaitCursor cursor;
     const auto falla = [&](const QString& texto, int icono) {
@@ -190,10 +195,12 @@ RecibosGrabados escribeFichero(bool todas, const ClaveFacturacion& clave, const 
     } catch (const std::exception&) {
         return falla(QStringLiteral("Error al cargar la cabecera del fichero (presentador)"), mb::OKOnly);
     }
+    progreso.paso(35, QStringLiteral("Preparando los recibos de los pagadores..."));
     const RecibosPreparados preparados = todas ? PreparaRecibosAgrupados(clave.COD_EMPRESA, clave.COD_CTO, false, recibos)
                                                : PreparaRecibosFacturacion(recibos, false);
     if (!preparados.completos)
         return falla(kErrorGrabacion, mb::Critical);
+    progreso.paso(80, QStringLiteral("Comprobando las cuentas y el importe total..."));
     bool admitidos = false;
     {
         const platform::WaitCursorSuspend aviso;
@@ -202,6 +209,7 @@ RecibosGrabados escribeFichero(bool todas, const ClaveFacturacion& clave, const 
     if (!admitidos)
         return falla(QString(), 0);
 
+    progreso.paso(85, QStringLiteral("Grabando el fichero de remesa..."));
     if (!escribeCabecera(fichero, [] { return CargaCabeceraPresentador(); }, RegistroPresentador()))
         return falla(QStringLiteral("Error al cargar la cabecera del fichero (presentador)"), mb::OKOnly);
     if (!escribeCabecera(fichero, [&] { return CargaCabeceraOrdenante(fechaCargo); }, RegistroOrdenante()))
@@ -296,7 +304,8 @@ bool publica(FicheroRemesa& fichero, const std::vector<ClaveFactura>& facturas, 
 // fails, or another remittance has sent some of its receipts meanwhile, the
 // file is discarded. 2 when the receipts were marked, 1 when the
 // file was kept without marking them, 0 when no file was made.
-std::uint8_t actualizaRecibos(const RecibosGrabados& grabados, FicheroRemesa& fichero, const std::function<void()>& resumen)
+std::uint8_t actualizaRecibos(const RecibosGrabados& grabados, FicheroRemesa& fichero, const std::function<void()>& resumen,
+                              ProgresoRemesa& progreso)
 {
     const QString sinNombre = textoSinNombre(fichero);
     if (platform::MsgBox(QStringLiteral("¿Desea actualizar el \"Estado del Recibo\" y borrar la marca de \"Próx. Remesa\" de las "
@@ -305,7 +314,7 @@ std::uint8_t actualizaRecibos(const RecibosGrabados& grabados, FicheroRemesa& fi
         return publica(fichero, grabados.facturas, resumen) ? 1 : 0;
     std::vector<ClaveFactura> cambiadas;
     std::int32_t enviadas = 0;
-    const std::int32_t actualizadas = ActualizaEstadoRecibosRemesa(grabados.facturas, &cambiadas, &enviadas);
+    const std::int32_t actualizadas = ActualizaEstadoRecibosRemesa(grabados.facturas, &cambiadas, &enviadas, &progreso);
     if (actualizadas == -1) {
         critico(QStringLiteral("Proceso de actualización cancelado por el usuario."));
         return publica(fichero, grabados.facturas, resumen) ? 1 : 0;
@@ -351,9 +360,12 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
             critico(contratoNoAdmitido(clave.COD_CTO));
             return;
         }
+        // Every run of the contract: long on a large firm.
+        ProgresoRemesa progreso(todas);
         std::shared_ptr<platform::db::Recordset> recibos;
-        if (!hayFacturas(clave, todas, recibos))
+        if (!hayFacturas(clave, todas, recibos, progreso))
             return;
+        progreso.cierra();
         const QString periodo = todas ? QString() : ParteDelPeriodo(clave);
         const QString ruta = NombreFicheroRemesa(clave.COD_CTO + u'_' + G::ARCHIVO_PREFIJO, periodo + G::ARCHIVO_SUFIJO,
                                                  G::ARCHIVO_EXTENSION);
@@ -369,18 +381,22 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
             servicios.creaFichero ? servicios.creaFichero(ruta) : std::make_unique<FicheroRemesa>(ruta);
         if (!abre(*fichero))
             return;
-        const RecibosGrabados grabados = escribeFichero(todas, clave, recibos, fechaCargo, *fichero);
+        const RecibosGrabados grabados = escribeFichero(todas, clave, recibos, fechaCargo, *fichero, progreso);
         if (grabados.recibos == 0)
             return;
-        if (G::COMPRIMIR_REMESA && !GeneraZipRemesa(*fichero))
-            return;
+        if (G::COMPRIMIR_REMESA) {
+            progreso.paso(95, QStringLiteral("Comprimiendo el fichero de remesa..."));
+            if (!GeneraZipRemesa(*fichero))
+                return;
+        }
+        progreso.cierra();
         const auto resumen = [&] {
             if (servicios.muestraResumen)
                 servicios.muestraResumen(grabados.contadores.recibos, grabados.contadores.sumaCentimos);
             else
                 MuestraResumenRemesa(grabados.contadores.recibos, grabados.contadores.sumaCentimos);
         };
-        resultado = actualizaRecibos(grabados, *fichero, resumen);
+        resultado = actualizaRecibos(grabados, *fichero, resumen, progreso);
     });
 }
 
