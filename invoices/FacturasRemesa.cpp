@@ -27,6 +27,13 @@ const QString kRecibosActivos = QStringLiteral(
     "FORPAGO_FACTPAG='AC' AND (ESTRECIBO_FACTPAG='PE' OR ESTRECIBO_FACTPAG='D1' OR ESTRECIBO_FACTPAG='D2' OR "
     "ESTRECIBO_FACTPAG='D3') AND PROXREM_FACTPAG=-1");
 
+// What the grouped writer reads of the contract's receipt rows: the key,
+// the payer and the amounts. The payer's name, the concept and the address
+// of every invoice are not computed for it.
+const QString kColumnasAgrupados = QStringLiteral(
+    "COD_EMPRESA, COD_CTO, ANYO_FACTPAG, NUM_FACT, TFACT_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, "
+    "NIF_PAG, [IMP], ACUENTAIMP_FACTPAG");
+
 } // namespace
 
 QString criterioFacturasDeLaRemesa(bool todas, const ClaveFacturacion& clave)
@@ -72,7 +79,8 @@ std::int32_t NumFacturasPendientes(bool todas, const ClaveFacturacion& clave)
 std::shared_ptr<platform::db::Recordset> LeeRecibos(bool todas, const ClaveFacturacion& clave)
 {
     platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
-    return tarvo.Execute(QStringLiteral("SELECT * FROM [CONS_RECIBO_DETALLES-AGRUPADO] WHERE ") +
+    return tarvo.Execute(QStringLiteral("SELECT ") + (todas ? kColumnasAgrupados : QStringLiteral("*")) +
+                         QStringLiteral(" FROM [CONS_RECIBO_DETALLES-AGRUPADO] WHERE ") +
                          criterioFacturasDeLaRemesa(todas, clave));
 }
 

@@ -41,7 +41,8 @@ std::int32_t NumFacturasPendientes(bool todas, const ClaveFacturacion& clave);
 
 // The receipt rows of the qualifying invoices, one per invoice in the file's
 // order (CONS_RECIBO_DETALLES-AGRUPADO): the run's, found through the run's
-// invoices, or every run's when todas.
+// invoices, or every run's when todas, with only what the grouped writer
+// reads (the invoice's key and NUM_FACT, NIF_PAG, IMP, ACUENTAIMP_FACTPAG).
 std::shared_ptr<platform::db::Recordset> LeeRecibos(bool todas, const ClaveFacturacion& clave);
 
 // The qualifying invoices that give a receipt: those whose amount to collect

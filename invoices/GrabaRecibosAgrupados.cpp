@@ -5,6 +5,7 @@
 #include "invoices/LecturaRecibos.h"
 
 #include "app/DataEnv.h"
+#include "app/FBDatos.h"
 
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
@@ -14,6 +15,7 @@
 #include "platform/db/JetCollation.h"
 #include "platform/db/Recordset.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <utility>
@@ -23,69 +25,86 @@ namespace invoices::Recibos {
 
 namespace {
 
-const QString kPagadores = QStringLiteral("CONS_RECIBO_PAGADORES_AGRUPADO");
 const QString kDetalles = QStringLiteral("CONS_RECIBO_DETALLES_AGRUPADO");
 constexpr int kFacturasListadas = 7;
 
-// The payer's data, from the first of the payer's rows (the command gives
-// one row per payer and group of equal data; a payer gets one receipt).
-struct Pagador {
-    platform::Variant nif, titular, ccc, codCont, descripcion, domicilio, plaza, cp;
-};
-
-std::vector<Pagador> pagadoresDistintos(platform::db::Recordset& rs)
-{
-    std::vector<Pagador> pagadores;
-    for (; !rs.isEOF(); rs.MoveNext()) {
-        const platform::Variant nif = rs.value(QStringLiteral("NIF_PAG"));
-        if (!pagadores.empty() && !nif.isNull() && !pagadores.back().nif.isNull() &&
-            platform::CStr(pagadores.back().nif) == platform::CStr(nif))
-            continue;
-        pagadores.push_back({nif, rs.value(QStringLiteral("TITULARDOM")), rs.value(QStringLiteral("CCC_PAG")),
-                             rs.value(QStringLiteral("CODCONT_PAG")), rs.value(QStringLiteral("DESCRIPCION_FACT")),
-                             rs.value(QStringLiteral("DOMICILIO_PAG")), rs.value(QStringLiteral("PLAZA")),
-                             rs.value(QStringLiteral("CP_PAG"))});
-    }
-    return pagadores;
-}
-
 // One qualifying invoice of the contract, as the detail command gives it.
 struct FacturaPagador {
-    bool sinNif;
-    QString nif;
     platform::Variant imp, aCuenta, concepto;
     ClaveFactura clave;
 };
 
-// Every payer's invoices, read once, in the command's order (by NIF_PAG
-// under Jet's text comparison, then year, run and number).
-std::vector<FacturaPagador> facturasDelContrato(platform::db::Recordset& rs)
+// What orders a payer's invoices for the run description of its receipt:
+// year, invoice state, receipt state and description, each under Jet's text
+// comparison (a Null first).
+struct OrdenDescripcion {
+    platform::Variant anyo, estado, estadoRecibo, descripcion;
+};
+
+int comparaTexto(const platform::Variant& a, const platform::Variant& b)
 {
-    std::vector<FacturaPagador> facturas;
-    for (; !rs.isEOF(); rs.MoveNext()) {
-        const platform::Variant nif = rs.value(QStringLiteral("NIF_PAG"));
-        facturas.push_back({nif.isNull(), nif.isNull() ? QString() : platform::CStr(nif),
-                            rs.value(QStringLiteral("IMP")), rs.value(QStringLiteral("ACUENTAIMP_FACTPAG")),
-                            rs.value(QStringLiteral("CONCEPTO_REC")), claveFactura(rs)});
-    }
-    return facturas;
+    if (a.isNull() || b.isNull())
+        return int(!a.isNull()) - int(!b.isNull());
+    return platform::db::compareJetText(platform::CStr(a), platform::CStr(b));
 }
 
-// The invoices of the payer `nif`: those whose NIF Jet's text comparison
-// finds equal to it, as the detail command compares them. `desde` moves past
-// the lower ones; a payer of the same NIF after it finds the same invoices.
-std::pair<std::size_t, std::size_t> facturasDe(const std::vector<FacturaPagador>& facturas, std::size_t& desde,
-                                               const QString& nif)
+bool antes(const OrdenDescripcion& a, const OrdenDescripcion& b)
 {
-    const auto compara = [&](std::size_t i) {
-        return facturas[i].sinNif ? -1 : platform::db::compareJetText(facturas[i].nif, nif);
-    };
-    while (desde < facturas.size() && compara(desde) < 0)
-        ++desde;
-    std::size_t hasta = desde;
-    while (hasta < facturas.size() && compara(hasta) == 0)
-        ++hasta;
-    return {desde, hasta};
+    for (const auto campo : {&OrdenDescripcion::anyo, &OrdenDescripcion::estado, &OrdenDescripcion::estadoRecibo,
+                             &OrdenDescripcion::descripcion})
+        if (const int orden = comparaTexto(a.*campo, b.*campo); orden != 0)
+            return orden < 0;
+    return false;
+}
+
+// A payer and its qualifying invoices. Its data are those of the payer's
+// row (the same on every invoice); the description is that of its first
+// invoice in year, invoice state, receipt state and description order.
+struct Pagador {
+    platform::Variant nif, titular, codCont, domicilio, plaza, cp;
+    OrdenDescripcion primera;
+    std::vector<FacturaPagador> facturas;
+};
+
+OrdenDescripcion ordenDe(const platform::db::Recordset& rs)
+{
+    return {rs.value(QStringLiteral("ANYO_FACTPAG")), rs.value(QStringLiteral("ESTADO_FACTPAG")),
+            rs.value(QStringLiteral("ESTRECIBO_FACTPAG")), rs.value(QStringLiteral("DESCRIPCION_FACT"))};
+}
+
+// Every payer's invoices, read once in the command's order (by NIF_PAG
+// under Jet's text comparison, then year, run and number): a payer is the
+// run of invoices whose NIFs that comparison finds equal.
+std::vector<Pagador> pagadoresDelContrato(platform::db::Recordset& rs)
+{
+    std::vector<Pagador> pagadores;
+    for (; !rs.isEOF(); rs.MoveNext()) {
+        const platform::Variant nif = rs.value(QStringLiteral("NIF_PAG"));
+        if (nif.isNull())
+            continue;
+        const OrdenDescripcion orden = ordenDe(rs);
+        if (pagadores.empty() || comparaTexto(pagadores.back().nif, nif) != 0)
+            pagadores.push_back({nif, rs.value(QStringLiteral("TITULARDOM")), rs.value(QStringLiteral("CODCONT_PAG")),
+                                 rs.value(QStringLiteral("DOMICILIO_PAG")), rs.value(QStringLiteral("PLAZA")),
+                                 rs.value(QStringLiteral("CP_PAG")), orden, {}});
+        else if (antes(orden, pagadores.back().primera))
+            pagadores.back().primera = orden;
+        pagadores.back().facturas.push_back({rs.value(QStringLiteral("IMP")), rs.value(QStringLiteral("ACUENTAIMP_FACTPAG")),
+                                             rs.value(QStringLiteral("CONCEPTO_REC")), claveFactura(rs)});
+    }
+    return pagadores;
+}
+
+// The payers' own accounts (CCC_PAG), by NIF under Jet's text comparison.
+QHash<QString, platform::Variant> cuentasDePagadores(const QString& codEmpresa, const QString& codCto)
+{
+    const platform::db::ResultTable filas = app::DataEnv::openedTARVO().query(
+        QStringLiteral("SELECT NIF_PAG, CCC_PAG FROM PAGADORES WHERE ") +
+        app::FBDatos::CriterioEmpresaContrato(codEmpresa, codCto));
+    QHash<QString, platform::Variant> cuentas;
+    for (int fila = 0; fila < filas.rowCount(); ++fila)
+        cuentas.insert(platform::db::jetTextFoldKey(platform::CStr(filas.value(fila, 0))), filas.value(fila, 1));
+    return cuentas;
 }
 
 QString requerido(const platform::Variant& valor, const char* columna)
@@ -154,21 +173,17 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
     preparados.agrupados = true;
     QString identificacion;
     try {
-        platform::ignoringErrors(platform::anyError, [&] {
-            app::DataEnv::Close(kPagadores);
-            app::DataEnv::Close(kDetalles);
-        });
-        app::DataEnv::Open(kPagadores, {platform::Variant(codEmpresa), platform::Variant(codCto)});
-        const std::vector<Pagador> pagadores = pagadoresDistintos(app::DataEnv::rs(kPagadores));
+        platform::ignoringErrors(platform::anyError, [&] { app::DataEnv::Close(kDetalles); });
         app::DataEnv::Open(kDetalles,
                            {platform::Variant(codEmpresa), platform::Variant(codCto), platform::Variant::null()});
-        const std::vector<FacturaPagador> facturas = facturasDelContrato(app::DataEnv::rs(kDetalles));
-        std::size_t desde = 0;
+        const std::vector<Pagador> pagadores = pagadoresDelContrato(app::DataEnv::rs(kDetalles));
+        platform::ignoringErrors(platform::anyError, [&] { app::DataEnv::Close(kDetalles); });
+        const QHash<QString, platform::Variant> cuentas = cuentasDePagadores(codEmpresa, codCto);
         const EmpresaRemesa& empresa = DatosEmpresaRemesa();
         QSet<QString> vistas;
         for (const Pagador& pagador : pagadores) {
             // A blank NIF names no payer: its invoices are refused by name below.
-            if (!pagador.nif.isNull() && platform::CStr(pagador.nif).trimmed().isEmpty())
+            if (platform::CStr(pagador.nif).trimmed().isEmpty())
                 continue;
             identificacion.clear();
             DatosIndividual individual;
@@ -179,9 +194,7 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
 
             QList<QPair<QString, QString>> listadas;
             std::vector<ClaveFactura> claves;
-            const auto [primera, ultima] = facturasDe(facturas, desde, individual.referencia);
-            for (std::size_t i = primera; i < ultima; ++i) {
-                const FacturaPagador& factura = facturas[i];
+            for (const FacturaPagador& factura : pagador.facturas) {
                 vistas.insert(textoClave(factura.clave));
                 const std::int64_t neto = centimosNetos(importe(factura.imp), importe(factura.aCuenta));
                 // Covered by its down payment: nothing left to charge. A credit
@@ -197,9 +210,9 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
             if (individual.centimos <= 0)
                 continue;
 
-            individual.ccc = requerido(pagador.ccc, "CCC_PAG");
+            individual.ccc = requerido(cuentas.value(platform::db::jetTextFoldKey(individual.referencia)), "CCC_PAG");
             individual.referenciaInterna = opcional(pagador.codCont);
-            const QString descripcion = requerido(pagador.descripcion, "DESCRIPCION_FACT");
+            const QString descripcion = requerido(pagador.primera.descripcion, "DESCRIPCION_FACT");
             individual.primerConcepto = campoConcepto(descripcion, 1);
 
             std::vector<QString> registros;
@@ -225,10 +238,7 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
                            u'\r' + vb.description() +
                            (falta ? QStringLiteral(": falta el dato ") + nombreDelDato(falta->columna()) : QString()));
     }
-    platform::ignoringErrors(platform::anyError, [&] {
-        app::DataEnv::Close(kPagadores);
-        app::DataEnv::Close(kDetalles);
-    });
+    platform::ignoringErrors(platform::anyError, [&] { app::DataEnv::Close(kDetalles); });
     DescartaSiIncompletos(preparados);
     return preparados;
 }

@@ -96,6 +96,42 @@ TEST_F(RecibosAgrupadosTest, PayersOfOneThreeAndNineInvoicesMatchTheGoldenFile)
     expectGolden(bytes, QStringLiteral("remesa_agrupada.PR1"));
 }
 
+// B's invoices are of both runs of 2012 (2 and 5 and, in state PR, 4 in run
+// 0001; 3 in run 0002): its receipt describes the run of its first invoice
+// by year, invoice state, receipt state and then description, the texts
+// compared as Jet compares them.
+TEST_F(RecibosAgrupadosTest, APayersReceiptTakesTheDescriptionOfItsFirstRunByYearAndStates)
+{
+    struct Case {
+        const char* what;
+        const char* firstRun;
+        const char* secondRun;
+        const char* receiptOfTheSecond; // invoice 3's
+        const char* described;
+    };
+    const Case cases[] = {
+        {"the lower description, of the second run", "ZUMOS Y COMEDOR", "ALMUERZOS", "PE", "ALMUERZOS"},
+        {"the lower description, of the first run", "ALMUERZOS", "ZUMOS Y COMEDOR", "PE", "ALMUERZOS"},
+        {"a receipt returned once before a pending one", "ALMUERZOS", "ZUMOS Y COMEDOR", "D1", "ZUMOS Y COMEDOR"},
+        {"letter case aside", "almuerzos b", "ALMUERZOS A", "PE", "ALMUERZOS A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [run, text] : {std::pair{"0001", c.firstRun}, {"0002", c.secondRun}})
+            db.execute(QStringLiteral("UPDATE FACTURACION SET DESCRIPCION_FACT = ?1 WHERE NUM_FACT = ?2"),
+                       {Variant(QString::fromUtf8(text)), Variant(QString::fromLatin1(run))});
+        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = ?1 WHERE NUMFACT_FACTPAG = ?2"),
+                   {Variant(QString::fromLatin1(c.receiptOfTheSecond)), Variant(number(3))});
+        const QStringList all = records(write(true));
+        ASSERT_EQ(all.size(), 16);
+        const QString described = QString::fromUtf8(c.described);
+        EXPECT_EQ(at(all[4], 17, 28), kB + QStringLiteral("   "));
+        EXPECT_EQ(at(all[4], 115, 154), platform::padRight(described, 40));
+        // A's, of the first run alone.
+        EXPECT_EQ(at(all[2], 115, 154), platform::padRight(QString::fromUtf8(c.firstRun), 40));
+    }
+}
+
 TEST(CamposConceptoAgrupados, RecordsFollowFromTheNumberOfInvoices)
 {
     const int recordsFor[] = {0, 1, 2, 3, 3, 4, 5, 5, 5, 5};

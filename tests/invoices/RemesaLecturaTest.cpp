@@ -85,9 +85,9 @@ TEST_F(RemesaConOtraFacturacion, TheRunsReceiptsAreReadOnceThroughTheRunsInvoice
 }
 
 // The grouped remittance reads the contract's receipts once, without a pass
-// of its own over the stored values, and every payer's invoices in one read:
-// its time grows with the invoices it carries, not with the payers times
-// the contract's history.
+// of its own over the stored values, and every payer's invoices, with the
+// payer's data, in one read: its time grows with the invoices it carries,
+// not with the payers times the contract's history.
 TEST_F(RemesaConOtraFacturacion, TheGroupedRemittanceReadsTheReceiptsAndThePayersInvoicesOnce)
 {
     db.execute(QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '21000418450200051332'"));
@@ -115,7 +115,7 @@ TEST_F(RemesaConOtraFacturacion, TheGroupedRemittanceReadsTheReceiptsAndThePayer
     };
     EXPECT_EQ(naming(kRecibos), 1) << statements.join(u'\n').toStdString();
     EXPECT_EQ(naming(QStringLiteral("typeof(")), 0);
-    EXPECT_EQ(naming(QStringLiteral("-- One row per payer and group")), 1);
+    EXPECT_EQ(naming(QStringLiteral("-- One row per payer and group")), 0);
     EXPECT_EQ(naming(QStringLiteral("-- One row per invoice of one payer")), 1);
     // Four payers, one receipt each.
     ASSERT_EQ(summaries.size(), 1u);

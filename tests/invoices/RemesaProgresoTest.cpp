@@ -52,7 +52,6 @@ public:
 // window on screen when each first ran.
 const std::pair<const char*, const char*> kReads[] = {
     {"receipts", "CONS_RECIBO_DETALLES-AGRUPADO"},
-    {"payers", "-- One row per payer and group"},
     {"invoices", "-- One row per invoice of one payer"},
     {"marks", "UPDATE \"FACTURAS_PAGADORES\" SET \"ESTRECIBO_FACTPAG\""},
 };
@@ -136,7 +135,6 @@ TEST_F(RemesaConProgreso, TheGroupedRemittanceShowsItsStepsAndClosesTheWindowBef
     EXPECT_EQ(readsSeen(), (std::vector<std::string>{
                                "invoices: Generando Remesa... | Preparando los recibos de los pagadores...",
                                "marks: Generando Remesa... | Actualizando el estado de los recibos...",
-                               "payers: Generando Remesa... | Preparando los recibos de los pagadores...",
                                "receipts: Generando Remesa... | Leyendo los recibos de las facturas...",
                            }));
     EXPECT_EQ(boxes->windowAtBox.size(), 5u);
