@@ -124,8 +124,8 @@ QString textoClave(const ClaveFactura& f)
 }
 
 // Every qualifying invoice with an amount to collect went through a payer's
-// receipt: one the payers' commands cannot place (no payer's NIF, a payer
-// or user that does not exist) is refused by name. False after its box.
+// receipt: one the read by payer cannot place (no payer's NIF, a payer or
+// user that does not exist) is refused by name. False after its box.
 // The contract's receipt rows are those given, or read here.
 bool sinFacturasFuera(const QString& codEmpresa, const QString& codCto, const QSet<QString>& vistas,
                       std::shared_ptr<platform::db::Recordset> rs)
