@@ -27,8 +27,8 @@
 //
 // Events: ADO's nine connection events as callbacks, called synchronously
 // inside the call: WillConnect then ConnectComplete (Open), Disconnect
-// (Close), WillExecute then ExecuteComplete (executeAction, query; also when
-// they fail), BeginTransComplete, CommitTransComplete,
+// (Close), WillExecute then ExecuteComplete (executeAction, query,
+// queryRows; also when they fail), BeginTransComplete, CommitTransComplete,
 // RollbackTransComplete. The error argument is null when the operation
 // succeeded. InfoMessage is never raised: SQLite sends no informational
 // messages.
