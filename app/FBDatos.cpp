@@ -172,6 +172,17 @@ std::shared_ptr<Recordset> CreaRecordsetADO(const QString& sql, Connection& conn
                              });
 }
 
+bool LeeFilasADO(const QString& sql, Connection& connection, const LectorFilas& fila)
+{
+    return platform::guarded(false, kErrorContext.closing(QStringLiteral("CreaRecordsetADO")), appTitle(),
+                             [&](bool& leido) {
+                                 if (connection.State() == platform::db::adStateClosed)
+                                     connection.Open();
+                                 connection.queryRows(sql, fila);
+                                 leido = true;
+                             });
+}
+
 Variant DLookup(const QString& field, const QString& table, const QString& criterion)
 {
     return platform::guarded(Variant::null(), kErrorContext.closing(QStringLiteral("DLookup")), appTitle(),

@@ -12,12 +12,15 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform::db {
 class Connection;
 class Recordset;
+class ResultTable;
 } // namespace platform::db
 
 namespace app::FBDatos {
@@ -40,6 +43,12 @@ bool AbreComandoPorNombreTARVODataEnv(const QString& name, std::int16_t maxAttem
 // A new client-side static recordset over sql on connection (opened with
 // its own string when closed); null after an error.
 std::shared_ptr<platform::db::Recordset> CreaRecordsetADO(const QString& sql, platform::db::Connection& connection);
+// The rows of sql on connection handed to fila one at a time as they are
+// read, none kept (fila gets the result's columns and the row; false
+// stops). A failed read is reported as CreaRecordsetADO reports it and
+// answers false.
+using LectorFilas = std::function<bool(const platform::db::ResultTable& columnas, std::vector<platform::Variant>& fila)>;
+bool LeeFilasADO(const QString& sql, platform::db::Connection& connection, const LectorFilas& fila);
 
 platform::Variant DLookup(const QString& field, const QString& table, const QString& criterion);
 // Rows counted by fetching them.

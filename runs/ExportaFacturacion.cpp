@@ -14,13 +14,13 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataGridModel.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
 #include "shell/modExport.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <exception>
 #include <vector>
 
 namespace runs {
@@ -56,9 +56,10 @@ void sirveEventos(int posicion)
 
 // Creates the workbook, lets rellena fill the sheet, formats row 1, asks
 // for the name and saves. Every failure is reported; the application is
-// always quit.
+// always quit. A sheet rellena gives up on (false) is dropped without a
+// word: rellena has said why, if anything.
 QString escribeLibro(const ClaveFacturacion& clave, int intTipoPeriodo, const QString& strPrefijo,
-                     const char* procedimiento, const std::function<void(xl::Worksheet&)>& rellena)
+                     const char* procedimiento, const std::function<bool(xl::Worksheet&)>& rellena)
 {
     std::shared_ptr<xl::Application> xlApp;
     std::shared_ptr<xl::Workbook> xlBook;
@@ -69,13 +70,16 @@ QString escribeLibro(const ClaveFacturacion& clave, int intTipoPeriodo, const QS
     QString strExtension;
 
     bool relleno = false;
+    bool abandonado = false;
     try {
         if (shell::modExport::CreaDocumentoExcel(xlApp, xlBook, xlSheet, strExtension)) {
-            rellena(*xlSheet);
-            xlSheet->setRowBold(1, true);
-            xlSheet->setRowColor(1, kColorCabecera);
-            xlSheet->autoFitColumns(QStringLiteral("A:Z"));
-            relleno = true;
+            abandonado = !rellena(*xlSheet);
+            if (!abandonado) {
+                xlSheet->setRowBold(1, true);
+                xlSheet->setRowColor(1, kColorCabecera);
+                xlSheet->autoFitColumns(QStringLiteral("A:Z"));
+                relleno = true;
+            }
         }
     } catch (const std::exception& error) {
         // The writer's own failures (1004) get the creation message alone.
@@ -84,7 +88,9 @@ QString escribeLibro(const ClaveFacturacion& clave, int intTipoPeriodo, const QS
             platform::showErrorReport(vb, kErrorContext.closing(procedimiento), titulo);
     }
 
-    if (!relleno) {
+    if (abandonado) {
+        // Nothing to write.
+    } else if (!relleno) {
         relojArena.restore();
         platform::MsgBox(kErrorCrear, mb::Exclamation + mb::OKOnly, titulo);
     } else {
@@ -123,25 +129,53 @@ QString escribeLibro(const ClaveFacturacion& clave, int intTipoPeriodo, const QS
     return resultado;
 }
 
-// Whether a line's amount, VAT or total is missing: the money functions
-// give Null for a value they cannot read or compute. The rows are left at
-// the first.
-bool hayCifraIlegible(platform::db::Recordset& rs)
-{
-    std::vector<int> cifras;
-    for (int k = 0; k < rs.fieldCount(); ++k) {
-        const QString nombre = rs.fieldName(k);
-        if (nombre == QLatin1String("IMPORTE") || nombre == QLatin1String("IVE") || nombre == QLatin1String("TOTAL"))
-            cifras.push_back(k);
-    }
-    bool ilegible = false;
-    for (; !ilegible && !rs.isEOF(); rs.MoveNext()) {
+// The lines export's rows written to the sheet as they are read: the
+// columns' names on row 1, then each line but the last four columns. A line
+// whose amount, VAT or total is Null (the money functions give Null for a
+// value they cannot read or compute) stops it: no file then.
+struct LineasALaHoja {
+    explicit LineasALaHoja(xl::Worksheet& h) : hoja(h) {}
+
+    // False to stop reading.
+    bool anade(const platform::db::ResultTable& campos, const std::vector<Variant>& valores)
+    {
+        if (fila == 1) {
+            for (int k = 0; k < campos.columnCount(); ++k) {
+                const QString& nombre = campos.column(k).name;
+                if (nombre == QLatin1String("IMPORTE") || nombre == QLatin1String("IVE") || nombre == QLatin1String("TOTAL"))
+                    cifras.push_back(k);
+            }
+        }
         for (const int k : cifras)
-            ilegible = ilegible || rs.value(k).isNull();
+            ilegible = ilegible || valores[static_cast<size_t>(k)].isNull();
+        if (ilegible)
+            return false;
+        try {
+            if (fila == 1) {
+                columnas = campos.columnCount() - 4;
+                for (int k = 0; k < columnas; ++k)
+                    hoja.setValue(1, k + 1, Variant(campos.column(k).name));
+                ++fila;
+            }
+            if (const int posicion = fila - 1; posicion % kFilasPorEvento == 0)
+                sirveEventos(posicion);
+            for (int k = 0; k < columnas; ++k)
+                hoja.setValue(fila, k + 1, valores[static_cast<size_t>(k)]);
+            ++fila;
+        } catch (...) {
+            fallo = std::current_exception(); // the sheet's, thrown again once the rows are let go
+            return false;
+        }
+        return true;
     }
-    rs.MoveFirst();
-    return ilegible;
-}
+
+    xl::Worksheet& hoja;
+    std::vector<int> cifras;
+    int columnas = 0;
+    int fila = 1; // the next to write
+    bool ilegible = false;
+    std::exception_ptr fallo;
+};
 
 AbreFichero& abreFichero()
 {
@@ -204,54 +238,44 @@ QString ExportaListaAExcel(platform::controls::DataGrid& grid, const ClaveFactur
                     hoja.setValue(i + 2, c, modelo.value(i, indice));
             }
         }
+        return true;
     });
 }
 
 QString ExportaDetallesAExcel(const ClaveFacturacion& clave, int intTipoPeriodo, bool* rechazada)
 {
-    std::shared_ptr<platform::db::Recordset> rs;
     QString resultado;
+    bool ilegible = false;
     platform::guarded(kErrorContext.closing("ExportaDetallesAExcel"), app::appTitle(), [&] {
         if (app::DataEnv::TARVO().State() != platform::db::adStateOpen)
             app::FBDatos::AbreTARVODataEnv(false);
         const auto& sql = app::Objetos::clsCSQL();
-        rs = app::FBDatos::CreaRecordsetADO(
-            QStringLiteral("SELECT * FROM CONS_FACTURAS_PAGADORES_DETALLES_EXPORT WHERE ") + app::FBDatos::CriterioEmpresaContrato(clave.empresa, clave.contrato)
-                + QStringLiteral(" AND ANYO_FACT=") + sql.Conv_String(clave.anyo) + QStringLiteral(" AND NUM_FACT=")
-                + sql.Conv_String(clave.numero),
-            app::DataEnv::TARVO());
-        // CreaRecordsetADO has shown why it gives nothing.
-        if (!rs || rs->isEOF())
-            return;
-        if (hayCifraIlegible(*rs)) {
-            billing::DatosIlegibles::avisaIlegible(clave.empresa, clave.contrato, clave.anyo, clave.numero,
-                                                   billing::DatosIlegibles::Operacion::Exportacion);
-            if (rechazada)
-                *rechazada = true;
-            return;
-        }
+        const QString consulta = QStringLiteral("SELECT * FROM CONS_FACTURAS_PAGADORES_DETALLES_EXPORT WHERE ")
+            + app::FBDatos::CriterioEmpresaContrato(clave.empresa, clave.contrato) + QStringLiteral(" AND ANYO_FACT=")
+            + sql.Conv_String(clave.anyo) + QStringLiteral(" AND NUM_FACT=") + sql.Conv_String(clave.numero);
+        // The lines go to the sheet as they are read, none kept besides.
         resultado = escribeLibro(clave, intTipoPeriodo, shell::modExport::kPrefijoDetalles, "ExportaDetallesAExcel",
                                  [&](xl::Worksheet& hoja) {
-            const int columnas = rs->fieldCount() - 4;
-            for (int k = 0; k < columnas; ++k)
-                hoja.setValue(1, k + 1, Variant(rs->fieldName(k)));
-            int fila = 2;
-            int posicion = 1;
-            while (!rs->isEOF()) {
-                for (int k = 0; k < columnas; ++k)
-                    hoja.setValue(fila, k + 1, rs->value(k));
-                ++fila;
-                rs->MoveNext();
-                ++posicion;
-                if (!rs->isEOF() && posicion % kFilasPorEvento == 0)
-                    sirveEventos(posicion);
-            }
+            LineasALaHoja lineas(hoja);
+            const bool leido = app::FBDatos::LeeFilasADO(
+                consulta, app::DataEnv::TARVO(),
+                [&](const platform::db::ResultTable& campos, std::vector<Variant>& valores) {
+                    return lineas.anade(campos, valores);
+                });
+            if (lineas.fallo)
+                std::rethrow_exception(lineas.fallo);
+            ilegible = lineas.ilegible;
+            // No file without lines, with a figure that cannot be read (said
+            // below) or after a failed read (LeeFilasADO has said why).
+            return leido && !ilegible && lineas.fila > 1;
         });
     });
-    platform::ignoringErrors(platform::anyError, [&] {
-        if (rs && rs->State() == platform::db::adStateOpen)
-            rs->Close();
-    });
+    if (ilegible) {
+        billing::DatosIlegibles::avisaIlegible(clave.empresa, clave.contrato, clave.anyo, clave.numero,
+                                               billing::DatosIlegibles::Operacion::Exportacion);
+        if (rechazada)
+            *rechazada = true;
+    }
     return resultado;
 }
 

@@ -170,19 +170,16 @@ std::shared_ptr<Recordset> Connection::Execute(const QString& jetSql, int* recor
     return std::make_shared<Recordset>();
 }
 
-ResultTable Connection::query(const QString& jetSql, const std::vector<Variant>& params)
+void Connection::readTranslated(
+    const QString& jetSql, const std::function<void(const QString& sqliteSql, const std::vector<int>& computed)>& read)
 {
     requireOpen();
     if (events_.willExecute)
         events_.willExecute(jetSql);
-    ResultTable result;
     try {
-        result = asProviderCall([&] {
+        asProviderCall([&] {
             const Translation translation = translateJetSql(jetSql, columnTypes());
-            ResultTable rows = database_.query(translation.sql, params);
-            for (const int col : translation.computedColumns)
-                rows.setComputed(col);
-            return rows;
+            read(translation.sql, translation.computedColumns);
         });
     } catch (const VbError& error) {
         const ConnectionError* recorded = record(error);
@@ -192,7 +189,35 @@ ResultTable Connection::query(const QString& jetSql, const std::vector<Variant>&
     }
     if (events_.executeComplete)
         events_.executeComplete(0, nullptr, jetSql);
+}
+
+ResultTable Connection::query(const QString& jetSql, const std::vector<Variant>& params)
+{
+    ResultTable result;
+    readTranslated(jetSql, [&](const QString& sqliteSql, const std::vector<int>& computed) {
+        result = database_.query(sqliteSql, params);
+        for (const int col : computed)
+            result.setComputed(col);
+    });
     return result;
+}
+
+void Connection::queryRows(const QString& jetSql, const SqliteDatabase::RowReader& onRow,
+                           const std::vector<Variant>& params)
+{
+    readTranslated(jetSql, [&](const QString& sqliteSql, const std::vector<int>& computed) {
+        ResultTable columns;
+        bool described = false;
+        database_.queryRows(sqliteSql, params, [&](const ResultTable& read, std::vector<Variant>& row) {
+            if (!described) {
+                columns = read;
+                for (const int col : computed)
+                    columns.setComputed(col);
+                described = true;
+            }
+            return onRow(columns, row);
+        });
+    });
 }
 
 void Connection::syncLevel()

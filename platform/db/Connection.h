@@ -27,8 +27,8 @@
 //
 // Events: ADO's nine connection events as callbacks, called synchronously
 // inside the call: WillConnect then ConnectComplete (Open), Disconnect
-// (Close), WillExecute then ExecuteComplete (executeAction, query; also when
-// they fail), BeginTransComplete, CommitTransComplete,
+// (Close), WillExecute then ExecuteComplete (executeAction, query,
+// queryRows; also when they fail), BeginTransComplete, CommitTransComplete,
 // RollbackTransComplete. The error argument is null when the operation
 // succeeded. InfoMessage is never raised: SQLite sends no informational
 // messages.
@@ -114,6 +114,10 @@ public:
     // Runs a statement and reads its rows; params fill the statement's
     // parameters in order.
     ResultTable query(const QString& jetSql, const std::vector<Variant>& params = {});
+    // The same, its rows handed to onRow one at a time as they are read and
+    // none kept (SqliteDatabase::queryRows); the same events and errors.
+    void queryRows(const QString& jetSql, const SqliteDatabase::RowReader& onRow,
+                   const std::vector<Variant>& params = {});
 
     // ADO's Execute: a statement returning rows gives an open client-side
     // recordset over them (updatable where its source allows); any other
@@ -142,6 +146,11 @@ private:
     // Records error in Errors; returns the recorded entry.
     const ConnectionError* record(const VbError& error);
     void syncLevel();
+    // Runs a query through read (given the SQLite text and the computed
+    // columns) between WillExecute and ExecuteComplete; a failure is recorded
+    // and thrown as a provider error.
+    void readTranslated(const QString& jetSql,
+                        const std::function<void(const QString& sqliteSql, const std::vector<int>& computed)>& read);
 
     QString connectionString_;
     SqliteDatabase database_;

@@ -576,55 +576,79 @@ private:
 
 } // namespace
 
-ResultTable SqliteDatabase::query(const QString& sqliteSql, const std::vector<Variant>& params)
+void SqliteDatabase::readRows(sqlite3_stmt* stmt, const QString& sql, const std::vector<Variant>& params,
+                              ResultTable& columns, const std::function<bool(std::vector<Variant>& row)>& onRow)
 {
-    BoundTexts texts; // outlives the use's bindings
-    const StatementUse use = acquire(sqliteSql);
-    sqlite3_stmt* stmt = use.get();
-    if (!stmt)
-        return {};
+    BoundTexts texts; // outlives the bindings
     bindAll(db_, stmt, params, texts);
     beforeWriting(stmt);
     int rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw failure(stmt, sqliteSql);
+        throw failure(stmt, sql);
 
     // Described after the first step: a statement re-prepared by it may
     // describe its columns differently.
     const int count = sqlite3_column_count(stmt);
-    std::vector<ColumnInfo> columns;
+    std::vector<ColumnInfo> described;
     std::vector<ColumnKind> kinds;
-    columns.reserve(static_cast<size_t>(count));
+    described.reserve(static_cast<size_t>(count));
     kinds.reserve(static_cast<size_t>(count));
     for (int c = 0; c < count; ++c) {
-        columns.push_back(describeColumn(db_, stmt, c));
-        kinds.push_back(columns.back().kind);
+        described.push_back(describeColumn(db_, stmt, c));
+        kinds.push_back(described.back().kind);
     }
-    ResultTable table(std::move(columns));
+    columns = ResultTable(std::move(described));
     if (count == 0) {
         while (rc == SQLITE_ROW)
             rc = sqlite3_step(stmt);
     } else {
-        CellVector& cells = table.cells();
-        cells.reserve(static_cast<size_t>(count) * 64);
         // A text or a picture equal to one of the last few read in its column
         // shares that one's memory: what a join repeats down its rows, and
         // the few values a column cycles through, are held once.
         std::vector<RecentValues> recent(static_cast<size_t>(count));
+        std::vector<Variant> row(static_cast<size_t>(count));
         while (rc == SQLITE_ROW) {
             for (int c = 0; c < count; ++c) {
-                Variant value = readColumn(stmt, c, kinds[static_cast<size_t>(c)]);
+                Variant& value = row[static_cast<size_t>(c)];
+                value = readColumn(stmt, c, kinds[static_cast<size_t>(c)]);
                 const VarType type = value.type();
                 if (type == VarType::String || type == VarType::Binary)
                     recent[static_cast<size_t>(c)].share(value);
-                cells.push_back(std::move(value));
             }
+            if (!onRow(row))
+                return;
             rc = sqlite3_step(stmt);
         }
     }
     if (rc != SQLITE_DONE)
-        throw failure(stmt, sqliteSql);
+        throw failure(stmt, sql);
+}
+
+ResultTable SqliteDatabase::query(const QString& sqliteSql, const std::vector<Variant>& params)
+{
+    const StatementUse use = acquire(sqliteSql);
+    ResultTable table;
+    if (!use.get())
+        return table;
+    readRows(use.get(), sqliteSql, params, table, [&](std::vector<Variant>& row) {
+        CellVector& cells = table.cells();
+        if (cells.empty())
+            cells.reserve(row.size() * 64);
+        for (Variant& value : row)
+            cells.push_back(std::move(value));
+        return true;
+    });
     return table;
+}
+
+void SqliteDatabase::queryRows(const QString& sqliteSql, const std::vector<Variant>& params, const RowReader& onRow)
+{
+    requireOpen();
+    const StatementUse use(prepare(sqliteSql, 0), true);
+    if (!use.get())
+        return;
+    ResultTable columns;
+    readRows(use.get(), sqliteSql, params, columns, [&](std::vector<Variant>& row) { return onRow(columns, row); });
 }
 
 QStringList SqliteDatabase::statementsOf(const QString& script)

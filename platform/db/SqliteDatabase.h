@@ -45,6 +45,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <vector>
 
@@ -82,6 +83,13 @@ public:
     int execute(const QString& sqliteSql, const std::vector<Variant>& params = {});
     // Runs one statement and reads every row it returns.
     ResultTable query(const QString& sqliteSql, const std::vector<Variant>& params = {});
+    // Runs one statement and hands its rows to onRow one at a time, as they
+    // are read, keeping none: the values query() gives, with the result's
+    // columns as query() names them (a table without rows). onRow returns
+    // false to stop. The statement is one of its own, not the cache's, so
+    // onRow may run other statements, this text included.
+    using RowReader = std::function<bool(const ResultTable& columns, std::vector<Variant>& row)>;
+    void queryRows(const QString& sqliteSql, const std::vector<Variant>& params, const RowReader& onRow);
     // Runs several statements separated by ";" (schema files). Not cached.
     void executeScript(const QString& script);
     // The statements of such a script as SQLite keeps a schema object's text:
@@ -124,6 +132,10 @@ private:
     void configure();
     void beforeWriting(sqlite3_stmt* stmt);
     StatementUse acquire(const QString& sql);
+    // Steps stmt (running sql) to its end or until onRow gives false: fills
+    // columns before the first row, then hands each row to onRow.
+    void readRows(sqlite3_stmt* stmt, const QString& sql, const std::vector<Variant>& params, ResultTable& columns,
+                  const std::function<bool(std::vector<Variant>& row)>& onRow);
     sqlite3_stmt* prepare(const QString& sql, unsigned flags);
     // The error for the failed step of stmt (running sql).
     VbError failure(sqlite3_stmt* stmt, const QString& sql) const;

@@ -516,6 +516,65 @@ TEST_F(ConnectionTest, IIfAndNzOverADateGiveDates)
     EXPECT_EQ(t.column(0).baseColumn, QStringLiteral("COD"));
 }
 
+TEST_F(ConnectionTest, RowsHandedOneAtATimeAreTheRowsAQueryReads)
+{
+    auto cn = open();
+    // Computed columns, dates, Nulls and a name two tables share.
+    const QString sql = QStringLiteral(
+        "SELECT CLIENTES.COD, FACTURAS.COD, NOMBRE, IIf(ACTIVO, ALTA, Null) AS A, Nz(ALTA, 'NINGUNA') AS C, IMPORTE "
+        "FROM CLIENTES LEFT JOIN FACTURAS ON FACTURAS.COD = CLIENTES.COD ORDER BY CLIENTES.COD, NUM");
+    const ResultTable whole = cn->query(sql);
+    ASSERT_EQ(whole.rowCount(), 4);
+
+    std::vector<std::vector<Variant>> rows;
+    QStringList names;
+    int nestedRows = -1;
+    cn->queryRows(sql, [&](const ResultTable& columns, std::vector<Variant>& row) {
+        if (rows.empty()) {
+            for (int c = 0; c < columns.columnCount(); ++c) {
+                const auto& column = columns.column(c);
+                names << column.name + u'|' + column.baseTable + u'|' + column.baseColumn;
+            }
+            // Another statement, the same text, runs while the rows are read.
+            nestedRows = cn->query(sql).rowCount();
+        }
+        rows.push_back(row);
+        return true;
+    });
+    QStringList expectedNames;
+    for (int c = 0; c < whole.columnCount(); ++c) {
+        const auto& column = whole.column(c);
+        expectedNames << column.name + u'|' + column.baseTable + u'|' + column.baseColumn;
+    }
+    EXPECT_EQ(names, expectedNames);
+    EXPECT_EQ(names.first(), QStringLiteral("CLIENTES.COD|CLIENTES|COD"));
+    EXPECT_EQ(names[3], QStringLiteral("A||"));
+    EXPECT_EQ(nestedRows, 4);
+    ASSERT_EQ(rows.size(), 4u);
+    for (int r = 0; r < whole.rowCount(); ++r) {
+        for (int c = 0; c < whole.columnCount(); ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << ", column " << c);
+            EXPECT_EQ(rows[size_t(r)][size_t(c)], whole.value(r, c));
+        }
+    }
+
+    // false stops the reading; the statement is free again afterwards.
+    int handed = 0;
+    cn->queryRows(sql, [&](const ResultTable&, std::vector<Variant>&) { return ++handed < 2; });
+    EXPECT_EQ(handed, 2);
+    EXPECT_EQ(cn->query(sql).rowCount(), 4);
+
+    // A failure is recorded and thrown as a query's.
+    cn->Errors().Clear();
+    const VbError error = thrownBy([&] {
+        cn->queryRows(QStringLiteral("SELECT * FROM NADA"), [](const ResultTable&, std::vector<Variant>&) {
+            return true;
+        });
+    });
+    EXPECT_EQ(error.number(), -2147217865);
+    EXPECT_EQ(cn->Errors().Count(), 1);
+}
+
 TEST_F(ConnectionTest, RaisesTheConnectionEventsInOrder)
 {
     Connection cn;
