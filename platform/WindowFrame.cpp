@@ -162,9 +162,7 @@ private:
             done();
             return;
         }
-        if (!isFramed(*window_))
-            return;
-        if (!isWhole(realMargins(*window_)))
+        if (!isFramed(*window_) || !isWhole(realMargins(*window_)))
             return;
         // The window manager is given its time from when the frame is
         // known: on a busy machine the showing itself may take long.

@@ -8,13 +8,13 @@
 // is still reparenting the window may be a passing one) its frame is
 // unknown; Qt then takes a move of a window that already has a native
 // window for its inner corner. Here the frame is guessed from a framed
-// window on screen (none: no frame), the guess is applied at once, and the
-// placement is made exact as soon as the window's real frame is known
-// (asked again until the window manager has followed, for at most five
-// seconds after the frame is known). A maximised, minimised or full-screen
-// window drops a pending correction. A platform that declares the frame
-// itself (offscreen) follows at once: the placement is exact once the
-// window is shown.
+// window on screen (none: the frame the window declares so far, if whole),
+// the guess is applied at once, and the placement is made exact as soon as
+// the window's real frame is known (asked again until the window manager
+// has followed, for at most five seconds after the frame is known). A
+// maximised, minimised or full-screen window drops a pending correction. A
+// platform that declares the frame itself (offscreen) follows at once: the
+// placement is exact once the window is shown.
 // User-interface thread only.
 
 #include <QMargins>
