@@ -33,17 +33,33 @@ QWidget* mdiFrameOf(const QWidget& window)
     return qobject_cast<QMdiSubWindow*>(window.parentWidget());
 }
 
-bool isFramed(const QWidget& window)
+// A frame read while the window manager is still reparenting the window
+// may come out negative.
+bool isWhole(const QMargins& frame)
 {
-    return window.isWindow() && window.isVisible() && !realMargins(window).isNull();
+    return frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
 }
 
-QMargins guessedMargins(const QWidget& except)
+// Framed once the window manager shows the window: before that it may
+// still be reparenting it, and the frame read then may be a passing one
+// (the window at the frame's corner, the frame's width and height already
+// around it).
+bool isFramed(const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    return window.isWindow() && window.isVisible() && handle && handle->isExposed() && !realMargins(window).isNull();
+}
+
+// The frame of a framed window on screen; none there: the one the window
+// declares so far, if it is whole (a platform that frames windows itself
+// declares it at once).
+QMargins guessedMargins(const QWidget& window)
 {
     for (QWidget* other : QApplication::topLevelWidgets())
-        if (other != &except && isFramed(*other) && !other->windowFlags().testFlag(Qt::FramelessWindowHint))
+        if (other != &window && isFramed(*other) && !other->windowFlags().testFlag(Qt::FramelessWindowHint))
             return realMargins(*other);
-    return {};
+    const QMargins declared = realMargins(window);
+    return isWhole(declared) ? declared : QMargins();
 }
 
 bool inPlainState(const QWidget& window)
@@ -127,10 +143,8 @@ protected:
 private:
     void startPolling()
     {
-        if (poll_.isActive())
-            return;
-        shown_.start();
-        poll_.start();
+        if (!poll_.isActive())
+            poll_.start();
     }
 
     bool inPlace() const
@@ -148,14 +162,13 @@ private:
             done();
             return;
         }
-        if (!isFramed(*window_))
+        if (!isFramed(*window_) || !isWhole(realMargins(*window_)))
             return;
-        // A frame read while the window manager is still reparenting the
-        // window may come out negative: look again later.
-        const QMargins frame = realMargins(*window_);
-        if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
-            return;
-        if (inPlace() || (shown_.isValid() && shown_.elapsed() > 5000)) {
+        // The window manager is given its time from when the frame is
+        // known: on a busy machine the showing itself may take long.
+        if (!framed_.isValid())
+            framed_.start();
+        if (inPlace() || framed_.elapsed() > 5000) {
             done();
             return;
         }
@@ -172,13 +185,14 @@ private:
 
     QPointer<QWidget> window_;
     QTimer poll_;
-    QElapsedTimer shown_;
+    QElapsedTimer framed_;
 };
 
-// The placement still waiting for the window's frame, if any.
-const Placement* pendingOf(const QWidget& window)
+// The placement still waiting for the window's frame or for the window
+// manager to follow it, if any: what it asks is where the window goes.
+Placement* pendingOf(const QWidget& window)
 {
-    if (!window.isWindow() || isFramed(window))
+    if (!window.isWindow())
         return nullptr;
     return window.findChild<Placement*>(QString::fromLatin1(PlacementName), Qt::FindDirectChildrenOnly);
 }
@@ -192,18 +206,20 @@ void place(QWidget& window, const Wanted& now)
             frame->resize(now.width.value_or(frame->width()), now.height.value_or(frame->height()));
         return;
     }
-    apply(window, now);
-    if (!window.isWindow() || isFramed(window) || !inPlainState(window))
-        return;
-    auto* pending = const_cast<Placement*>(pendingOf(window));
-    if (!pending)
+    // A placement still pending takes the new wish before the window moves:
+    // it looks at every move.
+    Placement* pending = pendingOf(window);
+    if (!pending && window.isWindow() && !isFramed(window) && inPlainState(window))
         pending = new Placement(window);
-    if (now.corner)
-        pending->wanted.corner = now.corner;
-    if (now.width)
-        pending->wanted.width = now.width;
-    if (now.height)
-        pending->wanted.height = now.height;
+    if (pending) {
+        if (now.corner)
+            pending->wanted.corner = now.corner;
+        if (now.width)
+            pending->wanted.width = now.width;
+        if (now.height)
+            pending->wanted.height = now.height;
+    }
+    apply(window, now);
 }
 
 } // namespace

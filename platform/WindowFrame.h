@@ -3,15 +3,18 @@
 // Width and Height did: the frame's corner (pos()) and the outer size
 // (frameGeometry().size()).
 //
-// Until a window manager has framed the window (it has not been shown, or
-// was only just shown) its frame is unknown; Qt then takes a move of a
-// window that already has a native window for its inner corner. Here the
-// frame is guessed from a framed window on screen (none: no frame), the
-// guess is applied at once, and the placement is made exact as soon as the
-// window's real frame is known (asked again until the window manager has
-// followed, for at most five seconds after the showing). A maximised, minimised or full-screen window
-// drops a pending correction. Without a window manager (offscreen) inner
-// and outer are the same and the placement is exact at once.
+// Until a window manager has framed the window and shown it (it has not
+// been shown, or was only just shown: a frame read while the window manager
+// is still reparenting the window may be a passing one) its frame is
+// unknown; Qt then takes a move of a window that already has a native
+// window for its inner corner. Here the frame is guessed from a framed
+// window on screen (none: the frame the window declares so far, if whole),
+// the guess is applied at once, and the placement is made exact as soon as
+// the window's real frame is known (asked again until the window manager
+// has followed, for at most five seconds after the frame is known). A
+// maximised, minimised or full-screen window drops a pending correction. A
+// platform that declares the frame itself (offscreen) follows at once: the
+// placement is exact once the window is shown.
 // User-interface thread only.
 
 #include <QMargins>
@@ -29,8 +32,8 @@ QMargins frameMarginsOf(const QWidget& window);
 // The outer size, or the one it is going to have once framed.
 QSize outerSizeOf(const QWidget& window);
 
-// Where the frame's corner is, or is going to be once framed (a placement
-// still waiting for the frame).
+// Where the frame's corner is, or is going to be (a placement still
+// waiting for the frame or for the window manager to follow it).
 QPoint frameCornerOf(const QWidget& window);
 
 // True while a placement waits for the window's frame or for the window
