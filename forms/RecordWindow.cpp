@@ -167,6 +167,10 @@ void RecordWindow::bindField(BoundWidget& field, const QString& column, int page
 {
     field.setDataSource(&dat_);
     field.setDataField(column);
+    // Whatever the clerk enters with no row (a paste, a drop, a choice)
+    // starts one, as typing does.
+    QPointer<BoundWidget> entered(&field);
+    field.setRowStarter([this, entered] { return entered && startRowForTyping(*entered); });
     changeMarks_.insert(&field, connect(&field, &BoundWidget::userChanged, this, [this] { markChanged(); }));
     connect(&field, &BoundWidget::DataError, this, [](int number, const QString& description) {
         platform::MsgBox(dataErrorText(number, description), mb::Critical, app::appTitle());

@@ -35,7 +35,10 @@
 //   (critical, application title), for DatPrimaryRs and the bound fields.
 // - A window with no row: the first key typed into a field (or a click that
 //   chooses a value) starts a new row as "Nuevo" does, in that field; a
-//   window that adds no rows drops it (TypingStartsRow.h).
+//   window that adds no rows drops it (TypingStartsRow.h). Whatever else
+//   enters a value there (a menu's paste, a drop, an input method, a
+//   combo's or date picker's choice) starts the row the same way, with the
+//   value entered, or is taken back (the fields' row starter, BoundWidget.h).
 // - Activation while the dependent window is loaded hands the focus to it
 //   (with openedHereOnly, only when this window opened it).
 // - Dependent windows: refusesWhileChanged() and openDependent() (context
@@ -230,8 +233,8 @@ protected:
 private:
     std::unique_ptr<platform::EscapeOwner> escape_; // Escape undoes the row
     std::unique_ptr<TypingStartsRow> typing_;        // typing with no row adds one
-    // A new row for the field typed into, as the navigator's New makes it;
-    // false when the window adds none.
+    // A new row for the field typed or entered into, as the navigator's New
+    // makes it; false when the window adds none.
     bool startRowForTyping(QWidget& field);
     // The focused field's Validate; false when it cancelled. Then it is left,
     // so its LostFocus corrections run.

@@ -121,6 +121,8 @@ void BoundWidget::writeField(EditSource source)
 {
     if (binding_.DataField().isEmpty())
         return;
+    if (source == EditSource::User && !rowForUserEdit())
+        return;
     const Variant value = fieldValueOfControl();
     if (binding_.isTextField() || binding_.accepts(value)) {
         pending_ = false;
@@ -145,9 +147,38 @@ void BoundWidget::controlChanged()
 
 void BoundWidget::announceChange(EditSource source)
 {
+    // An edit taken back was announced by the load that took it back.
+    if (source == EditSource::User && !loading() && !rowForUserEdit())
+        return;
     emit Change();
     if (source == EditSource::User && !loading())
         emit userChanged();
+}
+
+bool BoundWidget::rowForUserEdit()
+{
+    if (!rowStarter_ || !binding_.lacksRow())
+        return true;
+    if (startingRow_)
+        return false;
+    const Variant value = fieldValueOfControl();
+    if (!value.isNull() && !value.isEmpty()) {
+        startingRow_ = true;
+        const bool started = binding_.keepingControl(rowStarter_);
+        startingRow_ = false;
+        if (started && !binding_.lacksRow()) {
+            // The new row's defaults may have set this control by code:
+            // what the user entered wins.
+            if (!(fieldValueOfControl() == value)) {
+                CodeEdit code(*this);
+                loadValue(value);
+            }
+            return true;
+        }
+    }
+    pending_ = false;
+    binding_.reload();
+    return false;
 }
 
 void BoundWidget::focusLeft()

@@ -22,6 +22,16 @@
 // undoing the row restores the control) and tried again when the control
 // loses the focus, where a refusal raises DataError. Loads never write.
 //
+// An edit by the user while the field has no current row (the recordset
+// open but empty, or BOF/EOF), whichever way it came (keys, a menu's paste,
+// a drop, an input method, a combo's or date picker's choice), with a row
+// starter set: when the edit leaves a value, the starter is asked for a row
+// first; the control keeps the value meanwhile (shown again should the new
+// row's defaults set the control) and writes it to the row it gets. An edit that leaves the control empty, or that gets no row, is taken
+// back: the control shows the field (empty) again, nothing is written, no
+// DataError and no userChanged are raised. Without a starter the write
+// fails with 3021 as any write with no row does.
+//
 // Geometry members in twips (Left, Top, Width, Height) place the control
 // in its parent as the window code does.
 
@@ -32,6 +42,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace platform::db {
@@ -55,6 +66,8 @@ public:
     bool DataChanged() const { return binding_.DataChanged(); }
     void setDataChanged(bool changed) { binding_.setDataChanged(changed); }
     FieldBinding& binding() { return binding_; }
+    // Gives the field a current row for a user's edit; true when it did.
+    void setRowStarter(std::function<bool()> starter) { rowStarter_ = std::move(starter); }
 
     // --- Common members ------------------------------------------------------
     bool Locked() const { return locked_; }
@@ -132,13 +145,18 @@ protected:
 
 private:
     void focusLeft();
+    // For a user's edit: true when the field has a row for it (the starter
+    // asked when it had none); false when the edit was taken back.
+    bool rowForUserEdit();
 
     FieldBinding binding_;
     ControlEvents* events_;
     QWidget* editor_ = nullptr;
     bool locked_ = false;
     bool pending_ = false;
+    bool startingRow_ = false;
     int byCode_ = 0;
+    std::function<bool()> rowStarter_;
 };
 
 } // namespace platform::controls

@@ -55,6 +55,14 @@ bool FieldBinding::isBound() const
     return fieldIndex() >= 0;
 }
 
+bool FieldBinding::lacksRow() const
+{
+    if (!isBound())
+        return false;
+    const auto& recordset = link_.recordset();
+    return recordset->isBOF() || recordset->isEOF();
+}
+
 Variant FieldBinding::fieldValue() const
 {
     if (closing_)
@@ -165,8 +173,22 @@ void FieldBinding::report(const VbError& error)
         errorHandler_(error);
 }
 
+bool FieldBinding::keepingControl(const std::function<bool()>& run)
+{
+    bool result = false;
+    {
+        Flag held(held_);
+        result = run();
+    }
+    // What the control keeps is new to the row it shows now.
+    errorReported_ = false;
+    return result;
+}
+
 void FieldBinding::reload()
 {
+    if (held_)
+        return;
     const Variant value = fieldValue();
     dataChanged_ = false;
     errorReported_ = false;

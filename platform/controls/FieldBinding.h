@@ -31,6 +31,10 @@
 // control can hold a half-typed value ("12/0", "-") without writing it and
 // write it once it converts.
 //
+// Holding: while keepingControl(run) runs, the binding loads nothing, so the
+// control keeps what it shows while the row under it changes (a new row
+// started for what the user just entered); loads after it go on as before.
+//
 // User-interface thread only; the recordset's listeners run inside write().
 
 #include "platform/Variant.h"
@@ -78,6 +82,8 @@ public:
 
     // A field name and an open recordset that has that field.
     bool isBound() const;
+    // Bound, with no current row (BOF or EOF: an empty recordset, say).
+    bool lacksRow() const;
 
     // --- The control's side ------------------------------------------------
     void setLoadHandler(LoadHandler handler) { loadHandler_ = std::move(handler); }
@@ -103,8 +109,11 @@ public:
     // row is being edited afterwards.
     bool startEdit(EditSource source = EditSource::User);
 
-    // Loads the control with the field's current value.
+    // Loads the control with the field's current value (not while
+    // keepingControl runs).
     void reload();
+    // Runs run with the control's loads held; run's result.
+    bool keepingControl(const std::function<bool()>& run);
     bool loading() const { return loading_; }
 
     // True from the control's first edit until the next load. A control may
@@ -136,6 +145,7 @@ private:
     bool loading_ = false;
     bool writing_ = false;
     bool closing_ = false;
+    bool held_ = false;
     bool dataChanged_ = false;
     bool errorReported_ = false;
     std::optional<VbError> lastError_;

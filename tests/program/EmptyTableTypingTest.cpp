@@ -1,7 +1,10 @@
 // A record window with no row (its table empty, or the new row it opened on
 // undone): a click in a field and the keys typed there start a new row, as
-// "Nuevo" does, with what was typed; no data-error box, no text left with
-// no row behind it.
+// "Nuevo" does, with what was typed; so does whatever else enters text (the
+// field's menu "Pegar", the paste keys, a drop, an input method, a middle
+// click, a list's or a date's choice), while keys that enter nothing start
+// nothing. No data-error box, no text left with no row behind it, not even
+// after the row is undone.
 
 #include "program/WindowCatalog.h"
 
@@ -13,15 +16,22 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "platform/QtTranslations.h"
+#include "tests/support/ClerkKeys.h"
+#include "tests/support/TextEntry.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
+#include <vector>
 
 namespace mb = platform::mb;
 using platform::controls::BoundWidget;
@@ -32,51 +42,79 @@ namespace {
 const QString kTitle = QStringLiteral("Gestión de Facturación");
 const QString kUndone = QStringLiteral("¡Cambios deshechos por el usuario!");
 
-TEST(EmptyTableTyping, TypingIntoEveryRecordWindowWithNoRowStartsANewRowWithWhatIsTyped)
+// The record windows that add rows, each with fields of every kind it has.
+struct RecordWindowCase {
+    const char* window;
+    const char* table;
+    std::function<void(QWidget&)> prepare;
+    const char* field;  // a field the clerk types into first
+    const char* typed;  // what the clerk types there
+    const char* text;   // a text box
+    const char* masked; // a masked box and a value for it, or null
+    const char* maskedValue;
+    const char* date;  // a date picker, or null
+    const char* combo; // a data combo, or null
+};
+
+std::vector<RecordWindowCase> recordWindows()
 {
-    struct Case {
-        const char* window;
-        const char* table;
-        std::function<void(QWidget&)> prepare;
-        const char* field;
-        const char* typed;
-    };
     const auto contract = [](QWidget& w) {
         w.setProperty("CodEmpresa", testsupport::kCompany);
         w.setProperty("CodContrato", testsupport::kContract);
     };
-    const std::vector<Case> cases = {
-        {"frmEMPRESAS", "EMPRESAS", {}, "MkCódigoEmpresa", "NOR"},
-        {"frmCLIENTES", "CLIENTES", {}, "TxtNOMBRE_CLIENTE", "AYUNTAMIENTO"},
+    return {
+        {"frmEMPRESAS", "EMPRESAS", {}, "MkCódigoEmpresa", "NOR", "txtNOMBRE_EMPRESA", "MkCIF", "B12345678", nullptr,
+         "DCmPROVINCIA_EMPRESA"},
+        {"frmCLIENTES", "CLIENTES", {}, "TxtNOMBRE_CLIENTE", "AYUNTAMIENTO", "TxtNOMBRE_CLIENTE", "MkTLF1", "912345678",
+         "DTP_FALTA_CLIENTE", "DCmPROVINCIA"},
         {"frmCONTRATOS", "CONTRATOS",
          [](QWidget& w) {
              w.setProperty("CodEmpresa", testsupport::kCompany);
              w.setProperty("NifCliente", testsupport::kClient);
          },
-         "MkCOD_CTO", "C0009"},
-        {"frmPAGADORES", "PAGADORES", {}, "MkNIF", "11111111H"},
-        {"frmUSUARIOS", "USUARIOS", {}, "txtAPELLIDOS_0", "GARCIA"},
-        {"frmPERFILES", "PERFILES", contract, "txtCOD_PERFIL", "TARDE"},
+         "MkCOD_CTO", "C0009", "txtOBJ_CTO", "MkCOD_CTO", "C0009", "DTP_FECINI_CTO", "DCmESTADO_CTO"},
+        {"frmPAGADORES", "PAGADORES", {}, "MkNIF", "11111111H", "txtAPELLIDOS_0", "MkNIF", "12345678Z", nullptr, "DCmPROVINCIA"},
+        {"frmUSUARIOS", "USUARIOS", {}, "txtAPELLIDOS_0", "GARCIA", "txtAPELLIDOS_0", "MkTLF1", "600111222", "DTP_FALTA",
+         "DCmPROVINCIA"},
+        {"frmPERFILES", "PERFILES", contract, "txtCOD_PERFIL", "TARDE", "txtNOMBRE_PERFIL", nullptr, nullptr, nullptr, nullptr},
     };
-    for (const Case& c : cases) {
+}
+
+// Opens the window on its empty table, with the new row it may open on
+// undone; null (and a failure) when it has a row all the same.
+forms::RecordWindow* openWithNoRow(WindowHarness& harness, const RecordWindowCase& c)
+{
+    EXPECT_EQ(harness.db().count(QString::fromLatin1(c.table)), 0);
+    program::registerWindows();
+    auto* window = dynamic_cast<forms::RecordWindow*>(harness.open(QString::fromLatin1(c.window), c.prepare));
+    if (!window) {
+        ADD_FAILURE() << "the window did not open";
+        return nullptr;
+    }
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+    if (window->hasCurrentRow()) {
+        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+        window->NavegadorReg1()->RecordUndo();
+        QApplication::processEvents();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        harness.prompts().clear();
+    }
+    if (window->hasCurrentRow()) {
+        ADD_FAILURE() << "the window keeps a row";
+        return nullptr;
+    }
+    return window;
+}
+
+TEST(EmptyTableTyping, TypingIntoEveryRecordWindowWithNoRowStartsANewRowWithWhatIsTyped)
+{
+    for (const RecordWindowCase& c : recordWindows()) {
         SCOPED_TRACE(c.window);
         WindowHarness harness;
-        ASSERT_EQ(harness.db().count(QString::fromLatin1(c.table)), 0);
-        program::registerWindows();
-        auto* window = dynamic_cast<forms::RecordWindow*>(harness.open(QString::fromLatin1(c.window), c.prepare));
+        forms::RecordWindow* window = openWithNoRow(harness, c);
         ASSERT_NE(window, nullptr);
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-        QApplication::processEvents();
-        // A window that opens on a new row: that row undone.
-        if (window->hasCurrentRow()) {
-            harness.expect(kUndone, mb::Information, kTitle, mb::OK);
-            window->NavegadorReg1()->RecordUndo();
-            QApplication::processEvents();
-            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
-            harness.prompts().clear();
-        }
-        ASSERT_FALSE(window->hasCurrentRow());
 
         auto* field = harness.control<BoundWidget>(QString::fromUtf8(c.field));
         ASSERT_NE(field, nullptr);
@@ -98,6 +136,162 @@ TEST(EmptyTableTyping, TypingIntoEveryRecordWindowWithNoRowStartsANewRowWithWhat
         for (const auto& shown : harness.prompts().messageBoxes())
             ADD_FAILURE() << "a box: " << shown.text.toStdString();
     }
+}
+
+// One way text may enter a field: what it enters (nothing for a key that
+// enters nothing into an empty field), given the field's line edit.
+struct Way {
+    const char* what;
+    std::function<void(QLineEdit&, const QString&)> enter;
+};
+
+void pasteKeys(QLineEdit& line, const QString& text, QKeyCombination keys)
+{
+    QGuiApplication::clipboard()->setText(text);
+    ASSERT_TRUE(testsupport::focusAsClerk(line));
+    QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers());
+    QApplication::processEvents();
+}
+
+std::vector<Way> enteringWays()
+{
+    return {
+        {"the field's menu \"Pegar\"",
+         [](QLineEdit& line, const QString& text) {
+             QGuiApplication::clipboard()->setText(text);
+             EXPECT_TRUE(testsupport::focusAsClerk(line));
+             EXPECT_TRUE(testsupport::chooseFromMenu(line, QStringLiteral("Pegar")));
+         }},
+        {"Ctrl+V", [](QLineEdit& line, const QString& text) { pasteKeys(line, text, Qt::CTRL | Qt::Key_V); }},
+        {"Shift+Insert",
+         [](QLineEdit& line, const QString& text) { pasteKeys(line, text, Qt::SHIFT | Qt::Key_Insert); }},
+        {"a drop", [](QLineEdit& line, const QString& text) { testsupport::dropText(line, text); }},
+        {"a middle click", [](QLineEdit& line, const QString& text) { testsupport::middleClickText(line, text); }},
+    };
+}
+
+// A value as text; empty for Null and Empty.
+QString textOf(const platform::Variant& value)
+{
+    return value.isNull() || value.isEmpty() ? QString() : platform::CStr(value);
+}
+
+// The keys and menu items that change nothing in an empty field.
+void enterNothing(BoundWidget& field)
+{
+    QLineEdit& line = *field.findChild<QLineEdit*>();
+    ASSERT_TRUE(testsupport::focusAsClerk(field));
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::CTRL | Qt::Key_X),
+          QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
+        QTest::keySequence(QApplication::focusWidget(), keys);
+    // Items the menu offers (a masked box's undo of such a key) are chosen.
+    for (const char* item : {"Deshacer", "Rehacer", "Cortar", "Eliminar"})
+        testsupport::chooseFromMenu(line, QString::fromUtf8(item));
+    QApplication::processEvents();
+}
+
+QLineEdit& lineOf(WindowHarness& harness, const char* field)
+{
+    auto* control = harness.control<BoundWidget>(QString::fromUtf8(field));
+    EXPECT_NE(control, nullptr) << field;
+    auto* line = control ? control->findChild<QLineEdit*>() : nullptr;
+    EXPECT_NE(line, nullptr) << field;
+    return *line;
+}
+
+// The window's row is new and holds what the field shows; "Deshacer" then
+// leaves no row and no text, nor does the field's own undo after it.
+void expectNewRowThenUndo(WindowHarness& harness, forms::RecordWindow& window, const char* name)
+{
+    auto* field = harness.control<BoundWidget>(QString::fromUtf8(name));
+    ASSERT_NE(field, nullptr);
+    for (const auto& shown : harness.prompts().messageBoxes())
+        ADD_FAILURE() << "a box: " << shown.text.toStdString();
+    harness.prompts().clear();
+    ASSERT_TRUE(window.hasCurrentRow()) << textOf(field->Value()).toStdString() << " with no row";
+    const auto rs = window.DatPrimaryRs().Recordset();
+    EXPECT_EQ(rs->EditMode(), platform::db::adEditAdd);
+    EXPECT_FALSE(textOf(field->Value()).isEmpty());
+    EXPECT_EQ(textOf(rs->value(field->DataField())), textOf(field->Value()));
+    EXPECT_TRUE(window.rowChanged());
+
+    harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdUndo")));
+    QApplication::processEvents();
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+    harness.prompts().clear();
+    EXPECT_FALSE(window.hasCurrentRow());
+    EXPECT_EQ(textOf(field->Value()), QString());
+    enterNothing(*field);
+    EXPECT_FALSE(window.hasCurrentRow());
+    EXPECT_EQ(textOf(field->Value()), QString());
+    for (const auto& shown : harness.prompts().messageBoxes())
+        ADD_FAILURE() << "a box: " << shown.text.toStdString();
+    harness.prompts().clear();
+}
+
+TEST(EmptyTableTyping, WhateverEntersAFieldWithNoRowStartsTheRowWithItAndNothingElseDoes)
+{
+    ASSERT_TRUE(platform::installQtSpanishTranslations());
+    // Off screen there is no X11 selection to paste: tried on a real screen.
+    if (!testsupport::middleClickPastes())
+        std::cout << "[ NOTE ] no X11 selection off screen: the middle click is left out\n";
+    for (const RecordWindowCase& c : recordWindows()) {
+        SCOPED_TRACE(c.window);
+        WindowHarness harness;
+        forms::RecordWindow* window = openWithNoRow(harness, c);
+        ASSERT_NE(window, nullptr);
+
+        // Keys and items that enter nothing start nothing.
+        for (const char* name : {c.text, c.masked}) {
+            if (!name)
+                continue;
+            SCOPED_TRACE(name);
+            enterNothing(*harness.control<BoundWidget>(QString::fromUtf8(name)));
+            EXPECT_FALSE(window->hasCurrentRow());
+            for (const auto& shown : harness.prompts().messageBoxes())
+                ADD_FAILURE() << "a box: " << shown.text.toStdString();
+        }
+
+        for (const Way& way : enteringWays()) {
+            if (QByteArray(way.what) == "a middle click" && !testsupport::middleClickPastes())
+                continue;
+            SCOPED_TRACE(way.what);
+            way.enter(lineOf(harness, c.text), QStringLiteral("ENTRADA"));
+            EXPECT_EQ(textOf(harness.control<BoundWidget>(QString::fromUtf8(c.text))->Value()),
+                      QStringLiteral("ENTRADA"));
+            expectNewRowThenUndo(harness, *window, c.text);
+        }
+        for (const QString& composed : {QStringLiteral("é"), QStringLiteral("😀")}) {
+            SCOPED_TRACE(composed.toStdString());
+            testsupport::composeText(lineOf(harness, c.text), composed);
+            EXPECT_EQ(textOf(harness.control<BoundWidget>(QString::fromUtf8(c.text))->Value()), composed);
+            expectNewRowThenUndo(harness, *window, c.text);
+        }
+        if (c.masked) {
+            SCOPED_TRACE(c.masked);
+            enteringWays().front().enter(lineOf(harness, c.masked), QString::fromUtf8(c.maskedValue));
+            EXPECT_EQ(textOf(harness.control<BoundWidget>(QString::fromUtf8(c.masked))->Value()),
+                      QString::fromUtf8(c.maskedValue));
+            expectNewRowThenUndo(harness, *window, c.masked);
+        }
+        if (c.date) {
+            SCOPED_TRACE(c.date);
+            enteringWays().front().enter(lineOf(harness, c.date), QStringLiteral("05/03/2012"));
+            expectNewRowThenUndo(harness, *window, c.date);
+        }
+        if (c.combo) {
+            SCOPED_TRACE(c.combo);
+            auto* combo = harness.control<BoundWidget>(QString::fromUtf8(c.combo))->findChild<QComboBox*>();
+            ASSERT_NE(combo, nullptr);
+            ASSERT_TRUE(testsupport::focusAsClerk(*combo));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QApplication::processEvents();
+            expectNewRowThenUndo(harness, *window, c.combo);
+        }
+    }
+    platform::removeQtSpanishTranslations();
 }
 
 } // namespace
