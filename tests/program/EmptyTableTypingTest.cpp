@@ -186,7 +186,7 @@ void enterNothing(BoundWidget& field)
           QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
         QTest::keySequence(QApplication::focusWidget(), keys);
     // Items the menu offers (a masked box's undo of such a key) are chosen.
-    for (const char* item : {"Deshacer", "Rehacer", "Cortar", "Eliminar"})
+    for (const char* item : {"Deshacer", "Rehacer", "Cortar", "Borrar"})
         testsupport::chooseFromMenu(line, QString::fromUtf8(item));
     QApplication::processEvents();
 }
