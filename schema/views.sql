@@ -235,8 +235,13 @@ SELECT
     CASE WHEN B.EXENTOIVA_FACT <> 0 THEN B.TEXTEXENTOIVA_FACT END AS TEXTOEXENTOIVA,
     FP.NOMBRE_FORPAGO,
     U.CCCPAG_USU AS CUENTA_PAG,
-    -- The amount on account as stored (printed at its cents); A_PAGAR counts it so.
-    B.FECVENC_FACTPAG, B.ACUENTAIMP_FACTPAG, B.ACUENTADESC_FACTPAG,
+    -- The amount on account as stored (printed at its cents; a Null one as
+    -- 0, as the windows count it); A_PAGAR counts it so. The column comes
+    -- last in the sub-select, whose type the view's column takes (DOUBLE).
+    B.FECVENC_FACTPAG,
+    (SELECT 0.0 WHERE B.ACUENTAIMP_FACTPAG IS NULL
+     UNION ALL SELECT B.ACUENTAIMP_FACTPAG WHERE B.ACUENTAIMP_FACTPAG IS NOT NULL) AS ACUENTAIMP_FACTPAG,
+    B.ACUENTADESC_FACTPAG,
     jet_exactdiff(B.TOTAL, IFNULL(jet_cents(B.ACUENTAIMP_FACTPAG), 0)) AS A_PAGAR,
     B.IMPORTE, B.IVA, B.TOTAL
 FROM CONS_FACTURAS_PAGADOR_BASE_COMPLETA AS B
