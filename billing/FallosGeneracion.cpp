@@ -53,10 +53,12 @@ VigilanciaFallosGraves::~VigilanciaFallosGraves() { cn_.events().executeComplete
 
 QString TextoGeneracionNoRealizada(const GeneracionInterrumpida& fallo)
 {
+    // A cause named in full carries no error number.
+    const QString numero =
+        fallo.numero == 0 ? QString() : QStringLiteral(" (Error ") + QString::number(fallo.numero) + QStringLiteral(")");
     return QStringLiteral("No se ha generado la facturación: no se ha guardado ningún dato.\r\r"
                           "Causa: ") +
-           fallo.descripcion + QStringLiteral(" (Error ") + QString::number(fallo.numero) +
-           QStringLiteral(")\r\rPuede volver a generarla cuando se haya corregido.");
+           fallo.descripcion + numero + QStringLiteral("\r\rPuede volver a generarla cuando se haya corregido.");
 }
 
 void MsjGeneracionNoRealizada(const GeneracionInterrumpida& fallo)

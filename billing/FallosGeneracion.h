@@ -30,7 +30,7 @@ namespace billing {
 // own error reports let it through to the driver, which rolls the whole run
 // back and tells the user once (MsjGeneracionNoRealizada).
 struct GeneracionInterrumpida {
-    std::int32_t numero = 0;
+    std::int32_t numero = 0; // 0 for a cause that names what to correct
     QString descripcion;
 };
 

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -50,8 +51,10 @@ const QString kUserColumns = QStringLiteral(
 // What the writer reads of a billed user, and the positions.
 const QString kUserValues = QStringLiteral(
     "USUARIOS.NIF_PAG, USUARIOS.COD_USU, USUARIOS.FORPAGO_USU, USUARIOS.ACUENTAIMP_USU, USUARIOS.ACUENTADESC_USU, "
-    "USUARIOS.ACUENTAFORPAGO_USU");
-enum UserColumn { uNifPag, uCodUsu, uForPago, uACuentaImp, uACuentaDesc, uACuentaForPago };
+    "USUARIOS.ACUENTAFORPAGO_USU, USUARIOS.APELLIDO1_USU, USUARIOS.APELLIDO2_USU, USUARIOS.NOMBRE_USU");
+enum UserColumn {
+    uNifPag, uCodUsu, uForPago, uACuentaImp, uACuentaDesc, uACuentaForPago, uApellido1, uApellido2, uNombre
+};
 
 const QString kUsersAndConcepts = QStringLiteral(
     " FROM CONCEPTOS INNER JOIN (USUARIOS INNER JOIN USUARIOS_CONCEPTOS ON (USUARIOS.COD_USU = "
@@ -72,7 +75,29 @@ const QString kConceptValues = QStringLiteral(
     "SELECT USUARIOS_CONCEPTOS.COD_USU, USUARIOS_CONCEPTOS.COD_CONCEPTO, CONCEPTOS.NOMBRE_CONCEPTO, "
     "USUARIOS_CONCEPTOS.NUNID_CONCEPTOUSU, IIf([ESPREUSU_CONCEPTOUSU]=True,[PRECIO_CONCEPTOUSU],[PRECIO_CONCEPTO]) "
     "AS PRECIO, CONCEPTOS.TIVA_CONCEPTO");
-enum ConceptColumn { cCodUsu, cCodConcepto, cNombre, cUnidades, cPrecio, cTipoIva, cFacturable };
+// After them: whether the row bills an amount, and the column its price
+// comes from.
+enum ConceptColumn { cCodUsu, cCodConcepto, cNombre, cUnidades, cPrecio, cTipoIva, cFacturable, cColumnaPrecio };
+const QString kPriceColumn = QStringLiteral(
+    ", IIf([ESPREUSU_CONCEPTOUSU]=True,'PRECIO_CONCEPTOUSU','PRECIO_CONCEPTO') AS COLUMNA_PRECIO");
+
+// A stored value the writer reads: its column, its name for the user and
+// where it is corrected.
+struct Field {
+    const char* column;
+    const char* name;
+    const char* where;
+};
+const char* const kUserRecord = "en la ficha del usuario";
+const char* const kUserConcepts = "en los conceptos del usuario";
+const char* const kContractConcepts = "en los conceptos del contrato";
+const Field kForPago{"FORPAGO_USU", "Forma de Pago principal", kUserRecord};
+const Field kACuentaImp{"ACUENTAIMP_USU", "Imp. a Cuenta", kUserRecord};
+const Field kNombreConcepto{"NOMBRE_CONCEPTO", "Nombre Concepto", kContractConcepts};
+const Field kUnidades{"NUNID_CONCEPTOUSU", "Nº Unidades", kUserConcepts};
+const Field kPrecioConcepto{"PRECIO_CONCEPTO", "Precio", kContractConcepts};
+const Field kPrecioUsuario{"PRECIO_CONCEPTOUSU", "Precio de Usuario", kUserConcepts};
+const Field kTipoIvaConcepto{"TIVA_CONCEPTO", "Tipo IVA", kContractConcepts};
 
 const QString kGroupAndOrderUsers =
     QStringLiteral(" GROUP BY ") + kUserColumns +
@@ -355,7 +380,7 @@ private:
                                    ? QStringLiteral(", 1 AS FACTURABLE")
                                    : QStringLiteral(", IIf(") + amount.mid(QStringLiteral(" AND ").size()) +
                                          QStringLiteral(", 1, 0) AS FACTURABLE");
-        conceptRows_ = cn_.query(kConceptValues + billed + kConceptRows + conceptConditions(r_, nullptr) +
+        conceptRows_ = cn_.query(kConceptValues + billed + kPriceColumn + kConceptRows + conceptConditions(r_, nullptr) +
                                  QStringLiteral(" ORDER BY USUARIOS_CONCEPTOS.COD_USU, CONCEPTOS.ORDEN_CONCEPTO, "
                                                 "USUARIOS_CONCEPTOS.COD_CONCEPTO, "
                                                 "USUARIOS_CONCEPTOS.FECHAINI_CONCEPTOUSU"));
@@ -428,20 +453,72 @@ private:
                                               error.description);
     }
 
+    // A stored value of a user (or of one of the user's concepts) that the
+    // writer cannot read stops the run naming the user, the field and what
+    // it holds.
+    GeneracionInterrumpida unreadable(const Variant& value, int userRow, const Field& field,
+                                      const QString* conceptCode, bool tooLarge = false) const
+    {
+        const QString surname2 = platform::textOrEmpty(usersRows_.value(userRow, uApellido2));
+        const QString user = QStringLiteral("usuario ") + platform::textOrEmpty(usersRows_.value(userRow, uCodUsu)) +
+                             QStringLiteral(" (") + platform::textOrEmpty(usersRows_.value(userRow, uApellido1)) +
+                             (surname2.isEmpty() ? QString() : QStringLiteral(" ") + surname2) + QStringLiteral(", ") +
+                             platform::textOrEmpty(usersRows_.value(userRow, uNombre)) + QStringLiteral(")");
+        const QString who =
+            conceptCode ? QStringLiteral("el concepto \"") + *conceptCode + QStringLiteral("\" del ") + user
+                        : QStringLiteral("el ") + user;
+        const QString named = QStringLiteral("el campo \"") + QString::fromUtf8(field.name) + QStringLiteral("\" (") +
+                              QLatin1String(field.column) + QStringLiteral(")");
+        // Only numbers are read from what is not empty.
+        const QString stored = value.type() == platform::VarType::Binary ? QStringLiteral("(datos binarios)")
+                                                                         : platform::textOrEmpty(value);
+        const QString what = value.isNull() || stored.trimmed().isEmpty()
+                                 ? QStringLiteral("vacío ") + named
+                                 : QStringLiteral("en ") + named +
+                                       (tooLarge ? QStringLiteral(" un valor demasiado grande: \"")
+                                                 : QStringLiteral(" un valor que no es un número: \"")) +
+                                       stored + QStringLiteral("\"");
+        return Interrupcion(0, who + QStringLiteral(" tiene ") + what + QStringLiteral(". Corrija ese dato ") +
+                                   QString::fromUtf8(field.where) + QStringLiteral("."));
+    }
+    // The value as a number (a text, a blob, an infinity or Null is none).
+    double readNumber(const Variant& value, int userRow, const Field& field, const QString* conceptCode = nullptr) const
+    {
+        if (!value.isNull()) {
+            try {
+                const double read = platform::CDbl(value);
+                if (std::isfinite(read))
+                    return read;
+            } catch (const platform::VbError&) {
+                // named below
+            }
+        }
+        throw unreadable(value, userRow, field, conceptCode);
+    }
+    // The value as a text (Null is none).
+    QString readText(const Variant& value, int userRow, const Field& field, const QString* conceptCode = nullptr) const
+    {
+        if (value.isNull())
+            throw unreadable(value, userRow, field, conceptCode);
+        return platform::CStr(value);
+    }
+
     // One user's invoice and its lines. A row the database refuses stops
     // the run (GeneracionInterrumpida): nothing of it is kept.
     void writeUser(int row, const QString& nif, const QString& accounting)
     {
         const std::int32_t codUsu = platform::CLng(usersRows_.value(row, uCodUsu));
-        const double aCuentaImp = platform::CDbl(usersRows_.value(row, uACuentaImp));
-        const QString aCuentaDesc = platform::textOrEmpty(usersRows_.value(row, uACuentaDesc));
-        const QString aCuentaForPago = platform::textOrEmpty(usersRows_.value(row, uACuentaForPago));
-        const QString forPago = platform::CStr(usersRows_.value(row, uForPago));
-        const bool directDebit = forPago == QLatin1String("AC");
-
         const auto lines = concepts_.constFind(codUsu);
         if (lines == concepts_.cend() || lines->empty())
             return; // nothing to bill: no invoice, no number used
+
+        // A Null amount on account counts 0, as everywhere else.
+        const Variant storedOnAccount = usersRows_.value(row, uACuentaImp);
+        const double aCuentaImp = storedOnAccount.isNull() ? 0.0 : readNumber(storedOnAccount, row, kACuentaImp);
+        const QString aCuentaDesc = platform::textOrEmpty(usersRows_.value(row, uACuentaDesc));
+        const QString aCuentaForPago = platform::textOrEmpty(usersRows_.value(row, uACuentaForPago));
+        const QString forPago = readText(usersRows_.value(row, uForPago), row, kForPago);
+        const bool directDebit = forPago == QLatin1String("AC");
         platform::ExactDecimal lineSum;
 
         const Variant null = Variant::null();
@@ -466,17 +543,30 @@ private:
             ++order;
             const QString conceptCode = fixed(platform::CStr(conceptRows_.value(line, cCodConcepto)), 5);
             const std::int32_t lineUser = platform::CLng(conceptRows_.value(line, cCodUsu));
-            const QString name = platform::CStr(conceptRows_.value(line, cNombre));
-            const double price = prices_.of(platform::CDbl(conceptRows_.value(line, cPrecio)),
-                                            [](double v) { return platform::Money::fromDouble(v).toDouble(); });
-            const float units = static_cast<float>(platform::CDbl(conceptRows_.value(line, cUnidades)));
-            const float rate = static_cast<float>(platform::CDbl(conceptRows_.value(line, cTipoIva)));
+            const QString shownCode = conceptCode.trimmed();
+            const QString name = readText(conceptRows_.value(line, cNombre), row, kNombreConcepto, &shownCode);
+            const Field& priceField =
+                platform::textOrEmpty(conceptRows_.value(line, cColumnaPrecio)) == QLatin1String(kPrecioUsuario.column)
+                    ? kPrecioUsuario
+                    : kPrecioConcepto;
+            const Variant storedPrice = conceptRows_.value(line, cPrecio);
+            double price = 0;
+            try {
+                price = prices_.of(readNumber(storedPrice, row, priceField, &shownCode),
+                                   [](double v) { return platform::Money::fromDouble(v).toDouble(); });
+            } catch (const platform::VbError&) {
+                throw unreadable(storedPrice, row, priceField, &shownCode, true);
+            }
+            const float units =
+                static_cast<float>(readNumber(conceptRows_.value(line, cUnidades), row, kUnidades, &shownCode));
+            const float rate =
+                static_cast<float>(readNumber(conceptRows_.value(line, cTipoIva), row, kTipoIvaConcepto, &shownCode));
             values[7] = Variant(conceptCode);
             values[8] = Variant(lineUser);
             values[9] = Variant(name);
-            const double storedPrice = boundPrices_.of(price, bound4);
+            const double boundPrice = boundPrices_.of(price, bound4);
             const double storedUnits = boundUnits_.of(static_cast<double>(units), bound4);
-            values[10] = Variant(storedPrice);
+            values[10] = Variant(boundPrice);
             values[11] = Variant(storedUnits);
             values[15] = Variant(order);
             values[16] = Variant(rates_.of(static_cast<double>(rate),
@@ -484,7 +574,7 @@ private:
             if (!execute(lineInsert(), values))
                 throw refusal(QStringLiteral("FACTURAS_PAGADORES_DETALLES"));
             // What the invoice's views read back: the stored price and units.
-            lineSum += platform::lineAmount(platform::ExactDecimal::fromDouble(storedPrice),
+            lineSum += platform::lineAmount(platform::ExactDecimal::fromDouble(boundPrice),
                                             platform::ExactDecimal::fromDouble(storedUnits));
         }
 

@@ -209,6 +209,10 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
             }
             if (individual.centimos <= 0)
                 continue;
+            individual.referencia =
+                nifParaFichero(individual.referencia, claves.front().NUMFACT_FACTPAG, claves.front().NUMFACTUSU_FACTPAG,
+                               individual.titular);
+            identificacion = identificacionRecibo(individual.referencia, &individual.titular);
 
             individual.ccc = requerido(cuentas.value(platform::db::jetTextFoldKey(individual.referencia)), "CCC_PAG");
             individual.referenciaInterna = opcional(pagador.codCont);
@@ -228,6 +232,8 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
         }
         identificacion.clear();
         preparados.completos = sinFacturasFuera(codEmpresa, codCto, vistas, recibos);
+    } catch (const NifNoAdmitido& nif) {
+        MuestraErrorRecibo(nif.texto());
     } catch (const std::exception& error) {
         // A Null placed in a record is reported as the run time's own error,
         // naming the payer and the datum.

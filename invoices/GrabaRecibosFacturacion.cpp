@@ -41,6 +41,10 @@ RecibosPreparados prepara(const std::function<std::shared_ptr<platform::db::Reco
             // A blank NIF names no payer.
             if (individual.referencia.trimmed().isEmpty())
                 throw DatoNulo(QStringLiteral("NIF_PAG"));
+            individual.referencia =
+                nifParaFichero(individual.referencia, textoOpcional(*rs, QStringLiteral("NUMFACT_FACTPAG")),
+                               textoOpcional(*rs, QStringLiteral("NUMFACTUSU_FACTPAG")),
+                               textoOpcional(*rs, QStringLiteral("TITULARDOM")));
             identificacion = identificacionRecibo(individual.referencia, nullptr);
             individual.titular = textoRequerido(*rs, QStringLiteral("TITULARDOM"));
             identificacion = identificacionRecibo(individual.referencia, &individual.titular);
@@ -71,6 +75,8 @@ RecibosPreparados prepara(const std::function<std::shared_ptr<platform::db::Reco
         preparados.completos = true;
     } catch (const DatoNulo& falta) {
         MuestraErrorRecibo(prefijoErrorRecibo(identificacion) + textoDatoNulo(*rs, falta));
+    } catch (const NifNoAdmitido& nif) {
+        MuestraErrorRecibo(nif.texto());
     } catch (const std::exception& error) {
         const platform::VbError vb = platform::asVbError(error);
         MuestraErrorRecibo(prefijoErrorRecibo(identificacion) + QStringLiteral("Nº ") + QString::number(vb.number()) +

@@ -2,6 +2,7 @@
 
 #include "app/AppTitle.h"
 #include "app/LibraryObjects.h"
+#include "forms/NifAdmitido.h"
 
 #include "platform/Conversions.h"
 #include "platform/Prompts.h"
@@ -67,6 +68,19 @@ QString textoDatoNulo(const platform::db::Recordset& rs, const DatoNulo& falta)
     return QStringLiteral("Revise la Factura Nº ") + textoOpcional(rs, QStringLiteral("NUMFACT_FACTPAG")) +
            QStringLiteral(" (Nº usuario ") + textoOpcional(rs, QStringLiteral("NUMFACTUSU_FACTPAG")) +
            QStringLiteral("): falta el dato ") + nombreDelDato(falta.columna()) + u'.';
+}
+
+QString nifParaFichero(const QString& nif, const QString& numero, const QString& numeroUsuario,
+                       const QString& titular)
+{
+    const forms::NifRevisado revisado = forms::revisaNif(nif);
+    if (revisado.motivo.isEmpty())
+        return revisado.nif;
+    throw NifNoAdmitido(QStringLiteral("Revise la Factura Nº ") + numero + QStringLiteral(" (Nº usuario ") +
+                        numeroUsuario + QStringLiteral("): el dato ") + nombreDelDato(QStringLiteral("NIF_PAG")) +
+                        QStringLiteral(" de su pagador ") + titular + QStringLiteral(" es \"") + nif +
+                        QStringLiteral("\", que ningún banco admite: ") + revisado.motivo +
+                        QStringLiteral(".\r\rCorrija el NIF en la ficha del pagador y genere la remesa de nuevo."));
 }
 
 QString identificacionRecibo(const QString& nif, const QString* titular)

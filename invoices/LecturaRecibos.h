@@ -29,6 +29,23 @@ private:
     QString columna_;
 };
 
+// A payer's NIF that no bank file can carry: what the box says.
+class NifNoAdmitido : public std::runtime_error {
+public:
+    explicit NifNoAdmitido(QString texto) : std::runtime_error("nif no admitido"), texto_(std::move(texto)) {}
+    const QString& texto() const { return texto_; }
+
+private:
+    QString texto_;
+};
+
+// A receipt's payer NIF as the file writes it (letters in capitals), checked
+// as the payer window checks it (forms::revisaNif); NifNoAdmitido naming the
+// invoice, the payer, the value and what to correct when the window would
+// refuse it.
+QString nifParaFichero(const QString& nif, const QString& numero, const QString& numeroUsuario,
+                       const QString& titular);
+
 // The column's text; DatoNulo when it is Null.
 QString textoRequerido(const platform::db::Recordset& rs, const QString& columna);
 // The column's text; empty when Null.

@@ -50,8 +50,8 @@
 --   0,83 + 0,18 = 1,01). A receipt's IMP is made the same way from its
 --   lines. The lines export's IMPORTE, IVE and TOTAL are in cents and add
 --   up both ways: each row is what its invoice charges for the lines up to
---   it less what it charges for those before it in line order (lower
---   ORDEN_FACTPAGDET; jet_lineshare* of IMPORTE_ANTERIOR), so a row
+--   it less what it charges for those before it in line order (order,
+--   concept, row; jet_lineshare* of IMPORTE_ANTERIOR), so a row
 --   shows IMPORTE + IVE = TOTAL, its rounded figures stay within a cent of
 --   the exact ones, and an invoice's rows add up to its base, VAT and total. The amount on
 --   account counts at its cents (jet_cents: 0,005 is 0,01); A_PAGAR is TOTAL
@@ -235,8 +235,13 @@ SELECT
     CASE WHEN B.EXENTOIVA_FACT <> 0 THEN B.TEXTEXENTOIVA_FACT END AS TEXTOEXENTOIVA,
     FP.NOMBRE_FORPAGO,
     U.CCCPAG_USU AS CUENTA_PAG,
-    -- The amount on account as stored (printed at its cents); A_PAGAR counts it so.
-    B.FECVENC_FACTPAG, B.ACUENTAIMP_FACTPAG, B.ACUENTADESC_FACTPAG,
+    -- The amount on account as stored (printed at its cents; a Null one as
+    -- 0, as the windows count it); A_PAGAR counts it so. The column comes
+    -- last in the sub-select, whose type the view's column takes (DOUBLE).
+    B.FECVENC_FACTPAG,
+    (SELECT 0.0 WHERE B.ACUENTAIMP_FACTPAG IS NULL
+     UNION ALL SELECT B.ACUENTAIMP_FACTPAG WHERE B.ACUENTAIMP_FACTPAG IS NOT NULL) AS ACUENTAIMP_FACTPAG,
+    B.ACUENTADESC_FACTPAG,
     jet_exactdiff(B.TOTAL, IFNULL(jet_cents(B.ACUENTAIMP_FACTPAG), 0)) AS A_PAGAR,
     B.IMPORTE, B.IVA, B.TOTAL
 FROM CONS_FACTURAS_PAGADOR_BASE_COMPLETA AS B
@@ -460,16 +465,22 @@ GROUP BY R.COD_EMPRESA, R.COD_CTO, R.AÑOP_FACT, B.MES_FACT;
 
 -- ---------------------------------------------------------------------------
 -- Payer-invoice lines, each with the amount of its invoice's lines before it
--- in line order (lower ORDEN_FACTPAGDET): what the lines export shares out.
+-- in line order: what the lines export shares out. Every line has one place
+-- in that order, whatever the orders hold: ORDEN_FACTPAGDET (a Null order
+-- first), then the concept (a Null one first), then the line's row
+-- (FILA_FACTPAGDET), as the export lists them.
 
 CREATE VIEW CONS_FACTURAS_PAGADORES_DETALLES_ANTERIOR AS
-SELECT D.*,
+SELECT D.*, D.rowid AS FILA_FACTPAGDET,
     (SELECT jet_sumlineamount(E.PRECUNID_FACTPAGDET, E.NUNID_FACTPAGDET)
      FROM FACTURAS_PAGADORES_DETALLES AS E
      WHERE E.COD_EMPRESA = D.COD_EMPRESA AND E.COD_CTO = D.COD_CTO AND E.TFACT_FACTPAG = D.TFACT_FACTPAG
        AND E.ANYO_FACTPAG = D.ANYO_FACTPAG AND E.NUMFACT_FACTPAG = D.NUMFACT_FACTPAG
        AND E.LETRA_FACTPAG = D.LETRA_FACTPAG AND E.NUMFACTUSU_FACTPAG = D.NUMFACTUSU_FACTPAG
-       AND E.ORDEN_FACTPAGDET < D.ORDEN_FACTPAGDET) AS IMPORTE_ANTERIOR
+       AND (E.ORDEN_FACTPAGDET IS NOT NULL, IFNULL(E.ORDEN_FACTPAGDET, 0), E.COD_CONCEPTO IS NOT NULL,
+            IFNULL(E.COD_CONCEPTO, '') COLLATE JETTEXT, E.rowid)
+         < (D.ORDEN_FACTPAGDET IS NOT NULL, IFNULL(D.ORDEN_FACTPAGDET, 0), D.COD_CONCEPTO IS NOT NULL,
+            IFNULL(D.COD_CONCEPTO, '') COLLATE JETTEXT, D.rowid)) AS IMPORTE_ANTERIOR
 FROM FACTURAS_PAGADORES_DETALLES AS D;
 
 -- ---------------------------------------------------------------------------
@@ -505,7 +516,7 @@ LEFT JOIN TIPOS_IVA AS T ON T.Tipo_Iva = B.TIPOIVA_FACTPAG
 LEFT JOIN PAGADORES AS PG ON PG.COD_EMPRESA = B.COD_EMPRESA AND PG.COD_CTO = B.COD_CTO AND PG.NIF_PAG = B.NIF_PAG
 LEFT JOIN FORMAPAGOS AS FP ON FP.COD_FORPAGO = B.FORPAGO_FACTPAG
 ORDER BY D.COD_CTO, D.ANYO_FACTPAG, D.NUMFACT_FACTPAG, D.LETRA_FACTPAG, D.NUMFACTUSU_FACTPAG, D.ORDEN_FACTPAGDET,
-         D.COD_CONCEPTO;
+         D.COD_CONCEPTO, D.FILA_FACTPAGDET;
 
 -- ---------------------------------------------------------------------------
 -- Remittance of one run: one row per qualifying invoice, its receipt lines

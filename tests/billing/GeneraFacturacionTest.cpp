@@ -372,8 +372,30 @@ TEST_F(GeneraFacturacionTest, ARefusedInvoiceStopsTheRunAndLeavesNothing)
     EXPECT_EQ(app::DataEnv::TARVO().transactionLevel(), 0);
 }
 
+// An older or imported database may hold a service user without an amount
+// on account: the run is generated whole, that invoice with 0 on account.
+TEST_F(GeneraFacturacionTest, AUserWithoutAmountOnAccountIsBilledWithZero)
+{
+    for (int user = 1; user <= 74; ++user) {
+        db.addUser({.code = user, .surname1 = QString("APELLIDO%1").arg(user, 2, 10, QLatin1Char('0'))});
+        db.addUserConcept({.user = user});
+    }
+    db.execute("UPDATE USUARIOS SET ACUENTAIMP_USU = 2.5");
+    db.execute("UPDATE USUARIOS SET ACUENTAIMP_USU = NULL WHERE COD_USU = 40");
+    ScriptedPrompts prompts;
+    prompts->expect(kSummaryQuestion, kSummaryFlags, kTitle, platform::mb::No);
+    prompts->expect(kEditQuestion, platform::mb::YesNo + platform::mb::Question, kTitle, platform::mb::No);
+    EXPECT_TRUE(generate());
+    EXPECT_EQ(prompts->messageBoxes().size(), 2u);
+    EXPECT_TRUE(platform::CBool(runValue("GENFACTUSUS_FACT")));
+    EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 74);
+    EXPECT_EQ(db.count("FACTURAS_PAGADORES", "ACUENTAIMP_FACTPAG = 2.5"), 73);
+    EXPECT_EQ(platform::CStr(db.scalar("SELECT quote(ACUENTAIMP_FACTPAG) FROM FACTURAS_PAGADORES WHERE COD_USU = 40")),
+              "0.0");
+}
+
 // A fault that stops the run in the middle of the invoices (a full disk, a
-// trigger that takes the transaction with it, an unexpected error) leaves
+// trigger that takes the transaction with it, a stored value it cannot read) leaves
 // the run, the invoices and the counters as they were, says so once, and
 // the same run can be generated again once the fault is gone.
 TEST_F(GeneraFacturacionTest, AFaultMidRunSavesNothingAndSaysSo)
@@ -399,8 +421,11 @@ TEST_F(GeneraFacturacionTest, AFaultMidRunSavesNothingAndSaysSo)
                         "BEGIN SELECT RAISE(ROLLBACK, 'refused'); END");
          },
          [&] { db.execute("DROP TRIGGER refuse"); }, ""},
-        {"an unexpected error", [&] { db.execute("UPDATE USUARIOS SET FORPAGO_USU = NULL WHERE COD_USU = 250"); },
-         [&] { db.execute("UPDATE USUARIOS SET FORPAGO_USU = 'AC'"); }, "(Error 94)"},
+        {"a stored value it cannot read",
+         [&] { db.execute("UPDATE USUARIOS SET FORPAGO_USU = NULL WHERE COD_USU = 250"); },
+         [&] { db.execute("UPDATE USUARIOS SET FORPAGO_USU = 'AC'"); },
+         "Causa: el usuario 250 (USUARIO00250, UNA PERSONA CON NOMBRE LARGO) tiene vacío el campo \"Forma de Pago "
+         "principal\" (FORPAGO_USU). Corrija ese dato en la ficha del usuario.\r\r"},
     };
     // Counters that agree with the year's earlier run, and enough users for
     // the invoices to need new pages.

@@ -112,6 +112,28 @@ public:
             .split('|');
     }
 
+    // Runs the writer expecting it to stop: -1, nothing kept, one critical
+    // box titled with the application's title, whose text it gives.
+    QString stoppedRunText()
+    {
+        ScriptedPrompts prompts;
+        prompts->answer(platform::mb::OK);
+        B::ResumenGeneracion summary;
+        EXPECT_EQ(B::GeneraFacturasPagador(run(), numbers(), &summary), -1);
+        EXPECT_FALSE(summary.completa);
+        EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 0);
+        EXPECT_EQ(db.count("FACTURAS_PAGADORES_DETALLES"), 0);
+        EXPECT_EQ(app::DataEnv::TARVO().transactionLevel(), 0);
+        const auto boxes = prompts->messageBoxes();
+        if (boxes.size() != 1u) {
+            ADD_FAILURE() << boxes.size() << " boxes";
+            return {};
+        }
+        EXPECT_EQ(boxes[0].flags, platform::mb::OKOnly + platform::mb::Critical);
+        EXPECT_EQ(boxes[0].title, kTitle);
+        return boxes[0].text;
+    }
+
     DatabaseFixture db;
 };
 
@@ -517,26 +539,95 @@ TEST_F(GeneraFacturasPagadorTest, ARefusedRowStopsTheCallAndKeepsNothing)
 
 // An error that is no refused row stops the call: nothing of it stays, and
 // the one message says so with the cause.
+// A database made elsewhere may hold no amount on account: it counts 0, as
+// in "Añadir Factura" and every window, and the run goes on.
+TEST_F(GeneraFacturasPagadorTest, ANullAmountOnAccountCountsZero)
+{
+    threeUsers(db);
+    db.execute("UPDATE USUARIOS SET ACUENTAIMP_USU = NULL WHERE COD_USU = 2");
+    db.execute("UPDATE USUARIOS SET ACUENTAIMP_USU = 1.5 WHERE COD_USU = 3");
+    ScriptedPrompts prompts;
+    B::ResumenGeneracion summary;
+    ASSERT_EQ(B::GeneraFacturasPagador(run(), numbers(), &summary), 3);
+    EXPECT_TRUE(prompts->messageBoxes().empty());
+    EXPECT_TRUE(summary.completa);
+    const auto onAccount = [&](int user) {
+        return db.scalar(QString("SELECT quote(ACUENTAIMP_FACTPAG) FROM FACTURAS_PAGADORES WHERE COD_USU = %1")
+                             .arg(user));
+    };
+    EXPECT_EQ(platform::CStr(onAccount(2)), "0.0");
+    EXPECT_EQ(platform::CStr(onAccount(3)), "1.5");
+    EXPECT_EQ(db.count("FACTURAS_PAGADORES_DETALLES"), 3);
+}
+
+// Any other stored value the writer cannot read stops the run, with nothing
+// kept, naming the user, the field and the value; the user who is not billed
+// is not read.
+TEST_F(GeneraFacturasPagadorTest, AnUnreadableValueIsNamedWithItsUser)
+{
+    struct Case {
+        const char* name;
+        const char* arrange;
+        QString cause;
+    };
+    const QString bravo = "el usuario 3 (BRAVO GIL, LUCÍA) tiene ";
+    const QString ofBravo = "el concepto \"COM\" del usuario 3 (BRAVO GIL, LUCÍA) tiene ";
+    const std::vector<Case> cases = {
+        {"no way of payment", "UPDATE USUARIOS SET FORPAGO_USU = NULL WHERE COD_USU = 3",
+         bravo + "vacío el campo \"Forma de Pago principal\" (FORPAGO_USU). Corrija ese dato en la ficha del usuario."},
+        {"a text on account", "UPDATE USUARIOS SET ACUENTAIMP_USU = 'doce' WHERE COD_USU = 3",
+         bravo + "en el campo \"Imp. a Cuenta\" (ACUENTAIMP_USU) un valor que no es un número: \"doce\". Corrija "
+                 "ese dato en la ficha del usuario."},
+        {"a blank text on account", "UPDATE USUARIOS SET ACUENTAIMP_USU = ' ' WHERE COD_USU = 3",
+         bravo + "vacío el campo \"Imp. a Cuenta\" (ACUENTAIMP_USU). Corrija ese dato en la ficha del usuario."},
+        {"a second concept without units",
+         "UPDATE USUARIOS_CONCEPTOS SET NUNID_CONCEPTOUSU = NULL WHERE COD_USU = 3 AND COD_CONCEPTO = 'LIM'",
+         "el concepto \"LIM\" del usuario 3 (BRAVO GIL, LUCÍA) tiene vacío el campo \"Nº Unidades\" "
+         "(NUNID_CONCEPTOUSU). Corrija ese dato en los conceptos del usuario."},
+        {"a text as the user's own price",
+         "UPDATE USUARIOS_CONCEPTOS SET ESPREUSU_CONCEPTOUSU = -1, PRECIO_CONCEPTOUSU = 'cinco' WHERE COD_USU = 3",
+         ofBravo + "en el campo \"Precio de Usuario\" (PRECIO_CONCEPTOUSU) un valor que no es un número: \"cinco\". "
+                   "Corrija ese dato en los conceptos del usuario."},
+        {"a price no invoice can carry", "UPDATE CONCEPTOS SET PRECIO_CONCEPTO = 1e16",
+         "el concepto \"COM\" del usuario 2 (ABAD GIL, LUCÍA) tiene en el campo \"Precio\" (PRECIO_CONCEPTO) un "
+         "valor demasiado grande: \"1E+16\". Corrija ese dato en los conceptos del contrato."},
+        {"a concept without a name", "UPDATE CONCEPTOS SET NOMBRE_CONCEPTO = NULL",
+         "el concepto \"COM\" del usuario 2 (ABAD GIL, LUCÍA) tiene vacío el campo \"Nombre Concepto\" "
+         "(NOMBRE_CONCEPTO). Corrija ese dato en los conceptos del contrato."},
+        {"a concept without a VAT rate", "UPDATE CONCEPTOS SET TIVA_CONCEPTO = NULL",
+         "el concepto \"COM\" del usuario 2 (ABAD GIL, LUCÍA) tiene vacío el campo \"Tipo IVA\" (TIVA_CONCEPTO). "
+         "Corrija ese dato en los conceptos del contrato."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearPeople();
+        db.execute("DELETE FROM CONCEPTOS");
+        db.addConcept({});
+        db.addConcept({.code = "LIM", .name = "LIMPIEZA", .order = 2});
+        threeUsers(db);
+        db.addUserConcept({.user = 3, .conceptCode = "LIM"});
+        // Registered after the period: never billed, never read.
+        db.addUser({.code = 4, .surname1 = "DIAZ", .joined = "2012-02-01"});
+        db.addUserConcept({.user = 4});
+        db.execute("UPDATE USUARIOS SET FORPAGO_USU = NULL, ACUENTAIMP_USU = 'nada' WHERE COD_USU = 4");
+        db.execute(c.arrange);
+        EXPECT_EQ(stoppedRunText().toStdString(),
+                  ("No se ha generado la facturación: no se ha guardado ningún dato.\r\rCausa: " + c.cause +
+                   "\r\rPuede volver a generarla cuando se haya corregido.")
+                      .toStdString());
+    }
+}
+
 TEST_F(GeneraFacturasPagadorTest, AnUnexpectedErrorLeavesNothingOfTheCall)
 {
     threeUsers(db);
-    db.execute("UPDATE USUARIOS SET FORPAGO_USU = NULL WHERE COD_USU = 3");
-    ScriptedPrompts prompts;
-    prompts->answer(platform::mb::OK);
-    B::ResumenGeneracion summary;
-    EXPECT_EQ(B::GeneraFacturasPagador(run(), numbers(), &summary), -1);
-    EXPECT_FALSE(summary.completa);
-    EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 0);
-    EXPECT_EQ(db.count("FACTURAS_PAGADORES_DETALLES"), 0);
-    ASSERT_EQ(prompts->messageBoxes().size(), 1u);
-    const QString text = prompts->messageBoxes()[0].text;
+    // A database whose concepts lack a column the writer reads.
+    db.execute("ALTER TABLE CONCEPTOS RENAME COLUMN TIVA_CONCEPTO TO TIVA_OTRO");
+    const QString text = stoppedRunText();
     EXPECT_TRUE(text.startsWith("No se ha generado la facturación: no se ha guardado ningún dato.\r\rCausa: "))
         << text.toStdString();
-    EXPECT_TRUE(text.contains("(Error 94)")) << text.toStdString();
-    EXPECT_EQ(prompts->messageBoxes()[0].icon(), platform::mb::Critical);
-    EXPECT_EQ(prompts->messageBoxes()[0].title, kTitle);
+    EXPECT_TRUE(text.contains("(Error ")) << text.toStdString();
     EXPECT_EQ(app::Objetos::clsFGen().progressWindow(), nullptr);
-    EXPECT_EQ(app::DataEnv::TARVO().transactionLevel(), 0);
 }
 
 // Inside a caller's transaction the writer's rows go with the caller's

@@ -511,6 +511,22 @@ protected:
                   SQLITE_OK);
     }
     QString pathOf(bool grouped) const { return grouped ? folder() + QStringLiteral("00123_REC20120405.PR1") : finalPath(); }
+    // Written with its receipts left as they were.
+    void expectWritten(bool grouped)
+    {
+        prompts->expect(nameQuestion(pathOf(grouped)), mb::YesNo + mb::Question, kTitle, mb::No);
+        prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
+        prompts->expect(createdBox(pathOf(grouped)), mb::Information, kTitle, mb::OK);
+        EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(grouped, run(), services()), 1);
+    }
+    // The payer's key changed from `from` to `to` in PAGADORES, in its user
+    // and in its invoice.
+    void setNif(const QString& from, const QString& to)
+    {
+        for (const char* table : {"PAGADORES", "USUARIOS", "FACTURAS_PAGADORES"})
+            storeUnchecked(QStringLiteral("UPDATE %1 SET NIF_PAG = ?1 WHERE NIF_PAG = ?2").arg(QString::fromLatin1(table)),
+                           {Variant(to), Variant(from)});
+    }
     // Refused after the name and the charge date, with `boxes` in turn:
     // nothing written, no receipt changed.
     void expectRefused(bool grouped, const QStringList& boxes)
@@ -548,11 +564,6 @@ TEST_F(RemesaRechazada, APayerWhoseOwnNifIsBlankIsRefusedByNameInBothRemittances
     threeReceipts();
     const QString missing =
         QStringLiteral("Revise la Factura Nº 00002 (Nº usuario 0000): falta el dato \"NIF del pagador\" (NIF_PAG).");
-    const auto setNif = [this](const QString& from, const QString& to) {
-        for (const char* table : {"PAGADORES", "USUARIOS", "FACTURAS_PAGADORES"})
-            storeUnchecked(QStringLiteral("UPDATE %1 SET NIF_PAG = ?1 WHERE NIF_PAG = ?2").arg(QString::fromLatin1(table)),
-                           {Variant(to), Variant(from)});
-    };
     for (const Modo& modo : kModos) {
         for (const QString& nif : {QString(), QStringLiteral("   ")}) {
             SCOPED_TRACE(std::string(modo.what) + ", NIF \"" + nif.toStdString() + "\"");
@@ -562,6 +573,54 @@ TEST_F(RemesaRechazada, APayerWhoseOwnNifIsBlankIsRefusedByNameInBothRemittances
             for (const QString& written : folderFiles()) // so a failure here does not stop the next case
                 QFile::remove(folder() + written);
         }
+    }
+}
+
+// A NIF the payer window would refuse is refused by name in both
+// remittances before anything is written; one in small letters is the same
+// NIF and goes into the file in capitals.
+TEST_F(RemesaRechazada, APayersNifTheWindowWouldRefuseIsRefusedByNameInBothRemittances)
+{
+    threeReceipts();
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        QString nif;
+        QString motivo;
+    } refused[] = {
+        {"22222222A", "su letra de control no corresponde a su número (con ese número es la «J»)"},
+        {"22222222\tJ", "lleva un carácter de control (un tabulador o un salto de línea) en la posición 9"},
+        {"22222222" + emoji, "lleva «" + emoji + "» en la posición 9, donde solo puede ir una letra o un número"},
+        {"2222222J", "tiene 8 caracteres y un NIF tiene 9"},
+        {"I2222222J", "no es un NIF, NIE ni CIF válido"},
+    };
+    for (const Modo& modo : kModos) {
+        for (const auto& v : refused) {
+            SCOPED_TRACE(std::string(modo.what) + ", NIF \"" + v.nif.toStdString() + "\"");
+            setNif(QStringLiteral("22222222J"), v.nif);
+            expectRefused(modo.grouped,
+                          {QStringLiteral("Revise la Factura Nº 00002 (Nº usuario 0000): el dato \"NIF del pagador\" "
+                                          "(NIF_PAG) de su pagador MUÑOZ, ANA es \"") +
+                               v.nif + QStringLiteral("\", que ningún banco admite: ") + v.motivo +
+                               QStringLiteral(".\r\rCorrija el NIF en la ficha del pagador y genere la remesa de nuevo."),
+                           kWriteFailed});
+            setNif(v.nif, QStringLiteral("22222222J"));
+        }
+    }
+    setNif(QStringLiteral("22222222J"), QStringLiteral("22222222j"));
+    for (const Modo& modo : kModos) {
+        SCOPED_TRACE(modo.what);
+        expectWritten(modo.grouped);
+        QFile file(pathOf(modo.grouped));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        // The reference (positions 17-28) of every receipt's record.
+        const QByteArray bytes = file.readAll();
+        QStringList references;
+        for (qsizetype at = 0; at + 164 <= bytes.size(); at += 164) {
+            if (bytes.mid(at, 2) == "56")
+                references << QString::fromLatin1(bytes.mid(at + 16, 12)).trimmed();
+        }
+        EXPECT_TRUE(references.contains(QStringLiteral("22222222J"))) << references.join(u' ').toStdString();
+        EXPECT_FALSE(references.contains(QStringLiteral("22222222j")));
     }
 }
 
@@ -650,10 +709,7 @@ TEST_F(RemesaRechazada, AnAccountTheWindowsWouldRefuseStopsBothRemittancesByName
     // Mended, both go through.
     for (const Modo& modo : kModos) {
         SCOPED_TRACE(modo.what);
-        prompts->expect(nameQuestion(pathOf(modo.grouped)), mb::YesNo + mb::Question, kTitle, mb::No);
-        prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::No);
-        prompts->expect(createdBox(pathOf(modo.grouped)), mb::Information, kTitle, mb::OK);
-        EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(modo.grouped, run(), services()), 1);
+        expectWritten(modo.grouped);
     }
 }
 

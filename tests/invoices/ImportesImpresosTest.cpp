@@ -126,4 +126,40 @@ TEST_F(ImportesImpresosTest, EveryAmountPrintsWholeOnEveryLayout)
     }
 }
 
+// An invoice of an older or imported database may hold no amount on
+// account: the invoice, its twin for stationery and its pro-forma print
+// "Imp. a Cuenta:" 0,00 €, as the windows count it, and what is left to pay
+// is the whole total.
+TEST_F(ImportesImpresosTest, ANullAmountOnAccountPrintsZero)
+{
+    db.execute("UPDATE FACTURAS_PAGADORES SET ACUENTAIMP_FACTPAG = NULL WHERE NUMFACT_FACTPAG = '00005'");
+    const QString criterio = pruebas::kRemesa1 + QStringLiteral(" AND NUMFACT_FACTPAG='00005'");
+    const QString folder = QDir::temp().filePath(QStringLiteral("tarvo-importes"));
+    QDir().mkpath(folder);
+    struct Case {
+        const char* tipo;
+        const char* layout; // INFDETFACT_CTO
+    };
+    for (const Case& c : {Case{"factura", "DRFacturasPagador"}, Case{"factura", "DRFacturasPagador2"},
+                          Case{"factura_proforma", "DRFacturasPagador2"}}) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + c.layout);
+        db.execute("UPDATE CONTRATOS SET INFDETFACT_CTO = ?1", {Variant(c.layout)});
+        ScriptedPrompts prompts;
+        const pruebas::Mostrado* shown = print(QString::fromLatin1(c.tipo), criterio);
+        ASSERT_NE(shown, nullptr);
+        const QString pdf = QDir(folder).filePath(QStringLiteral("a-cuenta-nulo-%1-%2.pdf")
+                                                      .arg(QString::fromLatin1(c.tipo), QString::fromLatin1(c.layout)));
+        platform::report::writePdf(shown->documento, pdf);
+        const QStringList lines = testsupport::pdfLines(pdf);
+        const qsizetype label = lines.indexOf(QStringLiteral("Imp. a Cuenta:"));
+        ASSERT_GE(label, 0) << lines.join(" | ").toStdString();
+        ASSERT_LT(label + 1, lines.size());
+        EXPECT_EQ(lines[label + 1].toStdString(), "0,00 €");
+        const qsizetype toPay = lines.indexOf(QStringLiteral("IMP. A PAGAR:"));
+        ASSERT_GE(toPay, 0);
+        ASSERT_LT(toPay + 1, lines.size());
+        EXPECT_EQ(lines[toPay + 1].toStdString(), "100.000,00 €");
+    }
+}
+
 } // namespace

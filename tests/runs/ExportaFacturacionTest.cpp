@@ -15,6 +15,7 @@
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataGridColumn.h"
 #include "runs/frmFACTURACION.h"
+#include "tests/support/MoneyModel.h"
 #include "tests/support/SpreadsheetReadBack.h"
 #include "tests/support/WindowHarness.h"
 
@@ -26,6 +27,7 @@
 namespace {
 
 namespace mb = platform::mb;
+namespace mm = moneymodel;
 using runs::frmFACTURACION;
 using testsupport::WindowHarness;
 
@@ -146,6 +148,50 @@ TEST_F(ExportaFacturacionTest, VatIncludedRowsAddUpAcrossAndToWhatTheirInvoiceCh
                     .join(u'|');
     EXPECT_EQ(rows, (QStringList{"12.63|0.5|13.13", "961.54|38.47|1000.01", "961.55|38.45|1000",
                                  "961.54|38.47|1000.01"}));
+}
+
+// Lines saved before their order was assigned (a Null ORDEN_FACTPAGDET, as
+// an older database holds them) have a place in line order too: first, then
+// by concept and as saved. Each row is what the model shares out in that
+// order, and the rows add up to the invoice's 509,00 + 20,36 (not 509,01 +
+// 20,35).
+TEST_F(ExportaFacturacionTest, LinesWithoutAnOrderAddUpToTheirInvoice)
+{
+    const QStringList prices = {"33.9634", "39.5001", "53.5316", "49.8656", "46.8198", "32.4628",
+                                "43.895",  "38.3732", "32.8074", "54.6662", "40.6777", "42.4366"};
+    harness.db().addInvoice({.vatRate = 4});
+    for (int i = 1; i <= prices.size(); ++i)
+        harness.db().addInvoiceLine({.order = i, .unitPrice = prices[i - 1].toDouble(), .units = 1, .vatRate = 4});
+    harness.db().execute("UPDATE FACTURAS_PAGADORES_DETALLES SET ORDEN_FACTPAGDET = NULL "
+                         "WHERE ORDEN_FACTPAGDET IN (4, 9)");
+    mm::Invoice model{.rate = 4, .lines = {}};
+    for (int i : {4, 9, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12})
+        model.lines.push_back(mm::line(prices[i - 1], QStringLiteral("1")));
+    const mm::Figures invoice = model.figures();
+    ASSERT_EQ(invoice, (mm::Figures{50900, 2036, 52936, 0, 52936}));
+
+    const QString name = QStringLiteral("FAC_DET_C0001_MAR2012_") + kStamp + QStringLiteral(".xlsx");
+    keepName(name);
+    ASSERT_EQ(runs::ExportaDetallesAExcel(kClave, 1), path(name));
+    const xlsxread::Sheet sheet = xlsxread::read(path(name));
+    ASSERT_EQ(sheet.maxRow(), 13);
+    const std::vector<mm::Figures> expected = model.detailRows();
+    const auto shown = [](const mm::Figures& f) {
+        return (mm::euros(f.base) + " | " + mm::euros(f.vat) + " | " + mm::euros(f.total)).toStdString();
+    };
+    mm::Figures sums;
+    for (int row = 2; row <= 13; ++row) {
+        SCOPED_TRACE(row);
+        const auto cents = [&](const char* column) {
+            const xlsxread::Cell* cell = sheet.at(QLatin1String(column) + QString::number(row));
+            return cell ? mm::wholeCents(cell->value) : std::nullopt;
+        };
+        const mm::Figures read{cents("E").value_or(-1), cents("F").value_or(-1), cents("H").value_or(-1), 0, 0};
+        EXPECT_EQ(shown(read), shown(expected[static_cast<std::size_t>(row - 2)]));
+        EXPECT_EQ(read.base + read.vat, read.total);
+        sums += read;
+    }
+    EXPECT_EQ(shown(sums), shown(invoice));
 }
 
 TEST_F(ExportaFacturacionTest, ARunWithoutLinesWritesNothingAndSaysNothing)

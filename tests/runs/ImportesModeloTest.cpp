@@ -72,7 +72,12 @@ struct Contrato {
     std::vector<Factura> facturas;
 };
 
-QString nifDe(int usuario) { return QStringLiteral("%1R").arg(usuario, 8, 10, QLatin1Char('0')); }
+// A NIF with its right control letter: the bank file takes no other.
+QString nifDe(int usuario)
+{
+    return QStringLiteral("%1").arg(usuario, 8, 10, QLatin1Char('0')) +
+           QStringLiteral("TRWAGMYFPDXBNJZSQVHLCKE").at(usuario % 23);
+}
 
 mm::Invoice modelo(const Contrato& c, const Factura& f)
 {

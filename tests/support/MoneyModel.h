@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -291,6 +292,16 @@ inline bool decimalOf(const QString& text, std::pair<Int, Int>& out)
         n *= 10;
     out = {negative ? -n : n, d};
     return true;
+}
+
+// A cell's number in cents when it is a whole number of cents ("509.01"
+// gives 50901); nothing when it is no number or holds a part of a cent.
+inline std::optional<std::int64_t> wholeCents(const QString& text)
+{
+    std::pair<Int, Int> v;
+    if (!decimalOf(text, v) || (v.first * 100) % v.second != 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(v.first * 100 / v.second);
 }
 
 // True when the two fractions are the same number.
