@@ -42,13 +42,16 @@ int cambiaEnBloque(platform::db::Recordset& facturas, const std::function<int()>
 QString textoFalloEnBloque(const std::exception& error, const QString& que)
 {
     const platform::VbError vb = platform::asVbError(error);
+    const QString nada = QStringLiteral("Actualización NO realizada: no se ha cambiado ninguna factura.");
+    if (const auto fallo = platform::db::databaseFailureOf(vb); fallo != platform::db::DatabaseFailure::None)
+        return platform::databaseFailureText(fallo, nada);
     const auto* enBloque = dynamic_cast<const FalloEnBloque*>(&error);
     const QString factura = enBloque && !enBloque->factura().isEmpty()
                                 ? QStringLiteral(" de la factura Nº ") + enBloque->factura()
                                 : QString();
     return QStringLiteral("No se ha podido ") + que + factura + QStringLiteral(": ") + vb.description() +
            QStringLiteral(" (error ") + QString::number(vb.number()) +
-           QStringLiteral(").\r\rActualización NO realizada: no se ha cambiado ninguna factura.");
+           QStringLiteral(").\r\r") + nada;
 }
 
 } // namespace billing

@@ -35,7 +35,8 @@ private:
 int cambiaEnBloque(platform::db::Recordset& facturas, const std::function<int()>& recorre);
 
 // "No se ha podido " + what + " de la factura Nº 00002: " + the cause, and
-// that no invoice has changed.
+// that no invoice has changed; for a locked or read-only database, its
+// plain text and that no invoice has changed.
 QString textoFalloEnBloque(const std::exception& error, const QString& que);
 
 } // namespace billing

@@ -10,6 +10,7 @@
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
+#include "app/SoloLectura.h"
 #include "app/FBDatos.h"
 #include "app/LibraryObjects.h"
 
@@ -146,6 +147,9 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         platform::db::Connection& cn = app::DataEnv::TARVO();
         if (cn.State() == platform::db::adStateClosed)
             cn.Open();
+        // Nothing is asked for a run that could not be written.
+        if (app::RechazaSoloLectura(QStringLiteral("no se puede generar la facturación"), {}, &cn))
+            return;
         contract = app::FBDatos::CreaRecordsetADO(QStringLiteral("SELECT * FROM CONTRATOS WHERE ") + app::FBDatos::CriterioEmpresaContrato(empresa, contrato),
                                                   cn);
         if (!contract)

@@ -50,7 +50,6 @@ std::int32_t EliminaFacturasPag(const QString& empresa, const QString& contrato,
                                      QStringLiteral(" AND NUM_FACT=") + platform::db::textLiteral(numFacturacion);
             const std::int32_t facturas = app::FBDatos::DCount(QStringLiteral("COD_EMPRESA"),
                                                                QStringLiteral("FACTURAS_PAGADORES"), criterio);
-            result = facturas;
 
             if (preguntar) {
                 platform::Beep();
@@ -61,7 +60,6 @@ std::int32_t EliminaFacturasPag(const QString& empresa, const QString& contrato,
                 if (platform::MsgBox(pregunta,
                                      platform::mb::YesNo | platform::mb::Question | platform::mb::DefaultButton2,
                                      app::appTitle()) == platform::mb::No) {
-                    result = 0;
                     mensajes().MsjProcesoCancelado();
                     return;
                 }
@@ -74,12 +72,15 @@ std::int32_t EliminaFacturasPag(const QString& empresa, const QString& contrato,
             if (cn.State() == platform::db::adStateClosed)
                 cn.Execute(sql);
             // The deletion and the year's counters go in together.
+            // Counted as deleted only once committed: a transaction that
+            // cannot begin (another desk writing) deletes nothing.
             std::optional<platform::db::ConnectionError> refusal;
             {
                 platform::db::TransactionGuard transaccion(cn);
                 cn.Errors().Clear();
+                int borradas = 0;
                 try {
-                    cn.Execute(sql);
+                    cn.Execute(sql, &borradas);
                 } catch (const platform::VbError&) {
                     // The refusal stays in the connection's Errors, read next.
                 }
@@ -88,13 +89,14 @@ std::int32_t EliminaFacturasPag(const QString& empresa, const QString& contrato,
                     transaccion.rollback();
                 } else if (NumerosFacturaAlDia(empresa, contrato, anyo, cn, transaccion)) {
                     transaccion.commit();
+                    result = borradas;
                 } else {
-                    result = 0; // nothing deleted
-                    return;
+                    return; // nothing deleted
                 }
             }
             if (refusal) {
-                result = 0;
+                if (platform::showDatabaseFailure(refusal->number, refusal->nativeError, app::appTitle()))
+                    return; // nothing changed: the counters stand
                 mensajes().MsjFact_ErrorAlEliminarFacturasPag();
                 platform::MsgBox(QString::number(refusal->number) + QStringLiteral(" - ") + refusal->description,
                                  platform::mb::OKOnly | platform::mb::Critical, app::appTitle());

@@ -19,9 +19,10 @@ namespace billing {
 // Deletes every payer invoice of the run (company, contract, ANYO_FACT,
 // NUM_FACT) on the connection given, their lines going with them by the
 // database's cascade. With preguntar, asks first (No by default; No gives
-// "Proceso cancelado." and deletes nothing). Answers how many invoices the
-// run had, or 0 when nothing was deleted (cancelled, or the database refused
-// it: both messages shown). The deletion and the recomputed counters of
+// "Proceso cancelado." and deletes nothing). Answers how many invoices were
+// deleted once committed, or 0 when nothing was deleted (cancelled, or the
+// database refused it: both messages shown, or one plain box for a locked
+// or read-only database). The deletion and the recomputed counters of
 // the run's year are committed together: counters that cannot be stored
 // (said) leave every invoice in place. Waits a second afterwards.
 std::int32_t EliminaFacturasPag(const QString& empresa, const QString& contrato, const QString& anyo,

@@ -108,19 +108,24 @@ QString pideFechaCargo(const ServiciosRemesa& servicios, std::int16_t plazo)
     return FechaDDMMAA(fecha);
 }
 
-// The box of a receipts folder that takes no file: gone, or not writable.
-QString textoCarpetaSinFichero(const QString& carpeta)
+// The box of a receipts folder that takes no file, and why.
+QString textoCarpetaSinFichero(const QString& carpeta, const QString& motivo)
 {
-    const bool existe = QFileInfo(carpeta).isDir();
     return QStringLiteral("No se puede crear el fichero de remesa en la carpeta de recibos \"") + carpeta +
-           QStringLiteral("\": ") +
-           (existe ? QStringLiteral("la carpeta no admite cambios (es de sólo lectura o falta permiso para escribir "
-                                    "en ella).")
-                   : QStringLiteral("la carpeta no existe (se ha borrado, se ha movido o su unidad no está "
-                                    "conectada).")) +
-           u'\r' + u'\r' +
+           QStringLiteral("\": ") + motivo + u'\r' + u'\r' +
            QStringLiteral("Elija otra carpeta de recibos en \"Configuración\" > \"Opciones...\" y genere la remesa "
                           "de nuevo. No se ha generado ningún fichero ni se ha cambiado ningún recibo.");
+}
+
+// The same for a folder found gone or not writable when the file is made.
+QString textoCarpetaSinFichero(const QString& carpeta)
+{
+    return textoCarpetaSinFichero(
+        carpeta, QFileInfo(carpeta).isDir()
+                     ? QStringLiteral("la carpeta no admite cambios (es de sólo lectura o falta permiso para escribir "
+                                      "en ella).")
+                     : QStringLiteral("la carpeta no existe (se ha borrado, se ha movido o su unidad no está "
+                                      "conectada)."));
 }
 
 // The box of a remittance file that did not fit on the receipts folder's
@@ -350,6 +355,22 @@ std::uint8_t actualizaRecibos(const RecibosGrabados& grabados, FicheroRemesa& fi
 }
 
 } // namespace
+
+bool CarpetaRecibosDisponible()
+{
+    QString carpeta;
+    try {
+        CarpetaRecibos(&carpeta);
+    } catch (const platform::VbError& error) {
+        if (error.number() != platform::vberr::PathNotFound && error.number() != platform::vberr::PathFileAccessError)
+            return true; // said when the file is named
+        critico(textoCarpetaSinFichero(
+            carpeta, QStringLiteral("la carpeta no existe y no se puede crear (se ha borrado o movido la carpeta que "
+                                    "la contiene, o su unidad no está conectada).")));
+        return false;
+    }
+    return true;
+}
 
 std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, const ServiciosRemesa& servicios)
 {

@@ -32,6 +32,11 @@ struct ServiciosRemesa {
     std::function<std::unique_ptr<FicheroRemesa>(const QString& ruta)> creaFichero;
 };
 
+// Whether the receipts folder is there or could be made; false after a box
+// naming it and sending the user to "Configuración" > "Opciones..." when it
+// is gone and cannot be made again (a drive no longer connected).
+bool CarpetaRecibosDisponible();
+
 // 0: no usable file (refused, cancelled, failed, or the packing failed);
 // 1: the file was written, the receipt states not changed; 2: written and
 // the receipt states updated. `todas` takes every run of the contract with

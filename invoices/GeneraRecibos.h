@@ -1,6 +1,8 @@
 #pragma once
 // The action "Recibos: Generar Remesa" of the billing-run window: explains
 // what the remittance takes, asks to go on and runs it for the window's run.
+// A database that cannot be written, or a receipts folder that is gone and
+// cannot be made again, is said before anything is asked.
 
 #include "invoices/FicheroRecibosUsuarios.h"
 

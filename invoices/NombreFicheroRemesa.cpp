@@ -27,14 +27,17 @@ namespace {
 const QString kPideNombre =
     QStringLiteral("Escriba un nombre correcto de fichero sin la extensión (ej.: \"nombre_fichero\")");
 
-// The receipts folder as a path with a trailing "/", created when missing.
-QString carpetaRecibos()
+} // namespace
+
+QString CarpetaRecibos(QString* elegida)
 {
     app::Globales::LeerIniPATHRECIBOS();
     QString carpeta = app::Globales::PATHRECIBOS;
     if (carpeta.isEmpty())
         carpeta = platform::appendSeparator(platform::programFolder()) + QStringLiteral("RECIBOS/");
     const QString ruta = platform::nativePath(carpeta);
+    if (elegida)
+        *elegida = QDir::cleanPath(ruta);
     static const QString prohibidos = QStringLiteral("*?\"<>|");
     for (const QChar c : ruta)
         if (platform::isControlCharacter(c) || prohibidos.contains(c))
@@ -52,6 +55,8 @@ QString carpetaRecibos()
     app::Globales::PATHRECIBOS = carpeta;
     return platform::appendSeparator(ruta);
 }
+
+namespace {
 
 // A bare name from the rename box; asks again, empty, until one is given.
 QString pideNombre(const QString& propuesto)
@@ -124,7 +129,7 @@ QString NombreFicheroRemesa(const QString& inicio, const QString& fin, QString& 
 {
     QString carpeta;
     try {
-        carpeta = carpetaRecibos();
+        carpeta = CarpetaRecibos();
     } catch (const std::exception& error) {
         const platform::VbError vb = platform::asVbError(error);
         if (vb.number() == platform::vberr::BadFileNameOrNumber)

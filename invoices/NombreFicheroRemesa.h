@@ -22,6 +22,14 @@ QString ParteDelPeriodo(const ClaveFacturacion& clave);
 // file name cannot hold.
 bool nombreFicheroAdmitido(const QString& nombre);
 
+// The receipts folder as NombreFicheroRemesa takes it (PATHRECIBOS re-read
+// from the settings, or "RECIBOS" beside the program), made one level deep
+// when missing and kept in the working state; with a trailing separator.
+// Error 52 for a name with characters a path cannot hold, 76 when the
+// folder above it is missing, 75 when it cannot be made or is a file.
+// carpeta, when given, receives the folder as set, even on an error.
+QString CarpetaRecibos(QString* carpeta = nullptr);
+
 // Settles the path (folder + inicio + today "YYYYMMDD" + fin + "." +
 // extension, or the user's own name) with the user; an empty extension
 // becomes "PR1". The folder is PATHRECIBOS re-read from the settings, or

@@ -38,8 +38,55 @@ void showErrorReport(std::int32_t number, const QString& description, const QStr
     MsgBox(errorReportText(number, description, closing), mb::Critical + mb::OKOnly, title);
 }
 
+namespace {
+
+QString outcomeOr(const QString& outcome)
+{
+    return outcome.isEmpty() ? QStringLiteral("No se ha cambiado nada.") : outcome;
+}
+
+} // namespace
+
+QString readOnlyDatabaseText(const QString& refused, const QString& outcome)
+{
+    return QStringLiteral("La base de datos es de sólo lectura: ")
+        + (refused.isEmpty() ? QStringLiteral("no se puede guardar ningún cambio") : refused)
+        + QStringLiteral(".\r\rCompruebe que el archivo de la base de datos y su carpeta admiten cambios (permisos, "
+                         "unidad protegida contra escritura) y repita la operación.\r\r")
+        + outcomeOr(outcome);
+}
+
+QString databaseFailureText(db::DatabaseFailure failure, const QString& outcome)
+{
+    switch (failure) {
+    case db::DatabaseFailure::Locked:
+        return QStringLiteral("Otro puesto está guardando cambios en la base de datos en este momento y no se ha "
+                              "podido escribir en ella.\r\rEspere un momento y repita la operación.\r\r")
+            + outcomeOr(outcome);
+    case db::DatabaseFailure::ReadOnly: return readOnlyDatabaseText({}, outcome);
+    case db::DatabaseFailure::None: break;
+    }
+    return {};
+}
+
+bool showDatabaseFailure(std::int32_t number, int nativeError, const QString& title, const QString& outcome)
+{
+    const db::DatabaseFailure failure = db::databaseFailureOf(number, nativeError);
+    if (failure == db::DatabaseFailure::None)
+        return false;
+    MsgBox(databaseFailureText(failure, outcome), mb::OKOnly + mb::Exclamation, title);
+    return true;
+}
+
+bool showDatabaseFailure(const VbError& error, const QString& title, const QString& outcome)
+{
+    return showDatabaseFailure(error.number(), error.nativeError(), title, outcome);
+}
+
 void showErrorReport(const VbError& error, const QString& closing, const QString& title)
 {
+    if (showDatabaseFailure(error, title))
+        return;
     showErrorReport(error.number(), error.description(), closing, title);
 }
 

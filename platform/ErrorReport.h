@@ -5,8 +5,15 @@
 //   Error 13
 //    (No coinciden los tipos) en procedimiento Form_Load del Formulario frmMain.
 // after which the procedure ends with what its result held.
+//
+// A failure of the database as a whole (db::databaseFailureOf: another
+// connection holding the lock beyond the wait, a database that cannot be
+// written) is no fault of the procedure: it is reported by a plain
+// exclamation box saying what happened and what to do instead of the
+// number and text.
 
 #include "platform/VbError.h"
+#include "platform/db/DbErrors.h"
 
 #include <QString>
 #include <cstdint>
@@ -34,7 +41,20 @@ QString errorReportText(std::int32_t number, const QString& description, const Q
 QString procedureClosing(const QString& procedure, OwnerKind kind, const QString& owner,
                          Article article = Article::Del, std::optional<bool> finalPoint = std::nullopt);
 
-// The box: MsgBox(errorReportText(...), Critical + OKOnly, title).
+// "La base de datos es de sólo lectura: " + refused (by default "no se
+// puede guardar ningún cambio") + ".", what to check, then outcome ("No se
+// ha cambiado nada." when empty).
+QString readOnlyDatabaseText(const QString& refused = {}, const QString& outcome = {});
+// The plain text of a database failure: what happened, what to do, then
+// outcome ("No se ha cambiado nada." when empty). Empty for None.
+QString databaseFailureText(db::DatabaseFailure failure, const QString& outcome = {});
+// Shows that text (OKOnly + Exclamation, title) when the error is such a
+// failure; false, showing nothing, for any other error.
+bool showDatabaseFailure(std::int32_t number, int nativeError, const QString& title, const QString& outcome = {});
+bool showDatabaseFailure(const VbError& error, const QString& title, const QString& outcome = {});
+
+// The box: MsgBox(errorReportText(...), Critical + OKOnly, title), or the
+// plain box of a database failure.
 void showErrorReport(const VbError& error, const QString& closing, const QString& title);
 void showErrorReport(std::int32_t number, const QString& description, const QString& closing,
                      const QString& title);

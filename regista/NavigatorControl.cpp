@@ -611,7 +611,9 @@ bool NavigatorControl::saveFailed(const VbError& error, bool show)
                        + error.description(),
                    mb::Critical, title);
         Deshacer(true);
-    } else if (n != platform::vberr::ProviderMultipleStep && show) {
+    } else if (n != platform::vberr::ProviderMultipleStep && show
+               && !platform::showDatabaseFailure(error, appOrigen_.isEmpty() ? title : appOrigen_,
+                                                 QStringLiteral("No se ha guardado el registro."))) {
         numberBox(error, title);
     }
     raiseAfter(NavButton::Save, false);

@@ -469,7 +469,9 @@ bool RecordNavigator::actionFailed(NavButton which, const VbError& error)
     case NavButton::Del:
         if (n == platform::vberr::ProviderCancelled)
             break;
-        if (show)
+        if (show
+            && !platform::showDatabaseFailure(error, appOrigen_.isEmpty() ? title : appOrigen_,
+                                              QStringLiteral("No se ha eliminado el registro.")))
             numberBox(error, title);
         if (n == platform::vberr::ProviderUnspecified && rs_) {
             platform::ignoringErrors(platform::anyError, [&] { rs_->CancelUpdate(); });

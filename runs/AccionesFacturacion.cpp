@@ -3,12 +3,14 @@
 #include "app/AppTitle.h"
 #include "app/FBDatos.h"
 #include "app/LibraryObjects.h"
+#include "app/SoloLectura.h"
 #include "billing/FacturasPagadorAcciones.h"
 #include "billing/DatosIlegibles.h"
 #include "billing/ImprimirFacturas.h"
 #include "billing/RegeneraFacturas.h"
 #include "billing/RecibosEnviados.h"
 #include "platform/Conversions.h"
+#include "platform/ErrorReport.h"
 #include "platform/Prompts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -180,20 +182,29 @@ bool necesitaFacturas(int accion)
     return accion != AnadirFactura && accion != Generar && accion != ListadoRecibos;
 }
 
-// The actions that add or delete invoices.
-bool cambiaFacturas(int accion)
+// What a writing action cannot do on a database that cannot be written;
+// empty for the actions that write nothing (and for the remittance, which
+// checks at its own start).
+QString queNoSePuede(int accion)
 {
-    return accion == AnadirFactura || accion == EliminarSeleccionada || accion == EliminarTodas;
+    switch (accion) {
+    case AnadirFactura:
+    case EliminarSeleccionada:
+    case EliminarTodas: return QStringLiteral("no se pueden añadir ni eliminar facturas");
+    case Generar: return QStringLiteral("no se pueden generar las facturas");
+    case Renumerar: return QStringLiteral("no se pueden renumerar las facturas");
+    case ActualizarEstadosFacturas: return QStringLiteral("no se puede cambiar el estado de las facturas");
+    case ActualizarEstadosRecibos: return QStringLiteral("no se puede cambiar el estado de los recibos");
+    case ProximaRemesa: return QStringLiteral("no se puede cambiar la marca \"Próx. Rem.\" de los recibos");
+    default: return {};
+    }
 }
 
 } // namespace
 
 QString textoBaseDeDatosSoloLectura()
 {
-    return QStringLiteral("La base de datos es de sólo lectura: no se pueden añadir ni eliminar facturas.\r\r"
-                          "Compruebe que el archivo de la base de datos y su carpeta admiten cambios (permisos, "
-                          "unidad protegida contra escritura) y repita la operación.\r\r"
-                          "No se ha cambiado nada.");
+    return platform::readOnlyDatabaseText(queNoSePuede(AnadirFactura));
 }
 
 const QStringList& textos()
@@ -246,10 +257,8 @@ void Ejecuta(int accion, Ventana& v)
     const QString seleccion = seleccionRun(v.clave, QStringLiteral("ANYO_FACTPAG"), QStringLiteral(" = "));
     platform::db::Connection* cn = llama(v.conexionLista, static_cast<platform::db::Connection*>(nullptr));
     // Nothing is asked for what could not be written.
-    if (cambiaFacturas(accion) && cn && cn->database().isReadOnly()) {
-        msg(textoBaseDeDatosSoloLectura(), mb::Exclamation);
+    if (const QString que = queNoSePuede(accion); !que.isEmpty() && cn && app::RechazaSoloLectura(que, {}, cn))
         return;
-    }
     switch (accion) {
     case Resumen:
     case ResumenEstados: {

@@ -58,6 +58,8 @@ bool refrescaFacturacion()
 void muestraError(const std::exception& error, int icono)
 {
     const platform::VbError vb = platform::asVbError(error);
+    if (platform::showDatabaseFailure(vb, app::appTitle(), kNadaCambiado.mid(2)))
+        return;
     platform::MsgBox(QStringLiteral("Nº ") + QString::number(vb.number()) + QStringLiteral("\r") + vb.description() +
                          kNadaCambiado,
                      platform::mb::OKOnly | icono, app::appTitle());

@@ -321,7 +321,11 @@ std::int16_t clsMensajes::ExistenErroresADO(const platform::db::Connection& Cnn,
                                  if (count > 32767)
                                      throw platform::VbError(platform::vberr::Overflow);
                                  result = static_cast<std::int16_t>(count);
-                                 if (boMensajes)
+                                 // A locked or read-only database is said in plain words.
+                                 if (boMensajes
+                                     && !(count == 1
+                                          && platform::showDatabaseFailure(errors.Item(0).number,
+                                                                           errors.Item(0).nativeError, AppOrigen())))
                                      MensajeErroresADO(QStringLiteral("Errores al acceder a la Base de Datos."),
                                                        errors);
                              });

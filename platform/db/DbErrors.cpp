@@ -339,9 +339,38 @@ QString fileFailure(int extendedCode, const QString& path)
     }
 }
 
+// The error for a failure of the engine, without its code.
+VbError engineError(int extendedCode, const QString& message, const QString& statement, sqlite3* db);
+
 } // namespace
 
+DatabaseFailure databaseFailureOf(std::int32_t number, int nativeError)
+{
+    if (number != dberr::Unspecified)
+        return DatabaseFailure::None;
+    switch (nativeError & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return DatabaseFailure::Locked;
+    case SQLITE_READONLY: return DatabaseFailure::ReadOnly;
+    default: return DatabaseFailure::None;
+    }
+}
+
+DatabaseFailure databaseFailureOf(const VbError& error)
+{
+    return databaseFailureOf(error.number(), error.nativeError());
+}
+
 VbError sqliteError(int extendedCode, const QString& message, const QString& statement, sqlite3* db)
+{
+    VbError error = engineError(extendedCode, message, statement, db);
+    error.setNativeError(extendedCode);
+    return error;
+}
+
+namespace {
+
+VbError engineError(int extendedCode, const QString& message, const QString& statement, sqlite3* db)
 {
     switch (extendedCode) {
     case SQLITE_CONSTRAINT_UNIQUE:
@@ -397,6 +426,8 @@ VbError sqliteError(int extendedCode, const QString& message, const QString& sta
     return jetError(dberr::Unspecified, kUnspecified);
 }
 
+} // namespace
+
 VbError lastSqliteError(sqlite3* db, const QString& statement)
 {
     const int code = sqlite3_extended_errcode(db);
@@ -434,7 +465,9 @@ VbError foreignKeyError(sqlite3* db, sqlite3_stmt* stmt, const QString& statemen
 VbError openError(int extendedCode, const QString& path)
 {
     const QString failure = fileFailure(extendedCode, path);
-    return jetError(dberr::Unspecified, failure.isNull() ? fileNotFound(path) : failure);
+    VbError error = jetError(dberr::Unspecified, failure.isNull() ? fileNotFound(path) : failure);
+    error.setNativeError(extendedCode);
+    return error;
 }
 
 VbError invalidPasswordError()

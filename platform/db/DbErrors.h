@@ -80,10 +80,20 @@ inline constexpr const char* kFieldTooSmallSignal = "jet:field-too-small";
 // failure is reported as the trigger's, naming that field.
 inline constexpr const char* kDeclaredSizeConstraintPrefix = "jet_size_";
 
+// Failures that say nothing of the statement but of the database as a whole,
+// told by the engine's code the error carries (nativeError), never by its
+// text: Locked when another connection held the lock longer than the wait
+// (SQLITE_BUSY, SQLITE_LOCKED), ReadOnly when the file or the connection
+// cannot be written (SQLITE_READONLY). Both keep number &H80004005 and
+// their description.
+enum class DatabaseFailure { None, Locked, ReadOnly };
+DatabaseFailure databaseFailureOf(std::int32_t number, int nativeError);
+DatabaseFailure databaseFailureOf(const VbError& error);
+
 // A failure from the engine: its extended result code, its message and the
 // statement that failed (used only to tell which side of a relation
 // refused). db, when given, lets an UPDATE refused by a foreign key be
-// reported from the right side.
+// reported from the right side. The error's nativeError is extendedCode.
 VbError sqliteError(int extendedCode, const QString& message, const QString& statement = {},
                     sqlite3* db = nullptr);
 // The last failure recorded on db, its extended result code kept as the
@@ -94,7 +104,8 @@ VbError lastSqliteError(sqlite3* db, const QString& statement = {});
 // the check put off, the broken relations are read, and everything is
 // rolled back. stmt is left reset. statement is its text.
 VbError foreignKeyError(sqlite3* db, sqlite3_stmt* stmt, const QString& statement);
-// A failure to open (or first read) the database file at path.
+// A failure to open (or first read) the database file at path; its
+// nativeError is extendedCode.
 VbError openError(int extendedCode, const QString& path);
 
 VbError invalidPasswordError();

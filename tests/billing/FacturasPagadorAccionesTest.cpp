@@ -314,6 +314,34 @@ TEST_F(EstadosAccionesTest, AFailedMarkingNamesTheInvoiceAndWhatFailedAndChanges
     }
 }
 
+// Another desk holds the write lock longer than the wait: one plain box,
+// and no invoice's mark changed.
+TEST_F(EstadosAccionesTest, WhileAnotherDeskWritesTheMarkingSaysSoPlainlyAndChangesNoMark)
+{
+    addInvoices({{"AC", "PE"}, {"AC", "D1"}}, false);
+    auto selection = app::FBDatos::CreaRecordsetADO(
+        "SELECT * FROM FACTURAS_PAGADORES WHERE " + kRunCriterion + " ORDER BY NUMFACT_FACTPAG", grid);
+    ASSERT_TRUE(selection);
+    const auto before = marks();
+    platform::db::Connection otherDesk(db.connectionString());
+    otherDesk.Open();
+    otherDesk.BeginTrans();
+    otherDesk.executeAction(QStringLiteral("UPDATE FACTURACION SET DESCRIPCION_FACT = 'OTRO PUESTO'"));
+    grid.database().setBusyTimeout(20);
+
+    ScriptedPrompts prompts;
+    prompts->answer(mb::Yes);
+    prompts->expect(QStringLiteral("Otro puesto está guardando cambios en la base de datos en este momento y no se ha "
+                                   "podido escribir en ella.\r\rEspere un momento y repita la operación.\r\r"
+                                   "Actualización NO realizada: no se ha cambiado ninguna factura."),
+                    mb::OKOnly | mb::Critical, kTitle, mb::OK);
+    EXPECT_EQ(B::ProximaRemesaValor(*selection, true), 0);
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    otherDesk.RollbackTrans();
+    EXPECT_EQ(marks(), before);
+    selection->Close();
+}
+
 // The mark goes on pending and returned receipts only (presenting a return
 // again is what it is for) and clearing it charges nothing: neither way
 // brings the sent-receipt question, whatever went to the bank.

@@ -486,6 +486,28 @@ TEST_F(GeneraFacturacionTest, ARunOfNobodyCommitsItsRow)
     EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 0);
 }
 
+// A database that cannot be written is said before the numbering dialog or
+// any question: nothing is asked and nothing written.
+TEST_F(GeneraFacturacionTest, OnAReadOnlyDatabaseNothingIsAskedAndTheBoxSaysWhy)
+{
+    db.addUser({});
+    db.addUserConcept({});
+    QString lectura = db.connectionString();
+    lectura.replace(QStringLiteral("Mode=ReadWrite"), QStringLiteral("Mode=Read"));
+    app::DataEnv::TARVO().setConnectionString(lectura);
+    ScriptedPrompts prompts;
+    prompts->expect(QStringLiteral("La base de datos es de sólo lectura: no se puede generar la facturación.\r\r"
+                                   "Compruebe que el archivo de la base de datos y su carpeta admiten cambios (permisos, "
+                                   "unidad protegida contra escritura) y repita la operación.\r\rNo se ha cambiado "
+                                   "nada."),
+                    platform::mb::OKOnly + platform::mb::Exclamation, kTitle, platform::mb::OK);
+    EXPECT_FALSE(generate());
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+    EXPECT_FALSE(asked.has_value()) << "the numbering dialog was not opened";
+    EXPECT_EQ(db.count("FACTURACION"), 0);
+}
+
 TEST_F(GeneraFacturacionTest, AFailedCheckStopsTheDriver)
 {
     threeUsers();

@@ -1,6 +1,10 @@
 #include "platform/ErrorReport.h"
 #include "platform/Prompts.h"
+#include "platform/db/SqliteDatabase.h"
+#include "tests/platform/db/SqliteTestSupport.h"
 #include "tests/support/ScriptedPrompts.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -118,4 +122,62 @@ TEST(ErrorReport, ContextReportsUnderItsOwnerAndReturnsTheResult)
     });
     EXPECT_EQ(result, 3);
     EXPECT_TRUE(context.guarded(QStringLiteral("Lee"), QStringLiteral("T"), [] {}));
+}
+
+// Another connection holding the write lock beyond the wait, or a database
+// that cannot be written: the procedure's report is one plain box saying
+// what happened and what to do, not the engine's number and text. Any
+// other engine failure keeps the standard report.
+TEST(ErrorReport, ALockedOrReadOnlyDatabaseIsReportedInPlainWords)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("datos.db"));
+    sqlitetest::makeDatabase(path, QStringLiteral("CREATE TABLE T (A INTEGER PRIMARY KEY);"
+                                                  "INSERT INTO T VALUES (1);"));
+    db::SqliteDatabase other;
+    other.open(path);
+    other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    db::SqliteDatabase mine;
+    mine.open(path);
+    mine.setBusyTimeout(10);
+    db::SqliteDatabase reading;
+    reading.open(path, db::OpenMode::ReadOnly);
+    const QString closing = procedureClosing(QStringLiteral("Graba"), OwnerKind::Module, QStringLiteral("Datos"));
+    const QString title = QStringLiteral("Gestión de Facturación");
+
+    struct Case {
+        const char* what;
+        db::SqliteDatabase* database;
+        QString sql;
+        QString text;
+        int flags;
+    } cases[] = {
+        {"locked", &mine, QStringLiteral("INSERT INTO T VALUES (2)"),
+         QStringLiteral("Otro puesto está guardando cambios en la base de datos en este momento y no se ha podido "
+                        "escribir en ella.\r\rEspere un momento y repita la operación.\r\rNo se ha cambiado nada."),
+         mb::OKOnly + mb::Exclamation},
+        {"read-only", &reading, QStringLiteral("DELETE FROM T"),
+         QStringLiteral("La base de datos es de sólo lectura: no se puede guardar ningún cambio.\r\rCompruebe que el "
+                        "archivo de la base de datos y su carpeta admiten cambios (permisos, unidad protegida contra "
+                        "escritura) y repita la operación.\r\rNo se ha cambiado nada."),
+         mb::OKOnly + mb::Exclamation},
+        {"a duplicate key", &other, QStringLiteral("INSERT INTO T VALUES (1)"), QString(), mb::Critical + mb::OKOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompts prompts;
+        prompts->answer(mb::OK);
+        EXPECT_FALSE(guarded(closing, title, [&] { c.database->execute(c.sql); }));
+        ASSERT_EQ(prompts->messageBoxes().size(), 1u);
+        const auto box = prompts->messageBoxes()[0];
+        if (c.text.isEmpty())
+            EXPECT_TRUE(box.text.startsWith(QStringLiteral("Error -2147467259\r (Los cambios solicitados")))
+                << box.text.toStdString();
+        else
+            EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.flags, c.flags);
+        EXPECT_EQ(box.title, title);
+    }
+    other.execute(QStringLiteral("ROLLBACK"));
 }

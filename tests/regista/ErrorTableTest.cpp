@@ -222,6 +222,34 @@ TEST_P(ErrorTable, ARowChangedMeanwhileIsNotSavedAndStaysChanged)
     w.rs->CancelUpdate();
 }
 
+// Another desk holds the write lock longer than the wait: the save says so
+// in plain words, under the program's title, and the change stays to save
+// again.
+TEST_P(ErrorTable, WhileAnotherDeskWritesASaveSaysSoPlainlyAndKeepsTheChange)
+{
+    Window w(kind());
+    w.rs->MoveNext();
+    w.window.nameBox().setText(QStringLiteral("Carla"));
+    db::Connection otherDesk(w.people.connectionString());
+    otherDesk.Open();
+    otherDesk.BeginTrans();
+    otherDesk.executeAction(QStringLiteral("UPDATE PERSONAS SET NOMBRE = NOMBRE WHERE ID = 3"));
+    w.cn->database().setBusyTimeout(20);
+    ScriptedPrompts prompts;
+    prompts->expect(QStringLiteral("Otro puesto está guardando cambios en la base de datos en este momento y no se ha "
+                                   "podido escribir en ella.\r\rEspere un momento y repita la operación.\r\rNo se ha "
+                                   "guardado el registro."),
+                    mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
+    w.nav().RecordSave();
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+    otherDesk.RollbackTrans();
+    EXPECT_EQ(w.people.names().at(1), QStringLiteral("Carlos"));
+    EXPECT_TRUE(w.nav().RegModif());
+    EXPECT_EQ(w.log.starting("ClickSaveAfter"), std::vector<std::string>{"ClickSaveAfter(0)"});
+    w.rs->CancelUpdate();
+}
+
 TEST(RegistaRegErrors, PrintThroughTheHost)
 {
     // Only RegistaReg calls ImprimeForm.

@@ -188,6 +188,97 @@ TEST(AccionesFacturacion, OnAReadOnlyDatabaseAddingAndDeletingSayWhyAndChangeNot
     testsupport::disconnectProgram();
 }
 
+// Every other action that writes says so too, before its first question,
+// naming what it cannot do.
+TEST(AccionesFacturacion, OnAReadOnlyDatabaseEveryWritingActionSaysWhatItCannotDoBeforeAsking)
+{
+    testsupport::DatabaseFixture db;
+    testsupport::connectProgram(db);
+    db.addRun({});
+    db.addInvoice({.number = QStringLiteral("00001")});
+    QString lectura = db.connectionString();
+    lectura.replace(QStringLiteral("Mode=ReadWrite"), QStringLiteral("Mode=Read"));
+    platform::db::Connection cn;
+    cn.Open(lectura);
+    const std::vector<std::pair<int, QString>> casos = {
+        {A::Generar, QStringLiteral("no se pueden generar las facturas")},
+        {A::Renumerar, QStringLiteral("no se pueden renumerar las facturas")},
+        {A::ActualizarEstadosFacturas, QStringLiteral("no se puede cambiar el estado de las facturas")},
+        {A::ActualizarEstadosRecibos, QStringLiteral("no se puede cambiar el estado de los recibos")},
+        {A::ProximaRemesa, QStringLiteral("no se puede cambiar la marca \"Próx. Rem.\" de los recibos")},
+    };
+    for (const auto& [accion, que] : casos) {
+        SCOPED_TRACE(accion);
+        ScriptedPrompts prompts;
+        prompts->expect(QStringLiteral("La base de datos es de sólo lectura: ") + que +
+                            QStringLiteral(".\r\rCompruebe que el archivo de la base de datos y su carpeta admiten "
+                                           "cambios (permisos, unidad protegida contra escritura) y repita la "
+                                           "operación.\r\rNo se ha cambiado nada."),
+                        mb::Exclamation, kTitle, mb::OK);
+        VentanaFalsa w;
+        w.facturas = accion == A::Generar ? 0 : 1;
+        A::Ventana v = w.hooks();
+        v.conexionLista = [&cn] { return &cn; };
+        A::Ejecuta(accion, v);
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+        EXPECT_TRUE(w.llamadas.isEmpty()) << w.llamadas.join(u' ').toStdString();
+    }
+    cn.Close();
+    testsupport::disconnectProgram();
+}
+
+// Another desk holds the database's write lock longer than the wait:
+// "Eliminar Todas" deletes nothing, says so in plain words and never
+// reports the invoices as deleted.
+TEST(AccionesFacturacion, WhileAnotherDeskWritesDeletingAllDeletesNothingAndReportsNoSuccess)
+{
+    testsupport::DatabaseFixture db;
+    testsupport::connectProgram(db);
+    db.addRun({});
+    db.addInvoice({.number = QStringLiteral("00001")});
+    db.addInvoice({.number = QStringLiteral("00002")});
+    platform::db::Connection lista(db.connectionString());
+    lista.Open();
+    lista.database().setBusyTimeout(50);
+    platform::db::Connection otroPuesto(db.connectionString());
+    otroPuesto.Open();
+    otroPuesto.BeginTrans();
+    otroPuesto.executeAction(QStringLiteral("UPDATE FACTURACION SET DESCRIPCION_FACT = 'OTRO PUESTO'"));
+
+    ScriptedPrompts prompts;
+    prompts->expect(QStringLiteral("Esta acción elimina TODAS las Facturas de Pagador dependientes de esta "
+                                   "Facturación...\r\r¿Desea continuar?"),
+                    mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    prompts->expect(QStringLiteral("\t¡Atención!\r\rSe van a eliminar 2 Facturas de Pagador..."),
+                    mb::OKCancel + mb::Exclamation + mb::DefaultButton2, kTitle, mb::OK);
+    prompts->expect(QStringLiteral("Otro puesto está guardando cambios en la base de datos en este momento y no se ha "
+                                   "podido escribir en ella.\r\rEspere un momento y repita la operación.\r\rNo se ha "
+                                   "cambiado nada."),
+                    mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
+    VentanaFalsa w;
+    w.facturas = 2;
+    A::Ventana v = w.hooks();
+    v.conexionLista = [&lista] { return &lista; };
+    v.cargaRegistroFacturacion = [](billing::RegistroFacturacion& r) {
+        r.COD_EMPRESA = testsupport::kCompany;
+        r.COD_CTO = testsupport::kContract;
+        r.ANYO_FACT = QStringLiteral("12");
+        r.NUM_FACT = QStringLiteral("0001");
+    };
+    v.controlFacturas = [&w] { w.llamadas << QStringLiteral("refresca"); };
+    A::Ejecuta(A::EliminarTodas, v);
+
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    EXPECT_EQ(prompts->messageBoxes().size(), 3u);
+    EXPECT_TRUE(w.llamadas.isEmpty()) << w.llamadas.join(u' ').toStdString();
+    otroPuesto.RollbackTrans();
+    EXPECT_EQ(db.count(QStringLiteral("FACTURAS_PAGADORES")), 2);
+    lista.Close();
+    otroPuesto.Close();
+    testsupport::disconnectProgram();
+}
+
 TEST(AccionesFacturacion, WithPendingChangesEveryEntryShowsOnlyTheSaveOrUndoNotice)
 {
     for (int accion = 0; accion <= 16; ++accion) {

@@ -125,16 +125,15 @@ TEST_F(FacturacionRemesaRoadTest, NoAtTheInformationQuestionCancelsAndWritesNoth
     EXPECT_EQ(listedReceipts(), kListedBefore);
 }
 
-TEST_F(FacturacionRemesaRoadTest, OnADatabaseThatCannotBeWrittenNoFileIsLeftAndTheListStaysAsItWas)
+// A database that cannot be written is said before anything is asked.
+TEST_F(FacturacionRemesaRoadTest, OnADatabaseThatCannotBeWrittenNothingIsAskedNoFileIsLeftAndTheListStaysAsItWas)
 {
     readOnlyDatabase();
-    whenShown<tarvolib::frmFECHA1>([&](tarvolib::frmFECHA1& date) { date.cmdOK()->click(); });
-    prompts->expect(informationQuestion(folder()), mb::YesNo + mb::Information, kTitle, mb::Yes);
-    prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
-    prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
-    prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
-    prompts->expect(kReadOnlyUpdate, mb::Critical, kTitle, mb::OK);
-    prompts->expect(noFileBox(kUpdateFailed), mb::Critical, kTitle, mb::OK);
+    prompts->expect(QStringLiteral("La base de datos es de sólo lectura: no se puede generar la remesa.\r\rCompruebe "
+                                   "que el archivo de la base de datos y su carpeta admiten cambios (permisos, unidad "
+                                   "protegida contra escritura) y repita la operación.\r\rNo se ha generado ningún "
+                                   "fichero ni se ha cambiado ningún recibo."),
+                    mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
 
     remitThroughTheWindow();
 
@@ -144,6 +143,29 @@ TEST_F(FacturacionRemesaRoadTest, OnADatabaseThatCannotBeWrittenNoFileIsLeftAndT
     EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/1", "D3/1"}));
     EXPECT_EQ(listedReceipts(), kListedBefore);
     readOnlyDatabase(false); // the window closes as on any other day
+}
+
+// The receipts folder is gone and cannot be made again (its drive is not
+// connected): the box names it and sends the user to the options before
+// anything is asked.
+TEST_F(FacturacionRemesaRoadTest, AReceiptsFolderThatCannotBeMadeIsNamedBeforeAnythingIsAsked)
+{
+    const QString gone = receipts.path() + QStringLiteral("/UNIDAD/RECIBOS");
+    app::Globales::PATHRECIBOS = gone + u'/';
+    prompts->expect(QStringLiteral("No se puede crear el fichero de remesa en la carpeta de recibos \"") + gone +
+                        QStringLiteral("\": la carpeta no existe y no se puede crear (se ha borrado o movido la carpeta "
+                                       "que la contiene, o su unidad no está conectada).\r\rElija otra carpeta de "
+                                       "recibos en \"Configuración\" > \"Opciones...\" y genere la remesa de nuevo. No "
+                                       "se ha generado ningún fichero ni se ha cambiado ningún recibo."),
+                    mb::Critical, kTitle, mb::OK);
+
+    remitThroughTheWindow();
+
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+    EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/1", "D3/1"}));
 }
 
 } // namespace

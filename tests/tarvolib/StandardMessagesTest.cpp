@@ -217,6 +217,25 @@ TEST(StandardMessages, ErrorsOfTheConnectionAreCountedAndListed)
     EXPECT_TRUE(prompts->pendingAnswers() == 0);
 }
 
+// The engine's lock or read-only refusal, told by its code, is said in the
+// plain box, not listed.
+TEST(StandardMessages, ALockedDatabaseOnTheConnectionIsSaidInPlainWords)
+{
+    ScriptedPrompts prompts;
+    clsMensajes mensajes;
+    mensajes.setAppOrigen(kApp);
+    platform::db::Connection connection;
+    platform::VbError locked(-2147467259, QStringLiteral("No se pudo actualizar; bloqueado actualmente."));
+    locked.setNativeError(5); // SQLITE_BUSY
+    connection.Errors().setError(locked);
+    prompts->expect(QStringLiteral("Otro puesto está guardando cambios en la base de datos en este momento y no se ha "
+                                   "podido escribir en ella.\r\rEspere un momento y repita la operación.\r\rNo se ha "
+                                   "cambiado nada."),
+                    mb::OKOnly + mb::Exclamation, kApp, mb::OK);
+    EXPECT_EQ(mensajes.ExistenErroresADO(connection, true), 1);
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+}
+
 TEST(StandardMessages, EmptyErrorCollectionShowsTheGenericTextAndNoList)
 {
     ScriptedPrompts prompts;

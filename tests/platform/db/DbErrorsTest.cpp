@@ -187,6 +187,7 @@ TEST(DbErrorsTest, ABusyDatabaseReportsTheLock)
     const VbError error = thrownBy([&] { second.execute(QStringLiteral("INSERT INTO T VALUES (2)")); });
     EXPECT_EQ(error.number(), kUnspecified);
     EXPECT_EQ(error.description(), kLocked);
+    EXPECT_EQ(platform::db::databaseFailureOf(error), platform::db::DatabaseFailure::Locked);
     first.execute(QStringLiteral("ROLLBACK"));
 }
 
@@ -216,6 +217,13 @@ TEST(DbErrorsTest, AFailedOpenSaysWhatWentWrong)
         const VbError error = platform::db::openError(c.code, path);
         EXPECT_EQ(error.number(), kUnspecified);
         EXPECT_EQ(error.description(), c.description);
+        // Told by the engine's code, not by the text.
+        EXPECT_EQ(platform::db::databaseFailureOf(error),
+                  c.code == SQLITE_BUSY        ? platform::db::DatabaseFailure::Locked
+                  : c.code == SQLITE_READONLY ? platform::db::DatabaseFailure::ReadOnly
+                                              : platform::db::DatabaseFailure::None);
+        EXPECT_EQ(platform::db::databaseFailureOf(VbError(error.number(), error.description())),
+                  platform::db::DatabaseFailure::None);
     }
 }
 
@@ -248,6 +256,7 @@ TEST(DbErrorsTest, FileFailuresOfAStatementAreJetErrors)
         const VbError error = thrownBy([&] { db.execute(QStringLiteral("DELETE FROM T")); });
         EXPECT_EQ(error.number(), kUnspecified);
         EXPECT_EQ(error.description(), kReadOnly);
+        EXPECT_EQ(platform::db::databaseFailureOf(error), platform::db::DatabaseFailure::ReadOnly);
     }
     // A damaged page behind a sound header.
     {
