@@ -177,12 +177,7 @@ protected:
 
 TEST_F(RemesaDosPuestos, ReceiptsSentByTheOtherDeskMeanwhileRemoveTheFileAndMarkNothing)
 {
-    const auto sentBox = [](const QString& receipts, const QString& removed) {
-        return rows({QStringLiteral("Mientras se preparaba esta remesa, otra remesa ha enviado al banco ") + receipts +
-                         QStringLiteral(" que incluye: este fichero los cobraría por segunda vez."),
-                     QString(), removed + QStringLiteral(" No se ha marcado ningún recibo como emitido."), QString(),
-                     QStringLiteral("Genere la remesa de nuevo: incluirá solo los recibos que siguen pendientes.")});
-    };
+    const QString threeOfFive = QStringLiteral("han cambiado 3 de las 5 facturas que incluye:");
     struct Case {
         const char* what;
         bool grouped;
@@ -190,16 +185,15 @@ TEST_F(RemesaDosPuestos, ReceiptsSentByTheOtherDeskMeanwhileRemoveTheFileAndMark
         int answer;  // to desk A's update question
         QString box;
     } cases[] = {
+        // Nothing of the run is left to send.
         {"A's run remittance of the same run", false, false, mb::Yes,
-         sentBox(QStringLiteral("los recibos de las 3 facturas"),
-                 QStringLiteral("Se ha eliminado el fichero de remesa \"") + kFileName + QStringLiteral("\"."))},
+         changedBox(QStringLiteral("han cambiado las 3 facturas que incluye:"), {kThreeSent}, removedFile(kFileName),
+                    false)},
+        // April's two are.
         {"A's grouped remittance, kept unmarked", true, false, mb::No,
-         sentBox(QStringLiteral("los recibos de 3 de las 5 facturas"),
-                 QStringLiteral("Se ha eliminado el fichero de remesa \"") + kGroupedName + QStringLiteral("\"."))},
+         changedBox(threeOfFive, {kThreeSent}, removedFile(kGroupedName), true)},
         {"A's grouped remittance, packed and marked", true, true, mb::Yes,
-         sentBox(QStringLiteral("los recibos de 3 de las 5 facturas"),
-                 QStringLiteral("Se han eliminado el fichero de remesa \"") + kGroupedName +
-                     QStringLiteral("\" y su fichero comprimido."))},
+         changedBox(threeOfFive, {kThreeSent}, removedFile(kGroupedName, true), true)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
