@@ -10,6 +10,7 @@
 #include "platform/Conversions.h"
 #include "platform/ValueText.h"
 #include "platform/db/Connection.h"
+#include "platform/db/JetCollation.h"
 #include "platform/db/Recordset.h"
 
 #include <QHash>
@@ -34,6 +35,13 @@ CobroFactura cobroDeLaFila(const platform::db::Recordset& rs, bool todas)
     const double bruto = importe(rs, QStringLiteral("IMP"));
     const double aCuenta = importe(rs, QStringLiteral("ACUENTAIMP_FACTPAG"));
     return {centimosNetos(bruto, todas ? aCuenta : enCentimos(aCuenta)), textoOpcional(rs, QStringLiteral("NIF_PAG"))};
+}
+
+// The same amount to the same payer (NIFs compared as Jet compares them,
+// as the grouped writer takes a payer's).
+bool mismoCobro(const CobroFactura& a, const CobroFactura& b)
+{
+    return a.centimos == b.centimos && platform::db::compareJetText(a.nif, b.nif) == 0;
 }
 
 // "1 se ha eliminado." / "3 se han eliminado."
@@ -94,7 +102,7 @@ CambiosEnFacturas FacturasCambiadas(bool todas, const ClaveFacturacion& clave, c
             const CambioFactura cambio = CambioDeLaFactura(facturas[i]);
             // Qualifies, yet gives no receipt: its payer or user changed.
             Anota(cambios, cambio == CambioFactura::Ninguno ? CambioFactura::Importe : cambio);
-        } else if (i < cobros.size() && *leida != cobros[i]) {
+        } else if (i < cobros.size() && !mismoCobro(*leida, cobros[i])) {
             Anota(cambios, CambioFactura::Importe);
         }
     }

@@ -65,8 +65,6 @@ struct ClaveFactura {
 struct CobroFactura {
     std::int64_t centimos = 0;
     QString nif;
-
-    friend bool operator==(const CobroFactura&, const CobroFactura&) = default;
 };
 
 // What a debit-record writer hands back: the receipts written (0 when the

@@ -378,6 +378,22 @@ TEST_F(RemesaDeUnaFacturacion, AWrittenInvoiceChangedMeanwhileRemovesTheFile)
     }
 }
 
+// The grouped receipt of a payer takes invoices whose NIFs differ only in
+// case; checked against the file before the marks, they are the same.
+TEST_F(RemesaDeUnaFacturacion, AGroupedPayersInvoicesUnderItsNifInOtherCaseAreMarked)
+{
+    addPayer(QStringLiteral("11111111H"), QStringLiteral("ALONSO"), 10001);
+    addInvoice({.number = QStringLiteral("00001"), .amount = 10.00, .payer = QStringLiteral("11111111H")});
+    addInvoice({.number = QStringLiteral("00002"), .amount = 20.00, .payer = QStringLiteral("11111111h")});
+    db.execute(QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '21000418450200051332'"));
+    numbers = {QStringLiteral("00001"), QStringLiteral("00002")};
+    expectNamedAndMarked(folder() + QStringLiteral("00123_REC20120405.PR1"), 2);
+
+    EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(true, run(), services()), 2);
+    EXPECT_EQ(summaries, (std::vector<std::pair<std::int32_t, std::int64_t>>{{1, 3000}}));
+    EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "EM/0"}));
+}
+
 TEST_F(RemesaDeUnaFacturacion, DecliningOrCancellingTheUpdateChangesNothing)
 {
     threeReceipts();

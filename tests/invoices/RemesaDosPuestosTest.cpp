@@ -426,8 +426,16 @@ TEST_F(RemesaDosPuestos, AnotherDesksChangesToTheRunRemoveTheFileAndMarkNothing)
         if (c.answer == mb::Yes)
             puesto->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
         puesto->expect(c.box, mb::Critical, kTitle, mb::OK);
+        // The charge-date prompt leaves the database free too.
+        invoices::Recibos::ServiciosRemesa servicios = services();
+        const auto pideFecha = servicios.pideFecha;
+        servicios.pideFecha = [&](const QString& mensaje, const QString& titulo, DateValue& defecto) {
+            if (!otroPuestoPuedeEscribir(db.connectionString()))
+                puesto->conBloqueo << mensaje;
+            return pideFecha(mensaje, titulo, defecto);
+        };
         const std::shared_ptr<platform::PromptService> anterior = platform::setPrompts(puesto);
-        const std::uint8_t resultado = remit();
+        const std::uint8_t resultado = invoices::Recibos::FicheroRecibosUsuarios(false, run(), servicios);
         platform::setPrompts(anterior);
 
         EXPECT_EQ(resultado, 0);
