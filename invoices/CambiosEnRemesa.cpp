@@ -19,13 +19,6 @@ namespace invoices::Recibos {
 
 namespace {
 
-QString textoClave(const ClaveFactura& f)
-{
-    return QStringList{f.COD_EMPRESA, f.COD_CTO, f.TFACT_FACTPAG, f.ANYO_FACTPAG, f.NUMFACT_FACTPAG, f.LETRA_FACTPAG,
-                       f.NUMFACTUSU_FACTPAG}
-        .join(u'\x1f');
-}
-
 bool marcada(const platform::Variant& valor) { return !valor.isNull() && !valor.isEmpty() && platform::CBool(valor); }
 
 // What the writers charge for the current receipt row: a run's writer takes

@@ -323,7 +323,7 @@ bool publica(FicheroRemesa& fichero, const RecibosGrabados& grabados, bool todas
 // The update of the receipt states, asked while the file still has its
 // temporary name: the file takes its final name once the receipts are
 // marked, or when the user chooses to keep them as they are; when marking
-// fails, or another remittance has sent some of its receipts meanwhile, the
+// fails, or another desk has changed some of its invoices meanwhile, the
 // file is discarded. 2 when the receipts were marked, 1 when the
 // file was kept without marking them, 0 when no file was made.
 std::uint8_t actualizaRecibos(bool todas, const ClaveFacturacion& clave, const RecibosGrabados& grabados,

@@ -117,13 +117,6 @@ QString requerido(const platform::Variant& valor, const char* columna)
 
 QString opcional(const platform::Variant& valor) { return valor.isNull() ? QString() : platform::CStr(valor); }
 
-QString textoClave(const ClaveFactura& f)
-{
-    return QStringList{f.COD_EMPRESA, f.COD_CTO, f.TFACT_FACTPAG, f.ANYO_FACTPAG, f.NUMFACT_FACTPAG, f.LETRA_FACTPAG,
-                       f.NUMFACTUSU_FACTPAG}
-        .join(u'\x1f');
-}
-
 // Every qualifying invoice with an amount to collect went through a payer's
 // receipt. One the read by payer did not place because another desk changed
 // it since the count (deleted, cancelled, unmarked, sent) goes into
