@@ -1,16 +1,13 @@
 #include "invoices/ActualizaEstadoRecibos.h"
 
-#include "invoices/FacturasRemesa.h"
+#include "invoices/CambiosEnRemesa.h"
 #include "invoices/ProgresoRemesa.h"
-
-#include "billing/RecibosEnviados.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 
 #include "platform/ErrorReport.h"
 #include "platform/Prompts.h"
-#include "platform/ValueText.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/Connection.h"
 
@@ -31,41 +28,31 @@ const QString kDeshace = QStringLiteral(
     "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = IIf(ESTRECIBO_FACTPAG='EM', 'PE', IIf(ESTRECIBO_FACTPAG='R1', 'D1', "
     "IIf(ESTRECIBO_FACTPAG='R2', 'D2', 'D3'))), PROXREM_FACTPAG = True WHERE ");
 
-// Whether the bank already holds the invoice's receipt, as stored now.
-bool yaEnviada(platform::db::Connection& tarvo, const ClaveFactura& factura)
-{
-    const platform::db::ResultTable filas =
-        tarvo.query(QStringLiteral("SELECT ESTRECIBO_FACTPAG FROM FACTURAS_PAGADORES WHERE ") + criterioFactura(factura));
-    return filas.rowCount() > 0 && billing::RecibosEnviados::cargado(platform::textOrEmpty(filas.value(0, 0)));
-}
-
 } // namespace
 
-std::int32_t RecibosYaEnviados(const std::vector<ClaveFactura>& escritas)
-{
-    platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
-    std::int32_t enviadas = 0;
-    for (const ClaveFactura& factura : escritas) {
-        if (yaEnviada(tarvo, factura))
-            ++enviadas;
-    }
-    return enviadas;
-}
-
-std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escritas, std::vector<ClaveFactura>* cambiadas,
-                                          std::int32_t* enviadas, ProgresoRemesa* progreso)
+std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& clave, const RecibosGrabados& grabados,
+                                          std::vector<ClaveFactura>* cambiadas, CambiosEnFacturas* cambios,
+                                          ProgresoRemesa* progreso)
 {
     if (platform::MsgBox(QStringLiteral("A continuación se procederá a actualizar el \"Estado del Recibo\" y a borrar la marca "
                                         "de \"Prox. Remesa\" en todas las facturas incluidas en la remesa..."),
                          mb::OKCancel + mb::Information, app::appTitle()) == mb::Cancel)
         return -1;
+    const std::vector<ClaveFactura>& escritas = grabados.facturas;
+    std::int64_t actualizadas = 0;
     try {
         platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
         platform::db::TransactionGuard transaccion(tarvo);
         platform::WaitCursor cursor;
+        // Checked and marked in one write: no other desk comes in between.
+        const CambiosEnFacturas cambiosAqui = FacturasCambiadas(todas, clave, escritas, grabados.cobros);
+        if (cambiosAqui.total() > 0) {
+            // Rolled back on the way out: this file must not be kept.
+            if (cambios)
+                *cambios = cambiosAqui;
+            return kCambiadasEnOtroPuesto;
+        }
         const QString condicion = QStringLiteral(" AND ") + condicionReciboActivo();
-        std::int64_t actualizadas = 0;
-        std::int32_t yaEnviadas = 0;
         std::vector<ClaveFactura> cambiadasAqui;
         std::size_t vistas = 0;
         for (const ClaveFactura& factura : escritas) {
@@ -76,37 +63,18 @@ std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escri
             if (tarvo.executeAction(kActualiza + criterioFactura(factura) + condicion) > 0) {
                 ++actualizadas;
                 cambiadasAqui.push_back(factura);
-            } else if (yaEnviada(tarvo, factura)) {
-                ++yaEnviadas;
             }
         }
         cursor.restore();
         if (progreso)
             progreso->cierra();
-        if (yaEnviadas > 0) {
-            // Rolled back on the way out: this file must not charge them again.
-            if (enviadas)
-                *enviadas = yaEnviadas;
-            return kEnviadosPorOtraRemesa;
+        // Every invoice checked is marked, or none.
+        if (actualizadas > 0 && actualizadas == static_cast<std::int64_t>(escritas.size())) {
+            transaccion.commit();
+            if (cambiadas)
+                *cambiadas = std::move(cambiadasAqui);
+            return static_cast<std::int32_t>(actualizadas);
         }
-        if (actualizadas == 0) {
-            platform::MsgBox(QStringLiteral("Error actualizando las facturas de usuarios.") + u'\r' + u'\r' +
-                                 QStringLiteral("No se ha encontrado ningún registro para actualizar"),
-                             mb::Critical, app::appTitle());
-            return 0;
-        }
-        if (actualizadas != static_cast<std::int64_t>(escritas.size()) &&
-            platform::MsgBox(QStringLiteral("No coincide el número de recibos emitidos (") + QString::number(escritas.size()) +
-                                 QStringLiteral(") con el número de facturas de usuarios candidatas (") +
-                                 QString::number(actualizadas) + QStringLiteral(").") + u'\r' + u'\r' +
-                                 QStringLiteral("¿Desea continuar con el proceso y actualizar el \"Estado del Recibo\" y la "
-                                                "marca de \"Próx. Remesa\"?"),
-                             mb::YesNo + mb::Information, app::appTitle()) == mb::No)
-            return 0;
-        transaccion.commit();
-        if (cambiadas)
-            *cambiadas = std::move(cambiadasAqui);
-        return static_cast<std::int32_t>(actualizadas);
     } catch (const std::exception& error) {
         const platform::VbError vb = platform::asVbError(error);
         platform::MsgBox(QStringLiteral("Nº ") + QString::number(vb.number()) + u'\r' + vb.description() + u'\r' + u'\r' +
@@ -114,6 +82,12 @@ std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escri
                          mb::Critical, app::appTitle());
         return 0;
     }
+    // Rolled back before the box.
+    if (actualizadas == 0)
+        platform::MsgBox(QStringLiteral("Error actualizando las facturas de usuarios.") + u'\r' + u'\r' +
+                             QStringLiteral("No se ha encontrado ningún registro para actualizar"),
+                         mb::Critical, app::appTitle());
+    return 0;
 }
 
 bool DeshaceEstadoRecibosRemesa(const std::vector<ClaveFactura>& cambiadas)

@@ -3,7 +3,7 @@
 // went into the file move "PE" to "EM", "D1" to "R1", "D2" to "R2", "D3" to
 // "R3" and lose their next-remittance mark, in one transaction on TARVO.
 
-#include "invoices/Recibos.h"
+#include "invoices/FacturasRemesa.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,27 +12,24 @@ namespace invoices::Recibos {
 
 class ProgresoRemesa;
 
-// What the update gives when another remittance sent receipts of the file
-// to the bank after the file was built.
-inline constexpr std::int32_t kEnviadosPorOtraRemesa = -2;
+// What the update gives when another desk changed invoices of the file
+// (deleted, cancelled, unmarked, another amount, or their receipts sent to
+// the bank) after the file was built.
+inline constexpr std::int32_t kCambiadasEnOtroPuesto = -2;
 
-// Updates the written invoices that still qualify. Asks first (OK/Cancel);
-// when fewer still qualify than were written, asks whether to go on with
-// those. Gives the rows changed, 0 when nothing was changed (after its
-// box, or No to the question) and -1 when the user cancelled. When the bank
-// already holds the receipt of a written invoice (another remittance marked
-// it meanwhile) nothing is changed, no box is shown, the result is
-// kEnviadosPorOtraRemesa and `enviadas` receives how many; that check and
-// the marks are one transaction. `cambiadas`, when given, receives the keys
-// of the invoices changed. `progreso`, when given, shows the invoices
-// updated.
-std::int32_t ActualizaEstadoRecibosRemesa(const std::vector<ClaveFactura>& escritas,
+// Updates the invoices the file charges (`grabados`, of the run, or every
+// run when `todas`). Asks first (OK/Cancel), before anything is locked.
+// Then, in one transaction, checks that each invoice still stands as the
+// file charges it (CambiosEnRemesa.h) and marks them all: when one does
+// not, nothing is changed, no box is shown, the result is
+// kCambiadasEnOtroPuesto and `cambios` receives what changed. No box waits
+// while the transaction holds the database. Gives the rows changed, 0 when
+// nothing was changed (after its box) and -1 when the user cancelled.
+// `cambiadas`, when given, receives the keys of the invoices changed.
+// `progreso`, when given, shows the invoices updated.
+std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& clave, const RecibosGrabados& grabados,
                                           std::vector<ClaveFactura>* cambiadas = nullptr,
-                                          std::int32_t* enviadas = nullptr, ProgresoRemesa* progreso = nullptr);
-
-// How many of the written invoices have a receipt the bank already holds
-// ("EM", "PR", "CO", "R1"-"R3"), read on TARVO now. Errors reach the caller.
-std::int32_t RecibosYaEnviados(const std::vector<ClaveFactura>& escritas);
+                                          CambiosEnFacturas* cambios = nullptr, ProgresoRemesa* progreso = nullptr);
 
 // Gives the invoices an update changed back their receipt state ("EM" to
 // "PE", "R1" to "D1", ...) and their mark, in one transaction, without a

@@ -84,12 +84,15 @@ std::shared_ptr<platform::db::Recordset> LeeRecibos(bool todas, const ClaveFactu
                          criterioFacturasDeLaRemesa(todas, clave));
 }
 
-std::int32_t NumRecibosACobrar(bool todas, const ClaveFacturacion& clave, std::shared_ptr<platform::db::Recordset>* leidos)
+std::int32_t NumRecibosACobrar(bool todas, const ClaveFacturacion& clave, std::shared_ptr<platform::db::Recordset>* leidos,
+                               std::int32_t* filas)
 {
     return kErrorContext.guarded(std::int32_t{-1}, "NumRecibosACobrar", app::appTitle(), [&](std::int32_t& n) {
         const std::shared_ptr<platform::db::Recordset> rs = LeeRecibos(todas, clave);
         std::int32_t cuenta = 0;
+        std::int32_t leidas = 0;
         for (; !rs->isEOF(); rs->MoveNext()) {
+            ++leidas;
             // An amount that cannot be charged stops the remittance, named;
             // another invoice's, not carried, does not.
             if (importesIlegibles(*rs)) {
@@ -107,6 +110,8 @@ std::int32_t NumRecibosACobrar(bool todas, const ClaveFacturacion& clave, std::s
         } else {
             rs->Close();
         }
+        if (filas)
+            *filas = leidas;
         n = cuenta;
     });
 }

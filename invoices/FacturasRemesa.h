@@ -50,8 +50,9 @@ std::shared_ptr<platform::db::Recordset> LeeRecibos(bool todas, const ClaveFactu
 // the debit-record writers take them. -1 after the standard box of an error,
 // or after the box naming a qualifying invoice whose amounts cannot be
 // charged (RecibosIlegibles.h). With `leidos` the rows read are left there,
-// at their first row, for the writer: the receipts are read once.
+// at their first row, for the writer: the receipts are read once. With
+// `filas` the number of qualifying invoices read is left there.
 std::int32_t NumRecibosACobrar(bool todas, const ClaveFacturacion& clave,
-                               std::shared_ptr<platform::db::Recordset>* leidos = nullptr);
+                               std::shared_ptr<platform::db::Recordset>* leidos = nullptr, std::int32_t* filas = nullptr);
 
 } // namespace invoices::Recibos

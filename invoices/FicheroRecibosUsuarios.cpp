@@ -1,6 +1,7 @@
 #include "invoices/FicheroRecibosUsuarios.h"
 
 #include "invoices/ActualizaEstadoRecibos.h"
+#include "invoices/CambiosEnRemesa.h"
 #include "invoices/CuentasRemesa.h"
 #include "invoices/FechaCargo.h"
 #include "invoices/FicheroRemesa.h"
@@ -58,6 +59,19 @@ void sinRecibosACobrar(std::int32_t facturas)
                      mb::Exclamation, app::appTitle());
 }
 
+// Every invoice counted for the remittance changed on another desk before
+// its receipt was read: none is left to send.
+QString textoCambiadasAlContar(std::int32_t facturas)
+{
+    return QStringLiteral("La operación no se puede realizar: mientras se preparaba esta remesa, en otro puesto ") +
+           (facturas == 1 ? QStringLiteral("ha cambiado la única factura que cumplía")
+                          : QStringLiteral("han cambiado las ") + QString::number(facturas) +
+                                QStringLiteral(" facturas que cumplían")) +
+           QStringLiteral(" los requisitos para incluirse en ella (otra remesa ha enviado sus recibos al banco, o se han "
+                          "eliminado, anulado o quitado de la remesa). Ya no queda ninguna que incluir.") +
+           u'\r' + u'\r' + QStringLiteral("No se ha generado ningún fichero de remesa.");
+}
+
 // The counts and the warning; the receipt rows read for the count are left
 // in `recibos` for the writer.
 bool hayFacturas(const ClaveFacturacion& clave, bool todas, std::shared_ptr<platform::db::Recordset>& recibos,
@@ -71,11 +85,16 @@ bool hayFacturas(const ClaveFacturacion& clave, bool todas, std::shared_ptr<plat
         return false;
     }
     progreso.paso(5, QStringLiteral("Leyendo los recibos de las facturas..."));
-    const std::int32_t aCobrar = NumRecibosACobrar(todas, clave, &recibos);
+    std::int32_t leidas = 0;
+    const std::int32_t aCobrar = NumRecibosACobrar(todas, clave, &recibos, &leidas);
     if (aCobrar < 0)
         return false;
     if (aCobrar == 0) {
-        sinRecibosACobrar(facturas);
+        // Counted before another desk changed them, read after.
+        if (leidas == 0)
+            critico(textoCambiadasAlContar(facturas));
+        else
+            sinRecibosACobrar(leidas);
         return false;
     }
     progreso.paso(30, QStringLiteral("Contando las facturas pendientes..."));
@@ -171,6 +190,14 @@ bool escribeCabecera(FicheroRemesa& fichero, Carga carga, const QString& registr
     }
 }
 
+// The box of a remittance whose invoices another desk changed meanwhile.
+void avisaCambiadas(const CambiosEnFacturas& cambios, std::size_t facturas, const QString& fichero, bool todas,
+                    const ClaveFacturacion& clave)
+{
+    const bool quedan = NumFacturasReciboActivo(todas, clave) > 0;
+    critico(textoCambiosEnFacturas(cambios, facturas, fichero, quedan));
+}
+
 const QString kErrorGrabacion = QStringLiteral("Error al grabar los registros de los recibos.") + u'\r' + u'\r' +
                                 QStringLiteral("No ha sido posible completar con éxito la operación.") + u'\r' +
                                 QStringLiteral("Consulte al proveedor de la aplicación");
@@ -203,6 +230,12 @@ RecibosGrabados escribeFichero(bool todas, const ClaveFacturacion& clave, const 
     progreso.paso(35, QStringLiteral("Preparando los recibos de los pagadores..."));
     const RecibosPreparados preparados = todas ? PreparaRecibosAgrupados(clave.COD_EMPRESA, clave.COD_CTO, false, recibos)
                                                : PreparaRecibosFacturacion(recibos, false);
+    if (preparados.cambiadas.total() > 0) {
+        falla(QString(), 0);
+        avisaCambiadas(preparados.cambiadas, preparados.contadas,
+                       QStringLiteral("No se ha generado ningún fichero de remesa."), todas, clave);
+        return RecibosGrabados{};
+    }
     if (!preparados.completos)
         return falla(kErrorGrabacion, mb::Critical);
     progreso.paso(80, QStringLiteral("Comprobando las cuentas y el importe total..."));
@@ -255,44 +288,33 @@ QString textoSinNombre(const FicheroRemesa& fichero)
            QFileInfo(fichero.rutaFinal()).absolutePath() + QStringLiteral("\".");
 }
 
-// Another remittance sent `enviadas` of the file's receipts to the bank
-// after it was built: the file is not kept, so nothing charges them twice.
-QString textoEnviadosPorOtraRemesa(const FicheroRemesa& fichero, std::int32_t enviadas, std::size_t facturas)
+// "Se ha eliminado el fichero de remesa "X"." (and its archive when packed).
+QString textoEliminado(const FicheroRemesa& fichero)
 {
-    const QString total = QString::number(facturas);
-    const QString recibos =
-        facturas == 1 ? QStringLiteral("el recibo de la única factura")
-        : enviadas == static_cast<std::int32_t>(facturas)
-            ? QStringLiteral("los recibos de las ") + total + QStringLiteral(" facturas")
-        : enviadas == 1 ? QStringLiteral("el recibo de 1 de las ") + total + QStringLiteral(" facturas")
-                        : QStringLiteral("los recibos de ") + QString::number(enviadas) + QStringLiteral(" de las ") + total +
-                              QStringLiteral(" facturas");
     const QString nombre = QFileInfo(fichero.rutaFinal()).fileName();
-    return QStringLiteral("Mientras se preparaba esta remesa, otra remesa ha enviado al banco ") + recibos +
-           QStringLiteral(" que incluye: este fichero ") + (enviadas == 1 ? QStringLiteral("lo") : QStringLiteral("los")) +
-           QStringLiteral(" cobraría por segunda vez.") + u'\r' + u'\r' +
-           (G::COMPRIMIR_REMESA ? QStringLiteral("Se han eliminado el fichero de remesa \"") + nombre +
-                                      QStringLiteral("\" y su fichero comprimido.")
-                                : QStringLiteral("Se ha eliminado el fichero de remesa \"") + nombre + QStringLiteral("\".")) +
-           QStringLiteral(" No se ha marcado ningún recibo como emitido.") + u'\r' + u'\r' +
-           QStringLiteral("Genere la remesa de nuevo: incluirá solo los recibos que siguen pendientes.");
+    return G::COMPRIMIR_REMESA ? QStringLiteral("Se han eliminado el fichero de remesa \"") + nombre +
+                                     QStringLiteral("\" y su fichero comprimido.")
+                               : QStringLiteral("Se ha eliminado el fichero de remesa \"") + nombre + QStringLiteral("\".");
 }
 
-// Removes the file whose receipts another remittance sent meanwhile, and
-// says so.
-void descartaEnviados(FicheroRemesa& fichero, std::int32_t enviadas, std::size_t facturas)
+// Removes the file whose invoices another desk changed meanwhile, and says
+// so.
+void descartaCambiadas(FicheroRemesa& fichero, const CambiosEnFacturas& cambios, std::size_t facturas, bool todas,
+                       const ClaveFacturacion& clave)
 {
     fichero.discard();
-    critico(textoEnviadosPorOtraRemesa(fichero, enviadas, facturas));
+    avisaCambiadas(cambios, facturas, textoEliminado(fichero), todas, clave);
 }
 
 // Gives the file (and its archive) their final names and says so, unless
-// another remittance has sent some of its receipts meanwhile; false after a
+// another desk has changed some of its invoices meanwhile; false after a
 // box when they were not given.
-bool publica(FicheroRemesa& fichero, const std::vector<ClaveFactura>& facturas, const std::function<void()>& resumen)
+bool publica(FicheroRemesa& fichero, const RecibosGrabados& grabados, bool todas, const ClaveFacturacion& clave,
+             const std::function<void()>& resumen)
 {
-    if (const std::int32_t enviadas = RecibosYaEnviados(facturas); enviadas > 0) {
-        descartaEnviados(fichero, enviadas, facturas.size());
+    if (const CambiosEnFacturas cambios = FacturasCambiadas(todas, clave, grabados.facturas, grabados.cobros);
+        cambios.total() > 0) {
+        descartaCambiadas(fichero, cambios, grabados.facturas.size(), todas, clave);
         return false;
     }
     if (!fichero.commit()) {
@@ -306,26 +328,27 @@ bool publica(FicheroRemesa& fichero, const std::vector<ClaveFactura>& facturas, 
 // The update of the receipt states, asked while the file still has its
 // temporary name: the file takes its final name once the receipts are
 // marked, or when the user chooses to keep them as they are; when marking
-// fails, or another remittance has sent some of its receipts meanwhile, the
+// fails, or another desk has changed some of its invoices meanwhile, the
 // file is discarded. 2 when the receipts were marked, 1 when the
 // file was kept without marking them, 0 when no file was made.
-std::uint8_t actualizaRecibos(const RecibosGrabados& grabados, FicheroRemesa& fichero, const std::function<void()>& resumen,
-                              ProgresoRemesa& progreso)
+std::uint8_t actualizaRecibos(bool todas, const ClaveFacturacion& clave, const RecibosGrabados& grabados,
+                              FicheroRemesa& fichero, const std::function<void()>& resumen, ProgresoRemesa& progreso)
 {
     const QString sinNombre = textoSinNombre(fichero);
     if (platform::MsgBox(QStringLiteral("¿Desea actualizar el \"Estado del Recibo\" y borrar la marca de \"Próx. Remesa\" de las "
                                         "facturas incluidas en la remesa?"),
                          mb::YesNo + mb::Question, app::appTitle()) == mb::No)
-        return publica(fichero, grabados.facturas, resumen) ? 1 : 0;
+        return publica(fichero, grabados, todas, clave, resumen) ? 1 : 0;
     std::vector<ClaveFactura> cambiadas;
-    std::int32_t enviadas = 0;
-    const std::int32_t actualizadas = ActualizaEstadoRecibosRemesa(grabados.facturas, &cambiadas, &enviadas, &progreso);
+    CambiosEnFacturas cambios;
+    const std::int32_t actualizadas =
+        ActualizaEstadoRecibosRemesa(todas, clave, grabados, &cambiadas, &cambios, &progreso);
     if (actualizadas == -1) {
         critico(QStringLiteral("Proceso de actualización cancelado por el usuario."));
-        return publica(fichero, grabados.facturas, resumen) ? 1 : 0;
+        return publica(fichero, grabados, todas, clave, resumen) ? 1 : 0;
     }
-    if (actualizadas == kEnviadosPorOtraRemesa) {
-        descartaEnviados(fichero, enviadas, grabados.facturas.size());
+    if (actualizadas == kCambiadasEnOtroPuesto) {
+        descartaCambiadas(fichero, cambios, grabados.facturas.size(), todas, clave);
         return 0;
     }
     if (actualizadas <= 0) {
@@ -417,7 +440,7 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
             else
                 MuestraResumenRemesa(grabados.contadores.recibos, grabados.contadores.sumaCentimos);
         };
-        resultado = actualizaRecibos(grabados, *fichero, resumen, progreso);
+        resultado = actualizaRecibos(todas, clave, grabados, *fichero, resumen, progreso);
     });
 }
 

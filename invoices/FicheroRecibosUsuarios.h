@@ -5,8 +5,9 @@
 // the user agrees, the receipt-state update of exactly the invoices written.
 // The file and its archive take their final names only once the receipts
 // are marked (or the user keeps them unmarked); when marking fails, or
-// another remittance has sent some of its receipts to the bank since the
-// file was built, they are discarded.
+// another desk has changed some of its invoices (deleted, cancelled,
+// unmarked, another amount, or sent) since they were read, they are
+// discarded.
 
 #include "invoices/FacturasRemesa.h"
 

@@ -1,5 +1,6 @@
 #include "invoices/GrabaRecibosAgrupados.h"
 
+#include "invoices/CambiosEnRemesa.h"
 #include "invoices/FacturasRemesa.h"
 #include "invoices/FicheroRemesa.h"
 #include "invoices/LecturaRecibos.h"
@@ -116,41 +117,49 @@ QString requerido(const platform::Variant& valor, const char* columna)
 
 QString opcional(const platform::Variant& valor) { return valor.isNull() ? QString() : platform::CStr(valor); }
 
-QString textoClave(const ClaveFactura& f)
-{
-    return QStringList{f.COD_EMPRESA, f.COD_CTO, f.TFACT_FACTPAG, f.ANYO_FACTPAG, f.NUMFACT_FACTPAG, f.LETRA_FACTPAG,
-                       f.NUMFACTUSU_FACTPAG}
-        .join(u'\x1f');
-}
-
 // Every qualifying invoice with an amount to collect went through a payer's
-// receipt: one the read by payer cannot place (no payer's NIF, a payer or
-// user that does not exist) is refused by name. False after its box.
-// The contract's receipt rows are those given, or read here.
+// receipt. One the read by payer did not place because another desk changed
+// it since the count (deleted, cancelled, unmarked, sent) goes into
+// `cambiadas`, for the driver to tell; one it cannot place (no payer's NIF,
+// a payer or user that does not exist) is refused by name. False when any
+// was left out, after the box of the one refused. `contadas` receives how
+// many invoices with an amount to collect the count read. The contract's
+// receipt rows are those given, or read here.
 bool sinFacturasFuera(const QString& codEmpresa, const QString& codCto, const QSet<QString>& vistas,
-                      std::shared_ptr<platform::db::Recordset> rs)
+                      std::shared_ptr<platform::db::Recordset> rs, CambiosEnFacturas& cambiadas, std::size_t& contadas)
 {
     if (rs && rs->State() == platform::db::adStateOpen)
         rs->MoveFirst();
     else
         rs = LeeRecibos(true, {codEmpresa, codCto, QString(), QString()});
+    QString rechazo;
     for (; !rs->isEOF(); rs->MoveNext()) {
-        if (vistas.contains(textoClave(claveFactura(*rs))) ||
-            centimosNetos(importe(*rs, QStringLiteral("IMP")), importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG"))) == 0)
+        if (centimosNetos(importe(*rs, QStringLiteral("IMP")), importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG"))) == 0)
+            continue;
+        ++contadas;
+        if (vistas.contains(textoClave(claveFactura(*rs))))
+            continue;
+        if (const CambioFactura cambio = CambioDeLaFactura(claveFactura(*rs)); cambio != CambioFactura::Ninguno) {
+            Anota(cambiadas, cambio);
+            continue;
+        }
+        if (!rechazo.isEmpty())
             continue;
         const QString nif = textoOpcional(*rs, QStringLiteral("NIF_PAG"));
-        const QString texto =
-            nif.trimmed().isEmpty()
-                ? textoDatoNulo(*rs, DatoNulo(QStringLiteral("NIF_PAG")))
-                : QStringLiteral("Revise la Factura Nº ") + textoOpcional(*rs, QStringLiteral("NUMFACT_FACTPAG")) +
-                      QStringLiteral(" (Nº usuario ") + textoOpcional(*rs, QStringLiteral("NUMFACTUSU_FACTPAG")) +
-                      QStringLiteral("): su pagador (NIF \"") + nif +
-                      QStringLiteral("\") o su usuario no existen en el contrato.");
-        rs->Close();
-        MuestraErrorRecibo(texto);
-        return false;
+        rechazo = nif.trimmed().isEmpty()
+                      ? textoDatoNulo(*rs, DatoNulo(QStringLiteral("NIF_PAG")))
+                      : QStringLiteral("Revise la Factura Nº ") + textoOpcional(*rs, QStringLiteral("NUMFACT_FACTPAG")) +
+                            QStringLiteral(" (Nº usuario ") + textoOpcional(*rs, QStringLiteral("NUMFACTUSU_FACTPAG")) +
+                            QStringLiteral("): su pagador (NIF \"") + nif +
+                            QStringLiteral("\") o su usuario no existen en el contrato.");
     }
     rs->Close();
+    if (cambiadas.total() > 0)
+        return false;
+    if (!rechazo.isEmpty()) {
+        MuestraErrorRecibo(rechazo);
+        return false;
+    }
     return true;
 }
 
@@ -194,6 +203,7 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
 
             QList<QPair<QString, QString>> listadas;
             std::vector<ClaveFactura> claves;
+            std::vector<std::int64_t> netos;
             for (const FacturaPagador& factura : pagador.facturas) {
                 vistas.insert(textoClave(factura.clave));
                 const std::int64_t neto = centimosNetos(importe(factura.imp), importe(factura.aCuenta));
@@ -206,6 +216,7 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
                     listadas.append({concepto, Alinea_Importe_Dcha(platform::Money::eurosOfCents(neto))});
                 individual.centimos += neto;
                 claves.push_back(factura.clave);
+                netos.push_back(neto);
             }
             if (individual.centimos <= 0)
                 continue;
@@ -228,10 +239,11 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
                 registros.push_back(registroDomicilio(empresa, {individual.referencia, individual.titular,
                                                                 opcional(pagador.domicilio), opcional(pagador.plaza),
                                                                 opcional(pagador.cp)}));
-            AnadeRecibo(preparados, empresa, individual, identificacion, registros, std::move(claves));
+            AnadeRecibo(preparados, empresa, individual, identificacion, registros, std::move(claves), netos);
         }
         identificacion.clear();
-        preparados.completos = sinFacturasFuera(codEmpresa, codCto, vistas, recibos);
+        preparados.completos =
+            sinFacturasFuera(codEmpresa, codCto, vistas, recibos, preparados.cambiadas, preparados.contadas);
     } catch (const NifNoAdmitido& nif) {
         MuestraErrorRecibo(nif.texto());
     } catch (const std::exception& error) {

@@ -70,7 +70,7 @@ RecibosPreparados prepara(const std::function<std::shared_ptr<platform::db::Reco
                 registros.push_back(registroDomicilio(
                     empresa, {individual.referencia, individual.titular, textoOpcional(*rs, QStringLiteral("DOMICILIO_PAG")),
                               textoOpcional(*rs, QStringLiteral("PLAZA")), textoOpcional(*rs, QStringLiteral("CP_PAG"))}));
-            AnadeRecibo(preparados, empresa, individual, identificacion, registros, {claveFactura(*rs)});
+            AnadeRecibo(preparados, empresa, individual, identificacion, registros, {claveFactura(*rs)}, {neto});
         }
         preparados.completos = true;
     } catch (const DatoNulo& falta) {

@@ -44,6 +44,13 @@ ClaveFactura claveFactura(const platform::db::Recordset& rs)
             textoOpcional(rs, QStringLiteral("NUMFACTUSU_FACTPAG"))};
 }
 
+QString textoClave(const ClaveFactura& f)
+{
+    return QStringList{f.COD_EMPRESA, f.COD_CTO, f.TFACT_FACTPAG, f.ANYO_FACTPAG, f.NUMFACT_FACTPAG, f.LETRA_FACTPAG,
+                       f.NUMFACTUSU_FACTPAG}
+        .join(u'\x1f');
+}
+
 QString nombreDelDato(const QString& columna)
 {
     static const std::pair<const char*, const char*> nombres[] = {

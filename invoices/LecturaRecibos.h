@@ -55,6 +55,8 @@ double importe(const platform::db::Recordset& rs, const QString& columna);
 double importe(const platform::Variant& valor);
 // The invoice key of the current row.
 ClaveFactura claveFactura(const platform::db::Recordset& rs);
+// The key as one text, to find an invoice by.
+QString textoClave(const ClaveFactura& factura);
 
 // The datum of that column as the user knows it, with the column:
 // "\"Cuenta de cargo\" (CCC_PAG)".

@@ -118,7 +118,7 @@ bool GrabaTotalesRemesa(FicheroRemesa& fichero, const ContadoresRemesa& contador
 
 void AnadeRecibo(RecibosPreparados& preparados, const EmpresaRemesa& empresa, const DatosIndividual& individual,
                  const QString& identificacion, const std::vector<QString>& registros,
-                 std::vector<ClaveFactura> facturas)
+                 std::vector<ClaveFactura> facturas, const std::vector<std::int64_t>& centimos)
 {
     ReciboPreparado recibo;
     if (cabeEnCampoImporte(individual.centimos))
@@ -132,6 +132,8 @@ void AnadeRecibo(RecibosPreparados& preparados, const EmpresaRemesa& empresa, co
     recibo.factura = facturas.front();
     preparados.sumaCentimos += individual.centimos;
     preparados.facturas.insert(preparados.facturas.end(), facturas.begin(), facturas.end());
+    for (const std::int64_t importe : centimos)
+        preparados.cobros.push_back({importe, individual.referencia});
     preparados.recibos.push_back(std::move(recibo));
 }
 
@@ -167,6 +169,7 @@ RecibosGrabados EscribeRecibos(const RecibosPreparados& preparados, FicheroRemes
     if (GrabaTotalesRemesa(fichero, contadores) && contadores.recibos > 0) {
         grabados.recibos = contadores.recibos;
         grabados.facturas = preparados.facturas;
+        grabados.cobros = preparados.cobros;
     }
     return grabados;
 }

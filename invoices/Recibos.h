@@ -60,12 +60,21 @@ struct ClaveFactura {
     friend bool operator==(const ClaveFactura&, const ClaveFactura&) = default;
 };
 
+// What the file charges one invoice: its amount to collect, in cents, to
+// the payer of that NIF.
+struct CobroFactura {
+    std::int64_t centimos = 0;
+    QString nif;
+};
+
 // What a debit-record writer hands back: the receipts written (0 when the
 // file is not complete and must be discarded), the keys of the invoices
-// those receipts charge and the counters of the file.
+// those receipts charge, what each one is charged (in the same order) and
+// the counters of the file.
 struct RecibosGrabados {
     std::int32_t recibos = 0;
     std::vector<ClaveFactura> facturas;
+    std::vector<CobroFactura> cobros;
     ContadoresRemesa contadores;
 };
 
@@ -81,6 +90,21 @@ struct ReciboPreparado {
     ClaveFactura factura; // the invoice it charges (the payer's first one when grouped)
 };
 
+// What other desks did to the invoices of a remittance since they were
+// read: how many of them now stand as sent to the bank, no longer exist,
+// are no longer in an invoice or receipt state a remittance takes, have
+// lost their "Próx. Rem." mark, or would be charged another amount (or to
+// another payer).
+struct CambiosEnFacturas {
+    std::int32_t enviadas = 0;
+    std::int32_t eliminadas = 0;
+    std::int32_t anuladas = 0;
+    std::int32_t sinMarca = 0;
+    std::int32_t importes = 0;
+
+    std::int32_t total() const { return enviadas + eliminadas + anuladas + sinMarca + importes; }
+};
+
 // Every receipt of a remittance, read and filled before any is written.
 // `completos` is false after a box told why they could not be (a missing
 // datum, a failed read); the sum is not bounded by the file's field.
@@ -89,17 +113,23 @@ struct RecibosPreparados {
     bool agrupados = false;
     std::vector<ReciboPreparado> recibos;
     std::vector<ClaveFactura> facturas;
+    std::vector<CobroFactura> cobros; // one per invoice of `facturas`
     std::int64_t sumaCentimos = 0;
+    // Invoices read for the count that another desk changed before the
+    // receipts were read again (the grouped writer), out of `contadas`;
+    // no box shown yet.
+    CambiosEnFacturas cambiadas;
+    std::size_t contadas = 0;
 };
 
 // Adds one receipt to `preparados`: its 56-80 record from `individual`
 // followed by `registros`, its amount, what names it and the invoices it
-// charges (`facturas`, the first one its own). One whose amount the field
-// cannot hold has no 56-80 record and is only summed: the total then
-// refuses the whole file.
+// charges (`facturas`, the first one its own, each for its `centimos`).
+// One whose amount the field cannot hold has no 56-80 record and is only
+// summed: the total then refuses the whole file.
 void AnadeRecibo(RecibosPreparados& preparados, const EmpresaRemesa& empresa, const DatosIndividual& individual,
                  const QString& identificacion, const std::vector<QString>& registros,
-                 std::vector<ClaveFactura> facturas);
+                 std::vector<ClaveFactura> facturas, const std::vector<std::int64_t>& centimos);
 // Drops the receipts of a remittance that is not complete.
 void DescartaSiIncompletos(RecibosPreparados& preparados);
 

@@ -352,42 +352,46 @@ private:
     testsupport::DatabaseFixture& db_;
 };
 
-TEST_F(RemesaDeUnaFacturacion, AWrittenInvoiceChangedMeanwhileIsAskedAbout)
+// A file that carries an invoice taken out of the remittance meanwhile is
+// neither kept nor marked, whether the user asks for the marks or not.
+TEST_F(RemesaDeUnaFacturacion, AWrittenInvoiceChangedMeanwhileRemovesTheFile)
 {
-    const QString mismatch =
-        rows({QStringLiteral("No coincide el número de recibos emitidos (3) con el número de facturas de usuarios candidatas (2)."),
-              QString(),
-              QStringLiteral("¿Desea continuar con el proceso y actualizar el \"Estado del Recibo\" y la marca de \"Próx. "
-                             "Remesa\"?")});
-    struct Case {
-        int answer;
-        std::vector<std::pair<QString, int>> boxes; // text, icon
-        int result;
-        QStringList states;
-    } cases[] = {
-        // No file charges receipts left pending.
-        {mb::No, {{noFileBox(kUpdateFailed), mb::Critical}}, 0, {"PE/1", "D2/0", "D3/1"}},
-        {mb::Yes, {{createdBox(finalPath()), mb::Information}, {updatedBox(2), mb::Information}}, 2,
-         {"EM/0", "D2/0", "R3/0"}},
-    };
+    const QString box = changedBox(
+        QStringLiteral("ha cambiado 1 de las 3 facturas que incluye:"),
+        {QStringLiteral("1 se ha quitado de la remesa (se ha borrado su marca de \"Próx. Remesa\").")},
+        removedFile(kFileName), true);
     threeReceipts();
     makeFile = [this](const QString& path) { return std::make_unique<FicheroConCambioAjeno>(path, db); };
-    for (const Case& c : cases) {
-        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'PE' WHERE NUMFACT_FACTPAG = '00001'"));
-        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'D2' WHERE NUMFACT_FACTPAG = '00002'"));
-        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'D3' WHERE NUMFACT_FACTPAG = '00003'"));
+    for (const int answer : {mb::Yes, mb::No}) {
+        SCOPED_TRACE(answer);
         db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = -1"));
         prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
-        prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
-        prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
-        prompts->expect(mismatch, mb::YesNo + mb::Information, kTitle, c.answer);
-        for (const auto& [text, icon] : c.boxes)
-            prompts->expect(text, icon, kTitle, mb::OK);
+        prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, answer);
+        if (answer == mb::Yes)
+            prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+        prompts->expect(box, mb::Critical, kTitle, mb::OK);
 
-        EXPECT_EQ(remit(), c.result);
-        EXPECT_EQ(receiptStates(), c.states);
-        EXPECT_EQ(folderFiles(), c.result == 0 ? QStringList() : QStringList{kFileName});
+        EXPECT_EQ(remit(), 0);
+        EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/0", "D3/1"}));
+        EXPECT_TRUE(folderFiles().isEmpty());
+        EXPECT_TRUE(summaries.empty());
     }
+}
+
+// The grouped receipt of a payer takes invoices whose NIFs differ only in
+// case; checked against the file before the marks, they are the same.
+TEST_F(RemesaDeUnaFacturacion, AGroupedPayersInvoicesUnderItsNifInOtherCaseAreMarked)
+{
+    addPayer(QStringLiteral("11111111H"), QStringLiteral("ALONSO"), 10001);
+    addInvoice({.number = QStringLiteral("00001"), .amount = 10.00, .payer = QStringLiteral("11111111H")});
+    addInvoice({.number = QStringLiteral("00002"), .amount = 20.00, .payer = QStringLiteral("11111111h")});
+    db.execute(QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '21000418450200051332'"));
+    numbers = {QStringLiteral("00001"), QStringLiteral("00002")};
+    expectNamedAndMarked(folder() + QStringLiteral("00123_REC20120405.PR1"), 2);
+
+    EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(true, run(), services()), 2);
+    EXPECT_EQ(summaries, (std::vector<std::pair<std::int32_t, std::int64_t>>{{1, 3000}}));
+    EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "EM/0"}));
 }
 
 TEST_F(RemesaDeUnaFacturacion, DecliningOrCancellingTheUpdateChangesNothing)

@@ -1,8 +1,10 @@
 // Two program instances on one database file. Desk A's remittance stops at
-// its update question; meanwhile desk B, a process of its own with its own
-// connection, runs the run's remittance from the run window to its end and
-// marks its receipts. A's file would charge them again: it is removed and
-// nothing is marked.
+// its update question (or its charge-date prompt, or between its count and
+// its read); meanwhile desk B, a process of its own or a connection of its
+// own, runs the run's remittance to its end, or deletes, cancels, unmarks,
+// sends or regenerates invoices of A's file. A's file would charge what no
+// invoice says: it is removed, nothing is marked and one box tells what
+// changed. No box of A waits while A holds the database's write lock.
 
 #include "tests/support/GeneraRemesaPrueba.h"
 
@@ -12,6 +14,8 @@
 #include "platform/ScriptedPromptService.h"
 
 #include <QDataStream>
+
+#include <sqlite3.h>
 
 #include <cerrno>
 #include <functional>
@@ -37,6 +41,40 @@ public:
             std::exchange(alPreguntar, nullptr)();
         return ScriptedPromptService::messageBox(request);
     }
+};
+
+// Whether another desk could write now: a third connection takes the write
+// lock and lets it go at once.
+bool otroPuestoPuedeEscribir(const QString& cadena)
+{
+    platform::db::Connection tercero(cadena);
+    tercero.Open();
+    tercero.database().setBusyTimeout(50);
+    const bool libre = sqlite3_exec(tercero.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (libre)
+        sqlite3_exec(tercero.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return libre;
+}
+
+// Desk A's boxes, each checked to leave the database free for other desks;
+// `alPreguntar` runs once, as the update question comes up.
+class PuestoAVigilado : public platform::ScriptedPromptService {
+public:
+    explicit PuestoAVigilado(QString cadena) : cadena_(std::move(cadena)) {}
+    std::function<void()> alPreguntar;
+    QStringList conBloqueo; // boxes shown while no other desk could write
+
+    int messageBox(const platform::MessageBoxRequest& request) override
+    {
+        if (!otroPuestoPuedeEscribir(cadena_))
+            conBloqueo << request.text;
+        if (request.text == kUpdateQuestion && alPreguntar)
+            std::exchange(alPreguntar, nullptr)();
+        return ScriptedPromptService::messageBox(request);
+    }
+
+private:
+    QString cadena_;
 };
 
 // What desk B saw.
@@ -170,6 +208,37 @@ protected:
                                   "'D2' WHEN '00003' THEN 'D3' ELSE 'PE' END, PROXREM_FACTPAG = -1"));
     }
 
+    // The invoices of run 0001 as stored: "00001:PE/1 00002:D2/1".
+    QString runInvoices()
+    {
+        return platform::CStr(db.scalar(QStringLiteral(
+            "SELECT COALESCE(group_concat(N, ' '), '') FROM (SELECT NUMFACT_FACTPAG || ':' || ESTRECIBO_FACTPAG || '/' || "
+            "(PROXREM_FACTPAG <> 0) AS N FROM FACTURAS_PAGADORES WHERE NUM_FACT = '0001' ORDER BY NUMFACT_FACTPAG)")));
+    }
+    // Run 0001 as SetUp left it.
+    void freshRun()
+    {
+        db.execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE NUM_FACT = '0001'"));
+        generateRun(10.00, 25.50, 5.25);
+        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'D2' WHERE NUMFACT_FACTPAG = '00002'"));
+        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'D3' WHERE NUMFACT_FACTPAG = '00003'"));
+    }
+    // Run 0001's three invoices as a generation writes them: pending, marked.
+    void generateRun(double first, double second, double third)
+    {
+        addInvoice({.number = QStringLiteral("00001"), .amount = first, .payer = QStringLiteral("11111111H"), .user = 10001});
+        addInvoice({.number = QStringLiteral("00002"), .amount = second, .payer = QStringLiteral("22222222J"), .user = 10002});
+        addInvoice({.number = QStringLiteral("00003"), .amount = third, .payer = QStringLiteral("33333333P"), .user = 10003});
+    }
+    std::shared_ptr<PuestoAVigilado> puestoA()
+    {
+        auto puesto = std::make_shared<PuestoAVigilado>(db.connectionString());
+        puesto->setUnexpectedHandler([](const QString& description) {
+            ADD_FAILURE() << "Unexpected prompt at desk A: " << description.toStdString();
+        });
+        return puesto;
+    }
+
     pid_t hijo_ = -1;
     int adelante_ = -1;
     int informe_ = -1;
@@ -177,12 +246,7 @@ protected:
 
 TEST_F(RemesaDosPuestos, ReceiptsSentByTheOtherDeskMeanwhileRemoveTheFileAndMarkNothing)
 {
-    const auto sentBox = [](const QString& receipts, const QString& removed) {
-        return rows({QStringLiteral("Mientras se preparaba esta remesa, otra remesa ha enviado al banco ") + receipts +
-                         QStringLiteral(" que incluye: este fichero los cobraría por segunda vez."),
-                     QString(), removed + QStringLiteral(" No se ha marcado ningún recibo como emitido."), QString(),
-                     QStringLiteral("Genere la remesa de nuevo: incluirá solo los recibos que siguen pendientes.")});
-    };
+    const QString threeOfFive = QStringLiteral("han cambiado 3 de las 5 facturas que incluye:");
     struct Case {
         const char* what;
         bool grouped;
@@ -190,16 +254,15 @@ TEST_F(RemesaDosPuestos, ReceiptsSentByTheOtherDeskMeanwhileRemoveTheFileAndMark
         int answer;  // to desk A's update question
         QString box;
     } cases[] = {
+        // Nothing of the run is left to send.
         {"A's run remittance of the same run", false, false, mb::Yes,
-         sentBox(QStringLiteral("los recibos de las 3 facturas"),
-                 QStringLiteral("Se ha eliminado el fichero de remesa \"") + kFileName + QStringLiteral("\"."))},
+         changedBox(QStringLiteral("han cambiado las 3 facturas que incluye:"), {kThreeSent}, removedFile(kFileName),
+                    false)},
+        // April's two are.
         {"A's grouped remittance, kept unmarked", true, false, mb::No,
-         sentBox(QStringLiteral("los recibos de 3 de las 5 facturas"),
-                 QStringLiteral("Se ha eliminado el fichero de remesa \"") + kGroupedName + QStringLiteral("\"."))},
+         changedBox(threeOfFive, {kThreeSent}, removedFile(kGroupedName), true)},
         {"A's grouped remittance, packed and marked", true, true, mb::Yes,
-         sentBox(QStringLiteral("los recibos de 3 de las 5 facturas"),
-                 QStringLiteral("Se han eliminado el fichero de remesa \"") + kGroupedName +
-                     QStringLiteral("\" y su fichero comprimido."))},
+         changedBox(threeOfFive, {kThreeSent}, removedFile(kGroupedName, true), true)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,6 +339,218 @@ TEST_F(RemesaDosPuestos, NoThirdDeskSlipsBetweenTheCheckAndTheMarks)
     EXPECT_TRUE(tried);
     EXPECT_EQ(refused, QStringLiteral("No se pudo actualizar; bloqueado actualmente."));
     EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0", "PE/1", "PE/1"}));
+}
+
+} // namespace
+
+namespace {
+
+const QString kEliminadas3 = QStringLiteral("3 se han eliminado.");
+const QString kImporte1 =
+    QStringLiteral("1 tiene ahora otro importe a cobrar (u otro pagador) que el que cobraría este fichero.");
+
+// Desk B, on its own connection, changes run 0001 while desk A waits at its
+// update question. A's run remittance keeps no file, marks nothing and says
+// what changed; no box of A waits with the database locked.
+TEST_F(RemesaDosPuestos, AnotherDesksChangesToTheRunRemoveTheFileAndMarkNothing)
+{
+    const QString all = QStringLiteral("han cambiado las 3 facturas que incluye:");
+    const QString unmarked =
+        QStringLiteral("3 se han quitado de la remesa (se ha borrado su marca de \"Próx. Remesa\").");
+    struct Case {
+        const char* what;
+        std::function<void()> deskB;
+        int answer; // to desk A's update question
+        QString box;
+        QString after; // run 0001 as desk B left it
+    } cases[] = {
+        {"\"Eliminar Todas\"", [&] { db.execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE NUM_FACT = '0001'")); },
+         mb::Yes, changedBox(all, {kEliminadas3}, removedFile(kFileName), false), QString()},
+        {"the receipts set to ANULADO",
+         [&] {
+             db.execute(QStringLiteral(
+                 "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'AN', PROXREM_FACTPAG = 0 WHERE NUM_FACT = '0001'"));
+         },
+         mb::Yes,
+         changedBox(all,
+                    {QStringLiteral(
+                        "3 se han anulado, o ya no tienen un estado de factura o de recibo que entre en la remesa.")},
+                    removedFile(kFileName), false),
+         QStringLiteral("00001:AN/0 00002:AN/0 00003:AN/0")},
+        {"one invoice deleted, the next renumbered",
+         [&] {
+             db.execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE NUMFACT_FACTPAG = '00002'"));
+             db.execute(QStringLiteral(
+                 "UPDATE FACTURAS_PAGADORES SET NUMFACT_FACTPAG = '00002' WHERE NUMFACT_FACTPAG = '00003'"));
+         },
+         mb::Yes,
+         changedBox(QStringLiteral("han cambiado 2 de las 3 facturas que incluye:"),
+                    {QStringLiteral("1 se ha eliminado."), kImporte1}, removedFile(kFileName), true),
+         QStringLiteral("00001:PE/1 00002:D3/1")},
+        {"the \"Próx. Rem.\" marks cleared",
+         [&] { db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0 WHERE NUM_FACT = '0001'")); },
+         mb::Yes, changedBox(all, {unmarked}, removedFile(kFileName), false),
+         QStringLiteral("00001:PE/0 00002:D2/0 00003:D3/0")},
+        {"the marks cleared, the file kept unmarked",
+         [&] { db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0 WHERE NUM_FACT = '0001'")); },
+         mb::No, changedBox(all, {unmarked}, removedFile(kFileName), false),
+         QStringLiteral("00001:PE/0 00002:D2/0 00003:D3/0")},
+        {"the receipts set to EMITIDO by hand",
+         [&] {
+             db.execute(QStringLiteral(
+                 "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM', PROXREM_FACTPAG = 0 WHERE NUM_FACT = '0001'"));
+         },
+         mb::Yes, changedBox(all, {kThreeSent}, removedFile(kFileName), false),
+         QStringLiteral("00001:EM/0 00002:EM/0 00003:EM/0")},
+        // Same numbers, new amounts: the file charges what they said before.
+        {"\"Eliminar Todas\", a new price, the run generated again",
+         [&] {
+             db.execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE NUM_FACT = '0001'"));
+             generateRun(11.00, 27.50, 5.75);
+         },
+         mb::Yes,
+         changedBox(all,
+                    {QStringLiteral("3 tienen ahora otro importe a cobrar (u otro pagador) que el que cobraría este "
+                                    "fichero.")},
+                    removedFile(kFileName), true),
+         QStringLiteral("00001:PE/1 00002:PE/1 00003:PE/1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshRun();
+        summaries.clear();
+        const auto puesto = puestoA();
+        puesto->alPreguntar = c.deskB;
+        puesto->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+        puesto->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, c.answer);
+        if (c.answer == mb::Yes)
+            puesto->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+        puesto->expect(c.box, mb::Critical, kTitle, mb::OK);
+        // The charge-date prompt leaves the database free too.
+        invoices::Recibos::ServiciosRemesa servicios = services();
+        const auto pideFecha = servicios.pideFecha;
+        servicios.pideFecha = [&](const QString& mensaje, const QString& titulo, DateValue& defecto) {
+            if (!otroPuestoPuedeEscribir(db.connectionString()))
+                puesto->conBloqueo << mensaje;
+            return pideFecha(mensaje, titulo, defecto);
+        };
+        const std::shared_ptr<platform::PromptService> anterior = platform::setPrompts(puesto);
+        const std::uint8_t resultado = invoices::Recibos::FicheroRecibosUsuarios(false, run(), servicios);
+        platform::setPrompts(anterior);
+
+        EXPECT_EQ(resultado, 0);
+        EXPECT_EQ(puesto->pendingAnswers(), 0u) << puesto->pendingDescriptions().join(u'\n').toStdString();
+        EXPECT_TRUE(puesto->conBloqueo.isEmpty()) << puesto->conBloqueo.join(u'\n').toStdString();
+        EXPECT_TRUE(folderFiles().isEmpty());
+        EXPECT_TRUE(summaries.empty());
+        EXPECT_EQ(runInvoices(), c.after);
+    }
+}
+
+// Every kind of change at once, in the grouped remittance of both runs:
+// one box counts each.
+TEST_F(RemesaDosPuestos, OneBoxTellsEachKindOfChange)
+{
+    const auto puesto = puestoA();
+    puesto->alPreguntar = [&] {
+        db.execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE NUMFACT_FACTPAG = '00001'"));
+        db.execute(QStringLiteral(
+            "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'AN', PROXREM_FACTPAG = 0 WHERE NUMFACT_FACTPAG = '00002'"));
+        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0 WHERE NUMFACT_FACTPAG = '00003'"));
+        db.execute(QStringLiteral(
+            "UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 8 WHERE NUMFACT_FACTPAG = '00004'"));
+        db.execute(QStringLiteral(
+            "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM', PROXREM_FACTPAG = 0 WHERE NUMFACT_FACTPAG = '00005'"));
+    };
+    puesto->expect(nameQuestion(groupedPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    puesto->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    puesto->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    puesto->expect(
+        changedBox(QStringLiteral("han cambiado las 5 facturas que incluye:"),
+                   {QStringLiteral("1 ya figura como enviada al banco (otra remesa ha enviado su recibo, o se ha cambiado "
+                                   "el estado del recibo): este fichero la cobraría por segunda vez."),
+                    QStringLiteral("1 se ha eliminado."),
+                    QStringLiteral(
+                        "1 se ha anulado, o ya no tiene un estado de factura o de recibo que entre en la remesa."),
+                    QStringLiteral("1 se ha quitado de la remesa (se ha borrado su marca de \"Próx. Remesa\")."),
+                    kImporte1},
+                   removedFile(kGroupedName), true),
+        mb::Critical, kTitle, mb::OK);
+    const std::shared_ptr<platform::PromptService> anterior = platform::setPrompts(puesto);
+    const std::uint8_t resultado = invoices::Recibos::FicheroRecibosUsuarios(true, run(), services());
+    platform::setPrompts(anterior);
+
+    EXPECT_EQ(resultado, 0);
+    EXPECT_EQ(puesto->pendingAnswers(), 0u) << puesto->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_TRUE(puesto->conBloqueo.isEmpty()) << puesto->conBloqueo.join(u'\n').toStdString();
+    EXPECT_TRUE(folderFiles().isEmpty());
+    EXPECT_EQ(runInvoices(), QStringLiteral("00002:AN/0 00003:D3/0"));
+    EXPECT_EQ(receiptOf(QStringLiteral("00004")), QStringLiteral("PE/1"));
+    EXPECT_EQ(receiptOf(QStringLiteral("00005")), QStringLiteral("EM/0"));
+}
+
+// Desk A's grouped remittance waits at its charge-date prompt while desk B
+// remits the March run: the receipts B sent are told as such, not as a
+// payer or user missing from the contract.
+TEST_F(RemesaDosPuestos, TheGroupedRemittanceHeldAtItsChargeDateTellsTheReceiptsSentMeanwhile)
+{
+    arrancaPuestoB();
+    const auto puesto = puestoA();
+    puesto->expect(nameQuestion(groupedPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    puesto->expect(changedBox(QStringLiteral("han cambiado 3 de las 5 facturas que incluye:"), {kThreeSent},
+                              QStringLiteral("No se ha generado ningún fichero de remesa."), true),
+                   mb::Critical, kTitle, mb::OK);
+    InformePuestoB visto;
+    invoices::Recibos::ServiciosRemesa servicios = services();
+    const auto pideFecha = servicios.pideFecha;
+    servicios.pideFecha = [&](const QString& mensaje, const QString& titulo, DateValue& defecto) {
+        if (hijo_ > 0)
+            visto = puestoBHastaElFinal();
+        return pideFecha(mensaje, titulo, defecto);
+    };
+    const std::shared_ptr<platform::PromptService> anterior = platform::setPrompts(puesto);
+    const std::uint8_t resultado = invoices::Recibos::FicheroRecibosUsuarios(true, run(), servicios);
+    platform::setPrompts(anterior);
+
+    EXPECT_EQ(resultado, 0);
+    EXPECT_EQ(puesto->pendingAnswers(), 0u) << puesto->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_TRUE(puesto->conBloqueo.isEmpty()) << puesto->conBloqueo.join(u'\n').toStdString();
+    EXPECT_TRUE(visto.refresca);
+    EXPECT_TRUE(visto.inesperadas.isEmpty()) << visto.inesperadas.join(u'\n').toStdString();
+    EXPECT_TRUE(visto.sinUsar.isEmpty()) << visto.sinUsar.join(u'\n').toStdString();
+    EXPECT_EQ(folderFiles(), QStringList{kFileName});
+    EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0", "PE/1", "PE/1"}));
+}
+
+// Desk A counts the run's invoices; desk B marks their receipts sent before
+// A reads them. A says they changed, not that they are of zero amount.
+TEST_F(RemesaDosPuestos, InvoicesSentBetweenTheCountAndTheReadAreToldAsChanged)
+{
+    bool marcadas = false;
+    app::DataEnv::openTARVO();
+    app::DataEnv::TARVO().events().willExecute = [&](const QString& sql) {
+        if (marcadas || !sql.contains(QStringLiteral("CONS_RECIBO_DETALLES-AGRUPADO")))
+            return;
+        marcadas = true;
+        db.execute(QStringLiteral(
+            "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM', PROXREM_FACTPAG = 0 WHERE NUM_FACT = '0001'"));
+    };
+    const auto puesto = puestoA();
+    puesto->expect(
+        QStringLiteral("La operación no se puede realizar: mientras se preparaba esta remesa, en otro puesto han "
+                       "cambiado las 3 facturas que cumplían los requisitos para incluirse en ella (otra remesa ha "
+                       "enviado sus recibos al banco, o se han eliminado, anulado o quitado de la remesa). Ya no queda "
+                       "ninguna que incluir.\r\rNo se ha generado ningún fichero de remesa."),
+        mb::Critical, kTitle, mb::OK);
+    const std::shared_ptr<platform::PromptService> anterior = platform::setPrompts(puesto);
+    const std::uint8_t resultado = remit();
+    platform::setPrompts(anterior);
+    app::DataEnv::TARVO().events().willExecute = nullptr;
+
+    EXPECT_TRUE(marcadas);
+    EXPECT_EQ(resultado, 0);
+    EXPECT_EQ(puesto->pendingAnswers(), 0u) << puesto->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_TRUE(folderFiles().isEmpty());
 }
 
 } // namespace

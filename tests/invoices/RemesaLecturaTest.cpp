@@ -1,5 +1,6 @@
 // What the remittance of one run reads: its receipts found through the run's
-// invoices and read once, however many runs of the contract wait in the
+// invoices, read once for the file and once more to check them against the
+// file before it is kept, however many runs of the contract wait in the
 // file with their receipts still pending. A remittance of every run still
 // takes them all, and the grouped one every payer's invoices in one read.
 
@@ -61,7 +62,7 @@ protected:
 
 } // namespace
 
-TEST_F(RemesaConOtraFacturacion, TheRunsReceiptsAreReadOnceThroughTheRunsInvoices)
+TEST_F(RemesaConOtraFacturacion, TheRunsReceiptsAreReadThroughTheRunsInvoices)
 {
     prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
     prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
@@ -73,7 +74,8 @@ TEST_F(RemesaConOtraFacturacion, TheRunsReceiptsAreReadOnceThroughTheRunsInvoice
     {
         testsupport::StatementLog log(tarvo());
         EXPECT_EQ(remit(), 2);
-        EXPECT_EQ(log.naming(kRecibos), 1) << log.statements().join(u'\n').toStdString();
+        // For the file, and against the file while the marks are made.
+        EXPECT_EQ(log.naming(kRecibos), 2) << log.statements().join(u'\n').toStdString();
         statements = log.statements();
     }
     QStringList overTheHistory;
@@ -84,10 +86,11 @@ TEST_F(RemesaConOtraFacturacion, TheRunsReceiptsAreReadOnceThroughTheRunsInvoice
     EXPECT_EQ(summaries, (std::vector<std::pair<std::int32_t, std::int64_t>>{{3, 4075}}));
 }
 
-// The grouped remittance reads the contract's receipts once, without a pass
-// of its own over the stored values, and every payer's invoices, with the
-// payer's data, in one read: its time grows with the invoices it carries,
-// not with the payers times the contract's history.
+// The grouped remittance reads the contract's receipts once for the file
+// and once more against the file before it keeps it, without a pass of its
+// own over the stored values, and every payer's invoices, with the payer's
+// data, in one read: its time grows with the invoices it carries, not with
+// the payers times the contract's history.
 TEST_F(RemesaConOtraFacturacion, TheGroupedRemittanceReadsTheReceiptsAndThePayersInvoicesOnce)
 {
     db.execute(QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '21000418450200051332'"));
@@ -113,7 +116,7 @@ TEST_F(RemesaConOtraFacturacion, TheGroupedRemittanceReadsTheReceiptsAndThePayer
         return std::count_if(statements.cbegin(), statements.cend(),
                              [&](const QString& sql) { return sql.contains(text); });
     };
-    EXPECT_EQ(naming(kRecibos), 1) << statements.join(u'\n').toStdString();
+    EXPECT_EQ(naming(kRecibos), 2) << statements.join(u'\n').toStdString();
     EXPECT_EQ(naming(QStringLiteral("typeof(")), 0);
     EXPECT_EQ(naming(QStringLiteral("-- One row per payer and group")), 0);
     EXPECT_EQ(naming(QStringLiteral("-- One row per invoice of one payer")), 1);

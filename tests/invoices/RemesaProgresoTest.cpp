@@ -166,13 +166,8 @@ TEST_F(RemesaConProgreso, EveryWayOutClosesTheWindowBeforeItsBoxes)
          QStringLiteral("Existen 1 Facturas de usuario marcadas para incluir en la remesa cuyo estado es \"Pendiente\"."),
          QStringLiteral("¡Si continua con el proceso estas facturas NO SERÁN INCLUIDAS EN LA REMESA!"), QString(),
          QStringLiteral("¿Desea continuar?")});
-    const QString sent =
-        rows({QStringLiteral("Mientras se preparaba esta remesa, otra remesa ha enviado al banco los recibos de las 3 "
-                             "facturas que incluye: este fichero los cobraría por segunda vez."),
-              QString(),
-              QStringLiteral("Se ha eliminado el fichero de remesa \"") + kGroupedPath +
-                  QStringLiteral("\". No se ha marcado ningún recibo como emitido."),
-              QString(), QStringLiteral("Genere la remesa de nuevo: incluirá solo los recibos que siguen pendientes.")});
+    const QString sent = changedBox(QStringLiteral("han cambiado las 3 facturas que incluye:"), {kThreeSent},
+                                    removedFile(kGroupedPath), false);
     const auto sentMeanwhile = [this] {
         db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM', PROXREM_FACTPAG = 0"));
     };

@@ -109,6 +109,30 @@ inline QString noFileBox(const QString& why, bool packed = false)
                      QStringLiteral(": sin marcar sus recibos como emitidos, la próxima remesa volvería a cobrarlos. "
                                     "Resuelva el problema y genere la remesa de nuevo.")});
 }
+// The box of a remittance whose invoices another desk changed meanwhile:
+// its heading, one row per kind of change, what became of the file, and
+// whether any invoice is left to remit.
+inline QString changedBox(const QString& heading, const QStringList& changes, const QString& file, bool left)
+{
+    QStringList list{QStringLiteral("Mientras se preparaba esta remesa, en otro puesto ") + heading};
+    for (const QString& change : changes)
+        list << QStringLiteral("    - ") + change;
+    list << QString() << file + QStringLiteral(" No se ha marcado ningún recibo como emitido.") << QString()
+         << (left ? QStringLiteral("Genere la remesa de nuevo: incluirá las facturas tal como están ahora.")
+                  : QStringLiteral("No queda ninguna factura que cumpla los requisitos para incluirse en la remesa: no "
+                                   "hace falta generarla de nuevo."));
+    return rows(list);
+}
+inline QString removedFile(const QString& name, bool packed = false)
+{
+    return packed ? QStringLiteral("Se han eliminado el fichero de remesa \"") + name +
+                        QStringLiteral("\" y su fichero comprimido.")
+                  : QStringLiteral("Se ha eliminado el fichero de remesa \"") + name + QStringLiteral("\".");
+}
+inline const QString kThreeSent = QStringLiteral(
+    "3 ya figuran como enviadas al banco (otra remesa ha enviado sus recibos, o se ha cambiado el estado de los "
+    "recibos): este fichero las cobraría por segunda vez.");
+
 // The box of the update on a database that cannot be written.
 inline const QString kReadOnlyUpdate = rows({QStringLiteral("Nº -2147467259"),
                                              QStringLiteral("No se puede actualizar. Base de datos u objeto de sólo lectura."),
