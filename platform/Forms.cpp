@@ -29,10 +29,17 @@ struct Entry {
     bool loaded = false;
 };
 
+// A multi-document child and the child it was opened from.
+struct Opening {
+    QPointer<QMdiSubWindow> frame;
+    QPointer<QMdiSubWindow> opener;
+};
+
 struct Registry {
     std::vector<Entry> entries;                 // load order
     std::vector<QPointer<QWidget>> modal;       // windows of running showModal calls
     QPointer<QMdiArea> mdiArea;
+    std::vector<Opening> openings;
 };
 
 // Never destroyed: windows may still be deleted during static destruction.
@@ -151,6 +158,49 @@ void refuseWhileModal(QWidget& window)
     if (neverLoaded(window) && !window.isVisible() && !isUnloaded(window))
         discard(window);
     throw VbError(vberr::NonModalWhileModal);
+}
+
+Opening* openingOf(const QMdiSubWindow* frame)
+{
+    auto& openings = registry().openings;
+    openings.erase(std::remove_if(openings.begin(), openings.end(),
+                                  [](const Opening& opening) { return opening.frame.isNull(); }),
+                   openings.end());
+    for (Opening& opening : openings)
+        if (opening.frame == frame)
+            return &opening;
+    return nullptr;
+}
+
+// The area's current child, when it is another than frame, opened frame.
+void noteOpener(QMdiArea& area, QMdiSubWindow& frame)
+{
+    QMdiSubWindow* current = area.currentSubWindow();
+    if (!current || current == &frame)
+        return;
+    if (Opening* opening = openingOf(&frame))
+        opening->opener = current;
+    else
+        registry().openings.push_back(Opening{&frame, current});
+}
+
+// The window is closing: when its sub-window is the current one, the child
+// it was opened from takes its place, while that one is still up.
+void bringBackOpener(QWidget& window)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget());
+    Opening* opening = frame ? openingOf(frame) : nullptr;
+    if (!opening)
+        return;
+    const QPointer<QMdiSubWindow> opener = opening->opener;
+    opening->opener.clear();
+    QMdiArea* area = frame->mdiArea();
+    if (!area || !opener || opener->mdiArea() != area || opener->isHidden() || area->currentSubWindow() != frame)
+        return;
+    QWidget* openerWindow = opener->widget();
+    if (!openerWindow || isUnloaded(*openerWindow) || openerWindow->isHidden())
+        return;
+    area->setActiveSubWindow(opener);
 }
 
 } // namespace
@@ -298,6 +348,7 @@ bool showMdiChild(QWidget& window)
         // The frame goes with its window.
         QObject::connect(&window, &QObject::destroyed, frame, &QObject::deleteLater);
     }
+    noteOpener(*area, *frame);
     window.show();
     frame->show();
     area->setActiveSubWindow(frame);
@@ -315,6 +366,7 @@ void adoptCreated(QWidget& window, const QString& name)
 
 void closeAccepted(QWidget& window)
 {
+    bringBackOpener(window);
     if (window.testAttribute(Qt::WA_DeleteOnClose))
         markUnloaded(window);
 }
@@ -329,9 +381,10 @@ void loadOnShow(QWidget& window)
 
 void bringToFront(QWidget& window)
 {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget()); frame && frame->mdiArea())
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget()); frame && frame->mdiArea()) {
+        noteOpener(*frame->mdiArea(), *frame);
         frame->mdiArea()->setActiveSubWindow(frame);
-    else {
+    } else {
         window.raise();
         window.activateWindow();
     }

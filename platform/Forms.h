@@ -101,6 +101,12 @@ int showModal(QWidget& window, QWidget* owner = nullptr);
 // (wrapped in a QMdiSubWindow the first time, which takes the place and
 // size the load step asked for the window; closing the sub-window closes
 // the window, and the sub-window goes with the window).
+//
+// A child shown (showMdiChild) or brought forward (bringToFront) while
+// another child is the area's current one was opened from that one: when
+// the child closes as the current one (a window made by form<W>()), its
+// opener becomes the current one again, in front of the others. When the
+// opener was closed or hidden meanwhile, the area activates as it would.
 void setMdiArea(QMdiArea* area);
 QMdiArea* mdiArea();
 // False when the window unloaded itself while loading (not shown).

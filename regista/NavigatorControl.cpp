@@ -85,7 +85,9 @@ void NavigatorControl::buildStrip(const StripGeometry& g, const QString& labelNa
     picture_ = new QWidget(this);
     picture_->setObjectName(QStringLiteral("Picture1"));
     picture_->setGeometry(0, 0, twipsToPixelsX(g.width), twipsToPixelsY(g.pictureHeight));
-    picture_->setFocusPolicy(Qt::StrongFocus);
+    // Tab and SetFocus only: a click on the strip's surface, the label or a
+    // greyed button leaves the focus where the user was typing.
+    picture_->setFocusPolicy(Qt::TabFocus);
     picture_->installEventFilter(this);
     installEventFilter(this);
 

@@ -447,6 +447,57 @@ TEST_F(GridEditorsTest, AClickOnAnotherRowWritesTheRowOnlyOnceItsCheckPasses)
     }
 }
 
+// "Nuevo" clicked again while the new row is typed (greyed then, as the
+// other buttons but undo and save), or any other greyed button, or the
+// position label: the keys typed next still go into the cell.
+TEST_F(GridEditorsTest, AClickOnAGreyedNavigatorButtonLeavesTheTypingInTheCell)
+{
+    const QStringList greyed = {"CmdNew", "cmdFirst", "cmdPrev", "cmdNext", "cmdLast", "CmdDel", "lblCaption"};
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        DataGrid* grid = window->grdDataGrid();
+        const int before = rows(editor);
+        startNewRow(*window);
+        typeKeys(editor.vat ? QStringLiteral("33") : QStringLiteral("OTR"));
+        press(Qt::Key_Tab);
+        const QString name = editor.vat ? QStringLiteral("33%") : QStringLiteral("OTROS");
+        typeKeys(name.left(2));
+        QWidget* typing = QApplication::focusWidget();
+        ASSERT_NE(typing, nullptr);
+        ASSERT_TRUE(grid->isAncestorOf(typing));
+        const auto addNewMode = grid->AddNewMode();
+
+        for (const QString& control : greyed) {
+            SCOPED_TRACE(control.toStdString());
+            auto* clicked = window->NavegadorReg1()->findChild<QWidget*>(control);
+            ASSERT_NE(clicked, nullptr);
+            EXPECT_EQ(clicked->isEnabled(), control == QLatin1String("lblCaption"));
+            QTest::mouseClick(clicked, Qt::LeftButton, Qt::NoModifier, clicked->rect().center());
+            QApplication::processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), typing);
+            EXPECT_EQ(grid->AddNewMode(), addNewMode);
+            // A key typed now lands in the cell, and so does its Backspace.
+            typeKeys(QStringLiteral("9"));
+            EXPECT_EQ(grid->Columns(1).Text(), name.left(2) + QLatin1Char('9'));
+            press(Qt::Key_Backspace);
+            EXPECT_EQ(grid->Columns(1).Text(), name.left(2));
+        }
+        typeKeys(name.mid(2));
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(rows(editor), before + 1);
+        const QString where = editor.vat ? QStringLiteral("Tipo_Iva = 33 AND Lit_Iva = '33%'")
+                                         : codeField(editor) + QStringLiteral(" = 'OTR' AND COD_CTO = 'C0001'");
+        EXPECT_EQ(harness.db().count(editor.table, where), 1);
+        platform::unloadForm(window);
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(GridEditorsTest, TheFirstRowOfAnEmptyTableIsTypedWhereTheFocusIs)
 {
     for (const Editor& editor : editors()) {

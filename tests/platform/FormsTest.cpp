@@ -2,6 +2,7 @@
 #include "platform/VbError.h"
 #include "platform/WaitCursor.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -37,6 +38,10 @@ protected:
 };
 
 class frmOtra : public QWidget {
+    Q_OBJECT
+};
+
+class frmFactura : public QWidget {
     Q_OBJECT
 };
 
@@ -368,6 +373,98 @@ TEST_F(Forms, MdiChildThatClosesItselfTakesItsFrameAlong)
     flushDeletes();
     EXPECT_TRUE(frame.isNull());
     EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
+// Three children as a clerk opens them: a list, a run window in front of
+// it, and a window opened from the run window.
+class ChildWindows : public Forms {
+protected:
+    void SetUp() override
+    {
+        Forms::SetUp();
+        setMdiArea(&area);
+        area.resize(900, 700);
+        area.show();
+        area.activateWindow();
+        QApplication::setActiveWindow(&area);
+        lista = &form<frmPrueba>();
+        run = &form<frmOtra>();
+        showMdiChild(*lista);
+        showMdiChild(*run);
+    }
+
+    static QMdiSubWindow* frameOf(QWidget& window) { return qobject_cast<QMdiSubWindow*>(window.parentWidget()); }
+    QMdiSubWindow* front() const
+    {
+        const QList<QMdiSubWindow*> stacked = area.subWindowList(QMdiArea::StackingOrder);
+        return stacked.isEmpty() ? nullptr : stacked.last();
+    }
+
+    QMdiArea area;
+    frmPrueba* lista = nullptr;
+    frmOtra* run = nullptr;
+};
+
+TEST_F(ChildWindows, ClosingAWindowBringsBackTheOneItWasOpenedFrom)
+{
+    const std::vector<std::pair<const char*, std::function<void(QWidget&)>>> closings = {
+        {"its own close", [](QWidget& w) { w.close(); }},
+        {"the frame's close", [](QWidget& w) { frameOf(w)->close(); }},
+        {"unloaded", [](QWidget& w) { unloadForm(&w); }},
+    };
+    for (const auto& [how, close] : closings) {
+        SCOPED_TRACE(how);
+        frmFactura& factura = form<frmFactura>();
+        ASSERT_EQ(area.currentSubWindow(), frameOf(*run));
+        showMdiChild(factura);
+        ASSERT_EQ(area.currentSubWindow(), frameOf(factura));
+
+        close(factura);
+        QApplication::processEvents();
+        flushDeletes();
+        EXPECT_FALSE(isFormLoaded(QStringLiteral("frmFactura")));
+        EXPECT_EQ(area.currentSubWindow(), frameOf(*run));
+        EXPECT_EQ(front(), frameOf(*run));
+    }
+
+    // Brought forward from the list, the window goes back to the list.
+    frmFactura& factura = form<frmFactura>();
+    showMdiChild(factura);
+    area.setActiveSubWindow(frameOf(*lista));
+    bringToFront(factura);
+    factura.close();
+    QApplication::processEvents();
+    EXPECT_EQ(area.currentSubWindow(), frameOf(*lista));
+    EXPECT_EQ(front(), frameOf(*lista));
+}
+
+TEST_F(ChildWindows, WithItsOpenerClosedMeanwhileTheAreaActivatesAsItWould)
+{
+    frmFactura& factura = form<frmFactura>();
+    showMdiChild(factura);
+    unloadForm(run);
+    QApplication::processEvents();
+    flushDeletes();
+    area.setActiveSubWindow(frameOf(factura));
+
+    factura.close();
+    QApplication::processEvents();
+    flushDeletes();
+    flushDeletes();
+    EXPECT_EQ(loadedForms(), QList<QWidget*>{lista});
+    EXPECT_EQ(area.subWindowList(), QList<QMdiSubWindow*>{frameOf(*lista)});
+}
+
+TEST_F(ChildWindows, AWindowClosedBehindLeavesTheCurrentOneAlone)
+{
+    frmFactura& factura = form<frmFactura>();
+    showMdiChild(factura);
+    area.setActiveSubWindow(frameOf(*lista));
+
+    factura.close();
+    QApplication::processEvents();
+    EXPECT_EQ(area.currentSubWindow(), frameOf(*lista));
+    EXPECT_EQ(front(), frameOf(*lista));
 }
 
 #include "FormsTest.moc"
