@@ -2,6 +2,7 @@
 
 #include "app/AppTitle.h"
 
+#include "platform/ErrorReport.h"
 #include "platform/Prompts.h"
 
 #include <sqlite3.h>
@@ -29,12 +30,21 @@ bool EsFalloGrave(const platform::db::Connection& cn, const platform::db::Connec
 
 GeneracionInterrumpida Interrupcion(const platform::db::ConnectionError& error)
 {
-    return Interrupcion(error.number, error.description);
+    GeneracionInterrumpida fallo = Interrupcion(error.number, error.description);
+    fallo.codigoMotor = error.nativeError;
+    return fallo;
+}
+
+GeneracionInterrumpida Interrupcion(const platform::VbError& error)
+{
+    GeneracionInterrumpida fallo = Interrupcion(error.number(), error.description());
+    fallo.codigoMotor = error.nativeError();
+    return fallo;
 }
 
 GeneracionInterrumpida Interrupcion(std::int32_t numero, const QString& descripcion)
 {
-    return GeneracionInterrumpida{numero, descripcion};
+    return GeneracionInterrumpida{numero, descripcion, 0};
 }
 
 VigilanciaFallosGraves::VigilanciaFallosGraves(platform::db::Connection& cn)
@@ -51,19 +61,33 @@ VigilanciaFallosGraves::VigilanciaFallosGraves(platform::db::Connection& cn)
 
 VigilanciaFallosGraves::~VigilanciaFallosGraves() { cn_.events().executeComplete = previous_; }
 
+namespace {
+
+const QString kNadaGuardado = QStringLiteral("No se ha generado la facturación: no se ha guardado ningún dato.");
+
+platform::db::DatabaseFailure falloDeLaBase(const GeneracionInterrumpida& fallo)
+{
+    return platform::db::databaseFailureOf(fallo.numero, fallo.codigoMotor);
+}
+
+} // namespace
+
 QString TextoGeneracionNoRealizada(const GeneracionInterrumpida& fallo)
 {
+    if (const auto base = falloDeLaBase(fallo); base != platform::db::DatabaseFailure::None)
+        return platform::databaseFailureText(base, kNadaGuardado);
     // A cause named in full carries no error number.
     const QString numero =
         fallo.numero == 0 ? QString() : QStringLiteral(" (Error ") + QString::number(fallo.numero) + QStringLiteral(")");
-    return QStringLiteral("No se ha generado la facturación: no se ha guardado ningún dato.\r\r"
-                          "Causa: ") +
+    return kNadaGuardado + QStringLiteral("\r\rCausa: ") +
            fallo.descripcion + numero + QStringLiteral("\r\rPuede volver a generarla cuando se haya corregido.");
 }
 
 void MsjGeneracionNoRealizada(const GeneracionInterrumpida& fallo)
 {
-    platform::MsgBox(TextoGeneracionNoRealizada(fallo), platform::mb::OKOnly + platform::mb::Critical,
+    const bool deLaBase = falloDeLaBase(fallo) != platform::db::DatabaseFailure::None;
+    platform::MsgBox(TextoGeneracionNoRealizada(fallo),
+                     platform::mb::OKOnly + (deLaBase ? platform::mb::Exclamation : platform::mb::Critical),
                      app::appTitle());
 }
 

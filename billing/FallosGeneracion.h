@@ -19,6 +19,7 @@
 //   ended the transaction by itself, and numbers beyond the numbering's
 //   width. Nothing of the run is kept then.
 
+#include "platform/VbError.h"
 #include "platform/db/Connection.h"
 
 #include <QString>
@@ -32,6 +33,7 @@ namespace billing {
 struct GeneracionInterrumpida {
     std::int32_t numero = 0; // 0 for a cause that names what to correct
     QString descripcion;
+    int codigoMotor = 0; // the engine's code (ConnectionError::nativeError), 0 when none
 };
 
 // Whether the failure recorded on cn (its last error) stops the run.
@@ -39,6 +41,7 @@ bool EsFalloGrave(const platform::db::Connection& cn, const platform::db::Connec
 
 // The fault as thrown.
 GeneracionInterrumpida Interrupcion(const platform::db::ConnectionError& error);
+GeneracionInterrumpida Interrupcion(const platform::VbError& error);
 GeneracionInterrumpida Interrupcion(std::int32_t numero, const QString& descripcion);
 
 // While alive, a statement on cn that fails with a fault that stops the run
@@ -57,7 +60,8 @@ private:
 };
 
 // The one message after a run that stopped: nothing was generated nor
-// saved; the cause below.
+// saved; the cause below. Another desk holding the database, or a database
+// that cannot be written, is said in plain words (an exclamation box).
 void MsjGeneracionNoRealizada(const GeneracionInterrumpida& fallo);
 
 // Its text.

@@ -78,7 +78,7 @@ platform::db::TransactionGuard transaccionDelRun(platform::db::Connection& cn)
     try {
         return platform::db::TransactionGuard(cn, kEsperaBloqueoMs);
     } catch (const platform::VbError& error) {
-        throw Interrupcion(error.number(), error.description());
+        throw Interrupcion(error);
     }
 }
 
@@ -322,7 +322,7 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
             try {
                 transaction.commit();
             } catch (const platform::VbError& error) {
-                throw Interrupcion(error.number(), error.description());
+                throw Interrupcion(error);
             }
         }
         result = true;

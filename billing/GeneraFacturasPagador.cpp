@@ -584,7 +584,7 @@ private:
             amounts = platform::chargedAmounts(lineSum, platform::ExactDecimal::fromDouble(platform::CDbl(ivaFactura_)),
                                                r_.EXENTOIVA_FACT, r_.PRECIOIVAINC_FACT);
         } catch (const platform::VbError& error) {
-            throw Interrupcion(error.number(), error.description());
+            throw Interrupcion(error);
         }
         ++summary_.facturas;
         summary_.base += amounts.base;
@@ -707,16 +707,16 @@ std::int32_t GeneraFacturasPagador(const RegistroFacturacion& registro, const Re
         try {
             transaction.commit();
         } catch (const platform::VbError& error) {
-            throw Interrupcion(error.number(), error.description());
+            throw Interrupcion(error);
         }
         result = count;
     } catch (const GeneracionInterrumpida& fault) {
         stopped = fault;
     } catch (const platform::VbError& error) {
-        stopped = Interrupcion(error.number(), error.description());
+        stopped = Interrupcion(error);
     } catch (const std::exception& error) {
         const platform::VbError asError = platform::asVbError(error);
-        stopped = Interrupcion(asError.number(), asError.description());
+        stopped = Interrupcion(asError);
     }
     if (stopped) {
         // Rolled back: nothing of this call stays.

@@ -559,8 +559,8 @@ TEST_F(GeneraFacturacionTest, TwoConnectionsCommitOneRun)
 }
 
 // Another instance writing meanwhile holds the database: the run gives up
-// at once, saves nothing and says so in the run's own box; once the other
-// is done the run goes through.
+// at once, saves nothing and says so in plain words; once the other is done
+// the run goes through.
 TEST_F(GeneraFacturacionTest, AnotherInstancesLockStopsTheRunAtOnceAndSavesNothing)
 {
     threeUsers();
@@ -579,11 +579,11 @@ TEST_F(GeneraFacturacionTest, AnotherInstancesLockStopsTheRunAtOnceAndSavesNothi
         EXPECT_FALSE(generate());
         const auto boxes = prompts->messageBoxes();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_TRUE(boxes[0].text.startsWith(
-            "No se ha generado la facturación: no se ha guardado ningún dato.\r\rCausa: No se pudo actualizar; "
-            "bloqueado actualmente."))
-            << boxes[0].text.toStdString();
-        EXPECT_EQ(boxes[0].flags, platform::mb::OKOnly + platform::mb::Critical);
+        EXPECT_EQ(boxes[0].text,
+                  "Otro puesto está guardando cambios en la base de datos en este momento y no se ha podido "
+                  "escribir en ella.\r\rEspere un momento y repita la operación.\r\rNo se ha generado la "
+                  "facturación: no se ha guardado ningún dato.");
+        EXPECT_EQ(boxes[0].flags, platform::mb::OKOnly + platform::mb::Exclamation);
     }
     // Not the connection's whole wait for a lock.
     EXPECT_LT(clock.elapsed(), platform::db::SqliteDatabase::kBusyTimeoutMs);
