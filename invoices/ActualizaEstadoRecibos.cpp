@@ -76,10 +76,12 @@ std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& cl
             return static_cast<std::int32_t>(actualizadas);
         }
     } catch (const std::exception& error) {
+        // Rolled back; another desk holding the database is said in plain words.
         const platform::VbError vb = platform::asVbError(error);
-        platform::MsgBox(QStringLiteral("Nº ") + QString::number(vb.number()) + u'\r' + vb.description() + u'\r' + u'\r' +
-                             QStringLiteral("Los cambios realizados no serán guardados"),
-                         mb::Critical, app::appTitle());
+        if (!platform::showDatabaseFailure(vb, app::appTitle()))
+            platform::MsgBox(QStringLiteral("Nº ") + QString::number(vb.number()) + u'\r' + vb.description() + u'\r' + u'\r' +
+                                 QStringLiteral("Los cambios realizados no serán guardados"),
+                             mb::Critical, app::appTitle());
         return 0;
     }
     // Rolled back before the box.

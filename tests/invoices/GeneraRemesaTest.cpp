@@ -102,7 +102,7 @@ TEST_F(RemesaDeUnaFacturacion, WithPackingTheArchiveHoldsTheFileAndBothAppearOnl
     prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
     prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
     prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
-    prompts->expect(kReadOnlyUpdate, mb::Critical, kTitle, mb::OK);
+    prompts->expect(kReadOnlyUpdate, mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
     prompts->expect(noFileBox(kUpdateFailed, true), mb::Critical, kTitle, mb::OK);
     EXPECT_EQ(remit(), 0);
     EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();

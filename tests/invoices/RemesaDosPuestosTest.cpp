@@ -447,6 +447,47 @@ TEST_F(RemesaDosPuestos, AnotherDesksChangesToTheRunRemoveTheFileAndMarkNothing)
     }
 }
 
+// Another desk holding the database when desk A marks its receipts: A's
+// marks wait for it and give up, the box says so plainly, no file is kept
+// and nothing is marked.
+TEST_F(RemesaDosPuestos, AnotherDeskHoldingTheDatabaseAtTheMarksIsSaidPlainly)
+{
+    freshRun();
+    summaries.clear();
+    platform::db::Connection tercero(db.connectionString());
+    tercero.Open();
+    const auto puesto = puestoA();
+    puesto->alPreguntar = [&] {
+        ASSERT_EQ(sqlite3_exec(tercero.handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    QStringList inesperadas;
+    puesto->setUnexpectedHandler([&](const QString& description) { inesperadas << description; });
+    puesto->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    puesto->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    puesto->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    puesto->expect(QStringLiteral("Otro puesto está guardando cambios en la base de datos en este momento y no se ha "
+                                  "podido escribir en ella.\r\rEspere un momento y repita la operación.\r\rNo se ha "
+                                  "cambiado nada."),
+                   mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
+    puesto->expect(QStringLiteral("Error al actualizar las \"Facturas de Pagadores\".\r\rNo se ha efectuado ningún cambio "
+                                  "en la Base de Datos.\r\rNo se ha generado el fichero de remesa \"") +
+                       kFileName +
+                       QStringLiteral("\": sin marcar sus recibos como emitidos, la próxima remesa volvería a cobrarlos. "
+                                      "Resuelva el problema y genere la remesa de nuevo."),
+                   mb::Critical, kTitle, mb::OK);
+    const std::shared_ptr<platform::PromptService> anterior = platform::setPrompts(puesto);
+    const std::uint8_t resultado = invoices::Recibos::FicheroRecibosUsuarios(false, run(), services());
+    platform::setPrompts(anterior);
+    sqlite3_exec(tercero.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+
+    EXPECT_EQ(resultado, 0);
+    EXPECT_EQ(puesto->pendingAnswers(), 0u) << puesto->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_EQ(inesperadas, QStringList{}) << inesperadas.join(u'\n').toStdString();
+    EXPECT_TRUE(folderFiles().isEmpty());
+    EXPECT_TRUE(summaries.empty());
+    EXPECT_EQ(runInvoices(), QStringLiteral("00001:PE/1 00002:D2/1 00003:D3/1"));
+}
+
 // Every kind of change at once, in the grouped remittance of both runs:
 // one box counts each.
 TEST_F(RemesaDosPuestos, OneBoxTellsEachKindOfChange)

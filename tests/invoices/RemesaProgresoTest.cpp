@@ -206,7 +206,7 @@ TEST_F(RemesaConProgreso, EveryWayOutClosesTheWindowBeforeItsBoxes)
          {{nameQuestion(path), mb::YesNo + mb::Question, mb::No},
           {kUpdateQuestion, mb::YesNo + mb::Question, mb::Yes},
           {kUpdateNotice, mb::OKCancel + mb::Information, mb::OK},
-          {kReadOnlyUpdate, mb::Critical, mb::OK},
+          {kReadOnlyUpdate, mb::OKOnly + mb::Exclamation, mb::OK},
           {noFileBox(kUpdateFailed).replace(kFileName, kGroupedPath), mb::Critical, mb::OK}},
          0},
         {"the receipts sent by another desk meanwhile",

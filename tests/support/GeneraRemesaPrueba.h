@@ -134,9 +134,10 @@ inline const QString kThreeSent = QStringLiteral(
     "recibos): este fichero las cobraría por segunda vez.");
 
 // The box of the update on a database that cannot be written.
-inline const QString kReadOnlyUpdate = rows({QStringLiteral("Nº -2147467259"),
-                                             QStringLiteral("No se puede actualizar. Base de datos u objeto de sólo lectura."),
-                                             QString(), QStringLiteral("Los cambios realizados no serán guardados")});
+inline const QString kReadOnlyUpdate = QStringLiteral(
+    "La base de datos es de sólo lectura: no se puede guardar ningún cambio.\r\rCompruebe que el archivo de la base "
+    "de datos y su carpeta admiten cambios (permisos, unidad protegida contra escritura) y repita la operación.\r\rNo se "
+    "ha cambiado nada.");
 
 class GeneraRemesaTest : public ::testing::Test {
 protected:
