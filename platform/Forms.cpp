@@ -424,7 +424,12 @@ void bringToFront(QWidget& window)
         window.raise();
         window.activateWindow();
     }
-    window.setFocus(Qt::OtherFocusReason);
+    // Back where the window's focus was (the field being typed), else the window.
+    QWidget* inside = window.focusWidget();
+    if (inside && inside != &window && window.isAncestorOf(inside) && inside->isVisible() && inside->isEnabled())
+        inside->setFocus(Qt::OtherFocusReason);
+    else
+        window.setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace platform

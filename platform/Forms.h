@@ -116,6 +116,8 @@ QMdiArea* mdiArea();
 bool showMdiChild(QWidget& window);
 // Gives a loaded window the focus, bringing it forward: its sub-window
 // activated when it is a multi-document child, else raised and activated.
+// The focus goes back to the window's own focus widget (a field being
+// typed) when it has one that is shown and enabled, else to the window.
 void bringToFront(QWidget& window);
 
 namespace detail {

@@ -530,6 +530,36 @@ TEST_F(ChildWindows, AWindowThatTakesTheFocusWhileLoadingGoesBackToTheOneItWasOp
     EXPECT_EQ(front(), frameOf(*lista));
 }
 
+// Brought forward, a window's focus goes back to the field it was in, not
+// to the window itself (where typed keys would go nowhere); a window with no
+// such field takes the focus itself.
+TEST_F(ChildWindows, BroughtForwardAWindowGivesTheFocusBackToItsField)
+{
+    for (const bool child : {true, false}) {
+        SCOPED_TRACE(child ? "a child window" : "a window of its own");
+        frmFicha& ficha = form<frmFicha>();
+        child ? showMdiChild(ficha) : showModeless(ficha);
+        QApplication::setActiveWindow(child ? static_cast<QWidget*>(&area) : &ficha);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), ficha.campo);
+        area.setActiveSubWindow(frameOf(*run));
+        run->setFocus(Qt::OtherFocusReason);
+        if (!child)
+            QApplication::setActiveWindow(&area);
+
+        bringToFront(ficha);
+        if (!child)
+            QApplication::setActiveWindow(&ficha);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), ficha.campo);
+        EXPECT_EQ(ficha.focusWidget(), ficha.campo);
+        unloadForm(&ficha);
+        flushDeletes();
+    }
+    bringToFront(*run);
+    EXPECT_EQ(run->focusWidget(), run);
+}
+
 TEST_F(ChildWindows, WithItsOpenerClosedMeanwhileTheAreaActivatesAsItWould)
 {
     frmFactura& factura = form<frmFactura>();
