@@ -69,6 +69,11 @@ bool preguntar(const Cambio& cambio)
     return enviado(cambio.reciboAntes) && (cambio.cambiaLoCargado || cambio.eliminaORenumera);
 }
 
+bool preguntarEnLaFactura(const Cambio& cambio)
+{
+    return preguntar(cambio) || (cargado(cambio.reciboAntes) && !enviado(cambio.reciboDespues));
+}
+
 int cuentaQuePreguntan(platform::db::Recordset& facturas, const std::function<std::optional<Cambio>()>& cambio)
 {
     int cuantas = 0;

@@ -41,6 +41,13 @@ struct Cambio {
 // sent changes what was charged, is deleted or gets a new number.
 bool preguntar(const Cambio& cambio);
 
+// The same for one invoice's receipt state set by hand in its window: also
+// a receipt the bank holds a charge for set to a state that says it was
+// never sent (cancelled, no receipt), since the bank charges it all the
+// same. Steps along the bank's road (presented, collected, returned, sent
+// again) are not asked.
+bool preguntarEnLaFactura(const Cambio& cambio);
+
 // Walks the invoices from the first: how many of those for which cambio
 // (asked on each current row) gives a step need the question.
 int cuentaQuePreguntan(platform::db::Recordset& facturas, const std::function<std::optional<Cambio>()>& cambio);

@@ -478,6 +478,14 @@ void RecordWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     watchFrame();
+    if (shown_)
+        return;
+    shown_ = true;
+    // Opened on no rows, the window takes typing at once: what is typed into
+    // its first field starts the row.
+    const auto rs = dat_.Recordset();
+    if (nav_->AllowAnadir() && rs && rs->State() == db::adStateOpen && !hasCurrentRow())
+        focusFirstField();
 }
 
 void RecordWindow::watchFrame()

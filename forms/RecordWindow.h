@@ -257,6 +257,7 @@ private:
     bool dependentOpenedHereOnly_ = false;
     QPointer<QWidget> openedDependent_; // the last window openDependent() opened
     bool frameWatched_ = false;
+    bool shown_ = false;
     bool dataCombosUpperCase_ = true;
     // Each bound field's connection that marks the row changed.
     QHash<const platform::controls::BoundWidget*, QMetaObject::Connection> changeMarks_;

@@ -517,7 +517,7 @@ bool frmFACTURASPAGADOR::ValidadoRegistro()
         namespace enviados = billing::RecibosEnviados;
         if (const auto rs = DatPrimaryRs().Recordset(); rs && rs->EditMode() == db::adEditInProgress) {
             const auto ahora = enviados::guardado(enviados::criterioLeido(*rs));
-            if (ahora && enviados::preguntar(enviados::cambioPendiente(*rs, *ahora)) &&
+            if (ahora && enviados::preguntarEnLaFactura(enviados::cambioPendiente(*rs, *ahora)) &&
                 !enviados::confirma(1, enviados::cambiaLoCargado(*rs) ? enviados::Operacion::CambiarFactura
                                                                       : enviados::Operacion::CambiarCobro))
                 return;

@@ -40,6 +40,7 @@ struct Registry {
     std::vector<QPointer<QWidget>> modal;       // windows of running showModal calls
     QPointer<QMdiArea> mdiArea;
     std::vector<Opening> openings;
+    std::vector<QPointer<QWidget>> closing;     // windows inside their closeEvent
 };
 
 // Never destroyed: windows may still be deleted during static destruction.
@@ -172,13 +173,37 @@ Opening* openingOf(const QMdiSubWindow* frame)
     return nullptr;
 }
 
-// The area's current child, when it is another than frame, opened frame.
-void noteOpener(QMdiArea& area, QMdiSubWindow& frame)
+bool isClosing(const QWidget* window)
 {
-    QMdiSubWindow* current = area.currentSubWindow();
-    if (!current || current == &frame)
+    const auto& closing = registry().closing;
+    return window && std::find(closing.begin(), closing.end(), window) != closing.end();
+}
+
+// A child to come back to: still shown, not unloaded, not closing.
+bool isUp(const QMdiSubWindow* frame, const QMdiArea& area)
+{
+    if (!frame || frame->mdiArea() != &area || frame->isHidden())
+        return false;
+    const QWidget* window = frame->widget();
+    return window && !isUnloaded(*window) && !window->isHidden() && !isClosing(window);
+}
+
+// How frame came to the front: opened (shown) from another child, or
+// brought forward again (its own child closed, a hand-over).
+enum class Coming { Opened, BroughtForward };
+
+// The child that was current when frame's showing began (its loading may
+// have made frame current already), when it is another and not closing,
+// opened frame. Brought forward again, frame keeps the opener it has while
+// that one is up.
+void noteOpener(QMdiArea& area, QMdiSubWindow& frame, QMdiSubWindow* current, Coming coming)
+{
+    if (!current || current == &frame || current->mdiArea() != &area || isClosing(current->widget()))
         return;
-    if (Opening* opening = openingOf(&frame))
+    Opening* opening = openingOf(&frame);
+    if (coming == Coming::BroughtForward && opening && isUp(opening->opener, area))
+        return;
+    if (opening)
         opening->opener = current;
     else
         registry().openings.push_back(Opening{&frame, current});
@@ -195,10 +220,7 @@ void bringBackOpener(QWidget& window)
     const QPointer<QMdiSubWindow> opener = opening->opener;
     opening->opener.clear();
     QMdiArea* area = frame->mdiArea();
-    if (!area || !opener || opener->mdiArea() != area || opener->isHidden() || area->currentSubWindow() != frame)
-        return;
-    QWidget* openerWindow = opener->widget();
-    if (!openerWindow || isUnloaded(*openerWindow) || openerWindow->isHidden())
+    if (!area || area->currentSubWindow() != frame || !isUp(opener, *area))
         return;
     area->setActiveSubWindow(opener);
 }
@@ -338,6 +360,7 @@ bool showMdiChild(QWidget& window)
     if (!area)
         throw std::logic_error("showMdiChild: no MDI area set");
     refuseWhileModal(window);
+    const QPointer<QMdiSubWindow> current = area->currentSubWindow();
     if (!loadForShowing(window))
         return false;
     auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget());
@@ -348,7 +371,7 @@ bool showMdiChild(QWidget& window)
         // The frame goes with its window.
         QObject::connect(&window, &QObject::destroyed, frame, &QObject::deleteLater);
     }
-    noteOpener(*area, *frame);
+    noteOpener(*area, *frame, current, Coming::Opened);
     window.show();
     frame->show();
     area->setActiveSubWindow(frame);
@@ -362,6 +385,19 @@ void adoptCreated(QWidget& window, const QString& name)
     window.setObjectName(name);
     window.setAttribute(Qt::WA_DeleteOnClose);
     registerForm(window);
+}
+
+ClosingScope::ClosingScope(QWidget& window) : window_(window)
+{
+    registry().closing.emplace_back(&window);
+}
+
+ClosingScope::~ClosingScope()
+{
+    auto& closing = registry().closing;
+    closing.erase(std::remove_if(closing.begin(), closing.end(),
+                                 [this](const QPointer<QWidget>& w) { return w.isNull() || w == &window_; }),
+                  closing.end());
 }
 
 void closeAccepted(QWidget& window)
@@ -382,13 +418,18 @@ void loadOnShow(QWidget& window)
 void bringToFront(QWidget& window)
 {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(window.parentWidget()); frame && frame->mdiArea()) {
-        noteOpener(*frame->mdiArea(), *frame);
+        noteOpener(*frame->mdiArea(), *frame, frame->mdiArea()->currentSubWindow(), Coming::BroughtForward);
         frame->mdiArea()->setActiveSubWindow(frame);
     } else {
         window.raise();
         window.activateWindow();
     }
-    window.setFocus(Qt::OtherFocusReason);
+    // Back where the window's focus was (the field being typed), else the window.
+    QWidget* inside = window.focusWidget();
+    if (inside && inside != &window && window.isAncestorOf(inside) && inside->isVisible() && inside->isEnabled())
+        inside->setFocus(Qt::OtherFocusReason);
+    else
+        window.setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace platform

@@ -102,22 +102,39 @@ int showModal(QWidget& window, QWidget* owner = nullptr);
 // size the load step asked for the window; closing the sub-window closes
 // the window, and the sub-window goes with the window).
 //
-// A child shown (showMdiChild) or brought forward (bringToFront) while
-// another child is the area's current one was opened from that one: when
-// the child closes as the current one (a window made by form<W>()), its
-// opener becomes the current one again, in front of the others. When the
-// opener was closed or hidden meanwhile, the area activates as it would.
+// A child shown (showMdiChild) while another child is the area's current
+// one was opened from that one: when the child closes as the current one (a
+// window made by form<W>()), its opener becomes the current one again, in
+// front of the others. A child brought forward again (bringToFront: its own
+// child closed, a hand-over) keeps the opener it has while that one is up;
+// one that has none takes the current child. A window closing (inside its
+// closeEvent) is nobody's opener. When the opener was closed or hidden
+// meanwhile, the area activates as it would.
 void setMdiArea(QMdiArea* area);
 QMdiArea* mdiArea();
 // False when the window unloaded itself while loading (not shown).
 bool showMdiChild(QWidget& window);
 // Gives a loaded window the focus, bringing it forward: its sub-window
 // activated when it is a multi-document child, else raised and activated.
+// The focus goes back to the window's own focus widget (a field being
+// typed) when it has one that is shown and enabled, else to the window.
 void bringToFront(QWidget& window);
 
 namespace detail {
 void adoptCreated(QWidget& window, const QString& name);
 void closeAccepted(QWidget& window);
+
+// Marks the window as closing while its closeEvent runs.
+class ClosingScope {
+public:
+    explicit ClosingScope(QWidget& window);
+    ~ClosingScope();
+    ClosingScope(const ClosingScope&) = delete;
+    ClosingScope& operator=(const ClosingScope&) = delete;
+
+private:
+    QWidget& window_;
+};
 void loadOnShow(QWidget& window);
 
 // What form<W>() creates: W, told when a close was accepted and when it is
@@ -127,7 +144,10 @@ class Registered final : public W {
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        W::closeEvent(event);
+        {
+            const ClosingScope closing(*this);
+            W::closeEvent(event);
+        }
         if (event->isAccepted())
             closeAccepted(*this);
     }

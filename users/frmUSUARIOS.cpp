@@ -357,6 +357,8 @@ void frmUSUARIOS::registroMovido(db::EventReasonEnum reason, db::Recordset& rs)
         ControlFORMAPAGOVisible();
         if (rs.State() != db::adStateOpen || rs.isBOF() || rs.isEOF())
             return;
+        // A user whose sex box stays empty from the start raises no change.
+        MuestraSexo();
         emit conceptosPorFiltrar();
         const std::int32_t user = platform::CLng(forms::fgen().Nz(rs.value(QStringLiteral("COD_USU")), Variant(0)));
         if (user != ultimoUsuario_)

@@ -105,6 +105,8 @@ public:
     void MkCCC_Change();
     void MkCP_LostFocus();
     void MkNIF_LostFocus();
+    // The options follow the sex box: "1" Hombre, anything else (empty too) Mujer.
+    void MuestraSexo();
     void ActualizaSexo();
 
     // --- The payer ---------------------------------------------------------------

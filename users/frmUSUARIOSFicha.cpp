@@ -229,14 +229,7 @@ void frmUSUARIOS::connectRecord()
     connect(MkCCC_, &BoundWidget::Change, this, [this] { MkCCC_Change(); });
     connect(MkCP_, &BoundWidget::LostFocus, this, [this] { MkCP_LostFocus(); });
     connect(MkNIF_, &BoundWidget::LostFocus, this, [this] { MkNIF_LostFocus(); });
-    connect(txtSEXO_, &BoundWidget::Change, this, [this] {
-        QRadioButton* chosen = txtSEXO_->Text() == QLatin1String("1") ? OptHombre_ : OptMujer_;
-        if (!chosen->isChecked()) {
-            const QSignalBlocker blockHombre(OptHombre_);
-            const QSignalBlocker blockMujer(OptMujer_);
-            chosen->setChecked(true);
-        }
-    });
+    connect(txtSEXO_, &BoundWidget::Change, this, [this] { MuestraSexo(); });
     for (QRadioButton* option : {OptHombre_, OptMujer_})
         connect(option, &QRadioButton::clicked, this, [this] { ActualizaSexo(); });
     followPage(*ChkMARCA_, kPaginaPersonal);
@@ -308,6 +301,16 @@ void frmUSUARIOS::MkNIF_LostFocus()
         if (valorActual(QStringLiteral("NIF_USU")) != corrected)
             escribeEnFila(QStringLiteral("NIF_USU"), corrected.isEmpty() ? Variant::null() : Variant(corrected));
     });
+}
+
+void frmUSUARIOS::MuestraSexo()
+{
+    QRadioButton* chosen = txtSEXO_->Text() == QLatin1String("1") ? OptHombre_ : OptMujer_;
+    if (chosen->isChecked())
+        return;
+    const QSignalBlocker blockHombre(OptHombre_);
+    const QSignalBlocker blockMujer(OptMujer_);
+    chosen->setChecked(true);
 }
 
 void frmUSUARIOS::ActualizaSexo()

@@ -127,6 +127,29 @@ TEST(RecibosEnviados, WhichStepsAreAsked)
     }
 }
 
+// One invoice's receipt state set by hand in its window: also asked when a
+// receipt the bank holds a charge for is set to a state that says it was
+// never sent; the bulk change keeps the rule above.
+TEST(RecibosEnviados, WhichReceiptStatesSetByHandInTheInvoiceAreAsked)
+{
+    const struct {
+        const char* antes;
+        const char* despues;
+        bool pregunta;
+    } cases[] = {
+        {"EM", "AN", true},  {"PR", "NR", true},  {"CO", "AN", true},  {"R2", "AN", true}, {"EM", "", true},
+        {"EM", "PE", true},  {"D1", "AN", false}, {"D3", "NR", false}, {"EM", "CO", false}, {"EM", "D1", false},
+        {"D1", "R1", false}, {"CO", "EM", false}, {"PE", "AN", false}, {"NR", "AN", false}, {"AN", "PE", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.antes) + " -> " + c.despues);
+        const R::Cambio cambio{.reciboAntes = QString::fromLatin1(c.antes),
+                               .reciboDespues = QString::fromLatin1(c.despues)};
+        EXPECT_EQ(R::preguntarEnLaFactura(cambio), c.pregunta);
+    }
+    EXPECT_FALSE(R::preguntar({.reciboAntes = QStringLiteral("EM"), .reciboDespues = QStringLiteral("AN")}));
+}
+
 TEST(RecibosEnviados, TheQuestionSaysHowManyAndThatTheBankHasCharged)
 {
     EXPECT_EQ(R::pregunta(1, R::Operacion::CambiarFactura),

@@ -534,6 +534,57 @@ TEST_F(frmFACTURASPAGADORTest, ChangingHowTheBankChargesASentReceiptAsksFirst)
     }
 }
 
+// A receipt the bank holds a charge for, set by hand to a state that says it
+// was never sent (ANULADO, NO RECIBO): the same question, No the default.
+// No saves nothing and the stored state stays; "Deshacer" shows it again; a
+// second save answered Yes stores the new state. A returned receipt (the
+// bank holds no charge) is cancelled without the question.
+TEST_F(frmFACTURASPAGADORTest, CancellingAReceiptTheBankHoldsAsksFirst)
+{
+    struct Case {
+        const char* receipt; // as stored
+        const char* chosen;  // as the clerk types it into the list
+        const char* saved;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"EM", "ANULADO", "AN", true},   {"PR", "ANULADO", "AN", true}, {"CO", "NO RECIBO", "NR", true},
+        {"R1", "ANULADO", "AN", true},   {"D1", "ANULADO", "AN", false},
+    };
+    const QString pregunta =
+        billing::RecibosEnviados::pregunta(1, billing::RecibosEnviados::Operacion::CambiarCobro);
+    const int buttons = mb::YesNo + mb::Exclamation + mb::DefaultButton2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.receipt) + " -> " + c.chosen);
+        setStored(QStringLiteral("ESTRECIBO_FACTPAG = '%1', FORPAGO_FACTPAG = 'AC', PROXREM_FACTPAG = 0")
+                      .arg(QString::fromLatin1(c.receipt)));
+        frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+        ASSERT_NE(w, nullptr);
+        auto* receipt = harness.control<ctl::DataCombo>(QStringLiteral("DCmESTRECIBO_FACTPAG"));
+        harness.type(QStringLiteral("DCmESTRECIBO_FACTPAG"), QString::fromUtf8(c.chosen));
+        ASSERT_EQ(receipt->BoundText(), QString::fromLatin1(c.saved));
+        if (c.asked) {
+            harness.expect(pregunta, buttons, kTitle, mb::No);
+            harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+            EXPECT_EQ(stored(QStringLiteral("ESTRECIBO_FACTPAG")), QString::fromLatin1(c.receipt));
+            EXPECT_TRUE(w->NavegadorReg1()->RegModif());
+
+            harness.expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
+            harness.click(QStringLiteral("NavegadorReg1/CmdUndo"));
+            EXPECT_EQ(receipt->BoundText(), QString::fromLatin1(c.receipt));
+            EXPECT_EQ(stored(QStringLiteral("ESTRECIBO_FACTPAG")), QString::fromLatin1(c.receipt));
+
+            harness.type(QStringLiteral("DCmESTRECIBO_FACTPAG"), QString::fromUtf8(c.chosen));
+            harness.expect(pregunta, buttons, kTitle, mb::Yes);
+        }
+        save();
+        EXPECT_EQ(stored(QStringLiteral("ESTRECIBO_FACTPAG")), QString::fromLatin1(c.saved));
+        EXPECT_FALSE(w->NavegadorReg1()->RegModif());
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        delete w;
+    }
+}
+
 // The steps that follow a remittance as a matter of course — the invoice
 // state, a return recorded, a returned receipt marked to be presented again
 // — save at once, without the sent-receipt question.

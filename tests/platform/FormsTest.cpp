@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -43,6 +44,34 @@ class frmOtra : public QWidget {
 
 class frmFactura : public QWidget {
     Q_OBJECT
+};
+
+class frmTercera : public QWidget {
+    Q_OBJECT
+};
+
+// Its load step starts a new record: the focus goes to its first field.
+class frmFicha : public QWidget, public FormBase {
+    Q_OBJECT
+public:
+    frmFicha() : campo(new QLineEdit(this)) {}
+    QLineEdit* campo;
+
+protected:
+    void formLoad() override { campo->setFocus(Qt::OtherFocusReason); }
+};
+
+// Hands the focus back to the invoice as it closes, as a line window does.
+class frmDetalle : public QWidget {
+    Q_OBJECT
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        QWidget::closeEvent(event);
+        if (QWidget* factura = findForm(QStringLiteral("frmFactura")))
+            bringToFront(*factura);
+    }
 };
 
 class frmDialogo : public QDialog {
@@ -426,16 +455,109 @@ TEST_F(ChildWindows, ClosingAWindowBringsBackTheOneItWasOpenedFrom)
         EXPECT_EQ(area.currentSubWindow(), frameOf(*run));
         EXPECT_EQ(front(), frameOf(*run));
     }
+}
 
-    // Brought forward from the list, the window goes back to the list.
-    frmFactura& factura = form<frmFactura>();
-    showMdiChild(factura);
+// Brought forward again (its own child closing hands it the focus, another
+// child hands over to it), a window keeps the one it was opened from; one
+// whose opener is gone takes the child it was brought forward from.
+TEST_F(ChildWindows, AWindowBroughtForwardAgainKeepsTheOneItWasOpenedFrom)
+{
+    struct Case {
+        const char* what;
+        std::function<void(frmFactura&)> between;
+        bool toList; // else back to the run window
+    };
+    const Case cases[] = {
+        {"its own child closed",
+         [&](frmFactura&) {
+             frmDetalle& detalle = form<frmDetalle>();
+             showMdiChild(detalle);
+             ASSERT_EQ(area.currentSubWindow(), frameOf(detalle));
+             detalle.close();
+             QApplication::processEvents();
+             flushDeletes();
+         },
+         false},
+        {"handed over from the list",
+         [&](frmFactura& factura) {
+             area.setActiveSubWindow(frameOf(*lista));
+             bringToFront(factura);
+         },
+         false},
+        {"its opener gone, handed over from the list",
+         [&](frmFactura& factura) {
+             frmTercera& tercera = form<frmTercera>();
+             showMdiChild(tercera);
+             showMdiChild(factura);
+             unloadForm(&tercera);
+             QApplication::processEvents();
+             flushDeletes();
+             area.setActiveSubWindow(frameOf(*lista));
+             bringToFront(factura);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        area.setActiveSubWindow(frameOf(*run));
+        frmFactura& factura = form<frmFactura>();
+        showMdiChild(factura);
+        c.between(factura);
+        ASSERT_EQ(area.currentSubWindow(), frameOf(factura));
+
+        factura.close();
+        QApplication::processEvents();
+        flushDeletes();
+        QMdiSubWindow* expected = c.toList ? frameOf(*lista) : frameOf(*run);
+        EXPECT_EQ(area.currentSubWindow(), expected);
+        EXPECT_EQ(front(), expected);
+    }
+}
+
+// A window made current by its own loading (the focus in its first field)
+// was still opened from the child current before.
+TEST_F(ChildWindows, AWindowThatTakesTheFocusWhileLoadingGoesBackToTheOneItWasOpenedFrom)
+{
     area.setActiveSubWindow(frameOf(*lista));
-    bringToFront(factura);
-    factura.close();
+    frmFicha& ficha = form<frmFicha>();
+    showMdiChild(ficha);
+    ASSERT_EQ(area.currentSubWindow(), frameOf(ficha));
+
+    ficha.close();
     QApplication::processEvents();
+    flushDeletes();
     EXPECT_EQ(area.currentSubWindow(), frameOf(*lista));
     EXPECT_EQ(front(), frameOf(*lista));
+}
+
+// Brought forward, a window's focus goes back to the field it was in, not
+// to the window itself (where typed keys would go nowhere); a window with no
+// such field takes the focus itself.
+TEST_F(ChildWindows, BroughtForwardAWindowGivesTheFocusBackToItsField)
+{
+    for (const bool child : {true, false}) {
+        SCOPED_TRACE(child ? "a child window" : "a window of its own");
+        frmFicha& ficha = form<frmFicha>();
+        child ? showMdiChild(ficha) : showModeless(ficha);
+        QApplication::setActiveWindow(child ? static_cast<QWidget*>(&area) : &ficha);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), ficha.campo);
+        area.setActiveSubWindow(frameOf(*run));
+        run->setFocus(Qt::OtherFocusReason);
+        if (!child)
+            QApplication::setActiveWindow(&area);
+
+        bringToFront(ficha);
+        if (!child)
+            QApplication::setActiveWindow(&ficha);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), ficha.campo);
+        EXPECT_EQ(ficha.focusWidget(), ficha.campo);
+        unloadForm(&ficha);
+        flushDeletes();
+    }
+    bringToFront(*run);
+    EXPECT_EQ(run->focusWidget(), run);
 }
 
 TEST_F(ChildWindows, WithItsOpenerClosedMeanwhileTheAreaActivatesAsItWould)

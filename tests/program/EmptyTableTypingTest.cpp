@@ -8,7 +8,10 @@
 
 #include "program/WindowCatalog.h"
 
+#include "app/Sesion.h"
+
 #include "forms/RecordWindow.h"
+#include "platform/controls/TabbedPages.h"
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
@@ -16,6 +19,7 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "shell/frmMain.h"
 #include "platform/QtTranslations.h"
 #include "tests/support/ClerkKeys.h"
 #include "tests/support/TextEntry.h"
@@ -26,6 +30,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -295,3 +301,90 @@ TEST(EmptyTableTyping, WhateverEntersAFieldWithNoRowStartsTheRowWithItAndNothing
 }
 
 } // namespace
+
+// The empty windows that open with no row (the companies from the main
+// window's toolbar, the profiles from the contract window's button): the
+// keys the clerk types straight away, before any click, start the row in
+// the first field; Tab and the next field follow, and the profile is saved.
+TEST(EmptyTableTyping, AWindowOpenedOnNoRowsTakesTheKeysTypedStraightAway)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray previousHome = qgetenv("TARVO_HOME");
+    qputenv("TARVO_HOME", home.path().toUtf8());
+    program::registerWindows();
+
+    // The companies, from the toolbar of the main window.
+    {
+        WindowHarness harness;
+        app::Sesion::Inicia(QStringLiteral("Admin"), QStringLiteral("ADMIN"));
+        QPointer<shell::frmMain> main = &platform::form<shell::frmMain>();
+        main->copiaSeguridad = [](std::int16_t, bool) {};
+        platform::loadForm(*main);
+        main->show();
+        QApplication::setActiveWindow(main);
+        QApplication::processEvents();
+        main->Toolbar1_ButtonClick(QStringLiteral("Empresa"));
+        QApplication::processEvents();
+        auto* empresas = dynamic_cast<forms::RecordWindow*>(platform::findForm(QStringLiteral("frmEMPRESAS")));
+        ASSERT_NE(empresas, nullptr);
+        harness.adopt(empresas);
+        ASSERT_FALSE(empresas->hasCurrentRow());
+
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NOR"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("B12345678"));
+        QApplication::processEvents();
+        ASSERT_TRUE(empresas->hasCurrentRow());
+        const auto rs = empresas->DatPrimaryRs().Recordset();
+        EXPECT_EQ(rs->EditMode(), platform::db::adEditAdd);
+        EXPECT_EQ(textOf(rs->value(QStringLiteral("COD_EMPRESA"))), QStringLiteral("NOR"));
+        EXPECT_EQ(textOf(rs->value(QStringLiteral("CIF_EMPRESA"))), QStringLiteral("B12345678"));
+        for (const auto& shown : harness.prompts().messageBoxes())
+            ADD_FAILURE() << "a box: " << shown.text.toStdString();
+        harness.prompts().clear();
+        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+        empresas->deshacerCambios();
+        platform::unloadForm(empresas);
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        platform::unloadForm(main);
+        QApplication::processEvents();
+        app::Sesion::Termina();
+    }
+
+    // The profiles, from the contract window's "Editar Perfiles".
+    {
+        WindowHarness harness;
+        harness.db().addContract({});
+        ASSERT_EQ(harness.db().count(QStringLiteral("PERFILES")), 0);
+        auto* contrato = dynamic_cast<forms::RecordWindow*>(harness.open(QStringLiteral("frmCONTRATOS")));
+        ASSERT_NE(contrato, nullptr);
+        contrato->SSTab1()->setTab(2);
+        bool typed = false;
+        harness.whenShown(QStringLiteral("frmPERFILES"), [&] {
+            auto* perfiles = dynamic_cast<forms::RecordWindow*>(platform::findForm(QStringLiteral("frmPERFILES")));
+            ASSERT_NE(perfiles, nullptr);
+            ASSERT_FALSE(perfiles->hasCurrentRow());
+            // The window manager gives the modal window the activation.
+            QApplication::setActiveWindow(perfiles);
+            QApplication::processEvents();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("TARDE"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("TARDES"));
+            QApplication::processEvents();
+            EXPECT_TRUE(perfiles->hasCurrentRow());
+            harness.expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
+            harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+            typed = true;
+            harness.click(QStringLiteral("cmdClose"));
+        });
+        harness.click(QStringLiteral("CmdEditarPerfil"));
+        EXPECT_TRUE(typed);
+        EXPECT_EQ(harness.db().count(QStringLiteral("PERFILES"),
+                                     QStringLiteral("COD_PERFIL='TARDE' AND NOMBRE_PERFIL='TARDES'")),
+                  1);
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+    }
+    qputenv("TARVO_HOME", previousHome);
+}

@@ -392,6 +392,42 @@ TEST_F(frmUSUARIOSFichaTest, FieldReactions)
     EXPECT_TRUE(window->OptMujer()->isChecked());
 }
 
+// The sex options show the user the window opens on: "1" Hombre, any other
+// value, empty or Null included, Mujer; one option always shows. A click
+// on the other option stores it.
+TEST_F(frmUSUARIOSFichaTest, TheSexOptionsShowTheUserTheWindowOpensOn)
+{
+    struct Case {
+        const char* stored; // SQL
+        bool hombre;
+        const char* afterClick;
+    };
+    const Case cases[] = {
+        {"NULL", false, "1"},
+        {"''", false, "1"},
+        {"'2'", false, "1"},
+        {"'X'", false, "1"},
+        {"'1'", true, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        harness.db().execute(QStringLiteral("UPDATE USUARIOS SET SEXO_USU=%1").arg(QString::fromLatin1(c.stored)));
+        frmUSUARIOS* window = open();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->OptHombre()->isChecked(), c.hombre);
+        EXPECT_EQ(window->OptMujer()->isChecked(), !c.hombre);
+        EXPECT_FALSE(window->rowChanged());
+
+        harness.click(c.hombre ? QStringLiteral("OptMujer") : QStringLiteral("OptHombre"));
+        save();
+        EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"),
+                                     QStringLiteral("SEXO_USU='%1'").arg(QString::fromLatin1(c.afterClick))),
+                  1);
+        platform::unloadForm(window);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST(FichaUsuario, BankNames)
 {
     EXPECT_EQ(users::nombreBancoMostrado(QStringLiteral("BANCA MARCH, S.A."), QStringLiteral("BANCA MARCH")),
