@@ -838,10 +838,19 @@ TEST_F(ContractGridsTest, NuevoWhileAGridsRowIsTypedSavesItAndStartsTheNext)
     }
 }
 
-// "Deshacer" on a grid's new row with only its first cell typed: the row
-// goes, with no check and no box.
+// "Deshacer" on a grid's new row with only its first cell typed, or on a
+// concept whose order is half typed ("1-2", no number yet): the row goes or
+// comes back, with no check and no box.
 TEST_F(ContractGridsTest, DeshacerDropsAGridsNewRowWithoutCheckingIt)
 {
+    DataGrid& conceptos = onCell(window->grdDataGridCONCEPTOS(), 7);
+    const QString order = conceptos.Columns(7).Text();
+    typeIntoGrid(conceptos, QStringLiteral("1-2"));
+    ASSERT_TRUE(conceptos.CurrentCellModified());
+    harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdUndo"));
+    EXPECT_FALSE(window->NavegadorReg2Conceptos()->RegModif());
+    EXPECT_EQ(conceptos.Columns(7).Text(), order);
+
     for (const GridCase& c : gridCases()) {
         SCOPED_TRACE(c.navigator.toStdString());
         window->SSTab1()->setTab(c.page);
