@@ -1,7 +1,8 @@
 // The client window offscreen on a fixture database with scripted message
 // boxes: the company it shows, the checks before saving, the NIF corrected on
 // leaving, the administration type, the contracts button (a stand-in
-// contract window), closing with unsaved changes, Escape, the remembered
+// contract window), closing with unsaved changes, Escape, "Nuevo" while a
+// client is typed, "Deshacer" from a half-typed field, the remembered
 // position, and a client's new NIF carried to its contracts.
 
 #include "masterdata/frmCLIENTES.h"

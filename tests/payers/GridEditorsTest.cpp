@@ -4,8 +4,10 @@
 // check and its box, the typing limits, the company and contract of a new
 // row, a refused duplicate, the unsaved-row question on closing, the menu's
 // refusal for users outside "ADMIN", the refusal to open without a
-// contract, the first row of an empty table typed where the focus is, and
-// a concept group in use kept.
+// contract, the first row of an empty table typed where the focus is, a
+// concept group in use kept, "Nuevo" while a row is typed, "Deshacer"
+// without checks, and saves and deletes refused by another desk or a
+// read-only database.
 
 #include "masterdata/FrmCONCEPTOS_GRUPOS.h"
 #include "masterdata/FrmTIPOS_IVA.h"
