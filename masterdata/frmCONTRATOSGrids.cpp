@@ -18,6 +18,7 @@
 #include "platform/controls/MaskedEdit.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/TabbedPages.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "regista/RegistaReg2.h"
@@ -276,15 +277,20 @@ void frmCONTRATOS::connectConceptsGrid()
             boContinuar = false;
     });
     connect(nav, &regista::RegistaReg2::ClickUndoAfter, this, [this](bool) {
+        // Left for the undo button, the group list is not told it lost the focus.
+        DLstCOD_CONCEPTOGR_->hide();
         releer_ = false;
         filaEscrita_.reset();
     });
     // A concept the database keeps (other rows use it): the navigator shows
-    // no box for that refusal, so the window says why, naming the table.
+    // no box for that refusal, so the window says why, naming the table. A
+    // database another desk holds, or that cannot be written, the navigator
+    // says itself.
     connect(nav, &regista::NavigatorControl::OnError, this,
-            [](int number, const QString& description, const QString&, const QString&, const QString& procedure,
-               bool&) {
-                if (number == platform::vberr::ProviderUnspecified && procedure == QLatin1String("CmdDel_Click"))
+            [nav](int number, const QString& description, const QString&, const QString&, const QString& procedure,
+                  bool&) {
+                if (number == platform::vberr::ProviderUnspecified && procedure == QLatin1String("CmdDel_Click")
+                    && db::databaseFailureOf(nav->reportedError()) == db::DatabaseFailure::None)
                     platform::MsgBox(description, platform::mb::Critical, QStringLiteral("Error al Eliminar"));
             });
     connect(nav, &regista::RegistaReg2::rsRecordChangeComplete, this,

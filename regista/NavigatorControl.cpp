@@ -5,11 +5,13 @@
 #include "platform/Prompts.h"
 #include "platform/StringFunctions.h"
 #include "platform/Twips.h"
+#include "platform/controls/ControlEvents.h"
 #include "regista/NavigatorPictures.h"
 
 #include <QDebug>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 namespace regista {
 
@@ -104,6 +106,10 @@ void NavigatorControl::buildStrip(const StripGeometry& g, const QString& labelNa
         b->setToolTip(QString::fromUtf8(kButtons[i].toolTip));
         b->setCursor(navigatorCursor());
         b->setFocusPolicy(Qt::StrongFocus);
+        // Undo throws away what is being typed: the field or grid cell
+        // left for it neither writes nor checks it.
+        if (which == NavButton::Undo)
+            platform::controls::setDiscardsEdits(*b);
         connect(b, &QToolButton::clicked, this, [this, which] {
             try {
                 runButton(which);
@@ -320,6 +326,7 @@ bool NavigatorControl::eventFilter(QObject* watched, QEvent* event)
 
 bool NavigatorControl::report(const VbError& error, const QString& procedure)
 {
+    reportedError_ = error;
     mostrar_ = true;
     try {
         emit OnError(error.number(), error.description(), error.source(), className(), procedure, mostrar_);
@@ -497,8 +504,8 @@ void NavigatorControl::MoveComplete(db::EventReasonEnum adReason, const VbError*
             });
         } else if (mode == db::adEditAdd) {
             s([&] {
-                if (buttonEnabled(NavButton::New))
-                    enableButton(NavButton::New, false);
+                if (buttonEnabled(NavButton::New) != offersNewWhileAdding())
+                    enableButton(NavButton::New, offersNewWhileAdding());
             });
         }
     }
@@ -517,7 +524,7 @@ void NavigatorControl::recordMoved(db::EventReasonEnum adReason)
     case db::adRsnAddNew:
         Deshacer(true);
         regNuevo_ = true;
-        enableButton(NavButton::New, false);
+        enableButton(NavButton::New, offersNewWhileAdding() && addingRecord());
         break;
     case db::adRsnDelete:
     case db::adRsnUndoAddNew:
@@ -620,6 +627,24 @@ bool NavigatorControl::saveFailed(const VbError& error, bool show)
     }
     raiseAfter(NavButton::Save, false);
     return false;
+}
+
+bool NavigatorControl::addingRecord() const
+{
+    bool adding = false;
+    platform::ignoringErrors(platform::anyError, [&] {
+        adding = rs_ && !rs_->isBOF() && !rs_->isEOF() && rs_->EditMode() == db::adEditAdd;
+    });
+    return adding;
+}
+
+bool NavigatorControl::saveRecordBeingAdded()
+{
+    {
+        const QScopedValueRollback<bool> quiet(quietSave_, true);
+        runButton(NavButton::Save);
+    }
+    return !Dirty();
 }
 
 bool NavigatorControl::moveRecord(NavButton which)

@@ -103,6 +103,11 @@ public:
     // Runs a button's action as a click does.
     void clickButton(NavButton which);
 
+    // The error OnError is raised for, while its handlers run: what the
+    // event's arguments do not carry (the engine's code, for a database
+    // another desk holds or that cannot be written).
+    const platform::VbError& reportedError() const { return reportedError_; }
+
 signals:
     void rsEndOfRecordset(bool& fMoreData, platform::db::EventStatusEnum& adStatus,
                           platform::db::Recordset& pRecordset);
@@ -219,6 +224,22 @@ protected:
     // changes; true when the navigator moved as asked.
     bool moveRecord(NavButton which);
 
+    // --- A new record while one is being added -------------------------------
+    // "Nuevo" clicked while a record is being added means that record is
+    // done: it is saved as "Guardar" saves it (the host's check, the save's
+    // events, its refusals), without the box that says it was saved, and the
+    // new record starts only once it is. While a record is being added
+    // "Nuevo" is offered for that when offersNewWhileAdding().
+    virtual bool offersNewWhileAdding() const { return allowAnadir_; }
+    // The recordset is on a record being added.
+    bool addingRecord() const;
+    // Saves the record being added as above; true when nothing is pending
+    // any more.
+    bool saveRecordBeingAdded();
+
+    // The save runs for "Nuevo": it does not say the record was saved.
+    bool quietSave_ = false;
+
     bool boContinuar_ = true;
     bool mostrar_ = true;
     bool terminated_ = false;
@@ -253,6 +274,7 @@ private:
     void forward(const QString& name, const std::function<void()>& body);
 
     const NavigatorTraits traits_;
+    platform::VbError reportedError_{0};
 
 protected:
     // Closings name the procedure "de[l] Control de usuario " + class [+ "."].

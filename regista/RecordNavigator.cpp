@@ -350,9 +350,9 @@ void RecordNavigator::ControlesNav()
         enableButton(NavButton::Print, false);
         enableButton(NavButton::Busq, false);
     } else if (adding()) {
-        for (NavButton which : {NavButton::First, NavButton::Prev, NavButton::Next, NavButton::Last, NavButton::New,
-                                NavButton::Del})
+        for (NavButton which : {NavButton::First, NavButton::Prev, NavButton::Next, NavButton::Last, NavButton::Del})
             enableButton(which, false);
+        enableButton(NavButton::New, offersNewWhileAdding());
         enableButton(NavButton::Undo, true);
         enableButton(NavButton::Save, true);
         enableButton(NavButton::Print, false);
@@ -378,7 +378,7 @@ void RecordNavigator::ControlesNav()
 
     // 7.
     if (adding())
-        enableButton(NavButton::New, false);
+        enableButton(NavButton::New, offersNewWhileAdding());
 }
 
 void RecordNavigator::showMoveError(const VbError& error)
@@ -520,6 +520,11 @@ void RecordNavigator::actionMove(NavButton which)
 void RecordNavigator::actionNew()
 {
     runAction(NavButton::New, [this] {
+        // A record being added is done: it is saved first.
+        if (addingRecord() && !saveRecordBeingAdded()) {
+            raiseAfter(NavButton::New, false);
+            return;
+        }
         // Read after the question: its save or undo may have handed the
         // navigator a new recordset.
         if (rs_ && GuardarCambios() && rs_) {
@@ -650,7 +655,8 @@ void RecordNavigator::actionSave()
         bool pending = true;
         s([&] { pending = Dirty(); });
         if (!pending) {
-            s([&] { MsgBox(QStringLiteral("Registro guardado."), mb::Information, appOrigen_); });
+            if (!quietSave_)
+                s([&] { MsgBox(QStringLiteral("Registro guardado."), mb::Information, appOrigen_); });
             s([&] { ControlesNav(); });
             s([&] { Deshacer(false); });
             s([&] { raiseAfter(a, true); });

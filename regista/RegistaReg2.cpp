@@ -7,7 +7,7 @@
 #include "platform/db/DataControl.h"
 #include "regista/HostContract.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
@@ -361,8 +361,9 @@ void RegistaReg2::ControlesNav()
             enableButton(NavButton::Save, true);
         } else if (adding()) {
             for (NavButton which : {NavButton::First, NavButton::Prev, NavButton::Next, NavButton::Last,
-                                    NavButton::New, NavButton::Del})
+                                    NavButton::Del})
                 enableButton(which, false);
+            enableButton(NavButton::New, offersNewWhileAdding());
             enableButton(NavButton::Undo, true);
             enableButton(NavButton::Save, true);
             return;
@@ -399,7 +400,7 @@ void RegistaReg2::ControlesNav()
         // 7.
         try {
             if (adding())
-                enableButton(NavButton::New, false);
+                enableButton(NavButton::New, offersNewWhileAdding());
         } catch (const std::exception&) {
             // The button keeps its state.
         }
@@ -436,7 +437,9 @@ bool RegistaReg2::recordChanged(db::EventReasonEnum adReason, const VbError* pEr
             const std::int32_t n = pError ? pError->number() : 0;
             const QString description = pError ? pError->description() : QString();
             if (n == platform::vberr::ProviderUnspecified) {
-                if (!boDeshaciendo_)
+                if (!boDeshaciendo_
+                    && !platform::showDatabaseFailure(*pError, appOrigen_,
+                                                      QStringLiteral("No se ha guardado el registro.")))
                     MsgBox(description, mb::Critical, appOrigen_);
             } else if (n != platform::vberr::ProviderCancelled) {
                 MsgBox(platform::errorReportText(n, description,
@@ -544,12 +547,6 @@ void RegistaReg2::gridError(int dataError, int& response)
 void RegistaReg2::gridKeyPress(int& keyAscii)
 {
     if (keyAscii == 27) {
-        // The cell being typed goes first: the focus leaving the grid below
-        // would otherwise write it to the row just undone.
-        if (grid_ && grid_->EditActive()) {
-            grid_->setCurrentCellModified(false);
-            grid_->setEditActive(false);
-        }
         RecordUndo();
         SetFocus();
     }
@@ -628,6 +625,9 @@ bool RegistaReg2::actionFailed(NavButton which, const VbError& error)
         if (n == platform::vberr::ProviderCancelled)
             break;
         if (n == platform::vberr::ProviderUnspecified) {
+            if (show)
+                platform::showDatabaseFailure(error, appOrigen_.isEmpty() ? title : appOrigen_,
+                                              QStringLiteral("No se ha eliminado el registro."));
             platform::ignoringErrors(platform::anyError, [&] {
                 if (rs_)
                     rs_->CancelBatch(db::adAffectAll);
@@ -650,8 +650,25 @@ bool RegistaReg2::actionFailed(NavButton which, const VbError& error)
     return false;
 }
 
+bool RegistaReg2::offersNewWhileAdding() const
+{
+    return allowAnadir_ && grid_;
+}
+
 bool RegistaReg2::actionNew()
 {
+    // A row being typed into the grid is done: the cell typed goes into it,
+    // then it is saved; a refusal keeps the caret in the row.
+    if (grid_ && addingRecord()) {
+        Grid& g = grid();
+        if (g.EditActive())
+            g.setEditActive(false);
+        if (g.EditActive() || !saveRecordBeingAdded()) {
+            if (grid_ && !grid_->isAncestorOf(QApplication::focusWidget()))
+                grid_->SetFocus();
+            return false;
+        }
+    }
     RecordsetPtr rs = rs_;
     if (!rs || !GuardarCambios())
         return false;
@@ -724,6 +741,13 @@ bool RegistaReg2::actionUndo()
 
     if (!rs)
         return exit();
+
+    // The cell being typed is thrown away first: nothing of it is written
+    // or checked while the row is undone.
+    if (grid_ && grid_->EditActive()) {
+        grid_->setCurrentCellModified(false);
+        grid_->setEditActive(false);
+    }
 
     // Empty: no rows, or only the one being typed into the grid's add-new
     // row (the recordset counts it, the table does not hold it yet).
@@ -846,7 +870,8 @@ bool RegistaReg2::actionSave()
         step(s, [&] { rs->UpdateBatch(db::adAffectAll); });
     }
     if (!Dirty()) {
-        MsgBox(QStringLiteral("Registro guardado."), mb::Information, appOrigen_);
+        if (!quietSave_)
+            MsgBox(QStringLiteral("Registro guardado."), mb::Information, appOrigen_);
         step(s, [&] { ControlesNav(); });
         Deshacer(false);
         if (DataGridEnlazado()) {

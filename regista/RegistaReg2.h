@@ -133,6 +133,7 @@ private:
     void runAction(NavButton which, const std::function<bool()>& body);
     bool actionFailed(NavButton which, const platform::VbError& error) override;
 
+    bool offersNewWhileAdding() const override;
     bool actionNew();
     bool actionUndo();
     void undoExit();

@@ -12,6 +12,8 @@ namespace platform::controls {
 
 namespace {
 
+const char* const kDiscardsEdits = "discardsEdits";
+
 int qtKeyFor(QChar c)
 {
     const ushort u = c.toUpper().unicode();
@@ -21,6 +23,16 @@ int qtKeyFor(QChar c)
 }
 
 } // namespace
+
+void setDiscardsEdits(QWidget& control)
+{
+    control.setProperty(kDiscardsEdits, true);
+}
+
+bool discardsEdits(const QWidget* widget)
+{
+    return widget && widget->property(kDiscardsEdits).toBool();
+}
 
 ControlEvents::ControlEvents(QWidget* control) : QObject(control), control_(control) {}
 
@@ -91,6 +103,8 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event)
         if (!focused_ || inside(next))
             break;
         focused_ = false;
+        if (discardsEdits(next))
+            break;
         if (next && validate_) {
             bool cancel = false;
             validate_(cancel);

@@ -14,6 +14,11 @@
 // the window; a handler that sets cancel keeps the control: the focus is put
 // back into it. validateNow() runs the same check on demand (before closing
 // a window), answering false when cancelled.
+//
+// A control that throws away what is being edited (an undo button, marked
+// with setDiscardsEdits) is no place the focus leaves a control for: going
+// to it raises neither Validate nor LostFocus, so nothing typed is checked
+// or written on the way (a bound control's held value included).
 
 #include <QObject>
 #include <QPointer>
@@ -23,6 +28,11 @@
 class QWidget;
 
 namespace platform::controls {
+
+// Marks control as throwing away the edit under way.
+void setDiscardsEdits(QWidget& control);
+// Whether the focus going to widget throws the edit away.
+bool discardsEdits(const QWidget* widget);
 
 class ControlEvents : public QObject {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
 #include "platform/VbError.h"
+#include "platform/controls/ControlEvents.h"
 #include "platform/controls/DataGridModel.h"
 #include "platform/controls/KeyAscii.h"
 #include "platform/db/Connection.h"
@@ -1203,6 +1204,11 @@ void DataGrid::focusLeaving(Qt::FocusReason reason)
         return;
     }
     bool keep = false;
+    if (discardsEdits(now)) {
+        hadFocus_ = false;
+        emit LostFocus();
+        return;
+    }
     {
         FlagGuard guard(anyGridCheckingLeave);
         keep = !commitCell();

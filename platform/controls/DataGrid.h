@@ -60,7 +60,9 @@
 // Focus moved by code is no leaving: while a modal box stands over the
 // grid's window, while the check itself runs (its refusal box), or to the
 // window holding the grid (brought forward again, as when a box closes)
-// nothing is checked; in the last case the grid takes the focus back.
+// nothing is checked; in the last case the grid takes the focus back. Going
+// to a control that throws the edit away (ControlEvents.h: an undo button)
+// commits and checks nothing either: the grid is left with its cell as typed.
 // The row itself is not written on leaving: it stays pending until the
 // cursor leaves the row, Update is called or the recordset is saved.
 // GotFocus and LostFocus fire when the focus enters and leaves the grid.

@@ -1,7 +1,8 @@
 // The client window offscreen on a fixture database with scripted message
 // boxes: the company it shows, the checks before saving, the NIF corrected on
 // leaving, the administration type, the contracts button (a stand-in
-// contract window), closing with unsaved changes, Escape, the remembered
+// contract window), closing with unsaved changes, Escape, "Nuevo" while a
+// client is typed, "Deshacer" from a half-typed field, the remembered
 // position, and a client's new NIF carried to its contracts.
 
 #include "masterdata/frmCLIENTES.h"
@@ -22,6 +23,7 @@
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "tarvolib/clsFGen.h"
+#include "tests/support/ClerkKeys.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -377,6 +379,64 @@ TEST_F(frmCLIENTESTest, EscapeRestoresTheRowAndFocusesTheNavigator)
     EXPECT_TRUE(focused == window->NavegadorReg1() || window->NavegadorReg1()->isAncestorOf(focused));
     EXPECT_EQ(platform::CStr(stored(QStringLiteral("NOMBRE_CLIENTE"))), "CLIENTE UNO");
     EXPECT_EQ(platform::CStr(stored(QStringLiteral("TLF1_CLIENTE"))), "912345678");
+}
+
+// "Nuevo" clicked while a new client is typed: that client is saved as
+// "Guardar" saves it, without the box, and the next client starts with the
+// caret in the first field; refused, the check's one box and no second
+// client.
+TEST_F(frmCLIENTESTest, NuevoWhileAClientIsTypedSavesItAndTheNextIsTypedIntoANewClient)
+{
+    frmCLIENTES* window = open(QStringLiteral("E01"));
+    ASSERT_NE(window, nullptr);
+    const auto rs = window->DatPrimaryRs().Recordset();
+    harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+    EXPECT_EQ(focusedField(*window), "MkCIF");
+    EXPECT_TRUE(testsupport::typeInFocused(QStringLiteral("87654321X")));
+    harness.expect(kEmpty, mb::Exclamation, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+    EXPECT_EQ(focusedField(*window), "TxtNOMBRE_CLIENTE") << "the caret waits in the refused field";
+    EXPECT_EQ(rs->RecordCount(), 2) << "one client being added, not two";
+    EXPECT_EQ(window->MkCIF()->ClipText(), "87654321X");
+    EXPECT_TRUE(testsupport::typeInFocused(QStringLiteral("SEGUNDO")));
+    harness.click(QStringLiteral("NavegadorReg1/CmdNew")); // no box: the strict prompts fail on any
+    EXPECT_EQ(platform::CStr(stored(QStringLiteral("NOMBRE_CLIENTE"), QStringLiteral("87654321X"))), "SEGUNDO");
+    EXPECT_EQ(rs->EditMode(), platform::db::adEditAdd);
+    EXPECT_EQ(focusedField(*window), "MkCIF");
+
+    EXPECT_TRUE(testsupport::typeInFocused(QStringLiteral("11111111H")));
+    harness.type(QStringLiteral("TxtNOMBRE_CLIENTE"), QStringLiteral("TERCERO"));
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+    EXPECT_EQ(harness.db().count(QStringLiteral("CLIENTES")), 3);
+    EXPECT_EQ(platform::CStr(stored(QStringLiteral("NOMBRE_CLIENTE"), QStringLiteral("87654321X"))), "SEGUNDO");
+    EXPECT_EQ(platform::CStr(stored(QStringLiteral("NOMBRE_CLIENTE"), QStringLiteral("11111111H"))), "TERCERO");
+}
+
+// "Deshacer" clicked from a field that would refuse what it holds (a NIF
+// half typed): the field's check does not run, the record is undone.
+TEST_F(frmCLIENTESTest, DeshacerFromAFieldHalfTypedUndoesWithoutCheckingIt)
+{
+    for (const bool adding : {true, false}) {
+        SCOPED_TRACE(adding ? "a new client" : "a saved client");
+        frmCLIENTES* window = open(QStringLiteral("E01"));
+        ASSERT_NE(window, nullptr);
+        if (adding)
+            harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+        harness.type(QStringLiteral("MkCIF"), QStringLiteral("1234"));
+        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdUndo"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_FALSE(window->rowChanged());
+        EXPECT_EQ(window->DatPrimaryRs().Recordset()->RecordCount(), 1);
+        EXPECT_EQ(window->MkCIF()->ClipText(), kNif);
+        harness.click(QStringLiteral("cmdClose"));
+        QApplication::processEvents();
+        EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmCLIENTES")));
+    }
+    EXPECT_EQ(harness.db().count(QStringLiteral("CLIENTES")), 1);
 }
 
 TEST_F(frmCLIENTESTest, TheContractsButtonWaitsForASavedClientAndOpensItsContracts)

@@ -24,10 +24,13 @@
 #include "platform/controls/DatePicker.h"
 #include "platform/controls/MaskedEdit.h"
 #include "platform/controls/TabbedPages.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "regista/RegistaReg2.h"
 #include "shell/AvisosContexto.h"
+#include "tests/support/ClerkKeys.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -518,6 +521,65 @@ protected:
         return *grid;
     }
 
+    // The three grids, with rows to type into them.
+    struct GridCase {
+        int page;
+        QString navigator;
+        QString table;
+        QString keyField;
+        // The cells of each row, one list per row; "@G" chooses group G.
+        std::vector<QStringList> rows;
+    };
+    static std::vector<GridCase> gridCases()
+    {
+        return {
+            {1, "NavegadorReg2NumFact", "NUMFACT", "ANYOFACT_NUMFACT",
+             {{"2027", "1", "1"}, {"2028", "2", "2"}, {"2029", "3", "3"}}},
+            {3, "NavegadorReg2Conceptos", "CONCEPTOS", "COD_CONCEPTO",
+             {{"AAA", "UNO", "PRIMERO", "1", "1", "@G1", "", "1"}, {"BBB", "DOS", "SEGUNDO", "2", "2", "@G2", "", "2"}}},
+            {4, "NavegadorReg2CtosOpciones", "CONTRATOS_OPCIONES", "COD_CTOOPC",
+             {{"OPC_A", "1"}, {"OPC_B", "2"}, {"OPC_C", "3"}}},
+        };
+    }
+
+    // Keys as the clerk types them, to whatever has the focus.
+    static void typeFocused(const QString& text) { EXPECT_TRUE(testsupport::typeInFocused(text)); }
+    static void press(Qt::Key key) { EXPECT_TRUE(testsupport::pressInFocused(key)); }
+
+    // Chooses a group from the concept's group list, by mouse.
+    void chooseGroup(const QString& group)
+    {
+        DataGrid& grid = *window->grdDataGridCONCEPTOS();
+        const QRect cell = grid.visualRect(grid.currentIndex());
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 3, cell.center().y()));
+        QApplication::processEvents();
+        QListWidget* list = window->DLstCOD_CONCEPTOGR()->listWidget();
+        ASSERT_TRUE(list->isVisible());
+        const QList<QListWidgetItem*> items = list->findItems(group, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        QApplication::processEvents();
+    }
+
+    // Types a row's cells from where the caret is, Tab between them.
+    void typeRow(const QStringList& cells)
+    {
+        for (int i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                press(Qt::Key_Tab);
+            if (cells.at(i).startsWith(QLatin1Char('@')))
+                chooseGroup(cells.at(i).mid(1));
+            else
+                typeFocused(cells.at(i));
+        }
+    }
+
+    int rowsWithKey(const GridCase& c, const QString& key)
+    {
+        return harness.db().count(c.table, c.keyField + QStringLiteral(" = '") + key
+                                               + QStringLiteral("' AND COD_CTO = 'C0001'"));
+    }
+
     frmCONTRATOS* window = nullptr;
 };
 
@@ -729,61 +791,14 @@ TEST_F(ContractGridsTest, AWrittenConceptRereadsTheRowsAndTheGridComesBackToIt)
 // focused widget; the concept's group is chosen with the mouse in its list.
 TEST_F(ContractGridsTest, EveryNewOfAGridStartsAFreshRowAndEverySavedRowIsKept)
 {
-    const auto typeFocused = [](const QString& text) {
-        for (const QChar c : text) {
-            QWidget* target = QApplication::focusWidget();
-            ASSERT_NE(target, nullptr);
-            QTest::keyClick(target, c.toLatin1());
-        }
-        QApplication::processEvents();
-    };
-    const auto press = [](Qt::Key key) {
-        QWidget* target = QApplication::focusWidget();
-        ASSERT_NE(target, nullptr);
-        QTest::keyClick(target, key);
-        QApplication::processEvents();
-    };
-    const auto chooseGroup = [this](const QString& group) {
-        DataGrid& grid = *window->grdDataGridCONCEPTOS();
-        const QRect cell = grid.visualRect(grid.currentIndex());
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 3, cell.center().y()));
-        QApplication::processEvents();
-        QListWidget* list = window->DLstCOD_CONCEPTOGR()->listWidget();
-        ASSERT_TRUE(list->isVisible());
-        const QList<QListWidgetItem*> items = list->findItems(group, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
-        QApplication::processEvents();
-    };
-    struct Case {
-        int page;
-        QString navigator;
-        QString table;
-        QString keyField;
-        // The cells of each row, one list per row; "@G" chooses group G.
-        std::vector<QStringList> rows;
-    };
-    const std::vector<Case> cases = {
-        {1, "NavegadorReg2NumFact", "NUMFACT", "ANYOFACT_NUMFACT", {{"2027", "1", "1"}, {"2028", "2", "2"}, {"2029", "3", "3"}}},
-        {3, "NavegadorReg2Conceptos", "CONCEPTOS", "COD_CONCEPTO",
-         {{"AAA", "UNO", "PRIMERO", "1", "1", "@G1", "", "1"}, {"BBB", "DOS", "SEGUNDO", "2", "2", "@G2", "", "2"}}},
-        {4, "NavegadorReg2CtosOpciones", "CONTRATOS_OPCIONES", "COD_CTOOPC", {{"OPC_A", "1"}, {"OPC_B", "2"}, {"OPC_C", "3"}}},
-    };
-    for (const Case& c : cases) {
+    for (const GridCase& c : gridCases()) {
         SCOPED_TRACE(c.navigator.toStdString());
         window->SSTab1()->setTab(c.page);
         const int before = harness.db().count(c.table);
         for (const QStringList& cells : c.rows) {
             SCOPED_TRACE(cells.first().toStdString());
             harness.click(c.navigator + QStringLiteral("/CmdNew"));
-            for (int i = 0; i < cells.size(); ++i) {
-                if (i > 0)
-                    press(Qt::Key_Tab);
-                if (cells.at(i).startsWith(QLatin1Char('@')))
-                    chooseGroup(cells.at(i).mid(1));
-                else
-                    typeFocused(cells.at(i));
-            }
+            typeRow(cells);
             harness.expect(kSaved, mb::Information, kTitle, mb::OK);
             harness.click(c.navigator + QStringLiteral("/CmdSave"));
             EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
@@ -791,11 +806,107 @@ TEST_F(ContractGridsTest, EveryNewOfAGridStartsAFreshRowAndEverySavedRowIsKept)
         }
         EXPECT_EQ(harness.db().count(c.table), before + static_cast<int>(c.rows.size()));
         for (const QStringList& cells : c.rows)
-            EXPECT_EQ(harness.db().count(c.table, c.keyField + QStringLiteral(" = '") + cells.first()
-                                                      + QStringLiteral("' AND COD_CTO = 'C0001'")),
-                      1)
-                << cells.first().toStdString();
+            EXPECT_EQ(rowsWithKey(c, cells.first()), 1) << cells.first().toStdString();
     }
+}
+
+// "Nuevo" clicked while a grid's row is typed writes that row and starts
+// the next in the first column; the next row's keys go there.
+TEST_F(ContractGridsTest, NuevoWhileAGridsRowIsTypedSavesItAndStartsTheNext)
+{
+    for (const GridCase& c : gridCases()) {
+        SCOPED_TRACE(c.navigator.toStdString());
+        window->SSTab1()->setTab(c.page);
+        auto* nav = harness.control<regista::RegistaReg2>(c.navigator);
+        ASSERT_NE(nav, nullptr);
+        DataGrid& grid = *nav->DataGrid();
+        const int before = harness.db().count(c.table);
+        harness.click(c.navigator + QStringLiteral("/CmdNew"));
+        typeRow(c.rows.at(0));
+        harness.click(c.navigator + QStringLiteral("/CmdNew")); // no box: the strict prompts fail on any
+        EXPECT_EQ(rowsWithKey(c, c.rows.at(0).first()), 1);
+        EXPECT_EQ(grid.AddNewMode(), platform::controls::dbgAddNewCurrent);
+        EXPECT_EQ(grid.Col(), 0);
+        EXPECT_TRUE(hasFocusIn(window, &grid));
+        typeRow(c.rows.at(1));
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        harness.click(c.navigator + QStringLiteral("/CmdSave"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(harness.db().count(c.table), before + 2);
+        EXPECT_EQ(rowsWithKey(c, c.rows.at(1).first()), 1);
+    }
+}
+
+// "Deshacer" on a grid's new row with only its first cell typed, or on a
+// concept whose order is half typed ("1-2", no number yet): the row goes or
+// comes back, with no check and no box.
+TEST_F(ContractGridsTest, DeshacerDropsAGridsNewRowWithoutCheckingIt)
+{
+    DataGrid& conceptos = onCell(window->grdDataGridCONCEPTOS(), 7);
+    const QString order = conceptos.Columns(7).Text();
+    typeIntoGrid(conceptos, QStringLiteral("1-2"));
+    ASSERT_TRUE(conceptos.CurrentCellModified());
+    harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdUndo"));
+    EXPECT_FALSE(window->NavegadorReg2Conceptos()->RegModif());
+    EXPECT_EQ(conceptos.Columns(7).Text(), order);
+
+    for (const GridCase& c : gridCases()) {
+        SCOPED_TRACE(c.navigator.toStdString());
+        window->SSTab1()->setTab(c.page);
+        auto* nav = harness.control<regista::RegistaReg2>(c.navigator);
+        ASSERT_NE(nav, nullptr);
+        const int before = harness.db().count(c.table);
+        const int shown = nav->Recordset()->RecordCount();
+        harness.click(c.navigator + QStringLiteral("/CmdNew"));
+        typeFocused(c.rows.at(0).first());
+        press(Qt::Key_Tab);
+        harness.click(c.navigator + QStringLiteral("/CmdUndo"));
+        EXPECT_FALSE(nav->RegModif());
+        EXPECT_EQ(nav->Recordset()->RecordCount(), shown);
+        EXPECT_EQ(harness.db().count(c.table), before);
+    }
+    window->close();
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmCONTRATOS"))) << "nothing is left to save";
+}
+
+// Another desk holding the database: a grid's save and delete say so in
+// plain words and what was not done, and the row stays as the clerk left it.
+TEST_F(ContractGridsTest, WhileAnotherDeskWritesAGridsSaveAndDeleteSaySoPlainly)
+{
+    const QString locked = QStringLiteral(
+        "Otro puesto está guardando cambios en la base de datos en este momento y no se ha podido escribir en ella."
+        "\r\rEspere un momento y repita la operación.\r\r");
+    for (auto* nav : {window->NavegadorReg2NumFact(), window->NavegadorReg2Conceptos()})
+        nav->DataControlADO()->connection()->database().setBusyTimeout(20);
+    platform::db::Connection otherDesk(harness.db().connectionString());
+    otherDesk.Open();
+    otherDesk.BeginTrans();
+    otherDesk.executeAction(QStringLiteral("UPDATE CONTRATOS SET OBJ_CTO = OBJ_CTO"));
+
+    window->SSTab1()->setTab(1);
+    harness.click(QStringLiteral("NavegadorReg2NumFact/CmdNew"));
+    typeRow({"2027", "1", "1"});
+    harness.expect(locked + QStringLiteral("No se ha guardado el registro."), mb::OKOnly + mb::Exclamation, kTitle,
+                   mb::OK);
+    harness.click(QStringLiteral("NavegadorReg2NumFact/CmdSave"));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+    EXPECT_EQ(harness.db().count(QStringLiteral("NUMFACT")), 1);
+    EXPECT_TRUE(window->NavegadorReg2NumFact()->RegModif());
+    EXPECT_EQ(window->grdDataGridNUMFACT()->Columns(0).Text(), QStringLiteral("2027"));
+    press(Qt::Key_Escape);
+
+    window->SSTab1()->setTab(3);
+    harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), mb::YesNo + mb::Exclamation + mb::DefaultButton2,
+                   kTitle, mb::Yes);
+    harness.expect(locked + QStringLiteral("No se ha eliminado el registro."), mb::OKOnly + mb::Exclamation, kTitle,
+                   mb::OK);
+    harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdDel"));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+        << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS")), 1);
+    EXPECT_EQ(window->grdDataGridCONCEPTOS()->Recordset()->RecordCount(), 1);
+    otherDesk.RollbackTrans();
 }
 
 TEST_F(ContractGridsTest, GridsRefuseEditsWhileTheContractHasChanges)

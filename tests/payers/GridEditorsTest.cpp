@@ -4,8 +4,10 @@
 // check and its box, the typing limits, the company and contract of a new
 // row, a refused duplicate, the unsaved-row question on closing, the menu's
 // refusal for users outside "ADMIN", the refusal to open without a
-// contract, the first row of an empty table typed where the focus is, and
-// a concept group in use kept.
+// contract, the first row of an empty table typed where the focus is, a
+// concept group in use kept, "Nuevo" while a row is typed, "Deshacer"
+// without checks, and saves and deletes refused by another desk or a
+// read-only database.
 
 #include "masterdata/FrmCONCEPTOS_GRUPOS.h"
 #include "masterdata/FrmTIPOS_IVA.h"
@@ -20,6 +22,7 @@
 #include "platform/Prompts.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataGrid.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg2.h"
 #include "shell/frmMain.h"
@@ -135,6 +138,29 @@ protected:
         harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
         QApplication::processEvents();
         ASSERT_EQ(window.grdDataGrid()->Col(), 0);
+    }
+
+    // Types a row from the caret, as code Tab name.
+    static void typeRow(const QString& code, const QString& name)
+    {
+        typeKeys(code);
+        press(Qt::Key_Tab);
+        typeKeys(name);
+    }
+
+    // "Guardar", answered by its box.
+    void clickSaved()
+    {
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    }
+
+    static void unload(GridEditor* window)
+    {
+        platform::unloadForm(window);
+        QApplication::processEvents();
     }
 
     WindowHarness harness;
@@ -447,12 +473,12 @@ TEST_F(GridEditorsTest, AClickOnAnotherRowWritesTheRowOnlyOnceItsCheckPasses)
     }
 }
 
-// "Nuevo" clicked again while the new row is typed (greyed then, as the
-// other buttons but undo and save), or any other greyed button, or the
-// position label: the keys typed next still go into the cell.
+// A greyed button clicked while the new row is typed (all but "Nuevo",
+// undo and save), or the position label: the keys typed next still go into
+// the cell. ("Nuevo" is offered then: it saves the row and starts the next.)
 TEST_F(GridEditorsTest, AClickOnAGreyedNavigatorButtonLeavesTheTypingInTheCell)
 {
-    const QStringList greyed = {"CmdNew", "cmdFirst", "cmdPrev", "cmdNext", "cmdLast", "CmdDel", "lblCaption"};
+    const QStringList greyed = {"cmdFirst", "cmdPrev", "cmdNext", "cmdLast", "CmdDel", "lblCaption"};
     for (const Editor& editor : editors()) {
         SCOPED_TRACE(editor.window.toStdString());
         GridEditor* window = open(editor);
@@ -686,6 +712,290 @@ TEST(GridEditorPicture, SavesAPictureOfTheGroupsEditorOnTheDemoData)
     auto* window = demo.open<users::FrmUSUARIOS_GRUPOS>(QStringLiteral("FrmUSUARIOS_GRUPOS"));
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(demo.picture(QStringLiteral("FrmUSUARIOS_GRUPOS.png")).isEmpty());
+}
+
+
+// The clerk's two rows, each typed as code Tab name.
+struct TwoRows {
+    QString code1, name1, code2, name2;
+};
+
+TwoRows twoRows(const Editor& editor)
+{
+    if (editor.vat)
+        return {"33", "33%", "44", "44%"};
+    return {"LIM", "LIMPIEZA", "LAV", "LAVANDERIA"};
+}
+
+// The rows of the editor's table holding that code and that name.
+int rowsHolding(WindowHarness& harness, const Editor& editor, const QString& code, const QString& name)
+{
+    if (editor.vat)
+        return harness.db().count(editor.table, QStringLiteral("Tipo_Iva = ") + code + QStringLiteral(" AND Lit_Iva = '")
+                                                    + name + QLatin1Char('\''));
+    const QString nameField = editor.window == QLatin1String("FrmUSUARIOS_GRUPOS")    ? QStringLiteral("NOMBRE_USUGRUPO")
+                              : editor.window == QLatin1String("FrmCONCEPTOS_GRUPOS") ? QStringLiteral("NOMBRE_CONCEPTOGR")
+                                                                                      : QStringLiteral("LIT_MOTBAJA");
+    return harness.db().count(editor.table, codeField(editor) + QStringLiteral(" = '") + code + QStringLiteral("' AND ")
+                                                + nameField + QStringLiteral(" = '") + name
+                                                + QStringLiteral("' AND COD_CTO = 'C0001'"));
+}
+
+bool focusIn(const QWidget* widget)
+{
+    QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == widget || widget->isAncestorOf(focused));
+}
+
+// "Nuevo" clicked while a row is typed: that row is written as typed, the
+// next one starts in the first column, and what is typed next goes there.
+TEST_F(GridEditorsTest, NuevoWhileARowIsTypedSavesItAndTheNextRowIsTypedIntoANewRow)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        DataGrid* grid = window->grdDataGrid();
+        const TwoRows r = twoRows(editor);
+        const int before = rows(editor);
+        startNewRow(*window);
+        typeRow(r.code1, r.name1);
+        auto* nuevo = window->NavegadorReg1()->findChild<QWidget*>(QStringLiteral("CmdNew"));
+        ASSERT_NE(nuevo, nullptr);
+        EXPECT_TRUE(nuevo->isEnabled()) << "Nuevo is offered while the row is typed";
+        harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+        EXPECT_EQ(rows(editor), before + 1);
+        EXPECT_EQ(rowsHolding(harness, editor, r.code1, r.name1), 1);
+        EXPECT_EQ(grid->AddNewMode(), platform::controls::dbgAddNewCurrent);
+        EXPECT_EQ(grid->Col(), 0);
+        EXPECT_TRUE(focusIn(grid));
+
+        typeRow(r.code2, r.name2);
+        EXPECT_EQ(grid->Columns(0).Text(), r.code2);
+        EXPECT_EQ(grid->Columns(1).Text(), r.name2);
+        clickSaved();
+        EXPECT_EQ(rows(editor), before + 2);
+        EXPECT_EQ(rowsHolding(harness, editor, r.code1, r.name1), 1);
+        EXPECT_EQ(rowsHolding(harness, editor, r.code2, r.name2), 1);
+        unload(window);
+    }
+}
+
+// "Nuevo" on a row the window or the database refuses: the refusal's one
+// box, the caret back in the row, and no second row; corrected, the next
+// "Nuevo" writes it.
+TEST_F(GridEditorsTest, NuevoOnARefusedRowShowsItsOneBoxAndStartsNoSecondRow)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        DataGrid* grid = window->grdDataGrid();
+        const TwoRows r = twoRows(editor);
+        const int before = rows(editor);
+        const int shown = grid->ApproxCount();
+
+        // The name left empty: the window's check.
+        startNewRow(*window);
+        typeKeys(r.code1);
+        press(Qt::Key_Tab);
+        harness.expect(kCannotSave + emptyLine(editor.captions.at(1)), mb::Exclamation, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(rows(editor), before);
+        EXPECT_EQ(grid->ApproxCount(), shown + 1) << "one row being added, not two";
+        EXPECT_EQ(grid->Col(), 1);
+        EXPECT_TRUE(focusIn(grid));
+        typeKeys(r.name1);
+        EXPECT_EQ(grid->Columns(0).Text(), r.code1);
+        EXPECT_EQ(grid->Columns(1).Text(), r.name1);
+        harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(rowsHolding(harness, editor, r.code1, r.name1), 1);
+        EXPECT_EQ(grid->Col(), 0);
+
+        // A code the table holds: the database's refusal.
+        typeRow(editor.existingCode, QStringLiteral("OTRO"));
+        harness.expect(kDuplicate, mb::Critical, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(rows(editor), before + 1);
+        EXPECT_EQ(grid->ApproxCount(), shown + 2);
+        EXPECT_TRUE(focusIn(grid));
+        EXPECT_EQ(grid->Columns(0).Text(), editor.existingCode);
+        EXPECT_TRUE(window->NavegadorReg1()->RegModif());
+        press(Qt::Key_Escape);
+        unload(window);
+    }
+}
+
+// "Deshacer" drops a new row, or takes a changed row back, whatever it
+// holds: no check, no box.
+TEST_F(GridEditorsTest, DeshacerThrowsTheRowAwayWithoutCheckingIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(GridEditor&, const Editor&)> type;
+    };
+    const std::vector<Case> cases = {
+        {"a new row with its name empty",
+         [this](GridEditor& w, const Editor& editor) {
+             startNewRow(w);
+             typeKeys(twoRows(editor).code1);
+             press(Qt::Key_Tab);
+         }},
+        {"a new row with its code half typed",
+         [this](GridEditor& w, const Editor&) {
+             startNewRow(w);
+             typeKeys(QStringLiteral("-"));
+         }},
+        {"a new row with its name typed and rubbed out",
+         [this](GridEditor& w, const Editor& editor) {
+             startNewRow(w);
+             typeKeys(twoRows(editor).code1);
+             press(Qt::Key_Tab);
+             typeKeys(QStringLiteral("L"));
+             press(Qt::Key_Backspace);
+         }},
+        {"a saved row with its name rubbed out",
+         [](GridEditor& w, const Editor&) {
+             w.NavegadorReg1()->Recordset()->MoveFirst();
+             w.grdDataGrid()->SetFocus();
+             w.grdDataGrid()->setCol(1);
+             QApplication::processEvents();
+             typeKeys(QStringLiteral("X"));
+             press(Qt::Key_Backspace);
+         }},
+    };
+    for (const Editor& editor : editors()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(editor.window.toStdString() + ": " + c.what);
+            GridEditor* window = open(editor);
+            ASSERT_NE(window, nullptr);
+            const auto rs = window->NavegadorReg1()->Recordset();
+            const int before = rows(editor);
+            c.type(*window, editor);
+            ASSERT_TRUE(window->NavegadorReg1()->RegModif());
+            harness.click(QStringLiteral("NavegadorReg1/CmdUndo"));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+            EXPECT_FALSE(window->NavegadorReg1()->RegModif());
+            EXPECT_EQ(rs->EditMode(), platform::db::adEditNone);
+            EXPECT_EQ(rs->RecordCount(), before);
+            EXPECT_EQ(window->grdDataGrid()->ApproxCount(), before);
+            EXPECT_FALSE(window->grdDataGrid()->EditActive());
+            EXPECT_EQ(rows(editor), before);
+            // Closing asks nothing: nothing is pending.
+            harness.click(QStringLiteral("cmdClose"));
+            QApplication::processEvents();
+            EXPECT_FALSE(platform::isFormLoaded(editor.window));
+        }
+    }
+}
+
+const QString kLocked = QStringLiteral(
+    "Otro puesto está guardando cambios en la base de datos en este momento y no se ha podido escribir en ella."
+    "\r\rEspere un momento y repita la operación.\r\r");
+const QString kReadOnly = QStringLiteral(
+    "La base de datos es de sólo lectura: no se puede guardar ningún cambio.\r\rCompruebe que el archivo de la base "
+    "de datos y su carpeta admiten cambios (permisos, unidad protegida contra escritura) y repita la operación.\r\r");
+const QString kNotSaved = QStringLiteral("No se ha guardado el registro.");
+const QString kNotDeleted = QStringLiteral("No se ha eliminado el registro.");
+
+// Another desk holding the database: a second connection in the middle of
+// writing, until it ends.
+class OtherDesk {
+public:
+    explicit OtherDesk(const QString& connectionString) : cn_(connectionString)
+    {
+        cn_.Open();
+        cn_.BeginTrans();
+        cn_.executeAction(QStringLiteral("UPDATE CONTRATOS SET OBJ_CTO = OBJ_CTO"));
+    }
+    ~OtherDesk() { cn_.RollbackTrans(); }
+
+private:
+    platform::db::Connection cn_;
+};
+
+// Save and delete while another desk holds the database: the plain box
+// saying so and what was not done, under the program's title, and the row
+// as the clerk left it, to save or delete again once the other desk is done.
+TEST_F(GridEditorsTest, WhileAnotherDeskWritesSaveAndDeleteSaySoPlainlyAndKeepTheRow)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        DataGrid* grid = window->grdDataGrid();
+        window->DatPrimaryRs().connection()->database().setBusyTimeout(20);
+        const TwoRows r = twoRows(editor);
+        const int before = rows(editor);
+        startNewRow(*window);
+        typeRow(r.code1, r.name1);
+        {
+            OtherDesk otherDesk(harness.db().connectionString());
+            harness.expect(kLocked + kNotSaved, mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
+            harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+            EXPECT_EQ(rows(editor), before);
+            EXPECT_TRUE(window->NavegadorReg1()->RegModif());
+            EXPECT_EQ(grid->Columns(0).Text(), r.code1);
+            EXPECT_EQ(grid->Columns(1).Text(), r.name1);
+        }
+        clickSaved();
+        EXPECT_EQ(rowsHolding(harness, editor, r.code1, r.name1), 1);
+
+        const auto rs = window->NavegadorReg1()->Recordset();
+        rs->MoveFirst();
+        const QString first = grid->Columns(0).Text();
+        {
+            OtherDesk otherDesk(harness.db().connectionString());
+            harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"),
+                           mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
+            harness.expect(kLocked + kNotDeleted, mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
+            harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(rows(editor), before + 1);
+            EXPECT_EQ(rs->RecordCount(), before + 1);
+        }
+        unload(window);
+    }
+}
+
+TEST_F(GridEditorsTest, OnAReadOnlyDatabaseSaveAndDeleteSaySoPlainlyAndKeepTheRow)
+{
+    QString readOnly = harness.db().connectionString();
+    readOnly.replace(QStringLiteral("Mode=ReadWrite"), QStringLiteral("Mode=Read"));
+    G::CadenaConexion = readOnly;
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        DataGrid* grid = window->grdDataGrid();
+        const TwoRows r = twoRows(editor);
+        const int before = rows(editor);
+        startNewRow(*window);
+        typeRow(r.code1, r.name1);
+        harness.expect(kReadOnly + kNotSaved, mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(rows(editor), before);
+        EXPECT_TRUE(window->NavegadorReg1()->RegModif());
+        EXPECT_EQ(grid->Columns(1).Text(), r.name1);
+        press(Qt::Key_Escape);
+
+        window->NavegadorReg1()->Recordset()->MoveFirst();
+        harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"),
+                       mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
+        harness.expect(kReadOnly + kNotDeleted, mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(rows(editor), before);
+        EXPECT_EQ(window->NavegadorReg1()->Recordset()->RecordCount(), before);
+        unload(window);
+    }
 }
 
 } // namespace

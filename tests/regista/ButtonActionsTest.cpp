@@ -132,11 +132,46 @@ TEST_P(ButtonActions, AddCallsValoresPorDefectoOnTheNewRecord)
     EXPECT_EQ(w.nav().Caption(), QStringLiteral("*/6"));
     EXPECT_TRUE(w.nav().RegNuevo());
     EXPECT_TRUE(w.nav().RegModif());
-    EXPECT_FALSE(w.nav().button(NavButton::New)->isEnabled());
+    EXPECT_TRUE(w.nav().button(NavButton::New)->isEnabled()) << "offered to save this record and add another";
     EXPECT_TRUE(w.nav().button(NavButton::Save)->isEnabled());
     EXPECT_FALSE(w.nav().button(NavButton::Busq)->isEnabled());
     EXPECT_FALSE(w.nav().button(NavButton::Print)->isEnabled());
     EXPECT_EQ(w.log.starting("Click"), (std::vector<std::string>{"ClickNewBefore", "ClickNewAfter(1)"}));
+}
+
+// Add while a record is being added: that record is saved first as Save
+// saves it (the host's check, the save's events), without saying so, and
+// only then is another added; refused, nothing more happens.
+TEST_P(ButtonActions, AddWhileAddingSavesTheRecordFirstAndAddsOnlyOnceItIsSaved)
+{
+    Window w(kind(), kFive);
+    w.click(NavButton::New);
+    w.rs->setValue(QStringLiteral("NOMBRE"), QStringLiteral("Beatriz"));
+    w.window.valid = false;
+    w.log.clear();
+    {
+        ScriptedPrompts prompts;
+        prompts->expect(QStringLiteral("Escriba el nombre."), mb::Exclamation, kTitle, mb::OK);
+        w.click(NavButton::New);
+    }
+    EXPECT_EQ(w.people.names(), kFive);
+    EXPECT_EQ(w.rs->EditMode(), db::adEditAdd);
+    EXPECT_EQ(w.rs->value(QStringLiteral("NOMBRE")), platform::Variant(QStringLiteral("Beatriz")));
+    EXPECT_EQ(w.window.defaults, 1);
+    EXPECT_EQ(w.log.starting("Click"), (std::vector<std::string>{"ClickNewBefore", "ClickSaveBefore",
+                                                                 "ClickSaveAfter(0)", "ClickNewAfter(0)"}));
+
+    w.window.valid = true;
+    w.log.clear();
+    w.click(NavButton::New); // no box: the strict prompts fail on any
+    EXPECT_EQ(w.people.names(), kFive + QStringList{QStringLiteral("Beatriz")});
+    EXPECT_EQ(w.rs->EditMode(), db::adEditAdd);
+    EXPECT_EQ(w.window.defaults, 2);
+    EXPECT_EQ(w.nav().Caption(), QStringLiteral("*/7"));
+    EXPECT_TRUE(w.nav().RegNuevo());
+    EXPECT_EQ(w.log.starting("Click"), (std::vector<std::string>{"ClickNewBefore", "ClickSaveBefore",
+                                                                 "ClickSaveAfter(1)", "ClickNewAfter(1)"}));
+    w.rs->CancelUpdate();
 }
 
 TEST_P(ButtonActions, AddWithoutALinkedHostCallsNothing)

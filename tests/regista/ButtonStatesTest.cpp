@@ -91,8 +91,13 @@ TEST_P(ButtonStates, FollowTheTableOfResultingStates)
          .allowAnadir = true,
          .back = true, .forward = false, .add = true, .del = true,
          .searchPrint = true, .label = QStringLiteral("5/5")},
+        // Add is offered while a record is added: it saves that one first.
         {.name = "adding a record", .records = 5, .position = [](db::Recordset& rs) { rs.AddNew(); },
          .allowAnadir = true,
+         .back = false, .forward = false, .add = true, .del = false,
+         .undoSave = true, .undoSaveReg = true, .searchPrint = false, .label = QStringLiteral("*/6")},
+        {.name = "adding a record, adding not allowed", .records = 5,
+         .position = [](db::Recordset& rs) { rs.AddNew(); }, .allowAnadir = false,
          .back = false, .forward = false, .add = false, .del = false,
          .undoSave = true, .undoSaveReg = true, .searchPrint = false, .label = QStringLiteral("*/6")},
         {.name = "past the end", .records = 5,

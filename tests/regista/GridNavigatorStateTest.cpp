@@ -79,6 +79,11 @@ TEST(GridNavigatorState, ControlesNavFollowsTheTableOfCases)
          {true, true, false, false, true, true, false, false, QStringLiteral("5/5")}},
         {"adding", 5, [](db::Recordset& rs) { rs.AddNew(); }, true, std::nullopt,
          {false, false, false, false, false, false, true, true, QStringLiteral("*/6")}},
+        // Typed into the grid's new row: add saves it and starts the next.
+        {"adding, grid attached", 5, [](db::Recordset& rs) { rs.AddNew(); }, true, true,
+         {false, false, false, false, true, false, true, true, QStringLiteral("*/6")}},
+        {"adding, grid attached, adding not allowed", 5, [](db::Recordset& rs) { rs.AddNew(); }, false, true,
+         {false, false, false, false, false, false, true, true, QStringLiteral("*/6")}},
         {"deleted current row, one left", 2,
          [](db::Recordset& rs) {
              rs.MoveFirst();

@@ -43,6 +43,20 @@ inline bool pressInFocused(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::No
     return true;
 }
 
+// Types text key by key, each key to whatever has the focus when it comes
+// (a grid, then its cell editor); false when nothing had the focus.
+inline bool typeInFocused(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused)
+            return false;
+        QTest::keyClick(focused, c.toLatin1());
+    }
+    QApplication::processEvents();
+    return true;
+}
+
 // The two Enters of the keyboard.
 inline const std::pair<Qt::Key, Qt::KeyboardModifiers> kEnterKeys[] = {
     {Qt::Key_Return, Qt::NoModifier},

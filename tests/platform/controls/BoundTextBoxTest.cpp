@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QTest>
 #include <QTextCursor>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -199,6 +200,43 @@ TEST(BoundTextBox, KeyPressChangesOrDropsKeysAndValidateKeepsTheFocus)
     EXPECT_TRUE(next->lineEdit()->hasFocus());
     EXPECT_EQ(focus, (std::vector<std::string>{"GotFocus", "Validate", "Validate", "LostFocus"}));
     EXPECT_TRUE(name->validate());
+}
+
+// The focus going to a control that throws the edit away (an undo
+// button): no Validate, no LostFocus, and the held text is not tried.
+TEST(BoundTextBox, GoingToAControlThatDiscardsTheEditChecksAndWritesNothing)
+{
+    TestDb db;
+    DataControl dc;
+    db.setUp(dc, kSource);
+    QWidget window;
+    new QVBoxLayout(&window);
+    auto* balance = new BoundTextBox(&window);
+    auto* undo = new QPushButton(&window);
+    window.layout()->addWidget(balance);
+    window.layout()->addWidget(undo);
+    platform::controls::setDiscardsEdits(*undo);
+    balance->setDataSource(&dc);
+    balance->setDataField("SALDO");
+    std::vector<std::string> events;
+    QObject::connect(balance, &BoundWidget::DataError, [&](int, const QString&) { events.push_back("DataError"); });
+    QObject::connect(balance, &BoundWidget::LostFocus, [&] { events.push_back("LostFocus"); });
+    QObject::connect(balance, &BoundWidget::Validate, [&](bool& cancel) {
+        events.push_back("Validate");
+        cancel = true;
+    });
+    controls_test::showActive(window);
+
+    balance->SetFocus();
+    balance->setSelection(0, 20);
+    controls_test::typeText(balance, "1x");
+    undo->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(undo->hasFocus());
+    EXPECT_TRUE(events.empty()) << events.front();
+    dc.Recordset()->CancelUpdate();
+    EXPECT_EQ(balance->Text(), "100,5");
+    EXPECT_FALSE(balance->DataChanged());
 }
 
 TEST(BoundTextBox, NotesBoxAndLockedBox)

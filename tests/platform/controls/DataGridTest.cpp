@@ -8,6 +8,7 @@
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
 #include "platform/VbError.h"
+#include "platform/controls/ControlEvents.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataGridModel.h"
 #include "platform/db/Connection.h"
@@ -878,6 +879,35 @@ TEST_F(DataGridTest, ValidateKeepsTheFocus)
     refuse = false;
     EXPECT_TRUE(g->validateNow());
     EXPECT_EQ(validates, 4);
+}
+
+// The focus going to a control that throws the edit away (an undo
+// button): the changed cell is neither committed nor checked.
+TEST_F(DataGridTest, GoingToAControlThatDiscardsTheEditCommitsAndChecksNothing)
+{
+    auto rs = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
+    QWidget window;
+    auto [g, other] = gridAndBox(window, rs);
+    platform::controls::setDiscardsEdits(*other);
+    const Variant before = rs->value(QStringLiteral("NOMBRE"));
+    int checks = 0;
+    QObject::connect(g, &DataGrid::Validate, [&](bool& cancel) {
+        ++checks;
+        cancel = true;
+    });
+    QObject::connect(g, &DataGrid::BeforeColUpdate, [&](int, Variant&, bool&) { ++checks; });
+
+    g->setCol(1);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(g, &press);
+    ASSERT_TRUE(g->CurrentCellModified());
+    other->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(checks, 0);
+    EXPECT_EQ(rs->value(QStringLiteral("NOMBRE")), before);
+    ASSERT_NE(g->cellEditor(), nullptr);
+    EXPECT_EQ(g->cellEditor()->text(), QStringLiteral("x"));
 }
 
 // Focus moved by code is no leaving: to the grid's own window (brought
