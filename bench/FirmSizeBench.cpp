@@ -51,6 +51,10 @@
 //   pending and marked, the eight before them remitted (untimed): 5N
 //   invoices and 20N lines carried. Firm_RemittanceGroupedRaw/N: those
 //   invoices with their lines read raw in payer order.
+//   The three remittances count how long the program's connection held
+//   the database's write lock (WriteLockWatch.h): lock_ms, lock_cpu_ms
+//   (processor time meanwhile), lock_share_pct (of the remittance's own
+//   time) and lock_holds, per remittance.
 // TARVO_BENCH_FIRM_SLOW_MS=n prints the statements slower than n ms with
 // their plans. Registered only with TARVO_BENCH_FIRM set: bench/run.sh runs each
 // operation and size in a process of its own and prints the growth from
@@ -58,6 +62,7 @@
 
 #include "bench/ExportBenchSupport.h"
 #include "bench/FirmBench.h"
+#include "bench/WriteLockWatch.h"
 
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
@@ -101,6 +106,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -708,15 +714,20 @@ void measureRemittance(benchmark::State& state, Earlier earlier, bool grouped = 
     services.muestraResumen = [&](std::int32_t written, std::int64_t) { receipts = written; };
     const invoices::Recibos::ClaveFacturacion run{QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
                                                   QStringLiteral("0001")};
+    benchsupport::WriteLockWatch lock(tarvo.handle());
+    double remittanceMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         firm.prompts->clear();
         for (int answer : {mb::No, mb::Yes, mb::OK, mb::OK, mb::OK}) // name kept; update; notice; written; rows updated
             firm.prompts->answer(answer);
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (invoices::Recibos::FicheroRecibosUsuarios(grouped, run, services) != 2)
             state.SkipWithError("the remittance was not completed");
+        remittanceMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
+    benchsupport::reportWriteLock(state, lock, remittanceMs);
     if (pending(carried) != 0 || invoices != (grouped ? 5 * n : n))
         state.SkipWithError("not every carried receipt was updated");
     if (receipts != (grouped ? std::max(1, n * 3 / 4) : n))

@@ -9,7 +9,12 @@
 //
 // RemittanceRun/10000 runs the whole remittance of that run, its boxes
 // answered by script: counts, name, charge date, the file and the update of
-// the 10,000 receipt states in one transaction. Same counters.
+// the 10,000 receipt states in one transaction. Same counters, and how
+// long the program's connection held the database's write lock
+// (WriteLockWatch.h): lock_ms, lock_cpu_ms, lock_holds per remittance and
+// lock_share_pct of its time.
+
+#include "bench/WriteLockWatch.h"
 
 #include "invoices/FicheroRecibosUsuarios.h"
 #include "invoices/FicheroRemesa.h"
@@ -32,6 +37,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <map>
 #include <stdexcept>
 
@@ -214,8 +220,11 @@ void RemittanceRun(benchmark::State& state)
     const invoices::Recibos::ClaveFacturacion run{QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
                                                   QStringLiteral("0001")};
     double growth = 0;
+    double remittanceMs = 0;
+    benchsupport::WriteLockWatch lock(tarvo.handle());
     for (auto _ : state) {
         state.PauseTiming();
+        lock.pause();
         tarvo.executeAction(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'PE', PROXREM_FACTPAG = True"));
         QFile::remove(target);
         prompts->clear();
@@ -226,9 +235,12 @@ void RemittanceRun(benchmark::State& state)
         prompts->answer(platform::mb::OK);  // rows updated
         const double before = residentMiB();
         resetPeak();
+        lock.resume();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (invoices::Recibos::FicheroRecibosUsuarios(false, run, services) != 2)
             state.SkipWithError("the remittance was not completed");
+        remittanceMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         growth = std::max(growth, peakResidentMiB() - before);
         if (tarvo.query(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE ESTRECIBO_FACTPAG = 'EM'"))
@@ -236,6 +248,8 @@ void RemittanceRun(benchmark::State& state)
             state.SkipWithError("not every receipt was updated");
         state.ResumeTiming();
     }
+    lock.pause();
+    benchsupport::reportWriteLock(state, lock, remittanceMs);
     platform::setPrompts(previousPrompts);
     app::DataEnv::Reset();
     app::Globales::ResetWorkingState();

@@ -11,6 +11,7 @@
 #include "invoices/ProgresoRemesa.h"
 
 #include "app/AppTitle.h"
+#include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
 
@@ -19,6 +20,7 @@
 #include "platform/FileNames.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
 #include <QFileInfo>
@@ -195,7 +197,7 @@ void avisaCambiadas(const CambiosEnFacturas& cambios, std::size_t facturas, cons
                     const ClaveFacturacion& clave)
 {
     const bool quedan = NumFacturasReciboActivo(todas, clave) > 0;
-    critico(textoCambiosEnFacturas(cambios, facturas, fichero, quedan));
+    critico(textoCambiosEnFacturas(cambios, facturas, fichero, quedan, todas));
 }
 
 const QString kErrorGrabacion = QStringLiteral("Error al grabar los registros de los recibos.") + u'\r' + u'\r' +
@@ -312,8 +314,7 @@ void descartaCambiadas(FicheroRemesa& fichero, const CambiosEnFacturas& cambios,
 bool publica(FicheroRemesa& fichero, const RecibosGrabados& grabados, bool todas, const ClaveFacturacion& clave,
              const std::function<void()>& resumen)
 {
-    if (const CambiosEnFacturas cambios = FacturasCambiadas(todas, clave, grabados.facturas, grabados.cobros);
-        cambios.total() > 0) {
+    if (const CambiosEnFacturas cambios = CambiosDesdeLaLectura(todas, clave, grabados); cambios.total() > 0) {
         descartaCambiadas(fichero, cambios, grabados.facturas.size(), todas, clave);
         return false;
     }
@@ -406,6 +407,7 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
         }
         // Every run of the contract: long on a large firm.
         ProgresoRemesa progreso(todas);
+        const platform::db::SqliteDatabase::ChangeMark leidasEn = app::DataEnv::openedTARVO().database().changeMark();
         std::shared_ptr<platform::db::Recordset> recibos;
         if (!hayFacturas(clave, todas, recibos, progreso))
             return;
@@ -425,9 +427,10 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
             servicios.creaFichero ? servicios.creaFichero(ruta) : std::make_unique<FicheroRemesa>(ruta);
         if (!abre(*fichero))
             return;
-        const RecibosGrabados grabados = escribeFichero(todas, clave, recibos, fechaCargo, *fichero, progreso);
+        RecibosGrabados grabados = escribeFichero(todas, clave, recibos, fechaCargo, *fichero, progreso);
         if (grabados.recibos == 0)
             return;
+        grabados.leidasEn = leidasEn;
         if (G::COMPRIMIR_REMESA) {
             progreso.paso(95, QStringLiteral("Comprimiendo el fichero de remesa..."));
             if (!GeneraZipRemesa(*fichero))
