@@ -14,6 +14,7 @@
 #include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
+#include "app/SoloLectura.h"
 
 #include "platform/Clock.h"
 #include "platform/ErrorReport.h"
@@ -23,7 +24,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace invoices::Recibos {
 
@@ -393,7 +396,21 @@ bool CarpetaRecibosDisponible()
                                     "la contiene, o su unidad no está conectada).")));
         return false;
     }
+    // A file the folder takes, made and gone at once.
+    QTemporaryFile prueba(QDir(carpeta).filePath(QStringLiteral(".tarvo-XXXXXX.tmp")));
+    if (!prueba.open()) {
+        critico(textoCarpetaSinFichero(carpeta));
+        return false;
+    }
     return true;
+}
+
+bool RemesaPosible()
+{
+    if (app::RechazaSoloLectura(QStringLiteral("no se puede generar la remesa"),
+                                QStringLiteral("No se ha generado ningún fichero ni se ha cambiado ningún recibo.")))
+        return false;
+    return CarpetaRecibosDisponible();
 }
 
 std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, const ServiciosRemesa& servicios)
@@ -401,6 +418,9 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
     return kErrorContext.guarded(std::uint8_t{0}, "FicheroRecibosUsuarios", app::appTitle(), [&](std::uint8_t& resultado) {
         G::CargarValoresIniciales(QString());
         const std::int16_t plazo = G::PLAZO_FECHA_CARGO;
+        // Nothing is asked for a file that could not be made or kept.
+        if (!RemesaPosible())
+            return;
         if (!platform::isFileNamePiece(clave.COD_CTO)) {
             critico(contratoNoAdmitido(clave.COD_CTO));
             return;
