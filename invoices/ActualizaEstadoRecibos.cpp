@@ -1,16 +1,20 @@
 #include "invoices/ActualizaEstadoRecibos.h"
 
 #include "invoices/CambiosEnRemesa.h"
+#include "invoices/LecturaRecibos.h"
 #include "invoices/ProgresoRemesa.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 
+#include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/Connection.h"
 #include "platform/db/SnapshotWrite.h"
+
+#include <QHash>
 
 namespace invoices::Recibos {
 
@@ -56,14 +60,23 @@ QString clavesJson(const std::vector<ClaveFactura>& facturas)
 // The rows of FACTURAS_PAGADORES of the keys in ?1 (clavesJson), by their
 // primary key.
 const QString kFacturasDeLasClaves = QStringLiteral(
-    "FROM json_each(?1) AS J JOIN FACTURAS_PAGADORES AS F ON F.COD_EMPRESA = J.value ->> 0 AND F.COD_CTO = J.value ->> 1 "
-    "AND F.TFACT_FACTPAG = J.value ->> 2 AND F.ANYO_FACTPAG = J.value ->> 3 AND F.NUMFACT_FACTPAG = J.value ->> 4 "
+    "FROM json_each(?1) AS J JOIN FACTURAS_PAGADORES AS F ON F.COD_EMPRESA = J.value ->> 0 "
+    "AND F.COD_CTO = J.value ->> 1 AND F.TFACT_FACTPAG = J.value ->> 2 AND F.ANYO_FACTPAG = J.value ->> 3 AND F.NUMFACT_FACTPAG = J.value ->> 4 "
     "AND F.LETRA_FACTPAG = J.value ->> 5 AND F.NUMFACTUSU_FACTPAG = J.value ->> 6");
 
-// Those that still qualify for a remittance.
-const QString kReciboActivo = QStringLiteral(
-    "F.ESTADO_FACTPAG IN ('EM', 'PR', 'VE') AND F.FORPAGO_FACTPAG = 'AC' AND F.ESTRECIBO_FACTPAG IN ('PE', 'D1', 'D2', "
-    "'D3') AND F.PROXREM_FACTPAG <> 0");
+// The rowid and the key (as textoClave writes it) of each invoice of the
+// run (?1 to ?4), or of the contract (?1, ?2), that still qualifies for a
+// remittance: one pass over the run's or the contract's index.
+QString facturasQueCalifican(bool todas)
+{
+    return QStringLiteral(
+               "SELECT F.rowid, F.COD_EMPRESA || char(31) || F.COD_CTO || char(31) || F.TFACT_FACTPAG || char(31) || "
+               "F.ANYO_FACTPAG || char(31) || F.NUMFACT_FACTPAG || char(31) || F.LETRA_FACTPAG || char(31) || "
+               "F.NUMFACTUSU_FACTPAG FROM FACTURAS_PAGADORES AS F WHERE F.COD_EMPRESA = ?1 AND F.COD_CTO = ?2 ") +
+           (todas ? QString() : QStringLiteral("AND F.ANYO_FACTPAG = ?3 AND F.NUM_FACT = ?4 ")) +
+           QStringLiteral("AND F.ESTADO_FACTPAG IN ('EM', 'PR', 'VE') AND F.FORPAGO_FACTPAG = 'AC' AND "
+                          "F.ESTRECIBO_FACTPAG IN ('PE', 'D1', 'D2', 'D3') AND F.PROXREM_FACTPAG <> 0");
+}
 
 // Each receipt to its next state, its mark cleared, by rowid (?1, a JSON
 // array).
@@ -79,16 +92,33 @@ const QString kDeshace = QStringLiteral(
     "WHERE rowid IN (SELECT F.rowid ") + kFacturasDeLasClaves + QStringLiteral(
     " WHERE F.PROXREM_FACTPAG = 0 AND F.ESTRECIBO_FACTPAG IN ('EM', 'R1', 'R2', 'R3'))");
 
-// Marks the receipts of `facturas` that still qualify, in one statement:
-// found first by their keys (a read, which takes no lock in a snapshot),
-// then written by their rowids. The rows changed.
-std::int64_t marca(platform::db::Connection& tarvo, const std::vector<ClaveFactura>& facturas)
+// Marks the receipts of `facturas` (of the run, or every run when `todas`)
+// that still qualify, in one statement: found first among the qualifying
+// invoices (a read, which takes no lock in a snapshot), then written by
+// their rowids. The rows changed.
+std::int64_t marca(platform::db::Connection& tarvo, bool todas, const ClaveFacturacion& clave,
+                   const std::vector<ClaveFactura>& facturas)
 {
-    const platform::db::ResultTable filas =
-        tarvo.database().query(QStringLiteral("SELECT json_group_array(F.rowid) ") + kFacturasDeLasClaves +
-                                   QStringLiteral(" WHERE ") + kReciboActivo,
-                               {platform::Variant(clavesJson(facturas))});
-    return tarvo.database().execute(kMarca, {filas.value(0, 0)});
+    std::vector<platform::Variant> parametros{platform::Variant(clave.COD_EMPRESA), platform::Variant(clave.COD_CTO)};
+    if (!todas)
+        parametros.insert(parametros.end(), {platform::Variant(clave.ANYO_FACT), platform::Variant(clave.NUM_FACT)});
+    QHash<QString, QString> filas; // rowid by key
+    const auto anota = [&filas](const platform::db::ResultTable&, std::vector<platform::Variant>& fila) {
+        filas.insert(platform::CStr(fila[1]), QString::number(static_cast<qint64>(platform::CDbl(fila[0]))));
+        return true;
+    };
+    tarvo.database().queryRows(facturasQueCalifican(todas), parametros, anota);
+    QString rowids = QStringLiteral("[");
+    for (const ClaveFactura& factura : facturas) {
+        const auto fila = filas.constFind(textoClave(factura));
+        if (fila == filas.cend())
+            continue; // no longer qualifies: the count tells
+        if (rowids.size() > 1)
+            rowids += u',';
+        rowids += *fila;
+    }
+    rowids += u']';
+    return tarvo.database().execute(kMarca, {platform::Variant(rowids)});
 }
 
 } // namespace
@@ -118,7 +148,7 @@ std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& cl
             cambiosAqui = CambiosDesdeLaLectura(todas, clave, grabados);
             if (cambiosAqui.total() > 0)
                 return false; // this file must not be kept
-            actualizadas = marca(tarvo, escritas);
+            actualizadas = marca(tarvo, todas, clave, escritas);
             // Every invoice checked is marked, or none.
             return actualizadas > 0 && actualizadas == static_cast<std::int64_t>(escritas.size());
         });

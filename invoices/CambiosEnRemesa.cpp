@@ -24,7 +24,8 @@ bool marcada(const platform::Variant& valor) { return !valor.isNull() && !valor.
 // What the writers charge for the current receipt row: a run's writer takes
 // the amount on account at its cents first, and the service user's account;
 // the grouped one the payer's account, of `cuentas`.
-CobroFactura cobroDeLaFila(const platform::db::Recordset& rs, bool todas, const QHash<QString, platform::Variant>& cuentas)
+CobroFactura cobroDeLaFila(const platform::db::Recordset& rs, bool todas,
+                           const QHash<QString, platform::Variant>& cuentas)
 {
     const double bruto = importe(rs, QStringLiteral("IMP"));
     const double aCuenta = importe(rs, QStringLiteral("ACUENTAIMP_FACTPAG"));
