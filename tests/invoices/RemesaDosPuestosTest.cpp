@@ -398,7 +398,7 @@ TEST_F(RemesaDosPuestos, ADeskSavingAsTheMarkingBeginsGetsInAndWhatItChangedIsTo
         a.events().beginTransComplete = nullptr;
 
         EXPECT_TRUE(saved);
-        EXPECT_EQ(refused, QString());
+        EXPECT_TRUE(refused.isEmpty()) << "desk B: " << refused.toStdString();
         EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
         if (c.touchesTheFile) {
             EXPECT_EQ(resultado, 0);
