@@ -1,9 +1,9 @@
 #pragma once
 // What became of the invoices a remittance file charges, as the database
 // holds them now. Another desk may have deleted them, cancelled them, taken
-// them out of the remittance, changed what they charge or sent their
-// receipts to the bank since the file was built: such a file must not be
-// kept, nor its receipts marked.
+// them out of the remittance, changed what they charge or the account they
+// charge, or sent their receipts to the bank since the file was built: such
+// a file must not be kept, nor its receipts marked.
 
 #include "invoices/FacturasRemesa.h"
 

@@ -427,6 +427,8 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
         }
         // Every run of the contract: long on a large firm.
         ProgresoRemesa progreso(todas);
+        // Where the database stands before the file's first read: while no
+        // desk writes, nothing of it needs reading again.
         const platform::db::SqliteDatabase::ChangeMark leidasEn = app::DataEnv::openedTARVO().database().changeMark();
         std::shared_ptr<platform::db::Recordset> recibos;
         if (!hayFacturas(clave, todas, recibos, progreso))

@@ -6,8 +6,9 @@
 // The file and its archive take their final names only once the receipts
 // are marked (or the user keeps them unmarked); when marking fails, or
 // another desk has changed some of its invoices (deleted, cancelled,
-// unmarked, another amount, or sent) since they were read, they are
-// discarded.
+// unmarked, another amount or account, or sent) since they were read, they
+// are discarded. Nothing is asked when the file could not be made or its
+// receipts marked (RemesaPosible).
 
 #include "invoices/FacturasRemesa.h"
 
