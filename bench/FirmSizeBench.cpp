@@ -51,6 +51,14 @@
 //   pending and marked, the eight before them remitted (untimed): 5N
 //   invoices and 20N lines carried. Firm_RemittanceGroupedRaw/N: those
 //   invoices with their lines read raw in payer order.
+//   The three remittances count how long the program's connection held
+//   the database's write lock (WriteLockWatch.h): lock_ms, lock_cpu_ms
+//   (processor time meanwhile), lock_share_pct (of the remittance's own
+//   time) and lock_holds, per remittance. With TARVO_BENCH_SECOND_DESK set,
+//   another desk (a thread with a connection of its own, waiting for a lock
+//   as the program does) saves as the marking transaction begins:
+//   second_desk_ms (how long its save took) and second_desk_locked (1 when
+//   the lock refused it).
 // TARVO_BENCH_FIRM_SLOW_MS=n prints the statements slower than n ms with
 // their plans. Registered only with TARVO_BENCH_FIRM set: bench/run.sh runs each
 // operation and size in a process of its own and prints the growth from
@@ -58,6 +66,7 @@
 
 #include "bench/ExportBenchSupport.h"
 #include "bench/FirmBench.h"
+#include "bench/WriteLockWatch.h"
 
 #include "app/DataEnv.h"
 #include "app/FBDatos.h"
@@ -101,9 +110,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -115,6 +129,14 @@ const QString kRun = QStringLiteral("COD_EMPRESA='E01' AND COD_CTO='C0001' AND A
 
 // An invoice's VAT rate, by its user i: 21, 10, 7 or 4 %.
 const QString kRate = QStringLiteral("CASE i % 4 WHEN 0 THEN 21 WHEN 1 THEN 10 WHEN 2 THEN 7 ELSE 4 END");
+
+// A payer's NIF for the whole number x (SQL): eight digits and the check
+// letter that goes with them, as the payer window and the remittances
+// take it.
+QString nif(const QString& x)
+{
+    return QStringLiteral("printf('%08d', %1) || substr('TRWAGMYFPDXBNJZSQVHLCKE', (%1) % 23 + 1, 1)").arg(x);
+}
 
 // Earlier runs besides the measured one.
 int historyRuns()
@@ -159,7 +181,8 @@ void addRun(platform::db::SqliteDatabase& db, int n, int year, int number, int m
         "FORPAGO_FACTPAG, TIPOIVA_FACTPAG, ESTRECIBO_FACTPAG, PROXREM_FACTPAG, MODIF_FACTPAG, COD_USU, "
         "ACUENTAIMP_FACTPAG, ACUENTADESC_FACTPAG, ACUENTAFORPAGO_FACTPAG) "
         "SELECT 'E01', 'C0001', 'FACT', '") + yy + QStringLiteral("', ") + invoice + QStringLiteral(", 'U', '0000', '")
-        + run + QStringLiteral("', printf('%08dP', (i - 1) * 3 / 4 + 1), printf('%08dP', (i - 1) * 3 / 4 + 1), 'EM', '")
+        + run + QStringLiteral("', ") + nif(QStringLiteral("(i - 1) * 3 / 4 + 1")) +
+        QStringLiteral(", printf('%08dP', (i - 1) * 3 / 4 + 1), 'EM', '")
         + start + QStringLiteral("', 'AC', ") + kRate + QStringLiteral(", 'PE', -1, 0, 10000 + i, 0, '', '' FROM n"));
     db.execute(users + QStringLiteral(
         ", c(k, cod) AS (VALUES (1, 'COM'), (2, 'DES'), (3, 'TRN'), (4, 'LAV')) "
@@ -191,15 +214,15 @@ void makeFirm(const QString& path, int n)
     db.execute(benchsupport::numbers(payers) + QStringLiteral(
         "INSERT INTO PAGADORES (COD_EMPRESA, COD_CTO, NIF_PAG, APELLIDO1_PAG, APELLIDO2_PAG, NOMBRE_PAG, "
         "DOMICILIO_PAG, LOCALIDAD_PAG, MUNICIPIO_PAG, CP_PAG, PROVINCIA_PAG, TLF1_PAG) "
-        "SELECT 'E01', 'C0001', printf('%08dP', i), printf('PAGADOR%05d', i), 'GIL', 'ANA', 'CALLE MAYOR, 1', "
-        "'MADRID', 28079, '28001', 28, '915550000' FROM n"));
+        "SELECT 'E01', 'C0001', ") + nif(QStringLiteral("i")) + QStringLiteral(", printf('PAGADOR%05d', i), 'GIL', "
+        "'ANA', 'CALLE MAYOR, 1', 'MADRID', 28079, '28001', 28, '915550000' FROM n"));
     db.execute(benchsupport::numbers(n) + QStringLiteral(
         "INSERT INTO USUARIOS (COD_EMPRESA, COD_CTO, COD_USU, NIF_PAG, APELLIDO1_USU, APELLIDO2_USU, NOMBRE_USU, "
         "SEXO_USU, DOMICILIO_USU, LOCALIDAD_USU, MUNICIPIO_USU, CP_USU, PROVINCIA_USU, FALTA_USU, EST_USU, "
         "FORPAGO_USU, CCCPAG_USU, GRUPO_USU) "
-        "SELECT 'E01', 'C0001', 10000 + i, printf('%08dP', (i - 1) * 3 / 4 + 1), printf('USUARIO%05d', i), 'RUIZ', "
-        "'LUCIA', '2', 'CALLE MAYOR, 1', 'MADRID', 28079, '28001', 28, '2009-01-01', 'A', 'AC', "
-        "'21000418450200051332', '' FROM n"));
+        "SELECT 'E01', 'C0001', 10000 + i, ") + nif(QStringLiteral("(i - 1) * 3 / 4 + 1")) + QStringLiteral(
+        ", printf('USUARIO%05d', i), 'RUIZ', 'LUCIA', '2', 'CALLE MAYOR, 1', 'MADRID', 28079, '28001', 28, "
+        "'2009-01-01', 'A', 'AC', '21000418450200051332', '' FROM n"));
     // The measured run, 12/0001; before it, four runs a year (January,
     // April, July, October), each year's invoices numbered from 1.
     addRun(db, n, 2012, 1, 1, 0);
@@ -227,8 +250,8 @@ const QString& firmDatabase(int n)
         return path;
     }
     QDir().mkpath(cache);
-    // "v2": the varied amounts.
-    const QString kept = QDir(cache).filePath(QStringLiteral("firm-%1-h%2-v2.mdb").arg(n).arg(historyRuns()));
+    // "v2": the varied amounts; "v3": NIFs with their check letter.
+    const QString kept = QDir(cache).filePath(QStringLiteral("firm-%1-h%2-v3.mdb").arg(n).arg(historyRuns()));
     if (!QFile::exists(kept)) {
         const QString making = kept + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
         makeFirm(making, n);
@@ -680,6 +703,74 @@ void setEarlier(platform::db::Connection& tarvo, Earlier earlier)
     }
 }
 
+// Another desk that saves once, on a thread and connection of its own, as
+// soon as it is told (the remittance's marking transaction beginning),
+// waiting for another connection's lock as the program does: how long its
+// save took, and whether the lock refused it.
+class SecondDesk {
+public:
+    explicit SecondDesk(const QString& path) : thread_([this, path] { run(path); }) {}
+    ~SecondDesk()
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    void go()
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            go_ = true;
+        }
+        changed_.notify_all();
+    }
+    // Whether it saved (or gave up) within the wait; its time and outcome.
+    bool waitDone(double& ms, bool& locked)
+    {
+        std::unique_lock<std::mutex> guard(mutex_);
+        const bool done = changed_.wait_for(guard, std::chrono::seconds(30), [this] { return done_; });
+        ms = ms_;
+        locked = locked_;
+        return done;
+    }
+
+private:
+    void run(const QString& path)
+    {
+        platform::db::SqliteDatabase desk;
+        desk.open(path);
+        std::unique_lock<std::mutex> guard(mutex_);
+        changed_.wait(guard, [this] { return go_ || stop_; });
+        if (stop_)
+            return;
+        guard.unlock();
+        const auto start = std::chrono::steady_clock::now();
+        bool locked = false;
+        try {
+            desk.execute(QStringLiteral("UPDATE EMPRESAS SET WEB_EMPRESA = 'www.empresa.es' WHERE COD_EMPRESA = 'E01'"));
+        } catch (const platform::VbError&) {
+            locked = true;
+        }
+        guard.lock();
+        ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        locked_ = locked;
+        done_ = true;
+        changed_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool go_ = false;
+    bool stop_ = false;
+    bool done_ = false;
+    double ms_ = 0;
+    bool locked_ = false;
+    std::thread thread_;
+};
+
 // The remittance through the driver, from its counts to the receipt states
 // updated (untimed before: the earlier runs' receipts as `earlier` says):
 // the run's, or with `grouped` the contract's, one receipt per payer.
@@ -708,14 +799,45 @@ void measureRemittance(benchmark::State& state, Earlier earlier, bool grouped = 
     services.muestraResumen = [&](std::int32_t written, std::int64_t) { receipts = written; };
     const invoices::Recibos::ClaveFacturacion run{QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
                                                   QStringLiteral("0001")};
+    benchsupport::WriteLockWatch lock(tarvo.handle());
+    double remittanceMs = 0;
+    // With TARVO_BENCH_SECOND_DESK set, another desk saves as the marking
+    // transaction begins.
+    const bool secondDesk = !qEnvironmentVariableIsEmpty("TARVO_BENCH_SECOND_DESK");
+    double deskMs = 0;
+    int deskLocked = 0;
     for (auto _ : state) {
         state.PauseTiming();
         firm.prompts->clear();
         for (int answer : {mb::No, mb::Yes, mb::OK, mb::OK, mb::OK}) // name kept; update; notice; written; rows updated
             firm.prompts->answer(answer);
         state.ResumeTiming();
+        std::unique_ptr<SecondDesk> desk;
+        if (secondDesk) {
+            desk = std::make_unique<SecondDesk>(tarvo.database().path());
+            tarvo.events().beginTransComplete = [&](int level, const platform::db::ConnectionError* error) {
+                if (level == 1 && !error)
+                    desk->go();
+            };
+        }
+        const auto start = std::chrono::steady_clock::now();
         if (invoices::Recibos::FicheroRecibosUsuarios(grouped, run, services) != 2)
             state.SkipWithError("the remittance was not completed");
+        remittanceMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (desk) {
+            tarvo.events().beginTransComplete = nullptr;
+            double ms = 0;
+            bool locked = false;
+            if (!desk->waitDone(ms, locked))
+                state.SkipWithError("the second desk never saved");
+            deskMs += ms;
+            deskLocked += locked ? 1 : 0;
+        }
+    }
+    benchsupport::reportWriteLock(state, lock, remittanceMs);
+    if (secondDesk) {
+        state.counters["second_desk_ms"] = deskMs;
+        state.counters["second_desk_locked"] = deskLocked;
     }
     if (pending(carried) != 0 || invoices != (grouped ? 5 * n : n))
         state.SkipWithError("not every carried receipt was updated");

@@ -9,7 +9,12 @@
 //
 // RemittanceRun/10000 runs the whole remittance of that run, its boxes
 // answered by script: counts, name, charge date, the file and the update of
-// the 10,000 receipt states in one transaction. Same counters.
+// the 10,000 receipt states in one transaction. Same counters, and how
+// long the program's connection held the database's write lock
+// (WriteLockWatch.h): lock_ms, lock_cpu_ms, lock_holds per remittance and
+// lock_share_pct of its time.
+
+#include "bench/WriteLockWatch.h"
 
 #include "invoices/FicheroRecibosUsuarios.h"
 #include "invoices/FicheroRemesa.h"
@@ -32,6 +37,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <map>
 #include <stdexcept>
 
@@ -111,23 +117,25 @@ const QString& remittanceDatabase(int receipts)
         "'COMEDOR ESCOLAR MARZO 2012', 'Pendiente', '2012-04-01', 0, 7, '', 0, 0, '0001', '0001', 0, 1, 1, 1, 1)"));
     const QString numbers =
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(receipts);
+    // Payer i's NIF, with the check letter that goes with its number.
+    const QString nif = QStringLiteral("printf('%08d', i) || substr('TRWAGMYFPDXBNJZSQVHLCKE', i % 23 + 1, 1)");
     db.execute(numbers + QStringLiteral(
         "INSERT INTO PAGADORES (COD_EMPRESA, COD_CTO, NIF_PAG, APELLIDO1_PAG, APELLIDO2_PAG, NOMBRE_PAG, "
         "DOMICILIO_PAG, LOCALIDAD_PAG, MUNICIPIO_PAG, CP_PAG, PROVINCIA_PAG, CCC_PAG) "
-        "SELECT 'E01', 'C0001', printf('%08dP', i), printf('APELLIDO%05d', i), 'GIL', 'ANA', 'CALLE MAYOR, 1', "
-        "'MADRID', 28079, '28001', 28, '21000418450200051332' FROM n"));
+        "SELECT 'E01', 'C0001', ") + nif + QStringLiteral(", printf('APELLIDO%05d', i), 'GIL', 'ANA', "
+        "'CALLE MAYOR, 1', 'MADRID', 28079, '28001', 28, '21000418450200051332' FROM n"));
     db.execute(numbers + QStringLiteral(
         "INSERT INTO USUARIOS (COD_EMPRESA, COD_CTO, COD_USU, NIF_PAG, APELLIDO1_USU, NOMBRE_USU, DOMICILIO_USU, "
         "MUNICIPIO_USU, CP_USU, FALTA_USU, EST_USU, FORPAGO_USU, CCCPAG_USU) "
-        "SELECT 'E01', 'C0001', 10000 + i, printf('%08dP', i), printf('APELLIDO%05d', i), 'LUCIA', "
+        "SELECT 'E01', 'C0001', 10000 + i, ") + nif + QStringLiteral(", printf('APELLIDO%05d', i), 'LUCIA', "
         "'CALLE MAYOR, 1', 28079, '28001', '2012-01-01', 'A', 'AC', '21000418450200051332' FROM n"));
     db.execute(numbers + QStringLiteral(
         "INSERT INTO FACTURAS_PAGADORES (COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, "
         "LETRA_FACTPAG, NUMFACTUSU_FACTPAG, NUM_FACT, NIF_PAG, ESTADO_FACTPAG, FECEMI_FACTPAG, FORPAGO_FACTPAG, "
         "TIPOIVA_FACTPAG, ESTRECIBO_FACTPAG, PROXREM_FACTPAG, MODIF_FACTPAG, COD_USU, ACUENTAIMP_FACTPAG, "
         "ACUENTADESC_FACTPAG, ACUENTAFORPAGO_FACTPAG) "
-        "SELECT 'E01', 'C0001', 'FACT', '12', printf('%05d', i), 'U', '0000', '0001', printf('%08dP', i), 'EM', "
-        "'2012-04-01', 'AC', 7, 'PE', -1, 0, 10000 + i, CASE WHEN i % 3 = 0 THEN 5 ELSE 0 END, "
+        "SELECT 'E01', 'C0001', 'FACT', '12', printf('%05d', i), 'U', '0000', '0001', ") + nif + QStringLiteral(
+        ", 'EM', '2012-04-01', 'AC', 7, 'PE', -1, 0, 10000 + i, CASE WHEN i % 3 = 0 THEN 5 ELSE 0 END, "
         "CASE WHEN i % 3 = 0 THEN 'ENTREGA A CUENTA' ELSE '' END, '' FROM n"));
     db.execute(numbers + QStringLiteral(
         "INSERT INTO FACTURAS_PAGADORES_DETALLES (COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, "
@@ -214,8 +222,11 @@ void RemittanceRun(benchmark::State& state)
     const invoices::Recibos::ClaveFacturacion run{QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
                                                   QStringLiteral("0001")};
     double growth = 0;
+    double remittanceMs = 0;
+    benchsupport::WriteLockWatch lock(tarvo.handle());
     for (auto _ : state) {
         state.PauseTiming();
+        lock.pause();
         tarvo.executeAction(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'PE', PROXREM_FACTPAG = True"));
         QFile::remove(target);
         prompts->clear();
@@ -226,9 +237,12 @@ void RemittanceRun(benchmark::State& state)
         prompts->answer(platform::mb::OK);  // rows updated
         const double before = residentMiB();
         resetPeak();
+        lock.resume();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (invoices::Recibos::FicheroRecibosUsuarios(false, run, services) != 2)
             state.SkipWithError("the remittance was not completed");
+        remittanceMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         growth = std::max(growth, peakResidentMiB() - before);
         if (tarvo.query(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE ESTRECIBO_FACTPAG = 'EM'"))
@@ -236,6 +250,8 @@ void RemittanceRun(benchmark::State& state)
             state.SkipWithError("not every receipt was updated");
         state.ResumeTiming();
     }
+    lock.pause();
+    benchsupport::reportWriteLock(state, lock, remittanceMs);
     platform::setPrompts(previousPrompts);
     app::DataEnv::Reset();
     app::Globales::ResetWorkingState();

@@ -1,15 +1,20 @@
 #include "invoices/ActualizaEstadoRecibos.h"
 
 #include "invoices/CambiosEnRemesa.h"
+#include "invoices/LecturaRecibos.h"
 #include "invoices/ProgresoRemesa.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
 
+#include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/Connection.h"
+#include "platform/db/SnapshotWrite.h"
+
+#include <QHash>
 
 namespace invoices::Recibos {
 
@@ -17,16 +22,104 @@ namespace mb = platform::mb;
 
 namespace {
 
-const QString kActualiza = QStringLiteral(
-    "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = IIf(ESTRECIBO_FACTPAG='PE', 'EM', IIf(ESTRECIBO_FACTPAG='D1', 'R1', "
-    "IIf(ESTRECIBO_FACTPAG='D2', 'R2', 'R3'))), PROXREM_FACTPAG = False WHERE ");
+// The invoices of `facturas` as one JSON array of their keys, for
+// json_each: one statement finds them all.
+QString clavesJson(const std::vector<ClaveFactura>& facturas)
+{
+    QString json;
+    json.reserve(static_cast<qsizetype>(facturas.size()) * 48 + 2);
+    const auto texto = [&json](const QString& valor) {
+        json += u'"';
+        for (const QChar c : valor) {
+            if (c == u'"' || c == u'\\')
+                json += u'\\';
+            if (c.unicode() < 0x20)
+                json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                json += c;
+        }
+        json += u'"';
+    };
+    json += u'[';
+    for (const ClaveFactura& f : facturas) {
+        if (json.size() > 1)
+            json += u',';
+        json += u'[';
+        for (const QString* valor : {&f.COD_EMPRESA, &f.COD_CTO, &f.TFACT_FACTPAG, &f.ANYO_FACTPAG, &f.NUMFACT_FACTPAG,
+                                     &f.LETRA_FACTPAG, &f.NUMFACTUSU_FACTPAG}) {
+            if (valor != &f.COD_EMPRESA)
+                json += u',';
+            texto(*valor);
+        }
+        json += u']';
+    }
+    json += u']';
+    return json;
+}
 
-// The progress window moves on every this many invoices.
-constexpr std::size_t kFacturasPorPaso = 1000;
+// The rows of FACTURAS_PAGADORES of the keys in ?1 (clavesJson), by their
+// primary key.
+const QString kFacturasDeLasClaves = QStringLiteral(
+    "FROM json_each(?1) AS J JOIN FACTURAS_PAGADORES AS F ON F.COD_EMPRESA = J.value ->> 0 "
+    "AND F.COD_CTO = J.value ->> 1 AND F.TFACT_FACTPAG = J.value ->> 2 AND F.ANYO_FACTPAG = J.value ->> 3 AND F.NUMFACT_FACTPAG = J.value ->> 4 "
+    "AND F.LETRA_FACTPAG = J.value ->> 5 AND F.NUMFACTUSU_FACTPAG = J.value ->> 6");
 
+// The rowid and the key (as textoClave writes it) of each invoice of the
+// run (?1 to ?4), or of the contract (?1, ?2), that still qualifies for a
+// remittance: one pass over the run's or the contract's index.
+QString facturasQueCalifican(bool todas)
+{
+    return QStringLiteral(
+               "SELECT F.rowid, F.COD_EMPRESA || char(31) || F.COD_CTO || char(31) || F.TFACT_FACTPAG || char(31) || "
+               "F.ANYO_FACTPAG || char(31) || F.NUMFACT_FACTPAG || char(31) || F.LETRA_FACTPAG || char(31) || "
+               "F.NUMFACTUSU_FACTPAG FROM FACTURAS_PAGADORES AS F WHERE F.COD_EMPRESA = ?1 AND F.COD_CTO = ?2 ") +
+           (todas ? QString() : QStringLiteral("AND F.ANYO_FACTPAG = ?3 AND F.NUM_FACT = ?4 ")) +
+           QStringLiteral("AND F.ESTADO_FACTPAG IN ('EM', 'PR', 'VE') AND F.FORPAGO_FACTPAG = 'AC' AND "
+                          "F.ESTRECIBO_FACTPAG IN ('PE', 'D1', 'D2', 'D3') AND F.PROXREM_FACTPAG <> 0");
+}
+
+// Each receipt to its next state, its mark cleared, by rowid (?1, a JSON
+// array).
+const QString kMarca = QStringLiteral(
+    "UPDATE \"FACTURAS_PAGADORES\" SET \"ESTRECIBO_FACTPAG\" = CASE WHEN ESTRECIBO_FACTPAG = 'PE' THEN 'EM' WHEN "
+    "ESTRECIBO_FACTPAG = 'D1' THEN 'R1' WHEN ESTRECIBO_FACTPAG = 'D2' THEN 'R2' ELSE 'R3' END, PROXREM_FACTPAG = 0 "
+    "WHERE rowid IN (SELECT value FROM json_each(?1))");
+
+// And back, for those the marks changed.
 const QString kDeshace = QStringLiteral(
-    "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = IIf(ESTRECIBO_FACTPAG='EM', 'PE', IIf(ESTRECIBO_FACTPAG='R1', 'D1', "
-    "IIf(ESTRECIBO_FACTPAG='R2', 'D2', 'D3'))), PROXREM_FACTPAG = True WHERE ");
+    "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = CASE WHEN ESTRECIBO_FACTPAG = 'EM' THEN 'PE' WHEN "
+    "ESTRECIBO_FACTPAG = 'R1' THEN 'D1' WHEN ESTRECIBO_FACTPAG = 'R2' THEN 'D2' ELSE 'D3' END, PROXREM_FACTPAG = -1 "
+    "WHERE rowid IN (SELECT F.rowid ") + kFacturasDeLasClaves + QStringLiteral(
+    " WHERE F.PROXREM_FACTPAG = 0 AND F.ESTRECIBO_FACTPAG IN ('EM', 'R1', 'R2', 'R3'))");
+
+// Marks the receipts of `facturas` (of the run, or every run when `todas`)
+// that still qualify, in one statement: found first among the qualifying
+// invoices (a read, which takes no lock in a snapshot), then written by
+// their rowids. The rows changed.
+std::int64_t marca(platform::db::Connection& tarvo, bool todas, const ClaveFacturacion& clave,
+                   const std::vector<ClaveFactura>& facturas)
+{
+    std::vector<platform::Variant> parametros{platform::Variant(clave.COD_EMPRESA), platform::Variant(clave.COD_CTO)};
+    if (!todas)
+        parametros.insert(parametros.end(), {platform::Variant(clave.ANYO_FACT), platform::Variant(clave.NUM_FACT)});
+    QHash<QString, QString> filas; // rowid by key
+    const auto anota = [&filas](const platform::db::ResultTable&, std::vector<platform::Variant>& fila) {
+        filas.insert(platform::CStr(fila[1]), QString::number(static_cast<qint64>(platform::CDbl(fila[0]))));
+        return true;
+    };
+    tarvo.database().queryRows(facturasQueCalifican(todas), parametros, anota);
+    QString rowids = QStringLiteral("[");
+    for (const ClaveFactura& factura : facturas) {
+        const auto fila = filas.constFind(textoClave(factura));
+        if (fila == filas.cend())
+            continue; // no longer qualifies: the count tells
+        if (rowids.size() > 1)
+            rowids += u',';
+        rowids += *fila;
+    }
+    rowids += u']';
+    return tarvo.database().execute(kMarca, {platform::Variant(rowids)});
+}
 
 } // namespace
 
@@ -40,39 +133,36 @@ std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& cl
         return -1;
     const std::vector<ClaveFactura>& escritas = grabados.facturas;
     std::int64_t actualizadas = 0;
+    CambiosEnFacturas cambiosAqui;
     try {
         platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
-        platform::db::TransactionGuard transaccion(tarvo);
         platform::WaitCursor cursor;
-        // Checked and marked in one write: no other desk comes in between.
-        const CambiosEnFacturas cambiosAqui = FacturasCambiadas(todas, clave, escritas, grabados.cobros);
+        if (progreso)
+            progreso->paso(0, QStringLiteral("Actualizando el estado de los recibos..."));
+        // Checked and marked from one snapshot of the database: no other
+        // desk's change comes in between unseen (one committed meanwhile
+        // sends the check round again), and the write lock is held for the
+        // marks alone.
+        platform::db::writeFromSnapshot(tarvo, [&] {
+            actualizadas = 0;
+            cambiosAqui = CambiosDesdeLaLectura(todas, clave, grabados);
+            if (cambiosAqui.total() > 0)
+                return false; // this file must not be kept
+            actualizadas = marca(tarvo, todas, clave, escritas);
+            // Every invoice checked is marked, or none.
+            return actualizadas > 0 && actualizadas == static_cast<std::int64_t>(escritas.size());
+        });
+        cursor.restore();
+        if (progreso)
+            progreso->cierra();
         if (cambiosAqui.total() > 0) {
-            // Rolled back on the way out: this file must not be kept.
             if (cambios)
                 *cambios = cambiosAqui;
             return kCambiadasEnOtroPuesto;
         }
-        const QString condicion = QStringLiteral(" AND ") + condicionReciboActivo();
-        std::vector<ClaveFactura> cambiadasAqui;
-        std::size_t vistas = 0;
-        for (const ClaveFactura& factura : escritas) {
-            if (progreso && vistas % kFacturasPorPaso == 0)
-                progreso->paso(static_cast<std::int32_t>(vistas * 100 / escritas.size()),
-                               QStringLiteral("Actualizando el estado de los recibos..."));
-            ++vistas;
-            if (tarvo.executeAction(kActualiza + criterioFactura(factura) + condicion) > 0) {
-                ++actualizadas;
-                cambiadasAqui.push_back(factura);
-            }
-        }
-        cursor.restore();
-        if (progreso)
-            progreso->cierra();
-        // Every invoice checked is marked, or none.
         if (actualizadas > 0 && actualizadas == static_cast<std::int64_t>(escritas.size())) {
-            transaccion.commit();
             if (cambiadas)
-                *cambiadas = std::move(cambiadasAqui);
+                *cambiadas = escritas;
             return static_cast<std::int32_t>(actualizadas);
         }
     } catch (const std::exception& error) {
@@ -97,10 +187,7 @@ bool DeshaceEstadoRecibosRemesa(const std::vector<ClaveFactura>& cambiadas)
     try {
         platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
         platform::db::TransactionGuard transaccion(tarvo);
-        const QString condicion = QStringLiteral(" AND PROXREM_FACTPAG=0 AND (ESTRECIBO_FACTPAG='EM' OR "
-                                                 "ESTRECIBO_FACTPAG='R1' OR ESTRECIBO_FACTPAG='R2' OR ESTRECIBO_FACTPAG='R3')");
-        for (const ClaveFactura& factura : cambiadas)
-            tarvo.executeAction(kDeshace + criterioFactura(factura) + condicion);
+        tarvo.database().execute(kDeshace, {platform::Variant(clavesJson(cambiadas))});
         transaccion.commit();
         return true;
     } catch (const std::exception&) {

@@ -19,14 +19,17 @@ inline constexpr std::int32_t kCambiadasEnOtroPuesto = -2;
 
 // Updates the invoices the file charges (`grabados`, of the run, or every
 // run when `todas`). Asks first (OK/Cancel), before anything is locked.
-// Then, in one transaction, checks that each invoice still stands as the
-// file charges it (CambiosEnRemesa.h) and marks them all: when one does
-// not, nothing is changed, no box is shown, the result is
-// kCambiadasEnOtroPuesto and `cambios` receives what changed. No box waits
-// while the transaction holds the database. Gives the rows changed, 0 when
-// nothing was changed (after its box) and -1 when the user cancelled.
-// `cambiadas`, when given, receives the keys of the invoices changed.
-// `progreso`, when given, shows the invoices updated.
+// Then, from one snapshot of the database (platform/db/SnapshotWrite.h),
+// checks that each invoice still stands as the file charges it
+// (CambiosEnRemesa.h; nothing to read when no desk has written since the
+// file's invoices were read) and marks them all in one statement, holding
+// the write lock for the marks alone; another desk's commit in between
+// sends the check round again. When one invoice does not stand, nothing is
+// changed, no box is shown, the result is kCambiadasEnOtroPuesto and
+// `cambios` receives what changed. No box waits while the database is
+// held. Gives the rows changed, 0 when nothing was changed (after its box)
+// and -1 when the user cancelled. `cambiadas`, when given, receives the
+// keys of the invoices changed. `progreso`, when given, shows the step.
 std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& clave, const RecibosGrabados& grabados,
                                           std::vector<ClaveFactura>* cambiadas = nullptr,
                                           CambiosEnFacturas* cambios = nullptr, ProgresoRemesa* progreso = nullptr);

@@ -22,19 +22,27 @@ namespace {
 bool marcada(const platform::Variant& valor) { return !valor.isNull() && !valor.isEmpty() && platform::CBool(valor); }
 
 // What the writers charge for the current receipt row: a run's writer takes
-// the amount on account at its cents first.
-CobroFactura cobroDeLaFila(const platform::db::Recordset& rs, bool todas)
+// the amount on account at its cents first, and the service user's account;
+// the grouped one the payer's account, of `cuentas`.
+CobroFactura cobroDeLaFila(const platform::db::Recordset& rs, bool todas,
+                           const QHash<QString, platform::Variant>& cuentas)
 {
     const double bruto = importe(rs, QStringLiteral("IMP"));
     const double aCuenta = importe(rs, QStringLiteral("ACUENTAIMP_FACTPAG"));
-    return {centimosNetos(bruto, todas ? aCuenta : enCentimos(aCuenta)), textoOpcional(rs, QStringLiteral("NIF_PAG"))};
+    const QString nif = textoOpcional(rs, QStringLiteral("NIF_PAG"));
+    return {centimosNetos(bruto, todas ? aCuenta : enCentimos(aCuenta)), nif,
+            todas ? platform::textOrEmpty(cuentas.value(platform::db::jetTextFoldKey(nif)))
+                  : textoOpcional(rs, QStringLiteral("CCC_PAG"))};
 }
 
 // The same amount to the same payer (NIFs compared as Jet compares them,
-// as the grouped writer takes a payer's).
-bool mismoCobro(const CobroFactura& a, const CobroFactura& b)
+// as the grouped writer takes a payer's), else the same account: what
+// else, if anything, changed.
+CambioFactura cambioDelCobro(const CobroFactura& ahora, const CobroFactura& escrito)
 {
-    return a.centimos == b.centimos && platform::db::compareJetText(a.nif, b.nif) == 0;
+    if (ahora.centimos != escrito.centimos || platform::db::compareJetText(ahora.nif, escrito.nif) != 0)
+        return CambioFactura::Importe;
+    return ahora.ccc == escrito.ccc ? CambioFactura::Ninguno : CambioFactura::Cuenta;
 }
 
 // "1 se ha eliminado." / "3 se han eliminado."
@@ -76,16 +84,19 @@ void Anota(CambiosEnFacturas& cambios, CambioFactura cambio)
     case CambioFactura::Anulada: ++cambios.anuladas; break;
     case CambioFactura::SinMarca: ++cambios.sinMarca; break;
     case CambioFactura::Importe: ++cambios.importes; break;
+    case CambioFactura::Cuenta: ++cambios.cuentas; break;
     }
 }
 
 CambiosEnFacturas FacturasCambiadas(bool todas, const ClaveFacturacion& clave, const std::vector<ClaveFactura>& facturas,
                                     const std::vector<CobroFactura>& cobros)
 {
+    const QHash<QString, platform::Variant> cuentas =
+        todas ? CuentasDePagadores(clave.COD_EMPRESA, clave.COD_CTO) : QHash<QString, platform::Variant>();
     QHash<QString, CobroFactura> ahora;
     const std::shared_ptr<platform::db::Recordset> rs = LeeRecibos(todas, clave);
     for (; !rs->isEOF(); rs->MoveNext())
-        ahora.insert(textoClave(claveFactura(*rs)), cobroDeLaFila(*rs, todas));
+        ahora.insert(textoClave(claveFactura(*rs)), cobroDeLaFila(*rs, todas, cuentas));
     rs->Close();
 
     CambiosEnFacturas cambios;
@@ -95,14 +106,22 @@ CambiosEnFacturas FacturasCambiadas(bool todas, const ClaveFacturacion& clave, c
             const CambioFactura cambio = CambioDeLaFactura(facturas[i]);
             // Qualifies, yet gives no receipt: its payer or user changed.
             Anota(cambios, cambio == CambioFactura::Ninguno ? CambioFactura::Importe : cambio);
-        } else if (i < cobros.size() && !mismoCobro(*leida, cobros[i])) {
-            Anota(cambios, CambioFactura::Importe);
+        } else if (i < cobros.size()) {
+            Anota(cambios, cambioDelCobro(*leida, cobros[i]));
         }
     }
     return cambios;
 }
 
-QString textoCambiosEnFacturas(const CambiosEnFacturas& cambios, std::size_t facturas, const QString& fichero, bool quedan)
+CambiosEnFacturas CambiosDesdeLaLectura(bool todas, const ClaveFacturacion& clave, const RecibosGrabados& grabados)
+{
+    if (app::DataEnv::openedTARVO().database().changeMark() == grabados.leidasEn)
+        return {};
+    return FacturasCambiadas(todas, clave, grabados.facturas, grabados.cobros);
+}
+
+QString textoCambiosEnFacturas(const CambiosEnFacturas& cambios, std::size_t facturas, const QString& fichero, bool quedan,
+                               bool todas)
 {
     const std::int32_t n = cambios.total();
     const QString total = QString::number(facturas);
@@ -137,6 +156,14 @@ QString textoCambiosEnFacturas(const CambiosEnFacturas& cambios, std::size_t fac
                       QStringLiteral("tiene ahora otro importe a cobrar (u otro pagador) que el que cobraría este fichero."),
                       QStringLiteral("tienen ahora otro importe a cobrar (u otro pagador) que el que cobraría este "
                                      "fichero."));
+    if (cambios.cuentas > 0) {
+        // Each by the account its file charges.
+        const QString cargo = QStringLiteral(" ahora otra cuenta de cargo que la que cargaría este fichero (se ha "
+                                             "cambiado la cuenta bancaria de ");
+        const QString suyo = todas ? QStringLiteral("su pagador).") : QStringLiteral("su usuario).");
+        const QString suyos = todas ? QStringLiteral("sus pagadores).") : QStringLiteral("sus usuarios).");
+        filas << fila(cambios.cuentas, QStringLiteral("tiene") + cargo + suyo, QStringLiteral("tienen") + cargo + suyos);
+    }
     filas << QString() << fichero + QStringLiteral(" No se ha marcado ningún recibo como emitido.") << QString()
           << (quedan ? QStringLiteral("Genere la remesa de nuevo: incluirá las facturas tal como están ahora.")
                      : QStringLiteral("No queda ninguna factura que cumpla los requisitos para incluirse en la remesa: no "

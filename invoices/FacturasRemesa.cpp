@@ -8,8 +8,10 @@
 #include "app/FBDatos.h"
 #include "app/LibraryObjects.h"
 
+#include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/db/Connection.h"
+#include "platform/db/JetCollation.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlLiteral.h"
 
@@ -74,6 +76,17 @@ std::int32_t NumFacturasPendientes(bool todas, const ClaveFacturacion& clave)
                                  criterioFacturasDeLaRemesa(todas, clave) + QStringLiteral(" AND (ESTADO_FACTPAG='PE' AND ") +
                                      kRecibosActivos + QStringLiteral(")"));
     });
+}
+
+QHash<QString, platform::Variant> CuentasDePagadores(const QString& codEmpresa, const QString& codCto)
+{
+    const platform::db::ResultTable filas = app::DataEnv::openedTARVO().query(
+        QStringLiteral("SELECT NIF_PAG, CCC_PAG FROM PAGADORES WHERE ") +
+        app::FBDatos::CriterioEmpresaContrato(codEmpresa, codCto));
+    QHash<QString, platform::Variant> cuentas;
+    for (int fila = 0; fila < filas.rowCount(); ++fila)
+        cuentas.insert(platform::db::jetTextFoldKey(platform::CStr(filas.value(fila, 0))), filas.value(fila, 1));
+    return cuentas;
 }
 
 std::shared_ptr<platform::db::Recordset> LeeRecibos(bool todas, const ClaveFacturacion& clave)

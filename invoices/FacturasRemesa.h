@@ -9,6 +9,7 @@
 
 #include "invoices/Recibos.h"
 
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,11 @@ QString criterioFactura(const ClaveFactura& factura);
 // standard box of the procedure and gives 0.
 std::int32_t NumFacturasReciboActivo(bool todas, const ClaveFacturacion& clave);
 std::int32_t NumFacturasPendientes(bool todas, const ClaveFacturacion& clave);
+
+// The accounts (CCC_PAG) of the contract's payers, by their NIF's
+// platform::db::jetTextFoldKey (NIFs compared as Jet compares them); a
+// grouped receipt charges its payer's. Errors reach the caller.
+QHash<QString, platform::Variant> CuentasDePagadores(const QString& codEmpresa, const QString& codCto);
 
 // The receipt rows of the qualifying invoices, one per invoice in the file's
 // order (CONS_RECIBO_DETALLES-AGRUPADO): the run's, found through the run's

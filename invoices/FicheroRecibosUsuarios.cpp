@@ -11,17 +11,22 @@
 #include "invoices/ProgresoRemesa.h"
 
 #include "app/AppTitle.h"
+#include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
+#include "app/SoloLectura.h"
 
 #include "platform/Clock.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileNames.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace invoices::Recibos {
 
@@ -195,7 +200,7 @@ void avisaCambiadas(const CambiosEnFacturas& cambios, std::size_t facturas, cons
                     const ClaveFacturacion& clave)
 {
     const bool quedan = NumFacturasReciboActivo(todas, clave) > 0;
-    critico(textoCambiosEnFacturas(cambios, facturas, fichero, quedan));
+    critico(textoCambiosEnFacturas(cambios, facturas, fichero, quedan, todas));
 }
 
 const QString kErrorGrabacion = QStringLiteral("Error al grabar los registros de los recibos.") + u'\r' + u'\r' +
@@ -312,8 +317,7 @@ void descartaCambiadas(FicheroRemesa& fichero, const CambiosEnFacturas& cambios,
 bool publica(FicheroRemesa& fichero, const RecibosGrabados& grabados, bool todas, const ClaveFacturacion& clave,
              const std::function<void()>& resumen)
 {
-    if (const CambiosEnFacturas cambios = FacturasCambiadas(todas, clave, grabados.facturas, grabados.cobros);
-        cambios.total() > 0) {
+    if (const CambiosEnFacturas cambios = CambiosDesdeLaLectura(todas, clave, grabados); cambios.total() > 0) {
         descartaCambiadas(fichero, cambios, grabados.facturas.size(), todas, clave);
         return false;
     }
@@ -392,7 +396,21 @@ bool CarpetaRecibosDisponible()
                                     "la contiene, o su unidad no está conectada).")));
         return false;
     }
+    // A file the folder takes, made and gone at once.
+    QTemporaryFile prueba(QDir(carpeta).filePath(QStringLiteral(".tarvo-XXXXXX.tmp")));
+    if (!prueba.open()) {
+        critico(textoCarpetaSinFichero(carpeta));
+        return false;
+    }
     return true;
+}
+
+bool RemesaPosible()
+{
+    if (app::RechazaSoloLectura(QStringLiteral("no se puede generar la remesa"),
+                                QStringLiteral("No se ha generado ningún fichero ni se ha cambiado ningún recibo.")))
+        return false;
+    return CarpetaRecibosDisponible();
 }
 
 std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, const ServiciosRemesa& servicios)
@@ -400,12 +418,18 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
     return kErrorContext.guarded(std::uint8_t{0}, "FicheroRecibosUsuarios", app::appTitle(), [&](std::uint8_t& resultado) {
         G::CargarValoresIniciales(QString());
         const std::int16_t plazo = G::PLAZO_FECHA_CARGO;
+        // Nothing is asked for a file that could not be made or kept.
+        if (!RemesaPosible())
+            return;
         if (!platform::isFileNamePiece(clave.COD_CTO)) {
             critico(contratoNoAdmitido(clave.COD_CTO));
             return;
         }
         // Every run of the contract: long on a large firm.
         ProgresoRemesa progreso(todas);
+        // Where the database stands before the file's first read: while no
+        // desk writes, nothing of it needs reading again.
+        const platform::db::SqliteDatabase::ChangeMark leidasEn = app::DataEnv::openedTARVO().database().changeMark();
         std::shared_ptr<platform::db::Recordset> recibos;
         if (!hayFacturas(clave, todas, recibos, progreso))
             return;
@@ -425,9 +449,10 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
             servicios.creaFichero ? servicios.creaFichero(ruta) : std::make_unique<FicheroRemesa>(ruta);
         if (!abre(*fichero))
             return;
-        const RecibosGrabados grabados = escribeFichero(todas, clave, recibos, fechaCargo, *fichero, progreso);
+        RecibosGrabados grabados = escribeFichero(todas, clave, recibos, fechaCargo, *fichero, progreso);
         if (grabados.recibos == 0)
             return;
+        grabados.leidasEn = leidasEn;
         if (G::COMPRIMIR_REMESA) {
             progreso.paso(95, QStringLiteral("Comprimiendo el fichero de remesa..."));
             if (!GeneraZipRemesa(*fichero))

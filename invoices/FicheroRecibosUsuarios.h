@@ -6,8 +6,9 @@
 // The file and its archive take their final names only once the receipts
 // are marked (or the user keeps them unmarked); when marking fails, or
 // another desk has changed some of its invoices (deleted, cancelled,
-// unmarked, another amount, or sent) since they were read, they are
-// discarded.
+// unmarked, another amount or account, or sent) since they were read, they
+// are discarded. Nothing is asked when the file could not be made or its
+// receipts marked (RemesaPosible).
 
 #include "invoices/FacturasRemesa.h"
 
@@ -33,10 +34,17 @@ struct ServiciosRemesa {
     std::function<std::unique_ptr<FicheroRemesa>(const QString& ruta)> creaFichero;
 };
 
-// Whether the receipts folder is there or could be made; false after a box
-// naming it and sending the user to "Configuración" > "Opciones..." when it
-// is gone and cannot be made again (a drive no longer connected).
+// Whether the receipts folder is there (or could be made) and takes a
+// file; false after a box naming it, saying why not and sending the user
+// to "Configuración" > "Opciones..." when it is gone and cannot be made
+// again (a drive no longer connected) or takes no file.
 bool CarpetaRecibosDisponible();
+
+// Whether a remittance could be made at all: false after its box when the
+// database cannot be written (no receipt could be marked) or the receipts
+// folder takes no file. Asks nothing; the driver checks it before its
+// first question, and so may whoever asks before calling it.
+bool RemesaPosible();
 
 // 0: no usable file (refused, cancelled, failed, or the packing failed);
 // 1: the file was written, the receipt states not changed; 2: written and

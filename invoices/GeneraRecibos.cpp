@@ -3,7 +3,6 @@
 #include "app/AppTitle.h"
 #include "app/Globales.h"
 #include "app/LibraryObjects.h"
-#include "app/SoloLectura.h"
 
 #include "platform/ErrorReport.h"
 #include "platform/Prompts.h"
@@ -42,10 +41,7 @@ bool GeneraRecibos(const Recibos::ClaveFacturacion& clave, const Recibos::Servic
     return contexto.guarded(false, "GeneraRecibos", app::appTitle(), [&](bool& refrescar) {
         app::Globales::CargarValoresIniciales(QString());
         // Nothing is asked for a remittance that could not be made.
-        if (app::RechazaSoloLectura(QStringLiteral("no se puede generar la remesa"),
-                                    QStringLiteral("No se ha generado ningún fichero ni se ha cambiado ningún recibo.")))
-            return;
-        if (!Recibos::CarpetaRecibosDisponible())
+        if (!Recibos::RemesaPosible())
             return;
         const QString carpeta = app::Objetos::clsProfile().AñadirBackSlash(app::Globales::PATHRECIBOS);
         if (platform::MsgBox(textoInformacion(carpeta), mb::YesNo + mb::Information, app::appTitle()) == mb::No) {

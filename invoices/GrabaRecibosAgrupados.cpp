@@ -96,18 +96,6 @@ std::vector<Pagador> pagadoresDelContrato(platform::db::Recordset& rs)
     return pagadores;
 }
 
-// The payers' own accounts (CCC_PAG), by NIF under Jet's text comparison.
-QHash<QString, platform::Variant> cuentasDePagadores(const QString& codEmpresa, const QString& codCto)
-{
-    const platform::db::ResultTable filas = app::DataEnv::openedTARVO().query(
-        QStringLiteral("SELECT NIF_PAG, CCC_PAG FROM PAGADORES WHERE ") +
-        app::FBDatos::CriterioEmpresaContrato(codEmpresa, codCto));
-    QHash<QString, platform::Variant> cuentas;
-    for (int fila = 0; fila < filas.rowCount(); ++fila)
-        cuentas.insert(platform::db::jetTextFoldKey(platform::CStr(filas.value(fila, 0))), filas.value(fila, 1));
-    return cuentas;
-}
-
 QString requerido(const platform::Variant& valor, const char* columna)
 {
     if (valor.isNull())
@@ -187,7 +175,7 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
                            {platform::Variant(codEmpresa), platform::Variant(codCto), platform::Variant::null()});
         const std::vector<Pagador> pagadores = pagadoresDelContrato(app::DataEnv::rs(kDetalles));
         platform::ignoringErrors(platform::anyError, [&] { app::DataEnv::Close(kDetalles); });
-        const QHash<QString, platform::Variant> cuentas = cuentasDePagadores(codEmpresa, codCto);
+        const QHash<QString, platform::Variant> cuentas = CuentasDePagadores(codEmpresa, codCto);
         const EmpresaRemesa& empresa = DatosEmpresaRemesa();
         QSet<QString> vistas;
         for (const Pagador& pagador : pagadores) {

@@ -133,7 +133,7 @@ void AnadeRecibo(RecibosPreparados& preparados, const EmpresaRemesa& empresa, co
     preparados.sumaCentimos += individual.centimos;
     preparados.facturas.insert(preparados.facturas.end(), facturas.begin(), facturas.end());
     for (const std::int64_t importe : centimos)
-        preparados.cobros.push_back({importe, individual.referencia});
+        preparados.cobros.push_back({importe, individual.referencia, individual.ccc});
     preparados.recibos.push_back(std::move(recibo));
 }
 

@@ -6,6 +6,7 @@
 #include "invoices/RegistrosNorma19.h"
 
 #include "platform/Variant.h"
+#include "platform/db/SqliteDatabase.h"
 
 #include <QString>
 #include <cstdint>
@@ -61,21 +62,26 @@ struct ClaveFactura {
 };
 
 // What the file charges one invoice: its amount to collect, in cents, to
-// the payer of that NIF.
+// the payer of that NIF, on that bank account (as stored: the service
+// user's for a run's receipt, the payer's for a grouped one).
 struct CobroFactura {
     std::int64_t centimos = 0;
     QString nif;
+    QString ccc;
 };
 
 // What a debit-record writer hands back: the receipts written (0 when the
 // file is not complete and must be discarded), the keys of the invoices
 // those receipts charge, what each one is charged (in the same order) and
-// the counters of the file.
+// the counters of the file. `leidasEn`, set by the driver, is where TARVO
+// stood before the first of the file's reads: while it stands there, no
+// invoice can have changed since (a writer's own mark never matches).
 struct RecibosGrabados {
     std::int32_t recibos = 0;
     std::vector<ClaveFactura> facturas;
     std::vector<CobroFactura> cobros;
     ContadoresRemesa contadores;
+    platform::db::SqliteDatabase::ChangeMark leidasEn;
 };
 
 // One receipt ready for the file: its records in order, its amount, what
@@ -93,16 +99,17 @@ struct ReciboPreparado {
 // What other desks did to the invoices of a remittance since they were
 // read: how many of them now stand as sent to the bank, no longer exist,
 // are no longer in an invoice or receipt state a remittance takes, have
-// lost their "Próx. Rem." mark, or would be charged another amount (or to
-// another payer).
+// lost their "Próx. Rem." mark, would be charged another amount (or to
+// another payer), or on another bank account.
 struct CambiosEnFacturas {
     std::int32_t enviadas = 0;
     std::int32_t eliminadas = 0;
     std::int32_t anuladas = 0;
     std::int32_t sinMarca = 0;
     std::int32_t importes = 0;
+    std::int32_t cuentas = 0;
 
-    std::int32_t total() const { return enviadas + eliminadas + anuladas + sinMarca + importes; }
+    std::int32_t total() const { return enviadas + eliminadas + anuladas + sinMarca + importes + cuentas; }
 };
 
 // Every receipt of a remittance, read and filled before any is written.

@@ -228,7 +228,11 @@ void Connection::syncLevel()
         level_ = 0;
 }
 
-int Connection::BeginTrans()
+bool isSnapshotRefusal(const VbError& error) { return (error.nativeError() & 0xFF) == SQLITE_BUSY; }
+
+bool isStaleSnapshot(const VbError& error) { return error.nativeError() == SQLITE_BUSY_SNAPSHOT; }
+
+int Connection::BeginTrans(TransactionStart start)
 {
     requireOpen();
     syncLevel();
@@ -236,7 +240,8 @@ int Connection::BeginTrans()
     try {
         asProviderCall([&] {
             if (next == 1)
-                database_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+                database_.execute(start == TransactionStart::Snapshot ? QStringLiteral("BEGIN DEFERRED")
+                                                                      : QStringLiteral("BEGIN IMMEDIATE"));
             else
                 database_.execute(QStringLiteral("SAVEPOINT ") + savepointName(next));
         });
@@ -332,8 +337,8 @@ int beginWaitingAtMost(Connection& connection, int lockWaitMs)
 
 } // namespace
 
-TransactionGuard::TransactionGuard(Connection& connection)
-    : connection_(connection), level_(connection.BeginTrans())
+TransactionGuard::TransactionGuard(Connection& connection, TransactionStart start)
+    : connection_(connection), level_(connection.BeginTrans(start))
 {
 }
 

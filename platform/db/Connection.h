@@ -19,8 +19,10 @@
 // when open: 3705; using it closed: 3704) throws without touching Errors.
 //
 // Transactions: BeginTrans returns the new nesting level (1 for the
-// outermost); nested levels are savepoints. Close rolls back what is
-// pending. TransactionGuard commits only when commit() was called and rolls
+// outermost); nested levels are savepoints. An outermost transaction takes
+// the write lock as it begins (waiting for it), or, begun as a snapshot,
+// only reads until its first write (TransactionStart). Close rolls back what
+// is pending. TransactionGuard commits only when commit() was called and rolls
 // back on every other way out; given a lock wait, its BEGIN waits at most
 // that long for another connection's lock (the connection's own wait is
 // back in force once it has begun or failed).
@@ -90,6 +92,22 @@ struct ConnectionEvents {
 
 class Recordset;
 
+// How an outermost transaction begins. Immediate takes the write lock at
+// once, waiting for another connection's as long as the busy timeout.
+// Snapshot takes nothing: its first read fixes the state every read of it
+// sees, and its first write takes the write lock then; the engine refuses
+// that write at once, without waiting (isSnapshotRefusal), when another
+// connection holds the lock or has committed since that first read. A
+// nested level is a savepoint either way.
+enum class TransactionStart { Immediate, Snapshot };
+
+// Whether error is the engine refusing a snapshot's first write (another
+// connection holds the write lock, or committed since the snapshot began).
+bool isSnapshotRefusal(const VbError& error);
+// Of those, whether another connection committed since the snapshot began
+// (reading again in a new snapshot is what helps).
+bool isStaleSnapshot(const VbError& error);
+
 class Connection {
 public:
     Connection() = default;
@@ -128,7 +146,7 @@ public:
     ConnectionErrors& Errors() { return errors_; }
     const ConnectionErrors& Errors() const { return errors_; }
 
-    int BeginTrans();
+    int BeginTrans(TransactionStart start = TransactionStart::Immediate);
     void CommitTrans();
     void RollbackTrans();
     int transactionLevel() const { return level_; }
@@ -162,7 +180,7 @@ private:
 
 class TransactionGuard {
 public:
-    explicit TransactionGuard(Connection& connection);
+    explicit TransactionGuard(Connection& connection, TransactionStart start = TransactionStart::Immediate);
     TransactionGuard(Connection& connection, int lockWaitMs);
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard&) = delete;

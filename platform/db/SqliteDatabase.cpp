@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 #include <QUrl>
 #include <QVarLengthArray>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -415,8 +416,10 @@ void SqliteDatabase::openWith(const QString& path, const QByteArray& name, int f
         sqlite3_close_v2(db);
         throw openError(code, path);
     }
+    static std::atomic<quint64> openings{0};
     db_ = db;
     path_ = path;
+    opening_ = ++openings;
     try {
         configure();
     } catch (...) {
@@ -735,6 +738,7 @@ SqliteDatabase::ChangeMark SqliteDatabase::changeMark() const
         mark.committedElsewhere = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
     mark.changedHere = sqlite3_total_changes64(db_);
+    mark.opening = opening_;
     return mark;
 }
 

@@ -104,10 +104,14 @@ public:
     bool isReadOnly() const;
 
     // Where the content stands for this connection: a later mark differs
-    // once this connection changed rows or another connection committed.
+    // once this connection changed rows or another connection committed,
+    // and a mark taken while another opening was in place never equals it.
+    // Inside a transaction, the first read of which fixed what it sees, the
+    // mark is that state's (it begins that read when none was made yet).
     struct ChangeMark {
         qint64 committedElsewhere = -1; // PRAGMA data_version
         qint64 changedHere = -1;        // rows this connection changed
+        quint64 opening = 0;            // which opening of any connection
         bool operator==(const ChangeMark&) const = default;
     };
     ChangeMark changeMark() const;
@@ -144,6 +148,7 @@ private:
     QString path_;
     bool walPending_ = false;
     int busyTimeoutMs_ = kBusyTimeoutMs;
+    quint64 opening_ = 0;
     std::list<CachedStatement> cache_; // most recently used first
     QHash<QString, std::list<CachedStatement>::iterator> cacheIndex_;
 };

@@ -97,8 +97,12 @@ TEST_F(RemesaDeUnaFacturacion, WithPackingTheArchiveHoldsTheFileAndBothAppearOnl
     const QString made = rows({QStringLiteral("Ceados con éxito los ficheros: "), QString(), QStringLiteral("     ") + finalPath(),
                                QStringLiteral("     ") + archive});
 
-    // The receipts cannot be marked: neither the file nor its archive is made.
-    readOnlyDatabase();
+    // The receipts cannot be marked (the database became read-only after
+    // the remittance began): neither the file nor its archive is made.
+    makeFile = [this](const QString& path) {
+        readOnlyDatabase();
+        return std::make_unique<invoices::FicheroRemesa>(path);
+    };
     prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
     prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
     prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
@@ -110,6 +114,7 @@ TEST_F(RemesaDeUnaFacturacion, WithPackingTheArchiveHoldsTheFileAndBothAppearOnl
     EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/1", "D3/1"}));
 
     // Marked: both, the archive holding the file under its own name.
+    makeFile = nullptr;
     readOnlyDatabase(false);
     prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
     prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);

@@ -14,6 +14,7 @@
 #include "platform/ScriptedPromptService.h"
 
 #include <QDataStream>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -57,18 +58,20 @@ bool otroPuestoPuedeEscribir(const QString& cadena)
 }
 
 // Desk A's boxes, each checked to leave the database free for other desks;
-// `alPreguntar` runs once, as the update question comes up.
+// `alPreguntar` runs once, as the box `cuando` (the update question unless
+// told) comes up.
 class PuestoAVigilado : public platform::ScriptedPromptService {
 public:
     explicit PuestoAVigilado(QString cadena) : cadena_(std::move(cadena)) {}
     std::function<void()> alPreguntar;
+    QString cuando = kUpdateQuestion;
     QStringList conBloqueo; // boxes shown while no other desk could write
 
     int messageBox(const platform::MessageBoxRequest& request) override
     {
         if (!otroPuestoPuedeEscribir(cadena_))
             conBloqueo << request.text;
-        if (request.text == kUpdateQuestion && alPreguntar)
+        if (request.text == cuando && alPreguntar)
             std::exchange(alPreguntar, nullptr)();
         return ScriptedPromptService::messageBox(request);
     }
@@ -312,33 +315,101 @@ TEST_F(RemesaDosPuestos, ReceiptsSentByTheOtherDeskMeanwhileRemoveTheFileAndMark
     EXPECT_EQ(folderFiles(), (QStringList{kGroupedName, kFileName}));
 }
 
-// From the moment desk A starts checking its receipts until its marks are
-// in, a third desk cannot mark any of them: check and marks are one write.
-TEST_F(RemesaDosPuestos, NoThirdDeskSlipsBetweenTheCheckAndTheMarks)
+// Desk B saves as desk A's marking begins: as A's transaction begins, or
+// as A's marks are about to be written. B writes on A's thread with the
+// program's own wait for a lock: kept waiting by A it would fail as locked.
+// It gets in at once; A checks again what it is about to mark and marks it
+// only while it still stands as the file charges it.
+TEST_F(RemesaDosPuestos, ADeskSavingAsTheMarkingBeginsGetsInAndWhatItChangedIsTold)
 {
-    bool tried = false;
-    QString refused;
-    app::DataEnv::TARVO().events().beginTransComplete = [&](int level, const platform::db::ConnectionError* error) {
-        if (tried || level != 1 || error)
-            return;
-        tried = true;
-        platform::db::Connection third(db.connectionString());
-        third.Open();
-        third.database().setBusyTimeout(50);
-        try {
-            third.executeAction(QStringLiteral(
-                "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM', PROXREM_FACTPAG = 0 WHERE NUMFACT_FACTPAG = '00001'"));
-        } catch (const std::exception& error) {
-            refused = platform::asVbError(error).description();
-        }
+    struct Case {
+        const char* what;
+        bool atTheMarks; // else as the transaction begins
+        QString save;    // desk B's
+        bool touchesTheFile;
+    } cases[] = {
+        {"April's invoice unmarked as the transaction begins", false,
+         QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0 WHERE NUMFACT_FACTPAG = '00004'"), false},
+        {"April's invoice unmarked as the marks are written", true,
+         QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0 WHERE NUMFACT_FACTPAG = '00004'"), false},
+        {"one of the file's receipts sent as the transaction begins", false,
+         QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM', PROXREM_FACTPAG = 0 "
+                        "WHERE NUMFACT_FACTPAG = '00001'"),
+         true},
+        {"one of the file's receipts sent as the marks are written", true,
+         QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM', PROXREM_FACTPAG = 0 "
+                        "WHERE NUMFACT_FACTPAG = '00001'"),
+         true},
     };
-    expectNamedAndMarked(finalPath(), 3);
-    EXPECT_EQ(remit(), 2);
-    app::DataEnv::TARVO().events().beginTransComplete = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetReceipts();
+        QFile::remove(finalPath());
+        summaries.clear();
+        bool saved = false;
+        QString refused;
+        const auto deskB = [&] {
+            if (std::exchange(saved, true))
+                return;
+            platform::db::Connection b(db.connectionString());
+            b.Open();
+            try {
+                b.executeAction(c.save);
+            } catch (const std::exception& error) {
+                refused = platform::asVbError(error).description();
+            }
+        };
+        platform::db::Connection& a = app::DataEnv::openedTARVO();
+        std::function<void()> alEscribir;
+        if (c.atTheMarks) {
+            alEscribir = deskB;
+            sqlite3_trace_v2(
+                a.handle(), SQLITE_TRACE_STMT,
+                [](unsigned, void* hook, void* stmt, void*) {
+                    if (QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)))
+                            .contains(QLatin1String("UPDATE \"FACTURAS_PAGADORES\" SET \"ESTRECIBO_FACTPAG\"")))
+                        (*static_cast<std::function<void()>*>(hook))();
+                    return 0;
+                },
+                &alEscribir);
+        } else {
+            a.events().beginTransComplete = [&](int level, const platform::db::ConnectionError* error) {
+                if (level == 1 && !error)
+                    deskB();
+            };
+        }
+        prompts->clear();
+        prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+        prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+        prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+        if (c.touchesTheFile) {
+            prompts->expect(
+                changedBox(QStringLiteral("ha cambiado 1 de las 3 facturas que incluye:"),
+                           {QStringLiteral("1 ya figura como enviada al banco (otra remesa ha enviado su recibo, o se ha "
+                                           "cambiado el estado del recibo): este fichero la cobraría por segunda vez.")},
+                           removedFile(kFileName), true),
+                mb::Critical, kTitle, mb::OK);
+        } else {
+            prompts->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
+            prompts->expect(updatedBox(3), mb::Information, kTitle, mb::OK);
+        }
+        const std::uint8_t resultado = remit();
+        sqlite3_trace_v2(a.handle(), 0, nullptr, nullptr);
+        a.events().beginTransComplete = nullptr;
 
-    EXPECT_TRUE(tried);
-    EXPECT_EQ(refused, QStringLiteral("No se pudo actualizar; bloqueado actualmente."));
-    EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0", "PE/1", "PE/1"}));
+        EXPECT_TRUE(saved);
+        EXPECT_TRUE(refused.isEmpty()) << "desk B: " << refused.toStdString();
+        EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+        if (c.touchesTheFile) {
+            EXPECT_EQ(resultado, 0);
+            EXPECT_TRUE(folderFiles().isEmpty());
+            EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "D2/1", "D3/1", "PE/1", "PE/1"}));
+        } else {
+            EXPECT_EQ(resultado, 2);
+            EXPECT_EQ(folderFiles(), QStringList{kFileName});
+            EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0", "PE/0", "PE/1"}));
+        }
+    }
 }
 
 } // namespace
@@ -528,6 +599,91 @@ TEST_F(RemesaDosPuestos, OneBoxTellsEachKindOfChange)
     EXPECT_EQ(runInvoices(), QStringLiteral("00002:AN/0 00003:D3/0"));
     EXPECT_EQ(receiptOf(QStringLiteral("00004")), QStringLiteral("PE/1"));
     EXPECT_EQ(receiptOf(QStringLiteral("00005")), QStringLiteral("EM/0"));
+}
+
+// Desk B changes, in the user or payer window, the bank account a file
+// charges while desk A waits at one of its prompts: the service user's for
+// a run's file, the payer's for a grouped one. A's file is removed, nothing
+// is marked and the box says so. An account the file does not charge
+// changes nothing.
+TEST_F(RemesaDosPuestos, AnAccountChangedMeanwhileRemovesTheFileAndMarksNothing)
+{
+    const QString usuario =
+        QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '01820508336148290738' WHERE COD_USU = 10002");
+    const QString pagador =
+        QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '01820508336148290738' WHERE NIF_PAG = '11111111H'");
+    const QString kFecha = QStringLiteral("(date prompt)");
+    const QString runBox = changedBox(
+        QStringLiteral("ha cambiado 1 de las 3 facturas que incluye:"),
+        {QStringLiteral("1 tiene ahora otra cuenta de cargo que la que cargaría este fichero (se ha cambiado la cuenta "
+                        "bancaria de su usuario).")},
+        removedFile(kFileName), true);
+    struct Case {
+        const char* what;
+        bool grouped;
+        QString save; // desk B's
+        QString at;   // where desk A waits
+        int answer;   // to the update question
+        QString box;  // empty: the file kept and marked
+    } cases[] = {
+        {"the user's account, at the update question", false, usuario, kUpdateQuestion, mb::Yes, runBox},
+        {"the user's account, the file kept unmarked", false, usuario, kUpdateQuestion, mb::No, runBox},
+        {"the user's account, at the notice before the marks", false, usuario, kUpdateNotice, mb::Yes, runBox},
+        {"the user's account, at the charge date", false, usuario, kFecha, mb::Yes, runBox},
+        {"the payer's account, grouped", true, pagador, kUpdateQuestion, mb::Yes,
+         changedBox(QStringLiteral("han cambiado 2 de las 5 facturas que incluye:"),
+                    {QStringLiteral("2 tienen ahora otra cuenta de cargo que la que cargaría este fichero (se ha "
+                                    "cambiado la cuenta bancaria de sus pagadores).")},
+                    removedFile(kGroupedName), true)},
+        {"the payer's account, in a run's file", false, pagador, kUpdateQuestion, mb::Yes, QString()},
+        {"the user's account, in a grouped file", true, usuario, kUpdateQuestion, mb::Yes, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetReceipts();
+        db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '21000418450200051332'"));
+        db.execute(QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '21000418450200051332'"));
+        QFile::remove(finalPath());
+        QFile::remove(groupedPath());
+        const QString path = c.grouped ? groupedPath() : finalPath();
+        const auto puesto = puestoA();
+        const auto deskB = [&] { db.execute(c.save); };
+        puesto->cuando = c.at;
+        puesto->alPreguntar = deskB;
+        invoices::Recibos::ServiciosRemesa servicios = services();
+        const auto pideFecha = servicios.pideFecha;
+        servicios.pideFecha = [&](const QString& mensaje, const QString& titulo, DateValue& defecto) {
+            if (c.at == kFecha)
+                deskB();
+            return pideFecha(mensaje, titulo, defecto);
+        };
+        puesto->expect(nameQuestion(path), mb::YesNo + mb::Question, kTitle, mb::No);
+        puesto->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, c.answer);
+        if (c.answer == mb::Yes)
+            puesto->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+        if (!c.box.isEmpty()) {
+            puesto->expect(c.box, mb::Critical, kTitle, mb::OK);
+        } else {
+            puesto->expect(createdBox(path), mb::Information, kTitle, mb::OK);
+            puesto->expect(updatedBox(c.grouped ? 5 : 3), mb::Information, kTitle, mb::OK);
+        }
+        const std::shared_ptr<platform::PromptService> anterior = platform::setPrompts(puesto);
+        const std::uint8_t resultado = invoices::Recibos::FicheroRecibosUsuarios(c.grouped, run(), servicios);
+        platform::setPrompts(anterior);
+
+        EXPECT_EQ(puesto->pendingAnswers(), 0u) << puesto->pendingDescriptions().join(u'\n').toStdString();
+        EXPECT_TRUE(puesto->conBloqueo.isEmpty()) << puesto->conBloqueo.join(u'\n').toStdString();
+        if (!c.box.isEmpty()) {
+            EXPECT_EQ(resultado, 0);
+            EXPECT_TRUE(folderFiles().isEmpty());
+            EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/1", "D3/1", "PE/1", "PE/1"}));
+        } else {
+            EXPECT_EQ(resultado, 2);
+            EXPECT_EQ(folderFiles(), QStringList{QFileInfo(path).fileName()});
+            EXPECT_EQ(receiptStates(), c.grouped ? (QStringList{"EM/0", "R2/0", "R3/0", "EM/0", "EM/0"})
+                                                 : (QStringList{"EM/0", "R2/0", "R3/0", "PE/1", "PE/1"}));
+        }
+    }
 }
 
 // Desk A's grouped remittance waits at its charge-date prompt while desk B

@@ -171,8 +171,9 @@ TEST_F(RemesaFallosTest, EveryFailureEndsWithoutFileUpdateOrSuccess)
 }
 
 // A receipts folder that takes no file when the remittance is written: one
-// that went away after the name was chosen, or one that cannot be written.
-// The box says which, where and what to do; no file, no receipt changed.
+// that went away after the name was chosen, or one that cannot be written
+// (said before the name is asked). The box says which, where and what to
+// do; no file, no receipt changed.
 TEST_F(RemesaFallosTest, AReceiptsFolderThatTakesNoFileIsNamedWithWhatHappened)
 {
     twoReceipts();
@@ -201,7 +202,8 @@ TEST_F(RemesaFallosTest, AReceiptsFolderThatTakesNoFileIsNamedWithWhatHappened)
             return std::make_unique<invoices::FicheroRemesa>(path);
         };
         prompts->clear();
-        prompts->expect(nameQuestion(c.folder + u'/' + kFileName), mb::YesNo + mb::Question, kTitle, mb::No);
+        if (c.removed)
+            prompts->expect(nameQuestion(c.folder + u'/' + kFileName), mb::YesNo + mb::Question, kTitle, mb::No);
         prompts->expect(QStringLiteral("No se puede crear el fichero de remesa en la carpeta de recibos \"") + c.folder +
                             QStringLiteral("\": ") + c.why + tail,
                         mb::Critical, kTitle, mb::OK);
@@ -209,6 +211,60 @@ TEST_F(RemesaFallosTest, AReceiptsFolderThatTakesNoFileIsNamedWithWhatHappened)
         EXPECT_EQ(prompts->pendingAnswers(), 0u);
         EXPECT_TRUE(summaries.empty());
         EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
+    }
+}
+
+// Whoever calls the remittance, of a run or grouped: a database that
+// cannot be written, or a receipts folder that is gone and cannot be made
+// again or that takes no file, is said before anything is asked; no file,
+// no receipt changed.
+TEST_F(RemesaFallosTest, ARemittanceThatCouldNotBeMadeSaysWhyBeforeAnythingIsAsked)
+{
+    twoReceipts();
+    const auto folderBox = [](const QString& folder, const QString& why) {
+        return QStringLiteral("No se puede crear el fichero de remesa en la carpeta de recibos \"") + folder +
+               QStringLiteral("\": ") + why +
+               QStringLiteral("\r\rElija otra carpeta de recibos en \"Configuración\" > \"Opciones...\" y genere la "
+                              "remesa de nuevo. No se ha generado ningún fichero ni se ha cambiado ningún recibo.");
+    };
+    const QString gone = receipts.path() + QStringLiteral("/UNIDAD/RECIBOS");
+    struct Case {
+        const char* what;
+        bool readOnly;
+        QString folder;
+        QString box;
+        int icon;
+    } cases[] = {
+        {"a database that cannot be written", true, receipts.path(),
+         QStringLiteral("La base de datos es de sólo lectura: no se puede generar la remesa.\r\rCompruebe que el archivo "
+                        "de la base de datos y su carpeta admiten cambios (permisos, unidad protegida contra escritura) y "
+                        "repita la operación.\r\rNo se ha generado ningún fichero ni se ha cambiado ningún recibo."),
+         mb::OKOnly + mb::Exclamation},
+        {"a receipts folder gone", false, gone,
+         folderBox(gone, QStringLiteral("la carpeta no existe y no se puede crear (se ha borrado o movido la carpeta "
+                                        "que la contiene, o su unidad no está conectada).")),
+         mb::Critical},
+        {"a receipts folder that takes no file", false, QStringLiteral("/proc"),
+         folderBox(QStringLiteral("/proc"),
+                   QStringLiteral("la carpeta no admite cambios (es de sólo lectura o falta permiso para escribir en ella).")),
+         mb::Critical},
+    };
+    for (const bool grouped : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(grouped ? "grouped: " : "run: ") + c.what);
+            app::Globales::PATHRECIBOS = c.folder + u'/';
+            readOnlyDatabase(c.readOnly);
+            prompts->clear();
+            prompts->expect(c.box, c.icon, kTitle, mb::OK);
+            EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(grouped, run(), services()), 0);
+            readOnlyDatabase(false);
+            EXPECT_EQ(prompts->pendingAnswers(), 0u);
+            EXPECT_EQ(prompts->messageBoxes().size(), 1u) << shownTexts().join(u'\n').toStdString();
+            EXPECT_TRUE(defaults.empty());
+            EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+            EXPECT_FALSE(QFileInfo::exists(gone));
+            EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
+        }
     }
 }
 

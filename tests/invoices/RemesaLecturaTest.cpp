@@ -74,8 +74,9 @@ TEST_F(RemesaConOtraFacturacion, TheRunsReceiptsAreReadThroughTheRunsInvoices)
     {
         testsupport::StatementLog log(tarvo());
         EXPECT_EQ(remit(), 2);
-        // For the file, and against the file while the marks are made.
-        EXPECT_EQ(log.naming(kRecibos), 2) << log.statements().join(u'\n').toStdString();
+        // For the file alone: no desk wrote meanwhile, so the marks read
+        // nothing of it again.
+        EXPECT_EQ(log.naming(kRecibos), 1) << log.statements().join(u'\n').toStdString();
         statements = log.statements();
     }
     QStringList overTheHistory;
@@ -86,11 +87,11 @@ TEST_F(RemesaConOtraFacturacion, TheRunsReceiptsAreReadThroughTheRunsInvoices)
     EXPECT_EQ(summaries, (std::vector<std::pair<std::int32_t, std::int64_t>>{{3, 4075}}));
 }
 
-// The grouped remittance reads the contract's receipts once for the file
-// and once more against the file before it keeps it, without a pass of its
-// own over the stored values, and every payer's invoices, with the payer's
-// data, in one read: its time grows with the invoices it carries, not with
-// the payers times the contract's history.
+// The grouped remittance reads the contract's receipts once, for the file
+// (no desk wrote meanwhile: nothing is read again before it is kept),
+// without a pass of its own over the stored values, and every payer's
+// invoices, with the payer's data, in one read: its time grows with the
+// invoices it carries, not with the payers times the contract's history.
 TEST_F(RemesaConOtraFacturacion, TheGroupedRemittanceReadsTheReceiptsAndThePayersInvoicesOnce)
 {
     db.execute(QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '21000418450200051332'"));
@@ -116,7 +117,7 @@ TEST_F(RemesaConOtraFacturacion, TheGroupedRemittanceReadsTheReceiptsAndThePayer
         return std::count_if(statements.cbegin(), statements.cend(),
                              [&](const QString& sql) { return sql.contains(text); });
     };
-    EXPECT_EQ(naming(kRecibos), 2) << statements.join(u'\n').toStdString();
+    EXPECT_EQ(naming(kRecibos), 1) << statements.join(u'\n').toStdString();
     EXPECT_EQ(naming(QStringLiteral("typeof(")), 0);
     EXPECT_EQ(naming(QStringLiteral("-- One row per payer and group")), 0);
     EXPECT_EQ(naming(QStringLiteral("-- One row per invoice of one payer")), 1);

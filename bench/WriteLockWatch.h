@@ -1,0 +1,108 @@
+#pragma once
+// How long one SQLite connection holds the database's write lock while it
+// is watched: from the start of the statement after which the connection
+// holds it (a BEGIN IMMEDIATE, a snapshot's first write, a write outside a
+// transaction) to the end of the statement after which it no longer does
+// (COMMIT, ROLLBACK, that write), in wall time and in the processor time of
+// the thread, added up over every hold. Told from SQLite's statement trace
+// of the connection (the watch takes the trace while it lives) and the
+// connection's transaction state after each statement.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <map>
+
+namespace benchsupport {
+
+class WriteLockWatch {
+public:
+    explicit WriteLockWatch(sqlite3* db) : db_(db)
+    {
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &WriteLockWatch::trace, this);
+    }
+    ~WriteLockWatch() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+    WriteLockWatch(const WriteLockWatch&) = delete;
+    WriteLockWatch& operator=(const WriteLockWatch&) = delete;
+
+    // Statements run while paused are not looked at.
+    void pause() { on_ = false; }
+    void resume() { on_ = true; }
+    double heldMs() const { return heldMs_; }
+    double heldCpuMs() const { return heldCpuMs_; }
+    int holds() const { return holds_; }
+
+private:
+    struct Moment {
+        double wallMs = 0;
+        double cpuMs = 0;
+    };
+    static Moment now()
+    {
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        const auto wall = std::chrono::steady_clock::now().time_since_epoch();
+        return {std::chrono::duration<double, std::milli>(wall).count(),
+                static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6};
+    }
+
+    static int trace(unsigned event, void* self, void* stmt, void*)
+    {
+        auto* watch = static_cast<WriteLockWatch*>(self);
+        if (!watch->on_)
+            return 0;
+        if (event == SQLITE_TRACE_STMT) {
+            // A trigger's statements come under their statement's own.
+            watch->started_.try_emplace(stmt, now());
+            return 0;
+        }
+        const auto started = watch->started_.find(stmt);
+        const Moment start = started != watch->started_.end() ? started->second : now();
+        if (started != watch->started_.end())
+            watch->started_.erase(started);
+        const bool writing = sqlite3_txn_state(watch->db_, "main") == SQLITE_TXN_WRITE;
+        if (!writing && !watch->holding_ && sqlite3_get_autocommit(watch->db_) &&
+            !sqlite3_stmt_readonly(static_cast<sqlite3_stmt*>(stmt))) {
+            // A write in a transaction of its own: held while it ran.
+            watch->since_ = start;
+            watch->holding_ = true;
+        }
+        if (writing && !watch->holding_) {
+            watch->holding_ = true;
+            watch->since_ = start;
+        } else if (!writing && watch->holding_) {
+            watch->holding_ = false;
+            const Moment end = now();
+            watch->heldMs_ += end.wallMs - watch->since_.wallMs;
+            watch->heldCpuMs_ += end.cpuMs - watch->since_.cpuMs;
+            ++watch->holds_;
+        }
+        return 0;
+    }
+
+    sqlite3* db_;
+    bool on_ = true;
+    std::map<void*, Moment> started_;
+    bool holding_ = false;
+    Moment since_;
+    double heldMs_ = 0;
+    double heldCpuMs_ = 0;
+    int holds_ = 0;
+};
+
+// The watch's figures as the benchmark's counters, per iteration:
+// lock_ms, lock_cpu_ms, lock_holds and lock_share_pct (the share of
+// `measuredMs`, the watched operations' own time over every iteration).
+inline void reportWriteLock(benchmark::State& state, const WriteLockWatch& watch, double measuredMs)
+{
+    const double iterations = std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters["lock_ms"] = watch.heldMs() / iterations;
+    state.counters["lock_cpu_ms"] = watch.heldCpuMs() / iterations;
+    state.counters["lock_holds"] = watch.holds() / iterations;
+    state.counters["lock_share_pct"] = measuredMs > 0 ? 100.0 * watch.heldMs() / measuredMs : 0;
+}
+
+} // namespace benchsupport
