@@ -332,6 +332,9 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         contract.reset();
         MsjGeneracionNoRealizada(fault);
         stopped = true;
+    } catch (const platform::DatabaseFailureReported&) {
+        // Told by the procedure that met it; nothing of the run stays either.
+        stopped = true;
     }
     contract.reset();
     if (interrumpida)

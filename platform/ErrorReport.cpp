@@ -2,8 +2,11 @@
 
 #include "platform/Prompts.h"
 
+#include <QThread>
+
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace platform {
 
@@ -64,6 +67,17 @@ QString databaseFailureText(db::DatabaseFailure failure, const QString& outcome)
                               "podido escribir en ella.\r\rEspere un momento y repita la operación.\r\r")
             + outcomeOr(outcome);
     case db::DatabaseFailure::ReadOnly: return readOnlyDatabaseText({}, outcome);
+    case db::DatabaseFailure::DiskFull:
+        return QStringLiteral("No queda espacio libre en el disco donde está la base de datos, y sin él no se puede "
+                              "trabajar con ella.\r\rLibere espacio en esa unidad (borre o lleve a otra unidad lo que "
+                              "no necesite) y repita la operación.\r\r")
+            + outcomeOr(outcome);
+    case db::DatabaseFailure::DiskError:
+        return QStringLiteral("No se ha podido leer o escribir el archivo de la base de datos en su disco: puede que "
+                              "el disco esté lleno, o que haya fallado la unidad o la conexión de red con ella.\r\r"
+                              "Compruebe que la unidad de la base de datos está conectada y tiene espacio libre, y "
+                              "repita la operación.\r\r")
+            + outcomeOr(outcome);
     case db::DatabaseFailure::None: break;
     }
     return {};
@@ -85,10 +99,49 @@ bool showDatabaseFailure(const VbError& error, const QString& title, const QStri
 
 void showErrorReport(const VbError& error, const QString& closing, const QString& title)
 {
-    if (showDatabaseFailure(error, title))
-        return;
-    showErrorReport(error.number(), error.description(), closing, title);
+    reportError(error, closing, title);
 }
+
+bool reportError(const VbError& error, const QString& closing, const QString& title)
+{
+    if (showDatabaseFailure(error, title))
+        return true;
+    showErrorReport(error.number(), error.description(), closing, title);
+    return false;
+}
+
+namespace detail {
+
+namespace {
+
+// The event-loop level of each procedure running under guarded, innermost
+// last.
+thread_local std::vector<int> procedures;
+
+int loopLevel()
+{
+    const QThread* thread = QThread::currentThread();
+    return thread ? thread->loopLevel() : 0;
+}
+
+} // namespace
+
+ProcedureFrame::ProcedureFrame()
+{
+    const int level = loopLevel();
+    outermost_ = procedures.empty() || procedures.back() != level;
+    procedures.push_back(level);
+}
+
+ProcedureFrame::~ProcedureFrame() { procedures.pop_back(); }
+
+void ProcedureFrame::report(const VbError& error, const QString& closing, const QString& title) const
+{
+    if (reportError(error, closing, title) && !outermost_)
+        throw DatabaseFailureReported{};
+}
+
+} // namespace detail
 
 VbError asVbError(const std::exception& error)
 {

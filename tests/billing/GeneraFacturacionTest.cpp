@@ -405,6 +405,7 @@ TEST_F(GeneraFacturacionTest, AFaultMidRunSavesNothingAndSaysSo)
         std::function<void()> arrange;
         std::function<void()> repair;
         QString cause;
+        QString text{}; // the whole box's, when not the cause's
     };
     platform::db::Connection& cn = app::DataEnv::TARVO();
     const auto limitPages = [&] {
@@ -414,7 +415,10 @@ TEST_F(GeneraFacturacionTest, AFaultMidRunSavesNothingAndSaysSo)
         cn.database().execute(QString("PRAGMA max_page_count = %1").arg(pages + 4));
     };
     const std::vector<Case> cases = {
-        {"a full disk", limitPages, [&] { cn.database().execute("PRAGMA max_page_count = 1073741823"); }, ""},
+        {"a full disk", limitPages, [&] { cn.database().execute("PRAGMA max_page_count = 1073741823"); }, "",
+         "No queda espacio libre en el disco donde está la base de datos, y sin él no se puede trabajar con ella.\r\r"
+         "Libere espacio en esa unidad (borre o lleve a otra unidad lo que no necesite) y repita la operación.\r\r"
+         "No se ha generado la facturación: no se ha guardado ningún dato."},
         {"a trigger's rollback",
          [&] {
              db.execute("CREATE TRIGGER refuse BEFORE INSERT ON FACTURAS_PAGADORES_DETALLES WHEN NEW.COD_USU = 250 "
@@ -451,9 +455,15 @@ TEST_F(GeneraFacturacionTest, AFaultMidRunSavesNothingAndSaysSo)
             const auto boxes = prompts->messageBoxes();
             ASSERT_EQ(boxes.size(), 1u);
             const auto& box = boxes[0];
-            EXPECT_TRUE(box.text.startsWith(notGenerated)) << box.text.toStdString();
-            EXPECT_TRUE(box.text.contains(c.cause)) << box.text.toStdString();
-            EXPECT_EQ(box.flags, platform::mb::OKOnly + platform::mb::Critical);
+            if (c.text.isEmpty()) {
+                EXPECT_TRUE(box.text.startsWith(notGenerated)) << box.text.toStdString();
+                EXPECT_TRUE(box.text.contains(c.cause)) << box.text.toStdString();
+                EXPECT_EQ(box.flags, platform::mb::OKOnly + platform::mb::Critical);
+            } else {
+                // The database as a whole: in plain words.
+                EXPECT_EQ(box.text, c.text);
+                EXPECT_EQ(box.flags, platform::mb::OKOnly + platform::mb::Exclamation);
+            }
             EXPECT_EQ(box.title, kTitle);
         }
         c.repair();
