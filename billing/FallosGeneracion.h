@@ -72,8 +72,9 @@ private:
 };
 
 // The one message after a run that stopped: nothing was generated nor
-// saved; the cause below. Another desk holding the database, or a database
-// that cannot be written, is said in plain words (an exclamation box).
+// saved; the cause below. A failure of the database as a whole (another
+// desk holding it, a file that cannot be written, a full or failing disk)
+// is said in plain words (an exclamation box).
 void MsjGeneracionNoRealizada(const GeneracionInterrumpida& fallo);
 
 // Its text.
