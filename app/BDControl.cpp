@@ -23,7 +23,6 @@
 
 #include <sqlite3.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -227,7 +226,7 @@ std::vector<std::int16_t> partesDeVersion(const QString& texto)
 // checked, takes its name.
 void compacta(const QString& rutaBD, const QString& password)
 {
-    QCoreApplication::processEvents();
+    platform::processEvents();
     const QString carpeta = profile().RutadeArchivo(rutaBD);
     if (!profile().ExisteCarpeta(carpeta, false, true))
         return;

@@ -22,7 +22,6 @@
 #include "platform/db/JetCollation.h"
 #include "platform/ValueText.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
@@ -310,7 +309,7 @@ public:
         for (int p = 0; p < payerCount; ++p) {
             const int position = p + 1;
             if (position % 50 == 0)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                platform::processEvents(QEventLoop::ExcludeUserInputEvents);
             const QString nif = fixed(platform::CStr(payers.value(p, nifCol)), 9);
             const Variant codCont = payers.value(p, codContCol);
             const QString accounting = codCont.isNull() ? nif : platform::CStr(codCont);

@@ -2,6 +2,8 @@
 
 #include "platform/Prompts.h"
 
+#include <QCoreApplication>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <new>
@@ -115,8 +117,9 @@ namespace detail {
 namespace {
 
 // The event-loop level of each procedure running under guarded, innermost
-// last.
+// last; kEventsHandled where a procedure handles events itself.
 thread_local std::vector<int> procedures;
+constexpr int kEventsHandled = -1;
 
 int loopLevel()
 {
@@ -142,6 +145,13 @@ void ProcedureFrame::report(const VbError& error, const QString& closing, const 
 }
 
 } // namespace detail
+
+void processEvents(QEventLoop::ProcessEventsFlags flags)
+{
+    detail::procedures.push_back(detail::kEventsHandled);
+    const auto handled = qScopeGuard([] { detail::procedures.pop_back(); });
+    QCoreApplication::processEvents(flags);
+}
 
 VbError asVbError(const std::exception& error)
 {

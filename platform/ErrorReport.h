@@ -17,6 +17,7 @@
 #include "platform/VbError.h"
 #include "platform/db/DbErrors.h"
 
+#include <QEventLoop>
 #include <QString>
 #include <cstdint>
 #include <exception>
@@ -83,7 +84,8 @@ namespace detail {
 // One procedure running under guarded. The outermost is the first of the
 // action that the event being handled started: none runs around it, or the
 // one that does waits in an outer event loop (a modal window or box whose
-// own events started this action).
+// own events started this action) or handles events itself
+// (processEvents).
 class ProcedureFrame {
 public:
     ProcedureFrame();
@@ -102,6 +104,12 @@ private:
 };
 
 } // namespace detail
+
+// Handles the pending events (QCoreApplication::processEvents with flags)
+// inside a procedure that waits or yields: a procedure those events start is
+// the first of an action of its own, as in a modal loop, so a database
+// failure in it ends that action there and never crosses the event loop.
+void processEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 
 // Runs a procedure body with the standard handling. `body(result)` may
 // assign `result` and may throw; a VbError or other std::exception is

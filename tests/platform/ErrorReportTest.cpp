@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 using namespace platform;
 
@@ -292,19 +294,37 @@ TEST(ErrorReport, ADatabaseFailureEndsEveryProcedureOfItsActionAfterOneBox)
         EXPECT_EQ(count(failing), 0);
         EXPECT_EQ(prompts->messageBoxes().size(), 1u);
     }
-    {
-        // An action run from a modal loop of another one.
+    // An action run from a modal loop of another one, or from the events a
+    // waiting procedure handles itself.
+    const std::vector<std::pair<const char*, std::function<void(const std::function<void()>&)>>> waits = {
+        {"modal loop",
+         [](const std::function<void()>& act) {
+             QEventLoop loop;
+             QTimer::singleShot(0, &loop, [&] {
+                 act();
+                 loop.quit();
+             });
+             loop.exec();
+         }},
+        {"events handled while waiting",
+         [](const std::function<void()>& act) {
+             bool done = false;
+             QTimer::singleShot(0, [&] {
+                 act();
+                 done = true;
+             });
+             while (!done)
+                 platform::processEvents();
+         }},
+    };
+    for (const auto& [what, wait] : waits) {
+        SCOPED_TRACE(what);
         ScriptedPrompts prompts;
         prompts->answer(mb::OK);
         QStringList inner;
         bool outerWentOn = false;
         EXPECT_TRUE(guarded(closing("Abre"), title, [&] {
-            QEventLoop loop;
-            QTimer::singleShot(0, &loop, [&] {
-                action(failing, inner);
-                loop.quit();
-            });
-            loop.exec();
+            wait([&] { action(failing, inner); });
             outerWentOn = true;
         }));
         EXPECT_TRUE(outerWentOn);
