@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <exception>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -132,7 +133,8 @@ int loopLevel()
 ProcedureFrame::ProcedureFrame()
 {
     const int level = loopLevel();
-    outermost_ = procedures.empty() || procedures.back() != level;
+    // Run while an error unwinds (from a destructor), nothing may leave it.
+    outermost_ = procedures.empty() || procedures.back() != level || std::uncaught_exceptions() > 0;
     procedures.push_back(level);
 }
 

@@ -85,7 +85,8 @@ namespace detail {
 // action that the event being handled started: none runs around it, or the
 // one that does waits in an outer event loop (a modal window or box whose
 // own events started this action) or handles events itself
-// (processEvents).
+// (processEvents). One run from a destructor while an error unwinds is
+// outermost too: nothing may leave it.
 class ProcedureFrame {
 public:
     ProcedureFrame();

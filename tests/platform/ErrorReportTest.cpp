@@ -294,6 +294,22 @@ TEST(ErrorReport, ADatabaseFailureEndsEveryProcedureOfItsActionAfterOneBox)
         EXPECT_EQ(count(failing), 0);
         EXPECT_EQ(prompts->messageBoxes().size(), 1u);
     }
+    {
+        // Run from a destructor while another error unwinds: its box, and
+        // nothing leaves it.
+        struct Tidy {
+            std::function<void()> up;
+            ~Tidy() { up(); }
+        };
+        ScriptedPrompts prompts;
+        prompts->answer(mb::OK);
+        prompts->answer(mb::OK);
+        EXPECT_FALSE(guarded(closing("Accion"), title, [&] {
+            const Tidy tidy{[&] { guarded(closing("Cierra"), title, failing); }};
+            throw VbError(vberr::TypeMismatch);
+        }));
+        EXPECT_EQ(prompts->messageBoxes().size(), 2u);
+    }
     // An action run from a modal loop of another one, or from the events a
     // waiting procedure handles itself.
     const std::vector<std::pair<const char*, std::function<void(const std::function<void()>&)>>> waits = {
