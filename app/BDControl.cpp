@@ -21,7 +21,8 @@
 
 #include "Versions.h"
 
-#include <QCoreApplication>
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -123,6 +124,26 @@ QString problemaDelArchivo(const QString& archivo, const QString& copia)
     return QString();
 }
 
+QString textoSinEspacioParaCopia(const QString& carpeta)
+{
+    return QStringLiteral("No queda espacio libre en el disco de la carpeta de copias de seguridad \"") + carpeta +
+           QStringLiteral("\": la copia de la base de datos no cabe en ella.") + kCr2 +
+           QStringLiteral("Libere espacio en ese disco, o elija otra carpeta en \"Carpeta Backup\" de \"Configuración\" > "
+                          "\"Opciones...\", y repita la copia. No se ha hecho la copia de seguridad; la base de datos "
+                          "no ha cambiado.");
+}
+
+// A copy the backup folder's disk could not hold. Only the copy is written
+// while it is made and compacted: the engine's full disk (SQLITE_FULL) is
+// that of the backup folder. A disk that fails, or a database that cannot
+// even be read, is the database's (the standard report says so).
+bool sinEspacioParaCopia(const std::exception& error)
+{
+    const platform::VbError vb = platform::asVbError(error);
+    return platform::db::databaseFailureOf(vb) == platform::db::DatabaseFailure::DiskFull &&
+           (vb.nativeError() & 0xff) == SQLITE_FULL;
+}
+
 // Deletes the oldest automatic archives of carpeta, never nueva, until at most
 // maximo remain counting nueva; 0 (or less) deletes nothing.
 void rotaCopiasAutomaticas(const QString& carpeta, const QString& nueva, std::int16_t maximo)
@@ -199,6 +220,40 @@ std::vector<std::int16_t> partesDeVersion(const QString& texto)
         numeros.push_back(parte.isEmpty() ? std::int16_t(0)
                                           : platform::CInt(platform::Variant(platform::Val(parte))));
     return numeros;
+}
+
+// Compacts the database at rutaBD in place: a compacted copy beside it,
+// checked, takes its name.
+void compacta(const QString& rutaBD, const QString& password)
+{
+    platform::processEvents();
+    const QString carpeta = profile().RutadeArchivo(rutaBD);
+    if (!profile().ExisteCarpeta(carpeta, false, true))
+        return;
+    const QString destino =
+        platform::nativePath(carpeta + QStringLiteral("~tmp") + sello() + QStringLiteral(".mdb"));
+    const QString origen = platform::nativePath(rutaBD);
+    // A leftover of an interrupted compaction under this very name.
+    QFile::remove(destino);
+    platform::db::compactDatabaseFile(origen, password, destino);
+
+    QString problema;
+    if (!platform::db::quickCheckDatabaseFile(destino, &problema)) {
+        QFile::remove(destino);
+        throw platform::VbError(platform::db::dberr::Unspecified,
+                                QStringLiteral("La Base de Datos compactada no supera la comprobación: ")
+                                    + problema);
+    }
+    if (QFileInfo::exists(destino)) {
+        if (!QFile::remove(origen)) {
+            QFile::remove(destino);
+            throw platform::VbError(platform::vberr::PathFileAccessError,
+                                    QStringLiteral("No se puede eliminar el archivo ") + rutaBD);
+        }
+        if (!QFile::rename(destino, origen))
+            throw platform::VbError(platform::vberr::PathFileAccessError,
+                                    QStringLiteral("No se puede cambiar el nombre del archivo ") + destino);
+    }
 }
 
 } // namespace
@@ -323,11 +378,38 @@ QString CopiaDeSeguridadBD(const QString& rutaBD, QString& carpeta, const QStrin
         fgen().BarraProgresoActualiza(25, QStringLiteral(" Copiando..."));
         const QString nombre = nombreLibre(carpeta, prefijo);
         const QString copia = carpeta + nombre;
-        platform::db::backupDatabaseFile(platform::nativePath(rutaBD), platform::nativePath(copia));
+        // A copy the disk cannot hold stops the backup; nothing of it stays
+        // to fill the disk further.
+        const auto noCabe = [&] {
+            QFile::remove(platform::nativePath(copia));
+            borraRestos(carpeta, restoCompactacion());
+            fgen().BarraProgresoFinaliza();
+            relojArena.reset();
+            platform::MsgBox(textoSinEspacioParaCopia(carpeta), mb::OKOnly + mb::Exclamation, titulo);
+        };
+        try {
+            platform::db::backupDatabaseFile(platform::nativePath(rutaBD), platform::nativePath(copia));
+        } catch (const std::exception& error) {
+            if (!sinEspacioParaCopia(error))
+                throw;
+            noCabe();
+            return;
+        }
 
         fgen().BarraProgresoActualiza(50, QStringLiteral(" Compactando..."));
-        if (compactar)
-            CompactaBD(copia, defaultDatabasePassword());
+        if (compactar) {
+            // Any other failure of the compaction is reported as CompactaBD
+            // reports it, and the copy is packed as it is.
+            try {
+                compacta(copia, defaultDatabasePassword());
+            } catch (const std::exception& error) {
+                if (sinEspacioParaCopia(error)) {
+                    noCabe();
+                    return;
+                }
+                platform::showErrorReport(platform::asVbError(error), kErrorContext.closing("CompactaBD"), appTitle());
+            }
+        }
 
         fgen().BarraProgresoActualiza(75, QStringLiteral(" Comprimiendo (.zip)..."));
         if (comprimir) {
@@ -375,36 +457,7 @@ QString CopiaDeSeguridadBD(const QString& rutaBD, QString& carpeta, const QStrin
 
 void CompactaBD(const QString& rutaBD, const QString& password)
 {
-    platform::guarded(kErrorContext.closing("CompactaBD"), appTitle(), [&] {
-        QCoreApplication::processEvents();
-        const QString carpeta = profile().RutadeArchivo(rutaBD);
-        if (!profile().ExisteCarpeta(carpeta, false, true))
-            return;
-        const QString destino =
-            platform::nativePath(carpeta + QStringLiteral("~tmp") + sello() + QStringLiteral(".mdb"));
-        const QString origen = platform::nativePath(rutaBD);
-        // A leftover of an interrupted compaction under this very name.
-        QFile::remove(destino);
-        platform::db::compactDatabaseFile(origen, password, destino);
-
-        QString problema;
-        if (!platform::db::quickCheckDatabaseFile(destino, &problema)) {
-            QFile::remove(destino);
-            throw platform::VbError(platform::db::dberr::Unspecified,
-                                    QStringLiteral("La Base de Datos compactada no supera la comprobación: ")
-                                        + problema);
-        }
-        if (QFileInfo::exists(destino)) {
-            if (!QFile::remove(origen)) {
-                QFile::remove(destino);
-                throw platform::VbError(platform::vberr::PathFileAccessError,
-                                        QStringLiteral("No se puede eliminar el archivo ") + rutaBD);
-            }
-            if (!QFile::rename(destino, origen))
-                throw platform::VbError(platform::vberr::PathFileAccessError,
-                                        QStringLiteral("No se puede cambiar el nombre del archivo ") + destino);
-        }
-    });
+    platform::guarded(kErrorContext.closing("CompactaBD"), appTitle(), [&] { compacta(rutaBD, password); });
 }
 
 void VerificaVersiones()

@@ -39,7 +39,9 @@ void GestionCopiaSeguridad(std::int16_t momento, bool automatica);
 // then deletes the copy. Shows the progress window meanwhile, closed on every
 // way out. Returns the archive (comprimir) or the copy, or "" when nothing
 // usable was produced: a failed or unverified packing leaves the copy in the
-// folder and answers "". Errors are reported here.
+// folder and answers "". Errors are reported here; a copy that does not fit
+// on the folder's disk (the engine's full disk while the copy is made or
+// compacted) is removed and said in one plain box naming the folder.
 //
 // What interrupted backups left in carpeta goes: "~tmp" + stamp + ".mdb"
 // compaction targets (and their -journal, -wal, -shm files) before the copy

@@ -6,7 +6,9 @@
 // already holds) and close it again before returning; after an error of
 // their own they leave it open. Results when nothing matches: DLookup Null,
 // DCount 0, DMax Null. After an error (reported in the standard box):
-// DLookup Null (or the value already read), DCount 0, DMax 0.
+// DLookup Null (or the value already read), DCount 0, DMax 0; a failure of
+// the database as a whole ends, once told, the action that asked instead
+// (platform::guarded), so no caller takes that answer for the data's.
 
 #include "platform/Variant.h"
 

@@ -4,6 +4,7 @@
 
 #include "platform/ErrorReport.h"
 #include "platform/Prompts.h"
+#include "platform/ValueText.h"
 
 #include <sqlite3.h>
 
@@ -45,6 +46,21 @@ GeneracionInterrumpida Interrupcion(const platform::VbError& error)
 GeneracionInterrumpida Interrupcion(std::int32_t numero, const QString& descripcion)
 {
     return GeneracionInterrumpida{numero, descripcion, 0};
+}
+
+GeneracionInterrumpida DatoIlegible(const QString& quien, const QString& nombre, const QString& columna,
+                                    const platform::Variant& valor, const QString& motivo,
+                                    const QString& correccion)
+{
+    const QString campo = QStringLiteral("el campo \"") + nombre + QStringLiteral("\" (") + columna + u')';
+    // Only numbers and dates are read from what is not empty.
+    const QString guardado = valor.type() == platform::VarType::Binary ? QStringLiteral("(datos binarios)")
+                                                                       : platform::textOrEmpty(valor);
+    const QString que = valor.isNull() || guardado.trimmed().isEmpty()
+                            ? QStringLiteral("vacío ") + campo
+                            : QStringLiteral("en ") + campo + QStringLiteral(" un valor ") + motivo +
+                                  QStringLiteral(": \"") + guardado + u'"';
+    return Interrupcion(0, quien + QStringLiteral(" tiene ") + que + QStringLiteral(". ") + correccion);
 }
 
 VigilanciaFallosGraves::VigilanciaFallosGraves(platform::db::Connection& cn)

@@ -19,6 +19,7 @@
 //   ended the transaction by itself, and numbers beyond the numbering's
 //   width. Nothing of the run is kept then.
 
+#include "platform/Variant.h"
 #include "platform/VbError.h"
 #include "platform/db/Connection.h"
 
@@ -35,6 +36,17 @@ struct GeneracionInterrumpida {
     QString descripcion;
     int codigoMotor = 0; // the engine's code (ConnectionError::nativeError), 0 when none
 };
+
+// A stored value the run needs and cannot read stops it naming who holds
+// it, the field and the value, and where to correct it (no error number):
+// quien + " tiene vacío el campo "<nombre>" (<columna>)" for a Null or blank
+// value, else quien + " tiene en el campo "<nombre>" (<columna>) un valor " +
+// motivo + ": "<value>"", then ". " + correccion. E.g. quien "el usuario 3
+// (BRAVO GIL, LUCÍA)", motivo "que no es un número", correccion "Corrija ese
+// dato en la ficha del usuario."
+GeneracionInterrumpida DatoIlegible(const QString& quien, const QString& nombre, const QString& columna,
+                                    const platform::Variant& valor, const QString& motivo,
+                                    const QString& correccion);
 
 // Whether the failure recorded on cn (its last error) stops the run.
 bool EsFalloGrave(const platform::db::Connection& cn, const platform::db::ConnectionError& error);
@@ -60,8 +72,9 @@ private:
 };
 
 // The one message after a run that stopped: nothing was generated nor
-// saved; the cause below. Another desk holding the database, or a database
-// that cannot be written, is said in plain words (an exclamation box).
+// saved; the cause below. A failure of the database as a whole (another
+// desk holding it, a file that cannot be written, a full or failing disk)
+// is said in plain words (an exclamation box).
 void MsjGeneracionNoRealizada(const GeneracionInterrumpida& fallo);
 
 // Its text.

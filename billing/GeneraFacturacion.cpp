@@ -26,6 +26,8 @@
 #include "platform/ValueText.h"
 
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace billing {
@@ -67,6 +69,106 @@ bool periodAccepted(const std::pair<platform::DateValue, platform::DateValue>& p
         return false;
     return true;
 }
+
+// Where a contract's field is corrected: a tab of the contract window, or
+// nowhere the window shows.
+enum class Donde { General, Facturacion, FueraDeLaFicha };
+
+QString correccion(Donde donde)
+{
+    // The tabs' captions as the window writes them, access keys dropped.
+    const auto pestana = [](QString caption) {
+        return QStringLiteral("Corrija ese dato en la ficha del contrato, pestaña \"") + caption.remove(u'&') +
+               QStringLiteral("\".");
+    };
+    switch (donde) {
+    case Donde::General: return pestana(QStringLiteral("Datos &Generales"));
+    case Donde::Facturacion: return pestana(QStringLiteral("&IVA/Facturación"));
+    case Donde::FueraDeLaFicha: break;
+    }
+    return QStringLiteral("La ficha del contrato no muestra ese dato: pida a quien administra la base de datos que lo "
+                          "corrija.");
+}
+
+struct CampoContrato {
+    const char* columna;
+    const char* nombre; // as the contract window labels it
+    Donde donde;
+};
+const CampoContrato kFechaInicio{"FECINI_CTO", "Fecha Inicio", Donde::General};
+const CampoContrato kFechaFin{"FECFIN_CTO", "Fecha Fin", Donde::General};
+const CampoContrato kPeriodo{"PERFACT_CTO", "Periodo de Facturación", Donde::Facturacion};
+const CampoContrato kMetodo{"METODOFACTURA_CTO", "Método de Facturación", Donde::FueraDeLaFicha};
+const CampoContrato kNumeracion{"TIPONUMFACT_CTO", "Numeración General Facturas", Donde::Facturacion};
+const CampoContrato kDocumentoCliente{"TIPODOCUMENTOCLI_CTO", "Tipo docum. a generar al Cliente",
+                                      Donde::Facturacion};
+const CampoContrato kDocumentoUsuarios{"TIPODOCUMENTOUSU_CTO", "Tipo docum. a generar a Usuarios",
+                                       Donde::Facturacion};
+const CampoContrato kNumeracionUsuarios{"TIPONUMFACTUSUS_CTO", "Tipo Numeración Facts. Usuarios",
+                                        Donde::Facturacion};
+const CampoContrato kTipoIva{"TIVA_CTO", "Tipo del IVA", Donde::Facturacion};
+const CampoContrato kEjercicio{"COD_CEJER", "Ejercicio Actual", Donde::FueraDeLaFicha};
+
+// The contract's values the run reads, each as the run needs it. One that
+// cannot be read so stops the run (GeneracionInterrumpida) naming the
+// contract, the field and the value, and where to correct it.
+class ContratoLeido {
+    const platform::db::Recordset& contrato_;
+
+    // Null or a blank text is no value; one the conversion refuses is named
+    // with motivo (or as out of range when it overflows).
+    template <class Convierte>
+    auto lee(const CampoContrato& campo, const QString& motivo, Convierte&& convierte) const
+    {
+        const Variant v = valor(campo);
+        if (isNullOrEmpty(v) || platform::textOrEmpty(v).trimmed().isEmpty())
+            throw ilegible(campo, motivo);
+        try {
+            return convierte(v);
+        } catch (const platform::VbError& error) {
+            throw ilegible(campo, error.number() == platform::vberr::Overflow
+                                      ? QStringLiteral("que no es válido para ese campo")
+                                      : motivo);
+        }
+    }
+
+public:
+    explicit ContratoLeido(const platform::db::Recordset& contrato) : contrato_(contrato) {}
+
+    Variant valor(const CampoContrato& campo) const { return contrato_.value(QString::fromLatin1(campo.columna)); }
+
+    platform::DateValue fecha(const CampoContrato& campo) const
+    {
+        return lee(campo, QStringLiteral("que no es una fecha"), [](const Variant& v) { return platform::CDate(v); });
+    }
+    // A whole number from minimo to maximo.
+    std::int32_t entero(const CampoContrato& campo, std::int32_t minimo, std::int32_t maximo) const
+    {
+        const std::int32_t leido =
+            lee(campo, QStringLiteral("que no es un número"), [](const Variant& v) { return platform::CLng(v); });
+        if (leido < minimo || leido > maximo)
+            throw ilegible(campo, QStringLiteral("que no es válido para ese campo"));
+        return leido;
+    }
+    double numero(const CampoContrato& campo) const
+    {
+        const double leido =
+            lee(campo, QStringLiteral("que no es un número"), [](const Variant& v) { return platform::CDbl(v); });
+        if (!std::isfinite(leido))
+            throw ilegible(campo, QStringLiteral("que no es un número"));
+        return leido;
+    }
+    // The run stops on this value: it holds nothing the run can use.
+    GeneracionInterrumpida ilegible(const CampoContrato& campo, const QString& motivo) const
+    {
+        const QString objeto = platform::textOrEmpty(contrato_.value(QStringLiteral("OBJ_CTO"))).trimmed();
+        const QString quien = QStringLiteral("el contrato ") +
+                              platform::textOrEmpty(contrato_.value(QStringLiteral("COD_CTO"))) +
+                              (objeto.isEmpty() ? QString() : QStringLiteral(" (") + objeto + u')');
+        return DatoIlegible(quien, QString::fromUtf8(campo.nombre), QString::fromLatin1(campo.columna), valor(campo),
+                            motivo, correccion(campo.donde));
+    }
+};
 
 // How long the run waits for another instance's lock before it gives up.
 constexpr int kEsperaBloqueoMs = 300;
@@ -160,6 +262,29 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
             return;
         const auto field = [&](const char* name) { return contract->value(QString::fromLatin1(name)); };
 
+        // Every value of the contract the run reads, read before anything
+        // is asked: one that cannot be read stops the run naming it.
+        const ContratoLeido leido(*contract);
+        const bool notActive = platform::textOrEmpty(field("ESTADO_CTO")) != QLatin1String("A");
+        const platform::DateValue contractStart = leido.fecha(kFechaInicio);
+        const platform::DateValue contractEnd =
+            notActive ? leido.fecha(kFechaFin) : platform::DateSerial(1900, 1, 1);
+        // The period comes from the contract's: no known period, no such value.
+        if (periodo != QLatin1String("ANUAL") && periodo != QLatin1String("MENSUAL"))
+            leido.entero(kPeriodo, 0, 1);
+        const auto method = static_cast<std::int16_t>(leido.entero(kMetodo, 0, 4));
+        constexpr std::int32_t kMenorEntero = std::numeric_limits<std::int16_t>::min();
+        constexpr std::int32_t kMayorEntero = std::numeric_limits<std::int16_t>::max();
+        std::int16_t numberingKind = static_cast<std::int16_t>(leido.entero(kNumeracion, kMenorEntero, kMayorEntero));
+        const auto clientDocument =
+            static_cast<std::int16_t>(leido.entero(kDocumentoCliente, kMenorEntero, kMayorEntero));
+        const auto userDocument =
+            static_cast<std::int16_t>(leido.entero(kDocumentoUsuarios, kMenorEntero, kMayorEntero));
+        const auto userNumbering = static_cast<std::uint8_t>(leido.entero(kNumeracionUsuarios, 0, 255));
+        const bool exempt = flag(field("EXENTOIVA_CTO"));
+        // An exempt contract charges no VAT: its window keeps the rate at 0.
+        const double rate = exempt && isNullOrEmpty(leido.valor(kTipoIva)) ? 0.0 : leido.numero(kTipoIva);
+
         // The same period billed before.
         const std::optional<bool> exists = ExisteFacturacionAñoMes(empresa, contrato, anyo, mes);
         if (!exists)
@@ -170,11 +295,6 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         }
 
         // The billed period.
-        const QString state = platform::textOrEmpty(field("ESTADO_CTO"));
-        const bool notActive = state != QLatin1String("A");
-        const platform::DateValue contractStart = platform::CDate(field("FECINI_CTO"));
-        const platform::DateValue contractEnd =
-            notActive ? platform::CDate(field("FECFIN_CTO")) : platform::DateSerial(1900, 1, 1);
         const auto period = FechasIniFinFact(anyo, mes, periodo, contractStart, notActive, contractEnd);
         if (!periodAccepted(period, anyo, mes, periodo)) {
             mensajes().MsjFact_NoFacturacionPeriodoReviseFechas();
@@ -183,7 +303,6 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
 
         // Somebody to bill.
         const bool zeroAmounts = flag(field("GENFACTCERO_CTO"));
-        const std::int16_t method = platform::CInt(field("METODOFACTURA_CTO"));
         const PagadoresYUsuarios candidates =
             NumPagadoresYUsuariosAFacturar(empresa, contrato, period.first, period.second, zeroAmounts, method);
         if (candidates.pagadores == 0) {
@@ -209,9 +328,6 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
 
         // Proposals and the document text.
         const RegistroNumeracion proposal = SiguientesNumerosFact(empresa, contrato, anyo, inUse ? &*inUse : nullptr);
-        std::int16_t numberingKind = platform::CInt(field("TIPONUMFACT_CTO"));
-        const std::int16_t clientDocument = platform::CInt(field("TIPODOCUMENTOCLI_CTO"));
-        const std::int16_t userDocument = platform::CInt(field("TIPODOCUMENTOUSU_CTO"));
         bool noClientDocument = clientDocument == 0;
         const QString documentText = TipoDeDocumentoEnNumeracionFacturas(numberingKind);
 
@@ -220,7 +336,7 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         QString contractCode = platform::textOrEmpty(field("COD_CTO"));
         QString year2Text = year2;
         QString documentArg = documentText;
-        std::int32_t userKind = platform::CLng(field("TIPONUMFACTUSUS_CTO"));
+        std::int32_t userKind = userNumbering;
         QString caption = QStringLiteral("Numeración de la Facturación");
         QString firstNumber = proposal.NumFacturaCli;
         QString usersBase =
@@ -249,18 +365,18 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         run.COD_CTO = contrato;
         run.ANYO_FACT = numbering.Anyo;
         run.NUM_FACT = numbering.NumFacturacion;
-        run.COD_CEJER = platform::CInt(fiscalYear);
+        run.COD_CEJER = static_cast<std::int16_t>(leido.entero(kEjercicio, kMenorEntero, kMayorEntero));
         run.TPERFACT_FACT = periodo == QLatin1String("ANUAL") ? 0 : 1;
         run.AÑOP_FACT = anyo;
         run.MES_FACT = mes;
         run.FECINI_FACT = period.first;
         run.FECFIN_FACT = period.second;
-        run.TIPONUMFACTUSUS_FACT = platform::CByte(field("TIPONUMFACTUSUS_CTO"));
+        run.TIPONUMFACTUSUS_FACT = userNumbering;
         run.DESCRIPCION_FACT = contractCode + QStringLiteral(" - ") + platform::textOrEmpty(field("OBJ_CTO"));
         run.ESTADO_FACT = QStringLiteral("Pendiente");
         run.FECEMI_FACT = platform::Date();
-        run.EXENTOIVA_FACT = flag(field("EXENTOIVA_CTO"));
-        run.TIVA_FACT = static_cast<float>(platform::CDbl(field("TIVA_CTO")));
+        run.EXENTOIVA_FACT = exempt;
+        run.TIVA_FACT = static_cast<float>(rate);
         run.TEXTEXENTOIVA_FACT = platform::textOrEmpty(field("TEXTEXENTOIVA_CTO"));
         run.GENFACTUSUS_FACT = false;
         run.GENFACTCERO_FACT = zeroAmounts;
@@ -331,6 +447,9 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         // Rolled back on the way out: nothing of the run stays.
         contract.reset();
         MsjGeneracionNoRealizada(fault);
+        stopped = true;
+    } catch (const platform::DatabaseFailureReported&) {
+        // Told by the procedure that met it; nothing of the run stays either.
         stopped = true;
     }
     contract.reset();

@@ -22,7 +22,6 @@
 #include "platform/db/JetCollation.h"
 #include "platform/ValueText.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
@@ -310,7 +309,7 @@ public:
         for (int p = 0; p < payerCount; ++p) {
             const int position = p + 1;
             if (position % 50 == 0)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                platform::processEvents(QEventLoop::ExcludeUserInputEvents);
             const QString nif = fixed(platform::CStr(payers.value(p, nifCol)), 9);
             const Variant codCont = payers.value(p, codContCol);
             const QString accounting = codCont.isNull() ? nif : platform::CStr(codCont);
@@ -467,20 +466,11 @@ private:
         const QString who =
             conceptCode ? QStringLiteral("el concepto \"") + *conceptCode + QStringLiteral("\" del ") + user
                         : QStringLiteral("el ") + user;
-        const QString named = QStringLiteral("el campo \"") + QString::fromUtf8(field.name) + QStringLiteral("\" (") +
-                              QLatin1String(field.column) + QStringLiteral(")");
-        // Only numbers are read from what is not empty.
-        const QString stored = value.type() == platform::VarType::Binary ? QStringLiteral("(datos binarios)")
-                                                                         : platform::textOrEmpty(value);
-        const QString what = value.isNull() || stored.trimmed().isEmpty()
-                                 ? QStringLiteral("vacío ") + named
-                                 : QStringLiteral("en ") + named +
-                                       (tooLarge ? QStringLiteral(" un valor demasiado grande: \"")
-                                                 : QStringLiteral(" un valor que no es un número: \"")) +
-                                       stored + QStringLiteral("\"");
-        return Interrupcion(0, who + QStringLiteral(" tiene ") + what + QStringLiteral(". Corrija ese dato ") +
-                                   QString::fromUtf8(field.where) + QStringLiteral("."));
+        return DatoIlegible(who, QString::fromUtf8(field.name), QLatin1String(field.column), value,
+                            tooLarge ? QStringLiteral("demasiado grande") : QStringLiteral("que no es un número"),
+                            QStringLiteral("Corrija ese dato ") + QString::fromUtf8(field.where) + u'.');
     }
+
     // The value as a number (a text, a blob, an infinity or Null is none).
     double readNumber(const Variant& value, int userRow, const Field& field, const QString* conceptCode = nullptr) const
     {

@@ -196,8 +196,12 @@ bool FicheroRemesa::empaqueta(QString* error)
     if (!archivo_ || archivo_->write(bytes) != bytes.size() || !archivo_->flush()) {
         if (error)
             *error = archivo_ ? archivo_->errorString() : QFileInfo(rutaArchivo()).fileName();
-        if (archivo_)
-            archivo_->remove();
+        // Removed by its name: QFile::remove() keeps a file whose last
+        // flush failed (a full disk), and an empty archive would stay.
+        if (archivo_) {
+            archivo_->close();
+            QFile::remove(archivo_->fileName());
+        }
         archivo_.reset();
         return false;
     }

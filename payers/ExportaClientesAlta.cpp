@@ -13,7 +13,6 @@
 #include "platform/db/Recordset.h"
 #include "shell/modExport.h"
 
-#include <QCoreApplication>
 
 #include <optional>
 
@@ -47,7 +46,7 @@ void atiende(int registro)
     if (atiendeEventos())
         atiendeEventos()(registro);
     else
-        QCoreApplication::processEvents();
+        platform::processEvents();
 }
 
 } // namespace

@@ -2,8 +2,14 @@
 
 #include "platform/Prompts.h"
 
+#include <QCoreApplication>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <exception>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace platform {
 
@@ -64,6 +70,17 @@ QString databaseFailureText(db::DatabaseFailure failure, const QString& outcome)
                               "podido escribir en ella.\r\rEspere un momento y repita la operación.\r\r")
             + outcomeOr(outcome);
     case db::DatabaseFailure::ReadOnly: return readOnlyDatabaseText({}, outcome);
+    case db::DatabaseFailure::DiskFull:
+        return QStringLiteral("No queda espacio libre en el disco donde está la base de datos, y sin él no se puede "
+                              "trabajar con ella.\r\rLibere espacio en esa unidad (borre o lleve a otra unidad lo que "
+                              "no necesite) y repita la operación.\r\r")
+            + outcomeOr(outcome);
+    case db::DatabaseFailure::DiskError:
+        return QStringLiteral("No se ha podido leer o escribir el archivo de la base de datos en su disco: puede que "
+                              "el disco esté lleno, o que haya fallado la unidad o la conexión de red con ella.\r\r"
+                              "Compruebe que la unidad de la base de datos está conectada y tiene espacio libre, y "
+                              "repita la operación.\r\r")
+            + outcomeOr(outcome);
     case db::DatabaseFailure::None: break;
     }
     return {};
@@ -85,9 +102,57 @@ bool showDatabaseFailure(const VbError& error, const QString& title, const QStri
 
 void showErrorReport(const VbError& error, const QString& closing, const QString& title)
 {
+    reportError(error, closing, title);
+}
+
+bool reportError(const VbError& error, const QString& closing, const QString& title)
+{
     if (showDatabaseFailure(error, title))
-        return;
+        return true;
     showErrorReport(error.number(), error.description(), closing, title);
+    return false;
+}
+
+namespace detail {
+
+namespace {
+
+// The event-loop level of each procedure running under guarded, innermost
+// last; kEventsHandled where a procedure handles events itself.
+thread_local std::vector<int> procedures;
+constexpr int kEventsHandled = -1;
+
+int loopLevel()
+{
+    const QThread* thread = QThread::currentThread();
+    return thread ? thread->loopLevel() : 0;
+}
+
+} // namespace
+
+ProcedureFrame::ProcedureFrame()
+{
+    const int level = loopLevel();
+    // Run while an error unwinds (from a destructor), nothing may leave it.
+    outermost_ = procedures.empty() || procedures.back() != level || std::uncaught_exceptions() > 0;
+    procedures.push_back(level);
+}
+
+ProcedureFrame::~ProcedureFrame() { procedures.pop_back(); }
+
+void ProcedureFrame::report(const VbError& error, const QString& closing, const QString& title) const
+{
+    if (reportError(error, closing, title) && !outermost_)
+        throw DatabaseFailureReported{};
+}
+
+} // namespace detail
+
+void processEvents(QEventLoop::ProcessEventsFlags flags)
+{
+    detail::procedures.push_back(detail::kEventsHandled);
+    const auto handled = qScopeGuard([] { detail::procedures.pop_back(); });
+    QCoreApplication::processEvents(flags);
 }
 
 VbError asVbError(const std::exception& error)

@@ -8,13 +8,16 @@
 //
 // A failure of the database as a whole (db::databaseFailureOf: another
 // connection holding the lock beyond the wait, a database that cannot be
-// written) is no fault of the procedure: it is reported by a plain
-// exclamation box saying what happened and what to do instead of the
-// number and text.
+// written, a full disk, a disk that fails) is no fault of the procedure: it
+// is reported by a plain exclamation box saying what happened and what to
+// do instead of the number and text. It also ends the action it struck
+// (see guarded): no procedure goes on as if the one that failed had
+// answered, so no later box gives a reason that is not true.
 
 #include "platform/VbError.h"
 #include "platform/db/DbErrors.h"
 
+#include <QEventLoop>
 #include <QString>
 #include <cstdint>
 #include <exception>
@@ -56,6 +59,8 @@ bool showDatabaseFailure(const VbError& error, const QString& title, const QStri
 // The box: MsgBox(errorReportText(...), Critical + OKOnly, title), or the
 // plain box of a database failure.
 void showErrorReport(const VbError& error, const QString& closing, const QString& title);
+// The same; true when it was the plain box of a database failure.
+bool reportError(const VbError& error, const QString& closing, const QString& title);
 void showErrorReport(std::int32_t number, const QString& description, const QString& closing,
                      const QString& title);
 
@@ -65,10 +70,54 @@ void showErrorReport(std::int32_t number, const QString& description, const QStr
 // std::exception as 5 with its what() text.
 VbError asVbError(const std::exception& error);
 
+// Thrown, once the plain box of a database failure is shown, out of a
+// procedure that runs inside another procedure of the same action: every
+// procedure around it ends as well, none going on with what the failed one
+// would have answered (0, empty, Null). The outermost procedure of the
+// action ends silently with it. Not a std::exception, so the helpers that
+// ignore errors let it through; code that must tidy up on its way out
+// (a window to show again) may catch it.
+struct DatabaseFailureReported {};
+
+namespace detail {
+
+// One procedure running under guarded. The outermost is the first of the
+// action that the event being handled started: none runs around it, or the
+// one that does waits in an outer event loop (a modal window or box whose
+// own events started this action) or handles events itself
+// (processEvents). One run from a destructor while an error unwinds is
+// outermost too: nothing may leave it.
+class ProcedureFrame {
+public:
+    ProcedureFrame();
+    ~ProcedureFrame();
+    ProcedureFrame(const ProcedureFrame&) = delete;
+    ProcedureFrame& operator=(const ProcedureFrame&) = delete;
+
+    // The standard report; a database failure then ends the procedures
+    // around this one (throws DatabaseFailureReported) unless it is the
+    // outermost.
+    void report(const VbError& error, const QString& closing, const QString& title) const;
+    bool outermost() const noexcept { return outermost_; }
+
+private:
+    bool outermost_ = true;
+};
+
+} // namespace detail
+
+// Handles the pending events (QCoreApplication::processEvents with flags)
+// inside a procedure that waits or yields: a procedure those events start is
+// the first of an action of its own, as in a modal loop, so a database
+// failure in it ends that action there and never crosses the event loop.
+void processEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+
 // Runs a procedure body with the standard handling. `body(result)` may
 // assign `result` and may throw; a VbError or other std::exception is
 // reported (see asVbError) and the function returns what `result` held at
-// that moment. Exceptions not derived from std::exception pass through.
+// that moment. A database failure, reported or passed on
+// (DatabaseFailureReported), ends the procedures around it too. Other
+// exceptions not derived from std::exception pass through.
 //
 //   bool ok = guarded(false, procedureClosing("Graba", OwnerKind::Form, "frmX"), title,
 //                     [&](bool& result) { ...; result = true; });
@@ -76,12 +125,16 @@ template <class R, class F>
 R guarded(R initial, const QString& closing, const QString& title, F&& body)
 {
     R result = std::move(initial);
+    const detail::ProcedureFrame frame;
     try {
         std::forward<F>(body)(result);
     } catch (const VbError& error) {
-        showErrorReport(error, closing, title);
+        frame.report(error, closing, title);
+    } catch (const DatabaseFailureReported&) {
+        if (!frame.outermost())
+            throw;
     } catch (const std::exception& error) {
-        showErrorReport(asVbError(error), closing, title);
+        frame.report(asVbError(error), closing, title);
     }
     return result;
 }
@@ -91,13 +144,17 @@ R guarded(R initial, const QString& closing, const QString& title, F&& body)
 template <class F>
 bool guarded(const QString& closing, const QString& title, F&& body)
 {
+    const detail::ProcedureFrame frame;
     try {
         std::forward<F>(body)();
         return true;
     } catch (const VbError& error) {
-        showErrorReport(error, closing, title);
+        frame.report(error, closing, title);
+    } catch (const DatabaseFailureReported&) {
+        if (!frame.outermost())
+            throw;
     } catch (const std::exception& error) {
-        showErrorReport(asVbError(error), closing, title);
+        frame.report(asVbError(error), closing, title);
     }
     return false;
 }

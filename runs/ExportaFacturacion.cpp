@@ -16,7 +16,6 @@
 #include "platform/db/Connection.h"
 #include "shell/modExport.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -51,7 +50,7 @@ void sirveEventos(int posicion)
     if (atiendeEventos())
         atiendeEventos()(posicion);
     else
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        platform::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 // Creates the workbook, lets rellena fill the sheet, formats row 1, asks

@@ -13,7 +13,6 @@
 #include "platform/VbError.h"
 #include "platform/controls/DatePicker.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
@@ -248,7 +247,7 @@ DateValue clsFFechas::PideFecha(const QString& strMensaje, const QString& strCap
         platform::showModal(*window);
         // A window closed by its frame gives no date: the default stands.
         while (window && !window->Confirmada && window->isVisible())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            platform::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         result = window && window->Confirmada ? window->FechaElegida : DtFechaDefecto;
     });
 }

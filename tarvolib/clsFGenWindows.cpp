@@ -149,7 +149,7 @@ void clsFGen::Espera(float Segundos) const
             QTimer due;
             due.setSingleShot(true);
             due.start(static_cast<int>(std::min(std::ceil(left * 1000.0), 60000.0)));
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            platform::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         }
     });
 }

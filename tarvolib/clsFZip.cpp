@@ -12,7 +12,6 @@
 #include "platform/WaitCursor.h"
 #include "platform/ZipArchive.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 #include <QThread>
@@ -40,7 +39,7 @@ void waitHalfSecond()
     qint64 last = platform::toMilliseconds(platform::clock().now());
     qint64 elapsed = 0;
     while (elapsed < kWaitMilliseconds) {
-        QCoreApplication::processEvents();
+        platform::processEvents();
         QThread::yieldCurrentThread();
         const qint64 now = platform::toMilliseconds(platform::clock().now());
         if (now > last)

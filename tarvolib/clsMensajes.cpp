@@ -10,7 +10,6 @@
 #include "platform/StringFunctions.h"
 #include "platform/db/Connection.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
@@ -90,7 +89,7 @@ void clsMensajes::MsgFormA(const QString& strCaption, const QString& strMensaje,
         platform::showModal(*window);
         // A window hidden rather than closed no longer holds the caller.
         while (window && window->Abierto && window->isVisible())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            platform::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     });
 }
 

@@ -144,8 +144,9 @@ public:
     void MensajeErroresADO(const QString& strErrorTextoGenerico, const platform::db::ConnectionErrors& colecErrors) const;
     // The number of errors on the connection; with boMensajes, when there are
     // any, they are shown with MensajeErroresADO under "Errores al acceder a
-    // la Base de Datos.", or, when the one error is a locked or read-only
-    // database, in the plain box of platform::showDatabaseFailure. The
+    // la Base de Datos.", or, when the one error is a failure of the
+    // database as a whole (locked, read-only, a full or failing disk), in
+    // the plain box of platform::showDatabaseFailure. The
     // collection is left as it is.
     std::int16_t ExistenErroresADO(const platform::db::Connection& Cnn, bool boMensajes = false) const;
 

@@ -1,5 +1,7 @@
 #include "platform/db/DataControl.h"
 
+#include "platform/db/DbErrors.h"
+
 #include "platform/Prompts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -64,7 +66,8 @@ void DataControl::Refresh()
         ownsRecordset_ = true;
         replaceRecordset(std::move(rs));
     } catch (const VbError& error) {
-        reportError(error);
+        if (databaseFailureOf(error) == DatabaseFailure::None)
+            reportError(error);
         throw;
     }
 }

@@ -11,7 +11,11 @@
 // raised. On a failure nothing is replaced: the Error event is raised with
 // the error's number and description and fCancelDisplay False; when no
 // handler set fCancelDisplay, the control shows the description itself
-// (critical box titled with Caption); then Refresh throws the error.
+// (critical box titled with Caption); then Refresh throws the error. A
+// failure of the database as a whole (databaseFailureOf: locked, read-only,
+// a full or failing disk) raises no Error event and shows nothing: it is
+// thrown to the procedure that refreshed, whose standard report says it in
+// plain words once.
 // Missing settings fail as ADO does: no connection string 3709, no record
 // source &H80040E0C.
 //

@@ -352,6 +352,11 @@ DatabaseFailure databaseFailureOf(std::int32_t number, int nativeError)
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return DatabaseFailure::Locked;
     case SQLITE_READONLY: return DatabaseFailure::ReadOnly;
+    case SQLITE_FULL: return DatabaseFailure::DiskFull;
+    case SQLITE_IOERR:
+        if (nativeError == SQLITE_IOERR_SHMSIZE)
+            return DatabaseFailure::DiskFull;
+        return nativeError == SQLITE_IOERR_NOMEM ? DatabaseFailure::None : DatabaseFailure::DiskError;
     default: return DatabaseFailure::None;
     }
 }

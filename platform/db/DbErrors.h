@@ -84,9 +84,13 @@ inline constexpr const char* kDeclaredSizeConstraintPrefix = "jet_size_";
 // told by the engine's code the error carries (nativeError), never by its
 // text: Locked when another connection held the lock longer than the wait
 // (SQLITE_BUSY, SQLITE_LOCKED), ReadOnly when the file or the connection
-// cannot be written (SQLITE_READONLY). Both keep number &H80004005 and
-// their description.
-enum class DatabaseFailure { None, Locked, ReadOnly };
+// cannot be written (SQLITE_READONLY), DiskFull when the database's disk
+// has no room left (SQLITE_FULL, and SQLITE_IOERR_SHMSIZE: the shared index
+// beside the file could not grow, which a new connection meets first on a
+// full disk), DiskError for any other failure to read or write the file
+// (SQLITE_IOERR but SQLITE_IOERR_NOMEM, which is memory). All keep number
+// &H80004005 and their description.
+enum class DatabaseFailure { None, Locked, ReadOnly, DiskFull, DiskError };
 DatabaseFailure databaseFailureOf(std::int32_t number, int nativeError);
 DatabaseFailure databaseFailureOf(const VbError& error);
 

@@ -18,6 +18,7 @@
 #include "tarvolib/frmBarraProgreso.h"
 
 #include "tests/support/DatabaseFixture.h"
+#include "tests/support/DiscoLleno.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QApplication>
@@ -522,6 +523,64 @@ TEST_F(BDControlBackup, AFailedCompactionStillPacksTheCopy)
     platform::db::SqliteDatabase copy;
     copy.open(extracted, platform::db::OpenMode::ReadOnly);
     EXPECT_TRUE(platform::db::hasDatabasePassword(copy.handle()));
+}
+
+// A backup folder whose disk has no room for the copy, met while the copy
+// is written or while it is compacted: one plain box naming the folder and
+// what to do, nothing of the copy left to fill the disk further, no success
+// and no date noted. Before, the engine's number and text.
+TEST_F(BDControlBackup, ABackupFolderWithoutRoomForTheCopyIsSaidPlainlyAndLeavesNothing)
+{
+    // Fills the backup folder's disk once the progress window says step.
+    class FillingClock : public ProgressClock {
+    public:
+        testsupport::DiscoLleno* disk = nullptr;
+        QString folder;
+        QString step;
+        platform::DateValue now() const override
+        {
+            const platform::DateValue value = ProgressClock::now();
+            if (!seen().isEmpty() && seen().back().endsWith(step))
+                disk->llena(folder);
+            return value;
+        }
+    };
+    testsupport::DiscoLleno disk;
+    const platform::DateValue before(QDate(2025, 12, 1), QTime(9, 0));
+    const QString title = app::appTitle();
+    for (const char* step : {" Copiando...", " Compactando..."}) {
+        SCOPED_TRACE(step);
+        auto clock = std::make_shared<FillingClock>();
+        clock->disk = &disk;
+        clock->folder = backups_.path();
+        clock->step = QString::fromUtf8(step);
+        clock->set(start());
+        platform::setClock(clock);
+        G::PATHBACKUP = backups_.path();
+        G::CSULTIMAFECHA = before;
+        ScriptedPrompts prompts;
+        prompts->expect(QStringLiteral("A continuación se procederá a realizar una Copia de Seguridad\rde la Base de "
+                                       "Datos en la siguiente carpeta: \r\r")
+                            + backups_.path() + QStringLiteral("\\\r\r\t¿Desea continuar?"),
+                        mb::YesNo + mb::Question + mb::DefaultButton1, title, mb::Yes);
+        prompts->expect(QStringLiteral("No queda espacio libre en el disco de la carpeta de copias de seguridad \"")
+                            + backups_.path()
+                            + QStringLiteral("\\\": la copia de la base de datos no cabe en ella.\r\rLibere espacio en ese "
+                                             "disco, o elija otra carpeta en \"Carpeta Backup\" de \"Configuración\" > "
+                                             "\"Opciones...\", y repita la copia. No se ha hecho la copia de seguridad; "
+                                             "la base de datos no ha cambiado."),
+                        mb::OKOnly + mb::Exclamation, title, mb::OK);
+
+        BD::GestionCopiaSeguridad(0, false);
+
+        disk.vacia();
+        EXPECT_GT(disk.escriturasRechazadas(), 0);
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_EQ(prompts->messageBoxes().size(), 2u);
+        EXPECT_TRUE(entries().isEmpty()) << line(entries());
+        EXPECT_EQ(G::CSULTIMAFECHA, before);
+        EXPECT_FALSE(progressWindowOpen());
+    }
 }
 
 TEST_F(BDControlBackup, CopyStepsThatFindNothingToCopyProduceNothing)

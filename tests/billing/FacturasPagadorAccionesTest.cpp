@@ -266,6 +266,7 @@ TEST_F(EstadosAccionesTest, AFailedMarkingNamesTheInvoiceAndWhatFailedAndChanges
         std::function<void()> breakIt;
         QString failing; // the invoice being written
         QString cause;   // the text's end: the cause and its number
+        QString plain{}; // the whole text, for a failure of the database as a whole
     } cases[] = {
         {"another user marked the second invoice after it was read", [&] { setMark(QStringLiteral("00002"), true); },
          QStringLiteral("00002"), QStringLiteral(" (error -2147217864).")},
@@ -278,7 +279,10 @@ TEST_F(EstadosAccionesTest, AFailedMarkingNamesTheInvoiceAndWhatFailedAndChanges
              const int pages = platform::CLng(grid.database().query(QStringLiteral("PRAGMA page_count")).value(0, 0));
              grid.database().execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 1));
          },
-         QStringLiteral("00002"), QStringLiteral("No hay suficiente espacio en el disco.")},
+         QStringLiteral("00002"), QString(),
+         QStringLiteral("No queda espacio libre en el disco donde está la base de datos, y sin él no se puede trabajar "
+                        "con ella.\r\rLibere espacio en esa unidad (borre o lleve a otra unidad lo que no necesite) y "
+                        "repita la operación.\r\rActualización NO realizada: no se ha cambiado ninguna factura.")},
     };
     addInvoices({{"AC", "PE"}, {"AC", "D1"}, {"AC", "D2"}}, false);
     for (const Case& c : cases) {
@@ -296,14 +300,19 @@ TEST_F(EstadosAccionesTest, AFailedMarkingNamesTheInvoiceAndWhatFailedAndChanges
 
         const auto boxes = prompts->messageBoxes();
         ASSERT_FALSE(boxes.empty());
-        EXPECT_TRUE(boxes.back().text.startsWith(
-            QStringLiteral("No se ha podido cambiar la marca \"Próx. Rem.\" de la factura Nº ") + c.failing +
-            QStringLiteral(": ")))
-            << boxes.back().text.toStdString();
-        EXPECT_TRUE(boxes.back().text.contains(c.cause)) << boxes.back().text.toStdString();
-        EXPECT_TRUE(boxes.back().text.endsWith(
-            QStringLiteral(".\r\rActualización NO realizada: no se ha cambiado ninguna factura.")));
-        EXPECT_EQ(boxes.back().flags, mb::OKOnly | mb::Critical);
+        if (!c.plain.isEmpty()) {
+            EXPECT_EQ(boxes.back().text, c.plain);
+            EXPECT_EQ(boxes.back().flags, mb::OKOnly | mb::Critical);
+        } else {
+            EXPECT_TRUE(boxes.back().text.startsWith(
+                QStringLiteral("No se ha podido cambiar la marca \"Próx. Rem.\" de la factura Nº ") + c.failing +
+                QStringLiteral(": ")))
+                << boxes.back().text.toStdString();
+            EXPECT_TRUE(boxes.back().text.contains(c.cause)) << boxes.back().text.toStdString();
+            EXPECT_TRUE(boxes.back().text.endsWith(
+                QStringLiteral(".\r\rActualización NO realizada: no se ha cambiado ninguna factura.")));
+            EXPECT_EQ(boxes.back().flags, mb::OKOnly | mb::Critical);
+        }
         EXPECT_EQ(boxes.back().title, kTitle);
         EXPECT_EQ(platform::WaitCursor::mousePointer(), 0);
         // All or nothing: the first row, written before the error, lost its

@@ -405,6 +405,7 @@ TEST_F(GeneraFacturacionTest, AFaultMidRunSavesNothingAndSaysSo)
         std::function<void()> arrange;
         std::function<void()> repair;
         QString cause;
+        QString text{}; // the whole box's, when not the cause's
     };
     platform::db::Connection& cn = app::DataEnv::TARVO();
     const auto limitPages = [&] {
@@ -414,7 +415,10 @@ TEST_F(GeneraFacturacionTest, AFaultMidRunSavesNothingAndSaysSo)
         cn.database().execute(QString("PRAGMA max_page_count = %1").arg(pages + 4));
     };
     const std::vector<Case> cases = {
-        {"a full disk", limitPages, [&] { cn.database().execute("PRAGMA max_page_count = 1073741823"); }, ""},
+        {"a full disk", limitPages, [&] { cn.database().execute("PRAGMA max_page_count = 1073741823"); }, "",
+         "No queda espacio libre en el disco donde está la base de datos, y sin él no se puede trabajar con ella.\r\r"
+         "Libere espacio en esa unidad (borre o lleve a otra unidad lo que no necesite) y repita la operación.\r\r"
+         "No se ha generado la facturación: no se ha guardado ningún dato."},
         {"a trigger's rollback",
          [&] {
              db.execute("CREATE TRIGGER refuse BEFORE INSERT ON FACTURAS_PAGADORES_DETALLES WHEN NEW.COD_USU = 250 "
@@ -451,9 +455,15 @@ TEST_F(GeneraFacturacionTest, AFaultMidRunSavesNothingAndSaysSo)
             const auto boxes = prompts->messageBoxes();
             ASSERT_EQ(boxes.size(), 1u);
             const auto& box = boxes[0];
-            EXPECT_TRUE(box.text.startsWith(notGenerated)) << box.text.toStdString();
-            EXPECT_TRUE(box.text.contains(c.cause)) << box.text.toStdString();
-            EXPECT_EQ(box.flags, platform::mb::OKOnly + platform::mb::Critical);
+            if (c.text.isEmpty()) {
+                EXPECT_TRUE(box.text.startsWith(notGenerated)) << box.text.toStdString();
+                EXPECT_TRUE(box.text.contains(c.cause)) << box.text.toStdString();
+                EXPECT_EQ(box.flags, platform::mb::OKOnly + platform::mb::Critical);
+            } else {
+                // The database as a whole: in plain words.
+                EXPECT_EQ(box.text, c.text);
+                EXPECT_EQ(box.flags, platform::mb::OKOnly + platform::mb::Exclamation);
+            }
             EXPECT_EQ(box.title, kTitle);
         }
         c.repair();
@@ -469,6 +479,85 @@ TEST_F(GeneraFacturacionTest, AFaultMidRunSavesNothingAndSaysSo)
         db.execute("DELETE FROM FACTURACION WHERE NUM_FACT <> '0001'");
         db.execute("UPDATE NUMFACT SET ULTNUMFACT_NUMFACT = 5");
     }
+}
+
+// A contract value the run reads and cannot use (nothing, a text in a
+// number or a date, a value no such field takes) stops it before anything
+// is asked, naming the contract, the field, the value and where to correct
+// it, as a user's value is named; nothing is saved.
+TEST_F(GeneraFacturacionTest, AContractValueTheRunCannotReadIsNamedBeforeAnythingIsAsked)
+{
+    threeUsers();
+    const QString contract = "el contrato C0001 (COMEDOR ESCOLAR) tiene ";
+    const QString billingTab = " Corrija ese dato en la ficha del contrato, pestaña \"IVA/Facturación\".";
+    const QString generalTab = " Corrija ese dato en la ficha del contrato, pestaña \"Datos Generales\".";
+    const QString notShown =
+        " La ficha del contrato no muestra ese dato: pida a quien administra la base de datos que lo corrija.";
+    struct Case {
+        const char* set;      // SQL assignments to the contract
+        QString period;       // the generation window's period
+        QString cause;
+        bool dialogAsked;     // read after the numbering dialog, as before
+    } cases[] = {
+        {"TIVA_CTO = NULL", "MENSUAL", "vacío el campo \"Tipo del IVA\" (TIVA_CTO)." + billingTab, false},
+        {"TIVA_CTO = 'siete'", "MENSUAL",
+         "en el campo \"Tipo del IVA\" (TIVA_CTO) un valor que no es un número: \"siete\"." + billingTab, false},
+        {"FECINI_CTO = NULL", "MENSUAL", "vacío el campo \"Fecha Inicio\" (FECINI_CTO)." + generalTab, false},
+        {"ESTADO_CTO = 'B', FECFIN_CTO = 'pronto'", "MENSUAL",
+         "en el campo \"Fecha Fin\" (FECFIN_CTO) un valor que no es una fecha: \"pronto\"." + generalTab, false},
+        {"PERFACT_CTO = NULL", "", "vacío el campo \"Periodo de Facturación\" (PERFACT_CTO)." + billingTab, false},
+        {"METODOFACTURA_CTO = NULL", "MENSUAL",
+         "vacío el campo \"Método de Facturación\" (METODOFACTURA_CTO)." + notShown, false},
+        {"METODOFACTURA_CTO = 7", "MENSUAL",
+         "en el campo \"Método de Facturación\" (METODOFACTURA_CTO) un valor que no es válido para ese campo: "
+         "\"7\"." + notShown,
+         false},
+        {"TIPONUMFACT_CTO = NULL", "MENSUAL",
+         "vacío el campo \"Numeración General Facturas\" (TIPONUMFACT_CTO)." + billingTab, false},
+        {"TIPODOCUMENTOCLI_CTO = NULL", "MENSUAL",
+         "vacío el campo \"Tipo docum. a generar al Cliente\" (TIPODOCUMENTOCLI_CTO)." + billingTab, false},
+        {"TIPODOCUMENTOUSU_CTO = ' '", "MENSUAL",
+         "vacío el campo \"Tipo docum. a generar a Usuarios\" (TIPODOCUMENTOUSU_CTO)." + billingTab, false},
+        {"TIPONUMFACTUSUS_CTO = 300", "MENSUAL",
+         "en el campo \"Tipo Numeración Facts. Usuarios\" (TIPONUMFACTUSUS_CTO) un valor que no es válido para ese "
+         "campo: \"300\"." + billingTab,
+         false},
+        {"COD_CEJER = 'uno'", "MENSUAL",
+         "en el campo \"Ejercicio Actual\" (COD_CEJER) un valor que no es un número: \"uno\"." + notShown, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        db.execute("UPDATE CONTRATOS SET " + QString::fromLatin1(c.set));
+        asked.reset();
+        {
+            ScriptedPrompts prompts;
+            prompts->expect("No se ha generado la facturación: no se ha guardado ningún dato.\r\rCausa: " + contract +
+                                c.cause + "\r\rPuede volver a generarla cuando se haya corregido.",
+                            platform::mb::OKOnly + platform::mb::Critical, kTitle, platform::mb::OK);
+            bool stopped = false;
+            std::int16_t year = 2012;
+            std::uint8_t month = 1;
+            EXPECT_FALSE(B::GeneraFacturacion(kCompany, kContract, c.period, year, month, &stopped));
+            EXPECT_TRUE(stopped) << "the generation window comes back";
+            EXPECT_EQ(prompts->pendingAnswers(), 0u);
+            EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+        }
+        EXPECT_EQ(asked.has_value(), c.dialogAsked);
+        EXPECT_EQ(db.count("FACTURACION"), 0);
+        EXPECT_EQ(db.count("NUMFACT"), 0);
+        db.execute("UPDATE CONTRATOS SET TIVA_CTO = 7, FECINI_CTO = '2012-01-01', ESTADO_CTO = 'A', FECFIN_CTO = NULL, "
+                   "PERFACT_CTO = 1, METODOFACTURA_CTO = 1, TIPONUMFACT_CTO = 1, TIPODOCUMENTOCLI_CTO = 1, "
+                   "TIPODOCUMENTOUSU_CTO = 1, TIPONUMFACTUSUS_CTO = 1, COD_CEJER = 1");
+    }
+
+    // An exempt contract charges no VAT: a missing rate is no matter.
+    db.execute("UPDATE CONTRATOS SET EXENTOIVA_CTO = -1, TIVA_CTO = NULL");
+    ScriptedPrompts prompts;
+    prompts->expect(kSummaryQuestion, kSummaryFlags, kTitle, platform::mb::No);
+    prompts->expect(kEditQuestion, platform::mb::YesNo + platform::mb::Question, kTitle, platform::mb::No);
+    EXPECT_TRUE(generate());
+    EXPECT_EQ(platform::CDbl(runValue("TIVA_FACT")), 0.0);
+    EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 3);
 }
 
 TEST_F(GeneraFacturacionTest, ARunOfNobodyCommitsItsRow)

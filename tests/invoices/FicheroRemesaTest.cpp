@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace I = invoices;
@@ -204,6 +206,34 @@ TEST(FicheroRemesa, ThePackedFileAndItsArchiveTakeTheirNamesTogetherAtTheCommit)
         file.escribe(records[0]);
         ASSERT_TRUE(file.empaqueta());
     }
+    EXPECT_TRUE(entries(dir).isEmpty());
+}
+
+// An archive whose bytes the disk does not take (here the file-size limit
+// of the process, as a full disk refuses them): the packing fails and its
+// empty temporary archive does not stay behind.
+TEST(FicheroRemesa, AnArchiveTheDiskDoesNotTakeLeavesNoTemporaryArchive)
+{
+    QTemporaryDir dir;
+    I::FicheroRemesa file(dir.filePath(QStringLiteral("00123_REC20120405_MAR2012.PR1")));
+    file.abre();
+    file.escribe(record(QStringLiteral("51")));
+    ASSERT_TRUE(file.completa());
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit none = previous;
+    none.rlim_cur = 0;
+    const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+    QString why;
+    const bool packed = file.empaqueta(&why);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(packed);
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(entries(dir), QStringList{QFileInfo(file.rutaTemporal()).fileName()});
+    file.discard();
     EXPECT_TRUE(entries(dir).isEmpty());
 }
 

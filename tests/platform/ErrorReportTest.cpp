@@ -4,11 +4,17 @@
 #include "tests/platform/db/SqliteTestSupport.h"
 #include "tests/support/ScriptedPrompts.h"
 
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 using namespace platform;
 
@@ -180,4 +186,165 @@ TEST(ErrorReport, ALockedOrReadOnlyDatabaseIsReportedInPlainWords)
         EXPECT_EQ(box.title, title);
     }
     other.execute(QStringLiteral("ROLLBACK"));
+}
+
+// A full disk under the database (the engine's own SQLITE_FULL, here from a
+// page limit, and a new connection's shared index that cannot grow on a
+// full disk) and a disk that fails to read or write: one plain box saying
+// what happened and to free space on that drive, not the number and text.
+TEST(ErrorReport, AFullOrFailingDiskUnderTheDatabaseIsReportedInPlainWords)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("datos.db"));
+    sqlitetest::makeDatabase(path, QStringLiteral("CREATE TABLE T (A INTEGER PRIMARY KEY, B TEXT);"
+                                                  "INSERT INTO T VALUES (1, 'x');"));
+    db::SqliteDatabase full;
+    full.open(path);
+    const int pages = full.query(QStringLiteral("PRAGMA page_count")).value(0, 0).longValue();
+    full.execute(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    const QString closing = procedureClosing(QStringLiteral("Graba"), OwnerKind::Module, QStringLiteral("Datos"));
+    const QString title = QStringLiteral("Gestión de Facturación");
+    const QString fullText = QStringLiteral(
+        "No queda espacio libre en el disco donde está la base de datos, y sin él no se puede trabajar con ella.\r\r"
+        "Libere espacio en esa unidad (borre o lleve a otra unidad lo que no necesite) y repita la operación.\r\r"
+        "No se ha cambiado nada.");
+
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        QString text;
+    } cases[] = {
+        {"no page may be added",
+         [&] { full.execute(QStringLiteral("INSERT INTO T SELECT A + 1, printf('%.9000c', 'x') FROM T")); }, fullText},
+        {"the shared index cannot grow",
+         [] { throw db::sqliteError(SQLITE_IOERR_SHMSIZE, QStringLiteral("disk I/O error")); }, fullText},
+        {"a write the disk fails",
+         [] { throw db::sqliteError(SQLITE_IOERR_WRITE, QStringLiteral("disk I/O error")); },
+         QStringLiteral("No se ha podido leer o escribir el archivo de la base de datos en su disco: puede que el disco "
+                        "esté lleno, o que haya fallado la unidad o la conexión de red con ella.\r\rCompruebe que la "
+                        "unidad de la base de datos está conectada y tiene espacio libre, y repita la operación.\r\rNo se "
+                        "ha cambiado nada.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompts prompts;
+        prompts->expect(c.text, mb::OKOnly + mb::Exclamation, title, mb::OK);
+        EXPECT_FALSE(guarded(closing, title, c.fail));
+        EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+    }
+    // Memory is not the disk: the standard report.
+    ScriptedPrompts prompts;
+    prompts->answer(mb::OK);
+    EXPECT_FALSE(guarded(closing, title, [] { throw db::sqliteError(SQLITE_IOERR_NOMEM, QStringLiteral("out of memory")); }));
+    ASSERT_EQ(prompts->messageBoxes().size(), 1u);
+    EXPECT_EQ(prompts->messageBoxes()[0].flags, mb::Critical + mb::OKOnly);
+}
+
+// A database failure met deep inside an action ends the whole action after
+// its one box: no procedure around it goes on with the 0 or the empty
+// answer of the one that failed (which would give a reason that is not
+// true). Other errors end only their own procedure, as before. An action
+// started from inside a modal loop (a window or box of another action)
+// ends there, and the action waiting outside goes on.
+TEST(ErrorReport, ADatabaseFailureEndsEveryProcedureOfItsActionAfterOneBox)
+{
+    const QString title = QStringLiteral("Gestión de Facturación");
+    const auto closing = [](const char* procedure) {
+        return procedureClosing(QString::fromLatin1(procedure), OwnerKind::Module, QStringLiteral("Datos"));
+    };
+    const auto failing = [] { throw db::sqliteError(SQLITE_FULL, QStringLiteral("database or disk is full")); };
+    // A count that answers 0 after its error, and the action that reads it.
+    const auto count = [&](const std::function<void()>& fault) {
+        return guarded(std::int32_t(0), closing("DCount"), title, [&](std::int32_t& n) {
+            fault();
+            n = 3;
+        });
+    };
+    const auto action = [&](const std::function<void()>& fault, QStringList& said) {
+        return guarded(closing("Accion"), title, [&] {
+            if (count(fault) == 0)
+                said << QStringLiteral("No existe ninguna factura");
+            said << QStringLiteral("después");
+        });
+    };
+
+    {
+        ScriptedPrompts prompts;
+        prompts->answer(mb::OK);
+        QStringList said;
+        EXPECT_FALSE(action(failing, said));
+        EXPECT_TRUE(said.isEmpty()) << said.join(u',').toStdString();
+        ASSERT_EQ(prompts->messageBoxes().size(), 1u);
+        EXPECT_EQ(prompts->messageBoxes()[0].flags, mb::OKOnly + mb::Exclamation);
+    }
+    {
+        // Any other error: its report, and the action goes on with the answer.
+        ScriptedPrompts prompts;
+        prompts->answer(mb::OK);
+        QStringList said;
+        EXPECT_TRUE(action([] { throw VbError(vberr::TypeMismatch); }, said));
+        EXPECT_EQ(said, (QStringList{QStringLiteral("No existe ninguna factura"), QStringLiteral("después")}));
+        EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+    }
+    {
+        // Alone, the procedure that meets it answers as it always did.
+        ScriptedPrompts prompts;
+        prompts->answer(mb::OK);
+        EXPECT_EQ(count(failing), 0);
+        EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+    }
+    {
+        // Run from a destructor while another error unwinds: its box, and
+        // nothing leaves it.
+        struct Tidy {
+            std::function<void()> up;
+            ~Tidy() { up(); }
+        };
+        ScriptedPrompts prompts;
+        prompts->answer(mb::OK);
+        prompts->answer(mb::OK);
+        EXPECT_FALSE(guarded(closing("Accion"), title, [&] {
+            const Tidy tidy{[&] { guarded(closing("Cierra"), title, failing); }};
+            throw VbError(vberr::TypeMismatch);
+        }));
+        EXPECT_EQ(prompts->messageBoxes().size(), 2u);
+    }
+    // An action run from a modal loop of another one, or from the events a
+    // waiting procedure handles itself.
+    const std::vector<std::pair<const char*, std::function<void(const std::function<void()>&)>>> waits = {
+        {"modal loop",
+         [](const std::function<void()>& act) {
+             QEventLoop loop;
+             QTimer::singleShot(0, &loop, [&] {
+                 act();
+                 loop.quit();
+             });
+             loop.exec();
+         }},
+        {"events handled while waiting",
+         [](const std::function<void()>& act) {
+             bool done = false;
+             QTimer::singleShot(0, [&] {
+                 act();
+                 done = true;
+             });
+             while (!done)
+                 platform::processEvents();
+         }},
+    };
+    for (const auto& [what, wait] : waits) {
+        SCOPED_TRACE(what);
+        ScriptedPrompts prompts;
+        prompts->answer(mb::OK);
+        QStringList inner;
+        bool outerWentOn = false;
+        EXPECT_TRUE(guarded(closing("Abre"), title, [&] {
+            wait([&] { action(failing, inner); });
+            outerWentOn = true;
+        }));
+        EXPECT_TRUE(outerWentOn);
+        EXPECT_TRUE(inner.isEmpty());
+        EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+    }
 }

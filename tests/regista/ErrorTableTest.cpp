@@ -5,6 +5,7 @@
 #include "tests/regista/NavigatorTestSupport.h"
 
 #include "platform/db/DbErrors.h"
+#include "tests/support/DiscoLleno.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,31 @@ TEST_P(ErrorTable, WhileAnotherDeskWritesASaveSaysSoPlainlyAndKeepsTheChange)
     EXPECT_EQ(w.people.names().at(1), QStringLiteral("Carlos"));
     EXPECT_TRUE(w.nav().RegModif());
     EXPECT_EQ(w.log.starting("ClickSaveAfter"), std::vector<std::string>{"ClickSaveAfter(0)"});
+    w.rs->CancelUpdate();
+}
+
+// The database's disk is full: the save says so in plain words, with what
+// to do, and the change stays to save again once there is room.
+TEST_P(ErrorTable, OnAFullDiskASaveSaysSoPlainlyAndKeepsTheChange)
+{
+    testsupport::DiscoLleno disk;
+    Window w(kind());
+    w.rs->MoveNext();
+    w.window.nameBox().setText(QStringLiteral("Carla"));
+    disk.llena();
+    ScriptedPrompts prompts;
+    prompts->expect(QStringLiteral("No queda espacio libre en el disco donde está la base de datos, y sin él no se "
+                                   "puede trabajar con ella.\r\rLibere espacio en esa unidad (borre o lleve a otra "
+                                   "unidad lo que no necesite) y repita la operación.\r\rNo se ha guardado el "
+                                   "registro."),
+                    mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
+    w.nav().RecordSave();
+    EXPECT_GT(disk.escriturasRechazadas(), 0);
+    disk.vacia();
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+    EXPECT_EQ(w.people.names().at(1), QStringLiteral("Carlos"));
+    EXPECT_TRUE(w.nav().RegModif());
     w.rs->CancelUpdate();
 }
 

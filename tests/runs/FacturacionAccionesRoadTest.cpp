@@ -15,6 +15,7 @@
 #include "runs/frmFACTURACION_LISTA.h"
 #include "runs/frmFACTURACION_RESUMEN.h"
 
+#include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "billing/GeneraFacturacion.h"
 #include "billing/RecibosEnviados.h"
@@ -35,6 +36,7 @@
 #include "regista/RegistaReg1.h"
 #include "tarvolib/frmDialogo.h"
 #include "tarvolib/frmFECHA1.h"
+#include "tests/support/DiscoLleno.h"
 #include "tests/support/GeneraRemesaPrueba.h"
 #include "tests/support/InformesPrueba.h"
 #include "tests/support/ModalScript.h"
@@ -42,6 +44,7 @@
 #include "tests/support/WindowHarness.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
@@ -169,21 +172,33 @@ protected:
                                     "PROXREM_FACTPAG ") +
                      (marked ? QStringLiteral("<> 0") : QStringLiteral("= 0")));
     }
-    // 14: the remittance file of today written and n receipts moved on.
-    void remit(frmFACTURACION& w, int n)
+    // The remittance file of today, its path.
+    QString remittancePath() const
+    {
+        return QDir(receipts.path()).filePath(
+            QStringLiteral("C0101_%1_OCT2026.PR1").arg(platform::Now().date().toString(QStringLiteral("yyyyMMdd"))));
+    }
+    // 14 up to the notice before the receipts are marked: every question
+    // answered to go on, the charge date and the summary accepted.
+    void remittanceToTheMarks()
     {
         namespace G = generaremesa;
-        const QString path = QDir(receipts.path()).filePath(
-            QStringLiteral("C0101_%1_OCT2026.PR1").arg(platform::Now().date().toString(QStringLiteral("yyyyMMdd"))));
         whenShown<tarvolib::frmFECHA1>([](tarvolib::frmFECHA1& date) {
             whenShown<tarvolib::frmDialogo>([](tarvolib::frmDialogo& summary) { summary.OKButton()->click(); });
             date.cmdOK()->click();
         });
         harness.expect(G::informationQuestion(receipts.path() + QLatin1Char('/')), mb::YesNo + mb::Information, kTitle,
                        mb::Yes);
-        harness.expect(G::nameQuestion(path), mb::YesNo + mb::Question, kTitle, mb::No);
+        harness.expect(G::nameQuestion(remittancePath()), mb::YesNo + mb::Question, kTitle, mb::No);
         harness.expect(G::kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
         harness.expect(G::kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    }
+    // 14: the remittance file of today written and n receipts moved on.
+    void remit(frmFACTURACION& w, int n)
+    {
+        namespace G = generaremesa;
+        const QString path = remittancePath();
+        remittanceToTheMarks();
         harness.expect(G::createdBox(path), mb::Information, kTitle, mb::OK);
         harness.expect(G::updatedBox(n), mb::Information, kTitle, mb::OK);
         act(w, 14);
@@ -547,3 +562,91 @@ TEST_F(FacturacionAccionesRoadTest, RenumberingRemittedInvoicesAsksWithTheCount)
 }
 
 } // namespace
+
+// The database's disk fills while the run window is open: every action
+// that writes says so in one plain box (what happened, to free space on
+// that drive, that nothing changed) after the questions it asks first, no
+// box after it gives another reason, and nothing changes: no state, mark,
+// invoice or remittance file.
+TEST_F(FacturacionAccionesRoadTest, OnAFullDiskEveryWritingActionSaysSoOnceAndChangesNothing)
+{
+    testsupport::DiscoLleno disk;
+    // Opened again, on the disk that will fill.
+    if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
+        app::DataEnv::TARVO().Close();
+    ASSERT_TRUE(generateOctober());
+    auto* w = openGenerated();
+    ASSERT_NE(w, nullptr);
+    const auto stored = [&] {
+        return QStringList{column("NUMFACT_FACTPAG").join(u' '), column("ESTADO_FACTPAG").join(u' '),
+                           column("ESTRECIBO_FACTPAG").join(u' '), column("PROXREM_FACTPAG").join(u' ')};
+    };
+    const QStringList before = stored();
+    const int invoices = static_cast<int>(column("NUMFACT_FACTPAG").size());
+    const QString full = QStringLiteral(
+        "No queda espacio libre en el disco donde está la base de datos, y sin él no se puede trabajar con ella.\r\r"
+        "Libere espacio en esa unidad (borre o lleve a otra unidad lo que no necesite) y repita la operación.\r\r");
+    const QString nothing = QStringLiteral("No se ha cambiado nada.");
+    const QString noInvoice = QStringLiteral("Actualización NO realizada: no se ha cambiado ninguna factura.");
+    disk.llena();
+
+    // 3: the states dialog cannot even read the run's invoices.
+    harness.expect(full + nothing, mb::OKOnly | mb::Exclamation, kTitle, mb::OK);
+    act(*w, 3);
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmESTADOSFACTURA")));
+
+    // 13: the receipts' states.
+    harness.expect(runs::EstadosRecibo::pregunta(false, QStringLiteral("PENDIENTE")),
+                   mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(full + noInvoice, mb::OKOnly | mb::Critical, kTitle, mb::OK);
+    harness.expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
+    whenShown<runs::frmESTADOSRECIBO>([&](runs::frmESTADOSRECIBO& dialog) {
+        dialog.optSelEstado()->setChecked(true);
+        dialog.cmbEstadoIni()->setText(QStringLiteral("PENDIENTE"));
+        dialog.cmbEstadoFin()->setText(QStringLiteral("COBRADO"));
+        dialog.cmdOK()->click();
+    });
+    act(*w, 13);
+
+    // 16: the next-remittance mark cleared.
+    harness.expect(kMarkQuestion, mb::YesNoCancel | mb::Question | mb::DefaultButton3, kMarkTitle, mb::No);
+    harness.expect(markConfirmation("DESACTIVARÁ"), mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(full + noInvoice, mb::OKOnly | mb::Critical, kTitle, mb::OK);
+    act(*w, 16);
+
+    // 6: every invoice deleted.
+    harness.expect(QStringLiteral("Esta acción elimina TODAS las Facturas de Pagador dependientes de esta "
+                                  "Facturación...\r\r¿Desea continuar?"),
+                   mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(QStringLiteral("\t¡Atención!\r\rSe van a eliminar %1 Facturas de Pagador...").arg(invoices),
+                   mb::OKCancel + mb::Exclamation + mb::DefaultButton2, kTitle, mb::OK);
+    harness.expect(full + nothing, mb::OKOnly | mb::Exclamation, kTitle, mb::OK);
+    act(*w, 6);
+
+    // 5: the selected invoice deleted and the rest renumbered.
+    auto list = w->datFacturasPagadorRS().Recordset();
+    list->MoveFirst();
+    harness.expect(QStringLiteral("Esta acción eliminará la factura seleccionada (Nº Fact.: ") +
+                       platform::CStr(list->value(QStringLiteral("NUMERO_FACTPAG"))) +
+                       QStringLiteral(")\ry renumerá el resto de facturas si fuera necesario.\r\r\t¿Desea continuar?"),
+                   mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(full + nothing, mb::OKOnly | mb::Exclamation, kTitle, mb::OK);
+    act(*w, 5);
+
+    // 14: the remittance, its file written in the receipts folder (another
+    // disk) but its receipts not marked: no file kept.
+    remittanceToTheMarks();
+    harness.expect(full + nothing, mb::OKOnly | mb::Exclamation, kTitle, mb::OK);
+    harness.expect(QStringLiteral("Error al actualizar las \"Facturas de Pagadores\".\r\rNo se ha efectuado ningún cambio "
+                                  "en la Base de Datos.\r\rNo se ha generado el fichero de remesa \"") +
+                       QFileInfo(remittancePath()).fileName() +
+                       QStringLiteral("\": sin marcar sus recibos como emitidos, la próxima remesa volvería a "
+                                      "cobrarlos. Resuelva el problema y genere la remesa de nuevo."),
+                   mb::Critical, kTitle, mb::OK);
+    act(*w, 14);
+
+    EXPECT_GT(disk.escriturasRechazadas(), 0);
+    disk.vacia();
+    EXPECT_EQ(stored(), before);
+    EXPECT_TRUE(QDir(receipts.path()).isEmpty()) << QDir(receipts.path()).entryList().join(u' ').toStdString();
+}

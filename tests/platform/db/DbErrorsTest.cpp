@@ -203,6 +203,9 @@ TEST(DbErrorsTest, AFailedOpenSaysWhatWentWrong)
         {SQLITE_FULL, kDiskFull},
         {SQLITE_READONLY, kReadOnly},
         {SQLITE_IOERR_READ, QStringLiteral("Error de disco o de red.")},
+        // What a connection opened on a full disk meets first.
+        {SQLITE_IOERR_SHMSIZE, QStringLiteral("Error de disco o de red.")},
+        {SQLITE_IOERR_NOMEM, QStringLiteral("Se han excedido los recursos del sistema.")},
         {SQLITE_PERM,
          QStringLiteral("El motor de base de datos Microsoft Jet no puede abrir el archivo '/datos/tarvo.mdb'. Ya está "
                         "abierto en modo exclusivo por otro usuario o necesita permiso para ver sus datos.")},
@@ -221,7 +224,9 @@ TEST(DbErrorsTest, AFailedOpenSaysWhatWentWrong)
         EXPECT_EQ(platform::db::databaseFailureOf(error),
                   c.code == SQLITE_BUSY        ? platform::db::DatabaseFailure::Locked
                   : c.code == SQLITE_READONLY ? platform::db::DatabaseFailure::ReadOnly
-                                              : platform::db::DatabaseFailure::None);
+                  : c.code == SQLITE_FULL || c.code == SQLITE_IOERR_SHMSIZE ? platform::db::DatabaseFailure::DiskFull
+                  : c.code == SQLITE_IOERR_READ ? platform::db::DatabaseFailure::DiskError
+                                                : platform::db::DatabaseFailure::None);
         EXPECT_EQ(platform::db::databaseFailureOf(VbError(error.number(), error.description())),
                   platform::db::DatabaseFailure::None);
     }
@@ -248,6 +253,7 @@ TEST(DbErrorsTest, FileFailuresOfAStatementAreJetErrors)
         });
         EXPECT_EQ(error.number(), kUnspecified);
         EXPECT_EQ(error.description(), kDiskFull);
+        EXPECT_EQ(platform::db::databaseFailureOf(error), platform::db::DatabaseFailure::DiskFull);
     }
     // A file opened read-only (file permissions do not bind the superuser).
     {

@@ -1,0 +1,34 @@
+#pragma once
+// A database disk with no room left, for real: while a DiscoLleno is alive
+// and full, every SQLite connection opened through the default VFS (which
+// this one wraps and replaces) meets what a full disk gives: a write to the
+// database, its journal or its log fails with SQLITE_FULL, and the shared
+// index beside the file cannot grow or be set up by a connection that had
+// not mapped it (SQLITE_IOERR_SHMSIZE), so a connection opened on the full
+// disk cannot even read. Connections opened before the first DiscoLleno
+// keep the plain VFS and never fail. The full disk may be that of one
+// folder only: files elsewhere are written as usual.
+//
+//   DiscoLleno disco;                 // before the code under test opens
+//   disco.llena();                    // from here on the disk is full
+//   ...
+//   disco.vacia();
+
+#include <QString>
+
+namespace testsupport {
+
+class DiscoLleno {
+public:
+    DiscoLleno();
+    ~DiscoLleno();
+    DiscoLleno(const DiscoLleno&) = delete;
+    DiscoLleno& operator=(const DiscoLleno&) = delete;
+
+    void llena(const QString& carpeta = {});
+    void vacia();
+    // Writes refused since the disk was last filled.
+    int escriturasRechazadas() const;
+};
+
+} // namespace testsupport
