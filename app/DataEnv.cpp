@@ -394,6 +394,14 @@ void build(State& state)
 
 State& state()
 {
+    // From the data environment's first use on, every connection the program
+    // opens (TARVO, the record windows' data controls and navigators) reads
+    // the views as this build defines them.
+    static const bool programViews = [] {
+        platform::db::setConnectionSetup(&schema::useProgramViews);
+        return true;
+    }();
+    (void)programViews;
     static State instance;
     if (instance.entries.empty())
         build(instance);
@@ -424,11 +432,10 @@ void openTARVO()
         tarvo.Close();
     tarvo.setConnectionString(Globales::CadenaConexion);
     tarvo.Open(QString(), QString(), QString());
-    // A file made by an earlier build gets the indexes added since and the
-    // views as this build computes them; one that cannot be written works
-    // as it is.
+    // A file made by an earlier build gets the indexes added since; one that
+    // cannot be written works without them. (Its views are the program's
+    // from the connection's opening: schema::useProgramViews.)
     platform::ignoringErrors(platform::anyError, [&] { schema::addMissingIndexes(tarvo.database()); });
-    platform::ignoringErrors(platform::anyError, [&] { schema::refreshViews(tarvo.database()); });
 }
 
 db::Connection& openedTARVO()

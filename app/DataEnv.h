@@ -8,6 +8,13 @@
 //
 // TARVO's connection string is set to Globales::CadenaConexion before
 // every open made through openTARVO().
+//
+// From the first use of anything here, every connection the process opens
+// (platform::db::setConnectionSetup) reads the views of this build: a file
+// made by an earlier build has them made again, or, when it cannot be
+// written, gets them as the connection's temporary views
+// (schema::useProgramViews); when neither can be done the open fails,
+// saying why.
 
 #include "platform/Variant.h"
 #include "platform/db/Hierarchy.h"

@@ -1,6 +1,8 @@
 // The two spreadsheet files of a billing run, offscreen:
 // - RunLinesExport/N: the run's N invoice lines read from the lines query
 //   and written by runs::ExportaDetallesAExcel;
+// - RunLinesExportLongInvoices/N/K: the same with N invoices of K lines
+//   each (each line's share reads the lines before it in its invoice);
 // - RunListExport/N: a grid of the run's N invoices written by
 //   runs::ExportaListaAExcel.
 // Sizes 1,000, 5,000 and 10,000; the time should grow linearly (the fitted
@@ -31,16 +33,16 @@
 
 namespace {
 
-// Run 12/0001 of contract C0001 with n invoices of one line each; made once
-// per size.
-const QString& runDatabase(int n)
+// Run 12/0001 of contract C0001 with n invoices of perInvoice lines each
+// (ordered 1, 2, …, their prices varying); made once per size.
+const QString& runDatabase(int n, int perInvoice = 1)
 {
     static QTemporaryDir dir;
-    static std::map<int, QString> paths;
-    QString& path = paths[n];
+    static std::map<std::pair<int, int>, QString> paths;
+    QString& path = paths[{n, perInvoice}];
     if (!path.isEmpty())
         return path;
-    path = dir.filePath(QStringLiteral("export-%1.mdb").arg(n));
+    path = dir.filePath(QStringLiteral("export-%1-%2.mdb").arg(n).arg(perInvoice));
     schema::createDatabase(path, {});
     platform::db::SqliteDatabase db;
     db.open(path);
@@ -71,11 +73,13 @@ const QString& runDatabase(int n)
         "SELECT 'E01', 'C0001', 'FACT', '12', printf('%05d', i), 'U', '0000', '0001', printf('%08dP', i), 'EM', "
         "'2012-04-01', 'AC', 7, 'PE', 10000 + i FROM n"));
     db.execute(numbers + QStringLiteral(
+        ", k(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM k WHERE j < %1) "
         "INSERT INTO FACTURAS_PAGADORES_DETALLES (COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, "
         "NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, COD_CONCEPTO, COD_USU, DESCRIPCION_FACTPAGDET, "
         "PRECUNID_FACTPAGDET, NUNID_FACTPAGDET, ORDEN_FACTPAGDET, TIVA_FACTPAGDET) "
-        "SELECT 'E01', 'C0001', 'FACT', '12', printf('%05d', i), 'U', '0000', 'COM', 10000 + i, 'COMIDA', 5.5, "
-        "20, 1, 7 FROM n"));
+        "SELECT 'E01', 'C0001', 'FACT', '12', printf('%05d', i), 'U', '0000', 'COM', 10000 + i, 'COMIDA', "
+        "5.5 + (j - 1) * 0.0137, 20, j, 7 FROM n, k")
+                   .arg(perInvoice));
     db.execute(QStringLiteral("COMMIT"));
     db.close();
     return path;
@@ -103,6 +107,16 @@ void RunLinesExport(benchmark::State& state)
 }
 BENCHMARK(RunLinesExport)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2)
     ->Complexity(benchmark::oN);
+
+void RunLinesExportLongInvoices(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const int perInvoice = static_cast<int>(state.range(1));
+    benchsupport::ProgramOn setting(runDatabase(n, perInvoice));
+    benchsupport::measure(state, n * perInvoice, setting, 1, [] { return runs::ExportaDetallesAExcel(kClave, 1); });
+}
+BENCHMARK(RunLinesExportLongInvoices)->Args({1000, 4})->Args({200, 50})->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 void RunListExport(benchmark::State& state)
 {

@@ -61,14 +61,49 @@ void build(platform::db::SqliteDatabase& db, const CreateOptions& options)
     db.executeScript(QStringLiteral("COMMIT"));
 }
 
+const QString kCreateView = QStringLiteral("CREATE VIEW");
+
 // The CREATE VIEW statements of a script as SQLite keeps them.
 QStringList viewStatements(const QString& script)
 {
     QStringList statements;
     for (const QString& statement : platform::db::SqliteDatabase::statementsOf(script))
-        if (statement.startsWith(QStringLiteral("CREATE VIEW"), Qt::CaseInsensitive))
+        if (statement.startsWith(kCreateView, Qt::CaseInsensitive))
             statements << statement;
     return statements;
+}
+
+// The view statements of views.sql, in the file's order (each view after
+// those it reads).
+const QStringList& programViews()
+{
+    static const QStringList statements = viewStatements(requiredSqlFile(QStringLiteral("views.sql")));
+    return statements;
+}
+
+// The stored views' names and statements.
+struct StoredViews {
+    QStringList names;
+    QStringList statements;
+};
+
+StoredViews storedViews(platform::db::SqliteDatabase& db)
+{
+    StoredViews stored;
+    const auto views = db.query(QStringLiteral("SELECT name, sql FROM main.sqlite_schema WHERE type = 'view'"));
+    for (int row = 0; row < views.rowCount(); ++row) {
+        stored.names << platform::CStr(views.value(row, 0));
+        stored.statements << platform::CStr(views.value(row, 1));
+    }
+    return stored;
+}
+
+bool sameViews(QStringList stored)
+{
+    QStringList wanted = programViews();
+    wanted.sort();
+    stored.sort();
+    return wanted == stored;
 }
 
 } // namespace
@@ -132,28 +167,54 @@ void addMissingIndexes(platform::db::SqliteDatabase& db)
 
 void refreshViews(platform::db::SqliteDatabase& db)
 {
-    const QString script = requiredSqlFile(QStringLiteral("views.sql"));
-    QStringList wanted = viewStatements(script);
-    QStringList stored;
-    const auto views = db.query(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view'"));
-    QStringList names;
-    for (int row = 0; row < views.rowCount(); ++row) {
-        names << platform::CStr(views.value(row, 0));
-        stored << platform::CStr(views.value(row, 1));
-    }
-    wanted.sort();
-    stored.sort();
-    if (wanted == stored)
+    const StoredViews stored = storedViews(db);
+    if (sameViews(stored.statements))
         return;
     db.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
     try {
-        for (const QString& name : names)
-            db.execute(QStringLiteral("DROP VIEW \"%1\"").arg(QString(name).replace(u'"', QStringLiteral("\"\""))));
-        db.executeScript(script);
+        for (const QString& name : stored.names)
+            db.executeScript(QStringLiteral("DROP VIEW main.%1").arg(platform::db::quotedName(name)));
+        for (const QString& statement : programViews())
+            db.executeScript(statement);
         db.executeScript(QStringLiteral("COMMIT"));
     } catch (...) {
         platform::ignoringErrors(platform::anyError, [&] { db.executeScript(QStringLiteral("ROLLBACK")); });
         throw;
+    }
+}
+
+void useProgramViews(platform::db::SqliteDatabase& db)
+{
+    if (sameViews(storedViews(db).statements))
+        return;
+    if (!db.isReadOnly()) {
+        try {
+            refreshViews(db);
+            return;
+        } catch (const platform::VbError&) {
+            // Not written: this connection makes its own below.
+        }
+    }
+    // One transaction: all of them or none, and the file's journal is looked
+    // at once, not for each view.
+    try {
+        db.executeScript(QStringLiteral("BEGIN"));
+        for (const QString& statement : programViews())
+            db.executeScript(QStringLiteral("CREATE TEMP VIEW") + statement.mid(kCreateView.size()));
+        db.executeScript(QStringLiteral("COMMIT"));
+    } catch (const platform::VbError& error) {
+        platform::ignoringErrors(platform::anyError, [&] { db.executeScript(QStringLiteral("ROLLBACK")); });
+        platform::VbError plain(
+            error.number(),
+            QStringLiteral("Las consultas guardadas en la base de datos son de una versión anterior del programa y "
+                           "no se pueden usar: no se han podido poner al día en el archivo (no admite cambios, u otro "
+                           "puesto estaba guardando cambios en él) ni preparar las de esta versión (%1). Compruebe que "
+                           "el archivo de la base de datos y su carpeta admiten cambios (permisos, unidad protegida "
+                           "contra escritura) y abra de nuevo la base de datos.")
+                .arg(error.description()),
+            error.source());
+        plain.setNativeError(error.nativeError());
+        throw plain;
     }
 }
 

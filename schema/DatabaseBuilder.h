@@ -54,6 +54,16 @@ void addMissingIndexes(platform::db::SqliteDatabase& db);
 // views as they were.
 void refreshViews(platform::db::SqliteDatabase& db);
 
+// Makes db read the views of views.sql, whatever its file holds. Nothing is
+// done when its stored views are those. Otherwise they are made again
+// (refreshViews) when the connection can write; when it cannot (a read-only
+// file or connection, another connection holding the file), the views of
+// views.sql are made on this connection alone as temporary views, which
+// SQLite reads in place of stored ones of the same name; the file is not
+// touched. Throws VbError, saying so in plain words, when neither can be
+// done (the connection then holds none of them).
+void useProgramViews(platform::db::SqliteDatabase& db);
+
 // The text of one of the embedded SQL files: "tables.sql", "indexes.sql", "lookups.sql",
 // "views.sql", "parameter_queries.sql", "demo/demo.sql". Empty when there
 // is no such file.

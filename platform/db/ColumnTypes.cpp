@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <map>
+#include <tuple>
 #include <mutex>
 #include <utility>
 
@@ -76,7 +77,7 @@ void ColumnTypes::seal()
 std::shared_ptr<const ColumnTypes> ColumnTypes::of(SqliteDatabase& db)
 {
     static std::mutex mutex;
-    static std::map<std::pair<QString, qint64>, std::shared_ptr<const ColumnTypes>> known;
+    static std::map<std::tuple<QString, qint64, qint64>, std::shared_ptr<const ColumnTypes>> known;
 
     sqlite3* handle = db.handle();
     auto read = [handle](const char* sql, const auto& row) {
@@ -90,17 +91,23 @@ std::shared_ptr<const ColumnTypes> ColumnTypes::of(SqliteDatabase& db)
     auto text = [](sqlite3_stmt* stmt, int col) {
         return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)));
     };
+    // The connection's temporary tables and views count too: they stand in
+    // for stored ones of the same name.
     qint64 schemaVersion = 0;
-    read("PRAGMA schema_version", [&](sqlite3_stmt* stmt) { schemaVersion = sqlite3_column_int64(stmt, 0); });
-    const auto key = std::make_pair(db.path(), schemaVersion);
+    qint64 temporaryVersion = 0;
+    read("PRAGMA main.schema_version", [&](sqlite3_stmt* stmt) { schemaVersion = sqlite3_column_int64(stmt, 0); });
+    read("PRAGMA temp.schema_version", [&](sqlite3_stmt* stmt) { temporaryVersion = sqlite3_column_int64(stmt, 0); });
+    const auto key = std::make_tuple(db.path(), schemaVersion, temporaryVersion);
     {
         std::lock_guard lock(mutex);
         if (const auto found = known.find(key); found != known.end())
             return found->second;
     }
     auto types = std::make_shared<ColumnTypes>();
-    read("SELECT m.name, p.name, p.type FROM sqlite_schema AS m, pragma_table_info(m.name) AS p "
-         "WHERE m.type IN ('table', 'view')",
+    read("SELECT m.name, p.name, p.type "
+         "FROM (SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') "
+         "      UNION SELECT name FROM sqlite_temp_schema WHERE type IN ('table', 'view')) AS m, "
+         "     pragma_table_info(m.name) AS p",
          [&](sqlite3_stmt* stmt) { types->add(text(stmt, 0), text(stmt, 1), text(stmt, 2)); });
     types->seal();
     std::lock_guard lock(mutex);

@@ -6,8 +6,10 @@
 // number, so no text collation can change the result; the SQL translation
 // leaves it out there, and the column's own index stays usable.
 //
-// Names compare without regard to case. The snapshot is read once per
-// database file and schema version; fingerprint() is the same for equal
+// Names compare without regard to case. A connection's temporary tables and
+// views stand for stored ones of the same name. The snapshot is read once
+// per database file, schema version and temporary schema version;
+// fingerprint() is the same for equal
 // contents, so translations can be shared between connections.
 
 #include <QSet>
@@ -36,8 +38,8 @@ public:
     // Whether a declared type is numeric in the sense above.
     static bool isNumericType(QStringView declaredType);
 
-    // The columns of db's tables and views, shared by every reader of the
-    // same file at the same schema version.
+    // The columns of db's tables and views (its temporary ones first), shared
+    // by every reader of the same file at the same schema versions.
     static std::shared_ptr<const ColumnTypes> of(SqliteDatabase& db);
     // Built from (table, column, declared type) triples; for tests.
     static std::shared_ptr<const ColumnTypes> fromColumns(

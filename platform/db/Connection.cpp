@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <sqlite3.h>
+#include <utility>
 
 namespace platform::db {
 
@@ -47,7 +48,19 @@ auto asProviderCall(Work&& work) -> decltype(work())
     }
 }
 
+ConnectionSetup& connectionSetup()
+{
+    static ConnectionSetup setup;
+    return setup;
+}
+
 } // namespace
+
+ConnectionSetup setConnectionSetup(ConnectionSetup setup)
+{
+    std::swap(connectionSetup(), setup);
+    return setup;
+}
 
 void ConnectionErrors::setError(const VbError& error)
 {
@@ -94,6 +107,8 @@ void Connection::Open(const QString& connectionString, const QString& /*user*/, 
             const OpenMode mode = readOnlyMode(parsed.mode()) ? OpenMode::ReadOnly : OpenMode::ReadWrite;
             database_.open(parsed.dataSource(), mode);
             requireDatabasePassword(database_.handle(), parsed.databasePassword());
+            if (const ConnectionSetup& setup = connectionSetup())
+                setup(database_);
             columnTypes_ = ColumnTypes::of(database_);
         });
     } catch (const VbError& error) {

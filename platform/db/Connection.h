@@ -27,6 +27,11 @@
 // that long for another connection's lock (the connection's own wait is
 // back in force once it has begun or failed).
 //
+// Set-up: a function set for the whole process (setConnectionSetup) runs on
+// every connection Open makes, once the file and its password are accepted
+// and before its column types are read and ConnectComplete; an error it
+// throws fails the Open as the provider's (recorded, the file closed).
+//
 // Events: ADO's nine connection events as callbacks, called synchronously
 // inside the call: WillConnect then ConnectComplete (Open), Disconnect
 // (Close), WillExecute then ExecuteComplete (executeAction, query,
@@ -107,6 +112,11 @@ bool isSnapshotRefusal(const VbError& error);
 // Of those, whether another connection committed since the snapshot began
 // (reading again in a new snapshot is what helps).
 bool isStaleSnapshot(const VbError& error);
+
+// What every connection opened from now on runs once its file is open (see
+// above); an empty function for nothing. Returns the one it replaces.
+using ConnectionSetup = std::function<void(SqliteDatabase&)>;
+ConnectionSetup setConnectionSetup(ConnectionSetup setup);
 
 class Connection {
 public:

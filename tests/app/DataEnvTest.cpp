@@ -5,10 +5,12 @@
 #include "platform/Conversions.h"
 #include "platform/Prompts.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/VistasAnteriores.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -83,6 +85,41 @@ TEST_F(DataEnvTest, OpeningAFileMadeBeforeAnIndexWasAddedAddsIt)
     // Already there: opening again changes nothing.
     ASSERT_TRUE(app::FBDatos::AbreTARVODataEnv(true));
     EXPECT_EQ(indexes(), 1);
+}
+
+// A file whose views an earlier build made, opened read-only, so that they
+// cannot be made again: every connection the program opens on it, the data
+// environment's and a record window's data control's, reads this build's
+// views (a Null amount on account as 0, each line's place in line order),
+// and the file keeps its own.
+TEST_F(DataEnvTest, OnAReadOnlyFileWithAnEarlierBuildsViewsEveryConnectionReadsThisBuilds)
+{
+    addRunOfTwoInvoices();
+    db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ACUENTAIMP_FACTPAG = NULL"));
+    testsupport::putEarlierViews(db);
+    app::Globales::CadenaConexion = testsupport::readOnlyConnectionString(db);
+    ASSERT_TRUE(app::FBDatos::AbreTARVODataEnv(true));
+    ASSERT_TRUE(D::TARVO().database().isReadOnly());
+
+    const QString onAccount = QStringLiteral("SELECT ACUENTAIMP_FACTPAG FROM CONS_INF_FACTURASPAGADOR "
+                                             "WHERE NUMFACT_FACTPAG = '00001'");
+    const QString places = QStringLiteral("SELECT COUNT(FILA_FACTPAGDET) FROM CONS_FACTURAS_PAGADORES_DETALLES_ANTERIOR");
+    EXPECT_EQ(D::TARVO().query(onAccount).value(0, 0), Variant(0.0));
+    EXPECT_EQ(platform::CLng(D::TARVO().query(places).value(0, 0)), 4);
+
+    platform::db::DataControl data;
+    data.setConnectionString(app::Globales::CadenaConexion);
+    data.setCommandType(platform::db::adCmdText);
+    data.setRecordSource(onAccount);
+    data.Refresh();
+    ASSERT_NE(data.Recordset(), nullptr);
+    EXPECT_EQ(data.Recordset()->value(0), Variant(0.0));
+    EXPECT_TRUE(data.connection()->database().isReadOnly());
+
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'view' AND "
+                                       "(sql LIKE '%FILA_FACTPAGDET%' OR sql LIKE '%ACUENTAIMP_FACTPAG IS NULL%')")),
+              Variant(0))
+        << "the file keeps its views";
 }
 
 TEST_F(DataEnvTest, EveryCommandOpens)

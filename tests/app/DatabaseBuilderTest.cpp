@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <sqlite3.h>
 
 #include <map>
 #include <vector>
@@ -201,38 +202,136 @@ TEST_F(DatabaseBuilderTest, MakesTheWholeSchemaBehindTheDatabasePassword)
               QStringLiteral("3.3.1"));
 }
 
+namespace {
+
+QStringList storedViews(SqliteDatabase& db)
+{
+    return column(db, QStringLiteral("SELECT name || ': ' || sql FROM sqlite_schema WHERE type = 'view' ORDER BY name"));
+}
+
+QStringList temporaryViews(SqliteDatabase& db)
+{
+    return column(db,
+                  QStringLiteral("SELECT name || ': ' || sql FROM sqlite_temp_schema WHERE type = 'view' ORDER BY name"));
+}
+
+// An earlier build's base view (one row whatever the file holds), and a
+// view this build no longer has.
+void putEarlierViews(SqliteDatabase& db)
+{
+    db.executeScript(QStringLiteral("DROP VIEW CONS_FACTURAS_PAGADOR_BASE_COMPLETA;"
+                                    "CREATE VIEW CONS_FACTURAS_PAGADOR_BASE_COMPLETA AS SELECT 1 AS TOTAL;"
+                                    "CREATE VIEW CONS_ANTIGUA AS SELECT 2 AS X;"));
+}
+
+} // namespace
+
 TEST_F(DatabaseBuilderTest, AnEarlierBuildsViewsAreMadeAgainAndCurrentOnesLeftAlone)
 {
     const QString path = pathOf("tarvo33.mdb");
     schema::createDatabase(path, adminOptions());
-    const auto views = [](SqliteDatabase& db) {
-        return column(db, QStringLiteral("SELECT name || ': ' || sql FROM sqlite_schema WHERE type = 'view' ORDER BY name"));
-    };
     const auto version = [](SqliteDatabase& db) { return column(db, QStringLiteral("PRAGMA schema_version")); };
     SqliteDatabase db;
     db.open(path, OpenMode::ReadWrite);
-    const QStringList current = views(db);
+    const QStringList current = storedViews(db);
     ASSERT_GT(current.size(), 20);
     const QStringList before = version(db);
     schema::refreshViews(db);
+    schema::useProgramViews(db);
     EXPECT_EQ(version(db), before) << "nothing written when the views match";
+    EXPECT_EQ(temporaryViews(db), QStringList());
 
-    // An earlier build's base view, and a view this build no longer has.
-    db.executeScript(QStringLiteral("DROP VIEW CONS_FACTURAS_PAGADOR_BASE_COMPLETA;"
-                                    "CREATE VIEW CONS_FACTURAS_PAGADOR_BASE_COMPLETA AS SELECT 1 AS TOTAL;"
-                                    "CREATE VIEW CONS_ANTIGUA AS SELECT 2 AS X;"));
-    const QStringList stale = views(db);
+    putEarlierViews(db);
+    const QStringList stale = storedViews(db);
     db.close();
 
     SqliteDatabase readOnly;
     readOnly.open(path, OpenMode::ReadOnly);
     EXPECT_THROW(schema::refreshViews(readOnly), VbError);
-    EXPECT_EQ(views(readOnly), stale) << "a file that cannot be written keeps its views";
+    EXPECT_EQ(storedViews(readOnly), stale) << "a file that cannot be written keeps its views";
     readOnly.close();
 
     db.open(path, OpenMode::ReadWrite);
-    schema::refreshViews(db);
-    EXPECT_EQ(views(db), current);
+    schema::useProgramViews(db);
+    EXPECT_EQ(storedViews(db), current);
+    EXPECT_EQ(temporaryViews(db), QStringList()) << "made again in the file, not beside it";
+}
+
+// A connection that cannot write the file (a read-only connection, another
+// connection holding the file) reads this build's views as its own
+// temporary ones, in place of the file's, which stay as they are.
+TEST_F(DatabaseBuilderTest, AConnectionThatCannotRenewAnEarlierBuildsViewsReadsThisBuildsAsItsOwn)
+{
+    const QString path = pathOf("tarvo33.mdb");
+    schema::createDatabase(path, adminOptions());
+    SqliteDatabase db;
+    db.open(path, OpenMode::ReadWrite);
+    const QStringList current = storedViews(db);
+    putEarlierViews(db);
+    const QStringList stale = storedViews(db);
+    const QString rowsOfTheBase = QStringLiteral("SELECT COUNT(*) FROM CONS_FACTURAS_PAGADOR_BASE_COMPLETA");
+    ASSERT_EQ(column(db, rowsOfTheBase), QStringList{"1"});
+    db.close();
+
+    struct Case {
+        const char* name;
+        OpenMode mode;
+        bool holdTheFile; // another connection holds the file's write lock
+    };
+    for (const Case& c : {Case{"read-only", OpenMode::ReadOnly, false}, Case{"held", OpenMode::ReadWrite, true}}) {
+        SCOPED_TRACE(c.name);
+        SqliteDatabase holder;
+        if (c.holdTheFile) {
+            holder.open(path, OpenMode::ReadWrite);
+            holder.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+        }
+        SqliteDatabase reader;
+        reader.open(path, c.mode);
+        reader.setBusyTimeout(50);
+        schema::useProgramViews(reader);
+        EXPECT_EQ(temporaryViews(reader), current);
+        EXPECT_EQ(column(reader, rowsOfTheBase), QStringList{"0"}) << "this build's base view: the file has no invoice";
+        EXPECT_EQ(storedViews(reader), stale) << "the file keeps its views";
+        reader.close();
+        holder.close();
+    }
+}
+
+// When not even the connection's own views can be made, the failure says
+// so in plain words, and the connection holds none of them.
+TEST_F(DatabaseBuilderTest, WhenNeitherCanBeDoneTheFailureSaysSo)
+{
+    const QString path = pathOf("tarvo33.mdb");
+    schema::createDatabase(path, adminOptions());
+    SqliteDatabase db;
+    db.open(path, OpenMode::ReadWrite);
+    putEarlierViews(db);
+    db.close();
+
+    SqliteDatabase readOnly;
+    readOnly.open(path, OpenMode::ReadOnly);
+    // Temporary views refused, as a full or missing temporary folder would.
+    sqlite3_set_authorizer(
+        readOnly.handle(),
+        [](void*, int action, const char*, const char*, const char*, const char*) {
+            return action == SQLITE_CREATE_TEMP_VIEW ? SQLITE_DENY : SQLITE_OK;
+        },
+        nullptr);
+    try {
+        schema::useProgramViews(readOnly);
+        ADD_FAILURE() << "no failure";
+    } catch (const VbError& error) {
+        EXPECT_TRUE(error.description().startsWith(QStringLiteral(
+            "Las consultas guardadas en la base de datos son de una versión anterior del programa y no se pueden "
+            "usar: no se han podido poner al día en el archivo (no admite cambios, u otro puesto estaba guardando "
+            "cambios en él) ni preparar las de esta versión (")))
+            << error.description().toStdString();
+        EXPECT_TRUE(error.description().endsWith(QStringLiteral(
+            "). Compruebe que el archivo de la base de datos y su carpeta admiten cambios (permisos, unidad "
+            "protegida contra escritura) y abra de nuevo la base de datos.")))
+            << error.description().toStdString();
+    }
+    EXPECT_EQ(temporaryViews(readOnly), QStringList());
 }
 
 TEST_F(DatabaseBuilderTest, TheAdminPasswordIsKeptOnlyAsAHash)

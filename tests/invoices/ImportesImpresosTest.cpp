@@ -6,9 +6,12 @@
 
 #include "tests/invoices/ImpresionPrueba.h"
 
+#include "app/DataEnv.h"
+#include "platform/db/Connection.h"
 #include "platform/report/Render.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/PrintedTexts.h"
+#include "tests/support/VistasAnteriores.h"
 
 #include <QDir>
 
@@ -56,6 +59,40 @@ protected:
         db.addClientInvoiceLine({.unitPrice = 82644628.09, .units = 1});
         db.addClientInvoice({.number = QStringLiteral("00002")});
         db.addClientInvoiceLine({.number = QStringLiteral("00002"), .unitPrice = -543.19, .units = 1});
+    }
+
+    // Invoice 00005 without an amount on account printed on the invoice, its
+    // twin and its pro-forma (PDF files named from prefix), each read back.
+    void expectANullAmountOnAccountPrintedAsZero(const QString& prefix)
+    {
+        db.execute("UPDATE FACTURAS_PAGADORES SET ACUENTAIMP_FACTPAG = NULL WHERE NUMFACT_FACTPAG = '00005'");
+        const QString criterio = pruebas::kRemesa1 + QStringLiteral(" AND NUMFACT_FACTPAG='00005'");
+        const QString folder = QDir::temp().filePath(QStringLiteral("tarvo-importes"));
+        QDir().mkpath(folder);
+        struct Case {
+            const char* tipo;
+            const char* layout; // INFDETFACT_CTO
+        };
+        for (const Case& c : {Case{"factura", "DRFacturasPagador"}, Case{"factura", "DRFacturasPagador2"},
+                              Case{"factura_proforma", "DRFacturasPagador2"}}) {
+            SCOPED_TRACE(std::string(c.tipo) + " " + c.layout);
+            db.execute("UPDATE CONTRATOS SET INFDETFACT_CTO = ?1", {Variant(c.layout)});
+            ScriptedPrompts prompts;
+            const pruebas::Mostrado* shown = print(QString::fromLatin1(c.tipo), criterio);
+            ASSERT_NE(shown, nullptr);
+            const QString pdf = QDir(folder).filePath(
+                QStringLiteral("%1-%2-%3.pdf").arg(prefix, QString::fromLatin1(c.tipo), QString::fromLatin1(c.layout)));
+            platform::report::writePdf(shown->documento, pdf);
+            const QStringList lines = testsupport::pdfLines(pdf);
+            const qsizetype label = lines.indexOf(QStringLiteral("Imp. a Cuenta:"));
+            ASSERT_GE(label, 0) << lines.join(" | ").toStdString();
+            ASSERT_LT(label + 1, lines.size());
+            EXPECT_EQ(lines[label + 1].toStdString(), "0,00 €");
+            const qsizetype toPay = lines.indexOf(QStringLiteral("IMP. A PAGAR:"));
+            ASSERT_GE(toPay, 0);
+            ASSERT_LT(toPay + 1, lines.size());
+            EXPECT_EQ(lines[toPay + 1].toStdString(), "100.000,00 €");
+        }
     }
 };
 
@@ -132,34 +169,24 @@ TEST_F(ImportesImpresosTest, EveryAmountPrintsWholeOnEveryLayout)
 // is the whole total.
 TEST_F(ImportesImpresosTest, ANullAmountOnAccountPrintsZero)
 {
-    db.execute("UPDATE FACTURAS_PAGADORES SET ACUENTAIMP_FACTPAG = NULL WHERE NUMFACT_FACTPAG = '00005'");
-    const QString criterio = pruebas::kRemesa1 + QStringLiteral(" AND NUMFACT_FACTPAG='00005'");
-    const QString folder = QDir::temp().filePath(QStringLiteral("tarvo-importes"));
-    QDir().mkpath(folder);
-    struct Case {
-        const char* tipo;
-        const char* layout; // INFDETFACT_CTO
-    };
-    for (const Case& c : {Case{"factura", "DRFacturasPagador"}, Case{"factura", "DRFacturasPagador2"},
-                          Case{"factura_proforma", "DRFacturasPagador2"}}) {
-        SCOPED_TRACE(std::string(c.tipo) + " " + c.layout);
-        db.execute("UPDATE CONTRATOS SET INFDETFACT_CTO = ?1", {Variant(c.layout)});
-        ScriptedPrompts prompts;
-        const pruebas::Mostrado* shown = print(QString::fromLatin1(c.tipo), criterio);
-        ASSERT_NE(shown, nullptr);
-        const QString pdf = QDir(folder).filePath(QStringLiteral("a-cuenta-nulo-%1-%2.pdf")
-                                                      .arg(QString::fromLatin1(c.tipo), QString::fromLatin1(c.layout)));
-        platform::report::writePdf(shown->documento, pdf);
-        const QStringList lines = testsupport::pdfLines(pdf);
-        const qsizetype label = lines.indexOf(QStringLiteral("Imp. a Cuenta:"));
-        ASSERT_GE(label, 0) << lines.join(" | ").toStdString();
-        ASSERT_LT(label + 1, lines.size());
-        EXPECT_EQ(lines[label + 1].toStdString(), "0,00 €");
-        const qsizetype toPay = lines.indexOf(QStringLiteral("IMP. A PAGAR:"));
-        ASSERT_GE(toPay, 0);
-        ASSERT_LT(toPay + 1, lines.size());
-        EXPECT_EQ(lines[toPay + 1].toStdString(), "100.000,00 €");
-    }
+    expectANullAmountOnAccountPrintedAsZero(QStringLiteral("a-cuenta-nulo"));
+}
+
+// The same in a file whose views an earlier build made (the amount on
+// account as stored), opened read-only, so that they cannot be made again:
+// the printing reads this build's all the same.
+TEST_F(ImportesImpresosTest, OnAReadOnlyFileWithAnEarlierBuildsViewsANullAmountOnAccountStillPrintsZero)
+{
+    testsupport::putEarlierViews(db);
+    const QString readOnly = testsupport::readOnlyConnectionString(db);
+    app::Globales::CadenaConexion = readOnly;
+    app::DataEnv::TARVO().setConnectionString(readOnly);
+    expectANullAmountOnAccountPrintedAsZero(QStringLiteral("a-cuenta-nulo-solo-lectura"));
+    EXPECT_TRUE(app::DataEnv::TARVO().database().isReadOnly());
+    EXPECT_EQ(db.scalar("SELECT sql LIKE '%ACUENTAIMP_FACTPAG IS NULL%' FROM sqlite_schema "
+                        "WHERE name = 'CONS_INF_FACTURASPAGADOR'"),
+              Variant(0))
+        << "the file keeps its views";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "runs/ExportaFacturacion.h"
 
+#include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "platform/Clock.h"
 #include "platform/ErrorReport.h"
@@ -14,9 +15,11 @@
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataGridColumn.h"
+#include "platform/db/Connection.h"
 #include "runs/frmFACTURACION.h"
 #include "tests/support/MoneyModel.h"
 #include "tests/support/SpreadsheetReadBack.h"
+#include "tests/support/VistasAnteriores.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QDir>
@@ -74,6 +77,51 @@ protected:
             harness.db().addInvoiceLine({.order = i, .unitPrice = 2, .units = 5, .vatRate = rate});
     }
 
+    // The invoice of twelve lines at 4 % whose lines 4 and 9 have no order.
+    void addLinesWithoutAnOrder()
+    {
+        harness.db().addInvoice({.vatRate = 4});
+        for (int i = 1; i <= kPrices.size(); ++i)
+            harness.db().addInvoiceLine({.order = i, .unitPrice = kPrices[i - 1].toDouble(), .units = 1, .vatRate = 4});
+        harness.db().execute("UPDATE FACTURAS_PAGADORES_DETALLES SET ORDEN_FACTPAGDET = NULL "
+                             "WHERE ORDEN_FACTPAGDET IN (4, 9)");
+    }
+    // Its lines exported: each row as the model shares the invoice out in
+    // line order, and the rows add up to the invoice.
+    void expectRowsAddUpToTheInvoice()
+    {
+        mm::Invoice model{.rate = 4, .lines = {}};
+        for (int i : {4, 9, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12})
+            model.lines.push_back(mm::line(kPrices[i - 1], QStringLiteral("1")));
+        const mm::Figures invoice = model.figures();
+        ASSERT_EQ(invoice, (mm::Figures{50900, 2036, 52936, 0, 52936}));
+
+        const QString name = QStringLiteral("FAC_DET_C0001_MAR2012_") + kStamp + QStringLiteral(".xlsx");
+        keepName(name);
+        ASSERT_EQ(runs::ExportaDetallesAExcel(kClave, 1), path(name));
+        const xlsxread::Sheet sheet = xlsxread::read(path(name));
+        ASSERT_EQ(sheet.maxRow(), 13);
+        const std::vector<mm::Figures> expected = model.detailRows();
+        const auto shown = [](const mm::Figures& f) {
+            return (mm::euros(f.base) + " | " + mm::euros(f.vat) + " | " + mm::euros(f.total)).toStdString();
+        };
+        mm::Figures sums;
+        for (int row = 2; row <= 13; ++row) {
+            SCOPED_TRACE(row);
+            const auto cents = [&](const char* column) {
+                const xlsxread::Cell* cell = sheet.at(QLatin1String(column) + QString::number(row));
+                return cell ? mm::wholeCents(cell->value) : std::nullopt;
+            };
+            const mm::Figures read{cents("E").value_or(-1), cents("F").value_or(-1), cents("H").value_or(-1), 0, 0};
+            EXPECT_EQ(shown(read), shown(expected[static_cast<std::size_t>(row - 2)]));
+            EXPECT_EQ(read.base + read.vat, read.total);
+            sums += read;
+        }
+        EXPECT_EQ(shown(sums), shown(invoice));
+    }
+
+    const QStringList kPrices = {"33.9634", "39.5001", "53.5316", "49.8656", "46.8198", "32.4628",
+                                 "43.895",  "38.3732", "32.8074", "54.6662", "40.6777", "42.4366"};
     WindowHarness harness;
     QTemporaryDir home;
     QByteArray previousHome;
@@ -157,41 +205,25 @@ TEST_F(ExportaFacturacionTest, VatIncludedRowsAddUpAcrossAndToWhatTheirInvoiceCh
 // 20,35).
 TEST_F(ExportaFacturacionTest, LinesWithoutAnOrderAddUpToTheirInvoice)
 {
-    const QStringList prices = {"33.9634", "39.5001", "53.5316", "49.8656", "46.8198", "32.4628",
-                                "43.895",  "38.3732", "32.8074", "54.6662", "40.6777", "42.4366"};
-    harness.db().addInvoice({.vatRate = 4});
-    for (int i = 1; i <= prices.size(); ++i)
-        harness.db().addInvoiceLine({.order = i, .unitPrice = prices[i - 1].toDouble(), .units = 1, .vatRate = 4});
-    harness.db().execute("UPDATE FACTURAS_PAGADORES_DETALLES SET ORDEN_FACTPAGDET = NULL "
-                         "WHERE ORDEN_FACTPAGDET IN (4, 9)");
-    mm::Invoice model{.rate = 4, .lines = {}};
-    for (int i : {4, 9, 1, 2, 3, 5, 6, 7, 8, 10, 11, 12})
-        model.lines.push_back(mm::line(prices[i - 1], QStringLiteral("1")));
-    const mm::Figures invoice = model.figures();
-    ASSERT_EQ(invoice, (mm::Figures{50900, 2036, 52936, 0, 52936}));
+    addLinesWithoutAnOrder();
+    expectRowsAddUpToTheInvoice();
+}
 
-    const QString name = QStringLiteral("FAC_DET_C0001_MAR2012_") + kStamp + QStringLiteral(".xlsx");
-    keepName(name);
-    ASSERT_EQ(runs::ExportaDetallesAExcel(kClave, 1), path(name));
-    const xlsxread::Sheet sheet = xlsxread::read(path(name));
-    ASSERT_EQ(sheet.maxRow(), 13);
-    const std::vector<mm::Figures> expected = model.detailRows();
-    const auto shown = [](const mm::Figures& f) {
-        return (mm::euros(f.base) + " | " + mm::euros(f.vat) + " | " + mm::euros(f.total)).toStdString();
-    };
-    mm::Figures sums;
-    for (int row = 2; row <= 13; ++row) {
-        SCOPED_TRACE(row);
-        const auto cents = [&](const char* column) {
-            const xlsxread::Cell* cell = sheet.at(QLatin1String(column) + QString::number(row));
-            return cell ? mm::wholeCents(cell->value) : std::nullopt;
-        };
-        const mm::Figures read{cents("E").value_or(-1), cents("F").value_or(-1), cents("H").value_or(-1), 0, 0};
-        EXPECT_EQ(shown(read), shown(expected[static_cast<std::size_t>(row - 2)]));
-        EXPECT_EQ(read.base + read.vat, read.total);
-        sums += read;
-    }
-    EXPECT_EQ(shown(sums), shown(invoice));
+// The same invoice in a file whose views an earlier build made (a line's
+// earlier lines only those of a lower order), opened read-only, so that
+// they cannot be made again: the export reads this build's all the same.
+TEST_F(ExportaFacturacionTest, OnAReadOnlyFileWithAnEarlierBuildsViewsTheLinesStillAddUpToTheirInvoice)
+{
+    addLinesWithoutAnOrder();
+    testsupport::putEarlierViews(harness.db());
+    app::Globales::CadenaConexion = testsupport::readOnlyConnectionString(harness.db());
+    expectRowsAddUpToTheInvoice();
+    ASSERT_EQ(app::DataEnv::TARVO().State(), platform::db::adStateOpen);
+    EXPECT_TRUE(app::DataEnv::TARVO().database().isReadOnly());
+    EXPECT_EQ(harness.db().scalar("SELECT sql LIKE '%FILA_FACTPAGDET%' FROM sqlite_schema "
+                                  "WHERE name = 'CONS_FACTURAS_PAGADORES_DETALLES_ANTERIOR'"),
+              platform::Variant(0))
+        << "the file keeps its views";
 }
 
 TEST_F(ExportaFacturacionTest, ARunWithoutLinesWritesNothingAndSaysNothing)

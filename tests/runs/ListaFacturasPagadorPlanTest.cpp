@@ -78,3 +78,28 @@ TEST_F(ListaFacturasPagadorPlanTest, TheLinesExportFindsTheLinesThroughTheRunsIn
     EXPECT_TRUE(plan.contains(QStringLiteral("SEARCH D") + kLinesByInvoice)) << plan.toStdString();
     EXPECT_EQ(cn.query(jet).rowCount(), 1);
 }
+
+// Each line's share of its invoice reads the lines before it in line order
+// once, not once for each of the three amounts, and as ranges of the line
+// key's index, not as its invoice's every line: those of a lower order, and
+// those without one.
+TEST_F(ListaFacturasPagadorPlanTest, EachLinesEarlierLinesAreReadAsARangeOfTheLineKey)
+{
+    platform::db::Connection& cn = db.connection();
+    const QString jet = QStringLiteral("SELECT * FROM CONS_FACTURAS_PAGADORES_DETALLES_EXPORT WHERE COD_EMPRESA='E01' "
+                                       "AND COD_CTO='C0001' AND ANYO_FACT='12' AND NUM_FACT='0001'");
+    const QString plan = testsupport::queryPlan(cn.handle(), platform::db::translateJetSql(jet, cn.columnTypes()).sql);
+    const QString byKey = kLinesByInvoice.chopped(1);
+    QStringList earlier;
+    for (const QString& step : plan.split(QLatin1Char('\n')))
+        if (step.startsWith(QStringLiteral("SEARCH E ")) || step.startsWith(QStringLiteral("SCAN E")))
+            earlier << step;
+    ASSERT_FALSE(earlier.isEmpty()) << plan.toStdString();
+    for (const QString& step : earlier)
+        EXPECT_TRUE(step == QStringLiteral("SEARCH E") + byKey + QStringLiteral(" AND ORDEN_FACTPAGDET<?)")
+                    || step == QStringLiteral("SEARCH E") + byKey + QStringLiteral(" AND ORDEN_FACTPAGDET=?)"))
+            << step.toStdString();
+    EXPECT_EQ(earlier.filter(QStringLiteral("ORDEN_FACTPAGDET<?")).size(), 1) << plan.toStdString();
+    EXPECT_EQ(earlier.filter(QStringLiteral("ORDEN_FACTPAGDET=?")).size(), 1) << plan.toStdString();
+    EXPECT_EQ(plan.count(QStringLiteral("CORRELATED SCALAR SUBQUERY")), 1) << plan.toStdString();
+}

@@ -624,6 +624,45 @@ TEST_F(ConnectionTest, RaisesTheConnectionEventsInOrder)
     EXPECT_EQ(log, expected);
 }
 
+// The process's set-up runs on every open, before the column types are
+// read (a temporary view it makes is known as the file's views are); one
+// that fails fails the open with its error, recorded, the file closed.
+TEST_F(ConnectionTest, TheProcessesSetUpRunsOnEveryOpenAndItsFailureFailsTheOpen)
+{
+    int runs = 0;
+    bool fails = false;
+    struct Restore {
+        platform::db::ConnectionSetup previous;
+        ~Restore() { platform::db::setConnectionSetup(previous); }
+    } restore{platform::db::setConnectionSetup([&](platform::db::SqliteDatabase& db) {
+        ++runs;
+        if (fails)
+            throw VbError(3001, QStringLiteral("No se pudo preparar."));
+        db.executeScript(QStringLiteral("CREATE TEMP VIEW CLIENTES_ACTIVOS AS SELECT COD, ACTIVO FROM CLIENTES "
+                                        "WHERE ACTIVO <> 0"));
+    })};
+
+    const auto cn = open();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(single(*cn, QStringLiteral("SELECT COD FROM CLIENTES_ACTIVOS")), Variant(QStringLiteral("00001")));
+    EXPECT_EQ(cn->columnTypes()->kind(u"CLIENTES_ACTIVOS", u"ACTIVO"), platform::db::ColumnTypes::Kind::Numeric);
+
+    fails = true;
+    Connection failing;
+    QStringList completed;
+    failing.events().connectComplete = [&](const platform::db::ConnectionError* e) {
+        completed << (e ? QString::number(e->number) : QStringLiteral("ok"));
+    };
+    const VbError error = thrownBy([&] { failing.Open(connectionString); });
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(error.number(), 3001);
+    EXPECT_EQ(error.description(), QStringLiteral("No se pudo preparar."));
+    EXPECT_EQ(failing.State(), 0);
+    ASSERT_EQ(failing.Errors().Count(), 1);
+    EXPECT_EQ(failing.Errors().Item(0).number, 3001);
+    EXPECT_EQ(completed, QStringList{"3001"});
+}
+
 TEST_F(ConnectionTest, ExecuteGivesARecordsetForRowsAndAClosedOneForActions)
 {
     auto cn = open();
