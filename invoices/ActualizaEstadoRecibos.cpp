@@ -15,6 +15,8 @@
 #include "platform/db/SnapshotWrite.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace invoices::Recibos {
 
@@ -26,35 +28,11 @@ namespace {
 // json_each: one statement finds them all.
 QString clavesJson(const std::vector<ClaveFactura>& facturas)
 {
-    QString json;
-    json.reserve(static_cast<qsizetype>(facturas.size()) * 48 + 2);
-    const auto texto = [&json](const QString& valor) {
-        json += u'"';
-        for (const QChar c : valor) {
-            if (c == u'"' || c == u'\\')
-                json += u'\\';
-            if (c.unicode() < 0x20)
-                json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                json += c;
-        }
-        json += u'"';
-    };
-    json += u'[';
-    for (const ClaveFactura& f : facturas) {
-        if (json.size() > 1)
-            json += u',';
-        json += u'[';
-        for (const QString* valor : {&f.COD_EMPRESA, &f.COD_CTO, &f.TFACT_FACTPAG, &f.ANYO_FACTPAG, &f.NUMFACT_FACTPAG,
-                                     &f.LETRA_FACTPAG, &f.NUMFACTUSU_FACTPAG}) {
-            if (valor != &f.COD_EMPRESA)
-                json += u',';
-            texto(*valor);
-        }
-        json += u']';
-    }
-    json += u']';
-    return json;
+    QJsonArray claves;
+    for (const ClaveFactura& f : facturas)
+        claves.append(QJsonArray{f.COD_EMPRESA, f.COD_CTO, f.TFACT_FACTPAG, f.ANYO_FACTPAG, f.NUMFACT_FACTPAG,
+                                 f.LETRA_FACTPAG, f.NUMFACTUSU_FACTPAG});
+    return QString::fromUtf8(QJsonDocument(claves).toJson(QJsonDocument::Compact));
 }
 
 // The rows of FACTURAS_PAGADORES of the keys in ?1 (clavesJson), by their
@@ -64,18 +42,14 @@ const QString kFacturasDeLasClaves = QStringLiteral(
     "AND F.COD_CTO = J.value ->> 1 AND F.TFACT_FACTPAG = J.value ->> 2 AND F.ANYO_FACTPAG = J.value ->> 3 AND F.NUMFACT_FACTPAG = J.value ->> 4 "
     "AND F.LETRA_FACTPAG = J.value ->> 5 AND F.NUMFACTUSU_FACTPAG = J.value ->> 6");
 
-// The rowid and the key (as textoClave writes it) of each invoice of the
-// run (?1 to ?4), or of the contract (?1, ?2), that still qualifies for a
-// remittance: one pass over the run's or the contract's index.
-QString facturasQueCalifican(bool todas)
+// The rowid and the key of each invoice of the run, or of the contract
+// (todas), that still qualifies for a remittance: one pass over the run's
+// or the contract's index.
+QString facturasQueCalifican(bool todas, const ClaveFacturacion& clave)
 {
-    return QStringLiteral(
-               "SELECT F.rowid, F.COD_EMPRESA || char(31) || F.COD_CTO || char(31) || F.TFACT_FACTPAG || char(31) || "
-               "F.ANYO_FACTPAG || char(31) || F.NUMFACT_FACTPAG || char(31) || F.LETRA_FACTPAG || char(31) || "
-               "F.NUMFACTUSU_FACTPAG FROM FACTURAS_PAGADORES AS F WHERE F.COD_EMPRESA = ?1 AND F.COD_CTO = ?2 ") +
-           (todas ? QString() : QStringLiteral("AND F.ANYO_FACTPAG = ?3 AND F.NUM_FACT = ?4 ")) +
-           QStringLiteral("AND F.ESTADO_FACTPAG IN ('EM', 'PR', 'VE') AND F.FORPAGO_FACTPAG = 'AC' AND "
-                          "F.ESTRECIBO_FACTPAG IN ('PE', 'D1', 'D2', 'D3') AND F.PROXREM_FACTPAG <> 0");
+    return QStringLiteral("SELECT rowid, COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, "
+                          "LETRA_FACTPAG, NUMFACTUSU_FACTPAG FROM FACTURAS_PAGADORES WHERE ") +
+           criterioFacturasDeLaRemesa(todas, clave) + QStringLiteral(" AND ") + condicionReciboActivo();
 }
 
 // Each receipt to its next state, its mark cleared, by rowid (?1, a JSON
@@ -99,15 +73,14 @@ const QString kDeshace = QStringLiteral(
 std::int64_t marca(platform::db::Connection& tarvo, bool todas, const ClaveFacturacion& clave,
                    const std::vector<ClaveFactura>& facturas)
 {
-    std::vector<platform::Variant> parametros{platform::Variant(clave.COD_EMPRESA), platform::Variant(clave.COD_CTO)};
-    if (!todas)
-        parametros.insert(parametros.end(), {platform::Variant(clave.ANYO_FACT), platform::Variant(clave.NUM_FACT)});
     QHash<QString, QString> filas; // rowid by key
     const auto anota = [&filas](const platform::db::ResultTable&, std::vector<platform::Variant>& fila) {
-        filas.insert(platform::CStr(fila[1]), QString::number(static_cast<qint64>(platform::CDbl(fila[0]))));
+        const auto texto = [&fila](std::size_t i) { return fila[i].isNull() ? QString() : platform::CStr(fila[i]); };
+        filas.insert(textoClave({texto(1), texto(2), texto(3), texto(4), texto(5), texto(6), texto(7)}),
+                     QString::number(static_cast<qint64>(platform::CDbl(fila[0]))));
         return true;
     };
-    tarvo.database().queryRows(facturasQueCalifican(todas), parametros, anota);
+    tarvo.database().queryRows(facturasQueCalifican(todas, clave), {}, anota);
     QString rowids = QStringLiteral("[");
     for (const ClaveFactura& factura : facturas) {
         const auto fila = filas.constFind(textoClave(factura));

@@ -100,12 +100,7 @@ bool showDatabaseFailure(const VbError& error, const QString& title, const QStri
     return showDatabaseFailure(error.number(), error.nativeError(), title, outcome);
 }
 
-void showErrorReport(const VbError& error, const QString& closing, const QString& title)
-{
-    reportError(error, closing, title);
-}
-
-bool reportError(const VbError& error, const QString& closing, const QString& title)
+bool showErrorReport(const VbError& error, const QString& closing, const QString& title)
 {
     if (showDatabaseFailure(error, title))
         return true;
@@ -142,7 +137,7 @@ ProcedureFrame::~ProcedureFrame() { procedures.pop_back(); }
 
 void ProcedureFrame::report(const VbError& error, const QString& closing, const QString& title) const
 {
-    if (reportError(error, closing, title) && !outermost_)
+    if (showErrorReport(error, closing, title) && !outermost_)
         throw DatabaseFailureReported{};
 }
 

@@ -57,10 +57,8 @@ bool showDatabaseFailure(std::int32_t number, int nativeError, const QString& ti
 bool showDatabaseFailure(const VbError& error, const QString& title, const QString& outcome = {});
 
 // The box: MsgBox(errorReportText(...), Critical + OKOnly, title), or the
-// plain box of a database failure.
-void showErrorReport(const VbError& error, const QString& closing, const QString& title);
-// The same; true when it was the plain box of a database failure.
-bool reportError(const VbError& error, const QString& closing, const QString& title);
+// plain box of a database failure (then true).
+bool showErrorReport(const VbError& error, const QString& closing, const QString& title);
 void showErrorReport(std::int32_t number, const QString& description, const QString& closing,
                      const QString& title);
 

@@ -98,10 +98,14 @@ StoredViews storedViews(platform::db::SqliteDatabase& db)
     return stored;
 }
 
+// Whether stored holds the program's view statements, in any order.
 bool sameViews(QStringList stored)
 {
-    QStringList wanted = programViews();
-    wanted.sort();
+    static const QStringList wanted = [] {
+        QStringList sorted = programViews();
+        sorted.sort();
+        return sorted;
+    }();
     stored.sort();
     return wanted == stored;
 }
