@@ -11,7 +11,10 @@
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
 #include "platform/controls/BoundTextBox.h"
+#include "platform/controls/TabbedPages.h"
 #include "platform/db/Recordset.h"
+#include "forms/PaginaFacturas.h"
+#include "tests/support/DiscoLleno.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -67,6 +70,39 @@ TEST(PagadorFacturasPagador, TheInvoiceOfThePayerOpensBesideThePayerWindowWhichT
     harness.expect(QStringLiteral("Cierre la ventana \"FACTURAS PAGADOR\" antes de salir de \"PAGADORES\"."),
                    mb::Exclamation, QStringLiteral("Gestión de Facturación"), mb::OK);
     EXPECT_FALSE(payer->close());
+    EXPECT_TRUE(platform::isFormLoaded(QStringLiteral("frmPAGADORES")));
+}
+
+// The invoice button of the payer's invoice page on a full disk: the
+// invoice window cannot open its rows; one plain box says so and what to do,
+// and no invoice window is left. Before, «Nº -2147467259» and «Error de disco
+// o de red.».
+TEST(PagadorFacturasPagador, OnAFullDiskTheInvoiceButtonSaysSoPlainly)
+{
+    testsupport::DiscoLleno disk; // before any connection is opened
+    WindowHarness harness;
+    harness.db().addRun({});
+    harness.db().addInvoice({});
+    harness.registerWindow<frmPagadores>();
+    harness.registerWindow<frmFACTURASPAGADOR>();
+    frmPagadores* payer = harness.open<frmPagadores>(QStringLiteral("frmPAGADORES"), [](frmPagadores& w) {
+        w.NifPagador = testsupport::kPayer;
+    });
+    ASSERT_NE(payer, nullptr);
+    payer->SSTab1()->setTab(2);
+    harness.click(QStringLiteral("cmdCargarFacturas"));
+    ASSERT_TRUE(payer->paginaFacturas()->cargada());
+
+    disk.llena();
+    harness.expect(QStringLiteral("No queda espacio libre en el disco donde está la base de datos, y sin él no se puede "
+                                  "trabajar con ella.\r\rLibere espacio en esa unidad (borre o lleve a otra unidad lo "
+                                  "que no necesite) y repita la operación.\r\rNo se ha cambiado nada."),
+                   mb::Exclamation, QStringLiteral("Gestión de Facturación"), mb::OK);
+    harness.click(QStringLiteral("CmdEditarFacturas"));
+    disk.vacia();
+    EXPECT_GT(disk.escriturasRechazadas(), 0);
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+    EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmFACTURASPAGADOR")));
     EXPECT_TRUE(platform::isFormLoaded(QStringLiteral("frmPAGADORES")));
 }
 
