@@ -173,6 +173,10 @@ bool AceptaRecibosExcluidos(const RecibosPreparados& preparados)
     }
     const QString lista = lineas.join(u'\r');
     const QString maximo = eurosDeCentimos(kMaximoCentimos);
+    std::size_t facturas = 0;
+    for (const ReciboExcluido& recibo : preparados.excluidos)
+        facturas += recibo.facturas.size();
+    const bool unaFactura = facturas == 1;
     if (preparados.recibos.empty()) {
         platform::MsgBox(QStringLiteral("La operación no se puede realizar: ") +
                              (n == 1 ? QStringLiteral("el importe del único recibo de la remesa supera")
@@ -180,8 +184,11 @@ bool AceptaRecibosExcluidos(const RecibosPreparados& preparados)
                                            QStringLiteral(" recibos de la remesa supera")) +
                              QStringLiteral(" el máximo que admite el fichero del banco para un recibo, ") + maximo +
                              QStringLiteral(":") + u'\r' + u'\r' + lista + u'\r' + u'\r' +
-                             QStringLiteral("Corrija el importe de sus facturas, o cóbrelas de otro modo y quíteles la "
-                                            "marca de \"Próx. Remesa\". No se ha generado ningún fichero de remesa."),
+                             (unaFactura ? QStringLiteral("Corrija el importe de su factura, o cóbrela de otro modo y "
+                                                          "quítele la marca de \"Próx. Remesa\".")
+                                         : QStringLiteral("Corrija el importe de sus facturas, o cóbrelas de otro modo y "
+                                                          "quíteles la marca de \"Próx. Remesa\".")) +
+                             QStringLiteral(" No se ha generado ningún fichero de remesa."),
                          platform::mb::Critical, app::appTitle());
         return false;
     }
@@ -196,8 +203,11 @@ bool AceptaRecibosExcluidos(const RecibosPreparados& preparados)
                                                    "REMESA!")
                                   : QStringLiteral("¡Si continúa con el proceso estos recibos NO SERÁN INCLUIDOS EN LA "
                                                    "REMESA!")) +
-                             QStringLiteral(" Sus facturas conservan la marca de \"Próx. Remesa\": corrija su importe, "
-                                            "o cóbrelas de otro modo y quíteles la marca.") +
+                             (unaFactura ? QStringLiteral(" Su factura conserva la marca de \"Próx. Remesa\": corrija "
+                                                          "su importe, o cóbrela de otro modo y quítele la marca.")
+                                         : QStringLiteral(" Sus facturas conservan la marca de \"Próx. Remesa\": "
+                                                          "corrija su importe, o cóbrelas de otro modo y quíteles la "
+                                                          "marca.")) +
                              u'\r' + u'\r' + QStringLiteral("¿Desea continuar?"),
                          platform::mb::YesNo + platform::mb::Exclamation + platform::mb::DefaultButton2,
                          app::appTitle()) == platform::mb::Yes)
@@ -256,8 +266,8 @@ bool CompruebaImporteTotal(const RecibosPreparados& preparados)
     platform::MsgBox(QStringLiteral("La operación no se puede realizar: el importe total de la remesa, ") +
                          eurosDeCentimos(preparados.sumaCentimos) + QStringLiteral(" (") + QString::number(n) +
                          (n == 1 ? QStringLiteral(" recibo") : QStringLiteral(" recibos")) +
-                         QStringLiteral("), supera el máximo que admite el fichero del banco, ") + eurosDeCentimos(kMaximoCentimos) +
-                         QStringLiteral(".") + u'\r' + u'\r' +
+                         QStringLiteral("), supera el máximo que admite el fichero del banco, ") +
+                         eurosDeCentimos(kMaximoCentimos) + QStringLiteral(".") + u'\r' + u'\r' +
                          QStringLiteral("Quite la marca de \"Próx. Remesa\" de parte de las facturas y genere la remesa en "
                                         "varias veces. No se ha generado ningún fichero de remesa."),
                      platform::mb::Critical, app::appTitle());

@@ -750,8 +750,8 @@ TEST_F(RemesaRechazada, AReceiptTooLargeForTheBankFileIsLeftOutByNameAndBlocksNo
         QStringLiteral("¡Atención!\r\rEl importe de este recibo supera el máximo que admite el fichero del banco para un "
                        "recibo, 99.999.999,99 €:\r\r") +
         named +
-        QStringLiteral("\r\r¡Si continúa con el proceso este recibo NO SERÁ INCLUIDO EN LA REMESA! Sus facturas "
-                       "conservan la marca de \"Próx. Remesa\": corrija su importe, o cóbrelas de otro modo y quíteles la "
+        QStringLiteral("\r\r¡Si continúa con el proceso este recibo NO SERÁ INCLUIDO EN LA REMESA! Su factura "
+                       "conserva la marca de \"Próx. Remesa\": corrija su importe, o cóbrela de otro modo y quítele la "
                        "marca.\r\r¿Desea continuar?");
     constexpr int kQuestion = mb::YesNo + mb::Exclamation + mb::DefaultButton2;
 
@@ -803,8 +803,8 @@ TEST_F(RemesaRechazada, AReceiptTooLargeForTheBankFileIsLeftOutByNameAndBlocksNo
                                        "supera el máximo que admite el fichero del banco para un recibo, 99.999.999,99 "
                                        "€:\r\r") +
                             named +
-                            QStringLiteral("\r\rCorrija el importe de sus facturas, o cóbrelas de otro modo y quíteles "
-                                           "la marca de \"Próx. Remesa\". No se ha generado ningún fichero de remesa."),
+                            QStringLiteral("\r\rCorrija el importe de su factura, o cóbrela de otro modo y quítele la "
+                                           "marca de \"Próx. Remesa\". No se ha generado ningún fichero de remesa."),
                         mb::Critical, kTitle, mb::OK);
         EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(modo.grouped, run(), services()), 0);
         EXPECT_EQ(prompts->pendingAnswers(), 0u);
