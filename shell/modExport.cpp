@@ -190,6 +190,9 @@ int filaActual(const platform::controls::DataGrid& grid)
 
 } // namespace
 
+namespace {
+
+// The text of MsjFicheroNoGuardado; empty for a failure of another kind.
 QString textoFicheroNoGuardado(const QString& fichero, const std::exception& error)
 {
     const QFileInfo info(platform::nativePath(fichero));
@@ -212,6 +215,8 @@ QString textoFicheroNoGuardado(const QString& fichero, const std::exception& err
            QStringLiteral(" otra carpeta en \"Carpeta Export\" de \"Configuración\" > \"Opciones...\", y repita la "
                           "exportación. No se ha guardado ningún fichero.");
 }
+
+} // namespace
 
 bool MsjFicheroNoGuardado(const QString& fichero, const std::exception& error)
 {

@@ -29,6 +29,7 @@
 // false. User-interface thread only.
 
 #include <QString>
+#include <exception>
 #include <memory>
 
 namespace platform::controls {
@@ -48,8 +49,6 @@ namespace shell::modExport {
 // left on its disk, its disk or network failing, the folder gone) and what
 // to do. False, showing nothing, for a failure of another kind.
 bool MsjFicheroNoGuardado(const QString& fichero, const std::exception& error);
-// Its text; empty for a failure of another kind.
-QString textoFicheroNoGuardado(const QString& fichero, const std::exception& error);
 
 // Prefixes of the callers' files.
 inline const QString kPrefijoPagadores = QStringLiteral("PAGAD_LIS_");
