@@ -221,9 +221,13 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
                 claves.push_back(factura.clave);
                 netos.push_back(neto);
             }
-            if (individual.centimos <= 0 ||
-                ExcluyeSiNoCabe(preparados, individual.centimos, individual.referencia, individual.titular, claves))
+            if (individual.centimos <= 0)
                 continue;
+            if (!cabeEnCampoImporte(individual.centimos)) {
+                ExcluyeRecibo(preparados, {individual.referencia, individual.titular, std::move(claves),
+                                           individual.centimos});
+                continue;
+            }
             individual.referencia =
                 nifParaFichero(individual.referencia, claves.front().NUMFACT_FACTPAG, claves.front().NUMFACTUSU_FACTPAG,
                                individual.titular);

@@ -15,7 +15,7 @@
 // the box, and when the sum passes what the file holds. A payer whose sum
 // alone passes what a receipt's field holds gets no receipt: it is left
 // out, named in a box with its invoices, and blocks no other (Recibos.h
-// ExcluyeSiNoCabe). A contract without receipts also gives 0.
+// ExcluyeRecibo). A contract without receipts also gives 0.
 
 #include "invoices/Recibos.h"
 

@@ -10,7 +10,7 @@
 // driver discards the file); so it is when the sum passes what the file
 // holds. An invoice whose net amount alone passes what a receipt's field
 // holds gives no receipt: it is left out, named in a box, and blocks no
-// other (Recibos.h ExcluyeSiNoCabe). A run without receipts also gives 0.
+// other (Recibos.h ExcluyeRecibo). A run without receipts also gives 0.
 
 #include "invoices/Recibos.h"
 

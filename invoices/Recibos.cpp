@@ -146,13 +146,9 @@ void AnadeRecibo(RecibosPreparados& preparados, const EmpresaRemesa& empresa, co
     preparados.recibos.push_back(std::move(recibo));
 }
 
-bool ExcluyeSiNoCabe(RecibosPreparados& preparados, std::int64_t centimos, const QString& nif, const QString& titular,
-                     std::vector<ClaveFactura> facturas)
+void ExcluyeRecibo(RecibosPreparados& preparados, ReciboExcluido recibo)
 {
-    if (cabeEnCampoImporte(centimos))
-        return false;
-    preparados.excluidos.push_back({nif, titular, std::move(facturas), centimos});
-    return true;
+    preparados.excluidos.push_back(std::move(recibo));
 }
 
 bool AceptaRecibosExcluidos(const RecibosPreparados& preparados)

@@ -142,15 +142,14 @@ struct RecibosPreparados {
 // Adds one receipt to `preparados`: its 56-80 record from `individual`
 // followed by `registros`, its amount, what names it and the invoices it
 // charges (`facturas`, the first one its own, each for its `centimos`).
-// Its amount fits the field (see ExcluyeSiNoCabe).
+// Its amount fits the field (see ExcluyeRecibo).
 void AnadeRecibo(RecibosPreparados& preparados, const EmpresaRemesa& empresa, const DatosIndividual& individual,
                  const QString& identificacion, const std::vector<QString>& registros,
                  std::vector<ClaveFactura> facturas, const std::vector<std::int64_t>& centimos);
-// True, with the receipt noted among the excluded ones, when its amount
-// alone passes what the field holds: the writer leaves it out before its
-// data are read, so nothing of it stops the other receipts.
-bool ExcluyeSiNoCabe(RecibosPreparados& preparados, std::int64_t centimos, const QString& nif, const QString& titular,
-                     std::vector<ClaveFactura> facturas);
+// Notes a receipt whose amount alone the field cannot hold
+// (!cabeEnCampoImporte) among the excluded ones: the writer leaves it out
+// before its data are read, so nothing of it stops the other receipts.
+void ExcluyeRecibo(RecibosPreparados& preparados, ReciboExcluido recibo);
 // Whether the remittance goes on without the excluded receipts: true when
 // there are none; else the box naming each one with its invoices and
 // amount. With other receipts to send it asks (Yes/No, No the default) and
