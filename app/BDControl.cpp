@@ -133,15 +133,49 @@ QString textoSinEspacioParaCopia(const QString& carpeta)
                           "no ha cambiado.");
 }
 
-// A copy the backup folder's disk could not hold. Only the copy is written
-// while it is made and compacted: the engine's full disk (SQLITE_FULL) is
-// that of the backup folder. A disk that fails, or a database that cannot
-// even be read, is the database's (the standard report says so).
-bool sinEspacioParaCopia(const std::exception& error)
+QString textoFalloEscrituraCopia(const QString& carpeta)
+{
+    return QStringLiteral("No se ha podido escribir la copia de la base de datos en el disco de la carpeta de copias de "
+                          "seguridad \"") +
+           carpeta + QStringLiteral("\": puede que haya fallado esa unidad o la conexión de red con ella.") + kCr2 +
+           QStringLiteral("Compruebe que la unidad de esa carpeta está conectada y funciona, o elija otra carpeta en "
+                          "\"Carpeta Backup\" de \"Configuración\" > \"Opciones...\", y repita la copia. No se ha "
+                          "hecho la copia de seguridad; la base de datos no ha cambiado.");
+}
+
+// Failures to write a file: its data, its size, its sync to the disk.
+bool esEscritura(int codigoMotor)
+{
+    switch (codigoMotor) {
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+    case SQLITE_IOERR_DELETE:
+    case SQLITE_IOERR_DIR_CLOSE:
+    case SQLITE_IOERR_CLOSE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A failure of the backup folder's disk while the copy is made or
+// compacted: "" for any other, else what the box says. While the copy is
+// made only the copy is written, the database only read: the engine's full
+// disk (SQLITE_FULL) and a failed write are the backup folder's; a failed
+// read, or a database that cannot even be opened, is the database's (the
+// standard report says so). While the copy is compacted every file read or
+// written lies in the backup folder.
+QString falloDeLaCarpeta(const std::exception& error, const QString& carpeta, bool compactando)
 {
     const platform::VbError vb = platform::asVbError(error);
-    return platform::db::databaseFailureOf(vb) == platform::db::DatabaseFailure::DiskFull &&
-           (vb.nativeError() & 0xff) == SQLITE_FULL;
+    const platform::db::DatabaseFailure fallo = platform::db::databaseFailureOf(vb);
+    if (fallo == platform::db::DatabaseFailure::DiskFull && (vb.nativeError() & 0xff) == SQLITE_FULL)
+        return textoSinEspacioParaCopia(carpeta);
+    if (fallo == platform::db::DatabaseFailure::DiskError && (compactando || esEscritura(vb.nativeError())))
+        return textoFalloEscrituraCopia(carpeta);
+    return {};
 }
 
 // Deletes the oldest automatic archives of carpeta, never nueva, until at most
@@ -378,21 +412,22 @@ QString CopiaDeSeguridadBD(const QString& rutaBD, QString& carpeta, const QStrin
         fgen().BarraProgresoActualiza(25, QStringLiteral(" Copiando..."));
         const QString nombre = nombreLibre(carpeta, prefijo);
         const QString copia = carpeta + nombre;
-        // A copy the disk cannot hold stops the backup; nothing of it stays
-        // to fill the disk further.
-        const auto noCabe = [&] {
+        // A copy the backup folder's disk cannot hold or write stops the
+        // backup; nothing of it stays to fill the disk further.
+        const auto noSeGraba = [&](const QString& texto) {
             QFile::remove(platform::nativePath(copia));
             borraRestos(carpeta, restoCompactacion());
             fgen().BarraProgresoFinaliza();
             relojArena.reset();
-            platform::MsgBox(textoSinEspacioParaCopia(carpeta), mb::OKOnly + mb::Exclamation, titulo);
+            platform::MsgBox(texto, mb::OKOnly + mb::Exclamation, titulo);
         };
         try {
             platform::db::backupDatabaseFile(platform::nativePath(rutaBD), platform::nativePath(copia));
         } catch (const std::exception& error) {
-            if (!sinEspacioParaCopia(error))
+            const QString texto = falloDeLaCarpeta(error, carpeta, false);
+            if (texto.isEmpty())
                 throw;
-            noCabe();
+            noSeGraba(texto);
             return;
         }
 
@@ -403,8 +438,9 @@ QString CopiaDeSeguridadBD(const QString& rutaBD, QString& carpeta, const QStrin
             try {
                 compacta(copia, defaultDatabasePassword());
             } catch (const std::exception& error) {
-                if (sinEspacioParaCopia(error)) {
-                    noCabe();
+                const QString texto = falloDeLaCarpeta(error, carpeta, true);
+                if (!texto.isEmpty()) {
+                    noSeGraba(texto);
                     return;
                 }
                 platform::showErrorReport(platform::asVbError(error), kErrorContext.closing("CompactaBD"), appTitle());

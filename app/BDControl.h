@@ -40,8 +40,10 @@ void GestionCopiaSeguridad(std::int16_t momento, bool automatica);
 // way out. Returns the archive (comprimir) or the copy, or "" when nothing
 // usable was produced: a failed or unverified packing leaves the copy in the
 // folder and answers "". Errors are reported here; a copy that does not fit
-// on the folder's disk (the engine's full disk while the copy is made or
-// compacted) is removed and said in one plain box naming the folder.
+// on the folder's disk, or that the folder's disk fails to write (the
+// engine's full disk or failed write while the copy is made, any full or
+// failing disk while it is compacted), is removed and said in one plain box
+// naming the folder.
 //
 // What interrupted backups left in carpeta goes: "~tmp" + stamp + ".mdb"
 // compaction targets (and their -journal, -wal, -shm files) before the copy

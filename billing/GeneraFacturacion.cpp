@@ -56,8 +56,6 @@ const QString kRunExists =
 
 bool isNullOrEmpty(const Variant& value) { return value.isNull() || value.isEmpty(); }
 
-bool flag(const Variant& value) { return isNullOrEmpty(value) ? false : platform::CBool(value); }
-
 // The billed period may be billed: one year, or one month of it.
 bool periodAccepted(const std::pair<platform::DateValue, platform::DateValue>& period, std::int16_t anyo,
                     std::uint8_t mes, const QString& periodo)
@@ -107,6 +105,12 @@ const CampoContrato kDocumentoUsuarios{"TIPODOCUMENTOUSU_CTO", "Tipo docum. a ge
 const CampoContrato kNumeracionUsuarios{"TIPONUMFACTUSUS_CTO", "Tipo Numeración Facts. Usuarios",
                                         Donde::Facturacion};
 const CampoContrato kTipoIva{"TIVA_CTO", "Tipo del IVA", Donde::Facturacion};
+const CampoContrato kExentoIva{"EXENTOIVA_CTO", "¿Exento del IVA?", Donde::Facturacion};
+const CampoContrato kPrecioIvaIncluido{"PRECIOIVAINC_CTO", "¿Precios con el IVA incluido?", Donde::Facturacion};
+const CampoContrato kImporteCero{"GENFACTCERO_CTO", "Generar Facturas con Importe Cero", Donde::Facturacion};
+// The rates the VAT-rate table takes, which the contract window offers.
+constexpr double kTipoIvaMinimo = 0;
+constexpr double kTipoIvaMaximo = 100;
 const CampoContrato kEjercicio{"COD_CEJER", "Ejercicio Actual", Donde::FueraDeLaFicha};
 
 // The contract's values the run reads, each as the run needs it. One that
@@ -157,6 +161,27 @@ public:
         if (!std::isfinite(leido))
             throw ilegible(campo, QStringLiteral("que no es un número"));
         return leido;
+    }
+    // A percentage from minimo to maximo.
+    double porcentaje(const CampoContrato& campo, double minimo, double maximo) const
+    {
+        const double leido = numero(campo);
+        if (leido < minimo || leido > maximo)
+            throw ilegible(campo, QStringLiteral("que no es un porcentaje de ") + platform::textOrEmpty(Variant(minimo)) +
+                                      QStringLiteral(" a ") + platform::textOrEmpty(Variant(maximo)));
+        return leido;
+    }
+    // A check box: Null or a blank text is unticked.
+    bool casilla(const CampoContrato& campo) const
+    {
+        const Variant v = valor(campo);
+        if (isNullOrEmpty(v) || platform::textOrEmpty(v).trimmed().isEmpty())
+            return false;
+        try {
+            return platform::CBool(v);
+        } catch (const platform::VbError&) {
+            throw ilegible(campo, QStringLiteral("que no es Sí ni No"));
+        }
     }
     // The run stops on this value: it holds nothing the run can use.
     GeneracionInterrumpida ilegible(const CampoContrato& campo, const QString& motivo) const
@@ -281,9 +306,13 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         const auto userDocument =
             static_cast<std::int16_t>(leido.entero(kDocumentoUsuarios, kMenorEntero, kMayorEntero));
         const auto userNumbering = static_cast<std::uint8_t>(leido.entero(kNumeracionUsuarios, 0, 255));
-        const bool exempt = flag(field("EXENTOIVA_CTO"));
+        const bool exempt = leido.casilla(kExentoIva);
         // An exempt contract charges no VAT: its window keeps the rate at 0.
-        const double rate = exempt && isNullOrEmpty(leido.valor(kTipoIva)) ? 0.0 : leido.numero(kTipoIva);
+        const double rate = exempt && isNullOrEmpty(leido.valor(kTipoIva))
+                                ? 0.0
+                                : leido.porcentaje(kTipoIva, kTipoIvaMinimo, kTipoIvaMaximo);
+        const bool vatIncluded = leido.casilla(kPrecioIvaIncluido);
+        const bool zeroAmounts = leido.casilla(kImporteCero);
 
         // The same period billed before.
         const std::optional<bool> exists = ExisteFacturacionAñoMes(empresa, contrato, anyo, mes);
@@ -302,7 +331,6 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         }
 
         // Somebody to bill.
-        const bool zeroAmounts = flag(field("GENFACTCERO_CTO"));
         const PagadoresYUsuarios candidates =
             NumPagadoresYUsuariosAFacturar(empresa, contrato, period.first, period.second, zeroAmounts, method);
         if (candidates.pagadores == 0) {
@@ -382,7 +410,7 @@ bool GeneraFacturacion(const QString& empresa, const QString& contrato, const QS
         run.GENFACTCERO_FACT = zeroAmounts;
         run.NUMFACTCLI_FACT = numbering.NumFacturaCli;
         run.NUMFACTPAG_FACT = numbering.NumFacturaUsu;
-        run.PRECIOIVAINC_FACT = flag(field("PRECIOIVAINC_CTO"));
+        run.PRECIOIVAINC_FACT = vatIncluded;
         run.METODOFACTURA_FACT = method;
         run.TIPONUMFACT_FACT = numberingKind;
         run.TIPODOCUMENTOCLI_FACT = clientDocument;

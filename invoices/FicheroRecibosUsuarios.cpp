@@ -207,10 +207,11 @@ const QString kErrorGrabacion = QStringLiteral("Error al grabar los registros de
                                 QStringLiteral("No ha sido posible completar con éxito la operación.") + u'\r' +
                                 QStringLiteral("Consulte al proveedor de la aplicación");
 
-// The receipts filled and checked (the company's account, each receipt's,
-// the total), then the headers, the receipts and the totals written and the
-// file closed, still under its temporary name; 0 receipts, with the file
-// discarded, after the failing step's box.
+// The receipts filled and checked (those the file cannot carry, the
+// company's account, each receipt's, the total), then the headers, the
+// receipts and the totals written and the file closed, still under its
+// temporary name; 0 receipts, with the file discarded, after the failing
+// step's box.
 RecibosGrabados escribeFichero(bool todas, const ClaveFacturacion& clave, const std::shared_ptr<platform::db::Recordset>& recibos,
                                const QString& fechaCargo, FicheroRemesa& fichero, ProgresoRemesa& progreso)
 {
@@ -247,7 +248,9 @@ RecibosGrabados escribeFichero(bool todas, const ClaveFacturacion& clave, const 
     bool admitidos = false;
     {
         const platform::WaitCursorSuspend aviso;
-        admitidos = CompruebaCuentas(clave.COD_EMPRESA, DatosEmpresaRemesa(), preparados) && CompruebaImporteTotal(preparados);
+        admitidos = AceptaRecibosExcluidos(preparados) &&
+                    CompruebaCuentas(clave.COD_EMPRESA, DatosEmpresaRemesa(), preparados) &&
+                    CompruebaImporteTotal(preparados);
     }
     if (!admitidos)
         return falla(QString(), 0);

@@ -105,6 +105,21 @@ QString requerido(const platform::Variant& valor, const char* columna)
 
 QString opcional(const platform::Variant& valor) { return valor.isNull() ? QString() : platform::CStr(valor); }
 
+// What to mend when a payer's receipt lacks a datum, after the receipt's
+// identification (the payer): whose datum it is and where it is corrected.
+QString textoDatoNuloPagador(const DatoNulo& falta)
+{
+    const QString dato = QStringLiteral("Falta el dato ") + nombreDelDato(falta.columna());
+    const QString repita = QStringLiteral(" y genere la remesa de nuevo.");
+    if (falta.columna() == QLatin1String("DESCRIPCION_FACT"))
+        return dato + QStringLiteral(" de una de las facturaciones de sus facturas.\r\rEscriba la \"Descripción:\" de "
+                                     "esa facturación") +
+               repita;
+    if (falta.columna() == QLatin1String("CONCEPTO_REC"))
+        return dato + QStringLiteral(" de una de sus facturas.\r\rRevise sus facturas") + repita;
+    return dato + QStringLiteral(" del pagador.\r\rCorrija ese dato en la ficha del pagador") + repita;
+}
+
 // Every qualifying invoice with an amount to collect went through a payer's
 // receipt. One the read by payer did not place because another desk changed
 // it since the count (deleted, cancelled, unmarked, sent) goes into
@@ -208,6 +223,11 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
             }
             if (individual.centimos <= 0)
                 continue;
+            if (!cabeEnCampoImporte(individual.centimos)) {
+                ExcluyeRecibo(preparados, {individual.referencia, individual.titular, std::move(claves),
+                                           individual.centimos});
+                continue;
+            }
             individual.referencia =
                 nifParaFichero(individual.referencia, claves.front().NUMFACT_FACTPAG, claves.front().NUMFACTUSU_FACTPAG,
                                individual.titular);
@@ -234,15 +254,12 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
             sinFacturasFuera(codEmpresa, codCto, vistas, recibos, preparados.cambiadas, preparados.contadas);
     } catch (const NifNoAdmitido& nif) {
         MuestraErrorRecibo(nif.texto());
+    } catch (const DatoNulo& falta) {
+        MuestraErrorRecibo(prefijoErrorRecibo(identificacion) + textoDatoNuloPagador(falta));
     } catch (const std::exception& error) {
-        // A Null placed in a record is reported as the run time's own error,
-        // naming the payer and the datum.
-        const auto* falta = dynamic_cast<const DatoNulo*>(&error);
-        const platform::VbError vb = falta ? platform::runtimeError(platform::vberr::InvalidUseOfNull)
-                                           : platform::asVbError(error);
+        const platform::VbError vb = platform::asVbError(error);
         MuestraErrorRecibo(prefijoErrorRecibo(identificacion) + QStringLiteral("Nº ") + QString::number(vb.number()) +
-                           u'\r' + vb.description() +
-                           (falta ? QStringLiteral(": falta el dato ") + nombreDelDato(falta->columna()) : QString()));
+                           u'\r' + vb.description());
     }
     platform::ignoringErrors(platform::anyError, [&] { app::DataEnv::Close(kDetalles); });
     DescartaSiIncompletos(preparados);

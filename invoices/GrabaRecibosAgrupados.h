@@ -12,8 +12,10 @@
 // written, a critical box tells why and the result is 0 receipts; so it is
 // when a qualifying invoice with an amount to collect fits no payer's
 // receipt (no payer's NIF, or a payer or user the contract lacks), named in
-// the box, and when the sum passes what the file holds. A contract without
-// receipts also gives 0.
+// the box, and when the sum passes what the file holds. A payer whose sum
+// alone passes what a receipt's field holds gets no receipt: it is left
+// out, named in a box with its invoices, and blocks no other (Recibos.h
+// ExcluyeRecibo). A contract without receipts also gives 0.
 
 #include "invoices/Recibos.h"
 

@@ -34,6 +34,11 @@ RecibosPreparados prepara(const std::function<std::shared_ptr<platform::db::Reco
             // Nothing to charge once rounded to cents.
             if (neto <= 0)
                 continue;
+            if (!cabeEnCampoImporte(neto)) {
+                ExcluyeRecibo(preparados, {textoOpcional(*rs, QStringLiteral("NIF_PAG")),
+                                           textoOpcional(*rs, QStringLiteral("TITULARDOM")), {claveFactura(*rs)}, neto});
+                continue;
+            }
             identificacion.clear();
 
             DatosIndividual individual;

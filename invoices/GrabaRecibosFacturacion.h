@@ -8,7 +8,9 @@
 // Every receipt is filled before any is written: on any error nothing is
 // written, a critical box tells why and the result is 0 receipts (the
 // driver discards the file); so it is when the sum passes what the file
-// holds. A run without receipts also gives 0.
+// holds. An invoice whose net amount alone passes what a receipt's field
+// holds gives no receipt: it is left out, named in a box, and blocks no
+// other (Recibos.h ExcluyeRecibo). A run without receipts also gives 0.
 
 #include "invoices/Recibos.h"
 

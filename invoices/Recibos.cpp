@@ -23,6 +23,13 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// "1.234,56 €".
+QString eurosDeCentimos(std::int64_t centimos)
+{
+    return platform::Format(platform::Variant(platform::Money::eurosOfCents(centimos)), QStringLiteral("#,##0.00")) +
+           QStringLiteral(" €");
+}
+
 } // namespace
 
 EmpresaRemesa& DatosEmpresaRemesa()
@@ -109,6 +116,9 @@ bool GrabaTotalesRemesa(FicheroRemesa& fichero, const ContadoresRemesa& contador
         fichero.escribe(general);
         return true;
     } catch (const std::exception& error) {
+        // A folder whose disk is full is said by the driver, naming it.
+        if (fichero.sinEspacio())
+            return false;
         const platform::VbError vb = platform::asVbError(error);
         platform::MsgBox(QStringLiteral("Nº ") + QString::number(vb.number()) + u'\r' + vb.description(),
                          platform::mb::OKOnly, app::appTitle());
@@ -121,8 +131,7 @@ void AnadeRecibo(RecibosPreparados& preparados, const EmpresaRemesa& empresa, co
                  std::vector<ClaveFactura> facturas, const std::vector<std::int64_t>& centimos)
 {
     ReciboPreparado recibo;
-    if (cabeEnCampoImporte(individual.centimos))
-        recibo.registros.push_back(registroIndividual(empresa, individual));
+    recibo.registros.push_back(registroIndividual(empresa, individual));
     recibo.registros.insert(recibo.registros.end(), registros.begin(), registros.end());
     recibo.centimos = individual.centimos;
     recibo.identificacion = identificacion;
@@ -137,10 +146,78 @@ void AnadeRecibo(RecibosPreparados& preparados, const EmpresaRemesa& empresa, co
     preparados.recibos.push_back(std::move(recibo));
 }
 
+void ExcluyeRecibo(RecibosPreparados& preparados, ReciboExcluido recibo)
+{
+    preparados.excluidos.push_back(std::move(recibo));
+}
+
+bool AceptaRecibosExcluidos(const RecibosPreparados& preparados)
+{
+    const std::size_t n = preparados.excluidos.size();
+    if (n == 0)
+        return true;
+    QStringList lineas;
+    for (const ReciboExcluido& recibo : preparados.excluidos) {
+        QStringList numeros;
+        for (const ClaveFactura& factura : recibo.facturas)
+            numeros << factura.NUMFACT_FACTPAG + QStringLiteral(" (Nº usuario ") + factura.NUMFACTUSU_FACTPAG + u')';
+        lineas << QStringLiteral("     ") +
+                      (numeros.size() == 1 ? QStringLiteral("Factura Nº ") : QStringLiteral("Facturas Nº ")) +
+                      numeros.join(QStringLiteral(", ")) + QStringLiteral(", pagador ") + recibo.nif +
+                      (recibo.titular.isEmpty() ? QString() : QStringLiteral(" (") + recibo.titular + u')') +
+                      QStringLiteral(": ") + eurosDeCentimos(recibo.centimos);
+    }
+    const QString lista = lineas.join(u'\r');
+    const QString maximo = eurosDeCentimos(kMaximoCentimos);
+    std::size_t facturas = 0;
+    for (const ReciboExcluido& recibo : preparados.excluidos)
+        facturas += recibo.facturas.size();
+    const bool unaFactura = facturas == 1;
+    if (preparados.recibos.empty()) {
+        platform::MsgBox(QStringLiteral("La operación no se puede realizar: ") +
+                             (n == 1 ? QStringLiteral("el importe del único recibo de la remesa supera")
+                                     : QStringLiteral("el importe de cada uno de los ") + QString::number(n) +
+                                           QStringLiteral(" recibos de la remesa supera")) +
+                             QStringLiteral(" el máximo que admite el fichero del banco para un recibo, ") + maximo +
+                             QStringLiteral(":") + u'\r' + u'\r' + lista + u'\r' + u'\r' +
+                             (unaFactura ? QStringLiteral("Corrija el importe de su factura, o cóbrela de otro modo y "
+                                                          "quítele la marca de \"Próx. Remesa\".")
+                                         : QStringLiteral("Corrija el importe de sus facturas, o cóbrelas de otro modo y "
+                                                          "quíteles la marca de \"Próx. Remesa\".")) +
+                             QStringLiteral(" No se ha generado ningún fichero de remesa."),
+                         platform::mb::Critical, app::appTitle());
+        return false;
+    }
+    const bool uno = n == 1;
+    if (platform::MsgBox(QStringLiteral("¡Atención!") + u'\r' + u'\r' +
+                             (uno ? QStringLiteral("El importe de este recibo supera")
+                                  : QStringLiteral("El importe de cada uno de estos ") + QString::number(n) +
+                                        QStringLiteral(" recibos supera")) +
+                             QStringLiteral(" el máximo que admite el fichero del banco para un recibo, ") + maximo +
+                             QStringLiteral(":") + u'\r' + u'\r' + lista + u'\r' + u'\r' +
+                             (uno ? QStringLiteral("¡Si continúa con el proceso este recibo NO SERÁ INCLUIDO EN LA "
+                                                   "REMESA!")
+                                  : QStringLiteral("¡Si continúa con el proceso estos recibos NO SERÁN INCLUIDOS EN LA "
+                                                   "REMESA!")) +
+                             (unaFactura ? QStringLiteral(" Su factura conserva la marca de \"Próx. Remesa\": corrija "
+                                                          "su importe, o cóbrela de otro modo y quítele la marca.")
+                                         : QStringLiteral(" Sus facturas conservan la marca de \"Próx. Remesa\": "
+                                                          "corrija su importe, o cóbrelas de otro modo y quíteles la "
+                                                          "marca.")) +
+                             u'\r' + u'\r' + QStringLiteral("¿Desea continuar?"),
+                         platform::mb::YesNo + platform::mb::Exclamation + platform::mb::DefaultButton2,
+                         app::appTitle()) == platform::mb::Yes)
+        return true;
+    platform::MsgBox(QStringLiteral("Operación cancelada por el usuario"), platform::mb::Critical, app::appTitle());
+    return false;
+}
+
 void DescartaSiIncompletos(RecibosPreparados& preparados)
 {
-    if (!preparados.completos)
+    if (!preparados.completos) {
         preparados.recibos.clear();
+        preparados.excluidos.clear();
+    }
 }
 
 RecibosGrabados EscribeRecibos(const RecibosPreparados& preparados, FicheroRemesa& fichero)
@@ -158,6 +235,9 @@ RecibosGrabados EscribeRecibos(const RecibosPreparados& preparados, FicheroRemes
             ++contadores.recibos;
         }
     } catch (const std::exception& error) {
+        // Not the receipt's fault: the driver names the folder whose disk is full.
+        if (fichero.sinEspacio())
+            return {};
         const platform::VbError vb = platform::asVbError(error);
         const QString separador = preparados.agrupados ? QStringLiteral("\r") : QStringLiteral(" - ");
         platform::MsgBox(prefijoErrorRecibo(identificacion) + QStringLiteral("Nº ") + QString::number(vb.number()) +
@@ -178,16 +258,12 @@ bool CompruebaImporteTotal(const RecibosPreparados& preparados)
 {
     if (cabeEnCampoImporte(preparados.sumaCentimos))
         return true;
-    const auto euros = [](std::int64_t centimos) {
-        return platform::Format(platform::Variant(platform::Money::eurosOfCents(centimos)), QStringLiteral("#,##0.00")) +
-               QStringLiteral(" €");
-    };
     const std::size_t n = preparados.recibos.size();
     platform::MsgBox(QStringLiteral("La operación no se puede realizar: el importe total de la remesa, ") +
-                         euros(preparados.sumaCentimos) + QStringLiteral(" (") + QString::number(n) +
+                         eurosDeCentimos(preparados.sumaCentimos) + QStringLiteral(" (") + QString::number(n) +
                          (n == 1 ? QStringLiteral(" recibo") : QStringLiteral(" recibos")) +
-                         QStringLiteral("), supera el máximo que admite el fichero del banco, ") + euros(kMaximoCentimos) +
-                         QStringLiteral(".") + u'\r' + u'\r' +
+                         QStringLiteral("), supera el máximo que admite el fichero del banco, ") +
+                         eurosDeCentimos(kMaximoCentimos) + QStringLiteral(".") + u'\r' + u'\r' +
                          QStringLiteral("Quite la marca de \"Próx. Remesa\" de parte de las facturas y genere la remesa en "
                                         "varias veces. No se ha generado ningún fichero de remesa."),
                      platform::mb::Critical, app::appTitle());
@@ -196,7 +272,7 @@ bool CompruebaImporteTotal(const RecibosPreparados& preparados)
 
 RecibosGrabados GrabaRecibosAdmitidos(const RecibosPreparados& preparados, FicheroRemesa& fichero)
 {
-    if (!preparados.completos || !CompruebaImporteTotal(preparados))
+    if (!preparados.completos || !AceptaRecibosExcluidos(preparados) || !CompruebaImporteTotal(preparados))
         return {};
     return EscribeRecibos(preparados, fichero);
 }

@@ -112,6 +112,15 @@ struct CambiosEnFacturas {
     std::int32_t total() const { return enviadas + eliminadas + anuladas + sinMarca + importes + cuentas; }
 };
 
+// A receipt left out of the file: its amount alone passes what the file's
+// amount field holds. Its invoices keep their "Próx. Remesa" mark.
+struct ReciboExcluido {
+    QString nif;
+    QString titular;
+    std::vector<ClaveFactura> facturas;
+    std::int64_t centimos = 0;
+};
+
 // Every receipt of a remittance, read and filled before any is written.
 // `completos` is false after a box told why they could not be (a missing
 // datum, a failed read); the sum is not bounded by the file's field.
@@ -119,6 +128,7 @@ struct RecibosPreparados {
     bool completos = false;
     bool agrupados = false;
     std::vector<ReciboPreparado> recibos;
+    std::vector<ReciboExcluido> excluidos;
     std::vector<ClaveFactura> facturas;
     std::vector<CobroFactura> cobros; // one per invoice of `facturas`
     std::int64_t sumaCentimos = 0;
@@ -132,16 +142,26 @@ struct RecibosPreparados {
 // Adds one receipt to `preparados`: its 56-80 record from `individual`
 // followed by `registros`, its amount, what names it and the invoices it
 // charges (`facturas`, the first one its own, each for its `centimos`).
-// One whose amount the field cannot hold has no 56-80 record and is only
-// summed: the total then refuses the whole file.
+// Its amount fits the field (see ExcluyeRecibo).
 void AnadeRecibo(RecibosPreparados& preparados, const EmpresaRemesa& empresa, const DatosIndividual& individual,
                  const QString& identificacion, const std::vector<QString>& registros,
                  std::vector<ClaveFactura> facturas, const std::vector<std::int64_t>& centimos);
+// Notes a receipt whose amount alone the field cannot hold
+// (!cabeEnCampoImporte) among the excluded ones: the writer leaves it out
+// before its data are read, so nothing of it stops the other receipts.
+void ExcluyeRecibo(RecibosPreparados& preparados, ReciboExcluido recibo);
+// Whether the remittance goes on without the excluded receipts: true when
+// there are none; else the box naming each one with its invoices and
+// amount. With other receipts to send it asks (Yes/No, No the default) and
+// No says the user cancelled; without any it refuses the file.
+bool AceptaRecibosExcluidos(const RecibosPreparados& preparados);
+
 // Drops the receipts of a remittance that is not complete.
 void DescartaSiIncompletos(RecibosPreparados& preparados);
 
 // Writes the receipts and the totals; 0 receipts after the box of a failed
-// write. The receipts have passed CompruebaImporteTotal: each one's amount
+// write, or without a box when the file's disk is full (the driver says
+// so). The receipts have passed CompruebaImporteTotal: each one's amount
 // is above zero, so no running sum passes what the field holds.
 RecibosGrabados EscribeRecibos(const RecibosPreparados& preparados, FicheroRemesa& fichero);
 
@@ -149,8 +169,9 @@ RecibosGrabados EscribeRecibos(const RecibosPreparados& preparados, FicheroRemes
 // not fit the ten-digit field of the totals (99.999.999,99 €).
 bool CompruebaImporteTotal(const RecibosPreparados& preparados);
 
-// The receipts written when they are complete and their sum fits the file;
-// 0 receipts otherwise (after the box of a sum that does not fit).
+// The receipts written when they are complete, the excluded ones accepted
+// and their sum fits the file; 0 receipts otherwise (after the box of a
+// sum that does not fit).
 RecibosGrabados GrabaRecibosAdmitidos(const RecibosPreparados& preparados, FicheroRemesa& fichero);
 
 // An amount the ten-digit field cannot hold (a receipt, or the running sum
@@ -170,7 +191,7 @@ QString prefijoErrorRecibo(const QString& identificacion);
 
 // Writes 58-80 and 59-80 with the counters; true when both were written. An
 // error shows "Nº " + number + CR + description (titled with the
-// application's title) and gives false.
+// application's title) and gives false; a full disk gives false without it.
 bool GrabaTotalesRemesa(FicheroRemesa& fichero, const ContadoresRemesa& contadores);
 
 // The closing summary of a committed remittance, shown fixed-pitch under

@@ -19,6 +19,7 @@
 #include "forms/Libreria.h"
 #include "forms/RecordFields.h"
 #include "platform/Conversions.h"
+#include "platform/ErrorReport.h"
 #include "platform/Forms.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/LineAmounts.h"
@@ -73,10 +74,14 @@ QLabel* namedLabel(QWidget* parent, const QString& name, const QString& caption)
     return label;
 }
 
-// "Nº " + number + CR + description, the box of ActualizaForm.
+// "Nº " + number + CR + description, the box of ActualizaForm; a failure of
+// the database as a whole (a full or failing disk, another desk's lock) gets
+// its plain box instead.
 void muestraErrorNumerado(const std::exception& failure)
 {
     const platform::VbError error = platform::asVbError(failure);
+    if (platform::showDatabaseFailure(error, app::appTitle()))
+        return;
     platform::MsgBox(QStringLiteral("Nº ") + QString::number(error.number()) + QLatin1Char('\r') + error.description(),
                      mb::Exclamation, app::appTitle());
 }

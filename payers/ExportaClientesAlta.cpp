@@ -104,9 +104,20 @@ QString ExportaPagadoresAExcelDeVorne(const QString& empresa, const QString& con
                 const QString nombre = shell::modExport::CreaNombreFicheroGeneralExcel(
                     empresa, contrato, kPrefijoClientesAlta, extension);
                 if (!nombre.isEmpty()) {
-                    xlBook->close(true, nombre);
-                    xlApp->quit();
-                    resultado = nombre;
+                    bool guardado = false;
+                    try {
+                        xlBook->close(true, nombre);
+                        guardado = true;
+                    } catch (const std::exception& error) {
+                        // The writer leaves no file behind.
+                        quitaReloj();
+                        if (!shell::modExport::MsjFicheroNoGuardado(nombre, error))
+                            MsgBox(kErrorFichero, mb::Exclamation + mb::OKOnly, titulo);
+                    }
+                    if (guardado) {
+                        xlApp->quit();
+                        resultado = nombre;
+                    }
                 } else {
                     quitaReloj();
                     MsgBox(kErrorFichero, mb::Exclamation + mb::OKOnly, titulo);

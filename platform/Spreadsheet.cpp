@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 #include <xlsxwriter.h>
 
@@ -499,10 +500,13 @@ public:
         return f;
     }
 
-    // Writes and frees the workbook; false when the writer failed.
-    bool close()
+    // Writes and frees the workbook; false when the writer failed, with the
+    // system's error of that moment in *systemError.
+    bool close(int* systemError)
     {
+        errno = 0;
         const lxw_error result = workbook_close(book_);
+        *systemError = errno;
         book_ = nullptr;
         return result == LXW_NO_ERROR;
     }
@@ -747,6 +751,10 @@ void writeSheet(XlsxWriter& writer, const QString& name, const std::vector<std::
     rows.finish();
 }
 
+// Less room than this left on the target's disk after a failed save: the
+// workbook did not fit.
+constexpr qint64 kRoomForAWorkbook = qint64(1) << 20;
+
 // The temporary a save writes before renaming it over the target:
 // ".~<file name>.<process id>.tmp" beside it.
 QString temporaryFor(const QFileInfo& target)
@@ -796,18 +804,22 @@ void Workbook::saveAs(const QString& fileName) const
     removeLeftoverTemporaries(info.absoluteDir());
 
     bool written = false;
+    int systemError = 0;
     try {
         XlsxWriter writer(temporary);
         for (const auto& sheet : sheets_)
             writeSheet(writer, sheet->name_, sheet->columns_, sheet->rowFonts_, sheet->widths_, cannotSave);
-        written = writer.close();
+        written = writer.close(&systemError);
     } catch (...) {
         QFile::remove(temporary);
         throw;
     }
     if (!written) {
         QFile::remove(temporary);
-        appError(cannotSave);
+        const QStorageInfo disk(info.absolutePath());
+        VbError failed(kAppError, cannotSave);
+        failed.setNativeError(disk.isValid() && disk.bytesAvailable() < kRoomForAWorkbook ? ENOSPC : systemError);
+        throw failed;
     }
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(temporary);

@@ -26,7 +26,10 @@
 //         limits, a bad column range text, a text longer than 32,767
 //         characters, a byte array as a value, a save without a file name,
 //         a save the writer cannot complete (missing or read-only folder,
-//         full disk, …);
+//         full disk, …); when the writer itself failed, the error carries
+//         the system's error number of that moment (errno: EIO, …) as its
+//         nativeError, ENOSPC when under 1 MiB is left on the target's disk
+//         afterwards;
 //   -2147417848 (spreadsheet::kDisconnected) any use of a workbook or
 //         worksheet after its workbook was closed, or of an application
 //         after Quit;

@@ -95,20 +95,19 @@ QString escribeLibro(const ClaveFacturacion& clave, int intTipoPeriodo, const QS
     } else {
         const QString nombre = shell::modExport::CreaNombreFicheroFacturacionExcel(
             clave.empresa, clave.contrato, clave.anyo, clave.numero, intTipoPeriodo, strPrefijo, strExtension);
-        bool grabado = false;
-        if (!nombre.isEmpty()) {
-            try {
-                xlBook->close(true, nombre);
-                grabado = true;
-            } catch (const std::exception&) {
-                // Reported below; the writer leaves no file behind.
-            }
-        }
-        if (grabado) {
-            resultado = nombre;
-        } else {
+        if (nombre.isEmpty()) {
             relojArena.restore();
             platform::MsgBox(kErrorGenerar, mb::Exclamation + mb::OKOnly, titulo);
+        } else {
+            try {
+                xlBook->close(true, nombre);
+                resultado = nombre;
+            } catch (const std::exception& error) {
+                // The writer leaves no file behind.
+                relojArena.restore();
+                if (!shell::modExport::MsjFicheroNoGuardado(nombre, error))
+                    platform::MsgBox(kErrorGenerar, mb::Exclamation + mb::OKOnly, titulo);
+            }
         }
     }
 

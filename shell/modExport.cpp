@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QScrollBar>
 
+#include <cerrno>
+
 #include <optional>
 
 namespace shell::modExport {
@@ -188,6 +190,43 @@ int filaActual(const platform::controls::DataGrid& grid)
 
 } // namespace
 
+namespace {
+
+// The text of MsjFicheroNoGuardado; empty for a failure of another kind.
+QString textoFicheroNoGuardado(const QString& fichero, const std::exception& error)
+{
+    const QFileInfo info(platform::nativePath(fichero));
+    const QString carpeta = info.absolutePath();
+    const int sistema = platform::asVbError(error).nativeError();
+    QString motivo;
+    if (sistema == ENOSPC)
+        motivo = QStringLiteral("no queda espacio libre en su disco.");
+    else if (!QFileInfo(carpeta).isDir())
+        motivo = QStringLiteral("la carpeta no existe (se ha borrado, se ha movido o su unidad no está conectada).");
+    else if (sistema == EIO)
+        motivo = QStringLiteral("ha fallado la escritura en su disco (puede que haya fallado la unidad o la conexión de "
+                                "red con ella).");
+    else
+        return {};
+    return QStringLiteral("No se ha podido guardar el fichero \"") + info.fileName() +
+           QStringLiteral("\" en la carpeta de exportación \"") + carpeta + QStringLiteral("\": ") + motivo +
+           QStringLiteral("\r\r") +
+           (sistema == ENOSPC ? QStringLiteral("Libere espacio en ese disco, o elija") : QStringLiteral("Elija")) +
+           QStringLiteral(" otra carpeta en \"Carpeta Export\" de \"Configuración\" > \"Opciones...\", y repita la "
+                          "exportación. No se ha guardado ningún fichero.");
+}
+
+} // namespace
+
+bool MsjFicheroNoGuardado(const QString& fichero, const std::exception& error)
+{
+    const QString texto = textoFicheroNoGuardado(fichero, error);
+    if (texto.isEmpty())
+        return false;
+    MsgBox(texto, mb::Exclamation + mb::OKOnly, app::appTitle());
+    return true;
+}
+
 bool EstaEnLaListaDeCampos(const QString& strCampo, const QString& strListaCampos)
 {
     bool resultado = false;
@@ -297,7 +336,13 @@ QString ExportaGridAExcel(platform::controls::DataGrid& grid, const QString& str
 
             const QString nombre = CreaNombreFicheroGeneralExcel(strEmpresa, strContrato, strPrefijo, strExtension);
             if (!nombre.isEmpty()) {
-                xlBook->close(true, nombre);
+                try {
+                    xlBook->close(true, nombre);
+                } catch (const std::exception& error) {
+                    relojArena.restore();
+                    MsjFicheroNoGuardado(nombre, error);
+                    throw;
+                }
                 xlApp->quit();
                 resultado = nombre;
             } else {

@@ -29,6 +29,7 @@
 // false. User-interface thread only.
 
 #include <QString>
+#include <exception>
 #include <memory>
 
 namespace platform::controls {
@@ -43,6 +44,12 @@ class Worksheet;
 
 namespace shell::modExport {
 
+// The exclamation box of a file the export folder did not take (the
+// workbook's save failed with `error`): the file, the folder, why (no room
+// left on its disk, its disk or network failing, the folder gone) and what
+// to do. False, showing nothing, for a failure of another kind.
+bool MsjFicheroNoGuardado(const QString& fichero, const std::exception& error);
+
 // Prefixes of the callers' files.
 inline const QString kPrefijoPagadores = QStringLiteral("PAGAD_LIS_");
 inline const QString kPrefijoUsuarios = QStringLiteral("USUS_LIS_");
@@ -52,8 +59,9 @@ inline const QString kPrefijoDetalles = QStringLiteral("FAC_DET_");
 // The full path of the saved file, or "" when nothing was saved. Columns
 // come split by split, in each split's order; one whose DataField is in
 // strListaCampos is left out, and with boSoloVisibles so is one that is
-// hidden or has width 0. A writer failure (error 1004) ends the export
-// without a report and without a file.
+// hidden or has width 0. A file the export folder does not take ends the
+// export after MsjFicheroNoGuardado, without a file; any other writer
+// failure (error 1004) ends it without a report and without a file.
 QString ExportaGridAExcel(platform::controls::DataGrid& grid, const QString& strEmpresa,
                           const QString& strContrato, const QString& strPrefijo, const QString& strListaCampos,
                           bool boSoloVisibles);

@@ -525,35 +525,71 @@ TEST_F(BDControlBackup, AFailedCompactionStillPacksTheCopy)
     EXPECT_TRUE(platform::db::hasDatabasePassword(copy.handle()));
 }
 
-// A backup folder whose disk has no room for the copy, met while the copy
-// is written or while it is compacted: one plain box naming the folder and
-// what to do, nothing of the copy left to fill the disk further, no success
-// and no date noted. Before, the engine's number and text.
-TEST_F(BDControlBackup, ABackupFolderWithoutRoomForTheCopyIsSaidPlainlyAndLeavesNothing)
+// A backup folder whose disk has no room for the copy, or fails to write it
+// (an I/O error on every write and sync), met while the copy is written or
+// while it is compacted: one plain box naming the folder and what to do,
+// nothing of the copy left to fill the disk further, no success and no date
+// noted. Before, the engine's number and text for a full disk, and the box
+// of a failing disk under the database (its drive, not the backup folder's)
+// for a failing one.
+TEST_F(BDControlBackup, ABackupFolderWhoseDiskIsFullOrFailsIsSaidPlainlyAndLeavesNothing)
 {
-    // Fills the backup folder's disk once the progress window says step.
+    // Fills, or fails, the backup folder's disk once the progress window
+    // says step.
     class FillingClock : public ProgressClock {
     public:
         testsupport::DiscoLleno* disk = nullptr;
         QString folder;
         QString step;
+        bool fails = false;
         platform::DateValue now() const override
         {
             const platform::DateValue value = ProgressClock::now();
-            if (!seen().isEmpty() && seen().back().endsWith(step))
-                disk->llena(folder);
+            if (!seen().isEmpty() && seen().back().endsWith(step)) {
+                if (fails)
+                    disk->averia(folder);
+                else
+                    disk->llena(folder);
+            }
             return value;
         }
     };
     testsupport::DiscoLleno disk;
     const platform::DateValue before(QDate(2025, 12, 1), QTime(9, 0));
     const QString title = app::appTitle();
-    for (const char* step : {" Copiando...", " Compactando..."}) {
-        SCOPED_TRACE(step);
+    const QString folder = backups_.path() + QStringLiteral("\\");
+    const QString advice = QStringLiteral(" elija otra carpeta en \"Carpeta Backup\" de \"Configuración\" > "
+                                          "\"Opciones...\", y repita la copia. No se ha hecho la copia de seguridad; "
+                                          "la base de datos no ha cambiado.");
+    const QString full = QStringLiteral("No queda espacio libre en el disco de la carpeta de copias de seguridad \"") +
+                         folder +
+                         QStringLiteral("\": la copia de la base de datos no cabe en ella.\r\rLibere espacio en ese "
+                                        "disco, o") +
+                         advice;
+    const QString failing =
+        QStringLiteral("No se ha podido escribir la copia de la base de datos en el disco de la carpeta de copias de "
+                       "seguridad \"") +
+        folder +
+        QStringLiteral("\": puede que haya fallado esa unidad o la conexión de red con ella.\r\rCompruebe que la "
+                       "unidad de esa carpeta está conectada y funciona, o") +
+        advice;
+    const struct {
+        const char* step;
+        bool fails;
+        QString box;
+    } cases[] = {
+        {" Copiando...", false, full},
+        {" Compactando...", false, full},
+        {" Copiando...", true, failing},
+        {" Compactando...", true, failing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + (c.fails ? " (failing disk)" : " (full disk)"));
         auto clock = std::make_shared<FillingClock>();
         clock->disk = &disk;
         clock->folder = backups_.path();
-        clock->step = QString::fromUtf8(step);
+        clock->step = QString::fromUtf8(c.step);
+        clock->fails = c.fails;
         clock->set(start());
         platform::setClock(clock);
         G::PATHBACKUP = backups_.path();
@@ -561,15 +597,9 @@ TEST_F(BDControlBackup, ABackupFolderWithoutRoomForTheCopyIsSaidPlainlyAndLeaves
         ScriptedPrompts prompts;
         prompts->expect(QStringLiteral("A continuación se procederá a realizar una Copia de Seguridad\rde la Base de "
                                        "Datos en la siguiente carpeta: \r\r")
-                            + backups_.path() + QStringLiteral("\\\r\r\t¿Desea continuar?"),
+                            + folder + QStringLiteral("\r\r\t¿Desea continuar?"),
                         mb::YesNo + mb::Question + mb::DefaultButton1, title, mb::Yes);
-        prompts->expect(QStringLiteral("No queda espacio libre en el disco de la carpeta de copias de seguridad \"")
-                            + backups_.path()
-                            + QStringLiteral("\\\": la copia de la base de datos no cabe en ella.\r\rLibere espacio en ese "
-                                             "disco, o elija otra carpeta en \"Carpeta Backup\" de \"Configuración\" > "
-                                             "\"Opciones...\", y repita la copia. No se ha hecho la copia de seguridad; "
-                                             "la base de datos no ha cambiado."),
-                        mb::OKOnly + mb::Exclamation, title, mb::OK);
+        prompts->expect(c.box, mb::OKOnly + mb::Exclamation, title, mb::OK);
 
         BD::GestionCopiaSeguridad(0, false);
 

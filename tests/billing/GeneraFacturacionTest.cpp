@@ -502,6 +502,28 @@ TEST_F(GeneraFacturacionTest, AContractValueTheRunCannotReadIsNamedBeforeAnythin
         {"TIVA_CTO = NULL", "MENSUAL", "vacío el campo \"Tipo del IVA\" (TIVA_CTO)." + billingTab, false},
         {"TIVA_CTO = 'siete'", "MENSUAL",
          "en el campo \"Tipo del IVA\" (TIVA_CTO) un valor que no es un número: \"siete\"." + billingTab, false},
+        // A rate the VAT-rate table would not take: before, the engine's overflow and a false
+        // syntax error (VAT added), or a division by zero (VAT included).
+        {"TIVA_CTO = 1e308", "MENSUAL",
+         "en el campo \"Tipo del IVA\" (TIVA_CTO) un valor que no es un porcentaje de 0 a 100: \"1E+308\"." +
+             billingTab,
+         false},
+        {"TIVA_CTO = -100, PRECIOIVAINC_CTO = -1", "MENSUAL",
+         "en el campo \"Tipo del IVA\" (TIVA_CTO) un valor que no es un porcentaje de 0 a 100: \"-100\"." +
+             billingTab,
+         false},
+        {"TIVA_CTO = 100.5", "MENSUAL",
+         "en el campo \"Tipo del IVA\" (TIVA_CTO) un valor que no es un porcentaje de 0 a 100: \"100,5\"." +
+             billingTab,
+         false},
+        // Before, the engine's type mismatch.
+        {"PRECIOIVAINC_CTO = 'tal vez'", "MENSUAL",
+         "en el campo \"¿Precios con el IVA incluido?\" (PRECIOIVAINC_CTO) un valor que no es Sí ni No: "
+         "\"tal vez\"." + billingTab,
+         false},
+        {"EXENTOIVA_CTO = 'no lo se'", "MENSUAL",
+         "en el campo \"¿Exento del IVA?\" (EXENTOIVA_CTO) un valor que no es Sí ni No: \"no lo se\"." + billingTab,
+         false},
         {"FECINI_CTO = NULL", "MENSUAL", "vacío el campo \"Fecha Inicio\" (FECINI_CTO)." + generalTab, false},
         {"ESTADO_CTO = 'B', FECFIN_CTO = 'pronto'", "MENSUAL",
          "en el campo \"Fecha Fin\" (FECFIN_CTO) un valor que no es una fecha: \"pronto\"." + generalTab, false},
@@ -547,7 +569,8 @@ TEST_F(GeneraFacturacionTest, AContractValueTheRunCannotReadIsNamedBeforeAnythin
         EXPECT_EQ(db.count("NUMFACT"), 0);
         db.execute("UPDATE CONTRATOS SET TIVA_CTO = 7, FECINI_CTO = '2012-01-01', ESTADO_CTO = 'A', FECFIN_CTO = NULL, "
                    "PERFACT_CTO = 1, METODOFACTURA_CTO = 1, TIPONUMFACT_CTO = 1, TIPODOCUMENTOCLI_CTO = 1, "
-                   "TIPODOCUMENTOUSU_CTO = 1, TIPONUMFACTUSUS_CTO = 1, COD_CEJER = 1");
+                   "TIPODOCUMENTOUSU_CTO = 1, TIPONUMFACTUSUS_CTO = 1, COD_CEJER = 1, PRECIOIVAINC_CTO = 0, "
+                   "EXENTOIVA_CTO = 0");
     }
 
     // An exempt contract charges no VAT: a missing rate is no matter.

@@ -3,6 +3,7 @@
 // invoices written.
 
 #include "tests/support/GeneraRemesaPrueba.h"
+#include "tests/support/MoneyModel.h"
 
 #include "billing/DatosIlegibles.h"
 #include "invoices/FechaCargo.h"
@@ -634,7 +635,8 @@ TEST_F(RemesaRechazada, APayersNifTheWindowWouldRefuseIsRefusedByNameInBothRemit
 }
 
 // A Null account names the column the file reads: the service user's in
-// the run's remittance, the payer's in the grouped one.
+// the run's remittance, the payer's in the grouped one, each with where to
+// correct it. Before, the grouped one gave the run time's error number.
 TEST_F(RemesaRechazada, ANullAccountIsRefusedNamingTheColumnTheFileReads)
 {
     threeReceipts();
@@ -651,7 +653,8 @@ TEST_F(RemesaRechazada, ANullAccountIsRefusedNamingTheColumnTheFileReads)
                                   "Bancaria\" (CCCPAG_USU).")},
         {true, QStringLiteral("UPDATE PAGADORES SET CCC_PAG = NULL WHERE NIF_PAG = '22222222J'"),
          QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '21000418450200051332'"),
-         receipt + QStringLiteral("Nº 94\rUso no válido de Null: falta el dato \"Cuenta de cargo\" (CCC_PAG)")},
+         receipt + QStringLiteral("Falta el dato \"Cuenta de cargo\" (CCC_PAG) del pagador.\r\rCorrija ese dato en la "
+                                  "ficha del pagador y genere la remesa de nuevo.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(kModos[c.grouped ? 1 : 0].what);
@@ -719,6 +722,98 @@ TEST_F(RemesaRechazada, AnAccountTheWindowsWouldRefuseStopsBothRemittancesByName
     for (const Modo& modo : kModos) {
         SCOPED_TRACE(modo.what);
         expectWritten(modo.grouped);
+    }
+}
+
+// An invoice whose amount to collect alone passes what a receipt's amount
+// field holds (99.999.999,99 € less -0,015 on account: 100.000.000,01 €) is
+// named and left out, keeping its mark; the other receipts go into the file
+// and are marked. Once it is the only one marked, it is refused by name. The
+// total's box is not shown for it (each of the others fits, and so does
+// their sum). Before, the total's box blocked every receipt, and came back
+// for that one receipt alone.
+TEST_F(RemesaRechazada, AReceiptTooLargeForTheBankFileIsLeftOutByNameAndBlocksNoOther)
+{
+    threeReceipts();
+    storeUnchecked(QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 99999999.99 WHERE "
+                                  "NUMFACT_FACTPAG = '00002'"));
+    storeUnchecked(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ACUENTAIMP_FACTPAG = -0.015, ACUENTADESC_FACTPAG = "
+                                  "'AJUSTE' WHERE NUMFACT_FACTPAG = '00002'"));
+    // The model: the invoice's total less its amount on account at its cents.
+    const std::int64_t owed = moneymodel::scaled(QStringLiteral("99999999,99"), 2) -
+                              moneymodel::roundedDiv(moneymodel::scaled(QStringLiteral("-0,015"), 4), 100);
+    ASSERT_EQ(moneymodel::euros(owed), QStringLiteral("100.000.000,01"));
+    const std::int64_t others = moneymodel::scaled(QStringLiteral("10,00"), 2) + moneymodel::scaled(QStringLiteral("5,25"), 2);
+    const QString named = QStringLiteral("     Factura Nº 00002 (Nº usuario 0000), pagador 22222222J (MUÑOZ, ANA): ") +
+                          moneymodel::euros(owed) + QStringLiteral(" €");
+    const QString question =
+        QStringLiteral("¡Atención!\r\rEl importe de este recibo supera el máximo que admite el fichero del banco para un "
+                       "recibo, 99.999.999,99 €:\r\r") +
+        named +
+        QStringLiteral("\r\r¡Si continúa con el proceso este recibo NO SERÁ INCLUIDO EN LA REMESA! Su factura "
+                       "conserva la marca de \"Próx. Remesa\": corrija su importe, o cóbrela de otro modo y quítele la "
+                       "marca.\r\r¿Desea continuar?");
+    constexpr int kQuestion = mb::YesNo + mb::Exclamation + mb::DefaultButton2;
+
+    for (const Modo& modo : kModos) {
+        SCOPED_TRACE(modo.what);
+        // No: nothing is written.
+        prompts->expect(nameQuestion(pathOf(modo.grouped)), mb::YesNo + mb::Question, kTitle, mb::No);
+        prompts->expect(question, kQuestion, kTitle, mb::No);
+        prompts->expect(QStringLiteral("Operación cancelada por el usuario"), mb::Critical, kTitle, mb::OK);
+        EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(modo.grouped, run(), services()), 0);
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+        EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/1", "D3/1"}));
+
+        // Yes: the other two receipts, marked; the large one keeps its mark.
+        prompts->expect(nameQuestion(pathOf(modo.grouped)), mb::YesNo + mb::Question, kTitle, mb::No);
+        prompts->expect(question, kQuestion, kTitle, mb::Yes);
+        prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+        prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+        prompts->expect(createdBox(pathOf(modo.grouped)), mb::Information, kTitle, mb::OK);
+        prompts->expect(updatedBox(2), mb::Information, kTitle, mb::OK);
+        EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(modo.grouped, run(), services()), 2);
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "D2/1", "R3/0"}));
+        ASSERT_EQ(summaries.size(), 1u);
+        EXPECT_EQ(summaries[0], std::make_pair(std::int32_t(2), others));
+        // The file's receipts (56-80) and its total (58-80): their payers and
+        // amounts, in cents.
+        const QByteArray bytes = bytesOf(pathOf(modo.grouped));
+        QStringList charged;
+        QByteArray total;
+        for (qsizetype at = 0; at + 164 <= bytes.size(); at += 164) {
+            const QByteArray type = bytes.mid(at, 4);
+            if (type == "5680")
+                charged << QString::fromLatin1(bytes.mid(at + 16, 12)).trimmed() + u'=' +
+                               QString::fromLatin1(bytes.mid(at + 88, 10));
+            else if (type == "5880")
+                total = bytes.mid(at + 88, 10);
+        }
+        EXPECT_EQ(charged, (QStringList{QStringLiteral("11111111H=%1").arg(1000, 10, 10, QLatin1Char('0')),
+                                        QStringLiteral("33333333P=%1").arg(525, 10, 10, QLatin1Char('0'))}));
+        EXPECT_EQ(total, QByteArray::number(qlonglong(others)).rightJustified(10, '0'));
+
+        // Now the only one marked: refused by name, nothing written.
+        QFile::remove(pathOf(modo.grouped));
+        summaries.clear();
+        prompts->expect(nameQuestion(pathOf(modo.grouped)), mb::YesNo + mb::Question, kTitle, mb::No);
+        prompts->expect(QStringLiteral("La operación no se puede realizar: el importe del único recibo de la remesa "
+                                       "supera el máximo que admite el fichero del banco para un recibo, 99.999.999,99 "
+                                       "€:\r\r") +
+                            named +
+                            QStringLiteral("\r\rCorrija el importe de su factura, o cóbrela de otro modo y quítele la "
+                                           "marca de \"Próx. Remesa\". No se ha generado ningún fichero de remesa."),
+                        mb::Critical, kTitle, mb::OK);
+        EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(modo.grouped, run(), services()), 0);
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+        EXPECT_TRUE(summaries.empty());
+        EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "D2/1", "R3/0"}));
+
+        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = CASE NUMFACT_FACTPAG WHEN '00001' "
+                                  "THEN 'PE' WHEN '00002' THEN 'D2' ELSE 'D3' END, PROXREM_FACTPAG = -1"));
     }
 }
 

@@ -197,12 +197,14 @@ TEST_F(RecibosAgrupadosTest, ErrorsStopTheFile)
         {"payer without account", QStringLiteral("UPDATE PAGADORES SET CCC_PAG = NULL WHERE NIF_PAG = '22222222J'"),
          QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '21000418450200051332' WHERE NIF_PAG = '22222222J'"),
          QStringLiteral("Error al generar siguiente recibo: \rNIF: 22222222J - PAGADOR: MUÑOZ, MARÍA\r\r"
-                        "Nº 94\rUso no válido de Null: falta el dato \"Cuenta de cargo\" (CCC_PAG)")},
-        {"payer's sum beyond the field",
-         QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 60000000 WHERE COD_USU = 10003"),
+                        "Falta el dato \"Cuenta de cargo\" (CCC_PAG) del pagador.\r\rCorrija ese dato en la ficha del "
+                        "pagador y genere la remesa de nuevo.")},
+        // Each payer's receipt fits (nine invoices of 11.111.111,11 €: 99.999.999,99 €); their sum does not.
+        {"receipts' sum beyond the field",
+         QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 11111111.11 WHERE COD_USU = 10003"),
          QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = CAST(NUMFACT_FACTPAG AS INTEGER) "
                         "WHERE COD_USU = 10003"),
-         QStringLiteral("La operación no se puede realizar: el importe total de la remesa, 540.000.033,75 € (3 recibos), supera el máximo que "
+         QStringLiteral("La operación no se puede realizar: el importe total de la remesa, 100.000.033,74 € (3 recibos), supera el máximo que "
                         "admite el fichero del banco, 99.999.999,99 €.\r\rQuite la marca de \"Próx. Remesa\" de parte de las "
                         "facturas y genere la remesa en varias veces. No se ha generado ningún fichero de remesa.")},
     };

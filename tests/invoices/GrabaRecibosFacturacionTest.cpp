@@ -218,12 +218,16 @@ TEST_F(RecibosFacturacionTest, AReceiptThatCannotBeFilledStopsTheFile)
          QStringLiteral("UPDATE FACTURACION SET DESCRIPCION_FACT = 'COMEDOR'"),
          QStringLiteral("Error al generar siguiente recibo: \rNIF: 11111111H - PAGADOR: ALONSO, JOSÉ\r\r") +
              missing("00001", "Descripción de la facturación", "DESCRIPCION_FACT")},
-        {"amount beyond the field",
-         QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 100000000 WHERE NUMFACT_FACTPAG = '00002'"),
-         QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 20 WHERE NUMFACT_FACTPAG = '00002'"),
-         QStringLiteral("La operación no se puede realizar: el importe total de la remesa, 100.000.010,00 € (2 recibos), supera el máximo que "
-                        "admite el fichero del banco, 99.999.999,99 €.\r\rQuite la marca de \"Próx. Remesa\" de parte de las "
-                        "facturas y genere la remesa en varias veces. No se ha generado ningún fichero de remesa.")},
+        // Each receipt alone beyond the field: named, and none is left to send. (One beside
+        // receipts that fit is left out of the file: GeneraRemesaTest.)
+        {"every amount beyond the field", QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 100000000"),
+         QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 10 + 10 * (NUMFACT_FACTPAG = '00002')"),
+         QStringLiteral("La operación no se puede realizar: el importe de cada uno de los 2 recibos de la remesa supera el "
+                        "máximo que admite el fichero del banco para un recibo, 99.999.999,99 €:\r\r"
+                        "     Factura Nº 00001 (Nº usuario 0000), pagador 11111111H (ALONSO, JOSÉ): 100.000.000,00 €\r"
+                        "     Factura Nº 00002 (Nº usuario 0000), pagador 22222222J (MUÑOZ, MARÍA): 100.000.000,00 €\r\r"
+                        "Corrija el importe de sus facturas, o cóbrelas de otro modo y quíteles la marca de \"Próx. "
+                        "Remesa\". No se ha generado ningún fichero de remesa.")},
         {"sum beyond the field",
          QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 50000000"),
          QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 10 + 10 * (NUMFACT_FACTPAG = '00002')"),

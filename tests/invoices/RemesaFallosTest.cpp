@@ -268,8 +268,9 @@ TEST_F(RemesaFallosTest, ARemittanceThatCouldNotBeMadeSaysWhyBeforeAnythingIsAsk
     }
 }
 
-// The disk of the receipts folder fills up while the file is written: the
-// box names the disk and the folder instead of the supplier.
+// The disk of the receipts folder fills up while the file is written: one
+// box names the disk and the folder, instead of the supplier or the payer
+// whose receipt was being written.
 TEST_F(RemesaFallosTest, AFullDiskIsNamedAndNothingIsKeptOrChanged)
 {
     twoReceipts();
@@ -278,7 +279,6 @@ TEST_F(RemesaFallosTest, AFullDiskIsNamedAndNothingIsKeptOrChanged)
                                         "ese disco, o elija otra carpeta de recibos en \"Configuración\" > "
                                         "\"Opciones...\", y genere la remesa de nuevo. No se ha generado ningún fichero "
                                         "ni se ha cambiado ningún recibo.");
-    const QString ioError = platform::VbError(platform::vberr::DeviceIOError).description();
     struct Case {
         const char* what;
         int failingRecord;
@@ -286,9 +286,9 @@ TEST_F(RemesaFallosTest, AFullDiskIsNamedAndNothingIsKeptOrChanged)
         QStringList boxes;
     } cases[] = {
         {"at the first header", 1, false, {full}},
-        {"at the second receipt", 5, false,
-         {QStringLiteral("Error al generar siguiente recibo: \rNIF: 22222222J - PAGADOR: MUÑOZ, ANA\r\rNº 57 - ") + ioError,
-          full}},
+        // Before, a box blaming that payer's receipt came first.
+        {"at the second receipt", 5, false, {full}},
+        {"at the totals", 7, false, {full}},
         {"at the close", 0, true, {full}},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 // then stays open.
 
 #include "payers/frmPagadores.h"
+#include "users/frmUSUARIOS.h"
 
 #include "invoices/frmFACTURASPAGADOR.h"
 #include "platform/Forms.h"
@@ -11,13 +12,18 @@
 #include "platform/Twips.h"
 #include "platform/WindowFrame.h"
 #include "platform/controls/BoundTextBox.h"
+#include "platform/controls/TabbedPages.h"
 #include "platform/db/Recordset.h"
+#include "forms/PaginaFacturas.h"
+#include "tests/support/DiscoLleno.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace mb = platform::mb;
 using invoices::frmFACTURASPAGADOR;
@@ -68,6 +74,65 @@ TEST(PagadorFacturasPagador, TheInvoiceOfThePayerOpensBesideThePayerWindowWhichT
                    mb::Exclamation, QStringLiteral("Gestión de Facturación"), mb::OK);
     EXPECT_FALSE(payer->close());
     EXPECT_TRUE(platform::isFormLoaded(QStringLiteral("frmPAGADORES")));
+}
+
+// The invoice button of the payer's and of the service user's invoice page
+// on a full disk: the invoice window cannot open its rows; one plain box
+// says so and what to do, and no invoice window is left. Before, «Nº
+// -2147467259» and «Error de disco o de red.».
+TEST(PagadorFacturasPagador, OnAFullDiskTheInvoiceButtonsSayItPlainly)
+{
+    testsupport::DiscoLleno disk; // before any connection is opened
+    WindowHarness harness;
+    harness.db().addUser({.code = 10001});
+    harness.db().addRun({});
+    harness.db().addInvoice({});
+    harness.registerWindow<frmPagadores>();
+    harness.registerWindow<users::frmUSUARIOS>();
+    harness.registerWindow<frmFACTURASPAGADOR>();
+    const struct {
+        const char* page;
+        std::function<QWidget*()> open; // the window, on its invoice page, the invoices loaded
+    } cases[] = {
+        {"the payer's",
+         [&]() -> QWidget* {
+             frmPagadores* w = harness.open<frmPagadores>(QStringLiteral("frmPAGADORES"), [](frmPagadores& p) {
+                 p.NifPagador = testsupport::kPayer;
+             });
+             if (w) {
+                 w->SSTab1()->setTab(2);
+                 harness.click(QStringLiteral("cmdCargarFacturas"));
+                 EXPECT_TRUE(w->paginaFacturas()->cargada());
+             }
+             return w;
+         }},
+        {"the service user's",
+         [&]() -> QWidget* {
+             auto* w = harness.open<users::frmUSUARIOS>(QStringLiteral("frmUSUARIOS"));
+             if (w) {
+                 w->SSTab1()->setTab(3);
+                 harness.click(QStringLiteral("cmdCargarFacturas"));
+                 EXPECT_TRUE(w->paginaFacturas()->cargada());
+             }
+             return w;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        QWidget* opener = c.open();
+        ASSERT_NE(opener, nullptr);
+        disk.llena();
+        harness.expect(QStringLiteral("No queda espacio libre en el disco donde está la base de datos, y sin él no se "
+                                      "puede trabajar con ella.\r\rLibere espacio en esa unidad (borre o lleve a otra "
+                                      "unidad lo que no necesite) y repita la operación.\r\rNo se ha cambiado nada."),
+                       mb::Exclamation, QStringLiteral("Gestión de Facturación"), mb::OK);
+        harness.click(QStringLiteral("CmdEditarFacturas"));
+        disk.vacia();
+        EXPECT_GT(disk.escriturasRechazadas(), 0);
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmFACTURASPAGADOR")));
+        platform::unloadForm(opener);
+    }
 }
 
 TEST(PagadorFacturasPagador, InsideTheMainWindowsAreaTheSubWindowIsPlaced)

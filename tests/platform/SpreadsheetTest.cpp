@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -204,6 +205,37 @@ TEST_F(SpreadsheetTest, FailedSaveIs1004LeavesNothingAndKeepsTheWorkbookOpen)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     book->close(false);
     EXPECT_FALSE(book->isOpen());
+}
+
+// A disk with no room left: the save's temporary goes to /dev/full. The
+// failure carries ENOSPC, the target stays absent and the temporary's name
+// is gone; a failure of another kind carries no such number.
+TEST_F(SpreadsheetTest, ASaveOnAFullDiskSaysSoInItsNativeError)
+{
+    sheet->setValue(1, 1, Variant(QStringLiteral("sin sitio")));
+    const QString target = path(QStringLiteral("libro.xlsx"));
+    const QString temporary = path(QStringLiteral(".~libro.xlsx.%1.tmp").arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), temporary));
+    int native = 0;
+    try {
+        book->close(true, target);
+        ADD_FAILURE() << "saved on a full disk";
+    } catch (const VbError& error) {
+        EXPECT_EQ(error.number(), kAppError);
+        native = error.nativeError();
+    }
+    EXPECT_EQ(native, ENOSPC);
+    EXPECT_TRUE(book->isOpen());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                    .isEmpty());
+
+    try {
+        book->close(true, path(QStringLiteral("falta/libro.xlsx")));
+        ADD_FAILURE() << "saved in a missing folder";
+    } catch (const VbError& error) {
+        EXPECT_NE(error.nativeError(), ENOSPC);
+    }
+    book->close(false);
 }
 
 TEST_F(SpreadsheetTest, SaveReplacesAnExistingFileAndTakesBackslashes)

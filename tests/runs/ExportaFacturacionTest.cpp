@@ -22,6 +22,7 @@
 #include "tests/support/VistasAnteriores.h"
 #include "tests/support/WindowHarness.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -261,6 +262,27 @@ TEST_F(ExportaFacturacionTest, NoNameOrAFailedSaveIsReportedAndLeavesNoFile)
                    mb::OK);
     EXPECT_EQ(runs::ExportaDetallesAExcel(kClave, 1), "");
     EXPECT_EQ(files(), QStringList{QStringLiteral("bloqueada")});
+}
+
+// No room left on the export folder's disk (the save's temporary file is
+// written to /dev/full): the box says why and names the file and the folder.
+// Before, «Error al generar el fichero de exportarcion a excel.» alone.
+TEST_F(ExportaFacturacionTest, AFullExportDiskIsNamedWithWhyAndLeavesNoFile)
+{
+    addLines(3);
+    const QString name = QStringLiteral("FAC_DET_C0001_MAR2012_") + kStamp + QStringLiteral(".xlsx");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"),
+                            path(QStringLiteral(".~%1.%2.tmp").arg(name).arg(QCoreApplication::applicationPid()))));
+    keepName(name);
+    harness.expect(QStringLiteral("No se ha podido guardar el fichero \"") + name +
+                       QStringLiteral("\" en la carpeta de exportación \"") + folder.path() +
+                       QStringLiteral("\": no queda espacio libre en su disco.\r\rLibere espacio en ese disco, o elija "
+                                      "otra carpeta en \"Carpeta Export\" de \"Configuración\" > \"Opciones...\", y "
+                                      "repita la exportación. No se ha guardado ningún fichero."),
+                   mb::Exclamation + mb::OKOnly, kTitle, mb::OK);
+    EXPECT_EQ(runs::ExportaDetallesAExcel(kClave, 1), "");
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+    EXPECT_TRUE(files().isEmpty()) << files().join(u' ').toStdString();
 }
 
 TEST_F(ExportaFacturacionTest, TheListFileFollowsTheGridsShownColumns)

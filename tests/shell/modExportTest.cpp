@@ -14,6 +14,7 @@
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QScrollBar>
@@ -357,6 +358,32 @@ TEST_F(ModExportTest, WriterFailureEndsQuietlyWithoutAFile)
     EXPECT_EQ(X::ExportaGridAExcel(*grid, "E01", "C0001", X::kPrefijoPagadores, {}, true), QString());
     EXPECT_EQ(prompts->messageBoxes().size(), 1u); // the question only, no report
     EXPECT_TRUE(exportFiles().isEmpty());
+}
+
+// A disk with no room left under the export folder: the save's temporary
+// file is written to /dev/full, which takes no byte. The box names the file,
+// the folder, why and what to do; no file is left. Before, nothing was said
+// here and the list window only said that the export had not been possible.
+TEST_F(ModExportTest, AnExportFolderWhoseDiskIsFullIsNamedWithWhy)
+{
+    const QString name = QStringLiteral("PAGAD_LIS_E01_C0001_") + kStamp + QStringLiteral(".xlsx");
+    const QString temporary =
+        inExport(QStringLiteral(".~%1.%2.tmp").arg(name).arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), temporary));
+    auto grid = makeGrid(3);
+    ScriptedPrompts prompts;
+    prompts->expect(renameQuestion(inExport(name)), kAskRename, kTitle, mb::No);
+    prompts->expect(QStringLiteral("No se ha podido guardar el fichero \"") + name +
+                        QStringLiteral("\" en la carpeta de exportación \"") + exportFolder +
+                        QStringLiteral("\": no queda espacio libre en su disco.\r\rLibere espacio en ese disco, o elija "
+                                       "otra carpeta en \"Carpeta Export\" de \"Configuración\" > \"Opciones...\", y "
+                                       "repita la exportación. No se ha guardado ningún fichero."),
+                    mb::Exclamation + mb::OKOnly, kTitle, mb::OK);
+    EXPECT_EQ(X::ExportaGridAExcel(*grid, QStringLiteral("E01"), QStringLiteral("C0001"), X::kPrefijoPagadores,
+                                   QString(), true),
+              QString());
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    EXPECT_TRUE(exportFiles().isEmpty()) << exportFiles().join(u' ').toStdString();
 }
 
 // Scripted prompts that also note the mouse pointer at each box.

@@ -15,6 +15,8 @@ namespace testsupport {
 namespace {
 
 std::atomic<bool> lleno{false};
+// The disk fails instead: writes and syncs give an I/O error.
+std::atomic<bool> averiado{false};
 std::atomic<int> rechazadas{0};
 // The folder whose disk is full; every file's when empty.
 std::string carpetaLlena;
@@ -54,12 +56,19 @@ int escribe(sqlite3_file* f, const void* datos, int n, sqlite3_int64 desde)
 {
     if (sinSitio(f)) {
         ++rechazadas;
-        return SQLITE_FULL;
+        return averiado ? SQLITE_IOERR_WRITE : SQLITE_FULL;
     }
     return realDe(f)->pMethods->xWrite(realDe(f), datos, n, desde);
 }
 int trunca(sqlite3_file* f, sqlite3_int64 n) { return realDe(f)->pMethods->xTruncate(realDe(f), n); }
-int sincroniza(sqlite3_file* f, int flags) { return realDe(f)->pMethods->xSync(realDe(f), flags); }
+int sincroniza(sqlite3_file* f, int flags)
+{
+    if (averiado && sinSitio(f)) {
+        ++rechazadas;
+        return SQLITE_IOERR_FSYNC;
+    }
+    return realDe(f)->pMethods->xSync(realDe(f), flags);
+}
 int tamano(sqlite3_file* f, sqlite3_int64* n) { return realDe(f)->pMethods->xFileSize(realDe(f), n); }
 int bloquea(sqlite3_file* f, int nivel) { return realDe(f)->pMethods->xLock(realDe(f), nivel); }
 int desbloquea(sqlite3_file* f, int nivel) { return realDe(f)->pMethods->xUnlock(realDe(f), nivel); }
@@ -70,7 +79,7 @@ int caracteristicas(sqlite3_file* f) { return realDe(f)->pMethods->xDeviceCharac
 int mapeaIndice(sqlite3_file* f, int region, int tam, int extiende, void volatile** p)
 {
     // A region this handle has not mapped needs the index file to have it.
-    if (sinSitio(f) && region > de(f)->regionesMapeadas) {
+    if (!averiado && sinSitio(f) && region > de(f)->regionesMapeadas) {
         ++rechazadas;
         return SQLITE_IOERR_SHMSIZE;
     }
@@ -177,10 +186,21 @@ void DiscoLleno::llena(const QString& carpeta)
 {
     carpetaLlena = carpeta.isEmpty() ? std::string() : QDir(carpeta).absolutePath().toStdString() + '/';
     rechazadas = 0;
+    averiado = false;
     lleno = true;
 }
 
-void DiscoLleno::vacia() { lleno = false; }
+void DiscoLleno::averia(const QString& carpeta)
+{
+    llena(carpeta);
+    averiado = true;
+}
+
+void DiscoLleno::vacia()
+{
+    lleno = false;
+    averiado = false;
+}
 
 int DiscoLleno::escriturasRechazadas() const { return rechazadas; }
 

@@ -9,6 +9,10 @@
 // keep the plain VFS and never fail. The full disk may be that of one
 // folder only: files elsewhere are written as usual.
 //
+// The same disk may fail instead of filling up (averia): then every write
+// gives SQLITE_IOERR_WRITE and every sync SQLITE_IOERR_FSYNC, as a drive
+// or a network share that fails does; reads go on.
+//
 //   DiscoLleno disco;                 // before the code under test opens
 //   disco.llena();                    // from here on the disk is full
 //   ...
@@ -26,8 +30,9 @@ public:
     DiscoLleno& operator=(const DiscoLleno&) = delete;
 
     void llena(const QString& carpeta = {});
+    void averia(const QString& carpeta = {});
     void vacia();
-    // Writes refused since the disk was last filled.
+    // Writes (and syncs) refused since the disk was last filled or failed.
     int escriturasRechazadas() const;
 };
 
