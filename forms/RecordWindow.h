@@ -25,8 +25,8 @@
 //   loads, moves and code never do.
 // - Escape anywhere in the window: RecordUndo, then the focus to the
 //   navigator (to the first field when the undo left no row, as after the
-//   navigator's Undo); but an Escape that closes an open drop-down list, or that
-//   undoes the edit of the focused grid, is theirs alone. Focusing a field
+//   navigator's Undo); but an Escape that closes an open drop-down list, or
+//   that undoes the edit of the focused grid, is theirs alone. Focusing a field
 //   of page k brings page k forward while page k is enabled. Data combos
 //   upper-case what is typed.
 // - A save refused by ValidadoRegistro for a field of a page behind (the

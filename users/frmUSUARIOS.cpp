@@ -374,16 +374,19 @@ void frmUSUARIOS::registroMovido(db::EventReasonEnum reason, db::Recordset& rs)
 
 void frmUSUARIOS::fichasTrasDeshacer()
 {
-    const auto rs = DatPrimaryRs().Recordset();
-    if (!rs || rs->State() != db::adStateOpen)
-        return;
-    if (!hasCurrentRow()) {
-        refrescaFichas(false);
-        return;
-    }
-    const std::int32_t user = platform::CLng(forms::fgen().Nz(rs->value(QStringLiteral("COD_USU")), Variant(0)));
-    if (user != ultimoUsuario_)
-        registroMovido(db::adRsnUndoAddNew, *rs);
+    errorContext().guarded("NavegadorReg1_ClickUndoAfter", app::appTitle(), [this] {
+        const auto rs = DatPrimaryRs().Recordset();
+        if (!rs || rs->State() != db::adStateOpen)
+            return;
+        if (!hasCurrentRow()) {
+            refrescaFichas(false);
+            return;
+        }
+        const std::int32_t user =
+            platform::CLng(forms::fgen().Nz(rs->value(QStringLiteral("COD_USU")), Variant(0)));
+        if (user != ultimoUsuario_)
+            registroMovido(db::adRsnUndoAddNew, *rs);
+    });
 }
 
 void frmUSUARIOS::CargaOBJ_CTO()
