@@ -29,6 +29,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <utility>
@@ -100,6 +102,16 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
     connect(nav_, &regista::NavigatorControl::ClickNewAfter, this, [this](bool added) {
         if (added)
             focusFirstField();
+    });
+    // Undone back to no rows, the window takes typing again as on opening.
+    connect(nav_, &regista::NavigatorControl::ClickUndoAfter, this, [this](bool) {
+        if (!awaitsTyping())
+            return;
+        focusFirstTypingField();
+        // The undo emptied the field and left its caret at the end, past a
+        // mask's blanks: typing begins at its start.
+        if (auto* line = qobject_cast<QLineEdit*>(focusWidget()))
+            line->home(false);
     });
     connect(nav_, &regista::NavigatorControl::ClickSaveAfter, this, [this](bool saved) {
         if (!saved)
@@ -259,10 +271,17 @@ void RecordWindow::addRowWithDefaults()
     focusFirstField();
 }
 
+bool RecordWindow::awaitsTyping() const
+{
+    const auto rs = dat_.Recordset();
+    return nav_->AllowAnadir() && rs && rs->State() == db::adStateOpen && !hasCurrentRow();
+}
+
 bool RecordWindow::startRowForTyping(QWidget& field)
 {
     if (!nav_->AllowAnadir())
         return false;
+    const QScopedValueRollback<bool> typing(rowStartedByTyping_, true);
     nav_->RecordNew();
     if (!hasCurrentRow())
         return false;
@@ -287,6 +306,11 @@ void RecordWindow::focusFirstField()
     // The window's own defaults may have chosen the field already.
     if (QWidget* focused = focusWidget(); focused && focused->isEnabled() && typingFieldOf(focused))
         return;
+    focusFirstTypingField();
+}
+
+void RecordWindow::focusFirstTypingField()
+{
     // The first field of the tab order that is shown; else the first on a
     // page behind, brought forward.
     QWidget* hidden = nullptr;
@@ -369,7 +393,10 @@ QWidget* RecordWindow::openDependent(const QString& name, const WindowMembers& m
 void RecordWindow::deshacerCambios()
 {
     nav_->RecordUndo();
-    nav_->SetFocus();
+    // Back to no rows the caret is in the first field (the undo put it
+    // there); else on the navigator.
+    if (!awaitsTyping())
+        nav_->SetFocus();
 }
 
 bool RecordWindow::handOverToDependent()
@@ -483,8 +510,7 @@ void RecordWindow::showEvent(QShowEvent* event)
     shown_ = true;
     // Opened on no rows, the window takes typing at once: what is typed into
     // its first field starts the row.
-    const auto rs = dat_.Recordset();
-    if (nav_->AllowAnadir() && rs && rs->State() == db::adStateOpen && !hasCurrentRow())
+    if (awaitsTyping())
         focusFirstField();
 }
 

@@ -24,8 +24,9 @@
 // - Change marking: a user's edit of a bound field calls Deshacer True;
 //   loads, moves and code never do.
 // - Escape anywhere in the window: RecordUndo, then the focus to the
-//   navigator; but an Escape that closes an open drop-down list, or that
-//   undoes the edit of the focused grid, is theirs alone. Focusing a field
+//   navigator (to the first field when the undo left no row, as after the
+//   navigator's Undo); but an Escape that closes an open drop-down list, or
+//   that undoes the edit of the focused grid, is theirs alone. Focusing a field
 //   of page k brings page k forward while page k is enabled. Data combos
 //   upper-case what is typed.
 // - A save refused by ValidadoRegistro for a field of a page behind (the
@@ -39,6 +40,8 @@
 //   enters a value there (a menu's paste, a drop, an input method, a
 //   combo's or date picker's choice) starts the row the same way, with the
 //   value entered, or is taken back (the fields' row starter, BoundWidget.h).
+//   Opened on no rows, or brought back to none by an undo, the window has
+//   the caret in its first field.
 // - Activation while the dependent window is loaded hands the focus to it
 //   (with openedHereOnly, only when this window opened it).
 // - Dependent windows: refusesWhileChanged() and openDependent() (context
@@ -119,6 +122,9 @@ public:
 
     // True while DatPrimaryRs stands on a row.
     bool hasCurrentRow() const;
+    // True while the window adds rows and stands on none: what is typed
+    // into a field starts one.
+    bool awaitsTyping() const;
     // Whether the row has unsaved changes (the navigator's RegModif).
     bool rowChanged() const;
 
@@ -184,6 +190,11 @@ protected:
     void setUpNavigator(bool actualizarEnRegistroNuevo = true, bool allowAnadir = true);
     // Deshacer True: the row has changes to save or undo.
     void markChanged();
+    // True while the row being added was started by a key typed (or a value
+    // entered) into a field with no row: ValoresPorDefecto() shows no box
+    // then, since one between two keys would take the keys that follow (the
+    // window says it when it opens and at "Nuevo").
+    bool rowStartedByTyping() const { return rowStartedByTyping_; }
     // A new row of DatPrimaryRs with ValoresPorDefecto(), the navigator's
     // controls set for it, the row marked changed and the focus in its first
     // field (a window that opens on no rows starts on a new one).
@@ -193,6 +204,8 @@ protected:
     // on what is shown, else on the first page that has one. The navigator's
     // New ends here too.
     void focusFirstField();
+    // The focus to that first field, wherever it is now.
+    void focusFirstTypingField();
 
     // --- Dependent windows ---------------------------------------------------
     // With unsaved changes shows "Antes de realizar la operación "Guarde" o
@@ -258,6 +271,7 @@ private:
     QPointer<QWidget> openedDependent_; // the last window openDependent() opened
     bool frameWatched_ = false;
     bool shown_ = false;
+    bool rowStartedByTyping_ = false;
     bool dataCombosUpperCase_ = true;
     // Each bound field's connection that marks the row changed.
     QHash<const platform::controls::BoundWidget*, QMetaObject::Connection> changeMarks_;

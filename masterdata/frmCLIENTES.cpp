@@ -215,7 +215,7 @@ void frmCLIENTES::ValoresPorDefecto()
     txtCOD_EMPRESA_->setText(company.isEmpty() ? app::Globales::EMPRESA : company);
     chkPUBLICO_->setValue(platform::controls::vbUnchecked);
     DTP_FALTA_CLIENTE_->setValue(Variant(platform::Date()));
-    if (txtCOD_EMPRESA_->Text().isEmpty())
+    if (txtCOD_EMPRESA_->Text().isEmpty() && !rowStartedByTyping())
         shell::avisos::clienteSinEmpresa();
     platform::ignoringErrors(platform::anyError, [&] { MkCIF_->SetFocus(); });
 }

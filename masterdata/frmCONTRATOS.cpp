@@ -555,7 +555,7 @@ void frmCONTRATOS::ValoresPorDefecto()
         DCmTIPODOCUMENTOUSU_CTO_->setBoundText(QStringLiteral("1"));
         CmbINFDETFACT_CTO_->setText(QStringLiteral("DRFacturasPagador"));
         MkCOD_CTO_->setText(QString());
-        if (txtCOD_EMPRESA_->Text().isEmpty() || txtNIF_CLIENTE_->Text().isEmpty())
+        if ((txtCOD_EMPRESA_->Text().isEmpty() || txtNIF_CLIENTE_->Text().isEmpty()) && !rowStartedByTyping())
             shell::avisos::contratoSinCliente();
         platform::ignoringErrors(platform::anyError, [&] { MkCOD_CTO_->SetFocus(); });
     });

@@ -168,6 +168,7 @@ void frmUSUARIOS::connectWindow()
             [this](db::EventReasonEnum reason, const platform::VbError*, db::EventStatusEnum&, db::Recordset& rs) {
                 registroMovido(reason, rs);
             });
+    connect(NavegadorReg1(), &regista::NavigatorControl::ClickUndoAfter, this, [this](bool) { fichasTrasDeshacer(); });
     // The code of a new user is taken inside the save's write transaction;
     // the insert ends it.
     connect(NavegadorReg1(), &regista::NavigatorControl::rsRecordChangeComplete, this,
@@ -368,6 +369,23 @@ void frmUSUARIOS::registroMovido(db::EventReasonEnum reason, db::Recordset& rs)
         ControlPAGADOREditable(false);
         if (reason == db::adRsnAddNew)
             ValoresPorDefecto();
+    });
+}
+
+void frmUSUARIOS::fichasTrasDeshacer()
+{
+    errorContext().guarded("NavegadorReg1_ClickUndoAfter", app::appTitle(), [this] {
+        const auto rs = DatPrimaryRs().Recordset();
+        if (!rs || rs->State() != db::adStateOpen)
+            return;
+        if (!hasCurrentRow()) {
+            refrescaFichas(false);
+            return;
+        }
+        const std::int32_t user =
+            platform::CLng(forms::fgen().Nz(rs->value(QStringLiteral("COD_USU")), Variant(0)));
+        if (user != ultimoUsuario_)
+            registroMovido(db::adRsnUndoAddNew, *rs);
     });
 }
 

@@ -200,6 +200,10 @@ private:
     void eligeEstado(const QString& filtro);
     // The move-complete event of DatPrimaryRs.
     void registroMovido(platform::db::EventReasonEnum reason, platform::db::Recordset& rs);
+    // After an undo: an undone addition goes back to the user shown before
+    // it without a move, so the pages are made to follow that user (or to
+    // show nothing when no row is left).
+    void fichasTrasDeshacer();
     // The deletion guard.
     void antesDeEliminar(bool& continuar);
     // The pages refreshed as the filter leaves them.

@@ -187,6 +187,43 @@ TEST_F(frmCLIENTESTest, WithoutAnyCompanyItShowsEveryClientAndSaysHowToChooseOne
     EXPECT_EQ(harness.db().count(QStringLiteral("CLIENTES"), QStringLiteral("COD_EMPRESA='E02'")), 2);
 }
 
+// No current company and the only client deleted: the window is back to no
+// rows, and the keys typed next start the new client with no box between
+// them (the box comes at "Nuevo"); once the company is chosen the client is
+// saved as typed.
+TEST_F(frmCLIENTESTest, WithoutAnyCompanyAClientTypedAfterTheLastOneWentMeetsNoBoxBetweenTheKeys)
+{
+    app::Globales::EMPRESA.clear();
+    frmCLIENTES* window = open();
+    ASSERT_NE(window, nullptr);
+    harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), mb::YesNo + mb::Question + mb::DefaultButton2,
+                   kTitle, mb::Yes);
+    harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdDel")));
+    ASSERT_FALSE(window->hasCurrentRow());
+    ASSERT_EQ(harness.prompts().pendingAnswers(), 0u);
+    harness.prompts().clear();
+
+    ASSERT_TRUE(testsupport::focusAsClerk(*harness.control(QStringLiteral("MkCIF"))));
+    ASSERT_TRUE(testsupport::typeInFocused(kNif));
+    ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Tab));
+    ASSERT_TRUE(testsupport::typeInFocused(QStringLiteral("NUEVO CLIENTE")));
+    for (const auto& shown : harness.prompts().messageBoxes())
+        ADD_FAILURE() << "a box between the keys: " << shown.text.toStdString();
+    ASSERT_TRUE(window->hasCurrentRow());
+    EXPECT_EQ(window->txtCOD_EMPRESA()->Text(), "");
+
+    window->CodEmpresa = testsupport::kCompany;
+    QEvent activation(QEvent::WindowActivate);
+    QApplication::sendEvent(window, &activation);
+    QApplication::processEvents();
+    EXPECT_EQ(window->txtCOD_EMPRESA()->Text(), testsupport::kCompany);
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(platform::CStr(stored(QStringLiteral("NOMBRE_CLIENTE"))), "NUEVO CLIENTE");
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+}
+
 // A new firm's database: no client at all and no company for a new one;
 // the box says how to choose one and the window does not open, so no new
 // client without a company is left behind.

@@ -8,9 +8,11 @@
 
 #include "program/WindowCatalog.h"
 
+#include "app/Globales.h"
 #include "app/Sesion.h"
 
 #include "forms/RecordWindow.h"
+#include "masterdata/frmCONTRATOS.h"
 #include "platform/controls/TabbedPages.h"
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
@@ -19,6 +21,7 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "shell/AvisosContexto.h"
 #include "shell/frmMain.h"
 #include "platform/QtTranslations.h"
 #include "tests/support/ClerkKeys.h"
@@ -387,4 +390,160 @@ TEST(EmptyTableTyping, AWindowOpenedOnNoRowsTakesTheKeysTypedStraightAway)
         EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
     }
     qputenv("TARVO_HOME", previousHome);
+}
+
+namespace {
+
+// Types text key by key into whatever has the focus, Tab moving on as the
+// clerk's Tab key does; false when nothing had the focus.
+bool typeAsClerk(const QStringList& fields)
+{
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0 && !testsupport::pressInFocused(Qt::Key_Tab))
+            return false;
+        if (!testsupport::typeInFocused(fields.at(i)))
+            return false;
+    }
+    return true;
+}
+
+QString focusedField(const QWidget& window)
+{
+    for (QWidget* w = QApplication::focusWidget(); w && w != &window; w = w->parentWidget())
+        if (qobject_cast<BoundWidget*>(w))
+            return w->objectName();
+    QWidget* focused = QApplication::focusWidget();
+    return focused ? QStringLiteral("not a field: ") + focused->objectName() : QStringLiteral("nothing");
+}
+
+} // namespace
+
+// "Deshacer" clicked on the only row (the new one the window opened on, or
+// one "Nuevo" began), and Escape in a field after the keys typed next: the
+// window is back to no rows with the caret in its first field, as on
+// opening, so the keys typed straight away start the row there (none goes
+// to the close button, where a blank would close the window).
+TEST(EmptyTableTyping, UndoneBackToNoRowsEveryRecordWindowTakesTheKeysTypedStraightAway)
+{
+    for (const RecordWindowCase& c : recordWindows()) {
+        SCOPED_TRACE(c.window);
+        // The client window's first field is its NIF.
+        const bool clientes = QLatin1String(c.window) == QLatin1String("frmCLIENTES");
+        const QString first = clientes ? QStringLiteral("MkCIF") : QString::fromUtf8(c.field);
+        const QString typed = clientes ? QStringLiteral("G50123454") : QString::fromLatin1(c.typed);
+        WindowHarness harness;
+        program::registerWindows();
+        QPointer<forms::RecordWindow> window =
+            dynamic_cast<forms::RecordWindow*>(harness.open(QString::fromLatin1(c.window), c.prepare));
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(testsupport::focusAsClerk(*window->NavegadorReg1()));
+        if (!window->hasCurrentRow()) {
+            ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdNew")));
+        }
+        ASSERT_TRUE(window->hasCurrentRow());
+
+        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+        ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdUndo")));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        ASSERT_FALSE(window->hasCurrentRow());
+        EXPECT_EQ(focusedField(*window), first);
+
+        for (const bool escapeAfter : {true, false}) {
+            ASSERT_TRUE(testsupport::typeInFocused(typed));
+            ASSERT_TRUE(window);
+            EXPECT_TRUE(window->isVisible());
+            ASSERT_TRUE(window->hasCurrentRow());
+            auto* field = harness.control<BoundWidget>(first);
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(textOf(window->DatPrimaryRs().Recordset()->value(field->DataField())), typed);
+            if (!escapeAfter)
+                break;
+            // Escape in the field typed: the same undo, the same caret.
+            harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+            ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Escape));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+            ASSERT_FALSE(window->hasCurrentRow());
+            EXPECT_EQ(focusedField(*window), first);
+        }
+        for (const auto& shown : harness.prompts().messageBoxes())
+            if (shown.text != kUndone)
+                ADD_FAILURE() << "a box: " << shown.text.toStdString();
+    }
+}
+
+// The profile of the clerk's report: "Nuevo", "Deshacer", then the code and
+// the name typed at once, blanks included, and saved: the profile holds both
+// and the window stays open.
+TEST(EmptyTableTyping, AProfileTypedRightAfterTheUndoIsSavedAsTyped)
+{
+    WindowHarness harness;
+    harness.db().addContract({});
+    program::registerWindows();
+    auto* perfiles = dynamic_cast<forms::RecordWindow*>(
+        harness.open(QStringLiteral("frmPERFILES"), recordWindows().back().prepare));
+    ASSERT_NE(perfiles, nullptr);
+    ASSERT_TRUE(testsupport::focusAsClerk(*perfiles));
+    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdNew")));
+    harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdUndo")));
+
+    ASSERT_TRUE(typeAsClerk({QStringLiteral("TARDE"), QStringLiteral("TURNO DE TARDE")}));
+    harness.expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdSave")));
+    EXPECT_TRUE(platform::isFormLoaded(QStringLiteral("frmPERFILES")));
+    EXPECT_EQ(harness.db().count(QStringLiteral("PERFILES"),
+                                 QStringLiteral("COD_PERFIL='TARDE' AND NOMBRE_PERFIL='TURNO DE TARDE'")),
+              1);
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+}
+
+// The contract window opened with no current client says so as it opens.
+// Brought back to no rows, the keys typed start the new contract with no
+// box between them (it would take the keys that follow, and a blank would
+// close it): every key lands where it was typed, and once the client is
+// chosen the contract is saved as typed.
+TEST(EmptyTableTyping, ABoxThatRefusesTheNewContractComesAtTheOpeningNeverBetweenTwoKeys)
+{
+    WindowHarness::Options options;
+    options.client.clear();
+    WindowHarness harness(options);
+    harness.db().addClient({});
+    program::registerWindows();
+    harness.expect(shell::avisos::textoContratoSinCliente(), mb::Information, kTitle, mb::OK);
+    auto* contrato = harness.open<masterdata::frmCONTRATOS>(QStringLiteral("frmCONTRATOS"));
+    ASSERT_NE(contrato, nullptr);
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u) << "the box comes as the window opens";
+    ASSERT_TRUE(testsupport::focusAsClerk(*contrato->NavegadorReg1()));
+
+    harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdUndo")));
+    ASSERT_FALSE(contrato->hasCurrentRow());
+    harness.prompts().clear();
+    ASSERT_TRUE(typeAsClerk({QStringLiteral("C01"), QStringLiteral("AYUDA A DOMICILIO"), QStringLiteral("1")}));
+    for (const auto& shown : harness.prompts().messageBoxes())
+        ADD_FAILURE() << "a box between the keys: " << shown.text.toStdString();
+    EXPECT_EQ(harness.control<BoundWidget>(QStringLiteral("MkCOD_CTO"))->Text(), "C01");
+    EXPECT_EQ(harness.control<BoundWidget>(QStringLiteral("txtOBJ_CTO"))->Text(), "AYUDA A DOMICILIO");
+    EXPECT_EQ(harness.control<BoundWidget>(QStringLiteral("txtPREFIJOCODUSU_CTO"))->Text(), "1");
+
+    // The client chosen in the options meanwhile reaches the contract when
+    // its window is activated again; the contract is saved.
+    app::Globales::CLIENTE = testsupport::kClient;
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::processEvents();
+    ASSERT_TRUE(testsupport::focusAsClerk(*contrato));
+    harness.type(QStringLiteral("DTP_FECFIN_CTO"), QStringLiteral("31/12/2099"));
+    contrato->SSTab1()->setTab(1);
+    harness.type(QStringLiteral("CmbVENCPAG_CTO"), QStringLiteral("30"));
+    harness.type(QStringLiteral("DCmTIPONUMFACTUSUS_CTO"), QStringLiteral("UN NÚMERO DE FACTURA POR USUARIO"));
+    harness.expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdSave")));
+    EXPECT_EQ(harness.db().count(QStringLiteral("CONTRATOS"),
+                                 QStringLiteral("COD_CTO='C01' AND OBJ_CTO='AYUDA A DOMICILIO' AND "
+                                                "PREFIJOCODUSU_CTO=1 AND NIF_CLIENTE='")
+                                     + testsupport::kClient + QLatin1Char('\'')),
+              1);
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
 }

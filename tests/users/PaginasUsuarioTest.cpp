@@ -229,6 +229,55 @@ TEST_F(PaginasUsuarioTest, EditingTheConceptsAsAUserWould)
               "MERI");
 }
 
+// "Nuevo", then "Deshacer": the window is back on the user it showed, and so
+// are its pages: the user's concept lines and totals, not the empty page of
+// the row given up; the concept editor opens on that user.
+TEST_F(PaginasUsuarioTest, AfterNuevoAndDeshacerThePagesShowTheUserAgain)
+{
+    auto& db = harness.db();
+    db.addUserConcept({.conceptCode = QStringLiteral("COM"), .units = 4, .start = QStringLiteral("2012-01-01")});
+    db.addUserConcept({.conceptCode = QStringLiteral("DES"), .units = 4, .start = QStringLiteral("2012-01-01"),
+                       .ownPrice = 7.5});
+    db.execute(QStringLiteral("UPDATE USUARIOS SET ACUENTAIMP_USU=10 WHERE COD_USU=10001"));
+    // In cents: 4 × 500 + 4 × 750 to bill, 1000 of it on account.
+    const auto euros = [](int cents) {
+        return QStringLiteral("%1,%2 €").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+    };
+    const int billed = 4 * 500 + 4 * 750;
+    harness.registerWindow<users::frmUSUARIOS_CONCEPTOS>();
+    frmUSUARIOS* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->txtCOD_USU()->Text(), "10001");
+    ASSERT_EQ(conceptos(*w).txtIMPTOT()->Text(), euros(billed));
+
+    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdNew")));
+    EXPECT_EQ(conceptos(*w).txtIMPTOT()->Text(), euros(0));
+    harness.expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdUndo")));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+
+    ASSERT_EQ(w->txtCOD_USU()->Text(), "10001");
+    ASSERT_NE(conceptos(*w).datConceptosRS().Recordset(), nullptr);
+    EXPECT_EQ(lineas(*w).RecordCount(), 2);
+    EXPECT_EQ(conceptos(*w).grdDataGridCONCEPTOS()->DataSource(), &conceptos(*w).datConceptosRS());
+    EXPECT_EQ(conceptos(*w).txtIMPTOT()->Text(), euros(billed));
+    EXPECT_EQ(conceptos(*w).txtTotalCobrar()->Text(), euros(billed - 1000));
+
+    bool edited = false;
+    harness.whenShown(QStringLiteral("frmUSUARIOS_CONCEPTOS"), [&] {
+        auto* editor = qobject_cast<users::frmUSUARIOS_CONCEPTOS*>(
+            platform::findForm(QStringLiteral("frmUSUARIOS_CONCEPTOS")));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->CodUsuario, 10001);
+        EXPECT_EQ(editor->txtIMPTOT()->Text(), euros(billed));
+        edited = true;
+        harness.click(QStringLiteral("cmdClose"));
+    });
+    harness.click(QStringLiteral("CmdEditarConceptos"));
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(conceptos(*w).txtIMPTOT()->Text(), euros(billed));
+}
+
 TEST_F(PaginasUsuarioTest, InvoicesOnDemandAndThePayerInvoiceWindow)
 {
     platform::registerFormMakerAs<FacturasSustituto>(QStringLiteral("frmFACTURASPAGADOR"));
