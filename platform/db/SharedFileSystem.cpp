@@ -45,7 +45,6 @@ bool isSharedFileSystemType(long type)
     case 0x0BD00BD0ul: // Lustre
     case 0x01161970ul: // GFS2
     case 0x7461636Ful: // OCFS2
-    case 0x65735546ul: // FUSE (sshfs, GlusterFS, … or a local one)
         return true;
     default:
         return false;

@@ -6,9 +6,9 @@
 // its rollback journal and the file's locks keep the connections apart.
 //
 // Told by the file system's type (statfs f_type) of the file's folder; a
-// folder that cannot be asked counts as local. FUSE counts as shared: it
-// cannot tell a local file system from a remote one, and the rollback
-// journal is sound on both.
+// folder that cannot be asked counts as local, and so does FUSE, whose
+// type says nothing of where its files are (local disks under ntfs-3g or
+// container overlays mostly).
 
 #include <QString>
 

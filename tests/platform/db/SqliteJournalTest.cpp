@@ -197,6 +197,7 @@ TEST(SqliteJournal, NetworkFileSystemsAreToldByTheirType)
         {0x01021994, false},                          // tmpfs
         {0x58465342, false},                          // XFS
         {static_cast<long>(0x9123683Eu), false},      // Btrfs
+        {0x65735546, false},                          // FUSE
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
