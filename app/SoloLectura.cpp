@@ -13,10 +13,16 @@ bool RechazaSoloLectura(const QString& rechazado, const QString& resultado, plat
 {
     if (!cn)
         cn = &DataEnv::openedTARVO();
-    if (cn->State() != platform::db::adStateOpen || !cn->database().isReadOnly())
+    if (cn->State() != platform::db::adStateOpen)
         return false;
-    platform::MsgBox(platform::readOnlyDatabaseText(rechazado, resultado), platform::mb::OKOnly + platform::mb::Exclamation,
-                     appTitle());
+    QString texto;
+    if (cn->database().isReadOnly())
+        texto = platform::readOnlyDatabaseText(rechazado, resultado);
+    else if (cn->database().folderRefusesNewFiles())
+        texto = platform::folderRefusesFilesText(rechazado, resultado);
+    else
+        return false;
+    platform::MsgBox(texto, platform::mb::OKOnly + platform::mb::Exclamation, appTitle());
     return true;
 }
 

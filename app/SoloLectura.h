@@ -14,7 +14,9 @@ namespace app {
 // Whether cn (TARVO when null, opened when closed) cannot be written; when
 // it cannot, after the box "La base de datos es de sólo lectura: " +
 // rechazado + ".", what to check, and resultado ("No se ha cambiado nada."
-// when empty).
+// when empty). A file that can be written in a folder that takes none of
+// the files a write makes beside it cannot be written either: the box then
+// says so (platform::folderRefusesFilesText, with rechazado and resultado).
 bool RechazaSoloLectura(const QString& rechazado, const QString& resultado = {},
                         platform::db::Connection* cn = nullptr);
 

@@ -273,6 +273,12 @@ void frmLogin::cmdOK_Click()
         password_->selectAll();
     } catch (const std::exception& caught) {
         const VbError error = platform::asVbError(caught);
+        // A folder in the way of a file the database needs beside it: the
+        // file is there, and choosing it again would not help.
+        if (platform::db::databaseFailureOf(error) == platform::db::DatabaseFailure::FolderRefusesFiles) {
+            platform::MsgBox(error.description(), mb::Exclamation + mb::OKOnly, appTitle());
+            return;
+        }
         if (error.number() == platform::vberr::ProviderUnspecified
             || error.number() == platform::vberr::ProviderAuthentication) {
             platform::MsgBox(QStringLiteral("No se encuetra la base de datos. ") + CR

@@ -62,6 +62,17 @@ QString readOnlyDatabaseText(const QString& refused, const QString& outcome)
         + outcomeOr(outcome);
 }
 
+QString folderRefusesFilesText(const QString& refused, const QString& outcome)
+{
+    return QStringLiteral("La carpeta de la base de datos no deja crear en ella los archivos que el programa necesita "
+                          "junto a la base de datos: ")
+        + (refused.isEmpty() ? QStringLiteral("no se puede guardar ningún cambio") : refused)
+        + QStringLiteral(".\r\rPida a quien administre esa carpeta (o el recurso compartido de la red donde está) que "
+                         "permita crear y borrar archivos en ella, o quite lo que ocupe el lugar de esos archivos, y "
+                         "repita la operación.\r\r")
+        + outcomeOr(outcome);
+}
+
 QString databaseFailureText(db::DatabaseFailure failure, const QString& outcome)
 {
     switch (failure) {
@@ -81,6 +92,7 @@ QString databaseFailureText(db::DatabaseFailure failure, const QString& outcome)
                               "Compruebe que la unidad de la base de datos está conectada y tiene espacio libre, y "
                               "repita la operación.\r\r")
             + outcomeOr(outcome);
+    case db::DatabaseFailure::FolderRefusesFiles: return folderRefusesFilesText({}, outcome);
     case db::DatabaseFailure::None: break;
     }
     return {};

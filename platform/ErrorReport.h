@@ -8,7 +8,8 @@
 //
 // A failure of the database as a whole (db::databaseFailureOf: another
 // connection holding the lock beyond the wait, a database that cannot be
-// written, a full disk, a disk that fails) is no fault of the procedure: it
+// written, a full disk, a disk that fails, a folder that takes none of the
+// files the database needs beside it) is no fault of the procedure: it
 // is reported by a plain exclamation box saying what happened and what to
 // do instead of the number and text. It also ends the action it struck
 // (see guarded): no procedure goes on as if the one that failed had
@@ -48,6 +49,11 @@ QString procedureClosing(const QString& procedure, OwnerKind kind, const QString
 // puede guardar ningún cambio") + ".", what to check, then outcome ("No se
 // ha cambiado nada." when empty).
 QString readOnlyDatabaseText(const QString& refused = {}, const QString& outcome = {});
+// "La carpeta de la base de datos no deja crear en ella los archivos que el
+// programa necesita junto a la base de datos: " + refused (by default "no se
+// puede guardar ningún cambio") + ".", what to ask for, then outcome ("No se
+// ha cambiado nada." when empty).
+QString folderRefusesFilesText(const QString& refused = {}, const QString& outcome = {});
 // The plain text of a database failure: what happened, what to do, then
 // outcome ("No se ha cambiado nada." when empty). Empty for None.
 QString databaseFailureText(db::DatabaseFailure failure, const QString& outcome = {});

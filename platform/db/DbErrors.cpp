@@ -85,6 +85,13 @@ QString tableNotFound(const QString& name)
         .arg(name);
 }
 
+QString cannotCreateBeside(const QString& databasePath)
+{
+    const qsizetype slash = databasePath.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash > 0 ? databasePath.left(slash) : databasePath;
+    return QStringLiteral("No se puede crear un archivo en la carpeta de la base de datos '%1'.").arg(folder);
+}
+
 QString fileNotFound(const QString& path) { return QStringLiteral("No se encuentra el archivo '%1'.").arg(path); }
 
 QString formatNotRecognised(const QString& path)
@@ -353,6 +360,8 @@ DatabaseFailure databaseFailureOf(std::int32_t number, int nativeError)
     case SQLITE_LOCKED: return DatabaseFailure::Locked;
     case SQLITE_READONLY: return DatabaseFailure::ReadOnly;
     case SQLITE_FULL: return DatabaseFailure::DiskFull;
+    case SQLITE_CANTOPEN:
+        return nativeError == kFileBesideRefused ? DatabaseFailure::FolderRefusesFiles : DatabaseFailure::None;
     case SQLITE_IOERR:
         if (nativeError == SQLITE_IOERR_SHMSIZE)
             return DatabaseFailure::DiskFull;
@@ -433,9 +442,25 @@ VbError engineError(int extendedCode, const QString& message, const QString& sta
 
 } // namespace
 
+namespace {
+
+bool mainFileOpen(sqlite3* db)
+{
+    sqlite3_file* file = nullptr;
+    return db && sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file
+        && file->pMethods;
+}
+
+} // namespace
+
 VbError lastSqliteError(sqlite3* db, const QString& statement)
 {
     const int code = sqlite3_extended_errcode(db);
+    if ((code & 0xff) == SQLITE_CANTOPEN && mainFileOpen(db)) {
+        VbError error = jetError(dberr::Unspecified, cannotCreateBeside(databasePath(db)));
+        error.setNativeError(kFileBesideRefused);
+        return error;
+    }
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     VbError error = sqliteError(code, message, statement, db);
     error.setNativeError(code);
@@ -472,6 +497,19 @@ VbError openError(int extendedCode, const QString& path)
     const QString failure = fileFailure(extendedCode, path);
     VbError error = jetError(dberr::Unspecified, failure.isNull() ? fileNotFound(path) : failure);
     error.setNativeError(extendedCode);
+    return error;
+}
+
+VbError fileBesideInTheWayError(const QString& path, const QString& inTheWay)
+{
+    const qsizetype slash = inTheWay.lastIndexOf(QLatin1Char('/'));
+    VbError error = jetError(
+        dberr::Unspecified,
+        QStringLiteral("No se puede abrir la base de datos '%1': junto a ella hay una carpeta llamada '%2' donde se "
+                       "tiene que crear un archivo de trabajo de la base de datos. Quite esa carpeta o cámbiele el "
+                       "nombre.")
+            .arg(path, inTheWay.mid(slash + 1)));
+    error.setNativeError(kFileBesideRefused);
     return error;
 }
 

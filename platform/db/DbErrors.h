@@ -28,6 +28,10 @@
 // |                                         |              |  de sólo lectura."                               |
 // | no permission to open                   | &H80004005   | the file is opened exclusively or needs permission|
 // | cannot open (at open: no such file)     | &H80004005   | "No se encuentra el archivo '<path>'."            |
+// | cannot open a file beside an open       | &H80004005   | "No se puede crear un archivo en la carpeta de    |
+// |   database (journal, WAL, its index)    |              |  la base de datos '<folder>'."                   |
+// | at open: a folder under the name of a   | &H80004005   | "No se puede abrir la base de datos '<path>':     |
+// |   file beside the database (-wal, …)    |              |  junto a ella hay una carpeta llamada '<name>' …" |
 // | not a database                          | &H80004005   | "No se reconoce el formato de la base de datos …" |
 // | corrupt file                            | &H80004005   | "No se puede abrir la base de datos '<path>'. …"  |
 // | disk I/O error                          | &H80004005   | "Error de disco o de red."                        |
@@ -69,6 +73,11 @@ inline constexpr std::int32_t ObjectClosed = 3704;
 inline constexpr std::int32_t ObjectOpen = 3705;
 } // namespace dberr
 
+// The nativeError of a failure to make a file beside an open database, or
+// of an open that meets a folder under such a file's name: the engine's
+// SQLITE_CANTOPEN (14), marked as no code of the engine's own is.
+inline constexpr int kFileBesideRefused = 14 | (0x40 << 8);
+
 inline const QString kJetErrorSource = QStringLiteral("Microsoft JET Database Engine");
 
 // The message a trigger raises (RAISE(ABORT, …)) for a value that does not
@@ -89,8 +98,12 @@ inline constexpr const char* kDeclaredSizeConstraintPrefix = "jet_size_";
 // beside the file could not grow, which a new connection meets first on a
 // full disk), DiskError for any other failure to read or write the file
 // (SQLITE_IOERR but SQLITE_IOERR_NOMEM, which is memory). All keep number
-// &H80004005 and their description.
-enum class DatabaseFailure { None, Locked, ReadOnly, DiskFull, DiskError };
+// &H80004005 and their description. FolderRefusesFiles when a file the
+// engine makes beside the database (its rollback journal, the WAL or the
+// WAL's index) cannot be made there: the folder takes no new file
+// (immutable, a share that lets files change but not be made), or a folder
+// lies under that file's name (kFileBesideRefused).
+enum class DatabaseFailure { None, Locked, ReadOnly, DiskFull, DiskError, FolderRefusesFiles };
 DatabaseFailure databaseFailureOf(std::int32_t number, int nativeError);
 DatabaseFailure databaseFailureOf(const VbError& error);
 
@@ -101,7 +114,8 @@ DatabaseFailure databaseFailureOf(const VbError& error);
 VbError sqliteError(int extendedCode, const QString& message, const QString& statement = {},
                     sqlite3* db = nullptr);
 // The last failure recorded on db, its extended result code kept as the
-// error's nativeError.
+// error's nativeError; a file the engine could not open while the
+// database's own file is open is one beside it (kFileBesideRefused).
 VbError lastSqliteError(sqlite3* db, const QString& statement = {});
 // The failure of stmt, whose step returned a foreign-key refusal: stmt is
 // reset and stepped again (its bound values kept) inside a savepoint with
@@ -111,6 +125,10 @@ VbError foreignKeyError(sqlite3* db, sqlite3_stmt* stmt, const QString& statemen
 // A failure to open (or first read) the database file at path; its
 // nativeError is extendedCode.
 VbError openError(int extendedCode, const QString& path);
+// The database at path cannot be opened: a folder lies at inTheWay, the
+// name of a file made beside it (-wal, -shm, -journal). Its nativeError is
+// kFileBesideRefused.
+VbError fileBesideInTheWayError(const QString& path, const QString& inTheWay);
 
 VbError invalidPasswordError();
 VbError syntaxError();

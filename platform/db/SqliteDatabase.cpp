@@ -2,6 +2,7 @@
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/JetFunctions.h"
+#include "platform/db/SharedFileSystem.h"
 #include "platform/db/StorageFormat.h"
 
 #include <QFile>
@@ -42,6 +43,69 @@ bool startsTransaction(sqlite3_stmt* stmt)
     while (*sql == ' ' || *sql == '\t' || *sql == '\r' || *sql == '\n')
         ++sql;
     return sqlite3_strnicmp(sql, "BEGIN", 5) == 0 || sqlite3_strnicmp(sql, "SAVEPOINT", 9) == 0;
+}
+
+// Steps one statement without values; its result code.
+int runPragma(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+// Whether a new file can be made beside db's file: one is made through the
+// connection's own file layer, under a name the engine gives its own files
+// there (a super-journal's, which no journal names), and removed at once.
+bool fileCanBeMadeBeside(sqlite3* db)
+{
+    sqlite3_vfs* vfs = nullptr;
+    const char* main = sqlite3_db_filename(db, "main");
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) != SQLITE_OK || !vfs || !main || !*main)
+        return true;
+    unsigned int random = 0;
+    sqlite3_randomness(sizeof random, &random);
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-mj%08X", random);
+    const QByteArray name = QByteArray(main) + suffix;
+    std::vector<std::max_align_t> space(static_cast<std::size_t>(vfs->szOsFile) / sizeof(std::max_align_t) + 1);
+    auto* file = reinterpret_cast<sqlite3_file*>(space.data());
+    file->pMethods = nullptr;
+    int opened = 0;
+    const int rc = vfs->xOpen(vfs, name.constData(), file,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE
+                                  | SQLITE_OPEN_SUPER_JOURNAL,
+                              &opened);
+    if (file->pMethods)
+        file->pMethods->xClose(file);
+    if (rc != SQLITE_OK)
+        return false;
+    vfs->xDelete(vfs, name.constData(), 0);
+    return true;
+}
+
+// The first of the files made beside the database at path that a folder
+// stands in the way of; empty when none.
+QString folderBeside(const QString& path)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString beside = path + QLatin1String(suffix);
+        if (QFileInfo(beside).isDir())
+            return beside;
+    }
+    return {};
+}
+
+// Whether WAL's two files can be made or used beside db's file: no folder
+// stands under their names and the folder takes new files.
+bool walFilesCanBeMade(sqlite3* db)
+{
+    const char* main = sqlite3_db_filename(db, "main");
+    if (!main || !*main)
+        return false;
+    return folderBeside(QString::fromUtf8(main)).isEmpty() && fileCanBeMadeBeside(db);
 }
 
 VbError trailingTextError()
@@ -391,6 +455,8 @@ void SqliteDatabase::open(const QString& path, OpenMode mode)
     try {
         openWith(path, QFile::encodeName(path), flags);
     } catch (const VbError&) {
+        if (const QString inTheWay = folderBeside(path); !inTheWay.isEmpty())
+            throw fileBesideInTheWayError(path, inTheWay);
         // A WAL file in a folder that cannot take its -shm file: read it as
         // it stands, when nothing waits in a -wal file.
         const QFileInfo wal(path + QStringLiteral("-wal"));
@@ -442,25 +508,47 @@ void SqliteDatabase::configure()
             throw openError(sqlite3_extended_errcode(db_), path_);
     }
     registerJetExtensions(db_);
-    walPending_ = sqlite3_db_readonly(db_, "main") == 0; // WAL needs a writable file
+    // The journal can only change in a writable file.
+    journalPending_ = sqlite3_db_readonly(db_, "main") == 0;
+    sharedFileSystem_ = journalPending_ && onSharedFileSystem(path_);
 }
 
 void SqliteDatabase::beforeWriting(sqlite3_stmt* stmt)
 {
-    if (!walPending_ || sqlite3_get_autocommit(db_) == 0)
+    if (!journalPending_ || sqlite3_get_autocommit(db_) == 0)
         return;
     if (sqlite3_stmt_readonly(stmt) && !startsTransaction(stmt))
         return;
-    sqlite3_stmt* pragma = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &pragma, nullptr) != SQLITE_OK)
-        return;
-    const int rc = sqlite3_step(pragma);
-    sqlite3_finalize(pragma);
+    journalPending_ = !chooseJournal();
+}
+
+bool SqliteDatabase::inWal() const
+{
+    sqlite3_stmt* stmt = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        wal = sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal") == 0;
+    sqlite3_finalize(stmt);
+    return wal;
+}
+
+bool SqliteDatabase::chooseJournal()
+{
+    const bool wal = inWal();
+    if (sharedFileSystem_) {
+        // Leaving WAL needs the file to itself: it fails at once while other
+        // connections have it open, and is not tried again.
+        if (wal)
+            runPragma(db_, "PRAGMA journal_mode=DELETE");
+        return true;
+    }
+    if (wal || !walFilesCanBeMade(db_))
+        return true;
     // Busy or locked: try again with the next write. Any other outcome
     // (WAL set, or a file that cannot take it) is final.
-    const int primary = rc & 0xFF;
-    if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED)
-        walPending_ = false;
+    const int primary = runPragma(db_, "PRAGMA journal_mode=WAL") & 0xFF;
+    return primary != SQLITE_BUSY && primary != SQLITE_LOCKED;
 }
 
 void SqliteDatabase::setBusyTimeout(int milliseconds)
@@ -472,7 +560,8 @@ void SqliteDatabase::setBusyTimeout(int milliseconds)
 
 void SqliteDatabase::close()
 {
-    walPending_ = false;
+    journalPending_ = false;
+    sharedFileSystem_ = false;
     clearStatementCache();
     if (db_) {
         sqlite3_close_v2(db_);
@@ -725,6 +814,13 @@ bool SqliteDatabase::isReadOnly() const
         queryOnly = sqlite3_column_int(stmt, 0) != 0;
     sqlite3_finalize(stmt);
     return queryOnly;
+}
+
+bool SqliteDatabase::folderRefusesNewFiles() const
+{
+    if (!db_ || isReadOnly() || inWal())
+        return false;
+    return !fileCanBeMadeBeside(db_);
 }
 
 SqliteDatabase::ChangeMark SqliteDatabase::changeMark() const

@@ -1,14 +1,21 @@
 #pragma once
 // Owner of one SQLite connection, set up the same way wherever it is opened:
-// foreign keys on, a busy timeout, WAL journal, synchronous NORMAL, and the
-// Jet collation and functions (registerJetExtensions).
+// foreign keys on, a busy timeout, WAL journal on a local disk, synchronous
+// NORMAL, and the Jet collation and functions (registerJetExtensions).
 //
-// Opening and reading change nothing in the file: the journal goes over to
-// WAL just before the connection's first write (a statement that changes
-// the database, or BEGIN or SAVEPOINT outside a transaction). Where WAL
-// cannot be set (a read-only file or folder) the connection keeps the
-// file's journal. A WAL file in a folder where its -shm file cannot be made
-// (and with no -wal file waiting) is opened read-only, as it stands.
+// Opening and reading change nothing in the file: the journal is chosen just
+// before the connection's first write (a statement that changes the
+// database, or BEGIN or SAVEPOINT outside a transaction). On a local disk
+// the file goes over to WAL, where WAL's two files (-wal, -shm) can be made
+// beside it; where they cannot (a read-only file or folder, a folder that
+// takes no new file, a folder under one of their names) the file keeps its
+// rollback journal and stays as writable as it was. On a file system other
+// computers share (onSharedFileSystem) the file keeps its rollback journal,
+// and a WAL file goes back to it when no other connection has it open.
+// A WAL file in a folder where its -shm file cannot be made (and with no
+// -wal file waiting) is opened read-only, as it stands. An open that meets
+// a folder under the name of a file made beside the database says so
+// (fileBesideInTheWayError).
 //
 // Statements run here are SQLite SQL (already translated). Prepared
 // statements are kept in a bounded cache keyed by their text, so running the
@@ -102,6 +109,13 @@ public:
     // Whether a write would be refused: the file opened for reading only
     // (a read-only file, a read mode) or the connection kept to queries.
     bool isReadOnly() const;
+    // Whether a write would be refused because the folder of the file takes
+    // no new file, while the file itself can be written: outside WAL each
+    // write transaction makes its rollback journal there. Found by making a
+    // file beside the database through the connection's own file layer and
+    // removing it at once. False when closed, read-only or in WAL (whose
+    // files are made already).
+    bool folderRefusesNewFiles() const;
 
     // Where the content stands for this connection: a later mark differs
     // once this connection changed rows or another connection committed,
@@ -135,6 +149,10 @@ private:
     void openWith(const QString& path, const QByteArray& name, int flags);
     void configure();
     void beforeWriting(sqlite3_stmt* stmt);
+    // Sets the journal this connection's writes go through; false to try
+    // again with the next write (another connection held the lock).
+    bool chooseJournal();
+    bool inWal() const;
     StatementUse acquire(const QString& sql);
     // Steps stmt (running sql) to its end or until onRow gives false: fills
     // columns before the first row, then hands each row to onRow.
@@ -146,7 +164,8 @@ private:
 
     sqlite3* db_ = nullptr;
     QString path_;
-    bool walPending_ = false;
+    bool journalPending_ = false;
+    bool sharedFileSystem_ = false;
     int busyTimeoutMs_ = kBusyTimeoutMs;
     quint64 opening_ = 0;
     std::list<CachedStatement> cache_; // most recently used first

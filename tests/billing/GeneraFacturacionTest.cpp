@@ -21,6 +21,8 @@
 #include "platform/Prompts.h"
 #include "platform/controls/MaskedEdit.h"
 #include "platform/db/Connection.h"
+#include "tests/support/CarpetaCerrada.h"
+#include "tests/support/CarpetaDeRed.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/ProgramConnection.h"
 #include "tests/support/DatabaseFixture.h"
@@ -28,6 +30,7 @@
 
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -617,6 +620,35 @@ TEST_F(GeneraFacturacionTest, OnAReadOnlyDatabaseNothingIsAskedAndTheBoxSaysWhy)
     EXPECT_EQ(prompts->pendingAnswers(), 0u);
     EXPECT_EQ(prompts->messageBoxes().size(), 1u);
     EXPECT_FALSE(asked.has_value()) << "the numbering dialog was not opened";
+    EXPECT_EQ(db.count("FACTURACION"), 0);
+}
+
+// The database on a share that lets its file change but takes no new file
+// beside it, so that no write can make its journal: said as a read-only
+// database is, before the numbering dialog or any question.
+class GeneraFacturacionCarpetaCerradaTest : public GeneraFacturacionTest {
+protected:
+    testsupport::CarpetaDeRed enRed;
+    testsupport::CarpetaCerrada carpeta;
+};
+
+TEST_F(GeneraFacturacionCarpetaCerradaTest, InAFolderThatTakesNoNewFileNothingIsAskedAndTheBoxSaysWhy)
+{
+    db.addUser({});
+    db.addUserConcept({});
+    carpeta.cierra(QFileInfo(db.path()).absolutePath());
+    ScriptedPrompts prompts;
+    prompts->expect(QStringLiteral("La carpeta de la base de datos no deja crear en ella los archivos que el programa "
+                                   "necesita junto a la base de datos: no se puede generar la facturación.\r\rPida a "
+                                   "quien administre esa carpeta (o el recurso compartido de la red donde está) que "
+                                   "permita crear y borrar archivos en ella, o quite lo que ocupe el lugar de esos "
+                                   "archivos, y repita la operación.\r\rNo se ha cambiado nada."),
+                    platform::mb::OKOnly + platform::mb::Exclamation, kTitle, platform::mb::OK);
+    EXPECT_FALSE(generate());
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+    EXPECT_FALSE(asked.has_value()) << "the numbering dialog was not opened";
+    carpeta.abre();
     EXPECT_EQ(db.count("FACTURACION"), 0);
 }
 

@@ -5,7 +5,10 @@
 // sends or regenerates invoices of A's file. A's file would charge what no
 // invoice says: it is removed, nothing is marked and one box tells what
 // changed. No box of A waits while A holds the database's write lock.
+// Each case runs with the database on a local disk (WAL) and in a folder of
+// a network share (the rollback journal, where a reader holds off a commit).
 
+#include "tests/support/CarpetaDeRed.h"
 #include "tests/support/GeneraRemesaPrueba.h"
 
 #include "invoices/GeneraRecibos.h"
@@ -21,6 +24,8 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -101,10 +106,12 @@ bool escribeTodo(int fd, const QByteArray& datos)
     return true;
 }
 
-class RemesaDosPuestos : public GeneraRemesaTest {
+class RemesaDosPuestos : public GeneraRemesaTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
+        if (GetParam())
+            enRed_.emplace();
         GeneraRemesaTest::SetUp();
         threeReceipts();
         // April's run, still to be remitted: only the grouped remittance takes it.
@@ -124,6 +131,11 @@ protected:
             close(adelante_);
             close(informe_);
             waitpid(hijo_, nullptr, 0);
+        }
+        if (GetParam()) {
+            QFile file(db.path());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.read(20).mid(18), QByteArray("\x01\x01", 2)) << "the file kept its rollback journal";
         }
         GeneraRemesaTest::TearDown();
     }
@@ -242,12 +254,13 @@ protected:
         return puesto;
     }
 
+    std::optional<testsupport::CarpetaDeRed> enRed_;
     pid_t hijo_ = -1;
     int adelante_ = -1;
     int informe_ = -1;
 };
 
-TEST_F(RemesaDosPuestos, ReceiptsSentByTheOtherDeskMeanwhileRemoveTheFileAndMarkNothing)
+TEST_P(RemesaDosPuestos, ReceiptsSentByTheOtherDeskMeanwhileRemoveTheFileAndMarkNothing)
 {
     const QString threeOfFive = QStringLiteral("han cambiado 3 de las 5 facturas que incluye:");
     struct Case {
@@ -319,8 +332,11 @@ TEST_F(RemesaDosPuestos, ReceiptsSentByTheOtherDeskMeanwhileRemoveTheFileAndMark
 // as A's marks are about to be written. B writes on A's thread with the
 // program's own wait for a lock: kept waiting by A it would fail as locked.
 // It gets in at once; A checks again what it is about to mark and marks it
-// only while it still stands as the file charges it.
-TEST_F(RemesaDosPuestos, ADeskSavingAsTheMarkingBeginsGetsInAndWhatItChangedIsTold)
+// only while it still stands as the file charges it. In the rollback
+// journal A's reads before its marks hold off any other desk's commit
+// until A's own: B, kept waiting on A's thread, is refused with the plain
+// lock text, and A marks the file as it stands.
+TEST_P(RemesaDosPuestos, ADeskSavingAsTheMarkingBeginsGetsInAndWhatItChangedIsTold)
 {
     struct Case {
         const char* what;
@@ -343,6 +359,8 @@ TEST_F(RemesaDosPuestos, ADeskSavingAsTheMarkingBeginsGetsInAndWhatItChangedIsTo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const bool heldOff = GetParam() && c.atTheMarks;
+        const bool touchesTheFile = c.touchesTheFile && !heldOff;
         resetReceipts();
         QFile::remove(finalPath());
         summaries.clear();
@@ -353,6 +371,8 @@ TEST_F(RemesaDosPuestos, ADeskSavingAsTheMarkingBeginsGetsInAndWhatItChangedIsTo
                 return;
             platform::db::Connection b(db.connectionString());
             b.Open();
+            if (heldOff)
+                b.database().setBusyTimeout(200); // it would wait in vain
             try {
                 b.executeAction(c.save);
             } catch (const std::exception& error) {
@@ -382,7 +402,7 @@ TEST_F(RemesaDosPuestos, ADeskSavingAsTheMarkingBeginsGetsInAndWhatItChangedIsTo
         prompts->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
         prompts->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
         prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
-        if (c.touchesTheFile) {
+        if (touchesTheFile) {
             prompts->expect(
                 changedBox(QStringLiteral("ha cambiado 1 de las 3 facturas que incluye:"),
                            {QStringLiteral("1 ya figura como enviada al banco (otra remesa ha enviado su recibo, o se ha "
@@ -398,16 +418,20 @@ TEST_F(RemesaDosPuestos, ADeskSavingAsTheMarkingBeginsGetsInAndWhatItChangedIsTo
         a.events().beginTransComplete = nullptr;
 
         EXPECT_TRUE(saved);
-        EXPECT_TRUE(refused.isEmpty()) << "desk B: " << refused.toStdString();
+        if (heldOff)
+            EXPECT_EQ(refused, QStringLiteral("No se pudo actualizar; bloqueado actualmente."));
+        else
+            EXPECT_TRUE(refused.isEmpty()) << "desk B: " << refused.toStdString();
         EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
-        if (c.touchesTheFile) {
+        if (touchesTheFile) {
             EXPECT_EQ(resultado, 0);
             EXPECT_TRUE(folderFiles().isEmpty());
             EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "D2/1", "D3/1", "PE/1", "PE/1"}));
         } else {
             EXPECT_EQ(resultado, 2);
             EXPECT_EQ(folderFiles(), QStringList{kFileName});
-            EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0", "PE/0", "PE/1"}));
+            EXPECT_EQ(receiptStates(),
+                      (QStringList{"EM/0", "R2/0", "R3/0", heldOff ? "PE/1" : "PE/0", "PE/1"}));
         }
     }
 }
@@ -423,7 +447,7 @@ const QString kImporte1 =
 // Desk B, on its own connection, changes run 0001 while desk A waits at its
 // update question. A's run remittance keeps no file, marks nothing and says
 // what changed; no box of A waits with the database locked.
-TEST_F(RemesaDosPuestos, AnotherDesksChangesToTheRunRemoveTheFileAndMarkNothing)
+TEST_P(RemesaDosPuestos, AnotherDesksChangesToTheRunRemoveTheFileAndMarkNothing)
 {
     const QString all = QStringLiteral("han cambiado las 3 facturas que incluye:");
     const QString unmarked =
@@ -521,7 +545,7 @@ TEST_F(RemesaDosPuestos, AnotherDesksChangesToTheRunRemoveTheFileAndMarkNothing)
 // Another desk holding the database when desk A marks its receipts: A's
 // marks wait for it and give up, the box says so plainly, no file is kept
 // and nothing is marked.
-TEST_F(RemesaDosPuestos, AnotherDeskHoldingTheDatabaseAtTheMarksIsSaidPlainly)
+TEST_P(RemesaDosPuestos, AnotherDeskHoldingTheDatabaseAtTheMarksIsSaidPlainly)
 {
     freshRun();
     summaries.clear();
@@ -561,7 +585,7 @@ TEST_F(RemesaDosPuestos, AnotherDeskHoldingTheDatabaseAtTheMarksIsSaidPlainly)
 
 // Every kind of change at once, in the grouped remittance of both runs:
 // one box counts each.
-TEST_F(RemesaDosPuestos, OneBoxTellsEachKindOfChange)
+TEST_P(RemesaDosPuestos, OneBoxTellsEachKindOfChange)
 {
     const auto puesto = puestoA();
     puesto->alPreguntar = [&] {
@@ -606,7 +630,7 @@ TEST_F(RemesaDosPuestos, OneBoxTellsEachKindOfChange)
 // a run's file, the payer's for a grouped one. A's file is removed, nothing
 // is marked and the box says so. An account the file does not charge
 // changes nothing.
-TEST_F(RemesaDosPuestos, AnAccountChangedMeanwhileRemovesTheFileAndMarksNothing)
+TEST_P(RemesaDosPuestos, AnAccountChangedMeanwhileRemovesTheFileAndMarksNothing)
 {
     const QString usuario =
         QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '01820508336148290738' WHERE COD_USU = 10002");
@@ -689,7 +713,7 @@ TEST_F(RemesaDosPuestos, AnAccountChangedMeanwhileRemovesTheFileAndMarksNothing)
 // Desk A's grouped remittance waits at its charge-date prompt while desk B
 // remits the March run: the receipts B sent are told as such, not as a
 // payer or user missing from the contract.
-TEST_F(RemesaDosPuestos, TheGroupedRemittanceHeldAtItsChargeDateTellsTheReceiptsSentMeanwhile)
+TEST_P(RemesaDosPuestos, TheGroupedRemittanceHeldAtItsChargeDateTellsTheReceiptsSentMeanwhile)
 {
     arrancaPuestoB();
     const auto puesto = puestoA();
@@ -721,7 +745,7 @@ TEST_F(RemesaDosPuestos, TheGroupedRemittanceHeldAtItsChargeDateTellsTheReceipts
 
 // Desk A counts the run's invoices; desk B marks their receipts sent before
 // A reads them. A says they changed, not that they are of zero amount.
-TEST_F(RemesaDosPuestos, InvoicesSentBetweenTheCountAndTheReadAreToldAsChanged)
+TEST_P(RemesaDosPuestos, InvoicesSentBetweenTheCountAndTheReadAreToldAsChanged)
 {
     bool marcadas = false;
     app::DataEnv::openTARVO();
@@ -751,3 +775,8 @@ TEST_F(RemesaDosPuestos, InvoicesSentBetweenTheCountAndTheReadAreToldAsChanged)
 }
 
 } // namespace
+
+INSTANTIATE_TEST_SUITE_P(Diarios, RemesaDosPuestos, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("CarpetaDeRed") : std::string("DiscoLocal");
+                         });

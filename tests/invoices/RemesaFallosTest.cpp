@@ -3,6 +3,8 @@
 // replace, no update offered and no receipt state changed; and one whose
 // file cannot take its name once the receipts are marked.
 
+#include "tests/support/CarpetaCerrada.h"
+#include "tests/support/CarpetaDeRed.h"
 #include "tests/support/GeneraRemesaPrueba.h"
 
 #include "invoices/FacturasRemesa.h"
@@ -266,6 +268,39 @@ TEST_F(RemesaFallosTest, ARemittanceThatCouldNotBeMadeSaysWhyBeforeAnythingIsAsk
             EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
         }
     }
+}
+
+// The database on a share that lets its file change but takes no new file
+// beside it, so that no write can make its journal: the remittance says so
+// before anything is asked, as it says a read-only database; no file, no
+// receipt changed.
+class RemesaCarpetaCerradaTest : public RemesaFallosTest {
+protected:
+    testsupport::CarpetaDeRed enRed;
+    testsupport::CarpetaCerrada carpeta;
+};
+
+TEST_F(RemesaCarpetaCerradaTest, ADatabaseFolderThatTakesNoNewFileIsSaidBeforeAnythingIsAsked)
+{
+    twoReceipts();
+    carpeta.cierra(QFileInfo(db.path()).absolutePath());
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "grouped" : "run");
+        prompts->clear();
+        prompts->expect(QStringLiteral("La carpeta de la base de datos no deja crear en ella los archivos que el "
+                                       "programa necesita junto a la base de datos: no se puede generar la remesa.\r\r"
+                                       "Pida a quien administre esa carpeta (o el recurso compartido de la red donde "
+                                       "está) que permita crear y borrar archivos en ella, o quite lo que ocupe el lugar "
+                                       "de esos archivos, y repita la operación.\r\rNo se ha generado ningún fichero ni "
+                                       "se ha cambiado ningún recibo."),
+                        mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
+        EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(grouped, run(), services()), 0);
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_EQ(prompts->messageBoxes().size(), 1u) << shownTexts().join(u'\n').toStdString();
+        EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+    }
+    carpeta.abre();
+    EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
 }
 
 // The disk of the receipts folder fills up while the file is written: one

@@ -2,6 +2,7 @@
 #include "platform/Prompts.h"
 #include "platform/db/SqliteDatabase.h"
 #include "tests/platform/db/SqliteTestSupport.h"
+#include "tests/support/CarpetaCerrada.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QEventLoop>
@@ -239,6 +240,33 @@ TEST(ErrorReport, AFullOrFailingDiskUnderTheDatabaseIsReportedInPlainWords)
     EXPECT_FALSE(guarded(closing, title, [] { throw db::sqliteError(SQLITE_IOERR_NOMEM, QStringLiteral("out of memory")); }));
     ASSERT_EQ(prompts->messageBoxes().size(), 1u);
     EXPECT_EQ(prompts->messageBoxes()[0].flags, mb::Critical + mb::OKOnly);
+}
+
+// A database whose folder takes no new file, so that no write can make its
+// journal: one plain box saying so and what to ask for, not "file not
+// found" for a file that is open.
+TEST(ErrorReport, AFolderThatTakesNoNewFileIsReportedInPlainWords)
+{
+    testsupport::CarpetaCerrada carpeta;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("datos.db"));
+    sqlitetest::makeDatabase(path, QStringLiteral("CREATE TABLE T (A INTEGER); PRAGMA journal_mode=DELETE;"));
+    db::SqliteDatabase base;
+    base.open(path);
+    carpeta.cierra(dir.path());
+    const QString title = QStringLiteral("Gestión de Facturación");
+    ScriptedPrompts prompts;
+    prompts->expect(QStringLiteral("La carpeta de la base de datos no deja crear en ella los archivos que el programa "
+                                   "necesita junto a la base de datos: no se puede guardar ningún cambio.\r\rPida a "
+                                   "quien administre esa carpeta (o el recurso compartido de la red donde está) que "
+                                   "permita crear y borrar archivos en ella, o quite lo que ocupe el lugar de esos "
+                                   "archivos, y repita la operación.\r\rNo se ha cambiado nada."),
+                    mb::OKOnly + mb::Exclamation, title, mb::OK);
+    EXPECT_FALSE(guarded(procedureClosing(QStringLiteral("Graba"), OwnerKind::Module, QStringLiteral("Datos")), title,
+                         [&] { base.execute(QStringLiteral("INSERT INTO T VALUES (1)")); }));
+    EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+    EXPECT_GT(carpeta.archivosRechazados(), 0);
 }
 
 // A database failure met deep inside an action ends the whole action after

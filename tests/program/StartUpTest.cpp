@@ -462,6 +462,40 @@ TEST_F(SignInWindow, AMissingOrRefusedDatabaseLeadsToTheDatabaseDialog)
     }
 }
 
+// A folder beside the database under the name of the file its journal
+// needs: the sign-in names it rather than saying the file is missing, and
+// offers no other database; once it is gone, the same OK signs in.
+TEST_F(SignInWindow, AFolderInTheWayOfTheDatabasesJournalIsNamed)
+{
+    writeCompleteIni();
+    const QString inTheWay = db_.path() + QStringLiteral("-wal");
+    db_.connection().Close(); // its -wal file goes with the last connection
+    ASSERT_TRUE(QDir().mkdir(inTheWay));
+    ScriptedPrompts prompts;
+    app::frmLogin& login = platform::form<app::frmLogin>();
+    ASSERT_TRUE(platform::loadForm(login));
+    G::CadenaConexion = app::SignIn::CadenaConexionDe(db_.path());
+    prompts->expect(QStringLiteral("No se puede abrir la base de datos '") + db_.path()
+                        + QStringLiteral("': junto a ella hay una carpeta llamada 'tarvo33.mdb-wal' donde se tiene que "
+                                         "crear un archivo de trabajo de la base de datos. Quite esa carpeta o cámbiele "
+                                         "el nombre."),
+                    mb::Exclamation + mb::OKOnly, app::appTitle(), mb::OK);
+    login.txtUserName()->setText(QStringLiteral("admin"));
+    login.txtPassword()->setText(QStringLiteral("s3creta"));
+    login.cmdOK_Click();
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+    EXPECT_FALSE(login.LoginCorrecto);
+    EXPECT_EQ(G::CadenaConexion, app::SignIn::CadenaConexionDe(db_.path()));
+
+    ASSERT_TRUE(QDir().rmdir(inTheWay));
+    login.cmdOK_Click();
+    EXPECT_TRUE(login.LoginCorrecto);
+    EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+    platform::unloadForm(&login);
+    QApplication::processEvents();
+}
+
 // The clerk's keys, to the focused widget: Enter in either box is the
 // default button (a wrong password refused, the right one signs in), and
 // Escape in either box is the cancel button.

@@ -5,7 +5,11 @@
 #include "tests/regista/NavigatorTestSupport.h"
 
 #include "platform/db/DbErrors.h"
+#include "tests/support/CarpetaCerrada.h"
+#include "tests/support/CarpetaDeRed.h"
 #include "tests/support/DiscoLleno.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +278,37 @@ TEST_P(ErrorTable, OnAFullDiskASaveSaysSoPlainlyAndKeepsTheChange)
     EXPECT_EQ(w.people.names().at(1), QStringLiteral("Carlos"));
     EXPECT_TRUE(w.nav().RegModif());
     w.rs->CancelUpdate();
+}
+
+// The database's folder, on a share, lets its file change but takes no new
+// file, so that no write can make its journal: the save says so in plain
+// words, not that the open file is missing, and the change stays to save
+// again once the folder takes files.
+TEST_P(ErrorTable, InAFolderThatTakesNoNewFileASaveSaysSoPlainlyAndKeepsTheChange)
+{
+    testsupport::CarpetaDeRed share;
+    testsupport::CarpetaCerrada folder;
+    Window w(kind());
+    w.rs->MoveNext();
+    w.window.nameBox().setText(QStringLiteral("Carla"));
+    folder.cierra(QFileInfo(w.cn->database().path()).absolutePath());
+    ScriptedPrompts prompts;
+    prompts->expect(QStringLiteral("La carpeta de la base de datos no deja crear en ella los archivos que el programa "
+                                   "necesita junto a la base de datos: no se puede guardar ningún cambio.\r\rPida a "
+                                   "quien administre esa carpeta (o el recurso compartido de la red donde está) que "
+                                   "permita crear y borrar archivos en ella, o quite lo que ocupe el lugar de esos "
+                                   "archivos, y repita la operación.\r\rNo se ha guardado el registro."),
+                    mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
+    w.nav().RecordSave();
+    EXPECT_GT(folder.archivosRechazados(), 0);
+    folder.abre();
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+    EXPECT_EQ(w.people.names().at(1), QStringLiteral("Carlos"));
+    EXPECT_TRUE(w.nav().RegModif());
+    prompts->expect(QStringLiteral("Registro guardado."), mb::OKOnly + mb::Information, kTitle, mb::OK);
+    w.nav().RecordSave();
+    EXPECT_EQ(w.people.names().at(1), QStringLiteral("Carla"));
 }
 
 TEST(RegistaRegErrors, PrintThroughTheHost)
