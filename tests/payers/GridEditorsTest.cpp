@@ -1023,6 +1023,36 @@ TEST_F(GridEditorsTest, TheFocusOnDeshacerWithoutItsClickLeavesTheCellToBeSavedA
     }
 }
 
+// A saved row's name left for "Deshacer" without its click, then the
+// window closed by its frame: the close asks whether to save what the grid
+// shows, and Yes stores it.
+TEST_F(GridEditorsTest, ClosingWithTheFocusLeftOnDeshacerAsksToSaveTheCellAsTyped)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        DataGrid* grid = window->grdDataGrid();
+        window->NavegadorReg1()->Recordset()->MoveFirst();
+        grid->SetFocus();
+        grid->setCol(1);
+        QApplication::processEvents();
+        const QString code = grid->Columns(0).Text();
+        typeKeys(QStringLiteral("NUEVO"));
+        pressDeshacerAndSlideOff(*window);
+        harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
+                       mb::YesNoCancel + mb::Question + mb::DefaultButton1, QStringLiteral("Guardar cambios..."),
+                       mb::Yes);
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        window->close();
+        QApplication::processEvents();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(platform::isFormLoaded(editor.window));
+        EXPECT_EQ(rowsHolding(harness, editor, code, QStringLiteral("NUEVO")), 1);
+    }
+}
+
 // A new row whose name was never typed, left for "Deshacer" without its
 // click: "Guardar" meets the window's own check, not the engine's, and
 // nothing is written; the undo itself still drops the row with no box.

@@ -240,12 +240,16 @@ TEST_F(frmPagadoresTest, FieldsLeftOnDeshacerWithoutItsClickAreCorrectedBeforeTh
     EXPECT_EQ(harness.db().count(QStringLiteral("PAGADORES"), QStringLiteral("NIF_PAG='11111111H'")), 1);
     EXPECT_EQ(harness.db().count(QStringLiteral("PAGADORES"), QStringLiteral("NIF_PAG='11111111A'")), 0);
 
+    // By keys this time: Tab on from "Deshacer" to "Guardar", and Space.
     window->DCmPROVINCIA()->setBoundText(QStringLiteral("8"));
     harness.type(QStringLiteral("MkCP"), QStringLiteral("28001"));
     testsupport::pressAndSlideOff(*undo);
     ASSERT_TRUE(undo->hasFocus());
+    ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Tab));
+    ASSERT_TRUE(harness.control(QStringLiteral("NavegadorReg1/CmdSave"))->hasFocus());
+    EXPECT_EQ(window->DCmPROVINCIA()->BoundText(), "28") << "left on the way, before the save";
     harness.expect(kSaved, mb::Information, kTitle, mb::OK);
-    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Space));
     EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
         << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(harness.db().count(QStringLiteral("PAGADORES"),
