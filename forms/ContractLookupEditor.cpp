@@ -105,8 +105,13 @@ void ContractLookupEditor::formLoad()
 bool ContractLookupEditor::ValidadoRegistro()
 {
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
+        const UniqueCode code{.column = 0,
+                              .table = settings_.table,
+                              .field = settings_.codeField,
+                              .criterion = app::FBDatos::CriterioEmpresaContrato(txtCOD_EMPRESA_->Text(),
+                                                                                 txtCOD_CTO_->Text())};
         result = forms::ValidaFilaGrid(*grdDataGrid(), forms::checkedColumns(0, 1),
-                                            [this](platform::db::Recordset&) { ValoresPorDefecto(); });
+                                       [this](platform::db::Recordset&) { ValoresPorDefecto(); }, code);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "app/DataEnv.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/controls/DataGrid.h"
+#include "platform/controls/HeldLeave.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg2.h"
@@ -187,7 +188,8 @@ void GridEditor::closeEvent(QCloseEvent* event)
     if (!refused_) {
         const bool mayClose = platform::guarded(true, errorContext_.closing("Form_Unload"), app::appTitle(),
                                                 [this](bool& result) {
-            const bool gridFocused = grid_->hasFocus() || grid_->isAncestorOf(QApplication::focusWidget());
+            QWidget* typing = platform::controls::typingWidget();
+            const bool gridFocused = typing == grid_ || grid_->isAncestorOf(typing);
             result = (!gridFocused || grid_->validateNow()) && nav_->GuardarCambios();
         });
         if (!mayClose) {

@@ -10,7 +10,8 @@
 // (X the column's caption). With any line, one exclamation box titled with
 // the application title shows "No es posible guardar el registro: " + CR and
 // the lines, each after a CR; the grid gets the focus, the first failing
-// column becomes the current one and the row is refused. A row that passes
+// column becomes the current one, in edit mode with the caret at the end
+// of its text (a key adds to it, replaces nothing), and the row is refused. A row that passes
 // on the grid's new-row line (add-new current or pending, the recordset adding) gets its key
 // filled. Off a row (the recordset at BOF or EOF) there is nothing to check.
 
@@ -50,9 +51,24 @@ struct RowCheckResult {
 };
 RowCheckResult checkRow(platform::controls::DataGrid& grid, const QList<CheckedColumn>& columns);
 
+// The column of a row's code, which no other row of the table may hold
+// (among the rows criterion picks). Once the columns pass, a code another
+// row holds refuses the row the same way, with the one line
+//   Ya existe otra fila con "V" en la columna "X".
+// (V the code as typed), before the database is asked. A saved row that
+// keeps its code is not compared.
+struct UniqueCode {
+    int column = -1; // none when negative
+    QString table;
+    QString field;
+    QString criterion; // empty: the whole table
+    bool numeric = false;
+};
+
 // The whole check: true when the row may be written. fillKey writes the
 // key of a new row that passed (the recordset is on it).
 bool ValidaFilaGrid(platform::controls::DataGrid& grid, const QList<CheckedColumn>& columns,
-                    const std::function<void(platform::db::Recordset&)>& fillKey = {});
+                    const std::function<void(platform::db::Recordset&)>& fillKey = {},
+                    const UniqueCode& code = {});
 
 } // namespace forms

@@ -13,6 +13,7 @@
 #include "platform/WindowFrame.h"
 #include "platform/controls/BoundWidget.h"
 #include "platform/controls/DataCombo.h"
+#include "platform/controls/HeldLeave.h"
 #include "platform/controls/TabbedPages.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -427,9 +428,10 @@ void RecordWindow::closeFailed(const platform::VbError& error)
 bool RecordWindow::validatePendingField()
 {
     QWidget* focused = QApplication::focusWidget();
-    if (!focused || !isAncestorOf(focused))
+    QWidget* typing = platform::controls::typingWidget();
+    if (!focused || !typing || !isAncestorOf(typing))
         return true;
-    for (QWidget* w = focused; w && w != this; w = w->parentWidget()) {
+    for (QWidget* w = typing; w && w != this; w = w->parentWidget()) {
         if (auto* field = qobject_cast<BoundWidget*>(w)) {
             if (!field->validate())
                 return false;

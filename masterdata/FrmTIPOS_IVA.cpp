@@ -47,7 +47,12 @@ bool FrmTIPOS_IVA::ValidadoRegistro()
 {
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
         // A rate divides prices that include it by 100 + rate.
-        result = forms::ValidaFilaGrid(*grdDataGrid(), {{0, true, 0, 100}, {1, false}});
+        result = forms::ValidaFilaGrid(*grdDataGrid(), {{0, true, 0, 100}, {1, false}}, {},
+                                       {.column = 0,
+                                        .table = QStringLiteral("TIPOS_IVA"),
+                                        .field = QStringLiteral("Tipo_Iva"),
+                                        .criterion = {},
+                                        .numeric = true});
     });
 }
 

@@ -22,6 +22,7 @@
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataList.h"
+#include "platform/controls/HeldLeave.h"
 #include "platform/controls/DatePicker.h"
 #include "platform/controls/MaskedEdit.h"
 #include "platform/controls/TabbedPages.h"
@@ -349,7 +350,7 @@ bool frmCONTRATOS::eventFilter(QObject* watched, QEvent* event)
 
 bool frmCONTRATOS::validateFocusedControl()
 {
-    QWidget* focused = QApplication::focusWidget();
+    QWidget* focused = platform::controls::typingWidget();
     if (!focused || !isAncestorOf(focused))
         return true;
     for (QWidget* w = focused; w && w != this; w = w->parentWidget()) {

@@ -95,6 +95,9 @@ frmPAGADORES_CORTO::frmPAGADORES_CORTO(QWidget* parent) : RecordWindow(formName(
     outer->addLayout(grid);
     outer->addLayout(bottom);
     connectEvents(*cmdOK, *cmdCancel);
+    // The window adds one payer and hands it back: "Nuevo" starts no
+    // second one while it is typed.
+    NavegadorReg1()->setOffersNewWhileAdding(false);
 }
 
 void frmPAGADORES_CORTO::connectEvents(QPushButton& cmdOK, QPushButton& cmdCancel)

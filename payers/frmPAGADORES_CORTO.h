@@ -7,7 +7,8 @@
 // cannot be read back is reported and the window stays open. Cancel and the
 // frame store nothing and hand back nothing. Without a company and contract
 // the window says it cannot open and unloads itself. The navigator's search
-// first asks whether to save a changed or new row.
+// first asks whether to save a changed or new row; its "Nuevo" is greyed
+// while a new payer is typed.
 
 #include "forms/RecordWindow.h"
 

@@ -6,6 +6,7 @@
 #include "platform/StringFunctions.h"
 #include "platform/Twips.h"
 #include "platform/controls/ControlEvents.h"
+#include "platform/controls/HeldLeave.h"
 #include "regista/NavigatorPictures.h"
 
 #include <QDebug>
@@ -627,6 +628,12 @@ bool NavigatorControl::saveFailed(const VbError& error, bool show)
     }
     raiseAfter(NavButton::Save, false);
     return false;
+}
+
+void NavigatorControl::throwHeldEditAway()
+{
+    if (QToolButton* undo = button(NavButton::Undo))
+        platform::controls::editThrownAway(*undo);
 }
 
 bool NavigatorControl::addingRecord() const

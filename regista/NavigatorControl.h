@@ -103,6 +103,10 @@ public:
     // Runs a button's action as a click does.
     void clickButton(NavButton which);
 
+    // Whether "Nuevo" is offered while a record is being added (see below);
+    // on unless turned off. ControlesNav applies it.
+    void setOffersNewWhileAdding(bool offers) { newWhileAdding_ = offers; }
+
     // The error OnError is raised for, while its handlers run: what the
     // event's arguments do not carry (the engine's code, for a database
     // another desk holds or that cannot be written).
@@ -230,15 +234,20 @@ protected:
     // events, its refusals), without the box that says it was saved, and the
     // new record starts only once it is. While a record is being added
     // "Nuevo" is offered for that when offersNewWhileAdding().
-    virtual bool offersNewWhileAdding() const { return allowAnadir_; }
+    virtual bool offersNewWhileAdding() const { return allowAnadir_ && newWhileAdding_; }
     // The recordset is on a record being added.
     bool addingRecord() const;
     // Saves the record being added as above; true when nothing is pending
     // any more.
     bool saveRecordBeingAdded();
 
+    // The undo runs: the edit held while the focus stood on its button
+    // (HeldLeave.h) is thrown away unchecked.
+    void throwHeldEditAway();
+
     // The save runs for "Nuevo": it does not say the record was saved.
     bool quietSave_ = false;
+    bool newWhileAdding_ = true;
 
     bool boContinuar_ = true;
     bool mostrar_ = true;

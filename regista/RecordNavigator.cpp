@@ -546,6 +546,7 @@ void RecordNavigator::actionUndo()
     const NavButton a = NavButton::Undo;
     runAction(a, [this, a] {
         auto s = [&](const std::function<void()>& statement) { step(a, statement); };
+        throwHeldEditAway();
         RecordsetPtr rs = rs_;
         if (!rs) {
             s([&] { raiseAfter(a, false); });

@@ -652,7 +652,7 @@ bool RegistaReg2::actionFailed(NavButton which, const VbError& error)
 
 bool RegistaReg2::offersNewWhileAdding() const
 {
-    return allowAnadir_ && grid_;
+    return NavigatorControl::offersNewWhileAdding() && grid_;
 }
 
 bool RegistaReg2::actionNew()
@@ -666,6 +666,9 @@ bool RegistaReg2::actionNew()
         if (g.EditActive() || !saveRecordBeingAdded()) {
             if (grid_ && !grid_->isAncestorOf(QApplication::focusWidget()))
                 grid_->SetFocus();
+            // The caret at the end of what was typed: a key adds to it.
+            if (grid_ && !grid_->EditActive())
+                grid_->setEditActive(true);
             return false;
         }
     }
@@ -739,6 +742,7 @@ bool RegistaReg2::actionUndo()
         return false;
     };
 
+    throwHeldEditAway();
     if (!rs)
         return exit();
 

@@ -1,5 +1,6 @@
 #include "platform/controls/ControlEvents.h"
 
+#include "platform/controls/HeldLeave.h"
 #include "platform/controls/KeyAscii.h"
 
 #include <QApplication>
@@ -62,6 +63,43 @@ bool ControlEvents::validateNow()
     return !cancel;
 }
 
+void ControlEvents::leaveFor(QWidget* next)
+{
+    if (!focused_ || inside(next))
+        return;
+    // Not left yet: the leave waits for where the focus goes from there.
+    if (discardsEdits(next)) {
+        QPointer<ControlEvents> self(this);
+        holdLeave(
+            *control_, *next,
+            [self](Qt::FocusReason) {
+                if (self)
+                    self->leaveFor(QApplication::focusWidget());
+            },
+            [self] {
+                if (self)
+                    self->focused_ = false;
+            });
+        return;
+    }
+    focused_ = false;
+    if (next && validate_) {
+        bool cancel = false;
+        validate_(cancel);
+        if (cancel) {
+            refocusing_ = true;
+            QPointer<QWidget> control(control_);
+            QTimer::singleShot(0, control_, [control] {
+                if (control)
+                    control->setFocus(Qt::OtherFocusReason);
+            });
+            return;
+        }
+    }
+    if (lostFocus_)
+        lostFocus_();
+}
+
 bool ControlEvents::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -99,27 +137,7 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             break;
-        QWidget* next = QApplication::focusWidget();
-        if (!focused_ || inside(next))
-            break;
-        focused_ = false;
-        if (discardsEdits(next))
-            break;
-        if (next && validate_) {
-            bool cancel = false;
-            validate_(cancel);
-            if (cancel) {
-                refocusing_ = true;
-                QPointer<QWidget> control(control_);
-                QTimer::singleShot(0, control_, [control] {
-                    if (control)
-                        control->setFocus(Qt::OtherFocusReason);
-                });
-                break;
-            }
-        }
-        if (lostFocus_)
-            lostFocus_();
+        leaveFor(QApplication::focusWidget());
         break;
     }
     default:

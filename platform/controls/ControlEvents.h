@@ -16,9 +16,13 @@
 // a window), answering false when cancelled.
 //
 // A control that throws away what is being edited (an undo button, marked
-// with setDiscardsEdits) is no place the focus leaves a control for: going
-// to it raises neither Validate nor LostFocus, so nothing typed is checked
-// or written on the way (a bound control's held value included).
+// with setDiscardsEdits) is no place the focus leaves a control for yet:
+// going to it raises neither Validate nor LostFocus. The leave is held
+// (HeldLeave.h) until the focus goes on from there: anywhere but back into
+// the control, Validate and LostFocus are raised then, as though the focus
+// had gone there straight; only the edit thrown away (the undo run) lets it
+// go with nothing raised, so nothing typed is checked or written (a bound
+// control's held value included).
 
 #include <QObject>
 #include <QPointer>
@@ -60,6 +64,8 @@ protected:
 
 private:
     bool inside(const QWidget* widget) const;
+    // The focus went from the control to next (null: nowhere).
+    void leaveFor(QWidget* next);
 
     QWidget* control_;
     std::vector<QPointer<QWidget>> watched_;

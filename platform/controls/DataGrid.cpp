@@ -3,8 +3,10 @@
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
 #include "platform/VbError.h"
+#include "platform/controls/CellLengthLimit.h"
 #include "platform/controls/ControlEvents.h"
 #include "platform/controls/DataGridModel.h"
+#include "platform/controls/HeldLeave.h"
 #include "platform/controls/KeyAscii.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataControl.h"
@@ -1031,6 +1033,20 @@ void DataGrid::setCurrentCellModified(bool modified)
 void DataGrid::editorCreated(QLineEdit* editor)
 {
     editor_ = editor;
+    const int column = editColumn_ >= 0 ? editColumn_ : currentColumn();
+    if (const int limit = cellLengthLimit(column); limit > 0) {
+        QString name = columns_.Item(column).Caption();
+        if (name.isEmpty())
+            name = columns_.Item(column).DataField();
+        new CellLengthLimit(*editor, limit, [name, limit](int length) {
+            MsgBox(QStringLiteral("El texto pegado tiene %1 caracteres y la columna \"%2\" admite como máximo %3: "
+                                  "no se ha pegado.")
+                       .arg(length)
+                       .arg(name)
+                       .arg(limit),
+                   mb::Exclamation);
+        });
+    }
     connect(editor, &QLineEdit::textEdited, this, [this, editor] {
         // Changes that came without a key the grid saw (paste, cut).
         if (editor != editor_ || cellModified_)
@@ -1038,6 +1054,19 @@ void DataGrid::editorCreated(QLineEdit* editor)
         if (!beginCellChange() && editor_ == editor)
             editor->setText(model_->editText(editRow_, editColumn_));
     });
+}
+
+int DataGrid::cellLengthLimit(int column) const
+{
+    const int field = model_->fieldOf(column);
+    if (field < 0 || !model_->isOpen())
+        return 0;
+    try {
+        const auto rs = model_->recordset();
+        return rs->fieldType(field) == db::adVarWChar ? rs->fieldDefinedSize(field) : 0;
+    } catch (const VbError&) {
+        return 0;
+    }
 }
 
 void DataGrid::editorReleased(QWidget* editor)
@@ -1203,12 +1232,24 @@ void DataGrid::focusLeaving(Qt::FocusReason reason)
             takeFocusBack(true);
         return;
     }
-    bool keep = false;
+    // Not left yet: the leave waits for where the focus goes from there.
     if (discardsEdits(now)) {
-        hadFocus_ = false;
-        emit LostFocus();
+        QPointer<DataGrid> self(this);
+        holdLeave(
+            *this, *now,
+            [self](Qt::FocusReason held) {
+                if (self)
+                    self->focusLeaving(held);
+            },
+            [self] {
+                if (self && self->hadFocus_) {
+                    self->hadFocus_ = false;
+                    emit self->LostFocus();
+                }
+            });
         return;
     }
+    bool keep = false;
     {
         FlagGuard guard(anyGridCheckingLeave);
         keep = !commitCell();

@@ -29,7 +29,12 @@
 //   cancel keeps the cell in edit mode —, the
 //   value is assigned to the field through the recordset (the first
 //   assignment of a row raises the recordset's first-change events), then
-//   AfterColUpdate and AfterColEdit. Empty text assigns Null. A text the
+//   AfterColUpdate and AfterColEdit. Empty text assigns Null. A text
+//   field's cell takes no more characters than the field holds: a key past
+//   them is dropped, and a longer paste is refused whole with the box
+//     El texto pegado tiene N caracteres y la columna "X" admite como
+//     máximo M: no se ha pegado.
+//   (X the column's caption, else its field) and the cell as it was. A text the
 //   field's type does not take raises Error with data error 13: the cell
 //   stays in edit mode with the text typed and the row keeps its edit.
 // - Leaving a row with changes (another row, Enter on the last column, the
@@ -62,7 +67,10 @@
 // window holding the grid (brought forward again, as when a box closes)
 // nothing is checked; in the last case the grid takes the focus back. Going
 // to a control that throws the edit away (ControlEvents.h: an undo button)
-// commits and checks nothing either: the grid is left with its cell as typed.
+// is no leaving yet (HeldLeave.h): the cell stays as typed, and the grid is
+// left (commit, Validate, LostFocus) only once the focus goes on from there
+// to anything but the grid; the edit thrown away there (the undo run), it
+// is left with LostFocus alone.
 // The row itself is not written on leaving: it stays pending until the
 // cursor leaves the row, Update is called or the recordset is saved.
 // GotFocus and LostFocus fire when the focus enters and leaves the grid.
@@ -373,6 +381,8 @@ private:
     void escape();
     void enterKey(bool backwards);
     void editorCreated(QLineEdit* editor);
+    // The most characters column's field holds (a text field); 0 for no limit.
+    int cellLengthLimit(int column) const;
     void editorReleased(QWidget* editor);
     bool editorKeyPress(QKeyEvent* event);
     bool editorKeyRelease(QKeyEvent* event);

@@ -26,10 +26,12 @@
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg2.h"
 #include "shell/frmMain.h"
+#include "tests/support/ClerkKeys.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -47,12 +49,17 @@ namespace {
 const QString kTitle = QStringLiteral("Gestión de Facturación");
 const QString kCannotSave = QStringLiteral("No es posible guardar el registro: \r");
 const QString kSaved = QStringLiteral("Registro guardado.");
-const QString kDuplicate = QStringLiteral(
-    "Los cambios solicitados en la tabla no se realizaron correctamente porque crearían valores duplicados en el índice, clave principal o relación. Cambie los datos en el campo o los campos que contienen datos duplicados, quite el índice o vuelva a definirlo para permitir entradas duplicadas e inténtelo de nuevo.");
 
 QString emptyLine(const QString& caption)
 {
     return QStringLiteral("\rEl dato de la columna \"%1\" no puede quedar vacío.").arg(caption);
+}
+
+// The refusal of a code another row holds.
+QString usedCode(const QString& code, const QString& caption)
+{
+    return QStringLiteral("No es posible guardar el registro: \r\rYa existe otra fila con \"%1\" en la columna \"%2\".")
+        .arg(code, caption);
 }
 
 // One editor as the table sees it.
@@ -107,6 +114,45 @@ void press(Qt::Key key)
     ASSERT_NE(target, nullptr);
     QTest::keyClick(target, key);
     QApplication::processEvents();
+}
+
+// The clerk's two rows, each typed as code Tab name.
+struct TwoRows {
+    QString code1, name1, code2, name2;
+};
+
+TwoRows twoRows(const Editor& editor)
+{
+    if (editor.vat)
+        return {"33", "33%", "44", "44%"};
+    return {"LIM", "LIMPIEZA", "LAV", "LAVANDERIA"};
+}
+
+// The column of the second shown column, the name.
+QString nameField(const Editor& editor)
+{
+    if (editor.vat)
+        return QStringLiteral("Lit_Iva");
+    return editor.window == QLatin1String("FrmUSUARIOS_GRUPOS")    ? QStringLiteral("NOMBRE_USUGRUPO")
+           : editor.window == QLatin1String("FrmCONCEPTOS_GRUPOS") ? QStringLiteral("NOMBRE_CONCEPTOGR")
+                                                                   : QStringLiteral("LIT_MOTBAJA");
+}
+
+// The rows of the editor's table holding that code and that name.
+int rowsHolding(WindowHarness& harness, const Editor& editor, const QString& code, const QString& name)
+{
+    if (editor.vat)
+        return harness.db().count(editor.table, QStringLiteral("Tipo_Iva = ") + code + QStringLiteral(" AND Lit_Iva = '")
+                                                    + name + QLatin1Char('\''));
+    return harness.db().count(editor.table, codeField(editor) + QStringLiteral(" = '") + code + QStringLiteral("' AND ")
+                                                + nameField(editor) + QStringLiteral(" = '") + name
+                                                + QStringLiteral("' AND COD_CTO = 'C0001'"));
+}
+
+bool focusIn(const QWidget* widget)
+{
+    QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == widget || widget->isAncestorOf(focused));
 }
 
 class GridEditorsTest : public ::testing::Test {
@@ -339,20 +385,44 @@ TEST_F(GridEditorsTest, ADuplicateKeyIsRefusedAndTheRowKeptForCorrection)
         GridEditor* window = open(editor);
         ASSERT_NE(window, nullptr);
         const int before = rows(editor);
+        DataGrid* grid = window->grdDataGrid();
         startNewRow(*window);
         typeKeys(editor.existingCode);
         press(Qt::Key_Tab);
         typeKeys(QStringLiteral("OTRO"));
-        harness.expect(kDuplicate, mb::Critical, kTitle, mb::OK);
-        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
-        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u) << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(rows(editor), before);
-        EXPECT_TRUE(window->NavegadorReg1()->RegModif());
-        harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
-                       mb::YesNoCancel + mb::Question + mb::DefaultButton1, QStringLiteral("Guardar cambios..."),
-                       mb::No);
-        platform::unloadForm(window);
-        QApplication::processEvents();
+        // One plain box naming the code, then the caret at the end of it;
+        // Tab on to the name asks nothing, each try to leave the row asks
+        // once.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            harness.expect(usedCode(editor.existingCode, editor.captions.at(0)), mb::Exclamation, kTitle, mb::OK);
+            if (attempt == 0) {
+                harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+            } else {
+                grid->setCol(static_cast<int>(editor.limits.size()) - 1);
+                press(Qt::Key_Tab);
+            }
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(rows(editor), before);
+            EXPECT_TRUE(window->NavegadorReg1()->RegModif());
+            EXPECT_EQ(grid->Col(), 0);
+            ASSERT_NE(grid->cellEditor(), nullptr);
+            EXPECT_EQ(grid->cellEditor()->text(), editor.existingCode);
+            EXPECT_EQ(grid->cellEditor()->cursorPosition(), editor.existingCode.size());
+            EXPECT_FALSE(grid->cellEditor()->hasSelectedText());
+            press(Qt::Key_Tab);
+            EXPECT_EQ(grid->Col(), 1);
+        }
+        // Corrected, the row is saved.
+        press(Qt::Key_Backtab);
+        for (int i = 0; i < editor.existingCode.size(); ++i)
+            press(Qt::Key_Backspace);
+        typeKeys(twoRows(editor).code1);
+        clickSaved();
+        EXPECT_EQ(rowsHolding(harness, editor, twoRows(editor).code1, QStringLiteral("OTRO")), 1);
+        EXPECT_EQ(rows(editor), before + 1);
+        unload(window);
     }
 }
 
@@ -715,37 +785,6 @@ TEST(GridEditorPicture, SavesAPictureOfTheGroupsEditorOnTheDemoData)
 }
 
 
-// The clerk's two rows, each typed as code Tab name.
-struct TwoRows {
-    QString code1, name1, code2, name2;
-};
-
-TwoRows twoRows(const Editor& editor)
-{
-    if (editor.vat)
-        return {"33", "33%", "44", "44%"};
-    return {"LIM", "LIMPIEZA", "LAV", "LAVANDERIA"};
-}
-
-// The rows of the editor's table holding that code and that name.
-int rowsHolding(WindowHarness& harness, const Editor& editor, const QString& code, const QString& name)
-{
-    if (editor.vat)
-        return harness.db().count(editor.table, QStringLiteral("Tipo_Iva = ") + code + QStringLiteral(" AND Lit_Iva = '")
-                                                    + name + QLatin1Char('\''));
-    const QString nameField = editor.window == QLatin1String("FrmUSUARIOS_GRUPOS")    ? QStringLiteral("NOMBRE_USUGRUPO")
-                              : editor.window == QLatin1String("FrmCONCEPTOS_GRUPOS") ? QStringLiteral("NOMBRE_CONCEPTOGR")
-                                                                                      : QStringLiteral("LIT_MOTBAJA");
-    return harness.db().count(editor.table, codeField(editor) + QStringLiteral(" = '") + code + QStringLiteral("' AND ")
-                                                + nameField + QStringLiteral(" = '") + name
-                                                + QStringLiteral("' AND COD_CTO = 'C0001'"));
-}
-
-bool focusIn(const QWidget* widget)
-{
-    QWidget* focused = QApplication::focusWidget();
-    return focused && (focused == widget || widget->isAncestorOf(focused));
-}
 
 // "Nuevo" clicked while a row is typed: that row is written as typed, the
 // next one starts in the first column, and what is typed next goes there.
@@ -814,9 +853,9 @@ TEST_F(GridEditorsTest, NuevoOnARefusedRowShowsItsOneBoxAndStartsNoSecondRow)
         EXPECT_EQ(rowsHolding(harness, editor, r.code1, r.name1), 1);
         EXPECT_EQ(grid->Col(), 0);
 
-        // A code the table holds: the database's refusal.
+        // A code the table holds: refused by name before the database is asked.
         typeRow(editor.existingCode, QStringLiteral("OTRO"));
-        harness.expect(kDuplicate, mb::Critical, kTitle, mb::OK);
+        harness.expect(usedCode(editor.existingCode, editor.captions.at(0)), mb::Exclamation, kTitle, mb::OK);
         harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
         EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
             << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
@@ -890,6 +929,165 @@ TEST_F(GridEditorsTest, DeshacerThrowsTheRowAwayWithoutCheckingIt)
             QApplication::processEvents();
             EXPECT_FALSE(platform::isFormLoaded(editor.window));
         }
+    }
+}
+
+// The clerk presses "Deshacer", thinks again and slides off before letting
+// go: the undo does not run, and the focus stands on the button.
+void pressDeshacerAndSlideOff(GridEditor& window)
+{
+    auto* undo = window.NavegadorReg1()->findChild<QWidget*>(QStringLiteral("CmdUndo"));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(undo->isEnabled());
+    testsupport::pressAndSlideOff(*undo);
+    ASSERT_TRUE(undo->hasFocus());
+    ASSERT_TRUE(window.NavegadorReg1()->RegModif()) << "the undo did not run";
+}
+
+// The focus on "Deshacer" without its click changes nothing: the cell as
+// typed is committed and checked when the focus goes on (a click on
+// "Guardar", or Tab to it and Space), and "Registro guardado." is said only
+// when the table holds what the grid shows; closing then asks nothing. Back
+// in the grid the typing goes on where it was.
+TEST_F(GridEditorsTest, TheFocusOnDeshacerWithoutItsClickLeavesTheCellToBeSavedAsTyped)
+{
+    struct Case {
+        const char* what;
+        bool newRow;
+        bool byKeys; // Tab on to "Guardar" and Space; else a click on it
+    };
+    const Case cases[] = {
+        {"a saved row's name, a click on Guardar", false, false},
+        {"a saved row's name, Tab and Space", false, true},
+        {"a new row, a click on Guardar", true, false},
+        {"a new row, Tab and Space", true, true},
+    };
+    for (const Editor& editor : editors()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(editor.window.toStdString() + ": " + c.what);
+            GridEditor* window = open(editor);
+            ASSERT_NE(window, nullptr);
+            DataGrid* grid = window->grdDataGrid();
+            const TwoRows r = twoRows(editor);
+            const int before = rows(editor);
+            const QString name = !c.newRow ? QStringLiteral("NUEVO") : c.byKeys ? r.name2 : r.name1;
+            const auto boxes = harness.prompts().messageBoxes().size();
+            QString code;
+            if (c.newRow) {
+                startNewRow(*window);
+                code = c.byKeys ? r.code2 : r.code1;
+                typeRow(code, name.left(2));
+            } else {
+                window->NavegadorReg1()->Recordset()->MoveFirst();
+                grid->SetFocus();
+                grid->setCol(1);
+                QApplication::processEvents();
+                code = grid->Columns(0).Text();
+                typeKeys(name.left(2));
+            }
+            pressDeshacerAndSlideOff(*window);
+            ASSERT_NE(grid->cellEditor(), nullptr);
+            EXPECT_EQ(grid->cellEditor()->text(), name.left(2));
+            // Back in the cell: the typing goes on.
+            QTest::mouseClick(grid->cellEditor(), Qt::LeftButton, Qt::NoModifier,
+                              grid->cellEditor()->rect().center());
+            QApplication::processEvents();
+            ASSERT_TRUE(focusIn(grid));
+            grid->cellEditor()->end(false);
+            typeKeys(name.mid(2));
+            EXPECT_EQ(grid->Columns(1).Text(), name);
+            EXPECT_EQ(harness.prompts().messageBoxes().size(), boxes);
+            pressDeshacerAndSlideOff(*window);
+
+            harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+            if (c.byKeys) {
+                press(Qt::Key_Tab);
+                auto* save = window->NavegadorReg1()->findChild<QWidget*>(QStringLiteral("CmdSave"));
+                ASSERT_TRUE(save->hasFocus());
+                press(Qt::Key_Space);
+            } else {
+                harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+            }
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(rows(editor), before + (c.newRow ? 1 : 0));
+            EXPECT_EQ(rowsHolding(harness, editor, code, name), 1);
+            EXPECT_EQ(grid->Columns(1).Text(), name);
+            EXPECT_FALSE(window->NavegadorReg1()->RegModif());
+            // Closing asks nothing: what was said saved is.
+            harness.click(QStringLiteral("cmdClose"));
+            QApplication::processEvents();
+            EXPECT_FALSE(platform::isFormLoaded(editor.window));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        }
+    }
+}
+
+// A saved row's name left for "Deshacer" without its click, then the
+// window closed by its frame: the close asks whether to save what the grid
+// shows, and Yes stores it.
+TEST_F(GridEditorsTest, ClosingWithTheFocusLeftOnDeshacerAsksToSaveTheCellAsTyped)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        DataGrid* grid = window->grdDataGrid();
+        window->NavegadorReg1()->Recordset()->MoveFirst();
+        grid->SetFocus();
+        grid->setCol(1);
+        QApplication::processEvents();
+        const QString code = grid->Columns(0).Text();
+        typeKeys(QStringLiteral("NUEVO"));
+        pressDeshacerAndSlideOff(*window);
+        harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
+                       mb::YesNoCancel + mb::Question + mb::DefaultButton1, QStringLiteral("Guardar cambios..."),
+                       mb::Yes);
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        window->close();
+        QApplication::processEvents();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(platform::isFormLoaded(editor.window));
+        EXPECT_EQ(rowsHolding(harness, editor, code, QStringLiteral("NUEVO")), 1);
+    }
+}
+
+// A new row whose name was never typed, left for "Deshacer" without its
+// click: "Guardar" meets the window's own check, not the engine's, and
+// nothing is written; the undo itself still drops the row with no box.
+TEST_F(GridEditorsTest, ANewRowLeftOnDeshacerWithoutItsClickIsCheckedBeforeItIsSaved)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        DataGrid* grid = window->grdDataGrid();
+        const int before = rows(editor);
+        startNewRow(*window);
+        typeKeys(twoRows(editor).code1);
+        press(Qt::Key_Tab);
+        typeKeys(QStringLiteral("X"));
+        press(Qt::Key_Backspace);
+        pressDeshacerAndSlideOff(*window);
+        harness.expect(kCannotSave + emptyLine(editor.captions.at(1)), mb::Exclamation, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(rows(editor), before);
+        EXPECT_TRUE(focusIn(grid));
+        EXPECT_EQ(grid->Col(), 1);
+        EXPECT_TRUE(window->NavegadorReg1()->RegModif());
+
+        pressDeshacerAndSlideOff(*window);
+        harness.click(QStringLiteral("NavegadorReg1/CmdUndo"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_FALSE(window->NavegadorReg1()->RegModif());
+        EXPECT_EQ(grid->ApproxCount(), before);
+        harness.click(QStringLiteral("cmdClose"));
+        QApplication::processEvents();
+        EXPECT_FALSE(platform::isFormLoaded(editor.window));
+        EXPECT_EQ(rows(editor), before);
     }
 }
 
@@ -996,6 +1194,75 @@ TEST_F(GridEditorsTest, OnAReadOnlyDatabaseSaveAndDeleteSaySoPlainlyAndKeepTheRo
         EXPECT_EQ(window->NavegadorReg1()->Recordset()->RecordCount(), before);
         unload(window);
     }
+}
+
+// After a refusal the caret is at the end of what was typed: the next key
+// adds to it and replaces nothing. Another desk holding the database when
+// "Nuevo" saves the row typed; then, once it is done, "Nuevo" saves it.
+TEST_F(GridEditorsTest, AfterARefusalTheNextKeyAddsToWhatWasTyped)
+{
+    for (const Editor& editor : editors()) {
+        SCOPED_TRACE(editor.window.toStdString());
+        GridEditor* window = open(editor);
+        ASSERT_NE(window, nullptr);
+        DataGrid* grid = window->grdDataGrid();
+        window->DatPrimaryRs().connection()->database().setBusyTimeout(20);
+        const TwoRows r = twoRows(editor);
+        startNewRow(*window);
+        typeRow(r.code1, r.name1.left(r.name1.size() - 1));
+        {
+            OtherDesk otherDesk(harness.db().connectionString());
+            harness.expect(kLocked + kNotSaved, mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
+            harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        }
+        EXPECT_TRUE(focusIn(grid));
+        EXPECT_EQ(grid->Col(), 1);
+        ASSERT_NE(grid->cellEditor(), nullptr);
+        EXPECT_EQ(grid->cellEditor()->cursorPosition(), r.name1.size() - 1);
+        EXPECT_FALSE(grid->cellEditor()->hasSelectedText());
+        typeKeys(r.name1.right(1));
+        EXPECT_EQ(grid->Columns(0).Text(), r.code1);
+        EXPECT_EQ(grid->Columns(1).Text(), r.name1);
+        harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(rowsHolding(harness, editor, r.code1, r.name1), 1);
+        unload(window);
+    }
+}
+
+// The concept groups' code holds 13 characters and the name 50: typed,
+// the keys past them are dropped and the row is stored as the grid shows
+// it; a longer paste is refused by name and length, the cell as it was.
+TEST_F(GridEditorsTest, ACellTakesNoMoreThanItsFieldHoldsAndALongerPasteIsRefused)
+{
+    const Editor& editor = editors().back();
+    GridEditor* window = open(editor);
+    ASSERT_NE(window, nullptr);
+    DataGrid* grid = window->grdDataGrid();
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    startNewRow(*window);
+    press(Qt::Key_F2);
+    ASSERT_NE(grid->cellEditor(), nullptr);
+    QApplication::clipboard()->setText(letters);
+    harness.expect(QStringLiteral("El texto pegado tiene 36 caracteres y la columna \"Código\" admite como máximo 13: "
+                                  "no se ha pegado."),
+                   mb::Exclamation, QString(), mb::OK);
+    QTest::keyClick(grid->cellEditor(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+        << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(grid->Columns(0).Text(), QString());
+
+    typeKeys(letters);
+    EXPECT_EQ(grid->Columns(0).Text(), letters.left(13));
+    press(Qt::Key_Tab);
+    typeKeys(letters + letters);
+    EXPECT_EQ(grid->Columns(1).Text(), (letters + letters).left(50));
+    clickSaved();
+    EXPECT_EQ(rowsHolding(harness, editor, letters.left(13), (letters + letters).left(50)), 1);
+    unload(window);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/MaskedEdit.h"
 #include "platform/db/Recordset.h"
+#include "regista/RegistaReg1.h"
+#include "tests/support/ClerkKeys.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -81,13 +83,42 @@ TEST_F(frmPAGADORES_CORTOTest, StoresTheNewPayerAndHandsItsNifBack)
     EXPECT_EQ(window->ChkMARCA()->value(), 0);
     EXPECT_EQ(G::NifPagadorSeleccionado, "");
 
-    // The same NIF under another contract is accepted.
+    // The same NIF under another contract is accepted. The window adds this
+    // one payer: "Nuevo" stays greyed while it is typed.
     fillNames();
+    auto* nuevo = window->NavegadorReg1()->findChild<QWidget*>(QStringLiteral("CmdNew"));
+    ASSERT_NE(nuevo, nullptr);
+    EXPECT_FALSE(nuevo->isEnabled());
     harness.click(QStringLiteral("cmdOK"));
     QApplication::processEvents();
     EXPECT_FALSE(platform::isFormLoaded(frmPAGADORES_CORTO::formName()));
     EXPECT_EQ(G::NifPagadorSeleccionado, kNew);
     EXPECT_EQ(stored(), 1);
+}
+
+// A NIF with a wrong letter, left for "Deshacer" without its click: OK
+// corrects it as leaving the NIF for any other control would, and the
+// opener receives the payer as stored.
+TEST_F(frmPAGADORES_CORTOTest, TheNifLeftOnDeshacerWithoutItsClickIsCorrectedBeforeItIsStored)
+{
+    frmPAGADORES_CORTO* window = open(QString());
+    ASSERT_NE(window, nullptr);
+    fillNames();
+    harness.type(QStringLiteral("MkNIF"), QStringLiteral("11111111A"));
+    auto* undo = harness.control(QStringLiteral("NavegadorReg1/CmdUndo"));
+    ASSERT_NE(undo, nullptr);
+    testsupport::pressAndSlideOff(*undo);
+    ASSERT_TRUE(undo->hasFocus());
+    EXPECT_EQ(window->MkNIF()->ClipText(), "11111111A");
+    harness.expect(QStringLiteral("La letra del N.I.F. 'A' es incorrecta y será sustituida por la correcta: 'H'"),
+                   mb::Exclamation, QStringLiteral("Error en la letra del N.I.F."), mb::OK);
+    harness.click(QStringLiteral("cmdOK"));
+    QApplication::processEvents();
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0U);
+    EXPECT_FALSE(platform::isFormLoaded(frmPAGADORES_CORTO::formName()));
+    EXPECT_EQ(G::NifPagadorSeleccionado, kNew);
+    EXPECT_EQ(stored(), 1);
+    EXPECT_EQ(harness.db().count(QStringLiteral("PAGADORES"), QStringLiteral("NIF_PAG='11111111A'")), 0);
 }
 
 TEST_F(frmPAGADORES_CORTOTest, ANifTheContractHasIsRefused)

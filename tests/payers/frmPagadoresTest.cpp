@@ -17,6 +17,7 @@
 #include "platform/controls/MaskedEdit.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "tests/support/ClerkKeys.h"
 #include "tests/support/FieldMessages.h"
 #include "tests/support/WindowHarness.h"
 
@@ -212,6 +213,58 @@ TEST_F(frmPagadoresTest, LeavingTheNifAndThePostalCode)
     ASSERT_GT(municipalities->RecordCount(), 0);
     for (municipalities->MoveFirst(); !municipalities->isEOF(); municipalities->MoveNext())
         EXPECT_EQ(platform::CLng(municipalities->value(QStringLiteral("COD_PROVINCIA"))), 28);
+}
+
+// The NIF and the postal code left for "Deshacer" without its click: the
+// click on "Guardar" leaves them first, as leaving for any other control
+// does, so what is said saved is the corrected NIF and the postal code's
+// province.
+TEST_F(frmPagadoresTest, FieldsLeftOnDeshacerWithoutItsClickAreCorrectedBeforeTheSave)
+{
+    frmPagadores* window = open();
+    ASSERT_NE(window, nullptr);
+    auto* undo = window->NavegadorReg1()->findChild<QWidget*>(QStringLiteral("CmdUndo"));
+    ASSERT_NE(undo, nullptr);
+
+    harness.type(QStringLiteral("MkNIF"), QStringLiteral("11111111A"));
+    testsupport::pressAndSlideOff(*undo);
+    ASSERT_TRUE(undo->hasFocus());
+    EXPECT_EQ(window->MkNIF()->ClipText(), "11111111A");
+    harness.expect(QStringLiteral("La letra del N.I.F. 'A' es incorrecta y será sustituida por la correcta: 'H'"),
+                   mb::Exclamation, QStringLiteral("Error en la letra del N.I.F."), mb::OK);
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+        << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(window->MkNIF()->ClipText(), "11111111H");
+    EXPECT_EQ(harness.db().count(QStringLiteral("PAGADORES"), QStringLiteral("NIF_PAG='11111111H'")), 1);
+    EXPECT_EQ(harness.db().count(QStringLiteral("PAGADORES"), QStringLiteral("NIF_PAG='11111111A'")), 0);
+
+    // By keys this time: Tab on from "Deshacer" to "Guardar", and Space.
+    window->DCmPROVINCIA()->setBoundText(QStringLiteral("8"));
+    harness.type(QStringLiteral("MkCP"), QStringLiteral("28001"));
+    testsupport::pressAndSlideOff(*undo);
+    ASSERT_TRUE(undo->hasFocus());
+    ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Tab));
+    ASSERT_TRUE(harness.control(QStringLiteral("NavegadorReg1/CmdSave"))->hasFocus());
+    EXPECT_EQ(window->DCmPROVINCIA()->BoundText(), "28") << "left on the way, before the save";
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Space));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+        << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(harness.db().count(QStringLiteral("PAGADORES"),
+                                 QStringLiteral("NIF_PAG='11111111H' AND CP_PAG='28001' AND PROVINCIA_PAG=28")),
+              1);
+    EXPECT_FALSE(window->rowChanged());
+
+    // The undo itself still throws the typing away, with no check.
+    harness.type(QStringLiteral("MkNIF"), QStringLiteral("22222222A"));
+    testsupport::pressAndSlideOff(*undo);
+    harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdUndo"));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+        << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(window->MkNIF()->ClipText(), "11111111H");
 }
 
 TEST_F(frmPagadoresTest, DeletingAPayerWithUsersOrInvoicesIsRefused)

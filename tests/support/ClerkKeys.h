@@ -57,6 +57,17 @@ inline bool typeInFocused(const QString& text)
     return true;
 }
 
+// The clerk presses the button with the mouse, thinks again and slides off
+// before letting go: nothing is clicked; the focus stands on the button.
+inline void pressAndSlideOff(QWidget& button)
+{
+    const QPoint off(button.width() / 2, button.height() * 4);
+    QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, button.rect().center());
+    QTest::mouseMove(&button, off);
+    QTest::mouseRelease(&button, Qt::LeftButton, Qt::NoModifier, off);
+    QApplication::processEvents();
+}
+
 // The two Enters of the keyboard.
 inline const std::pair<Qt::Key, Qt::KeyboardModifiers> kEnterKeys[] = {
     {Qt::Key_Return, Qt::NoModifier},

@@ -18,6 +18,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "tests/support/ClerkKeys.h"
 #include "tests/support/FieldMessages.h"
 #include "tests/support/WindowHarness.h"
 
@@ -390,6 +391,30 @@ TEST_F(frmUSUARIOSFichaTest, FieldReactions)
     harness.db().execute(QStringLiteral("UPDATE USUARIOS SET SEXO_USU=NULL"));
     window->DatPrimaryRs().Recordset()->Requery();
     EXPECT_TRUE(window->OptMujer()->isChecked());
+}
+
+// The user's NIF left for "Deshacer" without its click: the click on
+// "Guardar" leaves it first, so the letter is corrected before the save
+// says the user is saved.
+TEST_F(frmUSUARIOSFichaTest, TheNifLeftOnDeshacerWithoutItsClickIsCorrectedBeforeTheSave)
+{
+    frmUSUARIOS* window = open();
+    ASSERT_NE(window, nullptr);
+    page(*window, 0);
+    harness.type(QStringLiteral("MkNIF"), QStringLiteral("11111111A"));
+    auto* undo = window->NavegadorReg1()->findChild<QWidget*>(QStringLiteral("CmdUndo"));
+    ASSERT_NE(undo, nullptr);
+    testsupport::pressAndSlideOff(*undo);
+    ASSERT_TRUE(undo->hasFocus());
+    harness.expect(QStringLiteral("La letra del N.I.F. 'A' es incorrecta y será sustituida por la correcta: 'H'"),
+                   mb::Exclamation, QStringLiteral("Error en la letra del N.I.F."), mb::OK);
+    save();
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+        << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(window->MkNIF()->ClipText(), "11111111H");
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"), QStringLiteral("COD_USU=10001 AND NIF_USU='11111111H'")),
+              1);
+    EXPECT_FALSE(window->rowChanged());
 }
 
 // The sex options show the user the window opens on: "1" Hombre, any other

@@ -6,6 +6,7 @@
 
 #include "platform/Twips.h"
 #include "platform/controls/BoundTextBox.h"
+#include "platform/controls/HeldLeave.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 
@@ -203,8 +204,11 @@ TEST(BoundTextBox, KeyPressChangesOrDropsKeysAndValidateKeepsTheFocus)
 }
 
 // The focus going to a control that throws the edit away (an undo
-// button): no Validate, no LostFocus, and the held text is not tried.
-TEST(BoundTextBox, GoingToAControlThatDiscardsTheEditChecksAndWritesNothing)
+// button): no Validate, no LostFocus, and the held text is not tried
+// there. Back in the box nothing happened; the focus going on to any other
+// control leaves the box then, as though it had gone there straight; the
+// edit thrown away there, nothing is raised at all.
+TEST(BoundTextBox, GoingToAControlThatDiscardsTheEditHoldsTheLeaveUntilTheFocusGoesOn)
 {
     TestDb db;
     DataControl dc;
@@ -213,28 +217,60 @@ TEST(BoundTextBox, GoingToAControlThatDiscardsTheEditChecksAndWritesNothing)
     new QVBoxLayout(&window);
     auto* balance = new BoundTextBox(&window);
     auto* undo = new QPushButton(&window);
+    auto* save = new QPushButton(&window);
     window.layout()->addWidget(balance);
     window.layout()->addWidget(undo);
+    window.layout()->addWidget(save);
     platform::controls::setDiscardsEdits(*undo);
     balance->setDataSource(&dc);
     balance->setDataField("SALDO");
     std::vector<std::string> events;
+    bool refuse = true;
     QObject::connect(balance, &BoundWidget::DataError, [&](int, const QString&) { events.push_back("DataError"); });
+    QObject::connect(balance, &BoundWidget::GotFocus, [&] { events.push_back("GotFocus"); });
     QObject::connect(balance, &BoundWidget::LostFocus, [&] { events.push_back("LostFocus"); });
     QObject::connect(balance, &BoundWidget::Validate, [&](bool& cancel) {
         events.push_back("Validate");
-        cancel = true;
+        cancel = refuse;
     });
     controls_test::showActive(window);
+    const auto focusOn = [](QWidget* w, Qt::FocusReason reason) {
+        w->setFocus(reason);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    };
 
     balance->SetFocus();
+    QApplication::processEvents();
+    events.clear();
     balance->setSelection(0, 20);
     controls_test::typeText(balance, "1x");
-    undo->setFocus(Qt::MouseFocusReason);
-    QApplication::processEvents();
+    focusOn(undo, Qt::MouseFocusReason);
     EXPECT_TRUE(undo->hasFocus());
     EXPECT_TRUE(events.empty()) << events.front();
+    EXPECT_EQ(platform::controls::controlWithHeldLeave(), balance);
+
+    focusOn(balance, Qt::MouseFocusReason);
+    EXPECT_TRUE(events.empty()) << "back in the box: " << events.front();
+    focusOn(undo, Qt::TabFocusReason);
+    focusOn(save, Qt::MouseFocusReason);
+    EXPECT_EQ(events, (std::vector<std::string>{"Validate"}));
+    EXPECT_TRUE(balance->hasFocus()) << "the refusal keeps the box";
+
+    refuse = false;
+    events.clear();
+    focusOn(undo, Qt::MouseFocusReason);
+    focusOn(save, Qt::TabFocusReason);
+    EXPECT_EQ(events, (std::vector<std::string>{"Validate", "DataError", "LostFocus"}));
+
+    // The edit thrown away on the undo control: nothing raised.
+    events.clear();
+    focusOn(balance, Qt::MouseFocusReason);
+    focusOn(undo, Qt::MouseFocusReason);
+    platform::controls::editThrownAway(*undo);
     dc.Recordset()->CancelUpdate();
+    focusOn(save, Qt::TabFocusReason);
+    EXPECT_EQ(events, (std::vector<std::string>{"GotFocus"}));
     EXPECT_EQ(balance->Text(), "100,5");
     EXPECT_FALSE(balance->DataChanged());
 }

@@ -11,6 +11,7 @@
 #include "platform/controls/ControlEvents.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataGridModel.h"
+#include "platform/controls/HeldLeave.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
@@ -18,6 +19,7 @@
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QHeaderView>
@@ -882,32 +884,115 @@ TEST_F(DataGridTest, ValidateKeepsTheFocus)
 }
 
 // The focus going to a control that throws the edit away (an undo
-// button): the changed cell is neither committed nor checked.
-TEST_F(DataGridTest, GoingToAControlThatDiscardsTheEditCommitsAndChecksNothing)
+// button): the changed cell is neither committed nor checked there. Back
+// in the grid nothing happened; the focus going on to any other control
+// leaves the grid then (commit, Validate, LostFocus), as though it had gone
+// there straight; the edit thrown away there, nothing is committed or
+// checked at all.
+TEST_F(DataGridTest, GoingToAControlThatDiscardsTheEditHoldsTheLeaveUntilTheFocusGoesOn)
 {
     auto rs = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
     QWidget window;
-    auto [g, other] = gridAndBox(window, rs);
-    platform::controls::setDiscardsEdits(*other);
+    auto [g, undo] = gridAndBox(window, rs);
+    auto* other = new QLineEdit(&window);
+    window.layout()->addWidget(other);
+    platform::controls::setDiscardsEdits(*undo);
     const Variant before = rs->value(QStringLiteral("NOMBRE"));
-    int checks = 0;
-    QObject::connect(g, &DataGrid::Validate, [&](bool& cancel) {
-        ++checks;
-        cancel = true;
-    });
-    QObject::connect(g, &DataGrid::BeforeColUpdate, [&](int, Variant&, bool&) { ++checks; });
+    std::vector<std::string> events;
+    QObject::connect(g, &DataGrid::Validate, [&](bool&) { events.push_back("Validate"); });
+    QObject::connect(g, &DataGrid::BeforeColUpdate, [&](int, Variant&, bool&) { events.push_back("BeforeColUpdate"); });
+    QObject::connect(g, &DataGrid::GotFocus, [&] { events.push_back("GotFocus"); });
+    QObject::connect(g, &DataGrid::LostFocus, [&] { events.push_back("LostFocus"); });
+    const auto typeX = [&] {
+        g->setFocus();
+        g->setCol(1);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(g, &press);
+        ASSERT_TRUE(g->CurrentCellModified());
+    };
+    const auto focusOn = [](QWidget* w, Qt::FocusReason reason) {
+        w->setFocus(reason);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->hasFocus());
+    };
 
-    g->setCol(1);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QApplication::sendEvent(g, &press);
-    ASSERT_TRUE(g->CurrentCellModified());
-    other->setFocus(Qt::MouseFocusReason);
-    QApplication::processEvents();
-    EXPECT_TRUE(other->hasFocus());
-    EXPECT_EQ(checks, 0);
+    typeX();
+    focusOn(undo, Qt::MouseFocusReason);
+    EXPECT_TRUE(events.empty()) << events.front();
     EXPECT_EQ(rs->value(QStringLiteral("NOMBRE")), before);
     ASSERT_NE(g->cellEditor(), nullptr);
     EXPECT_EQ(g->cellEditor()->text(), QStringLiteral("x"));
+    EXPECT_EQ(platform::controls::controlWithHeldLeave(), g);
+
+    focusOn(g->cellEditor(), Qt::MouseFocusReason);
+    EXPECT_TRUE(events.empty()) << "back in the grid: " << events.front();
+    focusOn(undo, Qt::TabFocusReason);
+    focusOn(other, Qt::TabFocusReason);
+    EXPECT_EQ(events, (std::vector<std::string>{"BeforeColUpdate", "Validate", "LostFocus"}));
+    EXPECT_EQ(rs->value(QStringLiteral("NOMBRE")), Variant(QStringLiteral("x")));
+    EXPECT_EQ(platform::controls::controlWithHeldLeave(), nullptr);
+    rs->CancelUpdate();
+
+    // The edit thrown away on the undo control: LostFocus alone.
+    events.clear();
+    typeX();
+    focusOn(undo, Qt::MouseFocusReason);
+    platform::controls::editThrownAway(*undo);
+    EXPECT_EQ(events, (std::vector<std::string>{"GotFocus", "LostFocus"}));
+    g->setCurrentCellModified(false);
+    g->setEditActive(false);
+    focusOn(other, Qt::TabFocusReason);
+    EXPECT_EQ(events, (std::vector<std::string>{"GotFocus", "LostFocus"}));
+    EXPECT_EQ(rs->value(QStringLiteral("NOMBRE")), before);
+}
+
+// A text field's cell takes no more characters than the field holds (40
+// here): keys typed past them are dropped; a paste that would make it
+// longer is refused whole, naming the column and its length, the cell as
+// it was; one that fits is taken. Nothing is ever cut on its way to the row.
+TEST_F(DataGridTest, ATextCellTakesNoMoreThanItsFieldHolds)
+{
+    auto rs = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
+    DataGrid& g = grid(rs);
+    g.setCol(0);
+    type(QString(41, QLatin1Char('a')));
+    ASSERT_NE(g.cellEditor(), nullptr);
+    EXPECT_EQ(g.cellEditor()->text(), QString(40, QLatin1Char('a')));
+
+    struct Case {
+        int length;
+        bool taken;
+    };
+    for (const Case c : {Case{41, false}, Case{36, true}, Case{40, true}}) {
+        SCOPED_TRACE(c.length);
+        const QString before = g.cellEditor()->text();
+        const QString pasted(c.length, QLatin1Char('b'));
+        QApplication::clipboard()->setText(pasted);
+        ScriptedPrompts prompts;
+        if (!c.taken)
+            prompts->expect(QStringLiteral("El texto pegado tiene %1 caracteres y la columna \"Nombre\" admite como "
+                                           "máximo 40: no se ha pegado.")
+                                .arg(c.length),
+                            mb::Exclamation, QString(), mb::OK);
+        g.cellEditor()->selectAll();
+        key(Qt::Key_V, QString(), Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_EQ(g.cellEditor()->text(), c.taken ? pasted : before);
+    }
+    // Pasted at the end of 40 characters, one more is refused too.
+    ScriptedPrompts prompts;
+    prompts->expect(QStringLiteral("El texto pegado tiene 42 caracteres y la columna \"Nombre\" admite como máximo 40: "
+                                   "no se ha pegado."),
+                    mb::Exclamation, QString(), mb::OK);
+    QApplication::clipboard()->setText(QStringLiteral("cc"));
+    g.cellEditor()->end(false);
+    key(Qt::Key_V, QString(), Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(g.cellEditor()->text(), QString(40, QLatin1Char('b')));
+
+    key(Qt::Key_Down);
+    EXPECT_EQ(read(QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE ID = 1")), Variant(QString(40, QLatin1Char('b'))));
 }
 
 // Focus moved by code is no leaving: to the grid's own window (brought
