@@ -147,6 +147,16 @@ QString textoDeshecha(const RegistroRemesa& registro, std::int32_t devueltos)
            u'\r' + QStringLiteral("Genere la remesa de nuevo.");
 }
 
+QString textoInaccesible(const RegistroRemesa& registro)
+{
+    return kInterrumpida + u'\r' + u'\r' +
+           QStringLiteral("No se puede completar desde este puesto: no se llega a la carpeta de su fichero, \"") +
+           QFileInfo(registro.fichero.final).absolutePath() +
+           QStringLiteral("\" (su unidad no está conectada, o es una carpeta de otro puesto).") + u'\r' +
+           u'\r' + QStringLiteral("Abra la base de datos en el puesto que generó la remesa, o conecte esa carpeta, para "
+                                   "completarla.");
+}
+
 // The files stand complete under their final names, or under their
 // temporary ones: the latter are renamed and the record cleared. False,
 // having changed nothing, when one of them is not complete anywhere.
@@ -273,6 +283,12 @@ bool TerminaRemesasEnCurso()
             tarvo.database().isReadOnly())
             return;
         for (const Pendiente& p : pendientes(tarvo)) {
+            // Its files cannot be judged from here: left for a desk that
+            // reaches them.
+            if (!QFileInfo(QFileInfo(p.registro.fichero.final).absolutePath()).isDir()) {
+                platform::MsgBox(textoInaccesible(p.registro), mb::Exclamation, app::appTitle());
+                continue;
+            }
             std::vector<std::unique_ptr<QFile>> tomados;
             if (!tomaFicheros(p.registro, tomados))
                 continue; // its remittance is still at work

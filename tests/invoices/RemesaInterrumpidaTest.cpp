@@ -259,6 +259,36 @@ TEST_F(RemesaInterrumpida, ARecordLeftBehindIsSettledBeforeTheNextRemittanceAndN
     EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0"}));
 }
 
+// A record whose folder this desk cannot reach (a drive not connected, a
+// folder of another desk) is left as it is, and said; once the folder is
+// back it is finished.
+TEST_F(RemesaInterrumpida, ARecordWhoseFolderCannotBeReachedIsLeftAndSaid)
+{
+    ASSERT_TRUE(remesaMatadaEn(false, PuntoRemesa::MarcasConfirmadas));
+    const QString aparte = receipts.path() + QStringLiteral("-desconectada");
+    ASSERT_TRUE(QDir().rename(receipts.path(), aparte));
+
+    prompts->expect(kInterrumpida +
+                        QStringLiteral("\r\rNo se puede completar desde este puesto: no se llega a la carpeta de su "
+                                       "fichero, \"") +
+                        receipts.path() +
+                        QStringLiteral("\" (su unidad no está conectada, o es una carpeta de otro puesto).\r\rAbra la "
+                                       "base de datos en el puesto que generó la remesa, o conecte esa carpeta, para "
+                                       "completarla."),
+                    mb::Exclamation, kTitle, mb::OK);
+    abreComoElPrograma();
+    EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_EQ(registros(), 1);
+    EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0"}));
+
+    ASSERT_TRUE(QDir().rename(aparte, receipts.path()));
+    prompts->expect(textoCompletada(QStringLiteral("el fichero de remesa \"") + kFileName + u'"', receipts.path()),
+                    mb::Information, kTitle, mb::OK);
+    abreComoElPrograma();
+    EXPECT_EQ(folderFiles(), QStringList{kFileName});
+    EXPECT_EQ(registros(), 0);
+}
+
 // The marks' commit is a full sync whatever the connection's own setting,
 // which comes back afterwards; the file's record is written with the marks.
 TEST_F(RemesaInterrumpida, TheMarksCommitIsDurableAndCarriesTheFilesRecord)
