@@ -107,8 +107,8 @@ std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& cl
         // Checked and marked from one snapshot of the database: no other
         // desk's change comes in between unseen (one committed meanwhile
         // sends the check round again), and the write lock is held for the
-        // marks alone.
-        // The marks reach the disk before the file takes its name.
+        // marks alone. Their commit reaches the disk before the file takes
+        // its name.
         const platform::db::DurableCommits duradero(tarvo.database());
         platform::db::writeFromSnapshot(tarvo, [&] {
             actualizadas = 0;

@@ -157,6 +157,26 @@ QString textoInaccesible(const RegistroRemesa& registro)
                                    "completarla.");
 }
 
+// Clears the record `id`; whether it was there.
+bool borra(platform::db::Connection& tarvo, std::int64_t id)
+{
+    return tarvo.database().execute(QStringLiteral("DELETE FROM REMESAS_EN_CURSO WHERE ID_REMCUR = ?1"),
+                                    {platform::Variant(static_cast<double>(id))}) == 1;
+}
+
+// Clears the record `id` and takes back the marks of `facturas`, in one
+// transaction; the receipts given back, or -1, changing nothing, when the
+// record was gone (settled meanwhile on another desk).
+std::int32_t quitaMarcas(platform::db::Connection& tarvo, std::int64_t id, const QString& facturas)
+{
+    platform::db::TransactionGuard transaccion(tarvo);
+    if (!borra(tarvo, id))
+        return -1;
+    const std::int32_t devueltos = DevuelveEstadoRecibos(tarvo, facturas);
+    transaccion.commit();
+    return devueltos;
+}
+
 // The files stand complete under their final names, or under their
 // temporary ones: the latter are renamed and the record cleared. False,
 // having changed nothing, when one of them is not complete anywhere.
@@ -167,7 +187,7 @@ bool completa(platform::db::Connection& tarvo, const Pendiente& p, bool* hecha)
         if (!contiene(f.final, f) && !contiene(f.temporal, f))
             return false;
     for (const FicheroAnotado& f : lista) {
-        if (QFileInfo::exists(f.temporal) && contiene(f.temporal, f)) {
+        if (contiene(f.temporal, f)) {
             // Over the name in one step, as the remittance does.
             std::error_code error;
             std::filesystem::rename(std::filesystem::path(f.temporal.toStdU16String()),
@@ -177,8 +197,7 @@ bool completa(platform::db::Connection& tarvo, const Pendiente& p, bool* hecha)
         }
     }
     FicheroRemesa::sincronizaCarpeta(p.registro.fichero.final);
-    *hecha = tarvo.database().execute(QStringLiteral("DELETE FROM REMESAS_EN_CURSO WHERE ID_REMCUR = ?1"),
-                                      {platform::Variant(static_cast<double>(p.id))}) == 1;
+    *hecha = borra(tarvo, p.id);
     return true;
 }
 
@@ -186,12 +205,9 @@ bool completa(platform::db::Connection& tarvo, const Pendiente& p, bool* hecha)
 // the receipts given back, or -1 when another desk settled it meanwhile.
 std::int32_t deshaz(platform::db::Connection& tarvo, const Pendiente& p)
 {
-    platform::db::TransactionGuard transaccion(tarvo);
-    if (tarvo.database().execute(QStringLiteral("DELETE FROM REMESAS_EN_CURSO WHERE ID_REMCUR = ?1"),
-                                 {platform::Variant(static_cast<double>(p.id))}) == 0)
-        return -1;
-    const std::int32_t devueltos = DevuelveEstadoRecibos(tarvo, p.registro.facturas);
-    transaccion.commit();
+    const std::int32_t devueltos = quitaMarcas(tarvo, p.id, p.registro.facturas);
+    if (devueltos < 0)
+        return devueltos;
     for (const FicheroAnotado& f : ficheros(p.registro)) {
         QFile::remove(f.temporal);
         // A file of its own that took its name, its companion lost.
@@ -233,8 +249,7 @@ std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& 
 bool DaPorTerminadaRemesa(std::int64_t registro)
 {
     try {
-        app::DataEnv::openedTARVO().database().execute(QStringLiteral("DELETE FROM REMESAS_EN_CURSO WHERE ID_REMCUR = ?1"),
-                                                       {platform::Variant(static_cast<double>(registro))});
+        borra(app::DataEnv::openedTARVO(), registro);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -246,12 +261,7 @@ std::int32_t DeshazRemesa(std::int64_t registro, const QString& facturas)
     try {
         platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
         const platform::db::DurableCommits duradero(tarvo.database());
-        platform::db::TransactionGuard transaccion(tarvo);
-        tarvo.database().execute(QStringLiteral("DELETE FROM REMESAS_EN_CURSO WHERE ID_REMCUR = ?1"),
-                                 {platform::Variant(static_cast<double>(registro))});
-        const std::int32_t devueltos = DevuelveEstadoRecibos(tarvo, facturas);
-        transaccion.commit();
-        return devueltos;
+        return quitaMarcas(tarvo, registro, facturas);
     } catch (const std::exception&) {
         return -1;
     }
