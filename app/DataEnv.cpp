@@ -11,6 +11,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/RecordsetEvents.h"
 #include "schema/DatabaseBuilder.h"
+#include "schema/RemesasEnCurso.h"
 
 #include <QRegularExpression>
 #include <functional>
@@ -398,7 +399,10 @@ State& state()
     // opens (TARVO, the record windows' data controls and navigators) reads
     // the views as this build defines them.
     static const bool programViews = [] {
-        platform::db::setConnectionSetup(&schema::useProgramViews);
+        platform::db::setConnectionSetup([](platform::db::SqliteDatabase& db) {
+            schema::useProgramViews(db);
+            schema::useRemittanceRecords(db);
+        });
         return true;
     }();
     (void)programViews;

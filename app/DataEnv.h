@@ -14,7 +14,8 @@
 // made by an earlier build has them made again, or, when it cannot be
 // written, gets them as the connection's temporary views
 // (schema::useProgramViews); when neither can be done the open fails,
-// saying why.
+// saying why. A file opened writable also gets the program's record of
+// remittances in course (schema::useRemittanceRecords).
 
 #include "platform/Variant.h"
 #include "platform/db/Hierarchy.h"

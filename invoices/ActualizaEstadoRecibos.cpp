@@ -3,6 +3,7 @@
 #include "invoices/CambiosEnRemesa.h"
 #include "invoices/LecturaRecibos.h"
 #include "invoices/ProgresoRemesa.h"
+#include "invoices/PuntosRemesa.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -12,6 +13,7 @@
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DurableCommits.h"
 #include "platform/db/SnapshotWrite.h"
 
 #include <QHash>
@@ -24,18 +26,7 @@ namespace mb = platform::mb;
 
 namespace {
 
-// The invoices of `facturas` as one JSON array of their keys, for
-// json_each: one statement finds them all.
-QString clavesJson(const std::vector<ClaveFactura>& facturas)
-{
-    QJsonArray claves;
-    for (const ClaveFactura& f : facturas)
-        claves.append(QJsonArray{f.COD_EMPRESA, f.COD_CTO, f.TFACT_FACTPAG, f.ANYO_FACTPAG, f.NUMFACT_FACTPAG,
-                                 f.LETRA_FACTPAG, f.NUMFACTUSU_FACTPAG});
-    return QString::fromUtf8(QJsonDocument(claves).toJson(QJsonDocument::Compact));
-}
-
-// The rows of FACTURAS_PAGADORES of the keys in ?1 (clavesJson), by their
+// The rows of FACTURAS_PAGADORES of the keys in ?1 (ClavesJson), by their
 // primary key.
 const QString kFacturasDeLasClaves = QStringLiteral(
     "FROM json_each(?1) AS J JOIN FACTURAS_PAGADORES AS F ON F.COD_EMPRESA = J.value ->> 0 "
@@ -98,7 +89,8 @@ std::int64_t marca(platform::db::Connection& tarvo, bool todas, const ClaveFactu
 
 std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& clave, const RecibosGrabados& grabados,
                                           std::vector<ClaveFactura>* cambiadas, CambiosEnFacturas* cambios,
-                                          ProgresoRemesa* progreso)
+                                          ProgresoRemesa* progreso,
+                                          const std::function<void(platform::db::Connection&)>& anota)
 {
     if (platform::MsgBox(QStringLiteral("A continuación se procederá a actualizar el \"Estado del Recibo\" y a borrar la marca "
                                         "de \"Prox. Remesa\" en todas las facturas incluidas en la remesa..."),
@@ -115,7 +107,9 @@ std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& cl
         // Checked and marked from one snapshot of the database: no other
         // desk's change comes in between unseen (one committed meanwhile
         // sends the check round again), and the write lock is held for the
-        // marks alone.
+        // marks alone. Their commit reaches the disk before the file takes
+        // its name.
+        const platform::db::DurableCommits duradero(tarvo.database());
         platform::db::writeFromSnapshot(tarvo, [&] {
             actualizadas = 0;
             cambiosAqui = CambiosDesdeLaLectura(todas, clave, grabados);
@@ -123,7 +117,12 @@ std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& cl
                 return false; // this file must not be kept
             actualizadas = marca(tarvo, todas, clave, escritas);
             // Every invoice checked is marked, or none.
-            return actualizadas > 0 && actualizadas == static_cast<std::int64_t>(escritas.size());
+            if (actualizadas <= 0 || actualizadas != static_cast<std::int64_t>(escritas.size()))
+                return false;
+            if (anota)
+                anota(tarvo);
+            llegaA(PuntoRemesa::MarcasSinConfirmar);
+            return true;
         });
         cursor.restore();
         if (progreso)
@@ -155,17 +154,18 @@ std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& cl
     return 0;
 }
 
-bool DeshaceEstadoRecibosRemesa(const std::vector<ClaveFactura>& cambiadas)
+QString ClavesJson(const std::vector<ClaveFactura>& facturas)
 {
-    try {
-        platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
-        platform::db::TransactionGuard transaccion(tarvo);
-        tarvo.database().execute(kDeshace, {platform::Variant(clavesJson(cambiadas))});
-        transaccion.commit();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    QJsonArray claves;
+    for (const ClaveFactura& f : facturas)
+        claves.append(QJsonArray{f.COD_EMPRESA, f.COD_CTO, f.TFACT_FACTPAG, f.ANYO_FACTPAG, f.NUMFACT_FACTPAG,
+                                 f.LETRA_FACTPAG, f.NUMFACTUSU_FACTPAG});
+    return QString::fromUtf8(QJsonDocument(claves).toJson(QJsonDocument::Compact));
+}
+
+std::int32_t DevuelveEstadoRecibos(platform::db::Connection& tarvo, const QString& claves)
+{
+    return tarvo.database().execute(kDeshace, {platform::Variant(claves)});
 }
 
 } // namespace invoices::Recibos

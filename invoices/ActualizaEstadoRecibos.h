@@ -6,7 +6,12 @@
 #include "invoices/FacturasRemesa.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+namespace platform::db {
+class Connection;
+}
 
 namespace invoices::Recibos {
 
@@ -24,19 +29,27 @@ inline constexpr std::int32_t kCambiadasEnOtroPuesto = -2;
 // (CambiosEnRemesa.h; nothing to read when no desk has written since the
 // file's invoices were read) and marks them all in one statement, holding
 // the write lock for the marks alone; another desk's commit in between
-// sends the check round again. When one invoice does not stand, nothing is
-// changed, no box is shown, the result is kCambiadasEnOtroPuesto and
-// `cambios` receives what changed. No box waits while the database is
-// held. Gives the rows changed, 0 when nothing was changed (after its box)
-// and -1 when the user cancelled. `cambiadas`, when given, receives the
-// keys of the invoices changed. `progreso`, when given, shows the step.
+// sends the check round again. `anota`, when given, runs after the marks
+// in the same transaction (the file's record). The commit is on the disk
+// when this returns (platform/db/DurableCommits.h). When one invoice does
+// not stand, nothing is changed, no box is shown, the result is
+// kCambiadasEnOtroPuesto and `cambios` receives what changed. No box waits
+// while the database is held. Gives the rows changed, 0 when nothing was
+// changed (after its box) and -1 when the user cancelled. `cambiadas`,
+// when given, receives the keys of the invoices changed. `progreso`, when
+// given, shows the step.
 std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& clave, const RecibosGrabados& grabados,
                                           std::vector<ClaveFactura>* cambiadas = nullptr,
-                                          CambiosEnFacturas* cambios = nullptr, ProgresoRemesa* progreso = nullptr);
+                                          CambiosEnFacturas* cambios = nullptr, ProgresoRemesa* progreso = nullptr,
+                                          const std::function<void(platform::db::Connection&)>& anota = {});
 
-// Gives the invoices an update changed back their receipt state ("EM" to
-// "PE", "R1" to "D1", ...) and their mark, in one transaction, without a
-// box; false when that failed and nothing was changed.
-bool DeshaceEstadoRecibosRemesa(const std::vector<ClaveFactura>& cambiadas);
+// The keys of `facturas` as one JSON array.
+QString ClavesJson(const std::vector<ClaveFactura>& facturas);
+
+// Gives the invoices of `claves` (ClavesJson) that an update changed back
+// their receipt state ("EM" to "PE", "R1" to "D1", ...) and their mark, in
+// the transaction open on `tarvo`; the rows changed. Errors reach the
+// caller.
+std::int32_t DevuelveEstadoRecibos(platform::db::Connection& tarvo, const QString& claves);
 
 } // namespace invoices::Recibos

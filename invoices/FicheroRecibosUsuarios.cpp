@@ -9,6 +9,8 @@
 #include "invoices/GrabaRecibosFacturacion.h"
 #include "invoices/NombreFicheroRemesa.h"
 #include "invoices/ProgresoRemesa.h"
+#include "invoices/PuntosRemesa.h"
+#include "invoices/RemesaEnCurso.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -296,10 +298,20 @@ QString textoSinNombre(const FicheroRemesa& fichero)
            QFileInfo(fichero.rutaFinal()).absolutePath() + QStringLiteral("\".");
 }
 
-// "Se ha eliminado el fichero de remesa "X"." (and its archive when packed).
+// "Se ha eliminado el fichero de remesa "X"." (and its archive when packed),
+// unless a file of that name stands that this remittance did not write:
+// another desk made it meanwhile (it stands, or is taking its name), or it
+// stood before and stays as it was.
 QString textoEliminado(const FicheroRemesa& fichero)
 {
     const QString nombre = QFileInfo(fichero.rutaFinal()).fileName();
+    if (fichero.nombreTomadoPorOtro() || HayRemesaEnCursoDe(fichero.rutaFinal()))
+        return QStringLiteral("Otro puesto ha generado mientras tanto el fichero de remesa \"") + nombre +
+               QStringLiteral("\", que se conserva en la carpeta de recibos para enviarlo al banco; el fichero preparado "
+                              "en este puesto se ha descartado.");
+    if (QFileInfo::exists(fichero.rutaFinal()))
+        return QStringLiteral("No se ha guardado el fichero de remesa \"") + nombre +
+               QStringLiteral("\": el fichero anterior de ese nombre sigue en la carpeta de recibos como estaba.");
     return G::COMPRIMIR_REMESA ? QStringLiteral("Se han eliminado el fichero de remesa \"") + nombre +
                                      QStringLiteral("\" y su fichero comprimido.")
                                : QStringLiteral("Se ha eliminado el fichero de remesa \"") + nombre + QStringLiteral("\".");
@@ -346,10 +358,23 @@ std::uint8_t actualizaRecibos(bool todas, const ClaveFacturacion& clave, const R
                                         "facturas incluidas en la remesa?"),
                          mb::YesNo + mb::Question, app::appTitle()) == mb::No)
         return publica(fichero, grabados, todas, clave, resumen) ? 1 : 0;
+    // The file, complete under its temporary name, is recorded with the
+    // marks: killed before it takes its name, the next opening finishes it.
+    RegistroRemesa registro;
+    try {
+        registro = RegistroDe(fichero, grabados.facturas);
+    } catch (const std::exception&) {
+        fichero.discard();
+        critico(kErrorGrabacion);
+        return 0;
+    }
+    llegaA(PuntoRemesa::AntesDeMarcar);
+    std::int64_t anotada = 0;
     std::vector<ClaveFactura> cambiadas;
     CambiosEnFacturas cambios;
-    const std::int32_t actualizadas =
-        ActualizaEstadoRecibosRemesa(todas, clave, grabados, &cambiadas, &cambios, &progreso);
+    const std::int32_t actualizadas = ActualizaEstadoRecibosRemesa(
+        todas, clave, grabados, &cambiadas, &cambios, &progreso,
+        [&](platform::db::Connection& tarvo) { anotada = AnotaRemesa(tarvo, registro); });
     if (actualizadas == -1) {
         critico(QStringLiteral("Proceso de actualización cancelado por el usuario."));
         return publica(fichero, grabados, todas, clave, resumen) ? 1 : 0;
@@ -364,19 +389,22 @@ std::uint8_t actualizaRecibos(bool todas, const ClaveFacturacion& clave, const R
                                              QStringLiteral("No se ha efectuado ningún cambio en la Base de Datos.")));
         return 0;
     }
+    llegaA(PuntoRemesa::MarcasConfirmadas);
     if (!fichero.commit()) {
         // The receipts go back to what they were: no file charges them.
-        if (DeshaceEstadoRecibosRemesa(cambiadas))
+        if (DeshazRemesa(anotada, registro.facturas) >= 0)
             critico(textoSinFichero(fichero, sinNombre + u'\r' + u'\r' +
                                                  QStringLiteral("Los recibos vuelven a su estado anterior y a tener la marca "
                                                                 "de \"Próx. Remesa\".")));
         else
             critico(sinNombre + u'\r' + u'\r' + QStringLiteral("Los ") + QString::number(cambiadas.size()) +
-                    QStringLiteral(" recibos de la remesa han quedado como emitidos sin fichero que los cobre: devuélvalos "
-                                   "a su estado anterior con \"Recibos: Actualizar Estados\" y márquelos de nuevo con "
-                                   "\"Recibos: Próx. Rem. (Sí/No)\"."));
+                    QStringLiteral(" recibos de la remesa han quedado como emitidos sin fichero que los cobre: volverán "
+                                   "a su estado anterior, con su marca de \"Próx. Remesa\", la próxima vez que se abra "
+                                   "la base de datos o se genere una remesa."));
         return 0;
     }
+    llegaA(PuntoRemesa::Renombrada);
+    DaPorTerminadaRemesa(anotada);
     anuncia(fichero, resumen);
     platform::MsgBox(QStringLiteral("Actualización \"Facturas de Pagadores\" realizada con éxito.") + u'\r' + u'\r' +
                          QStringLiteral("Nº de registos actualizados: ") + QString::number(actualizadas),
@@ -423,6 +451,9 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
         const std::int16_t plazo = G::PLAZO_FECHA_CARGO;
         // Nothing is asked for a file that could not be made or kept.
         if (!RemesaPosible())
+            return;
+        // A remittance left half done is settled before another begins.
+        if (!TerminaRemesasEnCurso())
             return;
         if (!platform::isFileNamePiece(clave.COD_CTO)) {
             critico(contratoNoAdmitido(clave.COD_CTO));

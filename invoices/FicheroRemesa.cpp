@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace invoices {
@@ -55,6 +57,20 @@ std::unique_ptr<QFile> creaTemporal(const QString& base)
 
 const QString kExtensionArchivo = QStringLiteral(".zip");
 
+// Which file stands under `ruta` (device, inode, size and time of its last
+// change); empty when none.
+QByteArray identidad(const QString& ruta)
+{
+    struct stat datos {};
+    if (::stat(QFile::encodeName(ruta).constData(), &datos) != 0)
+        return {};
+    return QByteArray::number(static_cast<qulonglong>(datos.st_dev)) + ':' +
+           QByteArray::number(static_cast<qulonglong>(datos.st_ino)) + ':' +
+           QByteArray::number(static_cast<qlonglong>(datos.st_size)) + ':' +
+           QByteArray::number(static_cast<qlonglong>(datos.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(static_cast<qlonglong>(datos.st_mtim.tv_nsec));
+}
+
 } // namespace
 
 FicheroRemesa::FicheroRemesa(QString rutaFinal) : rutaFinal_(std::move(rutaFinal)) {}
@@ -63,6 +79,7 @@ FicheroRemesa::~FicheroRemesa()
 {
     if (!confirmado_)
         discard();
+    liberaBloqueos();
 }
 
 QString FicheroRemesa::rutaArchivo() const { return rutaFinal_ + kExtensionArchivo; }
@@ -79,15 +96,16 @@ void FicheroRemesa::abre()
     confirmado_ = false;
     sinEspacio_ = false;
     registros_ = 0;
-    eliminaRestos();
+    previo_ = identidad(rutaFinal_);
+    eliminaRestos(rutaFinal_);
     fichero_ = creaTemporal(rutaFinal_);
     if (!fichero_)
         throw platform::runtimeError(platform::vberr::PathFileAccessError, QFileInfo(rutaFinal_).fileName());
 }
 
-void FicheroRemesa::eliminaRestos() const
+void FicheroRemesa::eliminaRestos(const QString& rutaFinal)
 {
-    const QFileInfo destino(rutaFinal_);
+    const QFileInfo destino(rutaFinal);
     const QString extension = destino.suffix();
     const QString base = extension.isEmpty() ? destino.fileName() : QStringLiteral("*.") + extension;
     const QString marca = QStringLiteral(".??????") + kExtensionTemporal;
@@ -96,9 +114,29 @@ void FicheroRemesa::eliminaRestos() const
     for (const QFileInfo& candidato : candidatos) {
         // A file another remittance is still writing holds its lock.
         QFile resto(candidato.absoluteFilePath());
-        if (resto.open(QIODevice::ReadOnly) && ::flock(resto.handle(), LOCK_EX | LOCK_NB) == 0)
+        if (tomaSiLibre(resto))
             resto.remove();
     }
+}
+
+bool FicheroRemesa::tomaSiLibre(QFile& fichero)
+{
+    return fichero.open(QIODevice::ReadOnly) && ::flock(fichero.handle(), LOCK_EX | LOCK_NB) == 0;
+}
+
+void FicheroRemesa::sincronizaCarpeta(const QString& ruta)
+{
+    const int carpeta = ::open(QFile::encodeName(QFileInfo(ruta).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (carpeta < 0)
+        return;
+    ::fsync(carpeta);
+    ::close(carpeta);
+}
+
+bool FicheroRemesa::nombreTomadoPorOtro() const
+{
+    const QByteArray ahora = identidad(rutaFinal_);
+    return !ahora.isEmpty() && ahora != previo_;
 }
 
 QByteArray FicheroRemesa::codifica(const QString& registro)
@@ -143,7 +181,7 @@ bool FicheroRemesa::discoLleno() const
 
 bool FicheroRemesa::cierra()
 {
-    const bool vaciado = fichero_->flush();
+    const bool vaciado = fichero_->flush() && ::fsync(fichero_->handle()) == 0;
     fichero_->close();
     return vaciado && fichero_->error() == QFileDevice::NoError;
 }
@@ -193,7 +231,7 @@ bool FicheroRemesa::empaqueta(QString* error)
     if (bytes.isNull())
         return false;
     archivo_ = creaTemporal(rutaArchivo());
-    if (!archivo_ || archivo_->write(bytes) != bytes.size() || !archivo_->flush()) {
+    if (!archivo_ || archivo_->write(bytes) != bytes.size() || !archivo_->flush() || ::fsync(archivo_->handle()) != 0) {
         if (error)
             *error = archivo_ ? archivo_->errorString() : QFileInfo(rutaArchivo()).fileName();
         // Removed by its name: QFile::remove() keeps a file whose last
@@ -224,7 +262,9 @@ bool FicheroRemesa::commit()
         discard();
         return false;
     }
-    liberaBloqueos();
+    sincronizaCarpeta(rutaFinal_);
+    // The file's lock holds until the object goes: until then, what
+    // records it may still be cleared by this remittance alone.
     fichero_.reset();
     archivo_.reset();
     confirmado_ = true;

@@ -5,8 +5,9 @@
 // blank).
 //
 // The records go to a temporary file beside the final path, named after it
-// ("<final name>.XXXXXX.tmp") and locked until it is committed or
-// discarded. completa() closes it once every record is in (the lock stays);
+// ("<final name>.XXXXXX.tmp") and locked until it is discarded or the
+// object goes (the file keeps it under its final name). completa() closes it
+// once every record is in (the lock stays);
 // empaqueta() packs it into a second locked temporary
 // ("<final name>.zip.XXXXXX.tmp"), one entry under the final file's bare
 // name; commit() renames the file, and the archive when there is one ("<final
@@ -19,6 +20,10 @@
 // the umask). abre() first removes the temporaries of remittances that ended
 // without either (a killed program): those of both kinds with the same
 // extension in the folder whose lock is free.
+//
+// Durability: completa() and empaqueta() sync the temporaries' bytes to the
+// disk, so that a file recorded as complete survives a power cut; commit()
+// syncs the folder's entries once the names are given.
 //
 // Failures: abre() and escribe() raise a platform::VbError (75 when the
 // temporary file cannot be made, 5 for a record that is not exactly 162
@@ -68,6 +73,21 @@ public:
     // A write or the close failed for want of room on the folder's disk.
     bool sinEspacio() const { return sinEspacio_; }
 
+    // Whether a file stands under the final name that is not the one that
+    // stood there (if any) when abre() ran: another remittance gave it.
+    bool nombreTomadoPorOtro() const;
+
+    // Opens `fichero` (its name set) and takes its lock; false when it
+    // cannot be opened or another remittance holds the lock.
+    static bool tomaSiLibre(QFile& fichero);
+    // Syncs the entries of the folder of `ruta` to the disk.
+    static void sincronizaCarpeta(const QString& ruta);
+
+    // Removes the temporaries of both kinds, with the extension of
+    // `rutaFinal`, in its folder, that no remittance holds (left by one
+    // that ended without either).
+    static void eliminaRestos(const QString& rutaFinal);
+
 protected:
     // Appends bytes to the open temporary file; false when not all were written.
     virtual bool escribeBytes(const QByteArray& bytes);
@@ -80,7 +100,6 @@ protected:
     virtual bool discoLleno() const;
 
 private:
-    void eliminaRestos() const;
     void liberaBloqueos();
 
     QString rutaFinal_;
@@ -91,6 +110,7 @@ private:
     bool completo_ = false;
     bool confirmado_ = false;
     bool sinEspacio_ = false;
+    QByteArray previo_; // what stood under the final name at abre()
 };
 
 } // namespace invoices

@@ -9,6 +9,8 @@
 #include "app/frmLogin.h"
 #include "app/frmSplash.h"
 
+#include "invoices/RemesaEnCurso.h"
+
 #include "platform/ErrorReport.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
@@ -135,6 +137,9 @@ bool Main()
         if (!main)
             throw VbError(platform::vberr::ObjectUnloaded);
         platform::showModeless(*main);
+        // A remittance the program was killed in the middle of is settled
+        // before the clerk acts.
+        invoices::Recibos::TerminaRemesasEnCurso();
         Globales::CompruebaDatosIni();
     } catch (const std::exception& error) {
         const platform::ErrorContext inicio{platform::OwnerKind::Module, QStringLiteral("Inicio")};

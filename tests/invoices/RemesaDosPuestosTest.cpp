@@ -12,6 +12,7 @@
 #include "tests/support/GeneraRemesaPrueba.h"
 
 #include "invoices/GeneraRecibos.h"
+#include "invoices/PuntosRemesa.h"
 
 #include "platform/ErrorReport.h"
 #include "platform/ScriptedPromptService.h"
@@ -132,6 +133,8 @@ protected:
             close(informe_);
             waitpid(hijo_, nullptr, 0);
         }
+        if (aviso_ >= 0)
+            close(aviso_);
         if (GetParam()) {
             QFile file(db.path());
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -143,7 +146,9 @@ protected:
     QString groupedPath() const { return folder() + kGroupedName; }
 
     // Desk B's process, forked before desk A opens the database; it waits.
-    void arrancaPuestoB()
+    // With `antesDeRenombrar` it stops again once its marks are committed,
+    // its file not yet renamed (puestoBHastaAntesDeRenombrar).
+    void arrancaPuestoB(bool antesDeRenombrar = false)
     {
         // No SQLite connection crosses the fork; desk A opens its own again.
         if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
@@ -151,19 +156,32 @@ protected:
         db.connection().Close();
         int adelante[2];
         int informe[2];
+        int aviso[2];
         ASSERT_EQ(pipe(adelante), 0);
         ASSERT_EQ(pipe(informe), 0);
+        ASSERT_EQ(pipe(aviso), 0);
         hijo_ = fork();
         ASSERT_GE(hijo_, 0);
         if (hijo_ == 0) {
             close(adelante[1]);
             close(informe[0]);
+            close(aviso[0]);
+            if (antesDeRenombrar) {
+                invoices::Recibos::setAlLlegarA([adelante, aviso](invoices::Recibos::PuntoRemesa punto) {
+                    char c = 0;
+                    if (punto == invoices::Recibos::PuntoRemesa::MarcasConfirmadas &&
+                        (write(aviso[1], "m", 1) != 1 || read(adelante[0], &c, 1) < 0))
+                        _exit(4);
+                });
+            }
             puestoB(adelante[0], informe[1]);
         }
         close(adelante[0]);
         close(informe[1]);
+        close(aviso[1]);
         adelante_ = adelante[1];
         informe_ = informe[0];
+        aviso_ = aviso[0];
         db.connection().Open();
     }
 
@@ -190,6 +208,15 @@ protected:
         QDataStream salida(&datos, QIODevice::WriteOnly);
         salida << refresca << inesperadas << guion->pendingDescriptions();
         _exit(escribeTodo(informe, datos) ? 0 : 3);
+    }
+
+    // Lets desk B run until its marks are committed, its file still under
+    // its temporary name.
+    void puestoBHastaAntesDeRenombrar()
+    {
+        char c = 0;
+        ASSERT_EQ(write(adelante_, "g", 1), 1);
+        ASSERT_EQ(read(aviso_, &c, 1), 1);
     }
 
     // Lets desk B run to its end and reads what it saw.
@@ -258,6 +285,7 @@ protected:
     pid_t hijo_ = -1;
     int adelante_ = -1;
     int informe_ = -1;
+    int aviso_ = -1;
 };
 
 TEST_P(RemesaDosPuestos, ReceiptsSentByTheOtherDeskMeanwhileRemoveTheFileAndMarkNothing)
@@ -271,8 +299,9 @@ TEST_P(RemesaDosPuestos, ReceiptsSentByTheOtherDeskMeanwhileRemoveTheFileAndMark
         QString box;
     } cases[] = {
         // Nothing of the run is left to send.
+        // B's file of that very name stands: A names it as B's, not as removed.
         {"A's run remittance of the same run", false, false, mb::Yes,
-         changedBox(QStringLiteral("han cambiado las 3 facturas que incluye:"), {kThreeSent}, removedFile(kFileName),
+         changedBox(QStringLiteral("han cambiado las 3 facturas que incluye:"), {kThreeSent}, fileOfAnotherDesk(kFileName),
                     false)},
         // April's two are.
         {"A's grouped remittance, kept unmarked", true, false, mb::No,
@@ -326,6 +355,49 @@ TEST_P(RemesaDosPuestos, ReceiptsSentByTheOtherDeskMeanwhileRemoveTheFileAndMark
     EXPECT_EQ(summaries, (std::vector<std::pair<std::int32_t, std::int64_t>>{{2, 1400}}));
     EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0", "EM/0", "EM/0"}));
     EXPECT_EQ(folderFiles(), (QStringList{kGroupedName, kFileName}));
+}
+
+// Both desks remit the run at once. B's marks commit first and B stops
+// before its file takes its name, as A comes to mark: A finds the receipts
+// sent, names the file of that name as B's (never as removed) and removes
+// only its own temporary. Let go, B's file stands alone.
+TEST_P(RemesaDosPuestos, TwoDesksReachingTheRenameTogetherLeaveOneFileAndTheLoserNamesItAsTheOthers)
+{
+    arrancaPuestoB(true);
+    const auto puesto = puestoA();
+    puesto->cuando = kUpdateNotice;
+    QStringList mientras;
+    puesto->alPreguntar = [&] {
+        puestoBHastaAntesDeRenombrar();
+        mientras = folderFiles();
+    };
+    puesto->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    puesto->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    puesto->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    puesto->expect(changedBox(QStringLiteral("han cambiado las 3 facturas que incluye:"), {kThreeSent},
+                              fileOfAnotherDesk(kFileName), false),
+                   mb::Critical, kTitle, mb::OK);
+    const std::shared_ptr<platform::PromptService> anterior = platform::setPrompts(puesto);
+    const std::uint8_t resultado = remit();
+    platform::setPrompts(anterior);
+
+    EXPECT_EQ(resultado, 0);
+    EXPECT_EQ(puesto->pendingAnswers(), 0u) << puesto->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_TRUE(puesto->conBloqueo.isEmpty()) << puesto->conBloqueo.join(u'\n').toStdString();
+    // Both temporaries while they met; A's own gone after its box, B's kept.
+    EXPECT_EQ(mientras.size(), 2) << mientras.join(u' ').toStdString();
+    const QStringList deB = folderFiles();
+    ASSERT_EQ(deB.size(), 1);
+    EXPECT_TRUE(mientras.contains(deB.first()));
+    EXPECT_TRUE(deB.first().endsWith(QStringLiteral(".tmp")));
+
+    const InformePuestoB visto = puestoBHastaElFinal();
+    EXPECT_TRUE(visto.refresca);
+    EXPECT_TRUE(visto.inesperadas.isEmpty()) << visto.inesperadas.join(u'\n').toStdString();
+    EXPECT_TRUE(visto.sinUsar.isEmpty()) << visto.sinUsar.join(u'\n').toStdString();
+    EXPECT_EQ(folderFiles(), QStringList{kFileName});
+    EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0", "PE/1", "PE/1"}));
+    EXPECT_EQ(platform::CLng(db.scalar(QStringLiteral("SELECT COUNT(*) FROM REMESAS_EN_CURSO"))), 0);
 }
 
 // Desk B saves as desk A's marking begins: as A's transaction begins, or

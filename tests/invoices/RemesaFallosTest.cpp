@@ -7,6 +7,8 @@
 #include "tests/support/CarpetaDeRed.h"
 #include "tests/support/GeneraRemesaPrueba.h"
 
+#include "invoices/RemesaEnCurso.h"
+
 #include "invoices/FacturasRemesa.h"
 
 #include "platform/VbError.h"
@@ -376,7 +378,7 @@ TEST_F(RemesaFallosTest, AFileThatCannotTakeItsNameLeavesTheReceiptsAsTheyWere)
     EXPECT_TRUE(folderFiles().isEmpty());
     EXPECT_TRUE(summaries.empty());
 
-    // Nor can the marks be undone: the box says what to mend by hand.
+    // Nor can the marks be undone: the next opening of the database does it.
     makeFile = [this](const QString& path) {
         return std::make_unique<FicheroSinNombre>(path, [this] { readOnlyDatabase(); });
     };
@@ -385,13 +387,24 @@ TEST_F(RemesaFallosTest, AFileThatCannotTakeItsNameLeavesTheReceiptsAsTheyWere)
     prompts->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
     prompts->expect(rows({noName, QString(),
                           QStringLiteral("Los 2 recibos de la remesa han quedado como emitidos sin fichero que los cobre: "
-                                         "devuélvalos a su estado anterior con \"Recibos: Actualizar Estados\" y márquelos "
-                                         "de nuevo con \"Recibos: Próx. Rem. (Sí/No)\".")}),
+                                         "volverán a su estado anterior, con su marca de \"Próx. Remesa\", la próxima vez "
+                                         "que se abra la base de datos o se genere una remesa.")}),
                     mb::Critical, kTitle, mb::OK);
     EXPECT_EQ(remit(), 0);
     readOnlyDatabase(false);
     EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R1/0"}));
     EXPECT_TRUE(folderFiles().isEmpty());
+
+    prompts->expect(QStringLiteral("Una remesa generada en esta base de datos quedó sin terminar (el programa se cerró o "
+                                   "no pudo terminar de guardar su fichero) cuando sus recibos ya estaban marcados como "
+                                   "emitidos.\r\rNo se ha podido completar: falta o está incompleto el fichero de remesa \"") +
+                        kFileName + QStringLiteral("\" en la carpeta \"") + receipts.path() +
+                        QStringLiteral("\". Los 2 recibos que incluía vuelven a estar pendientes de enviar al banco, con su "
+                                       "marca de \"Próx. Remesa\".\r\rGenere la remesa de nuevo."),
+                    mb::Exclamation, kTitle, mb::OK);
+    app::DataEnv::openTARVO();
+    EXPECT_TRUE(invoices::Recibos::TerminaRemesasEnCurso());
+    EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
 }
 
 } // namespace

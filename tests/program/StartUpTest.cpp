@@ -14,8 +14,10 @@
 #include "app/frmLogin.h"
 #include "app/frmSplash.h"
 #include "schema/DatabaseBuilder.h"
+#include "schema/RemesasEnCurso.h"
 
 #include "platform/Clock.h"
+#include "platform/Conversions.h"
 #include "platform/FormFactory.h"
 #include "platform/Forms.h"
 #include "platform/IniFile.h"
@@ -27,6 +29,7 @@
 #include "tests/support/SteppingClock.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -62,12 +65,19 @@ class StandInMain : public QMainWindow, public platform::FormBase {
 public:
     static inline int loads = 0;
     static inline QStringList calls;
+    // Opens the database as the program's main window does as it loads.
+    static inline bool opensDatabase = false;
 
     Q_INVOKABLE void BarraEstadoActualizaEmprActual() { calls << QStringLiteral("empresa"); }
     Q_INVOKABLE void BarraEstadoActualizaCtoActual() { calls << QStringLiteral("contrato"); }
 
 protected:
-    void formLoad() override { ++loads; }
+    void formLoad() override
+    {
+        ++loads;
+        if (opensDatabase)
+            app::DataEnv::openTARVO();
+    }
 };
 
 // The options window answered at once.
@@ -162,6 +172,7 @@ protected:
         platform::registerFormMakerAs<StandInOptions>(QStringLiteral("frmOptions"));
         StandInMain::loads = 0;
         StandInMain::calls.clear();
+        StandInMain::opensDatabase = false;
         StandInOptions::shown = 0;
         program::Inicio::setVersionCheck([this] {
             versionChecks_ << (platform::findForm(QStringLiteral("frmMain")) ? "main loaded" : "no main");
@@ -284,6 +295,46 @@ TEST_F(StartUp, ASuccessfulSignInShowsTheMainWindowAndIsOfferedNextTime)
     EXPECT_FALSE(program::Inicio::Main());
     EXPECT_EQ(driver.offeredUser, QStringLiteral("admin"));
     EXPECT_EQ(driver.focused, QStringLiteral("txtPassword"));
+}
+
+// A remittance killed after its receipts were marked, its bank file still
+// under its temporary name: the start gives the file its name and says so
+// over the main window, before the clerk acts.
+TEST_F(StartUp, ARemittanceLeftHalfDoneIsFinishedAsTheProgramStarts)
+{
+    writeCompleteIni();
+    const QString carpeta = home_.path() + QStringLiteral("/RECIBOS");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString final = carpeta + QStringLiteral("/00001_REC20260302.PR1");
+    const QString temporal = final + QStringLiteral(".Ab12Cd.tmp");
+    const QByteArray contenido(164, 'x');
+    {
+        QFile f(temporal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenido);
+    }
+    schema::useRemittanceRecords(db_.connection().database());
+    db_.connection().database().execute(
+        QStringLiteral("INSERT INTO REMESAS_EN_CURSO (FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, HUELLA_REMCUR, "
+                       "FACTURAS_REMCUR) VALUES (?1, ?2, 164, ?3, '[]')"),
+        {platform::Variant(final), platform::Variant(temporal),
+         platform::Variant(QString::fromLatin1(QCryptographicHash::hash(contenido, QCryptographicHash::Sha256).toHex()))});
+    StandInMain::opensDatabase = true;
+
+    ScriptedPrompts prompts;
+    prompts->expect(QStringLiteral("Una remesa generada en esta base de datos quedó sin terminar (el programa se cerró o "
+                                   "no pudo terminar de guardar su fichero) cuando sus recibos ya estaban marcados como "
+                                   "emitidos.\r\rSe ha completado ahora: el fichero de remesa \"00001_REC20260302.PR1\" "
+                                   "está listo para enviarlo al banco, en la carpeta \"") +
+                        carpeta + QStringLiteral("\"."),
+                    mb::Information, app::appTitle(), mb::OK);
+    LoginDriver driver({{QStringLiteral("admin"), QStringLiteral("s3creta")}});
+    EXPECT_TRUE(program::Inicio::Main());
+
+    EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{QStringLiteral("00001_REC20260302.PR1")});
+    EXPECT_EQ(platform::CLng(db_.scalar(QStringLiteral("SELECT COUNT(*) FROM REMESAS_EN_CURSO"))), 0);
 }
 
 TEST_F(StartUp, VersionCheckRunsOnlyWhenSwitchedOn)

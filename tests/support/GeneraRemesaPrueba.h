@@ -129,6 +129,14 @@ inline QString removedFile(const QString& name, bool packed = false)
                         QStringLiteral("\" y su fichero comprimido.")
                   : QStringLiteral("Se ha eliminado el fichero de remesa \"") + name + QStringLiteral("\".");
 }
+// What a desk says of the file of the same name that another desk made
+// while it prepared its own.
+inline QString fileOfAnotherDesk(const QString& name)
+{
+    return QStringLiteral("Otro puesto ha generado mientras tanto el fichero de remesa \"") + name +
+           QStringLiteral("\", que se conserva en la carpeta de recibos para enviarlo al banco; el fichero preparado en "
+                          "este puesto se ha descartado.");
+}
 inline const QString kThreeSent = QStringLiteral(
     "3 ya figuran como enviadas al banco (otra remesa ha enviado sus recibos, o se ha cambiado el estado de los "
     "recibos): este fichero las cobraría por segunda vez.");

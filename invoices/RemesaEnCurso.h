@@ -1,0 +1,69 @@
+#pragma once
+// The record of a remittance whose receipts are marked sent while its bank
+// file (and archive) still have their temporary names: written in the same
+// transaction as the marks (REMESAS_EN_CURSO, schema/RemesasEnCurso.h) and
+// cleared once the files stand under their final names. A record left
+// behind (the program killed, a power cut) is settled the next time the
+// program opens the database, on any desk: complete files get their final
+// names, else the marks are taken back; either way one box says so.
+
+#include "invoices/Recibos.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace platform::db {
+class Connection;
+}
+
+namespace invoices {
+class FicheroRemesa;
+}
+
+namespace invoices::Recibos {
+
+// One file as recorded: its names, and its size and SHA-256 (hex) when
+// complete.
+struct FicheroAnotado {
+    QString final;
+    QString temporal;
+    std::int64_t bytes = 0;
+    QString huella;
+};
+
+struct RegistroRemesa {
+    FicheroAnotado fichero;
+    std::optional<FicheroAnotado> archivo;
+    QString facturas; // the marked invoices' keys (ClavesJson)
+};
+
+// The record of `fichero`, complete under its temporary names, read back
+// from the disk, and of the invoices its marks change. Errors reading it
+// throw.
+RegistroRemesa RegistroDe(const FicheroRemesa& fichero, const std::vector<ClaveFactura>& facturas);
+
+// Writes the record on TARVO, inside the marks' transaction; its id.
+std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& registro);
+
+// Clears the record once the files have their final names; false when that
+// failed (the next opening then finds the files in place and says so).
+bool DaPorTerminadaRemesa(std::int64_t registro);
+
+// Takes back the marks of a remittance whose file could not take its name
+// and clears its record, in one transaction; the receipts given back, or
+// -1 when that failed and nothing changed.
+std::int32_t DeshazRemesa(std::int64_t registro, const QString& facturas);
+
+// Whether some remittance, on this desk or another, has marked its
+// receipts and is giving `rutaFinal` to its file.
+bool HayRemesaEnCursoDe(const QString& rutaFinal);
+
+// Settles every record left behind (see above) whose files no remittance
+// holds; one box for each. False, after its box, when the database failed
+// (the record stays for the next opening); true otherwise, also when
+// nothing was to be done or the database cannot be written.
+bool TerminaRemesasEnCurso();
+
+} // namespace invoices::Recibos

@@ -1,0 +1,18 @@
+#pragma once
+// The program's own table REMESAS_EN_CURSO: one row per remittance whose
+// receipts are marked sent while its bank file does not yet stand under its
+// final name (invoices/RemesaEnCurso.h writes and reads it). Files of earlier
+// builds get it when a connection opens them writable.
+
+namespace platform::db {
+class SqliteDatabase;
+}
+
+namespace schema {
+
+// Makes REMESAS_EN_CURSO when db can write and lacks it; nothing otherwise.
+// Failures (another connection writing) are left unsaid: a remittance then
+// fails to record its file and marks nothing.
+void useRemittanceRecords(platform::db::SqliteDatabase& db);
+
+} // namespace schema
