@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RecordsetEvents.h"
+#include "schema/ChangeLog.h"
 #include "schema/DatabaseBuilder.h"
 
 #include <QRegularExpression>
@@ -396,9 +397,12 @@ State& state()
 {
     // From the data environment's first use on, every connection the program
     // opens (TARVO, the record windows' data controls and navigators) reads
-    // the views as this build defines them.
+    // the views as this build defines them, and keeps the change log.
     static const bool programViews = [] {
-        platform::db::setConnectionSetup(&schema::useProgramViews);
+        platform::db::setConnectionSetup([](platform::db::SqliteDatabase& db) {
+            schema::useProgramViews(db);
+            schema::keepChangeLog(db);
+        });
         return true;
     }();
     (void)programViews;

@@ -14,7 +14,8 @@
 // made by an earlier build has them made again, or, when it cannot be
 // written, gets them as the connection's temporary views
 // (schema::useProgramViews); when neither can be done the open fails,
-// saying why.
+// saying why. One that can be written gets the change log
+// (schema::keepChangeLog).
 
 #include "platform/Variant.h"
 #include "platform/db/Hierarchy.h"

@@ -1,0 +1,210 @@
+#include "invoices/ComprobacionRemesa.h"
+
+#include "invoices/CambiosEnRemesa.h"
+#include "invoices/LecturaRecibos.h"
+
+#include "app/DataEnv.h"
+
+#include "platform/Conversions.h"
+#include "platform/IgnoringErrors.h"
+#include "platform/db/Connection.h"
+#include "platform/db/JetCollation.h"
+
+#include <algorithm>
+
+namespace invoices::Recibos {
+
+namespace {
+
+QString texto(const platform::Variant& valor) { return valor.isNull() ? QString() : platform::CStr(valor); }
+
+// Key parts folded as Jet compares texts, joined.
+QString clavePlegada(std::initializer_list<QString> partes)
+{
+    QString clave;
+    for (const QString& parte : partes) {
+        if (!clave.isEmpty())
+            clave += u'\x1f';
+        clave += platform::db::jetTextFoldKey(parte);
+    }
+    return clave;
+}
+
+QString claveDe(const ClaveFactura& f)
+{
+    return clavePlegada({f.COD_EMPRESA, f.COD_CTO, f.TFACT_FACTPAG, f.ANYO_FACTPAG, f.NUMFACT_FACTPAG, f.LETRA_FACTPAG,
+                         f.NUMFACTUSU_FACTPAG});
+}
+
+// The columns after an invoice's rowid and key: its service user, payer
+// and run.
+const QString kColumnasFila = QStringLiteral("COD_USU, NIF_PAG, NUM_FACT");
+
+} // namespace
+
+schema::ChangeLogMark PosicionDelRegistro()
+{
+    schema::ChangeLogMark marca;
+    platform::ignoringErrors(platform::anyError,
+                             [&] { marca = schema::changeLogMark(app::DataEnv::openedTARVO().database()); });
+    return marca;
+}
+
+ComprobacionRemesa::ComprobacionRemesa(bool todas, const ClaveFacturacion& clave, const RecibosGrabados& grabados)
+    : todas_(todas), clave_(clave), grabados_(grabados), comprobadoEn_(grabados.registroEn),
+      filas_(grabados.facturas.size())
+{
+    for (std::size_t i = 0; i < grabados.facturas.size(); ++i)
+        indices_.insert(claveDe(grabados.facturas[i]), static_cast<int>(i));
+}
+
+CambiosEnFacturas ComprobacionRemesa::comprueba()
+{
+    platform::db::SqliteDatabase& db = app::DataEnv::openedTARVO().database();
+    ultimaCompleta_ = false;
+    if (db.changeMark() == grabados_.leidasEn)
+        return {};
+    const schema::ChangeLogMark ahora = schema::changeLogMark(db);
+    CambiosEnFacturas cambios;
+    if (!schema::changesKeptSince(comprobadoEn_, ahora)) {
+        ultimaCompleta_ = true;
+        filasLeidas_ = false; // read again in this round's state when asked
+        cambios = FacturasCambiadas(todas_, clave_, grabados_.facturas, grabados_.cobros);
+    } else {
+        for (const int i : afectadas(ahora.last)) {
+            const std::size_t indice = static_cast<std::size_t>(i);
+            if (indice >= grabados_.cobros.size())
+                continue;
+            Anota(cambios,
+                  CambioDeLaFacturaEscrita(todas_, clave_, grabados_.facturas[indice], grabados_.cobros[indice]));
+            if (filasLeidas_)
+                releeFila(i);
+        }
+    }
+    if (cambios.total() == 0)
+        comprobadoEn_ = ahora;
+    return cambios;
+}
+
+// The file's invoices that the changes logged after the last round, up to
+// `hasta`, touch, in the file's order.
+std::vector<int> ComprobacionRemesa::afectadas(qint64 hasta)
+{
+    std::vector<schema::LoggedChange> cambios;
+    const QString empresa = platform::db::jetTextFoldKey(clave_.COD_EMPRESA);
+    const QString contrato = platform::db::jetTextFoldKey(clave_.COD_CTO);
+    if (hasta > comprobadoEn_.last)
+        schema::readChanges(app::DataEnv::openedTARVO().database(), comprobadoEn_.last, hasta,
+                            [&](const schema::LoggedChange& cambio) {
+                                if (platform::db::jetTextFoldKey(texto(cambio.company)) == empresa &&
+                                    platform::db::jetTextFoldKey(texto(cambio.contract)) == contrato)
+                                    cambios.push_back(cambio);
+                            });
+    std::vector<int> indices;
+    const auto anade = [&indices](const std::vector<int>& de) { indices.insert(indices.end(), de.begin(), de.end()); };
+    for (const schema::LoggedChange& cambio : cambios) {
+        const auto k = [&cambio](std::size_t i) { return texto(cambio.key[i]); };
+        switch (cambio.table) {
+        case 'F':
+        case 'D':
+            if (const auto i = indices_.constFind(clavePlegada({texto(cambio.company), texto(cambio.contract), k(0), k(1),
+                                                                k(2), k(3), k(4)}));
+                i != indices_.cend())
+                indices.push_back(*i);
+            break;
+        case 'U':
+        case 'P':
+        case 'R':
+            if (!filasLeidas_)
+                leeFilas();
+            if (cambio.table == 'U')
+                anade(porUsuario_.value(clavePlegada({k(0)})));
+            else if (cambio.table == 'P')
+                anade(porPagador_.value(clavePlegada({k(0)})));
+            else
+                anade(porFacturacion_.value(clavePlegada({k(0), k(1)})));
+            break;
+        default:
+            break;
+        }
+    }
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
+}
+
+void ComprobacionRemesa::anotaFila(int indice, const std::vector<platform::Variant>& fila, std::size_t desde)
+{
+    Fila& f = filas_[static_cast<std::size_t>(indice)];
+    f.rowid = static_cast<qint64>(platform::CDbl(fila[0]));
+    f.usuario = clavePlegada({texto(fila[desde])});
+    f.pagador = clavePlegada({texto(fila[desde + 1])});
+    f.facturacion = clavePlegada({grabados_.facturas[static_cast<std::size_t>(indice)].ANYO_FACTPAG, texto(fila[desde + 2])});
+    // An earlier entry of another user, payer or run stays: it only reads
+    // the invoice again.
+    for (auto [mapa, clave] : {std::pair{&porUsuario_, f.usuario}, std::pair{&porPagador_, f.pagador},
+                               std::pair{&porFacturacion_, f.facturacion}}) {
+        std::vector<int>& de = (*mapa)[clave];
+        if (std::find(de.begin(), de.end(), indice) == de.end())
+            de.push_back(indice);
+    }
+}
+
+// The rowid, service user, payer and run of each invoice of the file that
+// still qualifies: one pass over the run's (or the contract's) qualifying
+// invoices.
+void ComprobacionRemesa::leeFilas()
+{
+    std::fill(filas_.begin(), filas_.end(), Fila{});
+    porUsuario_.clear();
+    porPagador_.clear();
+    porFacturacion_.clear();
+    app::DataEnv::openedTARVO().database().queryRows(
+        QStringLiteral("SELECT rowid, COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, "
+                       "NUMFACTUSU_FACTPAG, ") +
+            kColumnasFila + QStringLiteral(" FROM FACTURAS_PAGADORES WHERE ") +
+            criterioFacturasDeLaRemesa(todas_, clave_) + QStringLiteral(" AND ") + condicionReciboActivo(),
+        {}, [this](const platform::db::ResultTable&, std::vector<platform::Variant>& fila) {
+            const auto i = indices_.constFind(clavePlegada({texto(fila[1]), texto(fila[2]), texto(fila[3]), texto(fila[4]),
+                                                            texto(fila[5]), texto(fila[6]), texto(fila[7])}));
+            if (i != indices_.cend())
+                anotaFila(*i, fila, 8);
+            return true;
+        });
+    filasLeidas_ = true;
+}
+
+// The same for one invoice read again.
+void ComprobacionRemesa::releeFila(int indice)
+{
+    Fila& f = filas_[static_cast<std::size_t>(indice)];
+    f.rowid = -1;
+    const platform::db::ResultTable leida = app::DataEnv::openedTARVO().database().query(
+        QStringLiteral("SELECT rowid, ") + kColumnasFila + QStringLiteral(" FROM FACTURAS_PAGADORES WHERE ") +
+        criterioFactura(grabados_.facturas[static_cast<std::size_t>(indice)]) + QStringLiteral(" AND ") +
+        condicionReciboActivo());
+    if (leida.rowCount() == 0)
+        return;
+    std::vector<platform::Variant> fila;
+    for (int c = 0; c < 4; ++c)
+        fila.push_back(leida.value(0, c));
+    anotaFila(indice, fila, 1);
+}
+
+QString ComprobacionRemesa::filas()
+{
+    if (!filasLeidas_)
+        leeFilas();
+    QString rowids = QStringLiteral("[");
+    for (const Fila& fila : filas_) {
+        if (fila.rowid < 0)
+            continue; // no longer qualifies: the count tells
+        if (rowids.size() > 1)
+            rowids += u',';
+        rowids += QString::number(fila.rowid);
+    }
+    rowids += u']';
+    return rowids;
+}
+
+} // namespace invoices::Recibos

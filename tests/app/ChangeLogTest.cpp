@@ -1,0 +1,181 @@
+// The change log: what each write logs, whatever connection makes it; the
+// log made in a file of an earlier build when it is opened writable (never
+// in a read-only one), and kept from growing without bound.
+
+#include "schema/ChangeLog.h"
+
+#include "app/DataEnv.h"
+
+#include "platform/Conversions.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqliteDatabase.h"
+#include "tests/support/DatabaseFixture.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+using platform::Variant;
+using testsupport::DatabaseFixture;
+
+// The log's rows after `after`, one text each: "U E01 C0001 10001".
+QStringList logged(DatabaseFixture& db, qint64 after)
+{
+    QStringList rows;
+    schema::readChanges(db.connection().database(), after, std::numeric_limits<qint64>::max(),
+                        [&](const schema::LoggedChange& c) {
+                            QStringList parts{QString(QLatin1Char(c.table)), platform::CStr(c.company),
+                                              platform::CStr(c.contract)};
+                            for (const Variant& k : c.key)
+                                if (!k.isNull())
+                                    parts << platform::CStr(k);
+                            rows << parts.join(u' ');
+                        });
+    return rows;
+}
+
+qint64 lastLogged(DatabaseFixture& db) { return schema::changeLogMark(db.connection().database()).last; }
+
+class ChangeLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.addUser({.code = 10001});
+        db.addInvoice({.number = QStringLiteral("00001"), .user = 10001});
+        db.addInvoiceLine({.number = QStringLiteral("00001"), .unitPrice = 5, .units = 1});
+    }
+    QString invoice(const char* number) const
+    {
+        return QStringLiteral("E01 C0001 ") + tfact + QStringLiteral(" 12 ") + QLatin1String(number) + u' ' + letter +
+               u' ' + userNumber;
+    }
+    void readKey()
+    {
+        const auto key = db.connection().database().query(QStringLiteral(
+            "SELECT TFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG FROM FACTURAS_PAGADORES"));
+        tfact = platform::CStr(key.value(0, 0));
+        letter = platform::CStr(key.value(0, 1));
+        userNumber = platform::CStr(key.value(0, 2));
+    }
+
+    DatabaseFixture db;
+    QString tfact, letter, userNumber;
+};
+
+// Each write to the tables a remittance reads logs the keys of the rows it
+// touched (an invoice's line by its invoice, a key changed by both keys);
+// a new invoice, and a write elsewhere, log nothing.
+TEST_F(ChangeLogTest, EachWriteLogsTheKeysOfTheRowsItTouched)
+{
+    readKey();
+    struct Case {
+        const char* what;
+        QString sql;
+        QStringList rows;
+    } cases[] = {
+        {"an invoice's receipt state", QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM'"),
+         {QStringLiteral("F ") + invoice("00001")}},
+        {"an invoice renumbered", QStringLiteral("UPDATE FACTURAS_PAGADORES SET NUMFACT_FACTPAG = '00007'"),
+         // the line's key follows by the cascade
+         {QStringLiteral("F ") + invoice("00001"), QStringLiteral("F ") + invoice("00007"), QStringLiteral("D ") + invoice("00001"),
+          QStringLiteral("D ") + invoice("00007")}},
+        {"a line's price", QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 6"),
+         {QStringLiteral("D ") + invoice("00001")}},
+        {"a line added",
+         QStringLiteral("INSERT INTO FACTURAS_PAGADORES_DETALLES (COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, "
+                        "NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, ORDEN_FACTPAGDET) SELECT COD_EMPRESA, "
+                        "COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, 9 "
+                        "FROM FACTURAS_PAGADORES"),
+         {QStringLiteral("D ") + invoice("00001")}},
+        {"a service user's address", QStringLiteral("UPDATE USUARIOS SET DOMICILIO_USU = 'C/ MAYOR 1'"),
+         {QStringLiteral("U E01 C0001 10001")}},
+        {"a payer's account", QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '01820508336148290738'"),
+         {QStringLiteral("P E01 C0001 12345678Z")}},
+        {"the run's VAT", QStringLiteral("UPDATE FACTURACION SET EXENTOIVA_FACT = -1"),
+         {QStringLiteral("R E01 C0001 12 0001")}},
+        {"the invoice deleted", QStringLiteral("DELETE FROM FACTURAS_PAGADORES"),
+         {QStringLiteral("D ") + invoice("00001"), QStringLiteral("F ") + invoice("00001")}},
+        {"a new invoice",
+         QStringLiteral("INSERT INTO FACTURAS_PAGADORES (COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, "
+                        "NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, NUM_FACT) SELECT COD_EMPRESA, COD_CTO, "
+                        "TFACT_FACTPAG, ANYO_FACTPAG, '00002', LETRA_FACTPAG, NUMFACTUSU_FACTPAG, NUM_FACT FROM "
+                        "FACTURAS_PAGADORES"),
+         {}},
+        {"the company's web", QStringLiteral("UPDATE EMPRESAS SET WEB_EMPRESA = 'www.prueba.es'"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = lastLogged(db);
+        db.execute(QStringLiteral("SAVEPOINT caso"));
+        db.execute(c.sql);
+        QStringList rows = logged(db, before);
+        db.execute(QStringLiteral("ROLLBACK TO caso"));
+        db.execute(QStringLiteral("RELEASE caso"));
+        QStringList expected = c.rows;
+        rows.sort();
+        expected.sort();
+        EXPECT_EQ(rows, expected);
+    }
+}
+
+// A file of an earlier build gets the log when a connection that can write
+// opens it; one opened read-only is left as it is, and its mark says the
+// log cannot tell.
+TEST_F(ChangeLogTest, AFileOfAnEarlierBuildGetsTheLogUnlessItIsReadOnly)
+{
+    platform::db::SqliteDatabase& file = db.connection().database();
+    const auto triggers = file.query(
+        QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'trigger' AND name LIKE 'REGISTRO_CAMBIOS_%'"));
+    ASSERT_GT(triggers.rowCount(), 10);
+    for (int i = 0; i < triggers.rowCount(); ++i)
+        file.execute(QStringLiteral("DROP TRIGGER ") + platform::CStr(triggers.value(i, 0)));
+    file.execute(QStringLiteral("DROP TABLE REGISTRO_CAMBIOS"));
+    EXPECT_FALSE(schema::changeLogMark(file).whole);
+
+    {
+        platform::db::SqliteDatabase readOnly;
+        readOnly.open(db.path(), platform::db::OpenMode::ReadOnly);
+        schema::keepChangeLog(readOnly);
+        EXPECT_FALSE(schema::changeLogMark(readOnly).whole);
+    }
+    EXPECT_FALSE(schema::changeLogMark(file).whole);
+
+    // The program's own opening makes it.
+    app::DataEnv::TARVO();
+    platform::db::Connection program(db.connectionString());
+    program.Open();
+    const schema::ChangeLogMark made = schema::changeLogMark(file);
+    EXPECT_TRUE(made.whole);
+    db.execute(QStringLiteral("UPDATE USUARIOS SET DOMICILIO_USU = 'C/ MAYOR 1'"));
+    EXPECT_EQ(logged(db, made.last), QStringList{QStringLiteral("U E01 C0001 10001")});
+}
+
+// Past twice the changes it keeps, the oldest are deleted, the newest
+// kept: a mark from before them can no longer tell, one after them can.
+TEST_F(ChangeLogTest, TheOldestChangesAreDeletedPastTwiceWhatIsKept)
+{
+    platform::db::SqliteDatabase& file = db.connection().database();
+    db.execute(QStringLiteral("UPDATE USUARIOS SET DOMICILIO_USU = 'C/ MAYOR 1'"));
+    const schema::ChangeLogMark old = schema::changeLogMark(file);
+    schema::keepChangeLog(file);
+    EXPECT_EQ(schema::changeLogMark(file).first, old.first) << "nothing deleted below the limit";
+
+    const qint64 last = old.first + 2 * schema::kChangesKept;
+    db.execute(QStringLiteral("INSERT INTO REGISTRO_CAMBIOS (NUM_CAMBIO, TABLA_CAMBIO) VALUES (?1, 'X')"),
+               {Variant(static_cast<double>(last))});
+    const schema::ChangeLogMark before = schema::changeLogMark(file);
+    schema::keepChangeLog(file);
+    const schema::ChangeLogMark after = schema::changeLogMark(file);
+    EXPECT_EQ(after.last, last);
+    EXPECT_EQ(after.first, last);
+    EXPECT_FALSE(schema::changesKeptSince(old, after));
+    EXPECT_TRUE(schema::changesKeptSince(before, after));
+
+    // Numbers go on from the last.
+    db.execute(QStringLiteral("UPDATE USUARIOS SET DOMICILIO_USU = 'C/ MAYOR 2'"));
+    EXPECT_EQ(schema::changeLogMark(file).last, last + 1);
+}
+
+} // namespace
