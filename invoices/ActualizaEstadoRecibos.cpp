@@ -80,6 +80,9 @@ std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& cl
         // and the write lock is held for the marks alone: the receipts of
         // the file that still qualify, in one statement.
         ComprobacionRemesa comprobacion(todas, clave, grabados);
+        // Read before the rounds: none of them takes long enough for a
+        // desk saving meanwhile to send it round again.
+        comprobacion.filas();
         platform::db::writeFromSnapshot(tarvo, [&] {
             actualizadas = 0;
             cambiosAqui = comprobacion.comprueba();

@@ -52,7 +52,7 @@ schema::ChangeLogMark PosicionDelRegistro()
 
 ComprobacionRemesa::ComprobacionRemesa(bool todas, const ClaveFacturacion& clave, const RecibosGrabados& grabados)
     : todas_(todas), clave_(clave), grabados_(grabados), comprobadoEn_(grabados.registroEn),
-      filas_(grabados.facturas.size())
+      desdeLinea_(grabados.registroEn.lastLine), filas_(grabados.facturas.size())
 {
     for (std::size_t i = 0; i < grabados.facturas.size(); ++i)
         indices_.insert(claveDe(grabados.facturas[i]), static_cast<int>(i));
@@ -66,12 +66,18 @@ CambiosEnFacturas ComprobacionRemesa::comprueba()
         return {};
     const schema::ChangeLogMark ahora = schema::changeLogMark(db);
     CambiosEnFacturas cambios;
-    if (!schema::changesKeptSince(comprobadoEn_, ahora)) {
+    std::vector<int> releer;
+    if (schema::changesKeptSince(comprobadoEn_, ahora))
+        releer = afectadas(ahora.last);
+    // Read one by one, many more than a few dozen invoices, and an eighth
+    // of the file, cost more than the file's one pass.
+    if (!schema::changesKeptSince(comprobadoEn_, ahora) ||
+        releer.size() > std::max<std::size_t>(64, grabados_.facturas.size() / 8)) {
         ultimaCompleta_ = true;
         filasLeidas_ = false; // read again in this round's state when asked
         cambios = FacturasCambiadas(todas_, clave_, grabados_.facturas, grabados_.cobros);
     } else {
-        for (const int i : afectadas(ahora.last)) {
+        for (const int i : releer) {
             const std::size_t indice = static_cast<std::size_t>(i);
             if (indice >= grabados_.cobros.size())
                 continue;
@@ -81,8 +87,10 @@ CambiosEnFacturas ComprobacionRemesa::comprueba()
                 releeFila(i);
         }
     }
-    if (cambios.total() == 0)
+    if (cambios.total() == 0) {
         comprobadoEn_ = ahora;
+        desdeLinea_ = ahora.lastLine;
+    }
     return cambios;
 }
 
@@ -93,13 +101,21 @@ std::vector<int> ComprobacionRemesa::afectadas(qint64 hasta)
     std::vector<schema::LoggedChange> cambios;
     const QString empresa = platform::db::jetTextFoldKey(clave_.COD_EMPRESA);
     const QString contrato = platform::db::jetTextFoldKey(clave_.COD_CTO);
+    const auto anota = [&](const schema::LoggedChange& cambio) {
+        if (platform::db::jetTextFoldKey(texto(cambio.company)) == empresa &&
+            platform::db::jetTextFoldKey(texto(cambio.contract)) == contrato)
+            cambios.push_back(cambio);
+    };
+    platform::db::SqliteDatabase& db = app::DataEnv::openedTARVO().database();
     if (hasta > comprobadoEn_.last)
-        schema::readChanges(app::DataEnv::openedTARVO().database(), comprobadoEn_.last, hasta,
-                            [&](const schema::LoggedChange& cambio) {
-                                if (platform::db::jetTextFoldKey(texto(cambio.company)) == empresa &&
-                                    platform::db::jetTextFoldKey(texto(cambio.contract)) == contrato)
-                                    cambios.push_back(cambio);
-                            });
+        schema::readChanges(db, comprobadoEn_.last, hasta, [&](const schema::LoggedChange& cambio) {
+            // A line added since may have taken the rowid of one deleted.
+            if (cambio.deletedLine > 0)
+                desdeLinea_ = std::min(desdeLinea_, cambio.deletedLine - 1);
+            anota(cambio);
+        });
+    // The lines added: not logged, above the highest rowid of the last round.
+    schema::readLinesAfter(db, desdeLinea_, anota);
     std::vector<int> indices;
     const auto anade = [&indices](const std::vector<int>& de) { indices.insert(indices.end(), de.begin(), de.end()); };
     for (const schema::LoggedChange& cambio : cambios) {
@@ -137,6 +153,7 @@ void ComprobacionRemesa::anotaFila(int indice, const std::vector<platform::Varia
 {
     Fila& f = filas_[static_cast<std::size_t>(indice)];
     f.rowid = static_cast<qint64>(platform::CDbl(fila[0]));
+    filasJson_.clear();
     f.usuario = clavePlegada({texto(fila[desde])});
     f.pagador = clavePlegada({texto(fila[desde + 1])});
     f.facturacion = clavePlegada({grabados_.facturas[static_cast<std::size_t>(indice)].ANYO_FACTPAG, texto(fila[desde + 2])});
@@ -156,6 +173,7 @@ void ComprobacionRemesa::anotaFila(int indice, const std::vector<platform::Varia
 void ComprobacionRemesa::leeFilas()
 {
     std::fill(filas_.begin(), filas_.end(), Fila{});
+    filasJson_.clear();
     porUsuario_.clear();
     porPagador_.clear();
     porFacturacion_.clear();
@@ -179,6 +197,7 @@ void ComprobacionRemesa::releeFila(int indice)
 {
     Fila& f = filas_[static_cast<std::size_t>(indice)];
     f.rowid = -1;
+    filasJson_.clear();
     const platform::db::ResultTable leida = app::DataEnv::openedTARVO().database().query(
         QStringLiteral("SELECT rowid, ") + kColumnasFila + QStringLiteral(" FROM FACTURAS_PAGADORES WHERE ") +
         criterioFactura(grabados_.facturas[static_cast<std::size_t>(indice)]) + QStringLiteral(" AND ") +
@@ -195,7 +214,10 @@ QString ComprobacionRemesa::filas()
 {
     if (!filasLeidas_)
         leeFilas();
-    QString rowids = QStringLiteral("[");
+    if (!filasJson_.isEmpty())
+        return filasJson_;
+    QString& rowids = filasJson_;
+    rowids = QStringLiteral("[");
     for (const Fila& fila : filas_) {
         if (fila.rowid < 0)
             continue; // no longer qualifies: the count tells

@@ -10,7 +10,8 @@
 // those changes touch: a changed invoice or line, or a changed service
 // user, payer or billing run of the invoice. When the log cannot tell (a
 // file that has none, as a read-only one, a change of the schema, changes
-// deleted as too old) the round reads every invoice again.
+// deleted as too old), or the changes touch a large part of the file, the
+// round reads every invoice again in one pass.
 
 #include "invoices/FacturasRemesa.h"
 #include "invoices/Recibos.h"
@@ -39,7 +40,9 @@ public:
 
     // The rowids of the file's invoices that still qualify, as a JSON
     // array, for the marks: right after a round that found nothing, in the
-    // same transaction. Errors reach the caller.
+    // same transaction. Asked before the first round, they are read
+    // outside it (the rounds then read again those of the invoices that
+    // changed). Errors reach the caller.
     QString filas();
 
     // Whether the last round read every invoice again.
@@ -64,9 +67,11 @@ private:
     const RecibosGrabados& grabados_;
     QHash<QString, int> indices_; // by the folded invoice key
     schema::ChangeLogMark comprobadoEn_;
+    qint64 desdeLinea_; // lines of higher rowid are new since comprobadoEn_
     bool ultimaCompleta_ = false;
     bool filasLeidas_ = false;
     std::vector<Fila> filas_;
+    QString filasJson_; // filas(), until a row changes
     QHash<QString, std::vector<int>> porUsuario_;
     QHash<QString, std::vector<int>> porPagador_;
     QHash<QString, std::vector<int>> porFacturacion_;

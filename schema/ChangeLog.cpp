@@ -52,9 +52,11 @@ ChangeLogMark changeLogMark(platform::db::SqliteDatabase& db)
     mark.whole = number(rows.value(0, 2)) != 0 && triggers == triggerNames().join(u' ');
     if (!mark.whole)
         return mark;
-    const auto ends = db.query(QStringLiteral("SELECT min(NUM_CAMBIO), max(NUM_CAMBIO) FROM main.REGISTRO_CAMBIOS"));
+    const auto ends = db.query(QStringLiteral("SELECT min(NUM_CAMBIO), max(NUM_CAMBIO), (SELECT max(rowid) FROM "
+                                              "main.FACTURAS_PAGADORES_DETALLES) FROM main.REGISTRO_CAMBIOS"));
     mark.first = number(ends.value(0, 0));
     mark.last = number(ends.value(0, 1));
+    mark.lastLine = number(ends.value(0, 2));
     return mark;
 }
 
@@ -94,8 +96,8 @@ void keepChangeLog(platform::db::SqliteDatabase& db)
 void readChanges(platform::db::SqliteDatabase& db, qint64 after, qint64 upTo,
                  const std::function<void(const LoggedChange&)>& onChange)
 {
-    db.queryRows(QStringLiteral("SELECT TABLA_CAMBIO, COD_EMPRESA, COD_CTO, CLAVE1, CLAVE2, CLAVE3, CLAVE4, CLAVE5 "
-                                "FROM main.REGISTRO_CAMBIOS WHERE NUM_CAMBIO > ?1 AND NUM_CAMBIO <= ?2 "
+    db.queryRows(QStringLiteral("SELECT TABLA_CAMBIO, COD_EMPRESA, COD_CTO, CLAVE1, CLAVE2, CLAVE3, CLAVE4, CLAVE5, "
+                                "FILA_CAMBIO FROM main.REGISTRO_CAMBIOS WHERE NUM_CAMBIO > ?1 AND NUM_CAMBIO <= ?2 "
                                 "ORDER BY NUM_CAMBIO"),
                  {platform::Variant(static_cast<double>(after)), platform::Variant(static_cast<double>(upTo))},
                  [&](const platform::db::ResultTable&, std::vector<platform::Variant>& row) {
@@ -106,7 +108,26 @@ void readChanges(platform::db::SqliteDatabase& db, qint64 after, qint64 upTo,
                      change.contract = row[2];
                      for (std::size_t i = 0; i < change.key.size(); ++i)
                          change.key[i] = row[3 + i];
+                     change.deletedLine = number(row[8]);
                      onChange(change);
+                     return true;
+                 });
+}
+
+void readLinesAfter(platform::db::SqliteDatabase& db, qint64 after,
+                    const std::function<void(const LoggedChange&)>& onLine)
+{
+    db.queryRows(QStringLiteral("SELECT COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, "
+                                "NUMFACTUSU_FACTPAG FROM main.FACTURAS_PAGADORES_DETALLES WHERE rowid > ?1"),
+                 {platform::Variant(static_cast<double>(after))},
+                 [&](const platform::db::ResultTable&, std::vector<platform::Variant>& row) {
+                     LoggedChange line;
+                     line.table = 'D';
+                     line.company = row[0];
+                     line.contract = row[1];
+                     for (std::size_t i = 0; i < line.key.size(); ++i)
+                         line.key[i] = row[2 + i];
+                     onLine(line);
                      return true;
                  });
 }

@@ -29,14 +29,16 @@ inline constexpr qint64 kChangesKept = 250000;
 void keepChangeLog(platform::db::SqliteDatabase& db);
 
 // Where the log stands: whether it is whole in the file (its table and
-// every trigger), the file's schema version, and its first and last
-// numbers (0 and 0 when empty). Read by one statement: in a transaction,
-// as its snapshot holds it.
+// every trigger), the file's schema version, its first and last numbers
+// (0 and 0 when empty) and the highest rowid of the invoice lines (new
+// lines are not logged: they come above it). Read in a transaction, as its
+// snapshot holds it.
 struct ChangeLogMark {
     bool whole = false;
     qint64 schemaVersion = 0;
     qint64 first = 0;
     qint64 last = 0;
+    qint64 lastLine = 0;
 };
 ChangeLogMark changeLogMark(platform::db::SqliteDatabase& db);
 
@@ -47,16 +49,24 @@ bool changesKeptSince(const ChangeLogMark& since, const ChangeLogMark& now);
 
 // One row of the log: its table ('F' invoice, 'D' line, 'U' service user,
 // 'P' payer, 'R' billing run), company, contract and the rest of the key
-// (changelog.sql says which; Null past it).
+// (changelog.sql says which; Null past it); for a line deleted, its rowid
+// (else 0).
 struct LoggedChange {
     char table = 0;
     platform::Variant company;
     platform::Variant contract;
     std::array<platform::Variant, 5> key;
+    qint64 deletedLine = 0;
 };
 
 // The changes numbered after `after` up to `upTo`, in their order.
 void readChanges(platform::db::SqliteDatabase& db, qint64 after, qint64 upTo,
                  const std::function<void(const LoggedChange&)>& onChange);
+
+// The invoice lines of rowid above `after` (those added since a mark whose
+// lastLine it was, when no line above it was deleted since; else from
+// below the lowest deleted one), each as a 'D' change of its invoice.
+void readLinesAfter(platform::db::SqliteDatabase& db, qint64 after,
+                    const std::function<void(const LoggedChange&)>& onLine);
 
 } // namespace schema

@@ -7,13 +7,20 @@
 --
 -- TABLA_CAMBIO names the table and what CLAVE1 to CLAVE5 hold:
 --   'F' an invoice, 'D' a line of that invoice: TFACT_FACTPAG, ANYO_FACTPAG,
---       NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG;
+--       NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG (and, for a
+--       line deleted, its rowid in FILA_CAMBIO);
 --   'U' a service user: COD_USU;
 --   'P' a payer: NIF_PAG;
 --   'R' a billing run: ANYO_FACT, NUM_FACT.
 -- An update logs the row's key before it, and after it when it differs.
--- Inserted invoices are not logged: a new invoice is in no reader's list,
--- and one deleted and made again was logged by its deletion.
+-- Inserted invoices and lines are not logged, which would cost each
+-- billing run a row of the log per line: a new invoice is in no reader's
+-- list (one deleted and made again was logged by its deletion), and a new
+-- line takes a rowid above the highest one a reader noted (rowids are
+-- given above the highest at the time), unless the lines above it were
+-- deleted since: FILA_CAMBIO holds a deleted line's rowid, so that the
+-- reader looks from below it. Columns without a type keep each key as
+-- written.
 --
 -- Plain SQL only (no function of the program), so that every program that
 -- writes the file, of any build, logs its changes. Made, when missing, on
@@ -28,7 +35,8 @@ CREATE TABLE IF NOT EXISTS REGISTRO_CAMBIOS (
     CLAVE2,
     CLAVE3,
     CLAVE4,
-    CLAVE5
+    CLAVE5,
+    FILA_CAMBIO
 );
 
 CREATE TRIGGER IF NOT EXISTS REGISTRO_CAMBIOS_FACTURA_CAMBIADA AFTER UPDATE ON FACTURAS_PAGADORES
@@ -52,13 +60,6 @@ BEGIN
             OLD.LETRA_FACTPAG, OLD.NUMFACTUSU_FACTPAG);
 END;
 
-CREATE TRIGGER IF NOT EXISTS REGISTRO_CAMBIOS_LINEA_NUEVA AFTER INSERT ON FACTURAS_PAGADORES_DETALLES
-BEGIN
-    INSERT INTO REGISTRO_CAMBIOS (TABLA_CAMBIO, COD_EMPRESA, COD_CTO, CLAVE1, CLAVE2, CLAVE3, CLAVE4, CLAVE5)
-    VALUES ('D', NEW.COD_EMPRESA, NEW.COD_CTO, NEW.TFACT_FACTPAG, NEW.ANYO_FACTPAG, NEW.NUMFACT_FACTPAG,
-            NEW.LETRA_FACTPAG, NEW.NUMFACTUSU_FACTPAG);
-END;
-
 CREATE TRIGGER IF NOT EXISTS REGISTRO_CAMBIOS_LINEA_CAMBIADA AFTER UPDATE ON FACTURAS_PAGADORES_DETALLES
 BEGIN
     INSERT INTO REGISTRO_CAMBIOS (TABLA_CAMBIO, COD_EMPRESA, COD_CTO, CLAVE1, CLAVE2, CLAVE3, CLAVE4, CLAVE5)
@@ -75,9 +76,9 @@ END;
 
 CREATE TRIGGER IF NOT EXISTS REGISTRO_CAMBIOS_LINEA_BORRADA AFTER DELETE ON FACTURAS_PAGADORES_DETALLES
 BEGIN
-    INSERT INTO REGISTRO_CAMBIOS (TABLA_CAMBIO, COD_EMPRESA, COD_CTO, CLAVE1, CLAVE2, CLAVE3, CLAVE4, CLAVE5)
+    INSERT INTO REGISTRO_CAMBIOS (TABLA_CAMBIO, COD_EMPRESA, COD_CTO, CLAVE1, CLAVE2, CLAVE3, CLAVE4, CLAVE5, FILA_CAMBIO)
     VALUES ('D', OLD.COD_EMPRESA, OLD.COD_CTO, OLD.TFACT_FACTPAG, OLD.ANYO_FACTPAG, OLD.NUMFACT_FACTPAG,
-            OLD.LETRA_FACTPAG, OLD.NUMFACTUSU_FACTPAG);
+            OLD.LETRA_FACTPAG, OLD.NUMFACTUSU_FACTPAG, OLD.rowid);
 END;
 
 CREATE TRIGGER IF NOT EXISTS REGISTRO_CAMBIOS_USUARIO_NUEVO AFTER INSERT ON USUARIOS

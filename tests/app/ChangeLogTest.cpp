@@ -60,13 +60,35 @@ protected:
         userNumber = platform::CStr(key.value(0, 2));
     }
 
+    // A line of invoice 00001 of that order.
+    static QString addLine(int order)
+    {
+        return QStringLiteral("INSERT INTO FACTURAS_PAGADORES_DETALLES (COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, "
+                              "NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, ORDEN_FACTPAGDET) SELECT COD_EMPRESA, "
+                              "COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, %1 "
+                              "FROM FACTURAS_PAGADORES WHERE NUMFACT_FACTPAG = '00001'")
+            .arg(order);
+    }
+    // The lines readLinesAfter gives from `after`, as logged() gives rows.
+    QStringList linesAfter(qint64 after)
+    {
+        QStringList rows;
+        schema::readLinesAfter(db.connection().database(), after, [&](const schema::LoggedChange& c) {
+            QStringList parts{QString(QLatin1Char(c.table)), platform::CStr(c.company), platform::CStr(c.contract)};
+            for (const Variant& k : c.key)
+                parts << platform::CStr(k);
+            rows << parts.join(u' ');
+        });
+        return rows;
+    }
+
     DatabaseFixture db;
     QString tfact, letter, userNumber;
 };
 
 // Each write to the tables a remittance reads logs the keys of the rows it
 // touched (an invoice's line by its invoice, a key changed by both keys);
-// a new invoice, and a write elsewhere, log nothing.
+// a new invoice or line, and a write elsewhere, log nothing.
 TEST_F(ChangeLogTest, EachWriteLogsTheKeysOfTheRowsItTouched)
 {
     readKey();
@@ -83,12 +105,7 @@ TEST_F(ChangeLogTest, EachWriteLogsTheKeysOfTheRowsItTouched)
           QStringLiteral("D ") + invoice("00007")}},
         {"a line's price", QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 6"),
          {QStringLiteral("D ") + invoice("00001")}},
-        {"a line added",
-         QStringLiteral("INSERT INTO FACTURAS_PAGADORES_DETALLES (COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, "
-                        "NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, ORDEN_FACTPAGDET) SELECT COD_EMPRESA, "
-                        "COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, 9 "
-                        "FROM FACTURAS_PAGADORES"),
-         {QStringLiteral("D ") + invoice("00001")}},
+        {"a line added (found by its rowid)", addLine(9), {}},
         {"a service user's address", QStringLiteral("UPDATE USUARIOS SET DOMICILIO_USU = 'C/ MAYOR 1'"),
          {QStringLiteral("U E01 C0001 10001")}},
         {"a payer's account", QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '01820508336148290738'"),
@@ -118,6 +135,32 @@ TEST_F(ChangeLogTest, EachWriteLogsTheKeysOfTheRowsItTouched)
         expected.sort();
         EXPECT_EQ(rows, expected);
     }
+}
+
+// Lines added are not logged: they are found above the highest line rowid
+// a mark noted, also when they take the rowid of lines deleted since (the
+// deletion logs it).
+TEST_F(ChangeLogTest, LinesAddedAreFoundAboveTheMarksHighestLineEvenInADeletedOnesPlace)
+{
+    readKey();
+    platform::db::SqliteDatabase& file = db.connection().database();
+    db.execute(addLine(2));
+    const schema::ChangeLogMark mark = schema::changeLogMark(file);
+    EXPECT_EQ(linesAfter(mark.lastLine), QStringList{});
+    db.execute(addLine(3));
+    EXPECT_EQ(linesAfter(mark.lastLine), QStringList{QStringLiteral("D ") + invoice("00001")});
+
+    // The two highest deleted, one added in the place of the first.
+    db.execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES_DETALLES WHERE ORDEN_FACTPAGDET >= 2"));
+    db.execute(addLine(4));
+    qint64 from = mark.lastLine;
+    schema::readChanges(file, mark.last, std::numeric_limits<qint64>::max(), [&](const schema::LoggedChange& c) {
+        if (c.deletedLine > 0)
+            from = std::min(from, c.deletedLine - 1);
+    });
+    EXPECT_LT(platform::CDbl(db.scalar(QStringLiteral("SELECT max(rowid) FROM FACTURAS_PAGADORES_DETALLES"))),
+              static_cast<double>(mark.lastLine + 1)); // the rowid was given again
+    EXPECT_EQ(linesAfter(from), QStringList{QStringLiteral("D ") + invoice("00001")});
 }
 
 // A file of an earlier build gets the log when a connection that can write
