@@ -88,7 +88,8 @@ protected:
 
 // Each write to the tables a remittance reads logs the keys of the rows it
 // touched (an invoice's line by its invoice, a key changed by both keys);
-// a new invoice or line, and a write elsewhere, log nothing.
+// a new invoice or line, a change of columns no remittance reads, and a
+// write elsewhere, log nothing.
 TEST_F(ChangeLogTest, EachWriteLogsTheKeysOfTheRowsItTouched)
 {
     readKey();
@@ -106,8 +107,10 @@ TEST_F(ChangeLogTest, EachWriteLogsTheKeysOfTheRowsItTouched)
         {"a line's price", QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 6"),
          {QStringLiteral("D ") + invoice("00001")}},
         {"a line added (found by its rowid)", addLine(9), {}},
-        {"a service user's address", QStringLiteral("UPDATE USUARIOS SET DOMICILIO_USU = 'C/ MAYOR 1'"),
+        {"a service user's account", QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '01820508336148290738'"),
          {QStringLiteral("U E01 C0001 10001")}},
+        {"a service user's address", QStringLiteral("UPDATE USUARIOS SET DOMICILIO_USU = 'C/ MAYOR 1'"), {}},
+        {"an invoice's remarks", QStringLiteral("UPDATE FACTURAS_PAGADORES SET OBSV1_FACTPAG = 'VISTO'"), {}},
         {"a payer's account", QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '01820508336148290738'"),
          {QStringLiteral("P E01 C0001 12345678Z")}},
         {"the run's VAT", QStringLiteral("UPDATE FACTURACION SET EXENTOIVA_FACT = -1"),
@@ -191,7 +194,7 @@ TEST_F(ChangeLogTest, AFileOfAnEarlierBuildGetsTheLogUnlessItIsReadOnly)
     program.Open();
     const schema::ChangeLogMark made = schema::changeLogMark(file);
     EXPECT_TRUE(made.whole);
-    db.execute(QStringLiteral("UPDATE USUARIOS SET DOMICILIO_USU = 'C/ MAYOR 1'"));
+    db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '01820508336148290738'"));
     EXPECT_EQ(logged(db, made.last), QStringList{QStringLiteral("U E01 C0001 10001")});
 }
 
@@ -200,7 +203,7 @@ TEST_F(ChangeLogTest, AFileOfAnEarlierBuildGetsTheLogUnlessItIsReadOnly)
 TEST_F(ChangeLogTest, TheOldestChangesAreDeletedPastTwiceWhatIsKept)
 {
     platform::db::SqliteDatabase& file = db.connection().database();
-    db.execute(QStringLiteral("UPDATE USUARIOS SET DOMICILIO_USU = 'C/ MAYOR 1'"));
+    db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '01820508336148290738'"));
     const schema::ChangeLogMark old = schema::changeLogMark(file);
     schema::keepChangeLog(file);
     EXPECT_EQ(schema::changeLogMark(file).first, old.first) << "nothing deleted below the limit";
@@ -217,7 +220,7 @@ TEST_F(ChangeLogTest, TheOldestChangesAreDeletedPastTwiceWhatIsKept)
     EXPECT_TRUE(schema::changesKeptSince(before, after));
 
     // Numbers go on from the last.
-    db.execute(QStringLiteral("UPDATE USUARIOS SET DOMICILIO_USU = 'C/ MAYOR 2'"));
+    db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '21000418450200051332'"));
     EXPECT_EQ(schema::changeLogMark(file).last, last + 1);
 }
 

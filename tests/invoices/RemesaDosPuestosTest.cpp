@@ -518,11 +518,12 @@ TEST_F(RemesaDosPuestos, AnotherDesksChangesToTheRunRemoveTheFileAndMarkNothing)
     }
 }
 
-// Desk B saves a user's address while desk A waits at its update question,
-// then changes an amount while A's first round of checks reads (after it
-// began, so that round cannot see it): A's marks are refused as stale and
-// the next round, reading only what changed since, finds the amount. The
-// file is removed and nothing is marked.
+// Desk B saves a user's account as it was while desk A waits at its update
+// question, then changes an amount while A's first round of checks reads
+// that user's invoice again (after the round began, so that it cannot see
+// it): A's marks are refused as stale and the next round, reading only
+// what changed since, finds the amount. The file is removed and nothing is
+// marked.
 TEST_F(RemesaDosPuestos, AChangeCommittedWhileARoundChecksIsFoundByTheNextRound)
 {
     freshRun();
@@ -530,7 +531,7 @@ TEST_F(RemesaDosPuestos, AChangeCommittedWhileARoundChecksIsFoundByTheNextRound)
     const auto puesto = puestoA();
     bool cambiado = false;
     puesto->alPreguntar = [&] {
-        db.execute(QStringLiteral("UPDATE USUARIOS SET DOMICILIO_USU = 'C/ NUEVA 1' WHERE COD_USU = 10003"));
+        db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = CCCPAG_USU WHERE COD_USU = 10003"));
         app::DataEnv::TARVO().events().willExecute = [&](const QString& sql) {
             if (cambiado || !sql.contains(QStringLiteral("CONS_RECIBO_DETALLES-AGRUPADO")))
                 return;
