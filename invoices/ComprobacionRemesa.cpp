@@ -11,6 +11,7 @@
 #include "platform/db/JetCollation.h"
 
 #include <algorithm>
+#include <array>
 
 namespace invoices::Recibos {
 
@@ -30,10 +31,12 @@ QString clavePlegada(std::initializer_list<QString> partes)
     return clave;
 }
 
-QString claveDe(const ClaveFactura& f)
+// An invoice's key as stored, from the texts of a row or a change.
+QString claveDeTextos(const platform::Variant& empresa, const platform::Variant& contrato,
+                      const std::array<platform::Variant, 5>& resto)
 {
-    return clavePlegada({f.COD_EMPRESA, f.COD_CTO, f.TFACT_FACTPAG, f.ANYO_FACTPAG, f.NUMFACT_FACTPAG, f.LETRA_FACTPAG,
-                         f.NUMFACTUSU_FACTPAG});
+    return textoClave({texto(empresa), texto(contrato), texto(resto[0]), texto(resto[1]), texto(resto[2]),
+                       texto(resto[3]), texto(resto[4])});
 }
 
 // The columns after an invoice's rowid and key: its service user, payer
@@ -55,7 +58,7 @@ ComprobacionRemesa::ComprobacionRemesa(bool todas, const ClaveFacturacion& clave
       desdeLinea_(grabados.registroEn.lastLine), filas_(grabados.facturas.size())
 {
     for (std::size_t i = 0; i < grabados.facturas.size(); ++i)
-        indices_.insert(claveDe(grabados.facturas[i]), static_cast<int>(i));
+        indices_.insert(textoClave(grabados.facturas[i]), static_cast<int>(i));
 }
 
 CambiosEnFacturas ComprobacionRemesa::comprueba()
@@ -123,8 +126,7 @@ std::vector<int> ComprobacionRemesa::afectadas(qint64 hasta)
         switch (cambio.table) {
         case 'F':
         case 'D':
-            if (const auto i = indices_.constFind(clavePlegada({texto(cambio.company), texto(cambio.contract), k(0), k(1),
-                                                                k(2), k(3), k(4)}));
+            if (const auto i = indices_.constFind(claveDeTextos(cambio.company, cambio.contract, cambio.key));
                 i != indices_.cend())
                 indices.push_back(*i);
             break;
@@ -133,6 +135,8 @@ std::vector<int> ComprobacionRemesa::afectadas(qint64 hasta)
         case 'R':
             if (!filasLeidas_)
                 leeFilas();
+            if (!mapasHechos_)
+                haceMapas();
             if (cambio.table == 'U')
                 anade(porUsuario_.value(clavePlegada({k(0)})));
             else if (cambio.table == 'P')
@@ -154,17 +158,40 @@ void ComprobacionRemesa::anotaFila(int indice, const std::vector<platform::Varia
     Fila& f = filas_[static_cast<std::size_t>(indice)];
     f.rowid = static_cast<qint64>(platform::CDbl(fila[0]));
     filasJson_.clear();
-    f.usuario = clavePlegada({texto(fila[desde])});
-    f.pagador = clavePlegada({texto(fila[desde + 1])});
-    f.facturacion = clavePlegada({grabados_.facturas[static_cast<std::size_t>(indice)].ANYO_FACTPAG, texto(fila[desde + 2])});
-    // An earlier entry of another user, payer or run stays: it only reads
-    // the invoice again.
-    for (auto [mapa, clave] : {std::pair{&porUsuario_, f.usuario}, std::pair{&porPagador_, f.pagador},
-                               std::pair{&porFacturacion_, f.facturacion}}) {
-        std::vector<int>& de = (*mapa)[clave];
+    f.usuario = texto(fila[desde]);
+    f.pagador = texto(fila[desde + 1]);
+    f.facturacion = texto(fila[desde + 2]);
+    if (mapasHechos_)
+        anotaEnMapas(indice);
+}
+
+// An earlier entry of another user, payer or run stays: it only reads the
+// invoice again.
+void ComprobacionRemesa::anotaEnMapas(int indice)
+{
+    const Fila& f = filas_[static_cast<std::size_t>(indice)];
+    const QString claves[] = {
+        clavePlegada({f.usuario}), clavePlegada({f.pagador}),
+        clavePlegada({grabados_.facturas[static_cast<std::size_t>(indice)].ANYO_FACTPAG, f.facturacion})};
+    QHash<QString, std::vector<int>>* mapas[] = {&porUsuario_, &porPagador_, &porFacturacion_};
+    for (int m = 0; m < 3; ++m) {
+        std::vector<int>& de = (*mapas[m])[claves[m]];
         if (std::find(de.begin(), de.end(), indice) == de.end())
             de.push_back(indice);
     }
+}
+
+// The file's invoices by service user, payer and run: made when a change
+// of one of those first needs them.
+void ComprobacionRemesa::haceMapas()
+{
+    porUsuario_.clear();
+    porPagador_.clear();
+    porFacturacion_.clear();
+    for (std::size_t i = 0; i < filas_.size(); ++i)
+        if (filas_[i].rowid >= 0)
+            anotaEnMapas(static_cast<int>(i));
+    mapasHechos_ = true;
 }
 
 // The rowid, service user, payer and run of each invoice of the file that
@@ -174,17 +201,16 @@ void ComprobacionRemesa::leeFilas()
 {
     std::fill(filas_.begin(), filas_.end(), Fila{});
     filasJson_.clear();
-    porUsuario_.clear();
-    porPagador_.clear();
-    porFacturacion_.clear();
+    mapasHechos_ = false;
     app::DataEnv::openedTARVO().database().queryRows(
         QStringLiteral("SELECT rowid, COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, "
                        "NUMFACTUSU_FACTPAG, ") +
             kColumnasFila + QStringLiteral(" FROM FACTURAS_PAGADORES WHERE ") +
             criterioFacturasDeLaRemesa(todas_, clave_) + QStringLiteral(" AND ") + condicionReciboActivo(),
         {}, [this](const platform::db::ResultTable&, std::vector<platform::Variant>& fila) {
-            const auto i = indices_.constFind(clavePlegada({texto(fila[1]), texto(fila[2]), texto(fila[3]), texto(fila[4]),
-                                                            texto(fila[5]), texto(fila[6]), texto(fila[7])}));
+            const auto i = indices_.constFind(
+                textoClave({texto(fila[1]), texto(fila[2]), texto(fila[3]), texto(fila[4]), texto(fila[5]),
+                            texto(fila[6]), texto(fila[7])}));
             if (i != indices_.cend())
                 anotaFila(*i, fila, 8);
             return true;

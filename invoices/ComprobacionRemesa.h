@@ -49,7 +49,7 @@ public:
     bool ultimaCompleta() const { return ultimaCompleta_; }
 
 private:
-    // What names an invoice's service user, payer and run (folded keys).
+    // An invoice's row, and its service user, payer and run as stored.
     struct Fila {
         qint64 rowid = -1;
         QString usuario;
@@ -60,18 +60,22 @@ private:
     void leeFilas();
     void anotaFila(int indice, const std::vector<platform::Variant>& fila, std::size_t desde);
     void releeFila(int indice);
+    void anotaEnMapas(int indice);
+    void haceMapas();
     std::vector<int> afectadas(qint64 hasta);
 
     bool todas_;
     ClaveFacturacion clave_;
     const RecibosGrabados& grabados_;
-    QHash<QString, int> indices_; // by the folded invoice key
+    QHash<QString, int> indices_; // by the invoice key as stored (textoClave)
     schema::ChangeLogMark comprobadoEn_;
     qint64 desdeLinea_; // lines of higher rowid are new since comprobadoEn_
     bool ultimaCompleta_ = false;
     bool filasLeidas_ = false;
     std::vector<Fila> filas_;
     QString filasJson_; // filas(), until a row changes
+    bool mapasHechos_ = false;
+    // By folded key (Jet's text comparison).
     QHash<QString, std::vector<int>> porUsuario_;
     QHash<QString, std::vector<int>> porPagador_;
     QHash<QString, std::vector<int>> porFacturacion_;
