@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RecordsetEvents.h"
+#include "schema/ChangeLog.h"
 #include "schema/DatabaseBuilder.h"
 #include "schema/RemesasEnCurso.h"
 
@@ -397,11 +398,12 @@ State& state()
 {
     // From the data environment's first use on, every connection the program
     // opens (TARVO, the record windows' data controls and navigators) reads
-    // the views as this build defines them.
+    // the views as this build defines them, and keeps the change log.
     static const bool programViews = [] {
         platform::db::setConnectionSetup([](platform::db::SqliteDatabase& db) {
             schema::useProgramViews(db);
             schema::useRemittanceRecords(db);
+            schema::keepChangeLog(db);
         });
         return true;
     }();

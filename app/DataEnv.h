@@ -15,7 +15,8 @@
 // written, gets them as the connection's temporary views
 // (schema::useProgramViews); when neither can be done the open fails,
 // saying why. A file opened writable also gets the program's record of
-// remittances in course (schema::useRemittanceRecords).
+// remittances in course (schema::useRemittanceRecords) and the change log
+// (schema::keepChangeLog).
 
 #include "platform/Variant.h"
 #include "platform/db/Hierarchy.h"

@@ -19,6 +19,8 @@ const QString& database(int n);
 // a database kept by another build gets this build's views.
 struct Firm : benchsupport::ProgramOn {
     explicit Firm(int n);
+    // The same on that copy of the firm's database.
+    explicit Firm(const QString& database);
 };
 
 // The run window open on a run of the firm's contract; null when it did

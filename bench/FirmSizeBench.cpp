@@ -40,6 +40,8 @@
 // - Firm_ListExport/N: the run window's list of N invoices exported to a
 //   spreadsheet (runs::ExportaListaAExcel on its grid, the window opened
 //   untimed); peak_growth_MiB.
+// - Firm_UserSave/N: 200 service users' rows saved one after the other as
+//   the user window saves one (read, address changed, Update).
 // - Firm_Remittance/N, Firm_RemittanceSent/N: the run's remittance as the
 //   driver makes it (its boxes answered by script, the proposed charge
 //   date): counts, file of N receipts and the receipt-state update. The
@@ -58,7 +60,14 @@
 //   another desk (a thread with a connection of its own, waiting for a lock
 //   as the program does) saves as the marking transaction begins:
 //   second_desk_ms (how long its save took) and second_desk_locked (1 when
-//   the lock refused it).
+//   the lock refused it). With TARVO_BENCH_BUSY_DESK_MS=p another desk
+//   saves a service user's address every p ms through a program connection
+//   of its own, from the remittance's start to its end: busy_desk_saves,
+//   busy_desk_refused and busy_desk_longest_ms (its longest save). Every
+//   remittance also gives rounds (the transactions its connection began:
+//   the marks' rounds), lock_longest_ms (its longest write-lock hold) and
+//   cpu_ms (its thread's processor time). Each remittance works on a copy
+//   of its own of the firm as made.
 // TARVO_BENCH_FIRM_SLOW_MS=n prints the statements slower than n ms with
 // their plans. Registered only with TARVO_BENCH_FIRM set: bench/run.sh runs each
 // operation and size in a process of its own and prints the growth from
@@ -230,35 +239,60 @@ void makeFirm(const QString& path, int n)
         const int number = 4 - k % 4;
         addRun(db, n, 2011 - k / 4, number, 1 + 3 * (number - 1), (number - 1) * n);
     }
+    // What the change log took of the making is of no reader: the firm
+    // starts with it empty, as a file of an earlier build gets it.
+    db.execute(QStringLiteral("DELETE FROM REGISTRO_CAMBIOS"));
     db.execute(QStringLiteral("COMMIT"));
     db.close();
 }
 
-// The firm's database for n users; made once per size and process, or
-// copied from the cache folder (made there first when missing).
-const QString& firmDatabase(int n)
+// The firm's database for n users as made, never written: made once per
+// size and process, or the one kept in the cache folder (made there first
+// when missing).
+const QString& madeFirm(int n)
 {
     static QTemporaryDir dir;
     static std::map<int, QString> paths;
     QString& path = paths[n];
     if (!path.isEmpty())
         return path;
-    path = dir.filePath(QStringLiteral("firm-%1.mdb").arg(n));
     const QString cache = qEnvironmentVariable("TARVO_BENCH_FIRM_CACHE");
     if (cache.isEmpty()) {
+        path = dir.filePath(QStringLiteral("firm-%1-made.mdb").arg(n));
         makeFirm(path, n);
         return path;
     }
     QDir().mkpath(cache);
     // "v2": the varied amounts; "v3": NIFs with their check letter.
-    const QString kept = QDir(cache).filePath(QStringLiteral("firm-%1-h%2-v3.mdb").arg(n).arg(historyRuns()));
-    if (!QFile::exists(kept)) {
-        const QString making = kept + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    path = QDir(cache).filePath(QStringLiteral("firm-%1-h%2-v3.mdb").arg(n).arg(historyRuns()));
+    if (!QFile::exists(path)) {
+        const QString making = path + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
         makeFirm(making, n);
-        QFile::rename(making, kept);
+        QFile::rename(making, path);
     }
-    QFile::copy(kept, path);
+    return path;
+}
+
+// A copy of its own of the firm as made, for a benchmark that must not see
+// what another one wrote (the remittances mark the receipts).
+QString firmCopy(int n)
+{
+    static QTemporaryDir dir;
+    static int copies = 0;
+    const QString path = dir.filePath(QStringLiteral("firm-%1-%2.mdb").arg(n).arg(++copies));
+    QFile::copy(madeFirm(n), path);
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+// The firm's database for n users that the benchmarks of one size share in
+// a process.
+const QString& firmDatabase(int n)
+{
+    static std::map<int, QString> paths;
+    QString& path = paths[n];
+    if (path.isEmpty())
+        path = firmCopy(n);
     return path;
 }
 
@@ -771,6 +805,69 @@ private:
     std::thread thread_;
 };
 
+// Another desk that saves a service user's address every `periodMs`
+// through a program connection of its own (on a thread of its own, waiting
+// for another connection's lock as the program does), from its start to
+// its end: how many saves, how many the lock refused and the longest a save
+// took.
+class BusyDesk {
+public:
+    BusyDesk(const QString& connection, int users, int periodMs)
+        : thread_([this, connection, users, periodMs] { run(connection, users, periodMs); })
+    {
+        std::unique_lock<std::mutex> guard(mutex_);
+        changed_.wait(guard, [this] { return open_; });
+    }
+    ~BusyDesk() { stop(); }
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    int saves = 0;
+    int refused = 0;
+    double longestMs = 0;
+
+private:
+    void run(const QString& connection, int users, int periodMs)
+    {
+        platform::db::Connection desk(connection);
+        desk.Open();
+        std::unique_lock<std::mutex> guard(mutex_);
+        open_ = true;
+        changed_.notify_all();
+        for (int k = 0; !changed_.wait_for(guard, std::chrono::milliseconds(periodMs), [this] { return stop_; }); ++k) {
+            guard.unlock();
+            const auto start = std::chrono::steady_clock::now();
+            bool locked = false;
+            try {
+                desk.executeAction(QStringLiteral("UPDATE USUARIOS SET DOMICILIO_USU = 'CALLE MAYOR, %1' WHERE COD_EMPRESA "
+                                                  "= 'E01' AND COD_CTO = 'C0001' AND COD_USU = %2")
+                                       .arg(k % 90 + 2)
+                                       .arg(10001 + (k * 7919) % users));
+            } catch (const platform::VbError&) {
+                locked = true;
+            }
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            guard.lock();
+            ++saves;
+            refused += locked ? 1 : 0;
+            longestMs = std::max(longestMs, ms);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 // The remittance through the driver, from its counts to the receipt states
 // updated (untimed before: the earlier runs' receipts as `earlier` says):
 // the run's, or with `grouped` the contract's, one receipt per payer.
@@ -778,7 +875,8 @@ void measureRemittance(benchmark::State& state, Earlier earlier, bool grouped = 
 {
     namespace mb = platform::mb;
     const int n = static_cast<int>(state.range(0));
-    Firm firm(n);
+    // The firm as made: another remittance of this process marked its own.
+    Firm firm(firmCopy(n));
     platform::ScopedClock clock(platform::DateValue(QDate(2012, 4, 5), QTime(9, 0)));
     app::Globales::CargarValoresIniDefecto();
     app::Globales::PATHRECIBOS = firm.home.path() + QStringLiteral("/");
@@ -806,6 +904,24 @@ void measureRemittance(benchmark::State& state, Earlier earlier, bool grouped = 
     const bool secondDesk = !qEnvironmentVariableIsEmpty("TARVO_BENCH_SECOND_DESK");
     double deskMs = 0;
     int deskLocked = 0;
+    // With TARVO_BENCH_BUSY_DESK_MS=p another desk saves a user's address
+    // every p ms from the remittance's start to its end.
+    const int busyPeriodMs = qEnvironmentVariableIntValue("TARVO_BENCH_BUSY_DESK_MS");
+    int busySaves = 0;
+    int busyRefused = 0;
+    double busyLongestMs = 0;
+    // Transactions the remittance's connection begins: the marks' rounds.
+    int rounds = 0;
+    tarvo.events().beginTransComplete = [&](int level, const platform::db::ConnectionError*) {
+        if (level == 1)
+            ++rounds;
+    };
+    double cpuMs = 0;
+    const auto threadCpuMs = [] {
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        return static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6;
+    };
     for (auto _ : state) {
         state.PauseTiming();
         firm.prompts->clear();
@@ -816,14 +932,27 @@ void measureRemittance(benchmark::State& state, Earlier earlier, bool grouped = 
         if (secondDesk) {
             desk = std::make_unique<SecondDesk>(tarvo.database().path());
             tarvo.events().beginTransComplete = [&](int level, const platform::db::ConnectionError* error) {
+                if (level == 1)
+                    ++rounds;
                 if (level == 1 && !error)
                     desk->go();
             };
         }
+        std::unique_ptr<BusyDesk> busy;
+        if (busyPeriodMs > 0)
+            busy = std::make_unique<BusyDesk>(app::Globales::CadenaConexion, n, busyPeriodMs);
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
         if (invoices::Recibos::FicheroRecibosUsuarios(grouped, run, services) != 2)
             state.SkipWithError("the remittance was not completed");
+        cpuMs += threadCpuMs() - cpuStart;
         remittanceMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (busy) {
+            busy->stop();
+            busySaves += busy->saves;
+            busyRefused += busy->refused;
+            busyLongestMs = std::max(busyLongestMs, busy->longestMs);
+        }
         if (desk) {
             tarvo.events().beginTransComplete = nullptr;
             double ms = 0;
@@ -834,7 +963,16 @@ void measureRemittance(benchmark::State& state, Earlier earlier, bool grouped = 
             deskLocked += locked ? 1 : 0;
         }
     }
+    tarvo.events().beginTransComplete = nullptr;
     benchsupport::reportWriteLock(state, lock, remittanceMs);
+    const double iterations = std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters["rounds"] = rounds / iterations;
+    state.counters["cpu_ms"] = cpuMs / iterations;
+    if (busyPeriodMs > 0) {
+        state.counters["busy_desk_saves"] = busySaves;
+        state.counters["busy_desk_refused"] = busyRefused;
+        state.counters["busy_desk_longest_ms"] = busyLongestMs;
+    }
     if (secondDesk) {
         state.counters["second_desk_ms"] = deskMs;
         state.counters["second_desk_locked"] = deskLocked;
@@ -846,6 +984,29 @@ void measureRemittance(benchmark::State& state, Earlier earlier, bool grouped = 
     state.counters["rows"] = n;
     state.counters["invoices"] = invoices;
     state.counters["receipts"] = receipts;
+}
+
+// A clerk's record saves: a service user's row read as the user window
+// reads it, its address changed and saved, 200 users one after the other.
+void Firm_UserSave(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Firm firm(firmCopy(n));
+    platform::db::Connection& tarvo = app::DataEnv::TARVO();
+    constexpr int kSaves = 200;
+    for (auto _ : state) {
+        for (int k = 0; k < kSaves; ++k) {
+            platform::db::Recordset rs;
+            rs.Open(QStringLiteral("SELECT * FROM USUARIOS WHERE COD_EMPRESA = 'E01' AND COD_CTO = 'C0001' AND "
+                                   "COD_USU = %1")
+                        .arg(10001 + (k * 7919) % n),
+                    tarvo, platform::db::adOpenKeyset, platform::db::adLockOptimistic);
+            rs.setValue(QStringLiteral("DOMICILIO_USU"), QStringLiteral("CALLE MAYOR, %1").arg(k + 2));
+            rs.Update();
+            rs.Close();
+        }
+    }
+    state.counters["saves"] = kSaves;
 }
 
 void Firm_Remittance(benchmark::State& state)
@@ -931,6 +1092,7 @@ const bool kRegistered = [] {
         {"Firm_ReceiptStates", Firm_ReceiptStates, true},
         {"Firm_LinesExport", Firm_LinesExport, false},
         {"Firm_ListExport", Firm_ListExport, false},
+        {"Firm_UserSave", Firm_UserSave, false},
         {"Firm_Remittance", Firm_Remittance, false},
         {"Firm_RemittanceSent", Firm_RemittanceSent, false},
         {"Firm_RemittanceGrouped", Firm_RemittanceGrouped, false},
@@ -961,7 +1123,9 @@ const QString& database(int n)
     return firmDatabase(n);
 }
 
-Firm::Firm(int n) : ProgramOn(firmDatabase(n))
+Firm::Firm(int n) : Firm(firmDatabase(n)) {}
+
+Firm::Firm(const QString& database) : ProgramOn(database)
 {
     schema::refreshViews(app::DataEnv::TARVO().database());
     app::Globales::EMPRESA = QStringLiteral("E01");

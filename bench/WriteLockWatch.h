@@ -34,6 +34,7 @@ public:
     double heldMs() const { return heldMs_; }
     double heldCpuMs() const { return heldCpuMs_; }
     int holds() const { return holds_; }
+    double longestMs() const { return longestMs_; }
 
 private:
     struct Moment {
@@ -77,6 +78,7 @@ private:
             watch->holding_ = false;
             const Moment end = now();
             watch->heldMs_ += end.wallMs - watch->since_.wallMs;
+            watch->longestMs_ = std::max(watch->longestMs_, end.wallMs - watch->since_.wallMs);
             watch->heldCpuMs_ += end.cpuMs - watch->since_.cpuMs;
             ++watch->holds_;
         }
@@ -91,17 +93,20 @@ private:
     double heldMs_ = 0;
     double heldCpuMs_ = 0;
     int holds_ = 0;
+    double longestMs_ = 0;
 };
 
 // The watch's figures as the benchmark's counters, per iteration:
-// lock_ms, lock_cpu_ms, lock_holds and lock_share_pct (the share of
-// `measuredMs`, the watched operations' own time over every iteration).
+// lock_ms, lock_cpu_ms, lock_holds, lock_longest_ms (the longest single
+// hold) and lock_share_pct (the share of `measuredMs`, the watched
+// operations' own time over every iteration).
 inline void reportWriteLock(benchmark::State& state, const WriteLockWatch& watch, double measuredMs)
 {
     const double iterations = std::max<double>(1, static_cast<double>(state.iterations()));
     state.counters["lock_ms"] = watch.heldMs() / iterations;
     state.counters["lock_cpu_ms"] = watch.heldCpuMs() / iterations;
     state.counters["lock_holds"] = watch.holds() / iterations;
+    state.counters["lock_longest_ms"] = watch.longestMs();
     state.counters["lock_share_pct"] = measuredMs > 0 ? 100.0 * watch.heldMs() / measuredMs : 0;
 }
 

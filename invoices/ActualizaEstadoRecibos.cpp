@@ -1,6 +1,7 @@
 #include "invoices/ActualizaEstadoRecibos.h"
 
 #include "invoices/CambiosEnRemesa.h"
+#include "invoices/ComprobacionRemesa.h"
 #include "invoices/LecturaRecibos.h"
 #include "invoices/ProgresoRemesa.h"
 #include "invoices/PuntosRemesa.h"
@@ -16,7 +17,6 @@
 #include "platform/db/DurableCommits.h"
 #include "platform/db/SnapshotWrite.h"
 
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -33,16 +33,6 @@ const QString kFacturasDeLasClaves = QStringLiteral(
     "AND F.COD_CTO = J.value ->> 1 AND F.TFACT_FACTPAG = J.value ->> 2 AND F.ANYO_FACTPAG = J.value ->> 3 AND F.NUMFACT_FACTPAG = J.value ->> 4 "
     "AND F.LETRA_FACTPAG = J.value ->> 5 AND F.NUMFACTUSU_FACTPAG = J.value ->> 6");
 
-// The rowid and the key of each invoice of the run, or of the contract
-// (todas), that still qualifies for a remittance: one pass over the run's
-// or the contract's index.
-QString facturasQueCalifican(bool todas, const ClaveFacturacion& clave)
-{
-    return QStringLiteral("SELECT rowid, COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, "
-                          "LETRA_FACTPAG, NUMFACTUSU_FACTPAG FROM FACTURAS_PAGADORES WHERE ") +
-           criterioFacturasDeLaRemesa(todas, clave) + QStringLiteral(" AND ") + condicionReciboActivo();
-}
-
 // Each receipt to its next state, its mark cleared, by rowid (?1, a JSON
 // array).
 const QString kMarca = QStringLiteral(
@@ -56,34 +46,6 @@ const QString kDeshace = QStringLiteral(
     "ESTRECIBO_FACTPAG = 'R1' THEN 'D1' WHEN ESTRECIBO_FACTPAG = 'R2' THEN 'D2' ELSE 'D3' END, PROXREM_FACTPAG = -1 "
     "WHERE rowid IN (SELECT F.rowid ") + kFacturasDeLasClaves + QStringLiteral(
     " WHERE F.PROXREM_FACTPAG = 0 AND F.ESTRECIBO_FACTPAG IN ('EM', 'R1', 'R2', 'R3'))");
-
-// Marks the receipts of `facturas` (of the run, or every run when `todas`)
-// that still qualify, in one statement: found first among the qualifying
-// invoices (a read, which takes no lock in a snapshot), then written by
-// their rowids. The rows changed.
-std::int64_t marca(platform::db::Connection& tarvo, bool todas, const ClaveFacturacion& clave,
-                   const std::vector<ClaveFactura>& facturas)
-{
-    QHash<QString, QString> filas; // rowid by key
-    const auto anota = [&filas](const platform::db::ResultTable&, std::vector<platform::Variant>& fila) {
-        const auto texto = [&fila](std::size_t i) { return fila[i].isNull() ? QString() : platform::CStr(fila[i]); };
-        filas.insert(textoClave({texto(1), texto(2), texto(3), texto(4), texto(5), texto(6), texto(7)}),
-                     QString::number(static_cast<qint64>(platform::CDbl(fila[0]))));
-        return true;
-    };
-    tarvo.database().queryRows(facturasQueCalifican(todas, clave), {}, anota);
-    QString rowids = QStringLiteral("[");
-    for (const ClaveFactura& factura : facturas) {
-        const auto fila = filas.constFind(textoClave(factura));
-        if (fila == filas.cend())
-            continue; // no longer qualifies: the count tells
-        if (rowids.size() > 1)
-            rowids += u',';
-        rowids += *fila;
-    }
-    rowids += u']';
-    return tarvo.database().execute(kMarca, {platform::Variant(rowids)});
-}
 
 } // namespace
 
@@ -106,16 +68,21 @@ std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& cl
             progreso->paso(0, QStringLiteral("Actualizando el estado de los recibos..."));
         // Checked and marked from one snapshot of the database: no other
         // desk's change comes in between unseen (one committed meanwhile
-        // sends the check round again), and the write lock is held for the
-        // marks alone. Their commit reaches the disk before the file takes
-        // its name.
+        // sends the check round again, which reads again only what changed),
+        // and the write lock is held for the marks alone: the receipts of
+        // the file that still qualify, in one statement. Their commit
+        // reaches the disk before the file takes its name.
         const platform::db::DurableCommits duradero(tarvo.database());
+        ComprobacionRemesa comprobacion(todas, clave, grabados);
+        // Read before the rounds: none of them takes long enough for a
+        // desk saving meanwhile to send it round again.
+        comprobacion.filas();
         platform::db::writeFromSnapshot(tarvo, [&] {
             actualizadas = 0;
-            cambiosAqui = CambiosDesdeLaLectura(todas, clave, grabados);
+            cambiosAqui = comprobacion.comprueba();
             if (cambiosAqui.total() > 0)
                 return false; // this file must not be kept
-            actualizadas = marca(tarvo, todas, clave, escritas);
+            actualizadas = tarvo.database().execute(kMarca, {platform::Variant(comprobacion.filas())});
             // Every invoice checked is marked, or none.
             if (actualizadas <= 0 || actualizadas != static_cast<std::int64_t>(escritas.size()))
                 return false;

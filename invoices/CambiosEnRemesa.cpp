@@ -1,17 +1,20 @@
 #include "invoices/CambiosEnRemesa.h"
 
+#include "invoices/ComprobacionRemesa.h"
 #include "invoices/ImporteACobrar.h"
 #include "invoices/LecturaRecibos.h"
 
 #include "billing/RecibosEnviados.h"
 
 #include "app/DataEnv.h"
+#include "app/FBDatos.h"
 
 #include "platform/Conversions.h"
 #include "platform/ValueText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetCollation.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlLiteral.h"
 
 #include <QHash>
 
@@ -113,11 +116,38 @@ CambiosEnFacturas FacturasCambiadas(bool todas, const ClaveFacturacion& clave, c
     return cambios;
 }
 
+CambioFactura CambioDeLaFacturaEscrita(bool todas, const ClaveFacturacion& clave, const ClaveFactura& factura,
+                                       const CobroFactura& escrito)
+{
+    platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
+    const std::shared_ptr<platform::db::Recordset> rs =
+        tarvo.Execute(QStringLiteral("SELECT NIF_PAG, [IMP], ACUENTAIMP_FACTPAG, CCC_PAG FROM [CONS_RECIBO_DETALLES-AGRUPADO] "
+                                     "WHERE ") +
+                      criterioFacturasDeLaRemesa(todas, clave) + QStringLiteral(" AND ") + criterioFactura(factura));
+    if (rs->isEOF()) {
+        rs->Close();
+        const CambioFactura cambio = CambioDeLaFactura(factura);
+        // Qualifies, yet gives no receipt: its payer or user changed.
+        return cambio == CambioFactura::Ninguno ? CambioFactura::Importe : cambio;
+    }
+    QHash<QString, platform::Variant> cuenta;
+    if (todas) {
+        const QString nif = textoOpcional(*rs, QStringLiteral("NIF_PAG"));
+        const platform::db::ResultTable pagador = tarvo.query(
+            QStringLiteral("SELECT CCC_PAG FROM PAGADORES WHERE ") +
+            app::FBDatos::CriterioEmpresaContrato(factura.COD_EMPRESA, factura.COD_CTO) +
+            QStringLiteral(" AND NIF_PAG=") + platform::db::textLiteral(nif));
+        if (pagador.rowCount() > 0)
+            cuenta.insert(platform::db::jetTextFoldKey(nif), pagador.value(0, 0));
+    }
+    const CobroFactura ahora = cobroDeLaFila(*rs, todas, cuenta);
+    rs->Close();
+    return cambioDelCobro(ahora, escrito);
+}
+
 CambiosEnFacturas CambiosDesdeLaLectura(bool todas, const ClaveFacturacion& clave, const RecibosGrabados& grabados)
 {
-    if (app::DataEnv::openedTARVO().database().changeMark() == grabados.leidasEn)
-        return {};
-    return FacturasCambiadas(todas, clave, grabados.facturas, grabados.cobros);
+    return ComprobacionRemesa(todas, clave, grabados).comprueba();
 }
 
 QString textoCambiosEnFacturas(const CambiosEnFacturas& cambios, std::size_t facturas, const QString& fichero, bool quedan,

@@ -32,9 +32,16 @@ void Anota(CambiosEnFacturas& cambios, CambioFactura cambio);
 CambiosEnFacturas FacturasCambiadas(bool todas, const ClaveFacturacion& clave, const std::vector<ClaveFactura>& facturas,
                                     const std::vector<CobroFactura>& cobros);
 
+// The same for one invoice of the file, read alone: what `escrito` would
+// charge it against what its receipt row of the run (every run's when
+// `todas`) gives now. Errors reach the caller.
+CambioFactura CambioDeLaFacturaEscrita(bool todas, const ClaveFacturacion& clave, const ClaveFactura& factura,
+                                       const CobroFactura& escrito);
+
 // The same for the invoices of a file written, none without reading when
 // TARVO still stands where it stood before they were read (no desk has
-// written since).
+// written since), and only those whose rows changed since when the change
+// log can tell (ComprobacionRemesa.h).
 CambiosEnFacturas CambiosDesdeLaLectura(bool todas, const ClaveFacturacion& clave, const RecibosGrabados& grabados);
 
 // The box that tells a file was not kept because of `cambios`, out of the

@@ -2,6 +2,7 @@
 
 #include "invoices/ActualizaEstadoRecibos.h"
 #include "invoices/CambiosEnRemesa.h"
+#include "invoices/ComprobacionRemesa.h"
 #include "invoices/CuentasRemesa.h"
 #include "invoices/FechaCargo.h"
 #include "invoices/FicheroRemesa.h"
@@ -464,6 +465,7 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
         // Where the database stands before the file's first read: while no
         // desk writes, nothing of it needs reading again.
         const platform::db::SqliteDatabase::ChangeMark leidasEn = app::DataEnv::openedTARVO().database().changeMark();
+        const schema::ChangeLogMark registroEn = PosicionDelRegistro();
         std::shared_ptr<platform::db::Recordset> recibos;
         if (!hayFacturas(clave, todas, recibos, progreso))
             return;
@@ -487,6 +489,7 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
         if (grabados.recibos == 0)
             return;
         grabados.leidasEn = leidasEn;
+        grabados.registroEn = registroEn;
         if (G::COMPRIMIR_REMESA) {
             progreso.paso(95, QStringLiteral("Comprimiendo el fichero de remesa..."));
             if (!GeneraZipRemesa(*fichero))

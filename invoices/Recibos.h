@@ -8,6 +8,8 @@
 #include "platform/Variant.h"
 #include "platform/db/SqliteDatabase.h"
 
+#include "schema/ChangeLog.h"
+
 #include <QString>
 #include <cstdint>
 #include <stdexcept>
@@ -76,12 +78,14 @@ struct CobroFactura {
 // the counters of the file. `leidasEn`, set by the driver, is where TARVO
 // stood before the first of the file's reads: while it stands there, no
 // invoice can have changed since (a writer's own mark never matches).
+// `registroEn`, set with it, is where TARVO's change log stood then.
 struct RecibosGrabados {
     std::int32_t recibos = 0;
     std::vector<ClaveFactura> facturas;
     std::vector<CobroFactura> cobros;
     ContadoresRemesa contadores;
     platform::db::SqliteDatabase::ChangeMark leidasEn;
+    schema::ChangeLogMark registroEn;
 };
 
 // One receipt ready for the file: its records in order, its amount, what

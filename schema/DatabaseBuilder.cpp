@@ -49,7 +49,7 @@ void build(platform::db::SqliteDatabase& db, const CreateOptions& options)
     // for a column those do not cover.
     db.executeScript(platform::db::withDeclaredSizeConstraints(db, requiredSqlFile(QStringLiteral("tables.sql"))));
     platform::db::addDeclaredSizeChecks(db);
-    for (const char* name : {"indexes.sql", "lookups.sql", "views.sql"})
+    for (const char* name : {"indexes.sql", "lookups.sql", "views.sql", "changelog.sql"})
         db.executeScript(requiredSqlFile(QLatin1String(name)));
     if (!options.databasePassword.isEmpty())
         platform::db::setDatabasePassword(db.handle(), options.databasePassword);

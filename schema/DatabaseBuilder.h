@@ -1,7 +1,7 @@
 #pragma once
 // Makes a new Tarvo database file from the SQL of this folder, which is
 // built into the library as Qt resources: tables.sql, indexes.sql,
-// lookups.sql and views.sql, in that order (every column's declared size kept by a CHECK
+// lookups.sql, views.sql and changelog.sql, in that order (every column's declared size kept by a CHECK
 // constraint added to its table, DeclaredSizes.h), then the
 // database password, the first
 // application user and, on request, the demo data (demo/demo.sql).
@@ -65,7 +65,7 @@ void refreshViews(platform::db::SqliteDatabase& db);
 void useProgramViews(platform::db::SqliteDatabase& db);
 
 // The text of one of the embedded SQL files: "tables.sql", "indexes.sql", "lookups.sql",
-// "views.sql", "parameter_queries.sql", "demo/demo.sql". Empty when there
+// "views.sql", "changelog.sql", "parameter_queries.sql", "demo/demo.sql". Empty when there
 // is no such file.
 QString sqlFile(const QString& name);
 

@@ -500,10 +500,14 @@ FROM FACTURAS_PAGADORES_DETALLES AS D;
 -- Spreadsheet export of a run's lines. The column order is the file's: the
 -- last four are the filter columns, not written. The run's lines are found
 -- through its invoices (CROSS JOIN keeps that order), not through the
--- contract's every line. DISTINCT keeps SQLite from merging L into the
--- outer query, where IMPORTE_ANTERIOR, read by three columns, would be
--- worked out three times for each line; no two rows of L are alike (each
--- is one line), and the run's filter still reaches inside it.
+-- contract's every line. L is an empty SELECT and the lines' SELECT joined
+-- by UNION ALL, which keeps SQLite from merging it into the outer query (a
+-- compound subquery of a join is not merged), where IMPORTE_ANTERIOR, read
+-- by three columns, would be worked out three times for each line: L's rows
+-- are made one at a time as the outer query reads them, none kept, and the
+-- run's filter still reaches inside it. L's columns take their names and
+-- text comparison from the empty SELECT, their declared types from the
+-- lines' one.
 
 CREATE VIEW CONS_FACTURAS_PAGADORES_DETALLES_EXPORT AS
 SELECT
@@ -523,7 +527,18 @@ SELECT
     CASE WHEN FP.GRECIBO_FORPAGO <> 0 THEN 'BANCO' ELSE 'CAIXA' END AS COBRO_POR,
     L.COD_CTO AS PROXECTO,
     L.COD_EMPRESA, L.COD_CTO, L.ANYO_FACT, L.NUM_FACT
-FROM (SELECT DISTINCT
+FROM (SELECT
+          NULL COLLATE JETTEXT AS COD_EMPRESA, NULL COLLATE JETTEXT AS COD_CTO, NULL COLLATE JETTEXT AS ANYO_FACT,
+          NULL COLLATE JETTEXT AS NUM_FACT, NULL AS FECEMI_FACTPAG, NULL COLLATE JETTEXT AS NUMFACTUR,
+          NULL AS FECCOBR_FACTPAG, NULL COLLATE JETTEXT AS NIF_PAG, NULL COLLATE JETTEXT AS FORPAGO_FACTPAG,
+          NULL AS TIPOIVA_FACTPAG, NULL AS EXENTOIVA_FACT, NULL AS PRECIOIVAINC_FACT,
+          NULL COLLATE JETTEXT AS ANYO_FACTPAG, NULL COLLATE JETTEXT AS NUMFACT_FACTPAG,
+          NULL COLLATE JETTEXT AS LETRA_FACTPAG, NULL COLLATE JETTEXT AS NUMFACTUSU_FACTPAG, NULL AS ORDEN_FACTPAGDET,
+          NULL COLLATE JETTEXT AS COD_CONCEPTO, NULL AS FILA_FACTPAGDET, NULL COLLATE JETTEXT AS DESCRIPCION_FACTPAGDET,
+          NULL AS PRECUNID_FACTPAGDET, NULL AS NUNID_FACTPAGDET, NULL AS IMPORTE_ANTERIOR
+      WHERE 0
+      UNION ALL
+      SELECT
           B.COD_EMPRESA, B.COD_CTO, B.ANYO_FACT, B.NUM_FACT, B.FECEMI_FACTPAG, B.NUMFACTUR, B.FECCOBR_FACTPAG,
           B.NIF_PAG, B.FORPAGO_FACTPAG, B.TIPOIVA_FACTPAG, B.EXENTOIVA_FACT, B.PRECIOIVAINC_FACT,
           D.ANYO_FACTPAG, D.NUMFACT_FACTPAG, D.LETRA_FACTPAG, D.NUMFACTUSU_FACTPAG, D.ORDEN_FACTPAGDET,

@@ -175,7 +175,7 @@ TEST_F(DatabaseBuilderTest, MakesTheWholeSchemaBehindTheDatabasePassword)
     // the password table and the ADMIN user.
     SqliteDatabase reference;
     reference.open(pathOf("reference.db"), OpenMode::Create);
-    for (const char* name : {"tables.sql", "indexes.sql", "lookups.sql", "views.sql"})
+    for (const char* name : {"tables.sql", "indexes.sql", "lookups.sql", "views.sql", "changelog.sql"})
         reference.executeScript(schematest::schemaFile(name));
     auto expected = describe(reference);
     ASSERT_GT(expected.size(), 40u);

@@ -614,6 +614,49 @@ TEST_P(RemesaDosPuestos, AnotherDesksChangesToTheRunRemoveTheFileAndMarkNothing)
     }
 }
 
+// Desk B saves a user's account as it was while desk A waits at its update
+// question, then changes an amount while A's first round of checks reads
+// that user's invoice again (after the round began, so that it cannot see
+// it): A's marks are refused as stale and the next round, reading only
+// what changed since, finds the amount. The file is removed and nothing is
+// marked.
+TEST_F(RemesaDosPuestos, AChangeCommittedWhileARoundChecksIsFoundByTheNextRound)
+{
+    freshRun();
+    summaries.clear();
+    const auto puesto = puestoA();
+    bool cambiado = false;
+    puesto->alPreguntar = [&] {
+        db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = CCCPAG_USU WHERE COD_USU = 10003"));
+        app::DataEnv::TARVO().events().willExecute = [&](const QString& sql) {
+            if (cambiado || !sql.contains(QStringLiteral("CONS_RECIBO_DETALLES-AGRUPADO")))
+                return;
+            ASSERT_TRUE(app::DataEnv::TARVO().database().inTransaction());
+            cambiado = true;
+            db.execute(QStringLiteral(
+                "UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 11 WHERE NUMFACT_FACTPAG = '00001'"));
+        };
+    };
+    puesto->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    puesto->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+    puesto->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+    puesto->expect(changedBox(QStringLiteral("ha cambiado 1 de las 3 facturas que incluye:"), {kImporte1},
+                              removedFile(kFileName), true),
+                   mb::Critical, kTitle, mb::OK);
+    const std::shared_ptr<platform::PromptService> anterior = platform::setPrompts(puesto);
+    const std::uint8_t resultado = invoices::Recibos::FicheroRecibosUsuarios(false, run(), services());
+    platform::setPrompts(anterior);
+    app::DataEnv::TARVO().events().willExecute = nullptr;
+
+    EXPECT_TRUE(cambiado);
+    EXPECT_EQ(resultado, 0);
+    EXPECT_EQ(puesto->pendingAnswers(), 0u) << puesto->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_TRUE(puesto->conBloqueo.isEmpty()) << puesto->conBloqueo.join(u'\n').toStdString();
+    EXPECT_TRUE(folderFiles().isEmpty());
+    EXPECT_TRUE(summaries.empty());
+    EXPECT_EQ(runInvoices(), QStringLiteral("00001:PE/1 00002:D2/1 00003:D3/1"));
+}
+
 // Another desk holding the database when desk A marks its receipts: A's
 // marks wait for it and give up, the box says so plainly, no file is kept
 // and nothing is marked.

@@ -1,0 +1,135 @@
+#include "schema/ChangeLog.h"
+
+#include "schema/DatabaseBuilder.h"
+
+#include "platform/Conversions.h"
+#include "platform/IgnoringErrors.h"
+#include "platform/VbError.h"
+#include "platform/db/SqliteDatabase.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace schema {
+
+namespace {
+
+const QString& changeLogScript()
+{
+    static const QString script = sqlFile(QStringLiteral("changelog.sql"));
+    return script;
+}
+
+// The triggers the script makes, by name, sorted.
+const QStringList& triggerNames()
+{
+    static const QStringList names = [] {
+        QStringList found;
+        static const QRegularExpression trigger(QStringLiteral("CREATE TRIGGER IF NOT EXISTS (\\w+)"));
+        for (auto it = trigger.globalMatch(changeLogScript()); it.hasNext();)
+            found << it.next().captured(1);
+        found.sort();
+        return found;
+    }();
+    return names;
+}
+
+qint64 number(const platform::Variant& value) { return value.isNull() ? 0 : static_cast<qint64>(platform::CDbl(value)); }
+
+} // namespace
+
+ChangeLogMark changeLogMark(platform::db::SqliteDatabase& db)
+{
+    // One statement, so that its parts agree outside a transaction too.
+    const auto rows = db.query(QStringLiteral(
+        "SELECT (SELECT schema_version FROM pragma_schema_version), "
+        "(SELECT group_concat(name, ' ') FROM (SELECT name FROM main.sqlite_schema WHERE type = 'trigger' "
+        "AND name >= 'REGISTRO_CAMBIOS_' AND name < 'REGISTRO_CAMBIOS`' ORDER BY name)), "
+        "EXISTS (SELECT 1 FROM main.sqlite_schema WHERE type = 'table' AND name = 'REGISTRO_CAMBIOS')"));
+    ChangeLogMark mark;
+    mark.schemaVersion = number(rows.value(0, 0));
+    const QString triggers = rows.value(0, 1).isNull() ? QString() : platform::CStr(rows.value(0, 1));
+    mark.whole = number(rows.value(0, 2)) != 0 && triggers == triggerNames().join(u' ');
+    if (!mark.whole)
+        return mark;
+    const auto ends = db.query(QStringLiteral("SELECT min(NUM_CAMBIO), max(NUM_CAMBIO), (SELECT max(rowid) FROM "
+                                              "main.FACTURAS_PAGADORES_DETALLES) FROM main.REGISTRO_CAMBIOS"));
+    mark.first = number(ends.value(0, 0));
+    mark.last = number(ends.value(0, 1));
+    mark.lastLine = number(ends.value(0, 2));
+    return mark;
+}
+
+bool changesKeptSince(const ChangeLogMark& since, const ChangeLogMark& now)
+{
+    // The last row is never deleted: numbers only grow, and the rows after
+    // `since` are all there while the first is not past the one after it.
+    return since.whole && now.whole && since.schemaVersion == now.schemaVersion && now.last >= since.last &&
+           (now.first == 0 || now.first <= since.last + 1);
+}
+
+void keepChangeLog(platform::db::SqliteDatabase& db)
+{
+    if (db.isReadOnly())
+        return;
+    platform::ignoringErrors(platform::anyError, [&] {
+        const ChangeLogMark mark = changeLogMark(db);
+        const bool prune = mark.whole && mark.last - mark.first >= 2 * kChangesKept;
+        if (mark.whole && !prune)
+            return;
+        db.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            if (!mark.whole)
+                db.executeScript(changeLogScript());
+            else
+                db.execute(QStringLiteral("DELETE FROM main.REGISTRO_CAMBIOS WHERE NUM_CAMBIO <= "
+                                          "(SELECT max(NUM_CAMBIO) FROM main.REGISTRO_CAMBIOS) - ?1"),
+                           {platform::Variant(static_cast<double>(kChangesKept))});
+            db.executeScript(QStringLiteral("COMMIT"));
+        } catch (...) {
+            platform::ignoringErrors(platform::anyError, [&] { db.executeScript(QStringLiteral("ROLLBACK")); });
+            throw;
+        }
+    });
+}
+
+void readChanges(platform::db::SqliteDatabase& db, qint64 after, qint64 upTo,
+                 const std::function<void(const LoggedChange&)>& onChange)
+{
+    db.queryRows(QStringLiteral("SELECT TABLA_CAMBIO, COD_EMPRESA, COD_CTO, CLAVE1, CLAVE2, CLAVE3, CLAVE4, CLAVE5, "
+                                "FILA_CAMBIO FROM main.REGISTRO_CAMBIOS WHERE NUM_CAMBIO > ?1 AND NUM_CAMBIO <= ?2 "
+                                "ORDER BY NUM_CAMBIO"),
+                 {platform::Variant(static_cast<double>(after)), platform::Variant(static_cast<double>(upTo))},
+                 [&](const platform::db::ResultTable&, std::vector<platform::Variant>& row) {
+                     LoggedChange change;
+                     const QString table = row[0].isNull() ? QString() : platform::CStr(row[0]);
+                     change.table = table.isEmpty() ? 0 : static_cast<char>(table.at(0).toLatin1());
+                     change.company = row[1];
+                     change.contract = row[2];
+                     for (std::size_t i = 0; i < change.key.size(); ++i)
+                         change.key[i] = row[3 + i];
+                     change.deletedLine = number(row[8]);
+                     onChange(change);
+                     return true;
+                 });
+}
+
+void readLinesAfter(platform::db::SqliteDatabase& db, qint64 after,
+                    const std::function<void(const LoggedChange&)>& onLine)
+{
+    db.queryRows(QStringLiteral("SELECT COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, "
+                                "NUMFACTUSU_FACTPAG FROM main.FACTURAS_PAGADORES_DETALLES WHERE rowid > ?1"),
+                 {platform::Variant(static_cast<double>(after))},
+                 [&](const platform::db::ResultTable&, std::vector<platform::Variant>& row) {
+                     LoggedChange line;
+                     line.table = 'D';
+                     line.company = row[0];
+                     line.contract = row[1];
+                     for (std::size_t i = 0; i < line.key.size(); ++i)
+                         line.key[i] = row[2 + i];
+                     onLine(line);
+                     return true;
+                 });
+}
+
+} // namespace schema

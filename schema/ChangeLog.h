@@ -1,0 +1,72 @@
+#pragma once
+// The change log of changelog.sql (the keys of the invoices, lines, service
+// users, payers and billing runs that any connection changes, numbered in
+// the order written): made in a file of an earlier build, kept from growing
+// without bound, and read.
+
+#include "platform/Variant.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <array>
+#include <functional>
+
+namespace platform::db {
+class SqliteDatabase;
+}
+
+namespace schema {
+
+// How many of the newest changes the log keeps at least; once it holds
+// twice as many, keepChangeLog deletes the older ones.
+inline constexpr qint64 kChangesKept = 250000;
+
+// On a connection that can write the file: makes the log (table and
+// triggers) when any of it is missing, and deletes the oldest changes past
+// kChangesKept. Does nothing on a read-only file or connection; a failure
+// (another connection holding the write lock) leaves the file as it was and
+// is not reported: readers of the log then read again in full.
+void keepChangeLog(platform::db::SqliteDatabase& db);
+
+// Where the log stands: whether it is whole in the file (its table and
+// every trigger), the file's schema version, its first and last numbers
+// (0 and 0 when empty) and the highest rowid of the invoice lines (new
+// lines are not logged: they come above it). Read in a transaction, as its
+// snapshot holds it.
+struct ChangeLogMark {
+    bool whole = false;
+    qint64 schemaVersion = 0;
+    qint64 first = 0;
+    qint64 last = 0;
+    qint64 lastLine = 0;
+};
+ChangeLogMark changeLogMark(platform::db::SqliteDatabase& db);
+
+// Whether every change committed after `since` was read is in the log at
+// `now`: both whole, no schema change between them (no trigger dropped or
+// made again), and no change after `since` deleted by keepChangeLog.
+bool changesKeptSince(const ChangeLogMark& since, const ChangeLogMark& now);
+
+// One row of the log: its table ('F' invoice, 'D' line, 'U' service user,
+// 'P' payer, 'R' billing run), company, contract and the rest of the key
+// (changelog.sql says which; Null past it); for a line deleted, its rowid
+// (else 0).
+struct LoggedChange {
+    char table = 0;
+    platform::Variant company;
+    platform::Variant contract;
+    std::array<platform::Variant, 5> key;
+    qint64 deletedLine = 0;
+};
+
+// The changes numbered after `after` up to `upTo`, in their order.
+void readChanges(platform::db::SqliteDatabase& db, qint64 after, qint64 upTo,
+                 const std::function<void(const LoggedChange&)>& onChange);
+
+// The invoice lines of rowid above `after` (those added since a mark whose
+// lastLine it was, when no line above it was deleted since; else from
+// below the lowest deleted one), each as a 'D' change of its invoice.
+void readLinesAfter(platform::db::SqliteDatabase& db, qint64 after,
+                    const std::function<void(const LoggedChange&)>& onLine);
+
+} // namespace schema

@@ -1,0 +1,227 @@
+// The change log: what each write logs, whatever connection makes it; the
+// log made in a file of an earlier build when it is opened writable (never
+// in a read-only one), and kept from growing without bound.
+
+#include "schema/ChangeLog.h"
+
+#include "app/DataEnv.h"
+
+#include "platform/Conversions.h"
+#include "platform/db/Connection.h"
+#include "platform/db/SqliteDatabase.h"
+#include "tests/support/DatabaseFixture.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+using platform::Variant;
+using testsupport::DatabaseFixture;
+
+// The log's rows after `after`, one text each: "U E01 C0001 10001".
+QStringList logged(DatabaseFixture& db, qint64 after)
+{
+    QStringList rows;
+    schema::readChanges(db.connection().database(), after, std::numeric_limits<qint64>::max(),
+                        [&](const schema::LoggedChange& c) {
+                            QStringList parts{QString(QLatin1Char(c.table)), platform::CStr(c.company),
+                                              platform::CStr(c.contract)};
+                            for (const Variant& k : c.key)
+                                if (!k.isNull())
+                                    parts << platform::CStr(k);
+                            rows << parts.join(u' ');
+                        });
+    return rows;
+}
+
+qint64 lastLogged(DatabaseFixture& db) { return schema::changeLogMark(db.connection().database()).last; }
+
+class ChangeLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.addUser({.code = 10001});
+        db.addInvoice({.number = QStringLiteral("00001"), .user = 10001});
+        db.addInvoiceLine({.number = QStringLiteral("00001"), .unitPrice = 5, .units = 1});
+    }
+    QString invoice(const char* number) const
+    {
+        return QStringLiteral("E01 C0001 ") + tfact + QStringLiteral(" 12 ") + QLatin1String(number) + u' ' + letter +
+               u' ' + userNumber;
+    }
+    void readKey()
+    {
+        const auto key = db.connection().database().query(QStringLiteral(
+            "SELECT TFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG FROM FACTURAS_PAGADORES"));
+        tfact = platform::CStr(key.value(0, 0));
+        letter = platform::CStr(key.value(0, 1));
+        userNumber = platform::CStr(key.value(0, 2));
+    }
+
+    // A line of invoice 00001 of that order.
+    static QString addLine(int order)
+    {
+        return QStringLiteral("INSERT INTO FACTURAS_PAGADORES_DETALLES (COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, "
+                              "NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, ORDEN_FACTPAGDET) SELECT COD_EMPRESA, "
+                              "COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, %1 "
+                              "FROM FACTURAS_PAGADORES WHERE NUMFACT_FACTPAG = '00001'")
+            .arg(order);
+    }
+    // The lines readLinesAfter gives from `after`, as logged() gives rows.
+    QStringList linesAfter(qint64 after)
+    {
+        QStringList rows;
+        schema::readLinesAfter(db.connection().database(), after, [&](const schema::LoggedChange& c) {
+            QStringList parts{QString(QLatin1Char(c.table)), platform::CStr(c.company), platform::CStr(c.contract)};
+            for (const Variant& k : c.key)
+                parts << platform::CStr(k);
+            rows << parts.join(u' ');
+        });
+        return rows;
+    }
+
+    DatabaseFixture db;
+    QString tfact, letter, userNumber;
+};
+
+// Each write to the tables a remittance reads logs the keys of the rows it
+// touched (an invoice's line by its invoice, a key changed by both keys);
+// a new invoice or line, a change of columns no remittance reads, and a
+// write elsewhere, log nothing.
+TEST_F(ChangeLogTest, EachWriteLogsTheKeysOfTheRowsItTouched)
+{
+    readKey();
+    struct Case {
+        const char* what;
+        QString sql;
+        QStringList rows;
+    } cases[] = {
+        {"an invoice's receipt state", QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM'"),
+         {QStringLiteral("F ") + invoice("00001")}},
+        {"an invoice renumbered", QStringLiteral("UPDATE FACTURAS_PAGADORES SET NUMFACT_FACTPAG = '00007'"),
+         // the line's key follows by the cascade
+         {QStringLiteral("F ") + invoice("00001"), QStringLiteral("F ") + invoice("00007"), QStringLiteral("D ") + invoice("00001"),
+          QStringLiteral("D ") + invoice("00007")}},
+        {"a line's price", QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 6"),
+         {QStringLiteral("D ") + invoice("00001")}},
+        {"a line added (found by its rowid)", addLine(9), {}},
+        {"a service user's account", QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '01820508336148290738'"),
+         {QStringLiteral("U E01 C0001 10001")}},
+        {"a service user's address", QStringLiteral("UPDATE USUARIOS SET DOMICILIO_USU = 'C/ MAYOR 1'"), {}},
+        {"an invoice's remarks", QStringLiteral("UPDATE FACTURAS_PAGADORES SET OBSV1_FACTPAG = 'VISTO'"), {}},
+        {"a payer's account", QStringLiteral("UPDATE PAGADORES SET CCC_PAG = '01820508336148290738'"),
+         {QStringLiteral("P E01 C0001 12345678Z")}},
+        {"the run's VAT", QStringLiteral("UPDATE FACTURACION SET EXENTOIVA_FACT = -1"),
+         {QStringLiteral("R E01 C0001 12 0001")}},
+        {"the invoice deleted", QStringLiteral("DELETE FROM FACTURAS_PAGADORES"),
+         {QStringLiteral("D ") + invoice("00001"), QStringLiteral("F ") + invoice("00001")}},
+        {"a new invoice",
+         QStringLiteral("INSERT INTO FACTURAS_PAGADORES (COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, "
+                        "NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, NUM_FACT) SELECT COD_EMPRESA, COD_CTO, "
+                        "TFACT_FACTPAG, ANYO_FACTPAG, '00002', LETRA_FACTPAG, NUMFACTUSU_FACTPAG, NUM_FACT FROM "
+                        "FACTURAS_PAGADORES"),
+         {}},
+        {"the company's web", QStringLiteral("UPDATE EMPRESAS SET WEB_EMPRESA = 'www.prueba.es'"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 before = lastLogged(db);
+        db.execute(QStringLiteral("SAVEPOINT caso"));
+        db.execute(c.sql);
+        QStringList rows = logged(db, before);
+        db.execute(QStringLiteral("ROLLBACK TO caso"));
+        db.execute(QStringLiteral("RELEASE caso"));
+        QStringList expected = c.rows;
+        rows.sort();
+        expected.sort();
+        EXPECT_EQ(rows, expected);
+    }
+}
+
+// Lines added are not logged: they are found above the highest line rowid
+// a mark noted, also when they take the rowid of lines deleted since (the
+// deletion logs it).
+TEST_F(ChangeLogTest, LinesAddedAreFoundAboveTheMarksHighestLineEvenInADeletedOnesPlace)
+{
+    readKey();
+    platform::db::SqliteDatabase& file = db.connection().database();
+    db.execute(addLine(2));
+    const schema::ChangeLogMark mark = schema::changeLogMark(file);
+    EXPECT_EQ(linesAfter(mark.lastLine), QStringList{});
+    db.execute(addLine(3));
+    EXPECT_EQ(linesAfter(mark.lastLine), QStringList{QStringLiteral("D ") + invoice("00001")});
+
+    // The two highest deleted, one added in the place of the first.
+    db.execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES_DETALLES WHERE ORDEN_FACTPAGDET >= 2"));
+    db.execute(addLine(4));
+    qint64 from = mark.lastLine;
+    schema::readChanges(file, mark.last, std::numeric_limits<qint64>::max(), [&](const schema::LoggedChange& c) {
+        if (c.deletedLine > 0)
+            from = std::min(from, c.deletedLine - 1);
+    });
+    EXPECT_LT(platform::CDbl(db.scalar(QStringLiteral("SELECT max(rowid) FROM FACTURAS_PAGADORES_DETALLES"))),
+              static_cast<double>(mark.lastLine + 1)); // the rowid was given again
+    EXPECT_EQ(linesAfter(from), QStringList{QStringLiteral("D ") + invoice("00001")});
+}
+
+// A file of an earlier build gets the log when a connection that can write
+// opens it; one opened read-only is left as it is, and its mark says the
+// log cannot tell.
+TEST_F(ChangeLogTest, AFileOfAnEarlierBuildGetsTheLogUnlessItIsReadOnly)
+{
+    platform::db::SqliteDatabase& file = db.connection().database();
+    const auto triggers = file.query(
+        QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'trigger' AND name LIKE 'REGISTRO_CAMBIOS_%'"));
+    ASSERT_GT(triggers.rowCount(), 10);
+    for (int i = 0; i < triggers.rowCount(); ++i)
+        file.execute(QStringLiteral("DROP TRIGGER ") + platform::CStr(triggers.value(i, 0)));
+    file.execute(QStringLiteral("DROP TABLE REGISTRO_CAMBIOS"));
+    EXPECT_FALSE(schema::changeLogMark(file).whole);
+
+    {
+        platform::db::SqliteDatabase readOnly;
+        readOnly.open(db.path(), platform::db::OpenMode::ReadOnly);
+        schema::keepChangeLog(readOnly);
+        EXPECT_FALSE(schema::changeLogMark(readOnly).whole);
+    }
+    EXPECT_FALSE(schema::changeLogMark(file).whole);
+
+    // The program's own opening makes it.
+    app::DataEnv::TARVO();
+    platform::db::Connection program(db.connectionString());
+    program.Open();
+    const schema::ChangeLogMark made = schema::changeLogMark(file);
+    EXPECT_TRUE(made.whole);
+    db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '01820508336148290738'"));
+    EXPECT_EQ(logged(db, made.last), QStringList{QStringLiteral("U E01 C0001 10001")});
+}
+
+// Past twice the changes it keeps, the oldest are deleted, the newest
+// kept: a mark from before them can no longer tell, one after them can.
+TEST_F(ChangeLogTest, TheOldestChangesAreDeletedPastTwiceWhatIsKept)
+{
+    platform::db::SqliteDatabase& file = db.connection().database();
+    db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '01820508336148290738'"));
+    const schema::ChangeLogMark old = schema::changeLogMark(file);
+    schema::keepChangeLog(file);
+    EXPECT_EQ(schema::changeLogMark(file).first, old.first) << "nothing deleted below the limit";
+
+    const qint64 last = old.first + 2 * schema::kChangesKept;
+    db.execute(QStringLiteral("INSERT INTO REGISTRO_CAMBIOS (NUM_CAMBIO, TABLA_CAMBIO) VALUES (?1, 'X')"),
+               {Variant(static_cast<double>(last))});
+    const schema::ChangeLogMark before = schema::changeLogMark(file);
+    schema::keepChangeLog(file);
+    const schema::ChangeLogMark after = schema::changeLogMark(file);
+    EXPECT_EQ(after.last, last);
+    EXPECT_EQ(after.first, last);
+    EXPECT_FALSE(schema::changesKeptSince(old, after));
+    EXPECT_TRUE(schema::changesKeptSince(before, after));
+
+    // Numbers go on from the last.
+    db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '21000418450200051332'"));
+    EXPECT_EQ(schema::changeLogMark(file).last, last + 1);
+}
+
+} // namespace
