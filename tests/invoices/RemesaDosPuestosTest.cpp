@@ -620,8 +620,10 @@ TEST_P(RemesaDosPuestos, AnotherDesksChangesToTheRunRemoveTheFileAndMarkNothing)
 // it): A's marks are refused as stale and the next round, reading only
 // what changed since, finds the amount. The file is removed and nothing is
 // marked.
-TEST_F(RemesaDosPuestos, AChangeCommittedWhileARoundChecksIsFoundByTheNextRound)
+TEST_P(RemesaDosPuestos, AChangeCommittedWhileARoundChecksIsFoundByTheNextRound)
 {
+    if (GetParam())
+        GTEST_SKIP() << "in the rollback journal a round's reads keep every other desk's commit out: there is no stale round";
     freshRun();
     summaries.clear();
     const auto puesto = puestoA();
