@@ -140,6 +140,34 @@ TEST_F(ChangeLogTest, EachWriteLogsTheKeysOfTheRowsItTouched)
     }
 }
 
+// Another program, which knows nothing of the program's text collation,
+// still writes what it wrote before the log (columns outside the keys),
+// and its writes are logged as the program's are.
+TEST_F(ChangeLogTest, AnotherProgramsWritesGoThroughAndAreLogged)
+{
+    readKey();
+    const qint64 before = lastLogged(db);
+    sqlite3* otro = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.path().toUtf8().constData(), &otro, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(otro,
+                                "UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM', PROXREM_FACTPAG = 0;"
+                                "UPDATE USUARIOS SET CCCPAG_USU = '01820508336148290738';"
+                                "UPDATE PAGADORES SET CCC_PAG = '01820508336148290738';"
+                                "UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 6;",
+                                nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(otro);
+    ASSERT_EQ(rc, SQLITE_OK) << message.toStdString();
+    QStringList rows = logged(db, before);
+    rows.sort();
+    QStringList expected{QStringLiteral("F ") + invoice("00001"), QStringLiteral("U E01 C0001 10001"),
+                         QStringLiteral("P E01 C0001 12345678Z"), QStringLiteral("D ") + invoice("00001")};
+    expected.sort();
+    EXPECT_EQ(rows, expected);
+}
+
 // Lines added are not logged: they are found above the highest line rowid
 // a mark noted, also when they take the rowid of lines deleted since (the
 // deletion logs it).
