@@ -14,6 +14,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DurableCommits.h"
 
+#include "schema/RemesasEnCurso.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -287,10 +289,7 @@ bool TerminaRemesasEnCurso()
         platform::db::Connection& tarvo = app::DataEnv::TARVO();
         if (tarvo.State() == platform::db::adStateClosed)
             return;
-        if (tarvo.database()
-                .query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'REMESAS_EN_CURSO'"))
-                .rowCount() == 0 ||
-            tarvo.database().isReadOnly())
+        if (!schema::hasRemittanceRecords(tarvo.database()) || tarvo.database().isReadOnly())
             return;
         for (const Pendiente& p : pendientes(tarvo)) {
             // Its files cannot be judged from here: left for a desk that
