@@ -398,8 +398,9 @@ State& state()
 {
     // From the data environment's first use on, every connection the program
     // opens (TARVO, the record windows' data controls and navigators) reads
-    // the views as this build defines them, and keeps the change log.
-    static const bool programViews = [] {
+    // the views as this build defines them; one that can write keeps the
+    // remittance records and the change log (DataEnv.h).
+    static const bool connectionsSetUp = [] {
         platform::db::setConnectionSetup([](platform::db::SqliteDatabase& db) {
             schema::useProgramViews(db);
             schema::useRemittanceRecords(db);
@@ -407,7 +408,7 @@ State& state()
         });
         return true;
     }();
-    (void)programViews;
+    (void)connectionsSetUp;
     static State instance;
     if (instance.entries.empty())
         build(instance);

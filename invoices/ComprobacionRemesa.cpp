@@ -69,13 +69,13 @@ CambiosEnFacturas ComprobacionRemesa::comprueba()
         return {};
     const schema::ChangeLogMark ahora = schema::changeLogMark(db);
     CambiosEnFacturas cambios;
+    const bool enElRegistro = schema::changesKeptSince(comprobadoEn_, ahora);
     std::vector<int> releer;
-    if (schema::changesKeptSince(comprobadoEn_, ahora))
+    if (enElRegistro)
         releer = afectadas(ahora.last);
     // Read one by one, many more than a few dozen invoices, and an eighth
     // of the file, cost more than the file's one pass.
-    if (!schema::changesKeptSince(comprobadoEn_, ahora) ||
-        releer.size() > std::max<std::size_t>(64, grabados_.facturas.size() / 8)) {
+    if (!enElRegistro || releer.size() > std::max<std::size_t>(64, grabados_.facturas.size() / 8)) {
         ultimaCompleta_ = true;
         filasLeidas_ = false; // read again in this round's state when asked
         cambios = FacturasCambiadas(todas_, clave_, grabados_.facturas, grabados_.cobros);

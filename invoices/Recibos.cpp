@@ -157,7 +157,9 @@ bool AceptaRecibosExcluidos(const RecibosPreparados& preparados)
     if (n == 0)
         return true;
     QStringList lineas;
+    std::size_t facturas = 0;
     for (const ReciboExcluido& recibo : preparados.excluidos) {
+        facturas += recibo.facturas.size();
         QStringList numeros;
         for (const ClaveFactura& factura : recibo.facturas)
             numeros << factura.NUMFACT_FACTPAG + QStringLiteral(" (Nº usuario ") + factura.NUMFACTUSU_FACTPAG + u')';
@@ -167,19 +169,18 @@ bool AceptaRecibosExcluidos(const RecibosPreparados& preparados)
                       (recibo.titular.isEmpty() ? QString() : QStringLiteral(" (") + recibo.titular + u')') +
                       QStringLiteral(": ") + eurosDeCentimos(recibo.centimos);
     }
-    const QString lista = lineas.join(u'\r');
-    const QString maximo = eurosDeCentimos(kMaximoCentimos);
-    std::size_t facturas = 0;
-    for (const ReciboExcluido& recibo : preparados.excluidos)
-        facturas += recibo.facturas.size();
+    // What follows "supera" in either box: the limit and the receipts.
+    const QString sobreElMaximo = QStringLiteral(" el máximo que admite el fichero del banco para un recibo, ") +
+                                  eurosDeCentimos(kMaximoCentimos) + QStringLiteral(":") + u'\r' + u'\r' +
+                                  lineas.join(u'\r') + u'\r' + u'\r';
+    const bool uno = n == 1;
     const bool unaFactura = facturas == 1;
     if (preparados.recibos.empty()) {
         platform::MsgBox(QStringLiteral("La operación no se puede realizar: ") +
-                             (n == 1 ? QStringLiteral("el importe del único recibo de la remesa supera")
-                                     : QStringLiteral("el importe de cada uno de los ") + QString::number(n) +
-                                           QStringLiteral(" recibos de la remesa supera")) +
-                             QStringLiteral(" el máximo que admite el fichero del banco para un recibo, ") + maximo +
-                             QStringLiteral(":") + u'\r' + u'\r' + lista + u'\r' + u'\r' +
+                             (uno ? QStringLiteral("el importe del único recibo de la remesa supera")
+                                  : QStringLiteral("el importe de cada uno de los ") + QString::number(n) +
+                                        QStringLiteral(" recibos de la remesa supera")) +
+                             sobreElMaximo +
                              (unaFactura ? QStringLiteral("Corrija el importe de su factura, o cóbrela de otro modo y "
                                                           "quítele la marca de \"Próx. Remesa\".")
                                          : QStringLiteral("Corrija el importe de sus facturas, o cóbrelas de otro modo y "
@@ -188,13 +189,11 @@ bool AceptaRecibosExcluidos(const RecibosPreparados& preparados)
                          platform::mb::Critical, app::appTitle());
         return false;
     }
-    const bool uno = n == 1;
     if (platform::MsgBox(QStringLiteral("¡Atención!") + u'\r' + u'\r' +
                              (uno ? QStringLiteral("El importe de este recibo supera")
                                   : QStringLiteral("El importe de cada uno de estos ") + QString::number(n) +
                                         QStringLiteral(" recibos supera")) +
-                             QStringLiteral(" el máximo que admite el fichero del banco para un recibo, ") + maximo +
-                             QStringLiteral(":") + u'\r' + u'\r' + lista + u'\r' + u'\r' +
+                             sobreElMaximo +
                              (uno ? QStringLiteral("¡Si continúa con el proceso este recibo NO SERÁ INCLUIDO EN LA "
                                                    "REMESA!")
                                   : QStringLiteral("¡Si continúa con el proceso estos recibos NO SERÁN INCLUIDOS EN LA "

@@ -14,6 +14,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DurableCommits.h"
 
+#include "schema/RemesasEnCurso.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -182,19 +184,21 @@ std::int32_t quitaMarcas(platform::db::Connection& tarvo, std::int64_t id, const
 // having changed nothing, when one of them is not complete anywhere.
 bool completa(platform::db::Connection& tarvo, const Pendiente& p, bool* hecha)
 {
-    const std::vector<FicheroAnotado> lista = ficheros(p.registro);
-    for (const FicheroAnotado& f : lista)
-        if (!contiene(f.final, f) && !contiene(f.temporal, f))
+    std::vector<FicheroAnotado> porRenombrar;
+    for (const FicheroAnotado& f : ficheros(p.registro)) {
+        const bool enTemporal = contiene(f.temporal, f);
+        if (!enTemporal && !contiene(f.final, f))
             return false;
-    for (const FicheroAnotado& f : lista) {
-        if (contiene(f.temporal, f)) {
-            // Over the name in one step, as the remittance does.
-            std::error_code error;
-            std::filesystem::rename(std::filesystem::path(f.temporal.toStdU16String()),
-                                    std::filesystem::path(f.final.toStdU16String()), error);
-            if (error)
-                throw platform::runtimeError(platform::vberr::PathFileAccessError, QFileInfo(f.final).fileName());
-        }
+        if (enTemporal)
+            porRenombrar.push_back(f);
+    }
+    for (const FicheroAnotado& f : porRenombrar) {
+        // Over the name in one step, as the remittance does.
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(f.temporal.toStdU16String()),
+                                std::filesystem::path(f.final.toStdU16String()), error);
+        if (error)
+            throw platform::runtimeError(platform::vberr::PathFileAccessError, QFileInfo(f.final).fileName());
     }
     FicheroRemesa::sincronizaCarpeta(p.registro.fichero.final);
     *hecha = borra(tarvo, p.id);
@@ -287,10 +291,7 @@ bool TerminaRemesasEnCurso()
         platform::db::Connection& tarvo = app::DataEnv::TARVO();
         if (tarvo.State() == platform::db::adStateClosed)
             return;
-        if (tarvo.database()
-                .query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'REMESAS_EN_CURSO'"))
-                .rowCount() == 0 ||
-            tarvo.database().isReadOnly())
+        if (!schema::hasRemittanceRecords(tarvo.database()) || tarvo.database().isReadOnly())
             return;
         for (const Pendiente& p : pendientes(tarvo)) {
             // Its files cannot be judged from here: left for a desk that

@@ -52,8 +52,11 @@ ChangeLogMark changeLogMark(platform::db::SqliteDatabase& db)
     mark.whole = number(rows.value(0, 2)) != 0 && triggers == triggerNames().join(u' ');
     if (!mark.whole)
         return mark;
-    const auto ends = db.query(QStringLiteral("SELECT min(NUM_CAMBIO), max(NUM_CAMBIO), (SELECT max(rowid) FROM "
-                                              "main.FACTURAS_PAGADORES_DETALLES) FROM main.REGISTRO_CAMBIOS"));
+    // Each end on its own: the engine finds a lone min() or max() at the
+    // end of the key, but scans the whole log for both at once.
+    const auto ends = db.query(QStringLiteral("SELECT (SELECT min(NUM_CAMBIO) FROM main.REGISTRO_CAMBIOS), "
+                                              "(SELECT max(NUM_CAMBIO) FROM main.REGISTRO_CAMBIOS), "
+                                              "(SELECT max(rowid) FROM main.FACTURAS_PAGADORES_DETALLES)"));
     mark.first = number(ends.value(0, 0));
     mark.last = number(ends.value(0, 1));
     mark.lastLine = number(ends.value(0, 2));

@@ -25,13 +25,18 @@ const char* const kTabla = R"(CREATE TABLE IF NOT EXISTS REMESAS_EN_CURSO (
 
 } // namespace
 
+bool hasRemittanceRecords(platform::db::SqliteDatabase& db)
+{
+    return db.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'REMESAS_EN_CURSO'"))
+               .rowCount() != 0;
+}
+
 void useRemittanceRecords(platform::db::SqliteDatabase& db)
 {
     if (db.isReadOnly())
         return;
     platform::ignoringErrors(platform::anyError, [&] {
-        if (db.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'REMESAS_EN_CURSO'"))
-                .rowCount() == 0)
+        if (!hasRemittanceRecords(db))
             db.execute(QString::fromLatin1(kTabla));
     });
 }

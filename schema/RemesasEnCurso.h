@@ -10,6 +10,9 @@ class SqliteDatabase;
 
 namespace schema {
 
+// Whether the file of db holds REMESAS_EN_CURSO.
+bool hasRemittanceRecords(platform::db::SqliteDatabase& db);
+
 // Makes REMESAS_EN_CURSO when db can write and lacks it; nothing otherwise.
 // Failures (another connection writing) are left unsaid: a remittance then
 // fails to record its file and marks nothing.

@@ -188,10 +188,6 @@ int filaActual(const platform::controls::DataGrid& grid)
     return fila < 0 ? -1 : grid.FirstRow() + fila;
 }
 
-} // namespace
-
-namespace {
-
 // The text of MsjFicheroNoGuardado; empty for a failure of another kind.
 QString textoFicheroNoGuardado(const QString& fichero, const std::exception& error)
 {

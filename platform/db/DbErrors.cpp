@@ -440,10 +440,6 @@ VbError engineError(int extendedCode, const QString& message, const QString& sta
     return jetError(dberr::Unspecified, kUnspecified);
 }
 
-} // namespace
-
-namespace {
-
 bool mainFileOpen(sqlite3* db)
 {
     sqlite3_file* file = nullptr;

@@ -10,8 +10,11 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqliteDatabase.h"
 #include "tests/support/DatabaseFixture.h"
+#include "tests/support/QueryPlan.h"
+#include "tests/support/StatementLog.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -250,6 +253,22 @@ TEST_F(ChangeLogTest, TheOldestChangesAreDeletedPastTwiceWhatIsKept)
     // Numbers go on from the last.
     db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '21000418450200051332'"));
     EXPECT_EQ(schema::changeLogMark(file).last, last + 1);
+}
+
+// Each connection's opening and each round of a remittance's check read
+// where the log stands: its ends are found through its key, never by
+// reading the whole log (up to twice kChangesKept rows).
+TEST_F(ChangeLogTest, WhereTheLogStandsIsReadWithoutScanningIt)
+{
+    platform::db::SqliteDatabase& file = db.connection().database();
+    testsupport::StatementLog log(file.handle());
+    ASSERT_TRUE(schema::changeLogMark(file).whole);
+    ASSERT_GT(log.naming(QStringLiteral("REGISTRO_CAMBIOS")), 0);
+    static const QRegularExpression scan(QStringLiteral("SCAN (main\\.)?REGISTRO_CAMBIOS\\b"));
+    for (const QString& sql : log.statements()) {
+        const QString plan = testsupport::queryPlan(file.handle(), sql);
+        EXPECT_FALSE(plan.contains(scan)) << sql.toStdString() << "\n" << plan.toStdString();
+    }
 }
 
 } // namespace

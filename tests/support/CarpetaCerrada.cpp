@@ -1,12 +1,13 @@
 #include "tests/support/CarpetaCerrada.h"
 
+#include "tests/support/VfsDelante.h"
+
 #include <sqlite3.h>
 
 #include <QDir>
 
 #include <atomic>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 
 namespace testsupport {
@@ -51,15 +52,12 @@ void registra()
 {
     if (real)
         return;
-    real = sqlite3_vfs_find(nullptr);
-    if (!real)
-        throw std::runtime_error("no default SQLite VFS");
+    real = vfsPorDefecto();
     vfs = *real;
     vfs.pNext = nullptr;
     vfs.zName = "tarvo-carpeta-cerrada";
     vfs.xOpen = abreArchivo;
-    if (sqlite3_vfs_register(&vfs, 1) != SQLITE_OK)
-        throw std::runtime_error("cannot register the closed-folder VFS");
+    poneDelante(vfs);
 }
 
 } // namespace

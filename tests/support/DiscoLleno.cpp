@@ -1,11 +1,12 @@
 #include "tests/support/DiscoLleno.h"
 
+#include "tests/support/VfsDelante.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 
 #include <QDir>
@@ -45,8 +46,7 @@ bool sinSitio(sqlite3_file* f)
 
 int cierra(sqlite3_file* f)
 {
-    const int rc = realDe(f)->pMethods ? realDe(f)->pMethods->xClose(realDe(f)) : SQLITE_OK;
-    return rc;
+    return realDe(f)->pMethods ? realDe(f)->pMethods->xClose(realDe(f)) : SQLITE_OK;
 }
 int lee(sqlite3_file* f, void* datos, int n, sqlite3_int64 desde)
 {
@@ -148,9 +148,7 @@ void registra()
 {
     if (real)
         return;
-    real = sqlite3_vfs_find(nullptr);
-    if (!real)
-        throw std::runtime_error("no default SQLite VFS");
+    real = vfsPorDefecto();
     vfs.iVersion = 2;
     vfs.szOsFile = static_cast<int>(sizeof(Fichero)) + real->szOsFile;
     vfs.mxPathname = real->mxPathname;
@@ -168,8 +166,7 @@ void registra()
     vfs.xCurrentTime = hora;
     vfs.xGetLastError = ultimoError;
     vfs.xCurrentTimeInt64 = hora64;
-    if (sqlite3_vfs_register(&vfs, 1) != SQLITE_OK)
-        throw std::runtime_error("cannot register the full-disk VFS");
+    poneDelante(vfs);
 }
 
 } // namespace
