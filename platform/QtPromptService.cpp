@@ -1,5 +1,6 @@
 #include "platform/QtPromptService.h"
 
+#include "platform/LastActiveWindow.h"
 #include "platform/WaitCursor.h"
 #include "platform/XFocusActivation.h"
 
@@ -79,7 +80,7 @@ QMessageBox::Icon iconFor(int icon)
 
 QWidget* dialogParent()
 {
-    return QApplication::activeWindow();
+    return lastActiveWindow();
 }
 
 QString patternsOf(const QString& patterns)
@@ -161,6 +162,7 @@ QStringList QtPromptService::qtFilters(const QString& filter)
 QtPromptService::QtPromptService()
 {
     XFocusActivation::install();
+    trackActiveWindows();
 }
 
 int QtPromptService::messageBox(const MessageBoxRequest& request)
