@@ -55,7 +55,17 @@ QWidget* lastActiveWindow()
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         if (QWidget* window = it->data(); window && window->isWindow() && window->isVisible())
             return window;
-    return nullptr;
+    // Shown and not yet activated (a box asked for as the program's window
+    // appears): the one plain window shown, if there is just one.
+    QWidget* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->windowType() != Qt::Window)
+            continue;
+        if (shown)
+            return nullptr;
+        shown = window;
+    }
+    return shown;
 }
 
 } // namespace platform

@@ -8,7 +8,9 @@
 // - trackActiveWindows() starts watching the activations (once per
 //   application; again is harmless).
 // - lastActiveWindow(): the active window; when there is none, the most
-//   recently active top-level widget still shown; else null.
+//   recently active top-level widget still shown; else the one plain
+//   window shown (not a dialog, popup or tool window), if only one is; else
+//   null.
 // User-interface thread only.
 
 class QWidget;

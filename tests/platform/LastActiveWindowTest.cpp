@@ -44,6 +44,20 @@ TEST(LastActiveWindowTest, WithNoActiveWindowTheLastOneStillShownIsGiven)
     main.reset();
     EXPECT_EQ(lastActiveWindow(), nullptr);
 
+    // Never active yet: the one plain window shown, not a dialog; two
+    // shown leave the owner unknown.
+    QWidget dialog(nullptr, Qt::Dialog);
+    dialog.show();
+    QWidget first;
+    first.show();
+    EXPECT_EQ(lastActiveWindow(), &first);
+    QWidget second;
+    second.show();
+    EXPECT_EQ(lastActiveWindow(), nullptr);
+    second.hide();
+    first.hide();
+    dialog.hide();
+
     // An active window is always the one given.
     auto again = activeWindow("again");
     EXPECT_EQ(lastActiveWindow(), again.get());
