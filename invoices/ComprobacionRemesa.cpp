@@ -7,6 +7,7 @@
 
 #include "platform/Conversions.h"
 #include "platform/IgnoringErrors.h"
+#include "platform/ValueText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetCollation.h"
 
@@ -15,9 +16,9 @@
 
 namespace invoices::Recibos {
 
-namespace {
+using platform::textOrEmpty;
 
-QString texto(const platform::Variant& valor) { return valor.isNull() ? QString() : platform::CStr(valor); }
+namespace {
 
 // Key parts folded as Jet compares texts, joined.
 QString clavePlegada(std::initializer_list<QString> partes)
@@ -35,8 +36,8 @@ QString clavePlegada(std::initializer_list<QString> partes)
 QString claveDeTextos(const platform::Variant& empresa, const platform::Variant& contrato,
                       const std::array<platform::Variant, 5>& resto)
 {
-    return textoClave({texto(empresa), texto(contrato), texto(resto[0]), texto(resto[1]), texto(resto[2]),
-                       texto(resto[3]), texto(resto[4])});
+    return textoClave({textOrEmpty(empresa), textOrEmpty(contrato), textOrEmpty(resto[0]), textOrEmpty(resto[1]),
+                       textOrEmpty(resto[2]), textOrEmpty(resto[3]), textOrEmpty(resto[4])});
 }
 
 // The columns after an invoice's rowid and key: its service user, payer
@@ -105,8 +106,8 @@ std::vector<int> ComprobacionRemesa::afectadas(qint64 hasta)
     const QString empresa = platform::db::jetTextFoldKey(clave_.COD_EMPRESA);
     const QString contrato = platform::db::jetTextFoldKey(clave_.COD_CTO);
     const auto anota = [&](const schema::LoggedChange& cambio) {
-        if (platform::db::jetTextFoldKey(texto(cambio.company)) == empresa &&
-            platform::db::jetTextFoldKey(texto(cambio.contract)) == contrato)
+        if (platform::db::jetTextFoldKey(textOrEmpty(cambio.company)) == empresa &&
+            platform::db::jetTextFoldKey(textOrEmpty(cambio.contract)) == contrato)
             cambios.push_back(cambio);
     };
     platform::db::SqliteDatabase& db = app::DataEnv::openedTARVO().database();
@@ -122,7 +123,7 @@ std::vector<int> ComprobacionRemesa::afectadas(qint64 hasta)
     std::vector<int> indices;
     const auto anade = [&indices](const std::vector<int>& de) { indices.insert(indices.end(), de.begin(), de.end()); };
     for (const schema::LoggedChange& cambio : cambios) {
-        const auto k = [&cambio](std::size_t i) { return texto(cambio.key[i]); };
+        const auto k = [&cambio](std::size_t i) { return textOrEmpty(cambio.key[i]); };
         switch (cambio.table) {
         case 'F':
         case 'D':
@@ -158,9 +159,9 @@ void ComprobacionRemesa::anotaFila(int indice, const std::vector<platform::Varia
     Fila& f = filas_[static_cast<std::size_t>(indice)];
     f.rowid = static_cast<qint64>(platform::CDbl(fila[0]));
     filasJson_.clear();
-    f.usuario = texto(fila[desde]);
-    f.pagador = texto(fila[desde + 1]);
-    f.facturacion = texto(fila[desde + 2]);
+    f.usuario = textOrEmpty(fila[desde]);
+    f.pagador = textOrEmpty(fila[desde + 1]);
+    f.facturacion = textOrEmpty(fila[desde + 2]);
     if (mapasHechos_)
         anotaEnMapas(indice);
 }
@@ -209,8 +210,8 @@ void ComprobacionRemesa::leeFilas()
             criterioFacturasDeLaRemesa(todas_, clave_) + QStringLiteral(" AND ") + condicionReciboActivo(),
         {}, [this](const platform::db::ResultTable&, std::vector<platform::Variant>& fila) {
             const auto i = indices_.constFind(
-                textoClave({texto(fila[1]), texto(fila[2]), texto(fila[3]), texto(fila[4]), texto(fila[5]),
-                            texto(fila[6]), texto(fila[7])}));
+                textoClave({textOrEmpty(fila[1]), textOrEmpty(fila[2]), textOrEmpty(fila[3]), textOrEmpty(fila[4]),
+                            textOrEmpty(fila[5]), textOrEmpty(fila[6]), textOrEmpty(fila[7])}));
             if (i != indices_.cend())
                 anotaFila(*i, fila, 8);
             return true;

@@ -23,11 +23,16 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// "1.234,56".
+QString importeDeCentimos(std::int64_t centimos)
+{
+    return platform::Format(platform::Variant(platform::Money::eurosOfCents(centimos)), QStringLiteral("#,##0.00"));
+}
+
 // "1.234,56 €".
 QString eurosDeCentimos(std::int64_t centimos)
 {
-    return platform::Format(platform::Variant(platform::Money::eurosOfCents(centimos)), QStringLiteral("#,##0.00")) +
-           QStringLiteral(" €");
+    return importeDeCentimos(centimos) + QStringLiteral(" €");
 }
 
 } // namespace
@@ -281,8 +286,7 @@ QString textoResumenRemesa(std::int32_t recibos, std::int64_t sumaCentimos)
     return QStringLiteral("¡Fichero-remesa de recibos finalizado!") + kCrLf + kCrLf +
            QStringLiteral("     Nº de Domiciliaciones:    ") + QString::number(recibos) + kCrLf + kCrLf +
            QStringLiteral("     Importe Total .......:    ") +
-           platform::Format(platform::Variant(platform::Money::eurosOfCents(sumaCentimos)), QStringLiteral("#,##0.00")) +
-           QStringLiteral(" Euros");
+           importeDeCentimos(sumaCentimos) + QStringLiteral(" Euros");
 }
 
 void MuestraResumenRemesa(std::int32_t recibos, std::int64_t sumaCentimos)
