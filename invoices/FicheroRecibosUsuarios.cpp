@@ -29,7 +29,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace invoices::Recibos {
 
@@ -428,9 +427,7 @@ bool CarpetaRecibosDisponible()
                                     "la contiene, o su unidad no está conectada).")));
         return false;
     }
-    // A file the folder takes, made and gone at once.
-    QTemporaryFile prueba(QDir(carpeta).filePath(QStringLiteral(".tarvo-XXXXXX.tmp")));
-    if (!prueba.open()) {
+    if (!FicheroRemesa::carpetaAdmiteCambios(carpeta)) {
         critico(textoCarpetaSinFichero(carpeta));
         return false;
     }

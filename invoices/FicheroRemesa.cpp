@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QTemporaryFile>
 #include <QRandomGenerator>
 #include <filesystem>
 #include <system_error>
@@ -133,6 +134,12 @@ void FicheroRemesa::sincronizaCarpeta(const QString& ruta)
     ::close(carpeta);
 }
 
+bool FicheroRemesa::carpetaAdmiteCambios(const QString& carpeta)
+{
+    QTemporaryFile prueba(QDir(carpeta).filePath(QStringLiteral(".tarvo-XXXXXX.tmp")));
+    return prueba.open();
+}
+
 bool FicheroRemesa::nombreTomadoPorOtro() const
 {
     const QByteArray ahora = identidad(rutaFinal_);
@@ -194,6 +201,8 @@ bool FicheroRemesa::renombra(const QString& desde, const QString& hasta)
                             std::filesystem::path(hasta.toStdU16String()), error);
     return !error;
 }
+
+void FicheroRemesa::sincronizaNombres() { sincronizaCarpeta(rutaFinal_); }
 
 bool FicheroRemesa::completa()
 {
@@ -262,7 +271,7 @@ bool FicheroRemesa::commit()
         discard();
         return false;
     }
-    sincronizaCarpeta(rutaFinal_);
+    sincronizaNombres();
     // The file's lock holds until the object goes: until then, what
     // records it may still be cleared by this remittance alone.
     fichero_.reset();

@@ -82,6 +82,9 @@ public:
     static bool tomaSiLibre(QFile& fichero);
     // Syncs the entries of the folder of `ruta` to the disk.
     static void sincronizaCarpeta(const QString& ruta);
+    // Whether this desk can make, name and remove files in `carpeta`: a
+    // file is made there and removed at once.
+    static bool carpetaAdmiteCambios(const QString& carpeta);
 
     // Removes the temporaries of both kinds, with the extension of
     // `rutaFinal`, in its folder, that no remittance holds (left by one
@@ -95,6 +98,9 @@ protected:
     virtual bool cierra();
     // Moves the closed temporary file over the final name.
     virtual bool renombra(const QString& desde, const QString& hasta);
+    // Syncs the entries of the final names' folder to the disk, once they
+    // are given.
+    virtual void sincronizaNombres();
     // After a failed write: the final path's disk has (next to) no room
     // left.
     virtual bool discoLleno() const;

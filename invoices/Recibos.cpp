@@ -35,6 +35,16 @@ QString eurosDeCentimos(std::int64_t centimos)
     return importeDeCentimos(centimos) + QStringLiteral(" €");
 }
 
+// "el importe total de la remesa, 1.234,56 € (3 recibos), supera el máximo
+// que admite el fichero del banco, 99.999.999,99 €".
+QString textoTotalExcedido(const RecibosPreparados& preparados)
+{
+    const std::size_t n = preparados.recibos.size();
+    return QStringLiteral("el importe total de la remesa, ") + eurosDeCentimos(preparados.sumaCentimos) +
+           QStringLiteral(" (") + QString::number(n) + (n == 1 ? QStringLiteral(" recibo") : QStringLiteral(" recibos")) +
+           QStringLiteral("), supera el máximo que admite el fichero del banco, ") + eurosDeCentimos(kMaximoCentimos);
+}
+
 } // namespace
 
 EmpresaRemesa& DatosEmpresaRemesa()
@@ -180,6 +190,24 @@ bool AceptaRecibosExcluidos(const RecibosPreparados& preparados)
                                   lineas.join(u'\r') + u'\r' + u'\r';
     const bool uno = n == 1;
     const bool unaFactura = facturas == 1;
+    // Without them the file could not be written either: nothing to ask.
+    if (!preparados.recibos.empty() && !cabeEnCampoImporte(preparados.sumaCentimos)) {
+        platform::MsgBox(QStringLiteral("La operación no se puede realizar: ") + textoTotalExcedido(preparados) +
+                             (uno ? QStringLiteral(", aun sin el recibo cuyo importe supera")
+                                  : QStringLiteral(", aun sin los ") + QString::number(n) +
+                                        QStringLiteral(" recibos cuyo importe supera")) +
+                             sobreElMaximo +
+                             QStringLiteral("Quite la marca de \"Próx. Remesa\" de parte de las facturas y genere la "
+                                            "remesa en varias veces, y corrija el importe de ") +
+                             (unaFactura ? QStringLiteral("la factura de ese recibo, o cóbrela de otro modo y quítele la "
+                                                          "marca.")
+                                         : (uno ? QStringLiteral("las facturas de ese recibo")
+                                                : QStringLiteral("las facturas de esos recibos")) +
+                                               QStringLiteral(", o cóbrelas de otro modo y quíteles la marca.")) +
+                             QStringLiteral(" No se ha generado ningún fichero de remesa."),
+                         platform::mb::Critical, app::appTitle());
+        return false;
+    }
     if (preparados.recibos.empty()) {
         platform::MsgBox(QStringLiteral("La operación no se puede realizar: ") +
                              (uno ? QStringLiteral("el importe del único recibo de la remesa supera")
@@ -262,12 +290,8 @@ bool CompruebaImporteTotal(const RecibosPreparados& preparados)
 {
     if (cabeEnCampoImporte(preparados.sumaCentimos))
         return true;
-    const std::size_t n = preparados.recibos.size();
-    platform::MsgBox(QStringLiteral("La operación no se puede realizar: el importe total de la remesa, ") +
-                         eurosDeCentimos(preparados.sumaCentimos) + QStringLiteral(" (") + QString::number(n) +
-                         (n == 1 ? QStringLiteral(" recibo") : QStringLiteral(" recibos")) +
-                         QStringLiteral("), supera el máximo que admite el fichero del banco, ") +
-                         eurosDeCentimos(kMaximoCentimos) + QStringLiteral(".") + u'\r' + u'\r' +
+    platform::MsgBox(QStringLiteral("La operación no se puede realizar: ") + textoTotalExcedido(preparados) +
+                         QStringLiteral(".") + u'\r' + u'\r' +
                          QStringLiteral("Quite la marca de \"Próx. Remesa\" de parte de las facturas y genere la remesa en "
                                         "varias veces. No se ha generado ningún fichero de remesa."),
                      platform::mb::Critical, app::appTitle());

@@ -157,7 +157,9 @@ void ExcluyeRecibo(RecibosPreparados& preparados, ReciboExcluido recibo);
 // Whether the remittance goes on without the excluded receipts: true when
 // there are none; else the box naming each one with its invoices and
 // amount. With other receipts to send it asks (Yes/No, No the default) and
-// No says the user cancelled; without any it refuses the file.
+// No says the user cancelled; without any it refuses the file, and so it
+// does, naming their total and asking nothing, when the sum of the others
+// does not fit the file either (CompruebaImporteTotal).
 bool AceptaRecibosExcluidos(const RecibosPreparados& preparados);
 
 // Drops the receipts of a remittance that is not complete.

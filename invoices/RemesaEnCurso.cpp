@@ -159,6 +159,77 @@ QString textoInaccesible(const RegistroRemesa& registro)
                                    "completarla.");
 }
 
+// Whether settling the remittance changes its folder: a file whole under
+// its temporary name takes its final one (when all are whole, `*completa`),
+// or a file of its own that took its name goes (when one is not).
+bool cambiaLaCarpeta(const RegistroRemesa& registro, bool* completa)
+{
+    bool enTemporal = false;
+    bool conNombre = false;
+    bool enteros = true;
+    for (const FicheroAnotado& f : ficheros(registro)) {
+        const bool temporal = contiene(f.temporal, f);
+        const bool nombrado = !temporal && contiene(f.final, f);
+        enTemporal = enTemporal || temporal;
+        conNombre = conNombre || nombrado;
+        enteros = enteros && (temporal || nombrado);
+    }
+    *completa = enteros;
+    return enteros ? enTemporal : conNombre;
+}
+
+QString textoSinPermiso(const RegistroRemesa& registro, bool completa)
+{
+    const bool varios = registro.archivo.has_value();
+    const QString espera =
+        completa ? (varios ? QStringLiteral("En ella esperan, completos con un nombre provisional, ")
+                           : QStringLiteral("En ella espera, completo con un nombre provisional, ")) +
+                       nombres(registro) +
+                       (varios ? QStringLiteral(": falta darles su nombre para enviarlos al banco.")
+                               : QStringLiteral(": falta darle su nombre para enviarlo al banco.")) +
+                       QStringLiteral(" Sus recibos ya figuran como emitidos.")
+                 : (varios ? QStringLiteral("En ella quedaron a medias ") : QStringLiteral("En ella quedó a medias ")) +
+                       nombres(registro) +
+                       QStringLiteral(", y sus recibos figuran como emitidos sin un fichero completo que los cobre: al "
+                                      "retirar lo que quedó, volverán a estar pendientes de enviar al banco, con su "
+                                      "marca de \"Próx. Remesa\".");
+    return kInterrumpida + u'\r' + u'\r' + QStringLiteral("No se puede completar desde este puesto: la carpeta \"") +
+           QFileInfo(registro.fichero.final).absolutePath() +
+           QStringLiteral("\" no admite cambios (es de sólo lectura o falta permiso para escribir en ella). ") + espera +
+           u'\r' + u'\r' +
+           QStringLiteral("Dé a este puesto permiso para escribir en esa carpeta, o abra la base de datos en un puesto "
+                          "que lo tenga: se completará la próxima vez que se abra la base de datos o se genere una "
+                          "remesa.");
+}
+
+QString textoSoloLectura(const RegistroRemesa& registro)
+{
+    const bool varios = registro.archivo.has_value();
+    return kInterrumpida + u'\r' + u'\r' +
+           QStringLiteral("No se puede completar ahora: la base de datos es de sólo lectura. Mientras tanto sus recibos "
+                          "figuran como emitidos, pero ") +
+           nombres(registro) + QStringLiteral(", en la carpeta \"") + QFileInfo(registro.fichero.final).absolutePath() +
+           (varios ? QStringLiteral("\", no están listos para enviarlos al banco.")
+                   : QStringLiteral("\", no está listo para enviarlo al banco.")) +
+           u'\r' + u'\r' +
+           QStringLiteral("Se completará en cuanto se abra la base de datos con permiso para escribir en ella: compruebe "
+                          "que el archivo de la base de datos y su carpeta admiten cambios (permisos, unidad protegida "
+                          "contra escritura) y ábrala de nuevo.");
+}
+
+// On a database that cannot be written: one box for each remittance whose
+// files do not stand whole under their final names.
+void avisaSoloLectura(const std::vector<Pendiente>& lista)
+{
+    for (const Pendiente& p : lista) {
+        bool nombrados = true;
+        for (const FicheroAnotado& f : ficheros(p.registro))
+            nombrados = nombrados && contiene(f.final, f);
+        if (!nombrados)
+            platform::MsgBox(textoSoloLectura(p.registro), mb::Exclamation, app::appTitle());
+    }
+}
+
 // Clears the record `id`; whether it was there.
 bool borra(platform::db::Connection& tarvo, std::int64_t id)
 {
@@ -291,8 +362,13 @@ bool TerminaRemesasEnCurso()
         platform::db::Connection& tarvo = app::DataEnv::TARVO();
         if (tarvo.State() == platform::db::adStateClosed)
             return;
-        if (!schema::hasRemittanceRecords(tarvo.database()) || tarvo.database().isReadOnly())
+        if (!schema::hasRemittanceRecords(tarvo.database()))
             return;
+        // Nothing can be settled: what waits is said.
+        if (tarvo.database().isReadOnly()) {
+            avisaSoloLectura(pendientes(tarvo));
+            return;
+        }
         for (const Pendiente& p : pendientes(tarvo)) {
             // Its files cannot be judged from here: left for a desk that
             // reaches them.
@@ -303,6 +379,13 @@ bool TerminaRemesasEnCurso()
             std::vector<std::unique_ptr<QFile>> tomados;
             if (!tomaFicheros(p.registro, tomados))
                 continue; // its remittance is still at work
+            // A folder this desk cannot change: left for one that can.
+            bool completable = false;
+            if (cambiaLaCarpeta(p.registro, &completable) &&
+                !FicheroRemesa::carpetaAdmiteCambios(QFileInfo(p.registro.fichero.final).absolutePath())) {
+                platform::MsgBox(textoSinPermiso(p.registro, completable), mb::Exclamation, app::appTitle());
+                continue;
+            }
             const platform::db::DurableCommits duradero(tarvo.database());
             bool hecha = false;
             try {

@@ -61,9 +61,12 @@ std::int32_t DeshazRemesa(std::int64_t registro, const QString& facturas);
 bool HayRemesaEnCursoDe(const QString& rutaFinal);
 
 // Settles every record left behind (see above) whose files no remittance
-// holds; one box for each. False, after its box, when the database failed
-// (the record stays for the next opening); true otherwise, also when
-// nothing was to be done or the database cannot be written.
+// holds; one box for each. A record whose folder this desk cannot reach, or
+// cannot change where settling needs it, stays, and its box says what waits
+// there and what to do; so does one on a database that cannot be written
+// (unless its files already stand under their final names). False, after
+// its box, when the database failed (the record stays for the next
+// opening); true otherwise, also when nothing was to be done.
 bool TerminaRemesasEnCurso();
 
 } // namespace invoices::Recibos

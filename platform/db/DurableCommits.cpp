@@ -8,20 +8,20 @@ namespace platform::db {
 
 namespace {
 
-constexpr int kFull = 2;
+constexpr int kExtra = 3;
 
 } // namespace
 
 DurableCommits::DurableCommits(SqliteDatabase& database)
     : database_(database), previous_(CInt(database.query(QStringLiteral("PRAGMA synchronous")).value(0, 0)))
 {
-    if (previous_ < kFull)
-        database_.executeScript(QStringLiteral("PRAGMA synchronous=FULL"));
+    if (previous_ < kExtra)
+        database_.executeScript(QStringLiteral("PRAGMA synchronous=EXTRA"));
 }
 
 DurableCommits::~DurableCommits()
 {
-    if (previous_ < kFull)
+    if (previous_ < kExtra)
         ignoringErrors(anyError,
                        [&] { database_.executeScript(QStringLiteral("PRAGMA synchronous=") + QString::number(previous_)); });
 }

@@ -817,6 +817,78 @@ TEST_F(RemesaRechazada, AReceiptTooLargeForTheBankFileIsLeftOutByNameAndBlocksNo
     }
 }
 
+// Receipts too large for the bank file, and the others' total too large as
+// well: leaving them out could give no file, so nothing is asked; one box
+// names the total left and the receipts too large. Before, the question
+// was asked and its "Sí" led to the total's box.
+TEST_F(RemesaRechazada, ReceiptsTooLargeWhoseOthersStillPassTheFilesTotalAreRefusedWithoutAsking)
+{
+    threeReceipts();
+    addPayer(QStringLiteral("44444444A"), QStringLiteral("GÓMEZ"), 10004);
+    addInvoice({.number = QStringLiteral("00004"), .amount = 10.00, .payer = QStringLiteral("44444444A"), .user = 10004});
+    numbers << QStringLiteral("00004");
+    // 99.999.999,99 € less -0,015 on account: 100.000.000,01 €, past a
+    // receipt's field.
+    const auto tooLarge = [&](const QString& number) {
+        storeUnchecked(QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 99999999.99 WHERE "
+                                      "NUMFACT_FACTPAG = ?1"),
+                       {Variant(number)});
+        storeUnchecked(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ACUENTAIMP_FACTPAG = -0.015, ACUENTADESC_FACTPAG = "
+                                      "'AJUSTE' WHERE NUMFACT_FACTPAG = ?1"),
+                       {Variant(number)});
+    };
+    const auto named = [](const QString& number, const QString& nif, const QString& holder) {
+        return QStringLiteral("     Factura Nº ") + number + QStringLiteral(" (Nº usuario 0000), pagador ") + nif +
+               QStringLiteral(" (") + holder + QStringLiteral("): 100.000.000,01 €");
+    };
+    const QString limit = QStringLiteral(" el máximo que admite el fichero del banco para un recibo, 99.999.999,99 €:\r\r");
+    struct Case {
+        const char* what;
+        QStringList large;  // too large for a receipt
+        QStringList others; // 60.000.000,00 € each
+        QString box;
+    } cases[] = {
+        {"one receipt too large, two left", {"00002"}, {"00001", "00003"},
+         QStringLiteral("La operación no se puede realizar: el importe total de la remesa, 120.000.010,00 € (3 recibos), "
+                        "supera el máximo que admite el fichero del banco, 99.999.999,99 €, aun sin el recibo cuyo importe "
+                        "supera") +
+             limit + named(QStringLiteral("00002"), QStringLiteral("22222222J"), QStringLiteral("MUÑOZ, ANA")) +
+             QStringLiteral("\r\rQuite la marca de \"Próx. Remesa\" de parte de las facturas y genere la remesa en "
+                            "varias veces, y corrija el importe de la factura de ese recibo, o cóbrela de otro modo y "
+                            "quítele la marca. No se ha generado ningún fichero de remesa.")},
+        {"two receipts too large, two left", {"00001", "00002"}, {"00003", "00004"},
+         QStringLiteral("La operación no se puede realizar: el importe total de la remesa, 120.000.000,00 € (2 recibos), "
+                        "supera el máximo que admite el fichero del banco, 99.999.999,99 €, aun sin los 2 recibos cuyo "
+                        "importe supera") +
+             limit + named(QStringLiteral("00001"), QStringLiteral("11111111H"), QStringLiteral("ALONSO, ANA")) +
+             u'\r' + named(QStringLiteral("00002"), QStringLiteral("22222222J"), QStringLiteral("MUÑOZ, ANA")) +
+             QStringLiteral("\r\rQuite la marca de \"Próx. Remesa\" de parte de las facturas y genere la remesa en "
+                            "varias veces, y corrija el importe de las facturas de esos recibos, o cóbrelas de otro modo "
+                            "y quíteles la marca. No se ha generado ningún fichero de remesa.")},
+    };
+    for (const Case& c : cases) {
+        for (const QString& number : c.large)
+            tooLarge(number);
+        for (const QString& number : c.others)
+            db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 60000000 WHERE "
+                                      "NUMFACT_FACTPAG = ?1"),
+                       {Variant(number)});
+        for (const Modo& modo : kModos) {
+            SCOPED_TRACE(std::string(c.what) + ", " + modo.what);
+            prompts->expect(nameQuestion(pathOf(modo.grouped)), mb::YesNo + mb::Question, kTitle, mb::No);
+            prompts->expect(c.box, mb::Critical, kTitle, mb::OK);
+            EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(modo.grouped, run(), services()), 0);
+            EXPECT_EQ(prompts->pendingAnswers(), 0u);
+            EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+            EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/1", "D3/1", "PE/1"}));
+            EXPECT_TRUE(summaries.empty());
+        }
+        // Back to the amounts of the invoices' lines as they were.
+        storeUnchecked(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ACUENTAIMP_FACTPAG = 0, ACUENTADESC_FACTPAG = NULL"));
+        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 10"));
+    }
+}
+
 TEST_F(RemesaRechazada, AFileWhoseTotalPassesWhatTheBankFileHoldsIsRefusedNamingTheTotal)
 {
     threeReceipts();

@@ -15,10 +15,12 @@
 
 #include "platform/ScriptedPromptService.h"
 #include "platform/db/Connection.h"
+#include "tests/support/Inmutable.h"
 
 #include <QRegularExpression>
 
 #include <csignal>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +104,17 @@ protected:
         EXPECT_EQ(bytes.mid(9 * 164, 4), QByteArray("5980"));
         // 10,00 + 25,50 + 5,25 charged, in cents.
         EXPECT_EQ(bytes.mid(9 * 164 + 88, 10), QByteArray("0000004075"));
+    }
+
+    // The receipts as they were, and a remittance of the run (packed or
+    // not) killed once its marks are committed.
+    bool matadaTrasLasMarcas(bool packed)
+    {
+        resetReceipts();
+        app::Globales::COMPRIMIR_REMESA = packed;
+        const bool muerta = remesaMatadaEn(false, PuntoRemesa::MarcasConfirmadas);
+        app::Globales::COMPRIMIR_REMESA = false;
+        return muerta;
     }
 
     void resetReceipts()
@@ -203,10 +216,7 @@ TEST_F(RemesaInterrumpida, AFileNotWholeAfterTheKillTakesItsMarksBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        resetReceipts();
-        app::Globales::COMPRIMIR_REMESA = c.packed;
-        ASSERT_TRUE(remesaMatadaEn(false, PuntoRemesa::MarcasConfirmadas));
-        app::Globales::COMPRIMIR_REMESA = false;
+        ASSERT_TRUE(matadaTrasLasMarcas(c.packed));
         // The bank file's temporary (not the archive's).
         const QStringList temporales =
             folderFiles().filter(QRegularExpression(QStringLiteral("\\.PR1\\.[A-Za-z0-9]{6}\\.tmp$")));
@@ -289,8 +299,156 @@ TEST_F(RemesaInterrumpida, ARecordWhoseFolderCannotBeReachedIsLeftAndSaid)
     EXPECT_EQ(registros(), 0);
 }
 
-// The marks' commit is a full sync whatever the connection's own setting,
-// which comes back afterwards; the file's record is written with the marks.
+// Where the settling cannot act: a database opened read-only, or a
+// receipts folder this desk cannot change (immutable, for root too). The
+// record stays where settling would change what it cannot, one box says
+// what waits there and what to do, and a remittance goes on past it; once
+// the desk can act, the next opening settles it. A file cut short needs
+// no change to the folder: its marks are taken back at once.
+TEST_F(RemesaInterrumpida, WhereTheSettlingCannotActOneBoxSaysWhatWaitsAndTheRecordStays)
+{
+    const QString carpeta = receipts.path();
+    const QString zip = kFileName + QStringLiteral(".zip");
+    const QString ambos = QStringLiteral("los ficheros de remesa \"") + kFileName + QStringLiteral("\" y \"") + zip + u'"';
+    const QString sinPermiso = kInterrumpida + QStringLiteral("\r\rNo se puede completar desde este puesto: la carpeta \"") +
+                               carpeta +
+                               QStringLiteral("\" no admite cambios (es de sólo lectura o falta permiso para escribir en "
+                                              "ella). ");
+    const QString queHacer = QStringLiteral(
+        "\r\rDé a este puesto permiso para escribir en esa carpeta, o abra la base de datos en un puesto que lo tenga: se "
+        "completará la próxima vez que se abra la base de datos o se genere una remesa.");
+    const QString deshecha = [&](const QString& ficheros) {
+        return kInterrumpida + QStringLiteral("\r\rNo se ha podido completar: falta o está incompleto ") + ficheros +
+               QStringLiteral(" en la carpeta \"") + carpeta +
+               QStringLiteral("\". Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con su marca "
+                              "de \"Próx. Remesa\".\r\rGenere la remesa de nuevo.");
+    }(QStringLiteral("el fichero de remesa \"") + kFileName + u'"');
+    const QStringList sinMarcar{"PE/1", "D2/1", "D3/1"};
+    const QStringList marcadas{"EM/0", "R2/0", "R3/0"};
+    const auto temporales = [&](const QString& patron) {
+        return folderFiles().filter(QRegularExpression(patron));
+    };
+    enum class Bloqueo { SoloLectura, Carpeta };
+    struct Case {
+        const char* what;
+        Bloqueo bloqueo;
+        bool packed;
+        std::function<void()> dano; // what became of the files after the kill
+        QString box;                // while blocked
+        QStringList blocked;        // the receipts meanwhile
+        int record;                 // the records meanwhile
+        QString after;              // once unblocked; none when empty
+        QStringList receiptsAfter;
+        QStringList filesAfter;
+    } cases[] = {
+        {"a database opened read-only, the file whole", Bloqueo::SoloLectura, false, [] {},
+         kInterrumpida +
+             QStringLiteral("\r\rNo se puede completar ahora: la base de datos es de sólo lectura. Mientras tanto sus "
+                            "recibos figuran como emitidos, pero el fichero de remesa \"") +
+             kFileName + QStringLiteral("\", en la carpeta \"") + carpeta +
+             QStringLiteral("\", no está listo para enviarlo al banco.\r\rSe completará en cuanto se abra la base de "
+                            "datos con permiso para escribir en ella: compruebe que el archivo de la base de datos y su "
+                            "carpeta admiten cambios (permisos, unidad protegida contra escritura) y ábrala de nuevo."),
+         marcadas, 1,
+         textoCompletada(QStringLiteral("el fichero de remesa \"") + kFileName + u'"', carpeta), marcadas, {kFileName}},
+        {"a database opened read-only, packed, both already named", Bloqueo::SoloLectura, true,
+         [&] {
+             for (const QString& t : temporales(QStringLiteral("\\.tmp$")))
+                 QFile::rename(folder() + t, folder() + t.left(t.size() - 11));
+         },
+         QString(), marcadas, 1, textoCompletada(ambos, carpeta, true), marcadas, {kFileName, zip}},
+        {"a folder that cannot be changed, the file whole", Bloqueo::Carpeta, false, [] {},
+         sinPermiso +
+             QStringLiteral("En ella espera, completo con un nombre provisional, el fichero de remesa \"") + kFileName +
+             QStringLiteral("\": falta darle su nombre para enviarlo al banco. Sus recibos ya figuran como emitidos.") +
+             queHacer,
+         marcadas, 1,
+         textoCompletada(QStringLiteral("el fichero de remesa \"") + kFileName + u'"', carpeta), marcadas, {kFileName}},
+        {"a folder that cannot be changed, packed, the file named and its archive lost", Bloqueo::Carpeta, true,
+         [&] {
+             const QString t = temporales(QStringLiteral("\\.PR1\\.[A-Za-z0-9]{6}\\.tmp$")).value(0);
+             QFile::rename(folder() + t, folder() + kFileName);
+             for (const QString& a : temporales(QStringLiteral("\\.zip\\.[A-Za-z0-9]{6}\\.tmp$")))
+                 QFile::remove(folder() + a);
+         },
+         sinPermiso + QStringLiteral("En ella quedaron a medias ") + ambos +
+             QStringLiteral(", y sus recibos figuran como emitidos sin un fichero completo que los cobre: al retirar lo "
+                            "que quedó, volverán a estar pendientes de enviar al banco, con su marca de \"Próx. Remesa\".") +
+             queHacer,
+         marcadas, 1,
+         kInterrumpida + QStringLiteral("\r\rNo se ha podido completar: falta o está incompleto alguno de ") + ambos +
+             QStringLiteral(" en la carpeta \"") + carpeta +
+             QStringLiteral("\". Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con su marca "
+                            "de \"Próx. Remesa\".\r\rGenere la remesa de nuevo."),
+         sinMarcar, {}},
+        {"a folder that cannot be changed, the file cut short", Bloqueo::Carpeta, false,
+         [&] {
+             const QString t = temporales(QStringLiteral("\\.tmp$")).value(0);
+             QFile(folder() + t).resize(5 * 164);
+         },
+         deshecha, sinMarcar, 0, QString(), sinMarcar, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(matadaTrasLasMarcas(c.packed));
+        c.dano();
+        const QStringList dejados = folderFiles();
+        {
+            std::optional<testsupport::CarpetaInmutable> cerrada;
+            if (c.bloqueo == Bloqueo::Carpeta) {
+                cerrada.emplace(carpeta);
+                if (!cerrada->puesta())
+                    GTEST_SKIP() << "the file system does not let a folder be made immutable here";
+            }
+            prompts->clear();
+            if (!c.box.isEmpty())
+                prompts->expect(c.box, mb::Exclamation, kTitle, mb::OK);
+            app::DataEnv::openTARVO();
+            if (c.bloqueo == Bloqueo::SoloLectura)
+                readOnlyDatabase();
+            EXPECT_TRUE(invoices::Recibos::TerminaRemesasEnCurso());
+            EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+            EXPECT_EQ(prompts->messageBoxes().size(), c.box.isEmpty() ? 0u : 1u);
+            if (c.bloqueo == Bloqueo::SoloLectura)
+                readOnlyDatabase(false);
+            EXPECT_EQ(receiptStates(), c.blocked);
+            EXPECT_EQ(registros(), c.record);
+            if (c.record == 1)
+                EXPECT_EQ(folderFiles(), dejados);
+
+            // A remittance on this desk goes on past the box: to the check
+            // of what is left to send.
+            if (c.bloqueo == Bloqueo::Carpeta && c.record == 1) {
+                QTemporaryDir otra;
+                app::Globales::PATHRECIBOS = otra.path() + u'/';
+                prompts->clear();
+                prompts->expect(c.box, mb::Exclamation, kTitle, mb::OK);
+                prompts->expect(QStringLiteral("La operación no se puede realizar: No existe ninguna factura que cumpla "
+                                               "los requisitos para incluirse en el fichero de remesa de recibos."),
+                                mb::Critical, kTitle, mb::OK);
+                EXPECT_EQ(remit(), 0);
+                EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+                app::Globales::PATHRECIBOS = folder();
+                EXPECT_EQ(registros(), 1);
+            }
+        }
+
+        // Unblocked, the next opening settles it.
+        prompts->clear();
+        if (!c.after.isEmpty())
+            prompts->expect(c.after, c.receiptsAfter == marcadas ? mb::Information : mb::Exclamation, kTitle, mb::OK);
+        abreComoElPrograma();
+        EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+        EXPECT_EQ(prompts->messageBoxes().size(), c.after.isEmpty() ? 0u : 1u);
+        EXPECT_EQ(receiptStates(), c.receiptsAfter);
+        EXPECT_EQ(registros(), 0);
+        EXPECT_EQ(folderFiles(), c.filesAfter);
+    }
+}
+
+// The marks' commit is synced, the journal's deletion included, whatever the
+// connection's own setting, which comes back afterwards; the file's record
+// is written with the marks.
 TEST_F(RemesaInterrumpida, TheMarksCommitIsDurableAndCarriesTheFilesRecord)
 {
     std::vector<int> vistos;
@@ -312,7 +470,7 @@ TEST_F(RemesaInterrumpida, TheMarksCommitIsDurableAndCarriesTheFilesRecord)
     expectNamedAndMarked(finalPath(), 3);
     EXPECT_EQ(remit(), 2);
     invoices::Recibos::setAlLlegarA(nullptr);
-    EXPECT_EQ(vistos, (std::vector<int>{2, 1})); // FULL, then NORMAL again
+    EXPECT_EQ(vistos, (std::vector<int>{3, 1})); // EXTRA, then NORMAL again
     EXPECT_EQ(anotados, 1);
     EXPECT_EQ(registros(), 0);
     EXPECT_EQ(folderFiles(), QStringList{kFileName});

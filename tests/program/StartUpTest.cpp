@@ -25,6 +25,7 @@
 #include "platform/db/Connection.h"
 #include "tests/support/ClerkKeys.h"
 #include "tests/support/DatabaseFixture.h"
+#include "tests/support/Inmutable.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/SteppingClock.h"
 
@@ -46,8 +47,6 @@
 #include <functional>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace G = app::Globales;
@@ -665,18 +664,7 @@ public:
     }
 
 private:
-    void setImmutable(bool on)
-    {
-        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY);
-        if (fd < 0)
-            return;
-        int flags = 0;
-        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            (void)::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        ::close(fd);
-    }
+    void setImmutable(bool on) { testsupport::poneInmutable(path_, on); }
 
     QString path_;
     QString folder_;

@@ -1,6 +1,6 @@
-// DurableCommits: a full sync for every commit while it lives, whatever the
-// connection had; the connection's own setting afterwards. A stronger
-// setting is left as it is.
+// DurableCommits: every commit synced while it lives, the rollback journal's
+// deletion included (EXTRA), whatever the connection had; the connection's
+// own setting afterwards.
 
 #include "platform/Conversions.h"
 #include "platform/db/DurableCommits.h"
@@ -14,7 +14,7 @@ int synchronous(platform::db::SqliteDatabase& db)
     return platform::CLng(db.query(QStringLiteral("PRAGMA synchronous")).value(0, 0));
 }
 
-TEST(DurableCommitsTest, CommitsAreFullySyncedWhileItLivesAndTheOwnSettingComesBack)
+TEST(DurableCommitsTest, CommitsAreSyncedWithTheJournalsDeletionWhileItLivesAndTheOwnSettingComesBack)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("db.sqlite"));
@@ -24,7 +24,7 @@ TEST(DurableCommitsTest, CommitsAreFullySyncedWhileItLivesAndTheOwnSettingComesB
     EXPECT_EQ(synchronous(db), 1); // NORMAL, as every connection opens
     struct Case {
         int own, during;
-    } cases[] = {{0, 2}, {1, 2}, {2, 2}, {3, 3}};
+    } cases[] = {{0, 3}, {1, 3}, {2, 3}, {3, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.own);
         db.executeScript(QStringLiteral("PRAGMA synchronous=") + QString::number(c.own));
