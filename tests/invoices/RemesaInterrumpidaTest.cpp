@@ -413,8 +413,8 @@ TEST_F(RemesaInterrumpida, WhereTheSettlingCannotActOneBoxSaysWhatWaitsAndTheRec
                 readOnlyDatabase(false);
             EXPECT_EQ(receiptStates(), c.blocked);
             EXPECT_EQ(registros(), c.record);
-            if (c.record == 1)
-                EXPECT_EQ(folderFiles(), dejados);
+            // Nothing in the folder changed: what stays there is said.
+            EXPECT_EQ(folderFiles(), dejados);
 
             // A remittance on this desk goes on past the box: to the check
             // of what is left to send.
