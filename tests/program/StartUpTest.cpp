@@ -45,6 +45,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -750,6 +751,88 @@ TEST_F(StartUp, AnUnwritableIniSayingAdminGivesNoRights)
     EXPECT_EQ(G::USER, QStringLiteral("pepe"));
     EXPECT_FALSE(app::Sesion::EsAdministrador());
     EXPECT_EQ(app::FBDatos::GrupoDeUsuario(), QStringLiteral("USUARIO"));
+}
+
+// A remittance left half done where the start cannot settle it: its
+// receipts folder cannot be changed from this desk, or the database cannot
+// be written. The program starts, one plain box says what waits and what
+// to do (no error box), and the record stays for a start that can settle
+// it.
+TEST_F(StartUp, ARemittanceLeftHalfDoneThatCannotBeSettledHereIsSaidAndKept)
+{
+    const QString carpeta = home_.path() + QStringLiteral("/RECIBOS");
+    const QString final = carpeta + QStringLiteral("/00001_REC20260302.PR1");
+    const QString interrumpida = QStringLiteral(
+        "Una remesa generada en esta base de datos quedó sin terminar (el programa se cerró o no pudo terminar de "
+        "guardar su fichero) cuando sus recibos ya estaban marcados como emitidos.\r\r");
+    struct Case {
+        const char* what;
+        bool baseDeSoloLectura; // else the folder cannot be changed
+        QString box;
+    } cases[] = {
+        {"a receipts folder that cannot be changed", false,
+         interrumpida + QStringLiteral("No se puede completar desde este puesto: la carpeta \"") + carpeta +
+             QStringLiteral("\" no admite cambios (es de sólo lectura o falta permiso para escribir en ella). En ella "
+                            "espera, completo con un nombre provisional, el fichero de remesa \"00001_REC20260302.PR1\": "
+                            "falta darle su nombre para enviarlo al banco. Sus recibos ya figuran como emitidos.\r\rDé a "
+                            "este puesto permiso para escribir en esa carpeta, o abra la base de datos en un puesto que lo "
+                            "tenga: se completará la próxima vez que se abra la base de datos o se genere una remesa.")},
+        {"a database that cannot be written", true,
+         interrumpida + QStringLiteral("No se puede completar ahora: la base de datos es de sólo lectura. Mientras tanto "
+                                       "sus recibos figuran como emitidos, pero el fichero de remesa "
+                                       "\"00001_REC20260302.PR1\", en la carpeta \"") +
+             carpeta +
+             QStringLiteral("\", no está listo para enviarlo al banco.\r\rSe completará en cuanto se abra la base de "
+                            "datos con permiso para escribir en ella: compruebe que el archivo de la base de datos y su "
+                            "carpeta admiten cambios (permisos, unidad protegida contra escritura) y ábrala de nuevo.")},
+    };
+    writeCompleteIni();
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString temporal = final + QStringLiteral(".Ab12Cd.tmp");
+    const QByteArray contenido(164, 'x');
+    {
+        QFile f(temporal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenido);
+    }
+    schema::useRemittanceRecords(db_.connection().database());
+    db_.connection().database().execute(
+        QStringLiteral("INSERT INTO REMESAS_EN_CURSO (FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, HUELLA_REMCUR, "
+                       "FACTURAS_REMCUR) VALUES (?1, ?2, 164, ?3, '[]')"),
+        {platform::Variant(final), platform::Variant(temporal),
+         platform::Variant(QString::fromLatin1(QCryptographicHash::hash(contenido, QCryptographicHash::Sha256).toHex()))});
+    // A file that cannot be written keeps its rollback journal: no WAL files
+    // are needed beside it.
+    db_.connection().database().executeScript(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    db_.connection().Close();
+    StandInMain::opensDatabase = true;
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::optional<UnwritableFile> base;
+            std::optional<testsupport::CarpetaInmutable> cerrada;
+            if (c.baseDeSoloLectura)
+                base.emplace(db_.path());
+            else
+                cerrada.emplace(carpeta);
+            if (cerrada && !cerrada->puesta())
+                GTEST_SKIP() << "the file system does not let a folder be made immutable here";
+            ScriptedPrompts prompts;
+            prompts->expect(c.box, mb::Exclamation, app::appTitle(), mb::OK);
+            LoginDriver driver({{QStringLiteral("admin"), QStringLiteral("s3creta")}});
+            EXPECT_TRUE(program::Inicio::Main());
+            EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+            EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+            for (QWidget* window : platform::loadedForms())
+                platform::unloadForm(window);
+            app::DataEnv::Reset();
+        }
+        EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{QFileInfo(temporal).fileName()});
+        db_.connection().Open();
+        EXPECT_EQ(platform::CLng(db_.scalar(QStringLiteral("SELECT COUNT(*) FROM REMESAS_EN_CURSO"))), 1);
+        db_.connection().Close();
+    }
 }
 
 TEST_F(SignInWindow, PicturesOfTheSplashAndTheSignInWindow)
