@@ -198,6 +198,26 @@ protected:
     }
 
     QString ini() const { return home_.filePath(QStringLiteral("tarvo.ini")); }
+    // A remittance killed after its receipts were marked: its record, and
+    // its bank file 00001_REC20260302.PR1 whole in `carpeta` under its
+    // temporary name, which is given.
+    QString remesaAMedias(const QString& carpeta)
+    {
+        EXPECT_TRUE(QDir().mkpath(carpeta));
+        const QString final = carpeta + QStringLiteral("/00001_REC20260302.PR1");
+        const QString temporal = final + QStringLiteral(".Ab12Cd.tmp");
+        const QByteArray contenido(164, 'x');
+        QFile f(temporal);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(contenido) == contenido.size());
+        f.close();
+        schema::useRemittanceRecords(db_.connection().database());
+        db_.connection().database().execute(
+            QStringLiteral("INSERT INTO REMESAS_EN_CURSO (FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, HUELLA_REMCUR, "
+                           "FACTURAS_REMCUR) VALUES (?1, ?2, 164, ?3, '[]')"),
+            {platform::Variant(final), platform::Variant(temporal),
+             platform::Variant(QString::fromLatin1(QCryptographicHash::hash(contenido, QCryptographicHash::Sha256).toHex()))});
+        return temporal;
+    }
     QString iniValue(const QString& section, const QString& key) const
     {
         return platform::readIniValue(ini(), section, key, QStringLiteral("<none>"));
@@ -304,21 +324,7 @@ TEST_F(StartUp, ARemittanceLeftHalfDoneIsFinishedAsTheProgramStarts)
 {
     writeCompleteIni();
     const QString carpeta = home_.path() + QStringLiteral("/RECIBOS");
-    ASSERT_TRUE(QDir().mkpath(carpeta));
-    const QString final = carpeta + QStringLiteral("/00001_REC20260302.PR1");
-    const QString temporal = final + QStringLiteral(".Ab12Cd.tmp");
-    const QByteArray contenido(164, 'x');
-    {
-        QFile f(temporal);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(contenido);
-    }
-    schema::useRemittanceRecords(db_.connection().database());
-    db_.connection().database().execute(
-        QStringLiteral("INSERT INTO REMESAS_EN_CURSO (FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, HUELLA_REMCUR, "
-                       "FACTURAS_REMCUR) VALUES (?1, ?2, 164, ?3, '[]')"),
-        {platform::Variant(final), platform::Variant(temporal),
-         platform::Variant(QString::fromLatin1(QCryptographicHash::hash(contenido, QCryptographicHash::Sha256).toHex()))});
+    remesaAMedias(carpeta);
     StandInMain::opensDatabase = true;
 
     ScriptedPrompts prompts;
@@ -761,7 +767,6 @@ TEST_F(StartUp, AnUnwritableIniSayingAdminGivesNoRights)
 TEST_F(StartUp, ARemittanceLeftHalfDoneThatCannotBeSettledHereIsSaidAndKept)
 {
     const QString carpeta = home_.path() + QStringLiteral("/RECIBOS");
-    const QString final = carpeta + QStringLiteral("/00001_REC20260302.PR1");
     const QString interrumpida = QStringLiteral(
         "Una remesa generada en esta base de datos quedó sin terminar (el programa se cerró o no pudo terminar de "
         "guardar su fichero) cuando sus recibos ya estaban marcados como emitidos.\r\r");
@@ -787,20 +792,7 @@ TEST_F(StartUp, ARemittanceLeftHalfDoneThatCannotBeSettledHereIsSaidAndKept)
                             "carpeta admiten cambios (permisos, unidad protegida contra escritura) y ábrala de nuevo.")},
     };
     writeCompleteIni();
-    ASSERT_TRUE(QDir().mkpath(carpeta));
-    const QString temporal = final + QStringLiteral(".Ab12Cd.tmp");
-    const QByteArray contenido(164, 'x');
-    {
-        QFile f(temporal);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(contenido);
-    }
-    schema::useRemittanceRecords(db_.connection().database());
-    db_.connection().database().execute(
-        QStringLiteral("INSERT INTO REMESAS_EN_CURSO (FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, HUELLA_REMCUR, "
-                       "FACTURAS_REMCUR) VALUES (?1, ?2, 164, ?3, '[]')"),
-        {platform::Variant(final), platform::Variant(temporal),
-         platform::Variant(QString::fromLatin1(QCryptographicHash::hash(contenido, QCryptographicHash::Sha256).toHex()))});
+    const QString temporal = remesaAMedias(carpeta);
     // A file that cannot be written keeps its rollback journal: no WAL files
     // are needed beside it.
     db_.connection().database().executeScript(QStringLiteral("PRAGMA journal_mode=DELETE"));
