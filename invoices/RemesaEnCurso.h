@@ -4,8 +4,15 @@
 // transaction as the marks (REMESAS_EN_CURSO, schema/RemesasEnCurso.h) and
 // cleared once the files stand under their final names. A record left
 // behind (the program killed, a power cut) is settled the next time the
-// program opens the database, on any desk: complete files get their final
-// names, else the marks are taken back; either way one box says so.
+// program opens the database: complete files get their final names, else
+// the marks are taken back; either way one box says so.
+//
+// The record says which computer and which program made it. Only that
+// computer settles it, once that program is no longer running (it may
+// still be giving the files their names); another computer leaves it and
+// says so, as the files are in its folder, which may not be this one's.
+// Records of earlier builds, which do not say, are settled on any desk
+// that can take their files' locks.
 
 #include "invoices/Recibos.h"
 
@@ -46,6 +53,14 @@ RegistroRemesa RegistroDe(const FicheroRemesa& fichero, const std::vector<ClaveF
 
 // Writes the record on TARVO, inside the marks' transaction; its id.
 std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& registro);
+
+// What became of the record `registro` (id) of `anotado` as its
+// remittance is about to give its files their names: still its own, or
+// settled meanwhile by another desk (one of an earlier build, or one that
+// took this program for gone): its files then given their names, or its
+// marks taken back. Desconocido when the database could not be read.
+enum class EstadoRegistro { Propio, CompletadoPorOtro, DeshechoPorOtro, Desconocido };
+EstadoRegistro CompruebaRegistro(std::int64_t registro, const RegistroRemesa& anotado);
 
 // Clears the record once the files have their final names; false when that
 // failed (the next opening then finds the files in place and says so).
