@@ -8,6 +8,7 @@
 // At the end every receipt charged by a file is shown sent, every receipt
 // shown sent is charged by a file, and each clerk was told what happened.
 
+#include "tests/support/CarpetaDeRed.h"
 #include "tests/support/GeneraRemesaPrueba.h"
 #include "tests/support/Tuberias.h"
 
@@ -231,10 +232,14 @@ bool separaCarpetas()
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-class RemesaDuenos : public GeneraRemesaTest {
+// With the database on a local disk (WAL), and in a folder of a network
+// share (the rollback journal).
+class RemesaDuenos : public GeneraRemesaTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
+        if (GetParam())
+            enRed_.emplace();
         GeneraRemesaTest::SetUp();
         ASSERT_TRUE(otraCarpeta.isValid());
         threeReceipts();
@@ -306,6 +311,7 @@ protected:
     }
 
     QTemporaryDir otraCarpeta; // desk B's own folder of the receipts folder's path
+    std::optional<testsupport::CarpetaDeRed> enRed_;
 };
 
 const QStringList kMarzoPendiente{"PE/1", "D2/1", "D3/1", "PE/1", "PE/1"};
@@ -315,7 +321,7 @@ const QStringList kTodoEnviado{"EM/0", "R2/0", "R3/0", "EM/0", "EM/0"};
 // Desk B, on another computer, starts the program or remits all the runs
 // while desk A is between its marks and its file's name: B leaves A's
 // remittance as it is and says whose it is; A names its file and says so.
-TEST_F(RemesaDuenos, AnotherComputersDeskLeavesARemittanceStillFinishingAndSaysWhose)
+TEST_P(RemesaDuenos, AnotherComputersDeskLeavesARemittanceStillFinishingAndSaysWhose)
 {
     struct Case {
         const char* what;
@@ -379,7 +385,7 @@ TEST_F(RemesaDuenos, AnotherComputersDeskLeavesARemittanceStillFinishingAndSaysW
 // On one computer: a desk starting while another program of that computer
 // is between its marks and its file's name leaves it, even where it cannot
 // see the file nor its lock (a folder of its own of that path).
-TEST_F(RemesaDuenos, TheSameComputersDeskLeavesARemittanceWhoseProgramStillRuns)
+TEST_P(RemesaDuenos, TheSameComputersDeskLeavesARemittanceWhoseProgramStillRuns)
 {
     if (!separaCarpetas())
         GTEST_SKIP() << "no mount namespace can be made here";
@@ -410,7 +416,7 @@ TEST_F(RemesaDuenos, TheSameComputersDeskLeavesARemittanceWhoseProgramStillRuns)
 // in A's folder with A's locks let go (it names A's file), or in a folder
 // of its own (it finds no file and takes the marks back). A then finds
 // what B did: the file and the marks agree, and A says which.
-TEST_F(RemesaDuenos, ARemittanceWhoseRecordAnotherDeskSettledMeanwhileSaysWhatStands)
+TEST_P(RemesaDuenos, ARemittanceWhoseRecordAnotherDeskSettledMeanwhileSaysWhatStands)
 {
     struct Case {
         const char* what;
@@ -474,7 +480,7 @@ TEST_F(RemesaDuenos, ARemittanceWhoseRecordAnotherDeskSettledMeanwhileSaysWhatSt
 // A record of an earlier build, in a table without the owner's columns:
 // the table gains them as the program opens the file, and the record is
 // settled as that build did (its files' locks free: finished).
-TEST_F(RemesaDuenos, ARecordOfAnEarlierBuildIsSettledAsBefore)
+TEST_P(RemesaDuenos, ARecordOfAnEarlierBuildIsSettledAsBefore)
 {
     ProcesoPuesto a;
     Puesto deA = puestoA(std::nullopt);
@@ -509,7 +515,7 @@ TEST_F(RemesaDuenos, ARecordOfAnEarlierBuildIsSettledAsBefore)
 // temporary; X's killed before its marks leaves a leftover. X's start and
 // X's remittance remove X's own leftover and never Y's file; Y's next
 // opening finishes Y's file.
-TEST_F(RemesaDuenos, TwoDatabasesBesideOneFolderKeepEachOthersFiles)
+TEST_P(RemesaDuenos, TwoDatabasesBesideOneFolderKeepEachOthersFiles)
 {
     // Y: a copy of X as it stands.
     QTemporaryDir carpetaY;
@@ -578,5 +584,10 @@ TEST_F(RemesaDuenos, TwoDatabasesBesideOneFolderKeepEachOthersFiles)
     app::Globales::CadenaConexion = cadenaX;
     app::DataEnv::TARVO().setConnectionString(cadenaX);
 }
+
+INSTANTIATE_TEST_SUITE_P(Diarios, RemesaDuenos, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("CarpetaDeRed") : std::string("DiscoLocal");
+                         });
 
 } // namespace
