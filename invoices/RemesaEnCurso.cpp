@@ -187,7 +187,8 @@ qsizetype recibosDe(const RegistroRemesa& registro)
 QString textoDeOtroEquipo(const Pendiente& p)
 {
     const qsizetype recibos = recibosDe(p.registro);
-    const QString equipo = u'"' + p.dueno->computer.hostName + u'"';
+    const platform::ComputerIdentity& suyo = p.dueno->computer;
+    const QString equipo = u'"' + (suyo.hostName.isEmpty() ? suyo.machineId : suyo.hostName) + u'"';
     return QStringLiteral("Una remesa generada en esta base de datos en el equipo ") + equipo +
            (recibos == 1 ? QStringLiteral(" tiene su recibo marcado como emitido")
                          : QStringLiteral(" tiene sus ") + QString::number(recibos) +

@@ -75,8 +75,12 @@ std::int32_t DeshazRemesa(std::int64_t registro, const QString& facturas);
 // receipts and is giving `rutaFinal` to its file.
 bool HayRemesaEnCursoDe(const QString& rutaFinal);
 
-// Settles every record left behind (see above) whose files no remittance
-// holds; one box for each. False, after its box, when the database failed
+// Settles every record left behind (see above) by this computer whose
+// program is gone (for a record of an earlier build: whose files no
+// remittance holds); one box for each, and one for each record of another
+// computer, left as it is. Then removes this database's and this
+// computer's leftovers in the receipts folder (EtiquetaTemporales.h).
+// False, after its box, when the database failed
 // (the record stays for the next opening); true otherwise, also when
 // nothing was to be done or the database cannot be written.
 bool TerminaRemesasEnCurso();
