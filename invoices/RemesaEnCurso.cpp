@@ -163,19 +163,35 @@ QString textoCompletada(const RegistroRemesa& registro)
            carpeta + QStringLiteral("\".");
 }
 
+// What became of the receipts of a remittance whose marks were taken back.
+QString textoDevueltos(std::int32_t devueltos)
+{
+    return devueltos == 1 ? QStringLiteral("El recibo que incluía vuelve a estar pendiente de enviar al banco, con su "
+                                           "marca de \"Próx. Remesa\".")
+                          : QStringLiteral("Los ") + QString::number(devueltos) +
+                                QStringLiteral(" recibos que incluía vuelven a estar pendientes de enviar al banco, con "
+                                               "su marca de \"Próx. Remesa\".");
+}
+
 QString textoDeshecha(const RegistroRemesa& registro, std::int32_t devueltos)
 {
     const QString carpeta = QFileInfo(registro.fichero.final).absolutePath();
-    const QString recibos =
-        devueltos == 1 ? QStringLiteral("El recibo que incluía vuelve a estar pendiente de enviar al banco, con su marca de "
-                                        "\"Próx. Remesa\".")
-                       : QStringLiteral("Los ") + QString::number(devueltos) +
-                             QStringLiteral(" recibos que incluía vuelven a estar pendientes de enviar al banco, con su "
-                                            "marca de \"Próx. Remesa\".");
+    const QString recibos = textoDevueltos(devueltos);
     return kInterrumpida + u'\r' + u'\r' + QStringLiteral("No se ha podido completar: falta ") +
            (registro.archivo ? QStringLiteral("o está incompleto alguno de ") : QStringLiteral("o está incompleto ")) +
            nombres(registro) + QStringLiteral(" en la carpeta \"") + carpeta + QStringLiteral("\". ") + recibos + u'\r' +
            u'\r' + QStringLiteral("Genere la remesa de nuevo.");
+}
+
+// The name it was to take, `ocupado`, holds another file, made after it.
+QString textoNombreOcupado(const QString& ocupado, std::int32_t devueltos)
+{
+    return kInterrumpida + u'\r' + u'\r' + QStringLiteral("No se ha podido completar: en la carpeta \"") +
+           QFileInfo(ocupado).absolutePath() + QStringLiteral("\" hay ya otro fichero \"") + QFileInfo(ocupado).fileName() +
+           QStringLiteral("\", generado después de esta remesa (por ejemplo, desde otra base de datos), que se conserva "
+                          "tal como está. ") +
+           textoDevueltos(devueltos) + u'\r' + u'\r' +
+           QStringLiteral("Genere la remesa de nuevo, con otro nombre de fichero.");
 }
 
 // How many receipts its marks changed.
@@ -235,16 +251,31 @@ std::int32_t quitaMarcas(platform::db::Connection& tarvo, std::int64_t id, const
     return devueltos;
 }
 
+// Whether another file stands under the final name of `f`, complete under
+// its temporary one, made after it: another remittance (of another
+// database) took the name meanwhile. (One older than it is a file the
+// clerk agreed to replace.)
+bool nombreOcupado(const FicheroAnotado& f)
+{
+    const QFileInfo final(f.final);
+    return final.exists() && !contiene(f.final, f) && final.lastModified() > QFileInfo(f.temporal).lastModified();
+}
+
 // The files stand complete under their final names, or under their
 // temporary ones: the latter are renamed and the record cleared. False,
-// having changed nothing, when one of them is not complete anywhere.
-bool completa(platform::db::Connection& tarvo, const Pendiente& p, bool* hecha)
+// having changed nothing, when one of them is not complete anywhere, or
+// its name was taken by another file meanwhile (its path in *ocupado).
+bool completa(platform::db::Connection& tarvo, const Pendiente& p, bool* hecha, QString* ocupado)
 {
     std::vector<FicheroAnotado> porRenombrar;
     for (const FicheroAnotado& f : ficheros(p.registro)) {
         const bool enTemporal = contiene(f.temporal, f);
         if (!enTemporal && !contiene(f.final, f))
             return false;
+        if (enTemporal && nombreOcupado(f)) {
+            *ocupado = f.final;
+            return false;
+        }
         if (enTemporal)
             porRenombrar.push_back(f);
     }
@@ -398,8 +429,9 @@ bool TerminaRemesasEnCurso()
                 continue; // its remittance is still at work
             const platform::db::DurableCommits duradero(tarvo.database());
             bool hecha = false;
+            QString ocupado;
             try {
-                if (completa(tarvo, p, &hecha)) {
+                if (completa(tarvo, p, &hecha, &ocupado)) {
                     tomados.clear();
                     if (hecha)
                         platform::MsgBox(textoCompletada(p.registro), mb::Information, app::appTitle());
@@ -408,7 +440,9 @@ bool TerminaRemesasEnCurso()
                 const std::int32_t devueltos = deshaz(tarvo, p);
                 tomados.clear();
                 if (devueltos >= 0)
-                    platform::MsgBox(textoDeshecha(p.registro, devueltos), mb::Exclamation, app::appTitle());
+                    platform::MsgBox(ocupado.isEmpty() ? textoDeshecha(p.registro, devueltos)
+                                                       : textoNombreOcupado(ocupado, devueltos),
+                                     mb::Exclamation, app::appTitle());
             } catch (const platform::VbError& error) {
                 terminadas = false;
                 if (!platform::showDatabaseFailure(error, app::appTitle(), QString()))

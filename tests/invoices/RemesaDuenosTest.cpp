@@ -310,6 +310,57 @@ protected:
                bytes.mid(bytes.size() - 164, 4) == QByteArray("5980");
     }
 
+    // A copy of the database as it stands beside it (a test copy); its
+    // connection string.
+    QString copiaDeLaBase()
+    {
+        const QString ruta = otraBase.filePath(QStringLiteral("copia.mdb"));
+        if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
+            app::DataEnv::TARVO().Close();
+        db.connection().Close();
+        EXPECT_TRUE(QFile::copy(db.path(), ruta));
+        if (QFile::exists(db.path() + QStringLiteral("-wal"))) {
+            EXPECT_TRUE(QFile::copy(db.path() + QStringLiteral("-wal"), ruta + QStringLiteral("-wal")));
+        }
+        db.connection().Open();
+        QString cadena = db.connectionString();
+        cadena.replace(db.path(), ruta);
+        EXPECT_NE(cadena, db.connectionString());
+        return cadena;
+    }
+    // The run's remittance on the database of `cadena`, in a process of
+    // its own killed at `punto`.
+    void matadaEn(const QString& cadena, PuntoRemesa punto)
+    {
+        ProcesoPuesto p;
+        Puesto puesto;
+        puesto.trabajo = [&, cadena, punto] {
+            app::Globales::CadenaConexion = cadena;
+            app::DataEnv::TARVO().setConnectionString(cadena);
+            invoices::Recibos::setAlLlegarA([punto](PuntoRemesa aqui) {
+                if (aqui == punto)
+                    std::raise(SIGKILL);
+            });
+            return static_cast<int>(remit());
+        };
+        arranca(p, puesto);
+        EXPECT_TRUE(p.muere());
+    }
+    // The program started on the database of `cadena`.
+    int arranqueEn(const QString& cadena)
+    {
+        app::Globales::CadenaConexion = cadena;
+        return arranque();
+    }
+    // The program's own database again.
+    void vuelveALaBase()
+    {
+        app::DataEnv::TARVO().Close();
+        app::Globales::CadenaConexion = db.connectionString();
+        app::DataEnv::TARVO().setConnectionString(db.connectionString());
+    }
+
+    QTemporaryDir otraBase;    // a second database's folder
     QTemporaryDir otraCarpeta; // desk B's own folder of the receipts folder's path
     std::optional<testsupport::CarpetaDeRed> enRed_;
 };
@@ -517,42 +568,11 @@ TEST_P(RemesaDuenos, ARecordOfAnEarlierBuildIsSettledAsBefore)
 // opening finishes Y's file.
 TEST_P(RemesaDuenos, TwoDatabasesBesideOneFolderKeepEachOthersFiles)
 {
-    // Y: a copy of X as it stands.
-    QTemporaryDir carpetaY;
-    ASSERT_TRUE(carpetaY.isValid());
-    const QString rutaY = carpetaY.filePath(QStringLiteral("copia.mdb"));
-    if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
-        app::DataEnv::TARVO().Close();
-    db.connection().Close();
-    ASSERT_TRUE(QFile::copy(db.path(), rutaY));
-    if (QFile::exists(db.path() + QStringLiteral("-wal"))) {
-        ASSERT_TRUE(QFile::copy(db.path() + QStringLiteral("-wal"), rutaY + QStringLiteral("-wal")));
-    }
-    db.connection().Open();
-    QString cadenaY = db.connectionString();
-    cadenaY.replace(db.path(), rutaY);
-    ASSERT_NE(cadenaY, db.connectionString());
-    const QString cadenaX = db.connectionString();
-
-    const auto matada = [&](const QString& cadena, PuntoRemesa punto) {
-        ProcesoPuesto p;
-        Puesto puesto;
-        puesto.trabajo = [&, cadena, punto] {
-            app::Globales::CadenaConexion = cadena;
-            app::DataEnv::TARVO().setConnectionString(cadena);
-            invoices::Recibos::setAlLlegarA([punto](PuntoRemesa aqui) {
-                if (aqui == punto)
-                    std::raise(SIGKILL);
-            });
-            return static_cast<int>(remit());
-        };
-        arranca(p, puesto);
-        EXPECT_TRUE(p.muere());
-    };
-    matada(cadenaY, PuntoRemesa::MarcasConfirmadas);
+    const QString cadenaY = copiaDeLaBase();
+    matadaEn(cadenaY, PuntoRemesa::MarcasConfirmadas);
     const QStringList deY = temporales(receipts.path());
     ASSERT_EQ(deY.size(), 1u);
-    matada(cadenaX, PuntoRemesa::AntesDeMarcar);
+    matadaEn(db.connectionString(), PuntoRemesa::AntesDeMarcar);
     ASSERT_EQ(temporales(receipts.path()).size(), 2u);
     EXPECT_EQ(receiptStates(), kMarzoPendiente) << "X's marks never committed";
 
@@ -571,18 +591,85 @@ TEST_P(RemesaDuenos, TwoDatabasesBesideOneFolderKeepEachOthersFiles)
     EXPECT_EQ(ficheros(receipts.path()), (QStringList{kGroupedName, deY.first()}));
 
     // Y's next opening finishes Y's file.
-    app::Globales::CadenaConexion = cadenaY;
     prompts->clear();
     prompts->expect(textoCompletada(receipts.path()), mb::Information, kTitle, mb::OK);
-    EXPECT_EQ(arranque(), 1);
+    EXPECT_EQ(arranqueEn(cadenaY), 1);
     EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
     EXPECT_EQ(ficheros(receipts.path()), (QStringList{kGroupedName, kFileName}));
     EXPECT_TRUE(cobra(finalPath(), 3));
     // Its five invoices in four receipts (one payer's two pending ones in one).
     EXPECT_TRUE(cobra(folder() + kGroupedName, 4)) << bytesOf(folder() + kGroupedName).size();
-    app::DataEnv::TARVO().Close();
-    app::Globales::CadenaConexion = cadenaX;
-    app::DataEnv::TARVO().setConnectionString(cadenaX);
+    vuelveALaBase();
+}
+
+// Y's remittance killed after its marks; X then writes a file of the very
+// name Y's was to take (the same contract's run, the same day). Y's next
+// opening keeps X's file as it is and takes Y's marks back, and says so.
+TEST_P(RemesaDuenos, AFileOfAnotherDatabaseUnderItsNameIsKeptAndTheMarksTakenBack)
+{
+    // Y: another firm's file, its payers named otherwise.
+    const QString cadenaY = copiaDeLaBase();
+    {
+        platform::db::Connection y(cadenaY);
+        y.Open();
+        y.executeAction(QStringLiteral("UPDATE PAGADORES SET NOMBRE_PAG = 'LUISA'"));
+    }
+    matadaEn(cadenaY, PuntoRemesa::MarcasConfirmadas);
+    const QStringList deY = temporales(receipts.path());
+    ASSERT_EQ(deY.size(), 1u);
+
+    prompts->clear();
+    expectNamedAndMarked(finalPath(), 3);
+    EXPECT_EQ(remit(), 2);
+    const QByteArray deX = bytesOf(finalPath());
+    EXPECT_TRUE(cobra(finalPath(), 3));
+    ASSERT_NE(bytesOf(folder() + deY.first()), deX);
+
+    prompts->clear();
+    prompts->expect(
+        QStringLiteral("Una remesa generada en esta base de datos quedó sin terminar (el programa se cerró o no pudo "
+                       "terminar de guardar su fichero) cuando sus recibos ya estaban marcados como emitidos.\r\rNo se "
+                       "ha podido completar: en la carpeta \"") +
+            receipts.path() + QStringLiteral("\" hay ya otro fichero \"") + kFileName +
+            QStringLiteral("\", generado después de esta remesa (por ejemplo, desde otra base de datos), que se conserva "
+                           "tal como está. Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con "
+                           "su marca de \"Próx. Remesa\".\r\rGenere la remesa de nuevo, con otro nombre de fichero."),
+        mb::Exclamation, kTitle, mb::OK);
+    EXPECT_EQ(arranqueEn(cadenaY), 1);
+    EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_EQ(platform::CLng(app::DataEnv::TARVO()
+                                 .database()
+                                 .query(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE PROXREM_FACTPAG "
+                                                       "<> 0 AND ESTRECIBO_FACTPAG IN ('PE', 'D2', 'D3')"))
+                                 .value(0, 0)),
+              5)
+        << "Y's receipts pending again";
+    EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
+    EXPECT_EQ(bytesOf(finalPath()), deX);
+    vuelveALaBase();
+    EXPECT_EQ(receiptStates(), kMarzoEnviado) << "X's, charged by X's file";
+}
+
+// A file under the name older than the remittance's own is one the clerk
+// agreed to replace: the remittance is finished over it.
+TEST_P(RemesaDuenos, AnOlderFileUnderItsNameIsReplacedAsTheClerkAgreed)
+{
+    matadaEn(db.connectionString(), PuntoRemesa::MarcasConfirmadas);
+    {
+        QFile viejo(finalPath());
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("5180 remesa anterior\r\n");
+        ASSERT_TRUE(viejo.flush());
+        ASSERT_TRUE(viejo.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+
+    prompts->clear();
+    prompts->expect(textoCompletada(receipts.path()), mb::Information, kTitle, mb::OK);
+    EXPECT_EQ(arranque(), 1);
+    EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
+    EXPECT_TRUE(cobra(finalPath(), 3));
+    EXPECT_EQ(receiptStates(), kMarzoEnviado);
 }
 
 INSTANTIATE_TEST_SUITE_P(Diarios, RemesaDuenos, ::testing::Values(false, true),
