@@ -4,6 +4,7 @@
 #include "invoices/CambiosEnRemesa.h"
 #include "invoices/ComprobacionRemesa.h"
 #include "invoices/CuentasRemesa.h"
+#include "invoices/EtiquetaTemporales.h"
 #include "invoices/FechaCargo.h"
 #include "invoices/FicheroRemesa.h"
 #include "invoices/GrabaRecibosAgrupados.h"
@@ -298,6 +299,22 @@ QString textoSinNombre(const FicheroRemesa& fichero)
            QFileInfo(fichero.rutaFinal()).absolutePath() + QStringLiteral("\".");
 }
 
+// The box of a remittance whose marks another desk took back while its
+// file was about to take its name (the file is then discarded).
+QString textoDeshechaPorOtro(const FicheroRemesa& fichero, std::size_t recibos)
+{
+    const QString nombre = QFileInfo(fichero.rutaFinal()).fileName();
+    return QStringLiteral("Mientras se guardaba el fichero de remesa \"") + nombre +
+           QStringLiteral("\", otro puesto ha dado esta remesa por interrumpida y ") +
+           (recibos == 1 ? QStringLiteral("ha devuelto su recibo a pendiente de enviar al banco")
+                         : QStringLiteral("ha devuelto sus ") + QString::number(recibos) +
+                               QStringLiteral(" recibos a pendientes de enviar al banco")) +
+           QStringLiteral(", con su marca de \"Próx. Remesa\".") + u'\r' + u'\r' +
+           QStringLiteral("No se ha generado el fichero de remesa \"") + nombre +
+           (G::COMPRIMIR_REMESA ? QStringLiteral("\" ni su fichero comprimido") : QStringLiteral("\"")) +
+           QStringLiteral(". Genere la remesa de nuevo.");
+}
+
 // "Se ha eliminado el fichero de remesa "X"." (and its archive when packed),
 // unless a file of that name stands that this remittance did not write:
 // another desk made it meanwhile (it stands, or is taking its name), or it
@@ -390,7 +407,19 @@ std::uint8_t actualizaRecibos(bool todas, const ClaveFacturacion& clave, const R
         return 0;
     }
     llegaA(PuntoRemesa::MarcasConfirmadas);
-    if (!fichero.commit()) {
+    // Another desk may have settled the record meanwhile (one of an
+    // earlier build, or one that took this program for gone): the file
+    // and the marks are left as it left them, both or neither.
+    const EstadoRegistro estado = CompruebaRegistro(anotada, registro);
+    if (estado == EstadoRegistro::DeshechoPorOtro) {
+        fichero.discard();
+        critico(textoDeshechaPorOtro(fichero, cambiadas.size()));
+        return 0;
+    }
+    if (estado == EstadoRegistro::CompletadoPorOtro) {
+        // Its files stand under their final names: nothing is left to rename.
+        fichero.discard();
+    } else if (!fichero.commit()) {
         // The receipts go back to what they were: no file charges them.
         if (DeshazRemesa(anotada, registro.facturas) >= 0)
             critico(textoSinFichero(fichero, sinNombre + u'\r' + u'\r' +
@@ -404,7 +433,8 @@ std::uint8_t actualizaRecibos(bool todas, const ClaveFacturacion& clave, const R
         return 0;
     }
     llegaA(PuntoRemesa::Renombrada);
-    DaPorTerminadaRemesa(anotada);
+    if (estado != EstadoRegistro::CompletadoPorOtro)
+        DaPorTerminadaRemesa(anotada);
     anuncia(fichero, resumen);
     platform::MsgBox(QStringLiteral("Actualización \"Facturas de Pagadores\" realizada con éxito.") + u'\r' + u'\r' +
                          QStringLiteral("Nº de registos actualizados: ") + QString::number(actualizadas),
@@ -480,6 +510,8 @@ std::uint8_t FicheroRecibosUsuarios(bool todas, const ClaveFacturacion& clave, c
 
         const std::unique_ptr<FicheroRemesa> fichero =
             servicios.creaFichero ? servicios.creaFichero(ruta) : std::make_unique<FicheroRemesa>(ruta);
+        // Its temporaries tell this database's and this computer's.
+        fichero->setEtiqueta(EtiquetaTemporales());
         if (!abre(*fichero))
             return;
         RecibosGrabados grabados = escribeFichero(todas, clave, recibos, fechaCargo, *fichero, progreso);

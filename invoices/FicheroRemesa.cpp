@@ -37,15 +37,20 @@ QString marcaTemporal()
     return marca;
 }
 
-// A new temporary file "<base>.XXXXXX.tmp", made as any new file is (0666
-// less the umask) and locked; null when none can be made.
-std::unique_ptr<QFile> creaTemporal(const QString& base)
+// What follows "<base>." in the temporaries of `etiqueta`, but for the
+// six letters and digits.
+QString prefijoTemporal(const QString& etiqueta) { return etiqueta.isEmpty() ? QString() : etiqueta + u'.'; }
+
+// A new temporary file "<base>.[<etiqueta>.]XXXXXX.tmp", made as any new
+// file is (0666 less the umask) and locked; null when none can be made.
+std::unique_ptr<QFile> creaTemporal(const QString& base, const QString& etiqueta)
 {
     constexpr QFileDevice::Permissions kPermisos = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                    QFileDevice::ReadOther | QFileDevice::WriteOther;
     for (int intento = 0; intento < 100; ++intento) {
-        auto temporal = std::make_unique<QFile>(base + u'.' + marcaTemporal() + kExtensionTemporal);
+        auto temporal =
+            std::make_unique<QFile>(base + u'.' + prefijoTemporal(etiqueta) + marcaTemporal() + kExtensionTemporal);
         if (temporal->open(QIODevice::WriteOnly | QIODevice::NewOnly, kPermisos)) {
             ::flock(temporal->handle(), LOCK_EX | LOCK_NB);
             return temporal;
@@ -98,18 +103,18 @@ void FicheroRemesa::abre()
     sinEspacio_ = false;
     registros_ = 0;
     previo_ = identidad(rutaFinal_);
-    eliminaRestos(rutaFinal_);
-    fichero_ = creaTemporal(rutaFinal_);
+    eliminaRestos(rutaFinal_, etiqueta_);
+    fichero_ = creaTemporal(rutaFinal_, etiqueta_);
     if (!fichero_)
         throw platform::runtimeError(platform::vberr::PathFileAccessError, QFileInfo(rutaFinal_).fileName());
 }
 
-void FicheroRemesa::eliminaRestos(const QString& rutaFinal)
+void FicheroRemesa::eliminaRestos(const QString& rutaFinal, const QString& etiqueta)
 {
     const QFileInfo destino(rutaFinal);
     const QString extension = destino.suffix();
     const QString base = extension.isEmpty() ? destino.fileName() : QStringLiteral("*.") + extension;
-    const QString marca = QStringLiteral(".??????") + kExtensionTemporal;
+    const QString marca = u'.' + prefijoTemporal(etiqueta) + QStringLiteral("??????") + kExtensionTemporal;
     const QFileInfoList candidatos = destino.absoluteDir().entryInfoList(
         {base + marca, base + kExtensionArchivo + marca}, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
     for (const QFileInfo& candidato : candidatos) {
@@ -239,7 +244,7 @@ bool FicheroRemesa::empaqueta(QString* error)
     const QByteArray bytes = platform::zipArchiveBytes({{QFileInfo(rutaFinal_).fileName(), contenido}}, error);
     if (bytes.isNull())
         return false;
-    archivo_ = creaTemporal(rutaArchivo());
+    archivo_ = creaTemporal(rutaArchivo(), etiqueta_);
     if (!archivo_ || archivo_->write(bytes) != bytes.size() || !archivo_->flush() || ::fsync(archivo_->handle()) != 0) {
         if (error)
             *error = archivo_ ? archivo_->errorString() : QFileInfo(rutaArchivo()).fileName();

@@ -21,6 +21,12 @@
 // without either (a killed program): those of both kinds with the same
 // extension in the folder whose lock is free.
 //
+// With an etiqueta (setEtiqueta(), before abre()) the temporaries are named
+// "<final name>.<etiqueta>.XXXXXX.tmp" and only leftovers of that etiqueta
+// are removed: the program gives one per database and computer, so that a
+// database never takes another's file (nor another computer's, whose locks
+// may not reach) for a leftover.
+//
 // Durability: completa() and empaqueta() sync the temporaries' bytes to the
 // disk, so that a file recorded as complete survives a power cut; commit()
 // syncs the folder's entries once the names are given.
@@ -49,6 +55,8 @@ public:
     FicheroRemesa& operator=(const FicheroRemesa&) = delete;
 
     const QString& rutaFinal() const { return rutaFinal_; }
+    void setEtiqueta(const QString& etiqueta) { etiqueta_ = etiqueta; }
+    const QString& etiqueta() const { return etiqueta_; }
     // The final path of the archive: rutaFinal() + ".zip".
     QString rutaArchivo() const;
     // Empty until abre() / empaqueta().
@@ -87,9 +95,10 @@ public:
     static bool carpetaAdmiteCambios(const QString& carpeta);
 
     // Removes the temporaries of both kinds, with the extension of
-    // `rutaFinal`, in its folder, that no remittance holds (left by one
-    // that ended without either).
-    static void eliminaRestos(const QString& rutaFinal);
+    // `rutaFinal` and the etiqueta given (none: those named without one),
+    // in its folder, that no remittance holds (left by one that ended
+    // without either).
+    static void eliminaRestos(const QString& rutaFinal, const QString& etiqueta = QString());
 
 protected:
     // Appends bytes to the open temporary file; false when not all were written.
@@ -109,6 +118,7 @@ private:
     void liberaBloqueos();
 
     QString rutaFinal_;
+    QString etiqueta_;
     std::unique_ptr<QFile> fichero_;
     std::unique_ptr<QFile> archivo_;
     int guarda_ = -1; // holds the file's lock once it is closed

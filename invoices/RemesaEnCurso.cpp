@@ -1,6 +1,7 @@
 #include "invoices/RemesaEnCurso.h"
 
 #include "invoices/ActualizaEstadoRecibos.h"
+#include "invoices/EtiquetaTemporales.h"
 #include "invoices/FicheroRemesa.h"
 
 #include "app/AppTitle.h"
@@ -9,6 +10,7 @@
 
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
+#include "platform/ProcessIdentity.h"
 #include "platform/Prompts.h"
 #include "platform/ValueText.h"
 #include "platform/db/Connection.h"
@@ -20,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <filesystem>
 #include <memory>
@@ -65,16 +69,39 @@ bool contiene(const QString& ruta, const FicheroAnotado& anotado)
     return leido && leido->first == anotado.bytes && leido->second == anotado.huella;
 }
 
+// The desk that made a record (schema/RemesasEnCurso.h).
+const QString kColumnasDueno =
+    QStringLiteral("EQUIPO_REMCUR, MAQUINA_REMCUR, ARRANQUE_REMCUR, PROCESO_REMCUR, INICIO_REMCUR");
+
+// Writes this program as the maker of the record `id`, adding the columns
+// first to a table of an earlier build (inside the marks' transaction).
+void anotaDueno(platform::db::Connection& tarvo, std::int64_t id)
+{
+    using platform::Variant;
+    if (!schema::hasRemittanceOwners(tarvo.database()))
+        schema::useRemittanceRecords(tarvo.database());
+    const platform::ProcessIdentity yo = platform::currentProcess();
+    tarvo.database().execute(
+        QStringLiteral("UPDATE REMESAS_EN_CURSO SET EQUIPO_REMCUR = ?1, MAQUINA_REMCUR = ?2, ARRANQUE_REMCUR = ?3, "
+                       "PROCESO_REMCUR = ?4, INICIO_REMCUR = ?5 WHERE ID_REMCUR = ?6"),
+        {Variant(yo.computer.hostName), Variant(yo.computer.machineId), Variant(yo.bootId),
+         Variant(static_cast<double>(yo.processId)), Variant(static_cast<double>(yo.startTime)),
+         Variant(static_cast<double>(id))});
+}
+
 struct Pendiente {
     std::int64_t id = 0;
     RegistroRemesa registro;
+    std::optional<platform::ProcessIdentity> dueno; // none in a record of an earlier build
 };
 
 std::vector<Pendiente> pendientes(platform::db::Connection& tarvo)
 {
     std::vector<Pendiente> lista;
-    const platform::db::ResultTable filas =
-        tarvo.database().query(QStringLiteral("SELECT ") + kColumnas + QStringLiteral(" FROM REMESAS_EN_CURSO ORDER BY ID_REMCUR"));
+    const bool conDueno = schema::hasRemittanceOwners(tarvo.database());
+    const platform::db::ResultTable filas = tarvo.database().query(
+        QStringLiteral("SELECT ") + kColumnas + (conDueno ? QStringLiteral(", ") + kColumnasDueno : QString()) +
+        QStringLiteral(" FROM REMESAS_EN_CURSO ORDER BY ID_REMCUR"));
     for (int i = 0; i < filas.rowCount(); ++i) {
         const auto texto = [&](int col) { return platform::textOrEmpty(filas.value(i, col)); };
         const auto numero = [&](int col) { return static_cast<std::int64_t>(platform::CDbl(filas.value(i, col))); };
@@ -84,6 +111,8 @@ std::vector<Pendiente> pendientes(platform::db::Connection& tarvo)
         if (!filas.value(i, 5).isNull())
             p.registro.archivo = FicheroAnotado{texto(5), texto(6), numero(7), texto(8)};
         p.registro.facturas = texto(9);
+        if (conDueno && !filas.value(i, 13).isNull())
+            p.dueno = platform::ProcessIdentity{{texto(10), texto(11)}, texto(12), numero(13), numero(14)};
         lista.push_back(std::move(p));
     }
     return lista;
@@ -134,19 +163,62 @@ QString textoCompletada(const RegistroRemesa& registro)
            carpeta + QStringLiteral("\".");
 }
 
+// What became of the receipts of a remittance whose marks were taken back.
+QString textoDevueltos(std::int32_t devueltos)
+{
+    return devueltos == 1 ? QStringLiteral("El recibo que incluía vuelve a estar pendiente de enviar al banco, con su "
+                                           "marca de \"Próx. Remesa\".")
+                          : QStringLiteral("Los ") + QString::number(devueltos) +
+                                QStringLiteral(" recibos que incluía vuelven a estar pendientes de enviar al banco, con "
+                                               "su marca de \"Próx. Remesa\".");
+}
+
 QString textoDeshecha(const RegistroRemesa& registro, std::int32_t devueltos)
 {
     const QString carpeta = QFileInfo(registro.fichero.final).absolutePath();
-    const QString recibos =
-        devueltos == 1 ? QStringLiteral("El recibo que incluía vuelve a estar pendiente de enviar al banco, con su marca de "
-                                        "\"Próx. Remesa\".")
-                       : QStringLiteral("Los ") + QString::number(devueltos) +
-                             QStringLiteral(" recibos que incluía vuelven a estar pendientes de enviar al banco, con su "
-                                            "marca de \"Próx. Remesa\".");
+    const QString recibos = textoDevueltos(devueltos);
     return kInterrumpida + u'\r' + u'\r' + QStringLiteral("No se ha podido completar: falta ") +
            (registro.archivo ? QStringLiteral("o está incompleto alguno de ") : QStringLiteral("o está incompleto ")) +
            nombres(registro) + QStringLiteral(" en la carpeta \"") + carpeta + QStringLiteral("\". ") + recibos + u'\r' +
            u'\r' + QStringLiteral("Genere la remesa de nuevo.");
+}
+
+// The name it was to take, `ocupado`, holds another file, made after it.
+QString textoNombreOcupado(const QString& ocupado, std::int32_t devueltos)
+{
+    return kInterrumpida + u'\r' + u'\r' + QStringLiteral("No se ha podido completar: en la carpeta \"") +
+           QFileInfo(ocupado).absolutePath() + QStringLiteral("\" hay ya otro fichero \"") + QFileInfo(ocupado).fileName() +
+           QStringLiteral("\", generado después de esta remesa (por ejemplo, desde otra base de datos), que se conserva "
+                          "tal como está. ") +
+           textoDevueltos(devueltos) + u'\r' + u'\r' +
+           QStringLiteral("Genere la remesa de nuevo, con otro nombre de fichero.");
+}
+
+// How many receipts its marks changed.
+qsizetype recibosDe(const RegistroRemesa& registro)
+{
+    return QJsonDocument::fromJson(registro.facturas.toUtf8()).array().size();
+}
+
+QString textoDeOtroEquipo(const Pendiente& p)
+{
+    const qsizetype recibos = recibosDe(p.registro);
+    const platform::ComputerIdentity& suyo = p.dueno->computer;
+    const QString equipo = u'"' + (suyo.hostName.isEmpty() ? suyo.machineId : suyo.hostName) + u'"';
+    return QStringLiteral("Una remesa generada en esta base de datos en el equipo ") + equipo +
+           (recibos == 1 ? QStringLiteral(" tiene su recibo marcado como emitido")
+                         : QStringLiteral(" tiene sus ") + QString::number(recibos) +
+                               QStringLiteral(" recibos marcados como emitidos")) +
+           QStringLiteral(", pero ") + nombres(p.registro) +
+           (p.registro.archivo ? QStringLiteral(" aún no tienen") : QStringLiteral(" aún no tiene")) +
+           QStringLiteral(" su nombre definitivo: puede que ese equipo la esté terminando ahora, o que el programa se "
+                          "cerrara allí antes de terminarla.") +
+           u'\r' + u'\r' +
+           QStringLiteral("No se puede completar ni deshacer desde este puesto: su fichero está en la carpeta \"") +
+           QFileInfo(p.registro.fichero.final).absolutePath() + QStringLiteral("\" de ese equipo.") + u'\r' + u'\r' +
+           QStringLiteral("Si en el equipo ") + equipo +
+           QStringLiteral(" no se está generando ninguna remesa, abra allí el programa con esta base de datos para "
+                          "completarla.");
 }
 
 QString textoInaccesible(const RegistroRemesa& registro)
@@ -250,16 +322,31 @@ std::int32_t quitaMarcas(platform::db::Connection& tarvo, std::int64_t id, const
     return devueltos;
 }
 
+// Whether another file stands under the final name of `f`, complete under
+// its temporary one, made after it: another remittance (of another
+// database) took the name meanwhile. (One older than it is a file the
+// clerk agreed to replace.)
+bool nombreOcupado(const FicheroAnotado& f)
+{
+    const QFileInfo final(f.final);
+    return final.exists() && !contiene(f.final, f) && final.lastModified() > QFileInfo(f.temporal).lastModified();
+}
+
 // The files stand complete under their final names, or under their
 // temporary ones: the latter are renamed and the record cleared. False,
-// having changed nothing, when one of them is not complete anywhere.
-bool completa(platform::db::Connection& tarvo, const Pendiente& p, bool* hecha)
+// having changed nothing, when one of them is not complete anywhere, or
+// its name was taken by another file meanwhile (its path in *ocupado).
+bool completa(platform::db::Connection& tarvo, const Pendiente& p, bool* hecha, QString* ocupado)
 {
     std::vector<FicheroAnotado> porRenombrar;
     for (const FicheroAnotado& f : ficheros(p.registro)) {
         const bool enTemporal = contiene(f.temporal, f);
         if (!enTemporal && !contiene(f.final, f))
             return false;
+        if (enTemporal && nombreOcupado(f)) {
+            *ocupado = f.final;
+            return false;
+        }
         if (enTemporal)
             porRenombrar.push_back(f);
     }
@@ -318,7 +405,34 @@ std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& 
          nulo(archivo, Variant(a.final)), nulo(archivo, Variant(a.temporal)),
          nulo(archivo, Variant(static_cast<double>(a.bytes))), nulo(archivo, Variant(a.huella)),
          Variant(registro.facturas)});
-    return tarvo.database().lastInsertRowId();
+    const std::int64_t id = tarvo.database().lastInsertRowId();
+    anotaDueno(tarvo, id);
+    return id;
+}
+
+EstadoRegistro CompruebaRegistro(std::int64_t registro, const RegistroRemesa& anotado)
+{
+    try {
+        const bool propio =
+            platform::CDbl(app::DataEnv::openedTARVO()
+                               .database()
+                               .query(QStringLiteral("SELECT COUNT(*) FROM REMESAS_EN_CURSO WHERE ID_REMCUR = ?1 AND "
+                                                     "TEMPORAL_REMCUR = ?2"),
+                                      {platform::Variant(static_cast<double>(registro)),
+                                       platform::Variant(anotado.fichero.temporal)})
+                               .value(0, 0)) > 0;
+        if (propio)
+            return EstadoRegistro::Propio;
+    } catch (const std::exception&) {
+        return EstadoRegistro::Desconocido;
+    }
+    // Settled: its files then stand under their final names, or its marks
+    // were taken back.
+    for (const FicheroAnotado& f : ficheros(anotado)) {
+        if (!contiene(f.final, f))
+            return EstadoRegistro::DeshechoPorOtro;
+    }
+    return EstadoRegistro::CompletadoPorOtro;
 }
 
 bool DaPorTerminadaRemesa(std::int64_t registro)
@@ -370,12 +484,22 @@ bool TerminaRemesasEnCurso()
             return;
         }
         for (const Pendiente& p : pendientes(tarvo)) {
+            // Another computer's: its files are in that computer's folder
+            // (and its locks may not reach this one).
+            if (p.dueno && !platform::isThisComputer(p.dueno->computer)) {
+                platform::MsgBox(textoDeOtroEquipo(p), mb::Exclamation, app::appTitle());
+                continue;
+            }
             // Its files cannot be judged from here: left for a desk that
             // reaches them.
             if (!QFileInfo(QFileInfo(p.registro.fichero.final).absolutePath()).isDir()) {
                 platform::MsgBox(textoInaccesible(p.registro), mb::Exclamation, app::appTitle());
                 continue;
             }
+            // Still at work in another program of this computer (this one
+            // is not inside a remittance while it settles).
+            if (p.dueno && p.dueno->processId != platform::currentProcess().processId && platform::isRunning(*p.dueno))
+                continue;
             std::vector<std::unique_ptr<QFile>> tomados;
             if (!tomaFicheros(p.registro, tomados))
                 continue; // its remittance is still at work
@@ -388,8 +512,9 @@ bool TerminaRemesasEnCurso()
             }
             const platform::db::DurableCommits duradero(tarvo.database());
             bool hecha = false;
+            QString ocupado;
             try {
-                if (completa(tarvo, p, &hecha)) {
+                if (completa(tarvo, p, &hecha, &ocupado)) {
                     tomados.clear();
                     if (hecha)
                         platform::MsgBox(textoCompletada(p.registro), mb::Information, app::appTitle());
@@ -398,7 +523,9 @@ bool TerminaRemesasEnCurso()
                 const std::int32_t devueltos = deshaz(tarvo, p);
                 tomados.clear();
                 if (devueltos >= 0)
-                    platform::MsgBox(textoDeshecha(p.registro, devueltos), mb::Exclamation, app::appTitle());
+                    platform::MsgBox(ocupado.isEmpty() ? textoDeshecha(p.registro, devueltos)
+                                                       : textoNombreOcupado(ocupado, devueltos),
+                                     mb::Exclamation, app::appTitle());
             } catch (const platform::VbError& error) {
                 terminadas = false;
                 if (!platform::showDatabaseFailure(error, app::appTitle(), QString()))
@@ -409,9 +536,10 @@ bool TerminaRemesasEnCurso()
         // And what remittances killed before their marks left.
         const QString carpeta = G::PATHRECIBOS;
         if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir())
-            FicheroRemesa::eliminaRestos(QDir(carpeta).filePath(
-                QStringLiteral("remesa.") +
-                (G::ARCHIVO_EXTENSION.isEmpty() ? QStringLiteral("PR1") : G::ARCHIVO_EXTENSION)));
+            FicheroRemesa::eliminaRestos(
+                QDir(carpeta).filePath(QStringLiteral("remesa.") +
+                                       (G::ARCHIVO_EXTENSION.isEmpty() ? QStringLiteral("PR1") : G::ARCHIVO_EXTENSION)),
+                EtiquetaTemporales());
     });
 }
 

@@ -4,8 +4,15 @@
 // transaction as the marks (REMESAS_EN_CURSO, schema/RemesasEnCurso.h) and
 // cleared once the files stand under their final names. A record left
 // behind (the program killed, a power cut) is settled the next time the
-// program opens the database, on any desk: complete files get their final
-// names, else the marks are taken back; either way one box says so.
+// program opens the database: complete files get their final names, else
+// the marks are taken back; either way one box says so.
+//
+// The record says which computer and which program made it. Only that
+// computer settles it, once that program is no longer running (it may
+// still be giving the files their names); another computer leaves it and
+// says so, as the files are in its folder, which may not be this one's.
+// Records of earlier builds, which do not say, are settled on any desk
+// that can take their files' locks.
 
 #include "invoices/Recibos.h"
 
@@ -47,6 +54,14 @@ RegistroRemesa RegistroDe(const FicheroRemesa& fichero, const std::vector<ClaveF
 // Writes the record on TARVO, inside the marks' transaction; its id.
 std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& registro);
 
+// What became of the record `registro` (id) of `anotado` as its
+// remittance is about to give its files their names: still its own, or
+// settled meanwhile by another desk (one of an earlier build, or one that
+// took this program for gone): its files then given their names, or its
+// marks taken back. Desconocido when the database could not be read.
+enum class EstadoRegistro { Propio, CompletadoPorOtro, DeshechoPorOtro, Desconocido };
+EstadoRegistro CompruebaRegistro(std::int64_t registro, const RegistroRemesa& anotado);
+
 // Clears the record once the files have their final names; false when that
 // failed (the next opening then finds the files in place and says so).
 bool DaPorTerminadaRemesa(std::int64_t registro);
@@ -60,13 +75,17 @@ std::int32_t DeshazRemesa(std::int64_t registro, const QString& facturas);
 // receipts and is giving `rutaFinal` to its file.
 bool HayRemesaEnCursoDe(const QString& rutaFinal);
 
-// Settles every record left behind (see above) whose files no remittance
-// holds; one box for each. A record whose folder this desk cannot reach, or
+// Settles every record left behind (see above) by this computer whose
+// program is gone (for a record of an earlier build: whose files no
+// remittance holds); one box for each, and one for each record of another
+// computer, left as it is. A record whose folder this desk cannot reach, or
 // cannot change where settling needs it, stays, and its box says what waits
 // there and what to do; so does one on a database that cannot be written
-// (unless its files already stand under their final names). False, after
-// its box, when the database failed (the record stays for the next
-// opening); true otherwise, also when nothing was to be done.
+// (unless its files already stand under their final names). Then removes
+// this database's and this computer's leftovers in the receipts folder
+// (EtiquetaTemporales.h). False, after its box, when the database failed
+// (the record stays for the next opening); true otherwise, also when
+// nothing was to be done.
 bool TerminaRemesasEnCurso();
 
 } // namespace invoices::Recibos

@@ -9,7 +9,8 @@ namespace {
 
 // Paths are absolute; sizes in bytes; HUELLA a SHA-256 in hex; the archive's
 // columns Null when the remittance is not packed; FACTURAS the keys of the
-// invoices whose receipts were marked, as a JSON array.
+// invoices whose receipts were marked, as a JSON array. The desk that made
+// it (kColumnasDueno) is Null in the records of earlier builds.
 const char* const kTabla = R"(CREATE TABLE IF NOT EXISTS REMESAS_EN_CURSO (
   ID_REMCUR INTEGER PRIMARY KEY,
   FICHERO_REMCUR TEXT NOT NULL,
@@ -22,6 +23,20 @@ const char* const kTabla = R"(CREATE TABLE IF NOT EXISTS REMESAS_EN_CURSO (
   HUELLAARCHIVO_REMCUR TEXT,
   FACTURAS_REMCUR TEXT NOT NULL
 ))";
+
+// Which computer (host name, machine id) and which program on it (boot
+// id, process id, start time) made the record; added to the files of
+// earlier builds.
+const char* const kColumnasDueno[] = {
+    "EQUIPO_REMCUR TEXT", "MAQUINA_REMCUR TEXT", "ARRANQUE_REMCUR TEXT", "PROCESO_REMCUR INTEGER", "INICIO_REMCUR INTEGER",
+};
+
+bool hasColumn(platform::db::SqliteDatabase& db, const QString& columna)
+{
+    return db.query(QStringLiteral("SELECT 1 FROM pragma_table_info('REMESAS_EN_CURSO') WHERE name = ?1"),
+                    {platform::Variant(columna)})
+               .rowCount() != 0;
+}
 
 } // namespace
 
@@ -39,6 +54,20 @@ void useRemittanceRecords(platform::db::SqliteDatabase& db)
         if (!hasRemittanceRecords(db))
             db.execute(QString::fromLatin1(kTabla));
     });
+    platform::ignoringErrors(platform::anyError, [&] {
+        if (hasRemittanceOwners(db))
+            return;
+        for (const char* columna : kColumnasDueno) {
+            const QString definicion = QString::fromLatin1(columna);
+            if (!hasColumn(db, definicion.section(u' ', 0, 0)))
+                db.execute(QStringLiteral("ALTER TABLE REMESAS_EN_CURSO ADD COLUMN ") + definicion);
+        }
+    });
+}
+
+bool hasRemittanceOwners(platform::db::SqliteDatabase& db)
+{
+    return hasColumn(db, QStringLiteral("INICIO_REMCUR"));
 }
 
 } // namespace schema

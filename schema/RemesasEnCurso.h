@@ -13,7 +13,12 @@ namespace schema {
 // Whether the file of db holds REMESAS_EN_CURSO.
 bool hasRemittanceRecords(platform::db::SqliteDatabase& db);
 
-// Makes REMESAS_EN_CURSO when db can write and lacks it; nothing otherwise.
+// Whether its REMESAS_EN_CURSO says which desk made each record (the
+// owner's columns, which files of earlier builds lack).
+bool hasRemittanceOwners(platform::db::SqliteDatabase& db);
+
+// Makes REMESAS_EN_CURSO, or adds the owner's columns to the table of an
+// earlier build, when db can write and lacks them; nothing otherwise.
 // Failures (another connection writing) are left unsaid: a remittance then
 // fails to record its file and marks nothing.
 void useRemittanceRecords(platform::db::SqliteDatabase& db);

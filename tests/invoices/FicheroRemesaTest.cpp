@@ -130,14 +130,18 @@ TEST(FicheroRemesa, AFolderThatCannotBeWrittenFailsTheOpen)
     EXPECT_FALSE(file.abierto());
 }
 
+// A file of `name` in `dir`, as a killed remittance leaves its temporary.
+void putLeftover(const QTemporaryDir& dir, const QString& name)
+{
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("5180");
+}
+
 TEST(FicheroRemesa, TheNextRemittanceRemovesTheLeftoversOfAKilledOne)
 {
     QTemporaryDir dir;
-    const auto put = [&](const QString& name) {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("5180");
-    };
+    const auto put = [&](const QString& name) { putLeftover(dir, name); };
     // What a killed remittance leaves, of this name and of another day's.
     put(QStringLiteral("00123_REC20120405_MAR2012.PR1.a1B2c3.tmp"));
     put(QStringLiteral("00123_REC20120301_FEB2012.PR1.Zz9Yy8.tmp"));
@@ -171,6 +175,40 @@ TEST(FicheroRemesa, TheNextRemittanceRemovesTheLeftoversOfAKilledOne)
     ASSERT_TRUE(writing.commit());
     ASSERT_TRUE(file.commit());
     ASSERT_TRUE(packed.commit());
+}
+
+// With an etiqueta (one database on one computer) the temporaries carry it,
+// and only the leftovers of that etiqueta are removed: another database's,
+// another computer's or an earlier build's stay, whole or not.
+TEST(FicheroRemesa, AnEtiquetaRemovesOnlyItsOwnLeftovers)
+{
+    QTemporaryDir dir;
+    const auto put = [&](const QString& name) { putLeftover(dir, name); };
+    const QString propia = QStringLiteral("a1b2c3d4e5f6");
+    put(QStringLiteral("00123_REC20120301_FEB2012.PR1.a1b2c3d4e5f6.Zz9Yy8.tmp"));
+    put(QStringLiteral("00123_REC20120301_FEB2012.PR1.zip.a1b2c3d4e5f6.Qw3Er4.tmp"));
+    const QStringList ajenos{QStringLiteral("00123_REC20120301_FEB2012.PR1.0f0f0f0f0f0f.Zz9Yy8.tmp"),
+                             QStringLiteral("00123_REC20120301_FEB2012.PR1.zip.0f0f0f0f0f0f.Qw3Er4.tmp"),
+                             QStringLiteral("00123_REC20120405_MAR2012.PR1.a1B2c3.tmp")};
+    for (const QString& name : ajenos)
+        put(name);
+
+    I::FicheroRemesa file(dir.filePath(QStringLiteral("00123_REC20120405_MAR2012.PR1")));
+    file.setEtiqueta(propia);
+    file.abre();
+    const QString temporal = QFileInfo(file.rutaTemporal()).fileName();
+    EXPECT_TRUE(temporal.startsWith(QStringLiteral("00123_REC20120405_MAR2012.PR1.a1b2c3d4e5f6.")));
+    EXPECT_EQ(temporal.size(), QStringLiteral("00123_REC20120405_MAR2012.PR1.a1b2c3d4e5f6.XXXXXX.tmp").size());
+    QStringList expected = ajenos;
+    expected << temporal;
+    expected.sort();
+    EXPECT_EQ(entries(dir), expected);
+
+    // Without one, what carries an etiqueta is not a leftover either.
+    file.discard();
+    I::FicheroRemesa::eliminaRestos(dir.filePath(QStringLiteral("X.PR1")));
+    expected = ajenos.mid(0, 2);
+    EXPECT_EQ(entries(dir), expected);
 }
 
 TEST(FicheroRemesa, ThePackedFileAndItsArchiveTakeTheirNamesTogetherAtTheCommit)

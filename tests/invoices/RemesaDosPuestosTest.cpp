@@ -10,6 +10,7 @@
 
 #include "tests/support/CarpetaDeRed.h"
 #include "tests/support/GeneraRemesaPrueba.h"
+#include "tests/support/Tuberias.h"
 
 #include "invoices/GeneraRecibos.h"
 #include "invoices/PuntosRemesa.h"
@@ -93,20 +94,6 @@ struct InformePuestoB {
     QStringList sinUsar;
 };
 
-bool escribeTodo(int fd, const QByteArray& datos)
-{
-    qsizetype hecho = 0;
-    while (hecho < datos.size()) {
-        const ssize_t n = write(fd, datos.constData() + hecho, static_cast<size_t>(datos.size() - hecho));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        hecho += n;
-    }
-    return true;
-}
-
 class RemesaDosPuestos : public GeneraRemesaTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
@@ -115,15 +102,7 @@ protected:
             enRed_.emplace();
         GeneraRemesaTest::SetUp();
         threeReceipts();
-        // April's run, still to be remitted: only the grouped remittance takes it.
-        db.addRun({.contract = kCto, .number = QStringLiteral("0002"), .month = 4, .pricesIncludeVat = true});
-        for (const auto& [number, payer, user] : {std::tuple{"00004", "11111111H", 10001}, {"00005", "22222222J", 10002}}) {
-            db.addInvoice({.contract = kCto, .number = QString::fromLatin1(number), .run = QStringLiteral("0002"),
-                           .payer = QString::fromLatin1(payer), .user = user});
-            db.addInvoiceLine({.contract = kCto, .number = QString::fromLatin1(number), .unitPrice = 7, .units = 1});
-        }
-        db.execute(QStringLiteral("UPDATE FACTURACION SET DESCRIPCION_FACT = 'COMEDOR ESCOLAR'"));
-        numbers << QStringLiteral("00004") << QStringLiteral("00005");
+        aprilRun();
     }
     void TearDown() override
     {
@@ -207,7 +186,7 @@ protected:
         QByteArray datos;
         QDataStream salida(&datos, QIODevice::WriteOnly);
         salida << refresca << inesperadas << guion->pendingDescriptions();
-        _exit(escribeTodo(informe, datos) ? 0 : 3);
+        _exit(testsupport::escribeTodo(informe, datos) ? 0 : 3);
     }
 
     // Lets desk B run until its marks are committed, its file still under
@@ -225,15 +204,7 @@ protected:
         InformePuestoB visto;
         EXPECT_EQ(write(adelante_, "g", 1), 1);
         close(adelante_);
-        QByteArray datos;
-        char trozo[4096];
-        for (ssize_t n; (n = read(informe_, trozo, sizeof trozo)) != 0;) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                break;
-            datos.append(trozo, n);
-        }
+        const QByteArray datos = testsupport::leeHastaElFinal(informe_);
         close(informe_);
         int status = 0;
         waitpid(hijo_, &status, 0);

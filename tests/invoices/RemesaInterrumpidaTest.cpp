@@ -219,7 +219,7 @@ TEST_F(RemesaInterrumpida, AFileNotWholeAfterTheKillTakesItsMarksBack)
         ASSERT_TRUE(matadaTrasLasMarcas(c.packed));
         // The bank file's temporary (not the archive's).
         const QStringList temporales =
-            folderFiles().filter(QRegularExpression(QStringLiteral("\\.PR1\\.[A-Za-z0-9]{6}\\.tmp$")));
+            folderFiles().filter(QRegularExpression(QStringLiteral("\\.PR1\\.[0-9a-f]{12}\\.[A-Za-z0-9]{6}\\.tmp$")));
         ASSERT_EQ(temporales.size(), 1) << folderFiles().join(u' ').toStdString();
         c.dano(folder() + temporales.first());
 

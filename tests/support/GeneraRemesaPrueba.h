@@ -199,6 +199,19 @@ protected:
                     .payer = QStringLiteral("33333333P"), .user = 10003});
         numbers = {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003")};
     }
+    // April's run of two invoices of 7,00, still to be remitted: only the
+    // remittance of all the contract's runs takes it.
+    void aprilRun()
+    {
+        db.addRun({.contract = kCto, .number = QStringLiteral("0002"), .month = 4, .pricesIncludeVat = true});
+        for (const auto& [number, payer, user] : {std::tuple{"00004", "11111111H", 10001}, {"00005", "22222222J", 10002}}) {
+            db.addInvoice({.contract = kCto, .number = QString::fromLatin1(number), .run = QStringLiteral("0002"),
+                           .payer = QString::fromLatin1(payer), .user = user});
+            db.addInvoiceLine({.contract = kCto, .number = QString::fromLatin1(number), .unitPrice = 7, .units = 1});
+        }
+        db.execute(QStringLiteral("UPDATE FACTURACION SET DESCRIPCION_FACT = 'COMEDOR ESCOLAR'"));
+        numbers << QStringLiteral("00004") << QStringLiteral("00005");
+    }
     // A payer with one service user, and an invoice of the run charging it.
     void addPayer(const QString& nif, const QString& surname, int user)
     {

@@ -1,0 +1,680 @@
+// A remittance belongs to the computer, the program and the database that
+// made it. Desks are processes: desk A's remittance stops once its marks
+// are committed, its file still under its temporary name, while desk B
+// starts the program or remits. Another computer is a process that stands
+// for one (its own computer identity), with its own receipts folder of the
+// same path (a mount namespace with another folder bound over it) or the
+// same folder with locks that do not reach (A lets go of its files' locks).
+// At the end every receipt charged by a file is shown sent, every receipt
+// shown sent is charged by a file, and each clerk was told what happened.
+
+#include "tests/support/CarpetaDeRed.h"
+#include "tests/support/GeneraRemesaPrueba.h"
+#include "tests/support/Tuberias.h"
+
+#include "invoices/PuntosRemesa.h"
+#include "invoices/RemesaEnCurso.h"
+
+#include "app/DataEnv.h"
+
+#include "platform/ProcessIdentity.h"
+#include "platform/ScriptedPromptService.h"
+#include "platform/db/Connection.h"
+
+#include <QDataStream>
+#include <QDirIterator>
+#include <QRegularExpression>
+
+#include <csignal>
+#include <optional>
+#include <poll.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace generaremesa;
+using invoices::Recibos::PuntoRemesa;
+
+namespace {
+
+const QString kGroupedName = QStringLiteral("00123_REC20120405.PR1");
+
+const platform::ComputerIdentity kEquipoA{QStringLiteral("PUESTO-A"), QStringLiteral("maquina-a")};
+const platform::ComputerIdentity kEquipoB{QStringLiteral("PUESTO-B"), QStringLiteral("maquina-b")};
+
+QString textoCompletada(const QString& carpeta)
+{
+    return QStringLiteral("Una remesa generada en esta base de datos quedó sin terminar (el programa se cerró o no pudo "
+                          "terminar de guardar su fichero) cuando sus recibos ya estaban marcados como emitidos.\r\rSe ha "
+                          "completado ahora: el fichero de remesa \"") +
+           kFileName + QStringLiteral("\" está listo para enviarlo al banco, en la carpeta \"") + carpeta +
+           QStringLiteral("\".");
+}
+
+QString textoDeOtroEquipo(const QString& carpeta)
+{
+    return QStringLiteral("Una remesa generada en esta base de datos en el equipo \"PUESTO-A\" tiene sus 3 recibos "
+                          "marcados como emitidos, pero el fichero de remesa \"") +
+           kFileName +
+           QStringLiteral("\" aún no tiene su nombre definitivo: puede que ese equipo la esté terminando ahora, o que el "
+                          "programa se cerrara allí antes de terminarla.\r\rNo se puede completar ni deshacer desde este "
+                          "puesto: su fichero está en la carpeta \"") +
+           carpeta +
+           QStringLiteral("\" de ese equipo.\r\rSi en el equipo \"PUESTO-A\" no se está generando ninguna remesa, abra "
+                          "allí el programa con esta base de datos para completarla.");
+}
+
+// A desk's clerk: keeps the proposed name, marks the receipts, reads every
+// other box (recorded) and accepts it.
+class Oficinista : public platform::ScriptedPromptService {
+public:
+    QStringList avisos;
+
+    int messageBox(const platform::MessageBoxRequest& request) override
+    {
+        if ((request.flags & 7) == mb::YesNo)
+            return request.text == kUpdateQuestion ? mb::Yes : mb::No;
+        if (request.text != kUpdateNotice)
+            avisos << request.text;
+        return mb::OK;
+    }
+};
+
+// How a desk is run in its own process.
+struct Puesto {
+    std::optional<platform::ComputerIdentity> equipo; // another computer's, or this one
+    QString carpetaPropia; // bound over the receipts folder: its own folder of that path
+    bool paraTrasMarcas = false; // waits once its marks are committed
+    bool sueltaBloqueos = false; // there, its locks stop reaching other desks
+    std::function<int()> trabajo;
+};
+
+// What a desk said, and its result.
+struct Informe {
+    int resultado = -1;
+    QStringList avisos;
+};
+
+// Lets go of the locks this process holds on files of `carpeta`.
+void sueltaBloqueosEn(const QString& carpeta)
+{
+    QDirIterator fds(QStringLiteral("/proc/self/fd"), QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    while (fds.hasNext()) {
+        const QString enlace = fds.next();
+        if (QFile::symLinkTarget(enlace).startsWith(carpeta + u'/'))
+            ::flock(fds.fileName().toInt(), LOCK_UN);
+    }
+}
+
+class ProcesoPuesto {
+public:
+    ProcesoPuesto() = default;
+    ProcesoPuesto(const ProcesoPuesto&) = delete;
+    ProcesoPuesto& operator=(const ProcesoPuesto&) = delete;
+    ~ProcesoPuesto() { mata(); }
+
+    // Kills the desk (SIGKILL) if it still runs, and reaps it.
+    void mata()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+        for (int* fd : {&seguir_, &parado_, &informe_})
+            if (*fd >= 0)
+                close(std::exchange(*fd, -1));
+    }
+
+    // Forks the desk; `receipts` is the receipts folder's path.
+    void arranca(const Puesto& puesto, const QString& receipts)
+    {
+        int seguir[2];
+        int parado[2];
+        int informe[2];
+        ASSERT_EQ(pipe(seguir), 0);
+        ASSERT_EQ(pipe(parado), 0);
+        ASSERT_EQ(pipe(informe), 0);
+        pid_ = fork();
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            close(seguir[1]);
+            close(parado[0]);
+            close(informe[0]);
+            if (!puesto.carpetaPropia.isEmpty() &&
+                (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                 mount(QFile::encodeName(puesto.carpetaPropia).constData(), QFile::encodeName(receipts).constData(),
+                       nullptr, MS_BIND, nullptr) != 0))
+                _exit(5);
+            platform::setComputerIdentityForTesting(puesto.equipo);
+            const QString real = QFileInfo(receipts).canonicalFilePath();
+            invoices::Recibos::setAlLlegarA([&puesto, seguir, parado, real](PuntoRemesa punto) {
+                if (punto != PuntoRemesa::MarcasConfirmadas || !puesto.paraTrasMarcas)
+                    return;
+                if (puesto.sueltaBloqueos)
+                    sueltaBloqueosEn(real);
+                char c = 0;
+                if (write(parado[1], "m", 1) != 1 || read(seguir[0], &c, 1) != 1)
+                    _exit(4);
+            });
+            auto oficinista = std::make_shared<Oficinista>();
+            platform::setPrompts(oficinista);
+            Informe visto;
+            visto.resultado = puesto.trabajo();
+            QByteArray datos;
+            QDataStream salida(&datos, QIODevice::WriteOnly);
+            salida << visto.resultado << oficinista->avisos;
+            _exit(testsupport::escribeTodo(informe[1], datos) ? 0 : 3);
+        }
+        close(seguir[0]);
+        close(parado[1]);
+        close(informe[1]);
+        seguir_ = seguir[1];
+        parado_ = parado[0];
+        informe_ = informe[0];
+    }
+
+    // Until the desk ends by itself; whether it was killed (SIGKILL).
+    bool muere()
+    {
+        int status = 0;
+        waitpid(std::exchange(pid_, -1), &status, 0);
+        mata();
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+    // Until the desk waits after its marks.
+    bool esperaTrasMarcas()
+    {
+        pollfd espera{parado_, POLLIN, 0};
+        char c = 0;
+        parado = poll(&espera, 1, 60000) == 1 && read(parado_, &c, 1) == 1;
+        return parado;
+    }
+
+    // Lets the desk run to its end; what it said.
+    Informe termina()
+    {
+        Informe visto;
+        // Only a desk that waits reads it (else the write would find no reader).
+        if (std::exchange(parado, false)) {
+            EXPECT_EQ(write(seguir_, "g", 1), 1);
+        }
+        const QByteArray datos = testsupport::leeHastaElFinal(informe_);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the desk ended with status " << status;
+        QDataStream entrada(datos);
+        entrada >> visto.resultado >> visto.avisos;
+        return visto;
+    }
+
+private:
+    bool parado = false;
+    pid_t pid_ = -1;
+    int seguir_ = -1;
+    int parado_ = -1;
+    int informe_ = -1;
+};
+
+// Whether this test run may make mount namespaces (root, or a user
+// namespace of its own).
+bool separaCarpetas()
+{
+    const pid_t hijo = fork();
+    if (hijo == 0)
+        _exit(unshare(CLONE_NEWNS) == 0 ? 0 : 1);
+    int status = 0;
+    waitpid(hijo, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// With the database on a local disk (WAL), and in a folder of a network
+// share (the rollback journal).
+class RemesaDuenos : public GeneraRemesaTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam())
+            enRed_.emplace();
+        GeneraRemesaTest::SetUp();
+        ASSERT_TRUE(otraCarpeta.isValid());
+        threeReceipts();
+        // A remittance of all the contract's runs has something to send once
+        // March's receipts are marked.
+        aprilRun();
+    }
+
+    // No SQLite connection crosses a fork: closed here, opened again after.
+    void arranca(ProcesoPuesto& proceso, const Puesto& puesto)
+    {
+        if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
+            app::DataEnv::TARVO().Close();
+        db.connection().Close();
+        proceso.arranca(puesto, receipts.path());
+        db.connection().Open();
+    }
+
+    // Desk A: March's run remittance, waiting after its marks.
+    Puesto puestoA(std::optional<platform::ComputerIdentity> equipo = kEquipoA)
+    {
+        Puesto a;
+        a.equipo = std::move(equipo);
+        a.paraTrasMarcas = true;
+        a.trabajo = [this] { return static_cast<int>(remit()); };
+        return a;
+    }
+    // The program's start on the database.
+    static int arranque()
+    {
+        app::DataEnv::openTARVO();
+        return invoices::Recibos::TerminaRemesasEnCurso() ? 1 : 0;
+    }
+    // A remittance of all the contract's runs.
+    int remesaAgrupada() { return invoices::Recibos::FicheroRecibosUsuarios(true, run(), services()); }
+
+    // Every receipt pending again, both folders empty; false (the case
+    // failed) when it needs a folder of its own that cannot be made here.
+    bool deNuevo(bool carpetaPropia)
+    {
+        if (carpetaPropia && !separaCarpetas()) {
+            ADD_FAILURE() << "no mount namespace can be made here";
+            return false;
+        }
+        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = CASE NUMFACT_FACTPAG WHEN '00002' "
+                                  "THEN 'D2' WHEN '00003' THEN 'D3' ELSE 'PE' END, PROXREM_FACTPAG = -1"));
+        for (const QString& carpeta : {receipts.path(), otraCarpeta.path()})
+            for (const QString& f : ficheros(carpeta))
+                QFile::remove(carpeta + u'/' + f);
+        return true;
+    }
+
+    int registros() { return platform::CLng(db.scalar(QStringLiteral("SELECT COUNT(*) FROM REMESAS_EN_CURSO"))); }
+    QStringList temporales(const QString& carpeta) const
+    {
+        return QDir(carpeta).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
+    }
+    static QStringList ficheros(const QString& carpeta)
+    {
+        return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    // Whether `path` is a whole Norma 19 file of `recibos` receipts (two
+    // records each, the file's headers and totals).
+    static bool cobra(const QString& path, int recibos)
+    {
+        const QByteArray bytes = bytesOf(path);
+        return bytes.size() == (4 + 2 * recibos) * 164 && bytes.startsWith("5180") &&
+               bytes.mid(bytes.size() - 164, 4) == QByteArray("5980");
+    }
+
+    // A copy of the database as it stands beside it (a test copy); its
+    // connection string.
+    QString copiaDeLaBase()
+    {
+        const QString ruta = otraBase.filePath(QStringLiteral("copia.mdb"));
+        if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
+            app::DataEnv::TARVO().Close();
+        db.connection().Close();
+        EXPECT_TRUE(QFile::copy(db.path(), ruta));
+        if (QFile::exists(db.path() + QStringLiteral("-wal"))) {
+            EXPECT_TRUE(QFile::copy(db.path() + QStringLiteral("-wal"), ruta + QStringLiteral("-wal")));
+        }
+        db.connection().Open();
+        QString cadena = db.connectionString();
+        cadena.replace(db.path(), ruta);
+        EXPECT_NE(cadena, db.connectionString());
+        return cadena;
+    }
+    // The run's remittance on the database of `cadena`, in a process of
+    // its own killed at `punto`.
+    void matadaEn(const QString& cadena, PuntoRemesa punto)
+    {
+        ProcesoPuesto p;
+        Puesto puesto;
+        puesto.trabajo = [&, cadena, punto] {
+            app::Globales::CadenaConexion = cadena;
+            app::DataEnv::TARVO().setConnectionString(cadena);
+            invoices::Recibos::setAlLlegarA([punto](PuntoRemesa aqui) {
+                if (aqui == punto)
+                    std::raise(SIGKILL);
+            });
+            return static_cast<int>(remit());
+        };
+        arranca(p, puesto);
+        EXPECT_TRUE(p.muere());
+    }
+    // The program started on the database of `cadena`.
+    int arranqueEn(const QString& cadena)
+    {
+        app::Globales::CadenaConexion = cadena;
+        return arranque();
+    }
+    // The program's own database again.
+    void vuelveALaBase()
+    {
+        app::DataEnv::TARVO().Close();
+        app::Globales::CadenaConexion = db.connectionString();
+        app::DataEnv::TARVO().setConnectionString(db.connectionString());
+    }
+
+    QTemporaryDir otraBase;    // a second database's folder
+    QTemporaryDir otraCarpeta; // desk B's own folder of the receipts folder's path
+    std::optional<testsupport::CarpetaDeRed> enRed_;
+};
+
+const QStringList kMarzoPendiente{"PE/1", "D2/1", "D3/1", "PE/1", "PE/1"};
+const QStringList kMarzoEnviado{"EM/0", "R2/0", "R3/0", "PE/1", "PE/1"};
+const QStringList kTodoEnviado{"EM/0", "R2/0", "R3/0", "EM/0", "EM/0"};
+
+// Desk B, on another computer, starts the program or remits all the runs
+// while desk A is between its marks and its file's name: B leaves A's
+// remittance as it is and says whose it is; A names its file and says so.
+TEST_P(RemesaDuenos, AnotherComputersDeskLeavesARemittanceStillFinishingAndSaysWhose)
+{
+    struct Case {
+        const char* what;
+        bool carpetaPropia; // else one folder whose locks do not reach
+        bool remite;        // else B starts the program
+    } cases[] = {
+        {"B's own folder of that path, B starting", true, false},
+        {"B's own folder of that path, B remitting", true, true},
+        {"one folder, locks not reaching, B starting", false, false},
+        {"one folder, locks not reaching, B remitting", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!deNuevo(c.carpetaPropia))
+            continue;
+
+        ProcesoPuesto a;
+        Puesto deA = puestoA();
+        deA.sueltaBloqueos = !c.carpetaPropia;
+        arranca(a, deA);
+        ASSERT_TRUE(a.esperaTrasMarcas());
+        ASSERT_EQ(temporales(receipts.path()).size(), 1u);
+        EXPECT_EQ(receiptStates(), kMarzoEnviado);
+
+        ProcesoPuesto b;
+        Puesto deB;
+        deB.equipo = kEquipoB;
+        if (c.carpetaPropia)
+            deB.carpetaPropia = otraCarpeta.path();
+        deB.trabajo = c.remite ? std::function<int()>([this] { return remesaAgrupada(); }) : &arranque;
+        arranca(b, deB);
+        const Informe deB_ = b.termina();
+        QStringList esperado{textoDeOtroEquipo(receipts.path())};
+        if (c.remite)
+            esperado << createdBox(folder() + kGroupedName) << updatedBox(2);
+        EXPECT_EQ(deB_.avisos, esperado);
+        EXPECT_EQ(deB_.resultado, c.remite ? 2 : 1);
+        // A's remittance as it was: its marks, its record, its temporary.
+        EXPECT_EQ(receiptStates(), c.remite ? kTodoEnviado : kMarzoEnviado);
+        EXPECT_EQ(registros(), 1);
+        EXPECT_EQ(temporales(receipts.path()).size(), 1u) << ficheros(receipts.path()).join(u' ').toStdString();
+
+        const Informe deA_ = a.termina();
+        EXPECT_EQ(deA_.avisos, (QStringList{createdBox(finalPath()), updatedBox(3)}));
+        EXPECT_EQ(deA_.resultado, 2);
+        EXPECT_EQ(registros(), 0);
+        EXPECT_TRUE(cobra(finalPath(), 3));
+        // Every receipt shown sent is charged by one file.
+        const QString carpetaDeB = c.carpetaPropia ? otraCarpeta.path() : receipts.path();
+        if (c.remite) {
+            EXPECT_EQ(receiptStates(), kTodoEnviado);
+            EXPECT_TRUE(cobra(carpetaDeB + u'/' + kGroupedName, 2));
+        } else {
+            EXPECT_EQ(receiptStates(), kMarzoEnviado);
+        }
+        EXPECT_TRUE(temporales(receipts.path()).isEmpty());
+        EXPECT_TRUE(temporales(otraCarpeta.path()).isEmpty());
+    }
+}
+
+// On one computer: a desk starting while another program of that computer
+// is between its marks and its file's name leaves it, even where it cannot
+// see the file nor its lock (a folder of its own of that path).
+TEST_P(RemesaDuenos, TheSameComputersDeskLeavesARemittanceWhoseProgramStillRuns)
+{
+    if (!separaCarpetas())
+        GTEST_SKIP() << "no mount namespace can be made here";
+    ProcesoPuesto a;
+    arranca(a, puestoA(std::nullopt));
+    ASSERT_TRUE(a.esperaTrasMarcas());
+
+    ProcesoPuesto b;
+    Puesto deB;
+    deB.carpetaPropia = otraCarpeta.path();
+    deB.trabajo = &arranque;
+    arranca(b, deB);
+    const Informe deB_ = b.termina();
+    EXPECT_TRUE(deB_.avisos.isEmpty()) << deB_.avisos.join(u'\n').toStdString();
+    EXPECT_EQ(deB_.resultado, 1);
+    EXPECT_EQ(registros(), 1);
+    EXPECT_EQ(temporales(receipts.path()).size(), 1u);
+    EXPECT_EQ(receiptStates(), kMarzoEnviado);
+
+    const Informe deA_ = a.termina();
+    EXPECT_EQ(deA_.avisos, (QStringList{createdBox(finalPath()), updatedBox(3)}));
+    EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
+    EXPECT_EQ(registros(), 0);
+}
+
+// Desk B settles A's record while A is about to name its file: B of an
+// earlier build (the record read as one that does not say whose it is),
+// in A's folder with A's locks let go (it names A's file), or in a folder
+// of its own (it finds no file and takes the marks back). A then finds
+// what B did: the file and the marks agree, and A says which.
+TEST_P(RemesaDuenos, ARemittanceWhoseRecordAnotherDeskSettledMeanwhileSaysWhatStands)
+{
+    struct Case {
+        const char* what;
+        bool carpetaPropia;
+        QString deB;
+        QStringList deA;
+        int resultado;
+        QStringList recibos;
+        QStringList enCarpeta;
+    } cases[] = {
+        {"B named A's file", false, textoCompletada(receipts.path()), {createdBox(finalPath()), updatedBox(3)}, 2,
+         kMarzoEnviado, {kFileName}},
+        {"B took the marks back", true,
+         QStringLiteral("Una remesa generada en esta base de datos quedó sin terminar (el programa se cerró o no pudo "
+                        "terminar de guardar su fichero) cuando sus recibos ya estaban marcados como emitidos.\r\rNo se "
+                        "ha podido completar: falta o está incompleto el fichero de remesa \"") +
+             kFileName + QStringLiteral("\" en la carpeta \"") + receipts.path() +
+             QStringLiteral("\". Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con su marca "
+                            "de \"Próx. Remesa\".\r\rGenere la remesa de nuevo."),
+         {QStringLiteral("Mientras se guardaba el fichero de remesa \"") + kFileName +
+          QStringLiteral("\", otro puesto ha dado esta remesa por interrumpida y ha devuelto sus 3 recibos a pendientes "
+                         "de enviar al banco, con su marca de \"Próx. Remesa\".\r\rNo se ha generado el fichero de remesa "
+                         "\"") +
+          kFileName + QStringLiteral("\". Genere la remesa de nuevo.")},
+         0, kMarzoPendiente, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!deNuevo(c.carpetaPropia))
+            continue;
+
+        ProcesoPuesto a;
+        Puesto deA = puestoA(std::nullopt);
+        deA.sueltaBloqueos = !c.carpetaPropia;
+        arranca(a, deA);
+        ASSERT_TRUE(a.esperaTrasMarcas());
+        db.execute(QStringLiteral("UPDATE REMESAS_EN_CURSO SET EQUIPO_REMCUR = NULL, MAQUINA_REMCUR = NULL, "
+                                  "ARRANQUE_REMCUR = NULL, PROCESO_REMCUR = NULL, INICIO_REMCUR = NULL"));
+
+        ProcesoPuesto b;
+        Puesto deB;
+        if (c.carpetaPropia)
+            deB.carpetaPropia = otraCarpeta.path();
+        deB.trabajo = &arranque;
+        arranca(b, deB);
+        EXPECT_EQ(b.termina().avisos, QStringList{c.deB});
+        EXPECT_EQ(registros(), 0);
+
+        const Informe deA_ = a.termina();
+        EXPECT_EQ(deA_.avisos, c.deA);
+        EXPECT_EQ(deA_.resultado, c.resultado);
+        EXPECT_EQ(receiptStates(), c.recibos);
+        EXPECT_EQ(ficheros(receipts.path()), c.enCarpeta);
+        if (!c.enCarpeta.isEmpty()) {
+            EXPECT_TRUE(cobra(finalPath(), 3));
+        }
+        EXPECT_EQ(registros(), 0);
+    }
+}
+
+// A record of an earlier build, in a table without the owner's columns:
+// the table gains them as the program opens the file, and the record is
+// settled as that build did (its files' locks free: finished).
+TEST_P(RemesaDuenos, ARecordOfAnEarlierBuildIsSettledAsBefore)
+{
+    ProcesoPuesto a;
+    Puesto deA = puestoA(std::nullopt);
+    arranca(a, deA);
+    ASSERT_TRUE(a.esperaTrasMarcas());
+    a.mata();
+    // Killed: its record as an earlier build wrote it, in its table.
+    db.execute(QStringLiteral("CREATE TABLE VIEJA AS SELECT ID_REMCUR, FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, "
+                              "HUELLA_REMCUR, ARCHIVO_REMCUR, TEMPARCHIVO_REMCUR, BYTESARCHIVO_REMCUR, "
+                              "HUELLAARCHIVO_REMCUR, FACTURAS_REMCUR FROM REMESAS_EN_CURSO"));
+    db.execute(QStringLiteral("DROP TABLE REMESAS_EN_CURSO"));
+    db.execute(QStringLiteral("ALTER TABLE VIEJA RENAME TO REMESAS_EN_CURSO"));
+    const QString columnaDueno =
+        QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('REMESAS_EN_CURSO') WHERE name = 'PROCESO_REMCUR'");
+    ASSERT_EQ(platform::CLng(db.scalar(columnaDueno)), 0);
+
+    prompts->clear();
+    prompts->expect(textoCompletada(receipts.path()), mb::Information, kTitle, mb::OK);
+    if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
+        app::DataEnv::TARVO().Close();
+    EXPECT_EQ(arranque(), 1);
+    EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_EQ(platform::CLng(db.scalar(columnaDueno)), 1);
+    EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
+    EXPECT_TRUE(cobra(finalPath(), 3));
+    EXPECT_EQ(receiptStates(), kMarzoEnviado);
+    EXPECT_EQ(registros(), 0);
+}
+
+// Two databases beside one receipts folder (a second company's file, a
+// test copy). Y's remittance killed after its marks leaves its whole
+// temporary; X's killed before its marks leaves a leftover. X's start and
+// X's remittance remove X's own leftover and never Y's file; Y's next
+// opening finishes Y's file.
+TEST_P(RemesaDuenos, TwoDatabasesBesideOneFolderKeepEachOthersFiles)
+{
+    const QString cadenaY = copiaDeLaBase();
+    matadaEn(cadenaY, PuntoRemesa::MarcasConfirmadas);
+    const QStringList deY = temporales(receipts.path());
+    ASSERT_EQ(deY.size(), 1u);
+    matadaEn(db.connectionString(), PuntoRemesa::AntesDeMarcar);
+    ASSERT_EQ(temporales(receipts.path()).size(), 2u);
+    EXPECT_EQ(receiptStates(), kMarzoPendiente) << "X's marks never committed";
+
+    // X's start: nothing to say; its own leftover gone, Y's file kept.
+    prompts->clear();
+    EXPECT_EQ(arranque(), 1);
+    EXPECT_TRUE(prompts->messageBoxes().empty());
+    EXPECT_EQ(temporales(receipts.path()), deY);
+
+    // X's remittance of all its runs: its own file; Y's kept.
+    prompts->clear();
+    expectNamedAndMarked(folder() + kGroupedName, 5);
+    EXPECT_EQ(remesaAgrupada(), 2);
+    EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_EQ(receiptStates(), kTodoEnviado);
+    EXPECT_EQ(ficheros(receipts.path()), (QStringList{kGroupedName, deY.first()}));
+
+    // Y's next opening finishes Y's file.
+    prompts->clear();
+    prompts->expect(textoCompletada(receipts.path()), mb::Information, kTitle, mb::OK);
+    EXPECT_EQ(arranqueEn(cadenaY), 1);
+    EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_EQ(ficheros(receipts.path()), (QStringList{kGroupedName, kFileName}));
+    EXPECT_TRUE(cobra(finalPath(), 3));
+    // Its five invoices in four receipts (one payer's two pending ones in one).
+    EXPECT_TRUE(cobra(folder() + kGroupedName, 4)) << bytesOf(folder() + kGroupedName).size();
+    vuelveALaBase();
+}
+
+// Y's remittance killed after its marks; X then writes a file of the very
+// name Y's was to take (the same contract's run, the same day). Y's next
+// opening keeps X's file as it is and takes Y's marks back, and says so.
+TEST_P(RemesaDuenos, AFileOfAnotherDatabaseUnderItsNameIsKeptAndTheMarksTakenBack)
+{
+    // Y: another firm's file, its payers named otherwise.
+    const QString cadenaY = copiaDeLaBase();
+    {
+        platform::db::Connection y(cadenaY);
+        y.Open();
+        y.executeAction(QStringLiteral("UPDATE PAGADORES SET NOMBRE_PAG = 'LUISA'"));
+    }
+    matadaEn(cadenaY, PuntoRemesa::MarcasConfirmadas);
+    const QStringList deY = temporales(receipts.path());
+    ASSERT_EQ(deY.size(), 1u);
+
+    prompts->clear();
+    expectNamedAndMarked(finalPath(), 3);
+    EXPECT_EQ(remit(), 2);
+    const QByteArray deX = bytesOf(finalPath());
+    EXPECT_TRUE(cobra(finalPath(), 3));
+    ASSERT_NE(bytesOf(folder() + deY.first()), deX);
+
+    prompts->clear();
+    prompts->expect(
+        QStringLiteral("Una remesa generada en esta base de datos quedó sin terminar (el programa se cerró o no pudo "
+                       "terminar de guardar su fichero) cuando sus recibos ya estaban marcados como emitidos.\r\rNo se "
+                       "ha podido completar: en la carpeta \"") +
+            receipts.path() + QStringLiteral("\" hay ya otro fichero \"") + kFileName +
+            QStringLiteral("\", generado después de esta remesa (por ejemplo, desde otra base de datos), que se conserva "
+                           "tal como está. Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con "
+                           "su marca de \"Próx. Remesa\".\r\rGenere la remesa de nuevo, con otro nombre de fichero."),
+        mb::Exclamation, kTitle, mb::OK);
+    EXPECT_EQ(arranqueEn(cadenaY), 1);
+    EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_EQ(platform::CLng(app::DataEnv::TARVO()
+                                 .database()
+                                 .query(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE PROXREM_FACTPAG "
+                                                       "<> 0 AND ESTRECIBO_FACTPAG IN ('PE', 'D2', 'D3')"))
+                                 .value(0, 0)),
+              5)
+        << "Y's receipts pending again";
+    EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
+    EXPECT_EQ(bytesOf(finalPath()), deX);
+    vuelveALaBase();
+    EXPECT_EQ(receiptStates(), kMarzoEnviado) << "X's, charged by X's file";
+}
+
+// A file under the name older than the remittance's own is one the clerk
+// agreed to replace: the remittance is finished over it.
+TEST_P(RemesaDuenos, AnOlderFileUnderItsNameIsReplacedAsTheClerkAgreed)
+{
+    matadaEn(db.connectionString(), PuntoRemesa::MarcasConfirmadas);
+    {
+        QFile viejo(finalPath());
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("5180 remesa anterior\r\n");
+        ASSERT_TRUE(viejo.flush());
+        ASSERT_TRUE(viejo.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+
+    prompts->clear();
+    prompts->expect(textoCompletada(receipts.path()), mb::Information, kTitle, mb::OK);
+    EXPECT_EQ(arranque(), 1);
+    EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
+    EXPECT_TRUE(cobra(finalPath(), 3));
+    EXPECT_EQ(receiptStates(), kMarzoEnviado);
+}
+
+INSTANTIATE_TEST_SUITE_P(Diarios, RemesaDuenos, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("CarpetaDeRed") : std::string("DiscoLocal");
+                         });
+
+} // namespace
