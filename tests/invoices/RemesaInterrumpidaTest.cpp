@@ -353,8 +353,9 @@ TEST_F(RemesaInterrumpida, WhereTheSettlingCannotActOneBoxSaysWhatWaitsAndTheRec
          textoCompletada(QStringLiteral("el fichero de remesa \"") + kFileName + u'"', carpeta), marcadas, {kFileName}},
         {"a database opened read-only, packed, both already named", Bloqueo::SoloLectura, true,
          [&] {
+             const QRegularExpression sufijo(QStringLiteral("\\.[0-9a-f]{12}\\.[A-Za-z0-9]{6}\\.tmp$"));
              for (const QString& t : temporales(QStringLiteral("\\.tmp$")))
-                 QFile::rename(folder() + t, folder() + t.left(t.size() - 11));
+                 QFile::rename(folder() + t, folder() + QString(t).remove(sufijo));
          },
          QString(), marcadas, 1, textoCompletada(ambos, carpeta, true), marcadas, {kFileName, zip}},
         {"a folder that cannot be changed, the file whole", Bloqueo::Carpeta, false, [] {},
@@ -366,9 +367,9 @@ TEST_F(RemesaInterrumpida, WhereTheSettlingCannotActOneBoxSaysWhatWaitsAndTheRec
          textoCompletada(QStringLiteral("el fichero de remesa \"") + kFileName + u'"', carpeta), marcadas, {kFileName}},
         {"a folder that cannot be changed, packed, the file named and its archive lost", Bloqueo::Carpeta, true,
          [&] {
-             const QString t = temporales(QStringLiteral("\\.PR1\\.[A-Za-z0-9]{6}\\.tmp$")).value(0);
+             const QString t = temporales(QStringLiteral("\\.PR1\\.[0-9a-f]{12}\\.[A-Za-z0-9]{6}\\.tmp$")).value(0);
              QFile::rename(folder() + t, folder() + kFileName);
-             for (const QString& a : temporales(QStringLiteral("\\.zip\\.[A-Za-z0-9]{6}\\.tmp$")))
+             for (const QString& a : temporales(QStringLiteral("\\.zip\\.[0-9a-f]{12}\\.[A-Za-z0-9]{6}\\.tmp$")))
                  QFile::remove(folder() + a);
          },
          sinPermiso + QStringLiteral("En ella quedaron a medias ") + ambos +
