@@ -548,7 +548,9 @@ void RegistaReg2::gridKeyPress(int& keyAscii)
 {
     if (keyAscii == 27) {
         RecordUndo();
-        SetFocus();
+        // The caret stays in the grid, on the cell the clerk was in.
+        if (!focusGridAfterUndo())
+            SetFocus();
     }
 }
 
@@ -579,7 +581,13 @@ void RegistaReg2::runButton(NavButton which)
     case NavButton::Next:
     case NavButton::Last: runAction(which, [this, which] { return moveRecord(which); }); break;
     case NavButton::New: runAction(which, [this] { return actionNew(); }); break;
-    case NavButton::Undo: runAction(which, [this] { return actionUndo(); }); break;
+    case NavButton::Undo:
+        runAction(which, [this] { return actionUndo(); });
+        // Asked from the strip (its button, the menu) or by Escape in the
+        // grid: the typing goes on in the grid.
+        if (focusOnStrip())
+            focusGridAfterUndo();
+        break;
     case NavButton::Save: runAction(which, [this] { return actionSave(); }); break;
     case NavButton::Del: runAction(which, [this] { return actionDel(); }); break;
     default: break;
@@ -704,6 +712,22 @@ bool RegistaReg2::actionNew()
     }
     Deshacer(true);
     ControlesNav();
+    return true;
+}
+
+bool RegistaReg2::focusOnStrip() const
+{
+    const QWidget* focused = window()->focusWidget();
+    return !focused || focused == this || focused == picture_ || focused == button(NavButton::Undo);
+}
+
+bool RegistaReg2::focusGridAfterUndo()
+{
+    if (!grid_ || !grid_->isVisible() || !grid_->isEnabled())
+        return false;
+    const QWidget* focused = window()->focusWidget();
+    if (focused != grid_ && !grid_->isAncestorOf(focused))
+        grid_->SetFocus();
     return true;
 }
 

@@ -128,6 +128,12 @@ private:
     void gridKeyPress(int& keyAscii);
     void gridRowColChange();
     bool atRecord() const;
+    // The focus stands on the strip (itself, its surface or its undo
+    // button) or nowhere in the window.
+    bool focusOnStrip() const;
+    // After an undo the grid takes the focus, on its current cell, when it
+    // is shown and enabled; false when it cannot.
+    bool focusGridAfterUndo();
 
     // --- Button actions (the first eight only) -------------------------------
     void runAction(NavButton which, const std::function<bool()>& body);
