@@ -454,7 +454,7 @@ TEST_F(GridEditorsTest, ClosingWithAnUnsavedRowAndCancelKeepsTheWindowAndTheRow)
     }
 }
 
-TEST_F(GridEditorsTest, EscapeDropsTheRowBeingAddedAndFocusesTheNavigator)
+TEST_F(GridEditorsTest, EscapeDropsTheRowBeingAddedAndLeavesTheCaretInTheGrid)
 {
     for (const Editor& editor : editors()) {
         SCOPED_TRACE(editor.window.toStdString());
@@ -467,7 +467,7 @@ TEST_F(GridEditorsTest, EscapeDropsTheRowBeingAddedAndFocusesTheNavigator)
         typeKeys(QStringLiteral("NUEVE"));
         press(Qt::Key_Escape);
         EXPECT_FALSE(window->NavegadorReg1()->RegModif());
-        EXPECT_TRUE(window->NavegadorReg1()->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(QApplication::focusWidget(), window->grdDataGrid());
         EXPECT_EQ(window->NavegadorReg1()->Recordset()->RecordCount(), before);
         harness.click(QStringLiteral("cmdClose"));
         QApplication::processEvents();
