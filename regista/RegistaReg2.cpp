@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScopedValueRollback>
 
 namespace regista {
@@ -551,7 +552,28 @@ void RegistaReg2::gridKeyPress(int& keyAscii)
         // The caret stays in the grid, on the cell the clerk was in.
         if (!focusGridAfterUndo())
             SetFocus();
+        return;
     }
+    // A key typed into a grid with no rows (emptied by an undo, say)
+    // starts the row as "Nuevo" does, and goes into its first cell.
+    if (keyAscii < 32 || !grid_ || !AllowAnadir() || grid_->EditActive() || !rs_ || addingRecord())
+        return;
+    bool empty = false;
+    platform::ignoringErrors(platform::anyError, [&] {
+        empty = rs_->State() == db::adStateOpen && rs_->RecordCount() == 0;
+    });
+    if (!empty)
+        return;
+    RecordNew();
+    QLineEdit* cell = grid_ ? grid_->cellEditor() : nullptr;
+    if (!cell)
+        return;
+    const QString text(QChar(static_cast<char16_t>(keyAscii)));
+    QCoreApplication::postEvent(cell, new QKeyEvent(QEvent::KeyPress, text.toUpper().at(0).unicode(),
+                                                    Qt::NoModifier, text));
+    QCoreApplication::postEvent(cell, new QKeyEvent(QEvent::KeyRelease, text.toUpper().at(0).unicode(),
+                                                    Qt::NoModifier, text));
+    keyAscii = 0;
 }
 
 void RegistaReg2::gridRowColChange()

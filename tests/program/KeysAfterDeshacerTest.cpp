@@ -339,19 +339,20 @@ TEST(KeysAfterDeshacer, AGridsRowUndoneLeavesTheCaretInThatGrid)
             ASSERT_TRUE(focused && (focused == grid || grid->isAncestorOf(focused)))
                 << "the focus is on " << focusedName().toStdString();
 
-            // A blank and a key: a row's cell takes them; an empty grid
-            // shows nothing for them.
-            ASSERT_TRUE(testsupport::typeInFocused(QStringLiteral(" 7")));
-            EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grid);
-            if (rows > 0) {
-                EXPECT_TRUE(grid->EditActive());
-            }
+            // The next key goes into the grid's current cell; into an
+            // emptied grid it starts the row again, as "Nuevo" does.
+            ASSERT_TRUE(testsupport::typeInFocused(QStringLiteral("7")));
+            ASSERT_TRUE(grid->EditActive()) << "the focus is on " << focusedName().toStdString();
+            EXPECT_TRUE(grid->cellEditor()->text().contains(QLatin1Char('7'))) << grid->cellEditor()->text().toStdString();
+            EXPECT_EQ(grid->Recordset()->RecordCount(), rows > 0 ? rows : 1);
             for (const auto& box : harness.prompts().messageBoxes())
                 ADD_FAILURE() << "a box: " << box.text.toStdString();
             harness.prompts().clear();
             // Given up: nothing is left to save at the teardown.
-            if (grid->EditActive())
+            ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Escape));
+            if (grid->Recordset()->RecordCount() != rows || grid->EditActive())
                 testsupport::pressInFocused(Qt::Key_Escape);
+            EXPECT_EQ(grid->Recordset()->RecordCount(), rows);
         }
     }
 }
