@@ -164,7 +164,9 @@ void undoBy(Route route, WindowHarness& harness, MainWindow& main, const QString
 struct RecordCase {
     const char* window;
     std::function<void(QWidget&)> prepare;
-    const char* field; // a text field of an existing row the clerk types into
+    const char* field; // a field of an existing row the clerk types into
+    const char* typed; // what is typed there, then undone
+    char key;          // the key typed after the undo
 };
 
 std::vector<RecordCase> recordWindows()
@@ -174,17 +176,23 @@ std::vector<RecordCase> recordWindows()
         w.setProperty("CodContrato", testsupport::kContract);
     };
     return {
-        {"frmEMPRESAS", {}, "txtNOMBRE_EMPRESA"},
-        {"frmCLIENTES", {}, "TxtNOMBRE_CLIENTE"},
+        {"frmEMPRESAS", {}, "txtNOMBRE_EMPRESA", "OTRO NOMBRE", 'Z'},
+        {"frmCLIENTES", {}, "TxtNOMBRE_CLIENTE", "OTRO NOMBRE", 'Z'},
         {"frmCONTRATOS",
          [](QWidget& w) {
              w.setProperty("CodEmpresa", testsupport::kCompany);
              w.setProperty("NifCliente", testsupport::kClient);
          },
-         "txtOBJ_CTO"},
-        {"frmPAGADORES", {}, "txtAPELLIDOS_0"},
-        {"frmUSUARIOS", {}, "txtAPELLIDOS_0"},
-        {"frmPERFILES", contract, "txtNOMBRE_PERFIL"},
+         "txtOBJ_CTO", "OTRO OBJETO", 'Z'},
+        {"frmPAGADORES", {}, "txtAPELLIDOS_0", "OTRO", 'Z'},
+        {"frmUSUARIOS", {}, "txtAPELLIDOS_0", "OTRO", 'Z'},
+        {"frmPERFILES", contract, "txtNOMBRE_PERFIL", "OTRO NOMBRE", 'Z'},
+        {"frmUSUARIOS_CONCEPTOS",
+         [contract](QWidget& w) {
+             contract(w);
+             w.setProperty("CodUsuario", 10001);
+         },
+         "txtNUNID_CONCEPTO", "3", '5'},
     };
 }
 
@@ -198,6 +206,7 @@ void forEachWindowAndRoute(
             WindowHarness harness;
             harness.db().addUser({});
             harness.db().addProfile({});
+            harness.db().addUserConcept({});
             MainWindow main;
             forms::RecordWindow* window = main.open(harness, QString::fromLatin1(c.window), c.prepare);
             ASSERT_NE(window, nullptr);
@@ -209,14 +218,14 @@ void forEachWindowAndRoute(
 
 // The keys typed now land in field of the window's record: a letter goes
 // into it and the row is changed; no box comes.
-void expectKeysLandIn(WindowHarness& harness, forms::RecordWindow& window, BoundWidget& field)
+void expectKeysLandIn(WindowHarness& harness, forms::RecordWindow& window, BoundWidget& field, char key)
 {
     auto* line = field.findChild<QLineEdit*>();
     ASSERT_NE(line, nullptr);
     const QString before = line->text();
-    ASSERT_TRUE(testsupport::typeInFocused(QStringLiteral("Z")));
+    ASSERT_TRUE(testsupport::typeInFocused(QString(QLatin1Char(key))));
     EXPECT_NE(line->text(), before) << "the key went to " << focusedName().toStdString();
-    EXPECT_TRUE(line->text().contains(QLatin1Char('Z'))) << line->text().toStdString();
+    EXPECT_TRUE(line->text().contains(QLatin1Char(key))) << line->text().toStdString();
     EXPECT_TRUE(window.rowChanged());
     // Given up, so that closing asks nothing.
     harness.expect(kUndone, mb::Information, kTitle, mb::OK);
@@ -232,7 +241,7 @@ TEST(KeysAfterDeshacer, AfterAFieldTypedAndUndoneByEveryRouteTheKeysLandInThatFi
         auto* field = harness.control<BoundWidget>(QString::fromLatin1(c.field));
         ASSERT_NE(field, nullptr);
         const QString shown = field->findChild<QLineEdit*>()->text();
-        harness.type(QString::fromLatin1(c.field), QStringLiteral("OTRO NOMBRE"));
+        harness.type(QString::fromLatin1(c.field), QString::fromLatin1(c.typed));
         ASSERT_TRUE(window->rowChanged());
 
         harness.expect(kUndone, mb::Information, kTitle, mb::OK);
@@ -242,7 +251,7 @@ TEST(KeysAfterDeshacer, AfterAFieldTypedAndUndoneByEveryRouteTheKeysLandInThatFi
         EXPECT_EQ(field->findChild<QLineEdit*>()->text(), shown);
 
         ASSERT_EQ(recordFieldFocused(*window), field) << "the focus is on " << focusedName().toStdString();
-        expectKeysLandIn(harness, *window, *field);
+        expectKeysLandIn(harness, *window, *field, c.key);
     });
 }
 
@@ -251,8 +260,8 @@ TEST(KeysAfterDeshacer, AfterNuevoUndoneByEveryRouteTheKeysLandInTheRecordShown)
     forEachWindowAndRoute([](WindowHarness& harness, MainWindow& main, forms::RecordWindow& shownWindow,
                              const RecordCase&, Route route) {
         forms::RecordWindow* window = &shownWindow;
-        const auto rs = window->DatPrimaryRs().Recordset();
-        const platform::Variant shownRow = rs->Bookmark();
+        auto rs = window->DatPrimaryRs().Recordset();
+        const int shownPosition = rs->AbsolutePosition();
 
         ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdNew")));
         ASSERT_EQ(rs->EditMode(), platform::db::adEditAdd);
@@ -265,8 +274,10 @@ TEST(KeysAfterDeshacer, AfterNuevoUndoneByEveryRouteTheKeysLandInTheRecordShown)
         undoBy(route, harness, main, QStringLiteral("NavegadorReg1"));
         EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
         ASSERT_TRUE(window->hasCurrentRow());
+        // A window may read its rows again after the undo.
+        rs = window->DatPrimaryRs().Recordset();
         EXPECT_EQ(rs->EditMode(), platform::db::adEditNone);
-        EXPECT_EQ(rs->Bookmark(), shownRow);
+        EXPECT_EQ(rs->AbsolutePosition(), shownPosition);
 
         // The caret in the first field, as "Nuevo" left it: a blank typed
         // there (a full code takes no more) does nothing else.
