@@ -29,9 +29,9 @@
 // - After an undo by Escape or asked from the navigator (its button, the
 //   main window's menu): the caret where the clerk was typing (a field of
 //   the record or a grid of the window), else in the first field; never on
-//   a button. Undone back to no rows, in the first field, as on opening. Focusing a field
-//   of page k brings page k forward while page k is enabled. Data combos
-//   upper-case what is typed.
+//   a button. Undone back to no rows, in the first field, as on opening.
+// - Focusing a field of page k brings page k forward while page k is
+//   enabled. Data combos upper-case what is typed.
 // - A save refused by ValidadoRegistro for a field of a page behind (the
 //   check gave it the focus, which a hidden field cannot take): that page
 //   comes forward, while it is enabled, with the focus in the field.
