@@ -165,7 +165,11 @@ void GridEditor::refuseToOpen()
 void GridEditor::deshacerCambios()
 {
     nav_->RecordUndo();
-    nav_->SetFocus();
+    // The typing goes on in the grid, never on a button.
+    if (grid_->isEnabled())
+        grid_->SetFocus();
+    else
+        nav_->SetFocus();
 }
 
 void GridEditor::cmdClose_Click()

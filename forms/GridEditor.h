@@ -77,7 +77,7 @@ public:
 
     // --- Actions -----------------------------------------------------------
     void cmdClose_Click();
-    // Escape: undoes the row's changes and focuses the navigator.
+    // Escape: undoes the row's changes; the caret goes back into the grid.
     void deshacerCambios();
 
 protected:

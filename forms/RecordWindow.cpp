@@ -13,6 +13,7 @@
 #include "platform/WindowFrame.h"
 #include "platform/controls/BoundWidget.h"
 #include "platform/controls/DataCombo.h"
+#include "platform/controls/DataGrid.h"
 #include "platform/controls/HeldLeave.h"
 #include "platform/controls/TabbedPages.h"
 #include "platform/db/Connection.h"
@@ -104,15 +105,14 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
         if (added)
             focusFirstField();
     });
-    // Undone back to no rows, the window takes typing again as on opening.
+    // An undo asked from the navigator (its button, the menu) leaves the
+    // focus on its strip: the typing goes on in the record. Undone back to
+    // no rows, the window takes typing again as on opening.
     connect(nav_, &regista::NavigatorControl::ClickUndoAfter, this, [this](bool) {
-        if (!awaitsTyping())
-            return;
-        focusFirstTypingField();
-        // The undo emptied the field and left its caret at the end, past a
-        // mask's blanks: typing begins at its start.
-        if (auto* line = qobject_cast<QLineEdit*>(focusWidget()))
-            line->home(false);
+        QWidget* focused = focusWidget();
+        if (awaitsTyping() || !focused || focused == nav_ || focused == nav_->picture()
+            || focused == nav_->button(regista::NavButton::Undo))
+            focusAfterUndo();
     });
     connect(nav_, &regista::NavigatorControl::ClickSaveAfter, this, [this](bool saved) {
         if (!saved)
@@ -123,6 +123,8 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && isAncestorOf(now) && !now->isVisible())
             showPageOfRefusedField();
+        if (QWidget* place = typingPlaceOf(now))
+            typingPlace_ = place;
     });
 
     dat_.addErrorHandler([](int number, const QString& description, bool& fCancelDisplay) {
@@ -394,10 +396,53 @@ QWidget* RecordWindow::openDependent(const QString& name, const WindowMembers& m
 void RecordWindow::deshacerCambios()
 {
     nav_->RecordUndo();
-    // Back to no rows the caret is in the first field (the undo put it
-    // there); else on the navigator.
-    if (!awaitsTyping())
-        nav_->SetFocus();
+    focusAfterUndo();
+}
+
+QWidget* RecordWindow::typingPlaceOf(QWidget* widget) const
+{
+    if (!widget || !isAncestorOf(widget))
+        return nullptr;
+    if (typingFieldOf(widget))
+        return widget;
+    for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
+        if (auto* grid = qobject_cast<platform::controls::DataGrid*>(w))
+            return grid;
+    }
+    return nullptr;
+}
+
+bool RecordWindow::takesTyping(QWidget* place) const
+{
+    if (!place || !place->isEnabled() || typingPlaceOf(place) != place)
+        return false;
+    if (place->isVisibleTo(this))
+        return true;
+    const int page = tab_ ? tab_->pageOf(place) : -1;
+    return page >= 0 && tab_->TabEnabled(page) && place->isVisibleTo(tab_->widget(page));
+}
+
+void RecordWindow::focusAfterUndo()
+{
+    if (awaitsTyping()) {
+        focusFirstTypingField();
+        // The undo emptied the field and left its caret at the end, past a
+        // mask's blanks: typing begins at its start.
+        if (auto* line = qobject_cast<QLineEdit*>(focusWidget()))
+            line->home(false);
+        return;
+    }
+    // Still where the clerk types (the undo changed nothing there).
+    if (QWidget* focused = focusWidget(); focused && takesTyping(typingPlaceOf(focused)))
+        return;
+    QWidget* place = typingPlace_;
+    if (!takesTyping(place)) {
+        focusFirstTypingField();
+        return;
+    }
+    if (!place->isVisibleTo(this))
+        tab_->showPageOf(place);
+    place->setFocus(Qt::OtherFocusReason);
 }
 
 bool RecordWindow::handOverToDependent()

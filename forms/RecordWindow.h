@@ -23,12 +23,15 @@
 //   ControlesNav and Deshacer False.
 // - Change marking: a user's edit of a bound field calls Deshacer True;
 //   loads, moves and code never do.
-// - Escape anywhere in the window: RecordUndo, then the focus to the
-//   navigator (to the first field when the undo left no row, as after the
-//   navigator's Undo); but an Escape that closes an open drop-down list, or
-//   that undoes the edit of the focused grid, is theirs alone. Focusing a field
-//   of page k brings page k forward while page k is enabled. Data combos
-//   upper-case what is typed.
+// - Escape anywhere in the window: RecordUndo; but an Escape that closes an
+//   open drop-down list, or that undoes the edit of the focused grid, is
+//   theirs alone.
+// - After an undo by Escape or asked from the navigator (its button, the
+//   main window's menu): the caret where the clerk was typing (a field of
+//   the record or a grid of the window), else in the first field; never on
+//   a button. Undone back to no rows, in the first field, as on opening.
+// - Focusing a field of page k brings page k forward while page k is
+//   enabled. Data combos upper-case what is typed.
 // - A save refused by ValidadoRegistro for a field of a page behind (the
 //   check gave it the focus, which a hidden field cannot take): that page
 //   comes forward, while it is enabled, with the focus in the field.
@@ -132,7 +135,8 @@ public:
     // The close button: closes the window (which may refuse); an error is
     // handed to closeFailed().
     void cmdClose_Click();
-    // The Escape key: undoes the row's changes and focuses the navigator.
+    // The Escape key: undoes the row's changes, the caret where the clerk
+    // was typing.
     virtual void deshacerCambios();
     // Activation: when the dependent window is loaded it gets the focus and
     // comes to the front; true when it did.
@@ -259,6 +263,16 @@ private:
     // The bound field of DatPrimaryRs, not locked, that widget belongs to;
     // null for any other widget (the navigator's among them).
     platform::controls::BoundWidget* typingFieldOf(QWidget* widget) const;
+    // Where the clerk types when widget has the focus: the widget itself in
+    // a field of the record, the grid it is part of; else null.
+    QWidget* typingPlaceOf(QWidget* widget) const;
+    // place (from typingPlaceOf) is enabled and shown, or on a page that
+    // may come forward.
+    bool takesTyping(QWidget* place) const;
+    // After an undo: the focus stays where the clerk types, else goes back
+    // to the last place typed in, else to the first field (at the start of
+    // the first field when no row is left).
+    void focusAfterUndo();
     void watchFrame();
 
     platform::ErrorContext errorContext_;
@@ -269,6 +283,7 @@ private:
     QString dependentWindow_;
     bool dependentOpenedHereOnly_ = false;
     QPointer<QWidget> openedDependent_; // the last window openDependent() opened
+    QPointer<QWidget> typingPlace_;     // the last field or grid that had the focus
     bool frameWatched_ = false;
     bool shown_ = false;
     bool rowStartedByTyping_ = false;

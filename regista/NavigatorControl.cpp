@@ -630,6 +630,14 @@ bool NavigatorControl::saveFailed(const VbError& error, bool show)
     return false;
 }
 
+void NavigatorControl::rowShownAgain(db::Recordset& rs)
+{
+    if (rs.isBOF() || rs.isEOF())
+        return;
+    db::EventStatusEnum status = db::adStatusOK;
+    forward(QStringLiteral("rs_MoveComplete"), [&] { emit rsMoveComplete(db::adRsnUndoAddNew, nullptr, status, rs); });
+}
+
 void NavigatorControl::throwHeldEditAway()
 {
     if (QToolButton* undo = button(NavButton::Undo))

@@ -241,6 +241,12 @@ protected:
     // any more.
     bool saveRecordBeingAdded();
 
+    // The undo of an addition put the recordset back on the row shown
+    // before it, which no move announces: rsMoveComplete is raised for it
+    // (reason adRsnUndoAddNew), so that the host's pages and grids follow
+    // that row as after a move. Nothing with no row left.
+    void rowShownAgain(platform::db::Recordset& rs);
+
     // The undo runs: the edit held while the focus stood on its button
     // (HeldLeave.h) is thrown away unchecked.
     void throwHeldEditAway();

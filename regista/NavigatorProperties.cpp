@@ -174,7 +174,13 @@ void NavigatorProperties::setFrmParentEnlazado(bool linked)
 
 void NavigatorProperties::enableButton(NavButton which, bool enabled)
 {
-    button(which)->setEnabled(enabled);
+    QToolButton* b = button(which);
+    // Greyed with the focus on it, a button would hand the focus on to the
+    // next one ("Eliminar" after "Deshacer"), where a blank acts: the strip
+    // takes it, and the host puts it where the typing goes on.
+    if (!enabled && picture_ && b->window()->focusWidget() == b)
+        picture_->setFocus(Qt::OtherFocusReason);
+    b->setEnabled(enabled);
 }
 
 bool NavigatorProperties::buttonEnabled(NavButton which) const

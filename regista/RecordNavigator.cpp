@@ -565,6 +565,7 @@ void RecordNavigator::actionUndo()
         }
 
         bool announce = false;
+        bool backOnShownRow = false;
         int mode = db::adEditNone;
         s([&] { mode = rs->EditMode(); });
         if (mode == db::adEditAdd) {
@@ -583,6 +584,7 @@ void RecordNavigator::actionUndo()
                     enableButton(NavButton::New, true);
             });
             announce = !policy_.undoLikeTwin;
+            backOnShownRow = !policy_.undoLikeTwin;
         } else if (mode == db::adEditInProgress) {
             Variant bookmark;
             s([&] { bookmark = rs->Bookmark(); });
@@ -603,6 +605,8 @@ void RecordNavigator::actionUndo()
             s([&] { Dirty(); });
             s([&] { ControlesNav(); });
         }
+        if (backOnShownRow)
+            s([&] { rowShownAgain(*rs); });
         if (announce)
             s([&] { MsgBox(kUndone, mb::Information, appOrigen_); });
         s([&] { raiseAfter(a, true); });

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScopedValueRollback>
 
 namespace regista {
@@ -548,8 +549,31 @@ void RegistaReg2::gridKeyPress(int& keyAscii)
 {
     if (keyAscii == 27) {
         RecordUndo();
-        SetFocus();
+        // The caret stays in the grid, on the cell the clerk was in.
+        if (!focusGridAfterUndo())
+            SetFocus();
+        return;
     }
+    // A key typed into a grid with no rows (emptied by an undo, say)
+    // starts the row as "Nuevo" does, and goes into its first cell.
+    if (keyAscii < 32 || !grid_ || !AllowAnadir() || grid_->EditActive() || !rs_ || addingRecord())
+        return;
+    bool empty = false;
+    platform::ignoringErrors(platform::anyError, [&] {
+        empty = rs_->State() == db::adStateOpen && rs_->RecordCount() == 0;
+    });
+    if (!empty)
+        return;
+    RecordNew();
+    QLineEdit* cell = grid_ ? grid_->cellEditor() : nullptr;
+    if (!cell)
+        return;
+    const QString text(QChar(static_cast<char16_t>(keyAscii)));
+    QCoreApplication::postEvent(cell, new QKeyEvent(QEvent::KeyPress, text.toUpper().at(0).unicode(),
+                                                    Qt::NoModifier, text));
+    QCoreApplication::postEvent(cell, new QKeyEvent(QEvent::KeyRelease, text.toUpper().at(0).unicode(),
+                                                    Qt::NoModifier, text));
+    keyAscii = 0;
 }
 
 void RegistaReg2::gridRowColChange()
@@ -579,7 +603,13 @@ void RegistaReg2::runButton(NavButton which)
     case NavButton::Next:
     case NavButton::Last: runAction(which, [this, which] { return moveRecord(which); }); break;
     case NavButton::New: runAction(which, [this] { return actionNew(); }); break;
-    case NavButton::Undo: runAction(which, [this] { return actionUndo(); }); break;
+    case NavButton::Undo:
+        runAction(which, [this] { return actionUndo(); });
+        // Asked from the strip (its button, the menu) or by Escape in the
+        // grid: the typing goes on in the grid.
+        if (focusOnStrip())
+            focusGridAfterUndo();
+        break;
     case NavButton::Save: runAction(which, [this] { return actionSave(); }); break;
     case NavButton::Del: runAction(which, [this] { return actionDel(); }); break;
     default: break;
@@ -704,6 +734,22 @@ bool RegistaReg2::actionNew()
     }
     Deshacer(true);
     ControlesNav();
+    return true;
+}
+
+bool RegistaReg2::focusOnStrip() const
+{
+    const QWidget* focused = window()->focusWidget();
+    return !focused || focused == this || focused == picture_ || focused == button(NavButton::Undo);
+}
+
+bool RegistaReg2::focusGridAfterUndo()
+{
+    if (!grid_ || !grid_->isVisible() || !grid_->isEnabled())
+        return false;
+    const QWidget* focused = window()->focusWidget();
+    if (focused != grid_ && !grid_->isAncestorOf(focused))
+        grid_->SetFocus();
     return true;
 }
 

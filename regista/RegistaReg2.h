@@ -5,7 +5,10 @@
 // through the recordset the host window hands it, keeps the record's
 // editing state (RegModif, RegNuevo), adds through the grid's add-new row,
 // asks the host window (ValidadoRegistro, HostContract.h) before the grid
-// writes a row, and answers grid errors with its own messages.
+// writes a row, and answers grid errors with its own messages. After an
+// undo asked from its strip (its button, the menu) or by Escape in the grid,
+// the caret is in the grid; a key typed into the grid with no rows starts
+// the row as the add button does.
 //
 // As in RecordNavigator.h: properties and methods are Qt properties and
 // invokable methods in the order of the automation interface ("AllowAñadir"
@@ -128,6 +131,12 @@ private:
     void gridKeyPress(int& keyAscii);
     void gridRowColChange();
     bool atRecord() const;
+    // The focus stands on the strip (itself, its surface or its undo
+    // button) or nowhere in the window.
+    bool focusOnStrip() const;
+    // After an undo the grid takes the focus, on its current cell, when it
+    // is shown and enabled; false when it cannot.
+    bool focusGridAfterUndo();
 
     // --- Button actions (the first eight only) -------------------------------
     void runAction(NavButton which, const std::function<bool()>& body);

@@ -378,14 +378,9 @@ void frmUSUARIOS::fichasTrasDeshacer()
         const auto rs = DatPrimaryRs().Recordset();
         if (!rs || rs->State() != db::adStateOpen)
             return;
-        if (!hasCurrentRow()) {
+        // Back on a row, the navigator raised the move the pages follow.
+        if (!hasCurrentRow())
             refrescaFichas(false);
-            return;
-        }
-        const std::int32_t user =
-            platform::CLng(forms::fgen().Nz(rs->value(QStringLiteral("COD_USU")), Variant(0)));
-        if (user != ultimoUsuario_)
-            registroMovido(db::adRsnUndoAddNew, *rs);
     });
 }
 

@@ -200,9 +200,8 @@ private:
     void eligeEstado(const QString& filtro);
     // The move-complete event of DatPrimaryRs.
     void registroMovido(platform::db::EventReasonEnum reason, platform::db::Recordset& rs);
-    // After an undo: an undone addition goes back to the user shown before
-    // it without a move, so the pages are made to follow that user (or to
-    // show nothing when no row is left).
+    // After an undo that left no row: the pages show nothing (back on a
+    // row, they follow the move the navigator raises for it).
     void fichasTrasDeshacer();
     // The deletion guard.
     void antesDeEliminar(bool& continuar);

@@ -292,7 +292,7 @@ TEST_F(RecordWindowTest, MaskedValuesAreStoredWithoutTheirLiterals)
     EXPECT_FALSE(window->rowChanged());
 }
 
-TEST_F(RecordWindowTest, EscapeUndoesTheRowAndFocusesTheNavigator)
+TEST_F(RecordWindowTest, EscapeUndoesTheRowAndLeavesTheCaretInTheField)
 {
     frmPRUEBA_REGISTRO* window = open();
     ASSERT_NE(window, nullptr);
@@ -305,8 +305,7 @@ TEST_F(RecordWindowTest, EscapeUndoesTheRowAndFocusesTheNavigator)
         QTest::keyClick(window->nombre->lineEdit(), Qt::Key_Escape);
         EXPECT_EQ(window->nombre->Text(), "PRIMERO") << changed;
         EXPECT_FALSE(window->rowChanged()) << changed;
-        QWidget* focused = window->focusWidget();
-        EXPECT_TRUE(focused == window->NavegadorReg1() || window->NavegadorReg1()->isAncestorOf(focused)) << changed;
+        EXPECT_EQ(window->focusWidget(), window->nombre->lineEdit()) << changed;
     }
     EXPECT_EQ(platform::CStr(stored(QStringLiteral("NOMBRE_CLIENTE"), QStringLiteral("A11111111"))), "PRIMERO");
 }

@@ -400,7 +400,7 @@ TEST_F(frmCLIENTESTest, ClosingWithUnsavedChanges)
     }
 }
 
-TEST_F(frmCLIENTESTest, EscapeRestoresTheRowAndFocusesTheNavigator)
+TEST_F(frmCLIENTESTest, EscapeRestoresTheRowAndLeavesTheCaretInTheField)
 {
     frmCLIENTES* window = open();
     ASSERT_NE(window, nullptr);
@@ -412,8 +412,8 @@ TEST_F(frmCLIENTESTest, EscapeRestoresTheRowAndFocusesTheNavigator)
     EXPECT_FALSE(window->rowChanged());
     EXPECT_EQ(window->findChild<platform::controls::BoundTextBox*>(QStringLiteral("TxtNOMBRE_CLIENTE"))->Text(),
               "CLIENTE UNO");
-    QWidget* focused = window->focusWidget();
-    EXPECT_TRUE(focused == window->NavegadorReg1() || window->NavegadorReg1()->isAncestorOf(focused));
+    EXPECT_EQ(window->focusWidget(),
+              window->findChild<platform::controls::MaskedEdit*>(QStringLiteral("MkTLF1"))->lineEdit());
     EXPECT_EQ(platform::CStr(stored(QStringLiteral("NOMBRE_CLIENTE"))), "CLIENTE UNO");
     EXPECT_EQ(platform::CStr(stored(QStringLiteral("TLF1_CLIENTE"))), "912345678");
 }

@@ -939,7 +939,8 @@ TEST_F(ContractGridsTest, AMoveIsRefusedWhileACounterRowIsBeingEdited)
 
 // Escape typed in a grid with an edit undoes that edit first (the grid's
 // navigator's undo), and leaves the contract and its navigator alone; an
-// Escape the grid has no use for is the window's.
+// Escape the grid has no use for is the window's. Either way the caret
+// stays in the grid.
 TEST_F(ContractGridsTest, EscapeUndoesTheFocusedGridsEditBeforeTheContracts)
 {
     DataGrid& contadores = onCell(window->grdDataGridNUMFACT(), 1);
@@ -949,12 +950,11 @@ TEST_F(ContractGridsTest, EscapeUndoesTheFocusedGridsEditBeforeTheContracts)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(contadores.EditActive());
     EXPECT_EQ(contadores.Columns(1).Text(), before);
-    QWidget* focused = QApplication::focusWidget();
-    EXPECT_FALSE(focused && (focused == window->NavegadorReg1() || window->NavegadorReg1()->isAncestorOf(focused)));
+    EXPECT_EQ(QApplication::focusWidget(), &contadores);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    focused = QApplication::focusWidget();
-    EXPECT_TRUE(focused && (focused == window->NavegadorReg1() || window->NavegadorReg1()->isAncestorOf(focused)));
+    EXPECT_EQ(QApplication::focusWidget(), &contadores);
+    EXPECT_FALSE(window->rowChanged());
     EXPECT_EQ(harness.db().count(QStringLiteral("NUMFACT"), QStringLiteral("ULTNUMFACT_NUMFACT=9")), 0);
 }
 

@@ -454,25 +454,36 @@ TEST_F(GridEditorsTest, ClosingWithAnUnsavedRowAndCancelKeepsTheWindowAndTheRow)
     }
 }
 
-TEST_F(GridEditorsTest, EscapeDropsTheRowBeingAddedAndFocusesTheNavigator)
+TEST_F(GridEditorsTest, EscapeOrDeshacerDropsTheRowBeingAddedAndLeavesTheCaretInTheGrid)
 {
-    for (const Editor& editor : editors()) {
-        SCOPED_TRACE(editor.window.toStdString());
-        GridEditor* window = open(editor);
-        ASSERT_NE(window, nullptr);
-        const int before = rows(editor);
-        startNewRow(*window);
-        typeKeys(QStringLiteral("9"));
-        press(Qt::Key_Tab);
-        typeKeys(QStringLiteral("NUEVE"));
-        press(Qt::Key_Escape);
-        EXPECT_FALSE(window->NavegadorReg1()->RegModif());
-        EXPECT_TRUE(window->NavegadorReg1()->isAncestorOf(QApplication::focusWidget()));
-        EXPECT_EQ(window->NavegadorReg1()->Recordset()->RecordCount(), before);
-        harness.click(QStringLiteral("cmdClose"));
-        QApplication::processEvents();
-        EXPECT_FALSE(platform::isFormLoaded(editor.window));
-        EXPECT_EQ(rows(editor), before);
+    for (const bool clicked : {false, true}) {
+        for (const Editor& editor : editors()) {
+            SCOPED_TRACE(editor.window.toStdString() + (clicked ? " \"Deshacer\" clicked" : " Escape"));
+            GridEditor* window = open(editor);
+            ASSERT_NE(window, nullptr);
+            const int before = rows(editor);
+            startNewRow(*window);
+            typeKeys(QStringLiteral("9"));
+            press(Qt::Key_Tab);
+            typeKeys(QStringLiteral("NUEVE"));
+            if (clicked)
+                harness.click(QStringLiteral("NavegadorReg1/CmdUndo"));
+            else
+                press(Qt::Key_Escape);
+            EXPECT_FALSE(window->NavegadorReg1()->RegModif());
+            EXPECT_EQ(QApplication::focusWidget(), window->grdDataGrid());
+            EXPECT_EQ(window->NavegadorReg1()->Recordset()->RecordCount(), before);
+            // The next key goes into the grid, never to a button.
+            typeKeys(QStringLiteral("7"));
+            EXPECT_TRUE(window->grdDataGrid()->EditActive());
+            press(Qt::Key_Escape);
+            if (window->NavegadorReg1()->RegModif())
+                press(Qt::Key_Escape);
+            harness.click(QStringLiteral("cmdClose"));
+            QApplication::processEvents();
+            EXPECT_FALSE(platform::isFormLoaded(editor.window));
+            EXPECT_EQ(rows(editor), before);
+        }
     }
 }
 

@@ -196,6 +196,24 @@ TEST_P(ButtonStates, AddingClearsNothingButLeavingTheAdditionClearsRegNuevo)
     EXPECT_FALSE(nav->RegNuevo());
 }
 
+TEST_P(ButtonStates, AButtonGreyedWithTheFocusHandsItToTheStripNotToTheNextButton)
+{
+    // Qt would pass it on to the next enabled button ("Eliminar" after
+    // "Deshacer", "Guardar"), where a blank acts.
+    QWidget window;
+    auto nav = makeNavigator(GetParam(), &window);
+    for (const NavButton greyed : {NavButton::Undo, NavButton::Save}) {
+        SCOPED_TRACE(nav->button(greyed)->objectName().toStdString());
+        nav->Deshacer(true);
+        nav->button(NavButton::Del)->setEnabled(true);
+        nav->button(greyed)->setFocus();
+        ASSERT_EQ(window.focusWidget(), nav->button(greyed));
+        nav->Deshacer(false);
+        EXPECT_FALSE(nav->button(greyed)->isEnabled());
+        EXPECT_EQ(window.focusWidget(), nav->picture());
+    }
+}
+
 TEST_P(ButtonStates, LabelToolTipFollowsTheCaptionOnMouseOver)
 {
     PeopleDb db(people(12));

@@ -147,7 +147,7 @@ TEST(GridNavigatorActions, WithoutHostWindowRowsAreWrittenWithoutAsking)
     EXPECT_EQ(people_.names().value(0), QStringLiteral("X"));
 }
 
-TEST(GridNavigatorActions, EscUndoesAndFocusesTheNavigator)
+TEST(GridNavigatorActions, EscUndoesAndLeavesTheCaretInTheGrid)
 {
     PeopleDb people_;
     TestTableWindow window(people_);
@@ -164,7 +164,7 @@ TEST(GridNavigatorActions, EscUndoesAndFocusesTheNavigator)
     EXPECT_EQ(log.starting("ClickUndo"), (std::vector<std::string>{"ClickUndoBefore", "ClickUndoAfter(1)"}));
     EXPECT_EQ(window.recordset()->EditMode(), db::adEditNone);
     EXPECT_EQ(window.recordset()->value(QStringLiteral("NOMBRE")), platform::Variant(QStringLiteral("Ana")));
-    EXPECT_EQ(QApplication::focusWidget(), nav.picture());
+    EXPECT_EQ(QApplication::focusWidget(), &grid);
     EXPECT_FALSE(nav.button(NavButton::Save)->isEnabled());
 }
 

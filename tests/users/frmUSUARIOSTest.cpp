@@ -247,8 +247,8 @@ TEST_F(frmUSUARIOSTest, EscapeRestoresAndCancelOnClosingKeepsTheWindow)
     QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(harness.control<platform::controls::BoundTextBox>(QStringLiteral("txtNombre"))->Text(), "LUCÍA");
     EXPECT_FALSE(window->rowChanged());
-    EXPECT_TRUE(window->NavegadorReg1()->isAncestorOf(QApplication::focusWidget())
-                || QApplication::focusWidget() == window->NavegadorReg1());
+    // The caret stays in the field typed in.
+    EXPECT_TRUE(harness.control<QWidget>(QStringLiteral("txtNombre"))->isAncestorOf(QApplication::focusWidget()));
 
     harness.type(QStringLiteral("txtNombre"), QStringLiteral("PEPA"));
     harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
