@@ -100,7 +100,7 @@ std::vector<Pagador> pagadoresDelContrato(platform::db::Recordset& rs)
 
 // How many payers a piece of the contract's invoices holds at most, where a
 // reader keeps other desks' commits out.
-constexpr int kPagadoresPorLectura = 2000;
+constexpr int kPagadoresPorLectura = 1000;
 
 // Every payer's invoices. Where a reader keeps other desks' commits out
 // (the rollback journal) they are read in pieces of payers, each a read of
