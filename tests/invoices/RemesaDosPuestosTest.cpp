@@ -706,11 +706,22 @@ TEST_P(RemesaDosPuestos, AChangeCommittedBetweenTheChecksReadsByAnotherProcessIs
         {"an invoice deleted, as the round reads the log", Momento::LeyendoElRegistro,
          [&] { db.execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE NUMFACT_FACTPAG = '00003'")); },
          QStringLiteral("1 se ha eliminado.")},
+        // The log cannot tell what changed across a change of the schema:
+        // the marks let the lock go and every invoice is read again first.
+        {"an amount and the schema, as the marks begin", Momento::AlMarcar,
+         [&] {
+             db.execute(amount);
+             db.execute(QStringLiteral("CREATE TABLE OTRA_TABLA (A)"));
+         },
+         kImporte1},
+        {"the schema alone, as the marks begin: the file is marked", Momento::AlMarcar,
+         [&] { db.execute(QStringLiteral("CREATE TABLE OTRA_TABLA (A)")); }, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         freshRun();
         db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '21000418450200051332'"));
+        db.execute(QStringLiteral("DROP TABLE IF EXISTS OTRA_TABLA"));
         QFile::remove(finalPath());
 
         // Desk B waits for its moment, saves on a connection of its own and
@@ -791,7 +802,12 @@ TEST_P(RemesaDosPuestos, AChangeCommittedBetweenTheChecksReadsByAnotherProcessIs
         puesto->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
         puesto->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
         puesto->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
-        puesto->expect(changedBox(one, {c.change}, removedFile(kFileName), true), mb::Critical, kTitle, mb::OK);
+        if (c.change.isEmpty()) {
+            puesto->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
+            puesto->expect(updatedBox(3), mb::Information, kTitle, mb::OK);
+        } else {
+            puesto->expect(changedBox(one, {c.change}, removedFile(kFileName), true), mb::Critical, kTitle, mb::OK);
+        }
         const std::shared_ptr<platform::PromptService> anterior = platform::setPrompts(puesto);
         const std::uint8_t resultado = invoices::Recibos::FicheroRecibosUsuarios(false, run(), services());
         platform::setPrompts(anterior);
@@ -803,14 +819,18 @@ TEST_P(RemesaDosPuestos, AChangeCommittedBetweenTheChecksReadsByAnotherProcessIs
         waitpid(puestoB, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "desk B ended with status " << status;
         EXPECT_EQ(veces > 0 ? dentro : '-', '1') << "desk B's save did not go in at once";
-        EXPECT_EQ(resultado, 0);
         EXPECT_EQ(puesto->pendingAnswers(), 0u) << puesto->pendingDescriptions().join(u'\n').toStdString();
         EXPECT_TRUE(puesto->conBloqueo.isEmpty()) << puesto->conBloqueo.join(u'\n').toStdString();
-        EXPECT_TRUE(folderFiles().isEmpty());
-        EXPECT_EQ(platform::CLng(db.scalar(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE NUM_FACT = '0001' "
-                                                          "AND ESTRECIBO_FACTPAG IN ('EM', 'R1', 'R2', 'R3')"))),
-                  0)
-            << "nothing is marked";
+        const bool marcada = c.change.isEmpty();
+        EXPECT_EQ(resultado, marcada ? 2 : 0);
+        EXPECT_EQ(folderFiles(), marcada ? QStringList{kFileName} : QStringList());
+        if (marcada)
+            EXPECT_EQ(runInvoices(), QStringLiteral("00001:EM/0 00002:R2/0 00003:R3/0"));
+        else
+            EXPECT_EQ(platform::CLng(db.scalar(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE NUM_FACT = "
+                                                              "'0001' AND ESTRECIBO_FACTPAG IN ('EM', 'R1', 'R2', 'R3')"))),
+                      0)
+                << "nothing is marked";
     }
 }
 
