@@ -17,6 +17,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlLiteral.h"
 
+#include <algorithm>
+
 namespace invoices::Recibos {
 
 namespace {
@@ -30,6 +32,8 @@ const QString kContada = QStringLiteral("COD_EMPRESA");
 // How many invoices a piece of a read of the receipts holds at most,
 // where a reader keeps other desks' commits out.
 constexpr int kFacturasPorLectura = 4000;
+// And how many pieces it takes, past which they grow.
+constexpr int kLecturasDeRecibos = 8;
 
 const QString kRecibosActivos = QStringLiteral(
     "FORPAGO_FACTPAG='AC' AND (ESTRECIBO_FACTPAG='PE' OR ESTRECIBO_FACTPAG='D1' OR ESTRECIBO_FACTPAG='D2' OR "
@@ -113,7 +117,9 @@ std::shared_ptr<platform::db::Recordset> LeeRecibos(bool todas, const ClaveFactu
         const platform::db::ResultTable claves = tarvo.query(
             QStringLiteral("SELECT ANYO_FACTPAG, NUMFACT_FACTPAG FROM FACTURAS_PAGADORES WHERE ") + criterio +
             QStringLiteral(" AND PROXREM_FACTPAG <> 0 ORDER BY ANYO_FACTPAG, NUMFACT_FACTPAG"));
-        for (int i = kFacturasPorLectura; i < claves.rowCount(); i += kFacturasPorLectura)
+        // Each piece scans the run's (or contract's) invoices: a few at most.
+        const int porLectura = std::max(kFacturasPorLectura, claves.rowCount() / kLecturasDeRecibos + 1);
+        for (int i = porLectura; i < claves.rowCount(); i += porLectura)
             limites.emplace_back(platform::textOrEmpty(claves.value(i, 0)), platform::textOrEmpty(claves.value(i, 1)));
     }
     // From the piece's first key on, before the next piece's.
