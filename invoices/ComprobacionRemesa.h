@@ -72,7 +72,8 @@ public:
 
     // The rowids of the file's invoices that still qualify, as a JSON
     // array, for the marks: right after a round that found nothing, in the
-    // same transaction. Asked before the first round, they are read
+    // same transaction (outside any, the rows a later round reads again
+    // are read again with them). Asked before the first round, they are read
     // outside it (the rounds then read again those of the invoices that
     // changed). Errors reach the caller.
     QString filas();
