@@ -67,7 +67,9 @@
 //   remittance also gives rounds (the transactions its connection began:
 //   the marks' rounds), lock_longest_ms (its longest write-lock hold) and
 //   cpu_ms (its thread's processor time). Each remittance works on a copy
-//   of its own of the firm as made.
+//   of its own of the firm as made. With TARVO_BENCH_FIRM_JOURNAL=rollback
+//   that copy stands in a folder of a network share: every connection
+//   keeps the rollback journal, where a reader holds off other commits.
 // TARVO_BENCH_FIRM_SLOW_MS=n prints the statements slower than n ms with
 // their plans. Registered only with TARVO_BENCH_FIRM set: bench/run.sh runs each
 // operation and size in a process of its own and prints the growth from
@@ -102,6 +104,7 @@
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SharedFileSystem.h"
 #include "platform/db/SqliteDatabase.h"
 #include "platform/report/Report.h"
 
@@ -126,6 +129,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -875,8 +879,21 @@ void measureRemittance(benchmark::State& state, Earlier earlier, bool grouped = 
 {
     namespace mb = platform::mb;
     const int n = static_cast<int>(state.range(0));
+    // With TARVO_BENCH_FIRM_JOURNAL=rollback the firm's folder stands for a
+    // network share: every connection keeps the rollback journal.
+    const bool rollback = qEnvironmentVariable("TARVO_BENCH_FIRM_JOURNAL") == QLatin1String("rollback");
+    std::optional<platform::db::SharedFileSystemProbe> localProbe;
+    if (rollback)
+        localProbe = platform::db::setSharedFileSystemProbe([](const QString&) { return true; });
     // The firm as made: another remittance of this process marked its own.
-    Firm firm(firmCopy(n));
+    const QString copy = firmCopy(n);
+    if (rollback) {
+        platform::db::SqliteDatabase bare;
+        bare.open(copy);
+        bare.executeScript(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        bare.close();
+    }
+    Firm firm(copy);
     platform::ScopedClock clock(platform::DateValue(QDate(2012, 4, 5), QTime(9, 0)));
     app::Globales::CargarValoresIniDefecto();
     app::Globales::PATHRECIBOS = firm.home.path() + QStringLiteral("/");
@@ -964,6 +981,12 @@ void measureRemittance(benchmark::State& state, Earlier earlier, bool grouped = 
         }
     }
     tarvo.events().beginTransComplete = nullptr;
+    if (rollback) {
+        if (platform::CStr(tarvo.database().query(QStringLiteral("PRAGMA journal_mode")).value(0, 0))
+                .compare(QStringLiteral("delete"), Qt::CaseInsensitive) != 0)
+            state.SkipWithError("the firm left the rollback journal");
+        platform::db::setSharedFileSystemProbe(*localProbe);
+    }
     benchsupport::reportWriteLock(state, lock, remittanceMs);
     const double iterations = std::max<double>(1, static_cast<double>(state.iterations()));
     state.counters["rounds"] = rounds / iterations;

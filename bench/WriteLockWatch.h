@@ -6,15 +6,20 @@
 // (COMMIT, ROLLBACK, that write), in wall time and in the processor time of
 // the thread, added up over every hold. Told from SQLite's statement trace
 // of the connection (the watch takes the trace while it lives) and the
-// connection's transaction state after each statement.
+// connection's transaction state after each statement. Also the longest
+// statement that read without the write lock.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <map>
+#include <string>
 
 namespace benchsupport {
 
@@ -35,6 +40,11 @@ public:
     double heldCpuMs() const { return heldCpuMs_; }
     int holds() const { return holds_; }
     double longestMs() const { return longestMs_; }
+    // The longest statement that read without the write lock (in the
+    // rollback journal, as long as another desk's commit may wait for it)
+    // and its text.
+    double longestReadMs() const { return longestReadMs_; }
+    const std::string& longestReadSql() const { return longestReadSql_; }
 
 private:
     struct Moment {
@@ -65,6 +75,13 @@ private:
         if (started != watch->started_.end())
             watch->started_.erase(started);
         const bool writing = sqlite3_txn_state(watch->db_, "main") == SQLITE_TXN_WRITE;
+        if (!writing && !watch->holding_ && sqlite3_stmt_readonly(static_cast<sqlite3_stmt*>(stmt))) {
+            const double ms = now().wallMs - start.wallMs;
+            if (ms > watch->longestReadMs_) {
+                watch->longestReadMs_ = ms;
+                watch->longestReadSql_ = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+            }
+        }
         if (!writing && !watch->holding_ && sqlite3_get_autocommit(watch->db_) &&
             !sqlite3_stmt_readonly(static_cast<sqlite3_stmt*>(stmt))) {
             // A write in a transaction of its own: held while it ran.
@@ -94,12 +111,16 @@ private:
     double heldCpuMs_ = 0;
     int holds_ = 0;
     double longestMs_ = 0;
+    double longestReadMs_ = 0;
+    std::string longestReadSql_;
 };
 
 // The watch's figures as the benchmark's counters, per iteration:
 // lock_ms, lock_cpu_ms, lock_holds, lock_longest_ms (the longest single
-// hold) and lock_share_pct (the share of `measuredMs`, the watched
-// operations' own time over every iteration).
+// hold), read_longest_ms (the longest read statement; with
+// TARVO_BENCH_LONGEST_READ set its text goes to stderr) and lock_share_pct
+// (the share of `measuredMs`, the watched operations' own time over every
+// iteration).
 inline void reportWriteLock(benchmark::State& state, const WriteLockWatch& watch, double measuredMs)
 {
     const double iterations = std::max<double>(1, static_cast<double>(state.iterations()));
@@ -107,6 +128,9 @@ inline void reportWriteLock(benchmark::State& state, const WriteLockWatch& watch
     state.counters["lock_cpu_ms"] = watch.heldCpuMs() / iterations;
     state.counters["lock_holds"] = watch.holds() / iterations;
     state.counters["lock_longest_ms"] = watch.longestMs();
+    state.counters["read_longest_ms"] = watch.longestReadMs();
+    if (!qEnvironmentVariableIsEmpty("TARVO_BENCH_LONGEST_READ"))
+        std::fprintf(stderr, "longest read, %.0f ms: %.300s\n", watch.longestReadMs(), watch.longestReadSql().c_str());
     state.counters["lock_share_pct"] = measuredMs > 0 ? 100.0 * watch.heldMs() / measuredMs : 0;
 }
 

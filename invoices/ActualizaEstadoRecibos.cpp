@@ -77,11 +77,7 @@ std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& cl
         // Read before the rounds: none of them takes long enough for a
         // desk saving meanwhile to send it round again.
         comprobacion.filas();
-        platform::db::writeFromSnapshot(tarvo, [&] {
-            actualizadas = 0;
-            cambiosAqui = comprobacion.comprueba();
-            if (cambiosAqui.total() > 0)
-                return false; // this file must not be kept
+        const auto marca = [&] {
             actualizadas = tarvo.database().execute(kMarca, {platform::Variant(comprobacion.filas())});
             // Every invoice checked is marked, or none.
             if (actualizadas <= 0 || actualizadas != static_cast<std::int64_t>(escritas.size()))
@@ -90,7 +86,18 @@ std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& cl
                 anota(tarvo);
             llegaA(PuntoRemesa::MarcasSinConfirmar);
             return true;
-        });
+        };
+        if (LectorDetieneEscrituras(tarvo)) {
+            cambiosAqui = CompruebaYMarca(tarvo, comprobacion, marca);
+        } else {
+            platform::db::writeFromSnapshot(tarvo, [&] {
+                actualizadas = 0;
+                cambiosAqui = comprobacion.comprueba();
+                if (cambiosAqui.total() > 0)
+                    return false; // this file must not be kept
+                return marca();
+            });
+        }
         cursor.restore();
         if (progreso)
             progreso->cierra();

@@ -29,7 +29,11 @@ inline constexpr std::int32_t kCambiadasEnOtroPuesto = -2;
 // (CambiosEnRemesa.h; nothing to read when no desk has written since the
 // file's invoices were read) and marks them all in one statement, holding
 // the write lock for the marks alone; another desk's commit in between
-// sends the check round again. `anota`, when given, runs after the marks
+// sends the check round again. In the rollback journal, where a reader
+// keeps the other desks' commits out, the check reads outside any
+// transaction and the marks' transaction reads under its write lock only
+// what was committed since (CompruebaYMarca, ComprobacionRemesa.h).
+// `anota`, when given, runs after the marks
 // in the same transaction (the file's record). The commit is on the disk
 // when this returns (platform/db/DurableCommits.h). When one invoice does
 // not stand, nothing is changed, no box is shown, the result is

@@ -46,6 +46,37 @@ const QString kColumnasFila = QStringLiteral("COD_USU, NIF_PAG, NUM_FACT");
 
 } // namespace
 
+bool LectorDetieneEscrituras(platform::db::Connection& tarvo)
+{
+    const platform::db::ResultTable modo = tarvo.database().query(QStringLiteral("PRAGMA journal_mode"));
+    return modo.rowCount() == 0 || textOrEmpty(modo.value(0, 0)).compare(u"wal", Qt::CaseInsensitive) != 0;
+}
+
+CambiosEnFacturas CompruebaYMarca(platform::db::Connection& tarvo, ComprobacionRemesa& comprobacion,
+                                  const std::function<bool()>& marca)
+{
+    constexpr int kRondasFuera = 3;
+    for (int ronda = 1;; ++ronda) {
+        CambiosEnFacturas cambios = comprobacion.comprueba();
+        if (cambios.total() > 0)
+            return cambios;
+        comprobacion.filas(); // the rows to mark, read outside the lock too
+        platform::db::TransactionGuard bloqueo(tarvo, platform::db::TransactionStart::Immediate);
+        if (ronda < kRondasFuera) {
+            if (!comprobacion.compruebaLoCambiado(cambios))
+                continue; // too much changed meanwhile: read again outside the lock
+        } else {
+            cambios = comprobacion.comprueba();
+        }
+        if (cambios.total() > 0 || !marca()) {
+            bloqueo.rollback();
+            return cambios;
+        }
+        bloqueo.commit();
+        return cambios;
+    }
+}
+
 schema::ChangeLogMark PosicionDelRegistro()
 {
     schema::ChangeLogMark marca;
@@ -64,12 +95,26 @@ ComprobacionRemesa::ComprobacionRemesa(bool todas, const ClaveFacturacion& clave
 
 CambiosEnFacturas ComprobacionRemesa::comprueba()
 {
+    CambiosEnFacturas cambios;
+    ronda(true, cambios);
+    return cambios;
+}
+
+bool ComprobacionRemesa::compruebaLoCambiado(CambiosEnFacturas& cambios)
+{
+    cambios = {};
+    return ronda(false, cambios);
+}
+
+bool ComprobacionRemesa::ronda(bool pasadaAdmitida, CambiosEnFacturas& cambios)
+{
     platform::db::SqliteDatabase& db = app::DataEnv::openedTARVO().database();
     ultimaCompleta_ = false;
     if (db.changeMark() == grabados_.leidasEn)
-        return {};
+        return true;
+    // Taken before any read of the round: what is committed after it, even
+    // while the round reads, is in the log after it.
     const schema::ChangeLogMark ahora = schema::changeLogMark(db);
-    CambiosEnFacturas cambios;
     const bool enElRegistro = schema::changesKeptSince(comprobadoEn_, ahora);
     std::vector<int> releer;
     if (enElRegistro)
@@ -77,6 +122,8 @@ CambiosEnFacturas ComprobacionRemesa::comprueba()
     // Read one by one, many more than a few dozen invoices, and an eighth
     // of the file, cost more than the file's one pass.
     if (!enElRegistro || releer.size() > std::max<std::size_t>(64, grabados_.facturas.size() / 8)) {
+        if (!pasadaAdmitida)
+            return false;
         ultimaCompleta_ = true;
         filasLeidas_ = false; // read again in this round's state when asked
         cambios = FacturasCambiadas(todas_, clave_, grabados_.facturas, grabados_.cobros);
@@ -95,7 +142,7 @@ CambiosEnFacturas ComprobacionRemesa::comprueba()
         comprobadoEn_ = ahora;
         desdeLinea_ = ahora.lastLine;
     }
-    return cambios;
+    return true;
 }
 
 // The file's invoices that the changes logged after the last round, up to

@@ -20,9 +20,32 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <vector>
 
+namespace platform::db {
+class Connection;
+}
+
 namespace invoices::Recibos {
+
+// Whether a reader of TARVO keeps every other connection's commit out
+// while it reads: any journal but WAL (a file on a network share).
+bool LectorDetieneEscrituras(platform::db::Connection& tarvo);
+
+class ComprobacionRemesa;
+
+// The check's rounds and the marks where a reader keeps the other desks'
+// commits out. Each round reads outside any transaction, each of its reads
+// holding the file for itself alone; then, under the write lock, a round
+// reads what was committed since the last one, and `marca` (true to
+// commit) runs when nothing changed. A round under the lock that would
+// read every invoice again lets the lock go and the check goes round again
+// outside it; the third time it reads whatever it needs under the lock.
+// Gives what changed (nothing marked then); empty when the marks ran.
+// Errors reach the caller, rolled back.
+CambiosEnFacturas CompruebaYMarca(platform::db::Connection& tarvo, ComprobacionRemesa& comprobacion,
+                                  const std::function<bool()>& marca);
 
 // Where TARVO's change log stands now, read before the first of a file's
 // reads (RecibosGrabados::registroEn); a log that cannot be read counts as
@@ -36,11 +59,21 @@ public:
 
     // One round, on TARVO as it stands (as the caller's transaction sees
     // it): what became of the file's invoices. Errors reach the caller.
+    // Outside a transaction each of its reads sees TARVO as it stands then:
+    // a change another desk commits while the round reads is read again by
+    // the next round (the round starts from the log's position taken
+    // before its first read).
     CambiosEnFacturas comprueba();
+
+    // The same round while it reads no more than the invoices changed
+    // since the last round that found nothing; when it would read every
+    // invoice again it reads nothing and gives false (`cambios` empty).
+    bool compruebaLoCambiado(CambiosEnFacturas& cambios);
 
     // The rowids of the file's invoices that still qualify, as a JSON
     // array, for the marks: right after a round that found nothing, in the
-    // same transaction. Asked before the first round, they are read
+    // same transaction (outside any, the rows a later round reads again
+    // are read again with them). Asked before the first round, they are read
     // outside it (the rounds then read again those of the invoices that
     // changed). Errors reach the caller.
     QString filas();
@@ -57,6 +90,7 @@ private:
         QString facturacion;
     };
 
+    bool ronda(bool pasadaAdmitida, CambiosEnFacturas& cambios);
     void leeFilas();
     void anotaFila(int indice, const std::vector<platform::Variant>& fila, std::size_t desde);
     void releeFila(int indice);

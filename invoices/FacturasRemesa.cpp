@@ -1,5 +1,6 @@
 #include "invoices/FacturasRemesa.h"
 
+#include "invoices/ComprobacionRemesa.h"
 #include "invoices/LecturaRecibos.h"
 #include "invoices/RecibosIlegibles.h"
 
@@ -10,10 +11,13 @@
 
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
+#include "platform/ValueText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/JetCollation.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlLiteral.h"
+
+#include <algorithm>
 
 namespace invoices::Recibos {
 
@@ -24,6 +28,12 @@ const QString kConsulta = QStringLiteral("CONS_FACTURAS_PAGADOR_BASE_COMPLETA");
 // Counted by a key column (never Null): "*" would have every row's amounts
 // summed from its lines only to be counted.
 const QString kContada = QStringLiteral("COD_EMPRESA");
+
+// How many invoices a piece of a read of the receipts holds at most,
+// where a reader keeps other desks' commits out.
+constexpr int kFacturasPorLectura = 4000;
+// And how many pieces it takes, past which they grow.
+constexpr int kLecturasDeRecibos = 8;
 
 const QString kRecibosActivos = QStringLiteral(
     "FORPAGO_FACTPAG='AC' AND (ESTRECIBO_FACTPAG='PE' OR ESTRECIBO_FACTPAG='D1' OR ESTRECIBO_FACTPAG='D2' OR "
@@ -92,9 +102,48 @@ QHash<QString, platform::Variant> CuentasDePagadores(const QString& codEmpresa, 
 std::shared_ptr<platform::db::Recordset> LeeRecibos(bool todas, const ClaveFacturacion& clave)
 {
     platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
-    return tarvo.Execute(QStringLiteral("SELECT ") + (todas ? kColumnasAgrupados : QStringLiteral("*")) +
-                         QStringLiteral(" FROM [CONS_RECIBO_DETALLES-AGRUPADO] WHERE ") +
-                         criterioFacturasDeLaRemesa(todas, clave));
+    const QString criterio = criterioFacturasDeLaRemesa(todas, clave);
+    const QString consulta = QStringLiteral("SELECT ") + (todas ? kColumnasAgrupados : QStringLiteral("*")) +
+                             QStringLiteral(" FROM [CONS_RECIBO_DETALLES-AGRUPADO] WHERE ") + criterio;
+    if (!LectorDetieneEscrituras(tarvo))
+        return tarvo.Execute(consulta);
+    // Where a reader keeps other desks' commits out, in pieces of the
+    // view's order (year and number of the invoice, after company and
+    // contract), each a read of its own, so that no desk's save waits long
+    // for them: the check before the marks reads again whatever another desk
+    // changed meanwhile (ComprobacionRemesa.h).
+    std::vector<std::pair<QString, QString>> limites;
+    {
+        const platform::db::ResultTable claves = tarvo.query(
+            QStringLiteral("SELECT ANYO_FACTPAG, NUMFACT_FACTPAG FROM FACTURAS_PAGADORES WHERE ") + criterio +
+            QStringLiteral(" AND PROXREM_FACTPAG <> 0 ORDER BY ANYO_FACTPAG, NUMFACT_FACTPAG"));
+        // Each piece scans the run's (or contract's) invoices: a few at most.
+        const int porLectura = std::max(kFacturasPorLectura, claves.rowCount() / kLecturasDeRecibos + 1);
+        for (int i = porLectura; i < claves.rowCount(); i += porLectura)
+            limites.emplace_back(platform::textOrEmpty(claves.value(i, 0)), platform::textOrEmpty(claves.value(i, 1)));
+    }
+    // From the piece's first key on, before the next piece's.
+    const auto desde = [](const std::pair<QString, QString>& k) {
+        return QStringLiteral(" AND (ANYO_FACTPAG > ") + platform::db::textLiteral(k.first) +
+               QStringLiteral(" OR (ANYO_FACTPAG = ") + platform::db::textLiteral(k.first) +
+               QStringLiteral(" AND NUMFACT_FACTPAG >= ") + platform::db::textLiteral(k.second) + QStringLiteral("))");
+    };
+    const auto antes = [](const std::pair<QString, QString>& k) {
+        return QStringLiteral(" AND (ANYO_FACTPAG < ") + platform::db::textLiteral(k.first) +
+               QStringLiteral(" OR (ANYO_FACTPAG = ") + platform::db::textLiteral(k.first) +
+               QStringLiteral(" AND NUMFACT_FACTPAG < ") + platform::db::textLiteral(k.second) + QStringLiteral("))");
+    };
+    platform::db::ResultTable filas;
+    for (std::size_t i = 0; i <= limites.size(); ++i) {
+        platform::db::ResultTable trozo = tarvo.query(consulta + (i > 0 ? desde(limites[i - 1]) : QString()) +
+                                                      (i < limites.size() ? antes(limites[i]) : QString()));
+        if (i == 0) {
+            filas = std::move(trozo);
+            continue;
+        }
+        filas.cells().insert(filas.cells().end(), trozo.cells().begin(), trozo.cells().end());
+    }
+    return platform::db::Recordset::fromResult(tarvo, consulta, std::move(filas));
 }
 
 std::int32_t NumRecibosACobrar(bool todas, const ClaveFacturacion& clave, std::shared_ptr<platform::db::Recordset>* leidos,

@@ -49,6 +49,8 @@ QHash<QString, platform::Variant> CuentasDePagadores(const QString& codEmpresa, 
 // order (CONS_RECIBO_DETALLES-AGRUPADO): the run's, found through the run's
 // invoices, or every run's when todas, with only what the grouped writer
 // reads (the invoice's key and NUM_FACT, NIF_PAG, IMP, ACUENTAIMP_FACTPAG).
+// In the rollback journal read in pieces of the same order, each a read of
+// its own, so that other desks' saves never wait long for it.
 std::shared_ptr<platform::db::Recordset> LeeRecibos(bool todas, const ClaveFacturacion& clave);
 
 // The qualifying invoices that give a receipt: those whose amount to collect

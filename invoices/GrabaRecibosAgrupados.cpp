@@ -1,6 +1,7 @@
 #include "invoices/GrabaRecibosAgrupados.h"
 
 #include "invoices/CambiosEnRemesa.h"
+#include "invoices/ComprobacionRemesa.h"
 #include "invoices/FacturasRemesa.h"
 #include "invoices/FicheroRemesa.h"
 #include "invoices/LecturaRecibos.h"
@@ -19,6 +20,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -93,6 +95,45 @@ std::vector<Pagador> pagadoresDelContrato(platform::db::Recordset& rs)
         pagadores.back().facturas.push_back({rs.value(QStringLiteral("IMP")), rs.value(QStringLiteral("ACUENTAIMP_FACTPAG")),
                                              rs.value(QStringLiteral("CONCEPTO_REC")), claveFactura(rs)});
     }
+    return pagadores;
+}
+
+// How many payers a piece of the contract's invoices holds at most, where a
+// reader keeps other desks' commits out.
+constexpr int kPagadoresPorLectura = 1000;
+
+// Every payer's invoices. Where a reader keeps other desks' commits out
+// (the rollback journal) they are read in pieces of payers, each a read of
+// its own, so that no desk's save waits long for them: the check before
+// the marks reads again whatever another desk changed meanwhile
+// (ComprobacionRemesa.h). A payer is never split: a piece takes every
+// invoice whose NIF falls in its range, compared as the command orders
+// them.
+std::vector<Pagador> pagadoresEnTrozos(const QString& codEmpresa, const QString& codCto)
+{
+    platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
+    std::vector<platform::Variant> limites{platform::Variant::null()};
+    if (LectorDetieneEscrituras(tarvo)) {
+        int n = 0;
+        tarvo.database().queryRows(
+            QStringLiteral("SELECT NIF_PAG FROM PAGADORES WHERE COD_EMPRESA = ?1 AND COD_CTO = ?2 ORDER BY NIF_PAG"),
+            {platform::Variant(codEmpresa), platform::Variant(codCto)},
+            [&](const platform::db::ResultTable&, std::vector<platform::Variant>& fila) {
+                if (++n % kPagadoresPorLectura == 0)
+                    limites.push_back(fila[0]);
+                return true;
+            });
+    }
+    limites.push_back(platform::Variant::null());
+    std::vector<Pagador> pagadores;
+    for (std::size_t i = 0; i + 1 < limites.size(); ++i) {
+        platform::ignoringErrors(platform::anyError, [&] { app::DataEnv::Close(kDetalles); });
+        app::DataEnv::Open(kDetalles, {platform::Variant(codEmpresa), platform::Variant(codCto), platform::Variant::null(),
+                                       limites[i], limites[i + 1]});
+        std::vector<Pagador> trozo = pagadoresDelContrato(app::DataEnv::rs(kDetalles));
+        pagadores.insert(pagadores.end(), std::make_move_iterator(trozo.begin()), std::make_move_iterator(trozo.end()));
+    }
+    platform::ignoringErrors(platform::anyError, [&] { app::DataEnv::Close(kDetalles); });
     return pagadores;
 }
 
@@ -185,11 +226,7 @@ RecibosPreparados PreparaRecibosAgrupados(const QString& codEmpresa, const QStri
     preparados.agrupados = true;
     QString identificacion;
     try {
-        platform::ignoringErrors(platform::anyError, [&] { app::DataEnv::Close(kDetalles); });
-        app::DataEnv::Open(kDetalles,
-                           {platform::Variant(codEmpresa), platform::Variant(codCto), platform::Variant::null()});
-        const std::vector<Pagador> pagadores = pagadoresDelContrato(app::DataEnv::rs(kDetalles));
-        platform::ignoringErrors(platform::anyError, [&] { app::DataEnv::Close(kDetalles); });
+        const std::vector<Pagador> pagadores = pagadoresEnTrozos(codEmpresa, codCto);
         const QHash<QString, platform::Variant> cuentas = CuentasDePagadores(codEmpresa, codCto);
         const EmpresaRemesa& empresa = DatosEmpresaRemesa();
         QSet<QString> vistas;

@@ -64,9 +64,11 @@ GROUP BY P.COD_EMPRESA, P.COD_CTO, P.ANYO_FACTPAG, PG.CODCONT_PAG, P.NIF_PAG, TI
 ORDER BY P.NIF_PAG, P.ANYO_FACTPAG, P.ESTADO_FACTPAG, P.ESTRECIBO_FACTPAG;
 
 -- name: CONS_RECIBO_DETALLES_AGRUPADO
--- parameters: parCOD_EMPRESA, parCOD_CTO, parNIF_PAG
+-- parameters: parCOD_EMPRESA, parCOD_CTO, parNIF_PAG, parNIF_DESDE, parNIF_HASTA
 -- One row per invoice of one payer (of every payer when parNIF_PAG is
--- Null: the grouped remittance reads them once), ordered by NIF_PAG, with
+-- Null: the grouped remittance reads them once, or in pieces, of the
+-- payers from parNIF_DESDE on and before parNIF_HASTA, each when not
+-- Null), ordered by NIF_PAG, with
 -- its full key and its amount on account (ACUENTAIMP_FACTPAG). NUMERO_FACTPAG is
 -- COD_CTO, then by the run's TIPONUMFACT_FACT: 4 -> number + "/" + year,
 -- 2 or 3 -> number + year + document text, otherwise document text + year +
@@ -126,6 +128,8 @@ WHERE P.COD_EMPRESA = ?1
   AND P.FORPAGO_FACTPAG = 'AC'
   AND P.ESTRECIBO_FACTPAG IN ('PE', 'D1', 'D2', 'D3')
   AND P.PROXREM_FACTPAG <> 0
+  AND (?4 IS NULL OR P.NIF_PAG >= ?4)
+  AND (?5 IS NULL OR P.NIF_PAG < ?5)
   AND EXISTS (SELECT 1 FROM FACTURAS_PAGADORES_DETALLES AS D
               WHERE D.COD_EMPRESA = P.COD_EMPRESA AND D.COD_CTO = P.COD_CTO AND D.TFACT_FACTPAG = P.TFACT_FACTPAG
                 AND D.ANYO_FACTPAG = P.ANYO_FACTPAG AND D.NUMFACT_FACTPAG = P.NUMFACT_FACTPAG

@@ -63,8 +63,10 @@ protected:
     static std::vector<Variant> remittanceParameters(const QString& name)
     {
         std::vector<Variant> params = {Variant(testsupport::kCompany), Variant(testsupport::kContract)};
-        if (name == QLatin1String("CONS_RECIBO_DETALLES_AGRUPADO"))
+        if (name == QLatin1String("CONS_RECIBO_DETALLES_AGRUPADO")) {
             params.emplace_back(testsupport::kPayer);
+            params.insert(params.end(), 2, Variant::null()); // no range of payers
+        }
         return params;
     }
 

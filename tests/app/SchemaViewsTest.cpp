@@ -692,7 +692,8 @@ TEST_F(SchemaViewsTest, GroupedRemittanceQueriesTakeTheirParameters)
     const ParameterQuery& payers = queries.at(QStringLiteral("CONS_RECIBO_PAGADORES_AGRUPADO"));
     const ParameterQuery& details = queries.at(QStringLiteral("CONS_RECIBO_DETALLES_AGRUPADO"));
     EXPECT_EQ(payers.parameters, (QStringList{"parCOD_EMPRESA", "parCOD_CTO"}));
-    EXPECT_EQ(details.parameters, (QStringList{"parCOD_EMPRESA", "parCOD_CTO", "parNIF_PAG"}));
+    EXPECT_EQ(details.parameters,
+              (QStringList{"parCOD_EMPRESA", "parCOD_CTO", "parNIF_PAG", "parNIF_DESDE", "parNIF_HASTA"}));
     EXPECT_EQ(columnNames(payers.sql),
               (QStringList{"COD_EMPRESA", "COD_CTO", "ANYO_FACTPAG", "CODCONT_PAG", "NIF_PAG", "TITULARDOM",
                            "DOMICILIO_PAG", "PLAZA", "CP_PAG", "CCC_PAG", "DESCRIPCION_FACT", "IMPTOT"}));

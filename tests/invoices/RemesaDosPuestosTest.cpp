@@ -376,9 +376,10 @@ TEST_P(RemesaDosPuestos, TwoDesksReachingTheRenameTogetherLeaveOneFileAndTheLose
 // program's own wait for a lock: kept waiting by A it would fail as locked.
 // It gets in at once; A checks again what it is about to mark and marks it
 // only while it still stands as the file charges it. In the rollback
-// journal A's reads before its marks hold off any other desk's commit
-// until A's own: B, kept waiting on A's thread, is refused with the plain
-// lock text, and A marks the file as it stands.
+// journal A's check reads outside any transaction and its one transaction
+// holds the write lock for its marks from its start: B, kept waiting on
+// A's thread, is refused with the plain lock text, and A marks the file as
+// it stands (a desk of its own would wait for the marks alone).
 TEST_P(RemesaDosPuestos, ADeskSavingAsTheMarkingBeginsGetsInAndWhatItChangedIsTold)
 {
     struct Case {
@@ -402,7 +403,7 @@ TEST_P(RemesaDosPuestos, ADeskSavingAsTheMarkingBeginsGetsInAndWhatItChangedIsTo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const bool heldOff = GetParam() && c.atTheMarks;
+        const bool heldOff = GetParam();
         const bool touchesTheFile = c.touchesTheFile && !heldOff;
         resetReceipts();
         QFile::remove(finalPath());
@@ -594,7 +595,8 @@ TEST_P(RemesaDosPuestos, AnotherDesksChangesToTheRunRemoveTheFileAndMarkNothing)
 TEST_P(RemesaDosPuestos, AChangeCommittedWhileARoundChecksIsFoundByTheNextRound)
 {
     if (GetParam())
-        GTEST_SKIP() << "in the rollback journal a round's reads keep every other desk's commit out: there is no stale round";
+        GTEST_SKIP() << "in the rollback journal the rounds read outside any transaction: there is no stale round "
+                        "(AChangeCommittedBetweenTheChecksReadsByAnotherProcessIsFound)";
     freshRun();
     summaries.clear();
     const auto puesto = puestoA();
@@ -628,6 +630,179 @@ TEST_P(RemesaDosPuestos, AChangeCommittedWhileARoundChecksIsFoundByTheNextRound)
     EXPECT_TRUE(folderFiles().isEmpty());
     EXPECT_TRUE(summaries.empty());
     EXPECT_EQ(runInvoices(), QStringLiteral("00001:PE/1 00002:D2/1 00003:D3/1"));
+}
+
+// Desk B, a process of its own, saves at one moment of desk A's check: as
+// A's round reads the change log (its position already taken), as it reads
+// an invoice again, or once its reads are over, as its marks take the
+// write lock. A holds no lock there in the rollback journal (each read is a
+// transaction of its own) and B's save goes in at once; in WAL it goes in
+// beside A's snapshot. Either way what B committed between A's reads is
+// found: the file is removed, nothing is marked and the box tells it.
+TEST_P(RemesaDosPuestos, AChangeCommittedBetweenTheChecksReadsByAnotherProcessIsFound)
+{
+    enum class Momento { LeyendoElRegistro, LeyendoUnaFactura, AlMarcar };
+    const QString one = QStringLiteral("ha cambiado 1 de las 3 facturas que incluye:");
+    const QString unmarked =
+        QStringLiteral("1 se ha quitado de la remesa (se ha borrado su marca de \"Próx. Remesa\").");
+    const QString account = QStringLiteral("1 tiene ahora otra cuenta de cargo que la que cargaría este fichero (se ha "
+                                           "cambiado la cuenta bancaria de su usuario).");
+    const QString amount =
+        QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 11 WHERE NUMFACT_FACTPAG = '00001'");
+    const auto desmarca = [&] {
+        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0 WHERE NUMFACT_FACTPAG = '00002'"));
+    };
+    struct Case {
+        const char* what;
+        Momento momento;
+        std::function<void()> save; // desk B's, in its process
+        QString change;             // the box's line
+    } cases[] = {
+        {"an amount, as the round reads the log", Momento::LeyendoElRegistro, [&] { db.execute(amount); }, kImporte1},
+        {"an amount, as the round reads an invoice", Momento::LeyendoUnaFactura, [&] { db.execute(amount); }, kImporte1},
+        {"an amount, as the marks begin", Momento::AlMarcar, [&] { db.execute(amount); }, kImporte1},
+        {"a mark cleared, as the round reads an invoice", Momento::LeyendoUnaFactura, desmarca, unmarked},
+        {"a mark cleared, as the marks begin", Momento::AlMarcar, desmarca, unmarked},
+        {"a line added (not logged), as the marks begin", Momento::AlMarcar,
+         [&] {
+             db.addInvoiceLine(
+                 {.contract = kCto, .number = QStringLiteral("00002"), .order = 2, .unitPrice = 3, .units = 1});
+         },
+         kImporte1},
+        {"a user's account, as the marks begin", Momento::AlMarcar,
+         [&] {
+             db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '01820508336148290738' WHERE COD_USU = 10002"));
+         },
+         account},
+        {"an invoice deleted, as the round reads the log", Momento::LeyendoElRegistro,
+         [&] { db.execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE NUMFACT_FACTPAG = '00003'")); },
+         QStringLiteral("1 se ha eliminado.")},
+        // The log cannot tell what changed across a change of the schema:
+        // the marks let the lock go and every invoice is read again first.
+        {"an amount and the schema, as the marks begin", Momento::AlMarcar,
+         [&] {
+             db.execute(amount);
+             db.execute(QStringLiteral("CREATE TABLE OTRA_TABLA (A)"));
+         },
+         kImporte1},
+        {"the schema alone, as the marks begin: the file is marked", Momento::AlMarcar,
+         [&] { db.execute(QStringLiteral("CREATE TABLE OTRA_TABLA (A)")); }, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshRun();
+        db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '21000418450200051332'"));
+        db.execute(QStringLiteral("DROP TABLE IF EXISTS OTRA_TABLA"));
+        QFile::remove(finalPath());
+
+        // Desk B waits for its moment, saves on a connection of its own and
+        // says whether the save went in.
+        if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
+            app::DataEnv::TARVO().Close();
+        db.connection().Close();
+        int adelante[2];
+        int hecho[2];
+        ASSERT_EQ(pipe(adelante), 0);
+        ASSERT_EQ(pipe(hecho), 0);
+        const pid_t puestoB = fork();
+        ASSERT_GE(puestoB, 0);
+        if (puestoB == 0) {
+            close(adelante[1]);
+            close(hecho[0]);
+            char g = 0;
+            if (read(adelante[0], &g, 1) != 1)
+                _exit(0); // never woken
+            char dentro = '1';
+            try {
+                db.connection().Open();
+                // Kept waiting by A it would be refused soon.
+                db.connection().database().setBusyTimeout(2000);
+                c.save();
+            } catch (...) {
+                dentro = '0';
+            }
+            _exit(write(hecho[1], &dentro, 1) == 1 ? 0 : 3);
+        }
+        close(adelante[0]);
+        close(hecho[1]);
+        db.connection().Open();
+        int veces = 0;
+        char dentro = 0;
+        const auto guarda = [&] {
+            if (veces++ > 0)
+                return;
+            ASSERT_EQ(write(adelante[1], "g", 1), 1);
+            ASSERT_EQ(read(hecho[0], &dentro, 1), 1);
+        };
+
+        // Desk A, from its update question on.
+        const auto puesto = puestoA();
+        bool releyendo = false;
+        struct Gancho {
+            std::function<void(const QString&)> alEmpezar;
+        } gancho;
+        puesto->alPreguntar = [&] {
+            // A save that touches none of the file's amounts, so that the
+            // round reads the log and invoice 00003 again.
+            db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = CCCPAG_USU WHERE COD_USU = 10003"));
+            platform::db::Connection& a = app::DataEnv::openedTARVO();
+            gancho.alEmpezar = [&](const QString& sql) {
+                const bool registro = sql.contains(QLatin1String("FROM main.REGISTRO_CAMBIOS WHERE NUM_CAMBIO >"));
+                const bool factura = sql.contains(QLatin1String("FROM [CONS_RECIBO_DETALLES-AGRUPADO]")) ||
+                                     sql.contains(QLatin1String("FROM \"CONS_RECIBO_DETALLES-AGRUPADO\""));
+                if (factura)
+                    releyendo = true;
+                // The marks take the lock: BEGIN IMMEDIATE in the rollback
+                // journal, their UPDATE in WAL's snapshot.
+                const bool marcas = releyendo && (sql.startsWith(QLatin1String("BEGIN IMMEDIATE")) ||
+                                                  sql.contains(QLatin1String("UPDATE \"FACTURAS_PAGADORES\" SET "
+                                                                             "\"ESTRECIBO_FACTPAG\"")));
+                if ((c.momento == Momento::LeyendoElRegistro && registro) ||
+                    (c.momento == Momento::LeyendoUnaFactura && factura) || (c.momento == Momento::AlMarcar && marcas))
+                    guarda();
+            };
+            sqlite3_trace_v2(
+                a.handle(), SQLITE_TRACE_STMT,
+                [](unsigned, void* hook, void* stmt, void*) {
+                    (*static_cast<std::function<void(const QString&)>*>(hook))(
+                        QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))));
+                    return 0;
+                },
+                &gancho.alEmpezar);
+        };
+        puesto->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+        puesto->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
+        puesto->expect(kUpdateNotice, mb::OKCancel + mb::Information, kTitle, mb::OK);
+        if (c.change.isEmpty()) {
+            puesto->expect(createdBox(finalPath()), mb::Information, kTitle, mb::OK);
+            puesto->expect(updatedBox(3), mb::Information, kTitle, mb::OK);
+        } else {
+            puesto->expect(changedBox(one, {c.change}, removedFile(kFileName), true), mb::Critical, kTitle, mb::OK);
+        }
+        const std::shared_ptr<platform::PromptService> anterior = platform::setPrompts(puesto);
+        const std::uint8_t resultado = invoices::Recibos::FicheroRecibosUsuarios(false, run(), services());
+        platform::setPrompts(anterior);
+        sqlite3_trace_v2(app::DataEnv::openedTARVO().handle(), 0, nullptr, nullptr);
+
+        close(adelante[1]);
+        close(hecho[0]);
+        int status = 0;
+        waitpid(puestoB, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "desk B ended with status " << status;
+        EXPECT_EQ(veces > 0 ? dentro : '-', '1') << "desk B's save did not go in at once";
+        EXPECT_EQ(puesto->pendingAnswers(), 0u) << puesto->pendingDescriptions().join(u'\n').toStdString();
+        EXPECT_TRUE(puesto->conBloqueo.isEmpty()) << puesto->conBloqueo.join(u'\n').toStdString();
+        const bool marcada = c.change.isEmpty();
+        EXPECT_EQ(resultado, marcada ? 2 : 0);
+        EXPECT_EQ(folderFiles(), marcada ? QStringList{kFileName} : QStringList());
+        if (marcada)
+            EXPECT_EQ(runInvoices(), QStringLiteral("00001:EM/0 00002:R2/0 00003:R3/0"));
+        else
+            EXPECT_EQ(platform::CLng(db.scalar(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE NUM_FACT = "
+                                                              "'0001' AND ESTRECIBO_FACTPAG IN ('EM', 'R1', 'R2', 'R3')"))),
+                      0)
+                << "nothing is marked";
+    }
 }
 
 // Another desk holding the database when desk A marks its receipts: A's
