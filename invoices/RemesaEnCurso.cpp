@@ -289,17 +289,13 @@ QString textoSoloLectura(const RegistroRemesa& registro)
                           "contra escritura) y ábrala de nuevo.");
 }
 
-// On a database that cannot be written: one box for each remittance whose
-// files do not stand whole under their final names.
-void avisaSoloLectura(const std::vector<Pendiente>& lista)
+// Whether every file of the remittance stands whole under its final name.
+bool nombrados(const RegistroRemesa& registro)
 {
-    for (const Pendiente& p : lista) {
-        bool nombrados = true;
-        for (const FicheroAnotado& f : ficheros(p.registro))
-            nombrados = nombrados && contiene(f.final, f);
-        if (!nombrados)
-            platform::MsgBox(textoSoloLectura(p.registro), mb::Exclamation, app::appTitle());
-    }
+    for (const FicheroAnotado& f : ficheros(registro))
+        if (!contiene(f.final, f))
+            return false;
+    return true;
 }
 
 // Clears the record `id`; whether it was there.
@@ -478,11 +474,7 @@ bool TerminaRemesasEnCurso()
             return;
         if (!schema::hasRemittanceRecords(tarvo.database()))
             return;
-        // Nothing can be settled: what waits is said.
-        if (tarvo.database().isReadOnly()) {
-            avisaSoloLectura(pendientes(tarvo));
-            return;
-        }
+        const bool soloLectura = tarvo.database().isReadOnly();
         for (const Pendiente& p : pendientes(tarvo)) {
             // Another computer's: its files are in that computer's folder
             // (and its locks may not reach this one).
@@ -503,6 +495,12 @@ bool TerminaRemesasEnCurso()
             std::vector<std::unique_ptr<QFile>> tomados;
             if (!tomaFicheros(p.registro, tomados))
                 continue; // its remittance is still at work
+            // Nothing can be settled: what waits is said.
+            if (soloLectura) {
+                if (!nombrados(p.registro))
+                    platform::MsgBox(textoSoloLectura(p.registro), mb::Exclamation, app::appTitle());
+                continue;
+            }
             // A folder this desk cannot change: left for one that can.
             bool completable = false;
             if (cambiaLaCarpeta(p.registro, &completable) &&
@@ -533,6 +531,10 @@ bool TerminaRemesasEnCurso()
                 return;
             }
         }
+        // Nothing is removed while nothing could be settled: a whole file
+        // recorded may be among the temporaries.
+        if (soloLectura)
+            return;
         // And what remittances killed before their marks left.
         const QString carpeta = G::PATHRECIBOS;
         if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir())

@@ -462,6 +462,46 @@ TEST_P(RemesaDuenos, TheSameComputersDeskLeavesARemittanceWhoseProgramStillRuns)
     EXPECT_EQ(registros(), 0);
 }
 
+// A desk that opens the database read-only while desk A is between its
+// marks and its file's name says what a writable desk says: A's computer
+// for another computer's remittance, nothing for one whose program still
+// runs on this computer; never that it will be completed here.
+TEST_P(RemesaDuenos, ARemittanceStillFinishingIsToldTrulyOnAReadOnlyDatabase)
+{
+    struct Case {
+        const char* what;
+        std::optional<platform::ComputerIdentity> equipoDeA;
+        QStringList avisos;
+    } cases[] = {
+        {"A on another computer", kEquipoA, {textoDeOtroEquipo(receipts.path())}},
+        {"A on this computer, still running", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!deNuevo(false))
+            continue;
+        ProcesoPuesto a;
+        arranca(a, puestoA(c.equipoDeA));
+        ASSERT_TRUE(a.esperaTrasMarcas());
+
+        prompts->clear();
+        for (const QString& aviso : c.avisos)
+            prompts->expect(aviso, mb::Exclamation, kTitle, mb::OK);
+        readOnlyDatabase();
+        EXPECT_TRUE(invoices::Recibos::TerminaRemesasEnCurso());
+        readOnlyDatabase(false);
+        EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+        EXPECT_EQ(prompts->messageBoxes().size(), static_cast<std::size_t>(c.avisos.size()));
+        EXPECT_EQ(registros(), 1);
+
+        const Informe deA_ = a.termina();
+        EXPECT_EQ(deA_.avisos, (QStringList{createdBox(finalPath()), updatedBox(3)}));
+        EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
+        EXPECT_EQ(receiptStates(), kMarzoEnviado);
+        EXPECT_EQ(registros(), 0);
+    }
+}
+
 // Desk B settles A's record while A is about to name its file: B of an
 // earlier build (the record read as one that does not say whose it is),
 // in A's folder with A's locks let go (it names A's file), or in a folder
