@@ -231,16 +231,28 @@ QString textoInaccesible(const RegistroRemesa& registro)
                                    "completarla.");
 }
 
+// Whether another file stands under the final name of `f`, complete under
+// its temporary one, made after it: another remittance (of another
+// database) took the name meanwhile. (One older than it is a file the
+// clerk agreed to replace.)
+bool nombreOcupado(const FicheroAnotado& f)
+{
+    const QFileInfo final(f.final);
+    return final.exists() && !contiene(f.final, f) && final.lastModified() > QFileInfo(f.temporal).lastModified();
+}
+
 // Whether settling the remittance changes its folder: a file whole under
-// its temporary name takes its final one (when all are whole, `*completa`),
-// or a file of its own that took its name goes (when one is not).
+// its temporary name takes its final one (when all are whole and their
+// names free, `*completa`), or a file of its own that took its name goes
+// (when one is not).
 bool cambiaLaCarpeta(const RegistroRemesa& registro, bool* completa)
 {
     bool enTemporal = false;
     bool conNombre = false;
     bool enteros = true;
     for (const FicheroAnotado& f : ficheros(registro)) {
-        const bool temporal = contiene(f.temporal, f);
+        // Its name taken by another file: it is not to be named.
+        const bool temporal = contiene(f.temporal, f) && !nombreOcupado(f);
         const bool nombrado = !temporal && contiene(f.final, f);
         enTemporal = enTemporal || temporal;
         conNombre = conNombre || nombrado;
@@ -316,16 +328,6 @@ std::int32_t quitaMarcas(platform::db::Connection& tarvo, std::int64_t id, const
     const std::int32_t devueltos = DevuelveEstadoRecibos(tarvo, facturas);
     transaccion.commit();
     return devueltos;
-}
-
-// Whether another file stands under the final name of `f`, complete under
-// its temporary one, made after it: another remittance (of another
-// database) took the name meanwhile. (One older than it is a file the
-// clerk agreed to replace.)
-bool nombreOcupado(const FicheroAnotado& f)
-{
-    const QFileInfo final(f.final);
-    return final.exists() && !contiene(f.final, f) && final.lastModified() > QFileInfo(f.temporal).lastModified();
 }
 
 // The files stand complete under their final names, or under their

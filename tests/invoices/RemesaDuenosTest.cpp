@@ -10,6 +10,7 @@
 
 #include "tests/support/CarpetaDeRed.h"
 #include "tests/support/GeneraRemesaPrueba.h"
+#include "tests/support/Inmutable.h"
 #include "tests/support/Tuberias.h"
 
 #include "invoices/PuntosRemesa.h"
@@ -644,50 +645,66 @@ TEST_P(RemesaDuenos, TwoDatabasesBesideOneFolderKeepEachOthersFiles)
 
 // Y's remittance killed after its marks; X then writes a file of the very
 // name Y's was to take (the same contract's run, the same day). Y's next
-// opening keeps X's file as it is and takes Y's marks back, and says so.
+// opening keeps X's file as it is and takes Y's marks back, and says so;
+// also where the folder cannot be changed (nothing there is to be named).
 TEST_P(RemesaDuenos, AFileOfAnotherDatabaseUnderItsNameIsKeptAndTheMarksTakenBack)
 {
-    // Y: another firm's file, its payers named otherwise.
-    const QString cadenaY = copiaDeLaBase();
-    {
-        platform::db::Connection y(cadenaY);
-        y.Open();
-        y.executeAction(QStringLiteral("UPDATE PAGADORES SET NOMBRE_PAG = 'LUISA'"));
-    }
-    matadaEn(cadenaY, PuntoRemesa::MarcasConfirmadas);
-    const QStringList deY = temporales(receipts.path());
-    ASSERT_EQ(deY.size(), 1u);
-
-    prompts->clear();
-    expectNamedAndMarked(finalPath(), 3);
-    EXPECT_EQ(remit(), 2);
-    const QByteArray deX = bytesOf(finalPath());
-    EXPECT_TRUE(cobra(finalPath(), 3));
-    ASSERT_NE(bytesOf(folder() + deY.first()), deX);
-
-    prompts->clear();
-    prompts->expect(
+    const QString ocupado =
         QStringLiteral("Una remesa generada en esta base de datos quedó sin terminar (el programa se cerró o no pudo "
                        "terminar de guardar su fichero) cuando sus recibos ya estaban marcados como emitidos.\r\rNo se "
                        "ha podido completar: en la carpeta \"") +
-            receipts.path() + QStringLiteral("\" hay ya otro fichero \"") + kFileName +
-            QStringLiteral("\", generado después de esta remesa (por ejemplo, desde otra base de datos), que se conserva "
-                           "tal como está. Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con "
-                           "su marca de \"Próx. Remesa\".\r\rGenere la remesa de nuevo, con otro nombre de fichero."),
-        mb::Exclamation, kTitle, mb::OK);
-    EXPECT_EQ(arranqueEn(cadenaY), 1);
-    EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
-    EXPECT_EQ(platform::CLng(app::DataEnv::TARVO()
-                                 .database()
-                                 .query(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE PROXREM_FACTPAG "
-                                                       "<> 0 AND ESTRECIBO_FACTPAG IN ('PE', 'D2', 'D3')"))
-                                 .value(0, 0)),
-              5)
-        << "Y's receipts pending again";
-    EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
-    EXPECT_EQ(bytesOf(finalPath()), deX);
-    vuelveALaBase();
-    EXPECT_EQ(receiptStates(), kMarzoEnviado) << "X's, charged by X's file";
+        receipts.path() + QStringLiteral("\" hay ya otro fichero \"") + kFileName +
+        QStringLiteral("\", generado después de esta remesa (por ejemplo, desde otra base de datos), que se conserva "
+                       "tal como está. Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con "
+                       "su marca de \"Próx. Remesa\".\r\rGenere la remesa de nuevo, con otro nombre de fichero.");
+    const QString pendientesDeY = QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE PROXREM_FACTPAG <> 0 "
+                                                 "AND ESTRECIBO_FACTPAG IN ('PE', 'D2', 'D3')");
+    for (const bool carpetaCerrada : {false, true}) {
+        SCOPED_TRACE(carpetaCerrada ? "a folder that cannot be changed" : "a folder that can");
+        if (!deNuevo(false))
+            continue;
+        for (const QString& f : ficheros(otraBase.path()))
+            QFile::remove(otraBase.filePath(f));
+        // Y: another firm's file, its payers named otherwise.
+        const QString cadenaY = copiaDeLaBase();
+        {
+            platform::db::Connection y(cadenaY);
+            y.Open();
+            y.executeAction(QStringLiteral("UPDATE PAGADORES SET NOMBRE_PAG = 'LUISA'"));
+        }
+        matadaEn(cadenaY, PuntoRemesa::MarcasConfirmadas);
+        const QStringList deY = temporales(receipts.path());
+        ASSERT_EQ(deY.size(), 1u);
+
+        prompts->clear();
+        expectNamedAndMarked(finalPath(), 3);
+        EXPECT_EQ(remit(), 2);
+        const QByteArray deX = bytesOf(finalPath());
+        EXPECT_TRUE(cobra(finalPath(), 3));
+        ASSERT_NE(bytesOf(folder() + deY.first()), deX);
+
+        std::optional<testsupport::CarpetaInmutable> cerrada;
+        if (carpetaCerrada) {
+            cerrada.emplace(receipts.path());
+            if (!cerrada->puesta()) {
+                vuelveALaBase();
+                GTEST_SKIP() << "the file system does not let a folder be made immutable here";
+            }
+        }
+        prompts->clear();
+        prompts->expect(ocupado, mb::Exclamation, kTitle, mb::OK);
+        EXPECT_EQ(arranqueEn(cadenaY), 1);
+        EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+        EXPECT_EQ(platform::CLng(app::DataEnv::TARVO().database().query(pendientesDeY).value(0, 0)), 5)
+            << "Y's receipts pending again";
+        // Y's temporary stays where the folder cannot lose it, a leftover.
+        const QStringList quedan = carpetaCerrada ? QStringList{kFileName, deY.first()} : QStringList{kFileName};
+        EXPECT_EQ(ficheros(receipts.path()), quedan);
+        EXPECT_EQ(bytesOf(finalPath()), deX);
+        cerrada.reset();
+        vuelveALaBase();
+        EXPECT_EQ(receiptStates(), kMarzoEnviado) << "X's, charged by X's file";
+    }
 }
 
 // A file under the name older than the remittance's own is one the clerk
