@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -231,29 +232,44 @@ QString textoInaccesible(const RegistroRemesa& registro)
                                    "completarla.");
 }
 
-// Whether another file stands under the final name of `f`, complete under
-// its temporary one, made after it: another remittance (of another
-// database) took the name meanwhile. (One older than it is a file the
-// clerk agreed to replace.)
-bool nombreOcupado(const FicheroAnotado& f)
+// What stands of one file of a remittance, read once its locks are taken.
+struct Hallado {
+    FicheroAnotado anotado;
+    bool enTemporal = false; // whole under its temporary name
+    bool enFinal = false;    // whole under its final name
+    // Whole under its temporary name while another file, made after it,
+    // stands under its final one: another remittance (of another database)
+    // took the name meanwhile. (One older than it is a file the clerk
+    // agreed to replace.)
+    bool ocupado = false;
+};
+
+std::vector<Hallado> busca(const RegistroRemesa& registro)
 {
-    const QFileInfo final(f.final);
-    return final.exists() && !contiene(f.final, f) && final.lastModified() > QFileInfo(f.temporal).lastModified();
+    std::vector<Hallado> hallados;
+    for (const FicheroAnotado& f : ficheros(registro)) {
+        Hallado h{f, contiene(f.temporal, f), contiene(f.final, f)};
+        const QFileInfo final(f.final);
+        h.ocupado = h.enTemporal && !h.enFinal && final.exists() &&
+                    final.lastModified() > QFileInfo(f.temporal).lastModified();
+        hallados.push_back(std::move(h));
+    }
+    return hallados;
 }
 
 // Whether settling the remittance changes its folder: a file whole under
 // its temporary name takes its final one (when all are whole and their
 // names free, `*completa`), or a file of its own that took its name goes
 // (when one is not).
-bool cambiaLaCarpeta(const RegistroRemesa& registro, bool* completa)
+bool cambiaLaCarpeta(const std::vector<Hallado>& hallados, bool* completa)
 {
     bool enTemporal = false;
     bool conNombre = false;
     bool enteros = true;
-    for (const FicheroAnotado& f : ficheros(registro)) {
+    for (const Hallado& h : hallados) {
         // Its name taken by another file: it is not to be named.
-        const bool temporal = contiene(f.temporal, f) && !nombreOcupado(f);
-        const bool nombrado = !temporal && contiene(f.final, f);
+        const bool temporal = h.enTemporal && !h.ocupado;
+        const bool nombrado = !temporal && h.enFinal;
         enTemporal = enTemporal || temporal;
         conNombre = conNombre || nombrado;
         enteros = enteros && (temporal || nombrado);
@@ -302,12 +318,9 @@ QString textoSoloLectura(const RegistroRemesa& registro)
 }
 
 // Whether every file of the remittance stands whole under its final name.
-bool nombrados(const RegistroRemesa& registro)
+bool nombrados(const std::vector<Hallado>& hallados)
 {
-    for (const FicheroAnotado& f : ficheros(registro))
-        if (!contiene(f.final, f))
-            return false;
-    return true;
+    return std::all_of(hallados.begin(), hallados.end(), [](const Hallado& h) { return h.enFinal; });
 }
 
 // Clears the record `id`; whether it was there.
@@ -334,19 +347,19 @@ std::int32_t quitaMarcas(platform::db::Connection& tarvo, std::int64_t id, const
 // temporary ones: the latter are renamed and the record cleared. False,
 // having changed nothing, when one of them is not complete anywhere, or
 // its name was taken by another file meanwhile (its path in *ocupado).
-bool completa(platform::db::Connection& tarvo, const Pendiente& p, bool* hecha, QString* ocupado)
+bool completa(platform::db::Connection& tarvo, const Pendiente& p, const std::vector<Hallado>& hallados, bool* hecha,
+              QString* ocupado)
 {
     std::vector<FicheroAnotado> porRenombrar;
-    for (const FicheroAnotado& f : ficheros(p.registro)) {
-        const bool enTemporal = contiene(f.temporal, f);
-        if (!enTemporal && !contiene(f.final, f))
+    for (const Hallado& h : hallados) {
+        if (!h.enTemporal && !h.enFinal)
             return false;
-        if (enTemporal && nombreOcupado(f)) {
-            *ocupado = f.final;
+        if (h.ocupado) {
+            *ocupado = h.anotado.final;
             return false;
         }
-        if (enTemporal)
-            porRenombrar.push_back(f);
+        if (h.enTemporal)
+            porRenombrar.push_back(h.anotado);
     }
     for (const FicheroAnotado& f : porRenombrar) {
         // Over the name in one step, as the remittance does.
@@ -363,16 +376,16 @@ bool completa(platform::db::Connection& tarvo, const Pendiente& p, bool* hecha, 
 
 // Removes what the remittance left of its files and takes its marks back;
 // the receipts given back, or -1 when another desk settled it meanwhile.
-std::int32_t deshaz(platform::db::Connection& tarvo, const Pendiente& p)
+std::int32_t deshaz(platform::db::Connection& tarvo, const Pendiente& p, const std::vector<Hallado>& hallados)
 {
     const std::int32_t devueltos = quitaMarcas(tarvo, p.id, p.registro.facturas);
     if (devueltos < 0)
         return devueltos;
-    for (const FicheroAnotado& f : ficheros(p.registro)) {
-        QFile::remove(f.temporal);
+    for (const Hallado& h : hallados) {
+        QFile::remove(h.anotado.temporal);
         // A file of its own that took its name, its companion lost.
-        if (contiene(f.final, f))
-            QFile::remove(f.final);
+        if (h.enFinal)
+            QFile::remove(h.anotado.final);
     }
     return devueltos;
 }
@@ -497,15 +510,16 @@ bool TerminaRemesasEnCurso()
             std::vector<std::unique_ptr<QFile>> tomados;
             if (!tomaFicheros(p.registro, tomados))
                 continue; // its remittance is still at work
+            const std::vector<Hallado> hallados = busca(p.registro);
             // Nothing can be settled: what waits is said.
             if (soloLectura) {
-                if (!nombrados(p.registro))
+                if (!nombrados(hallados))
                     platform::MsgBox(textoSoloLectura(p.registro), mb::Exclamation, app::appTitle());
                 continue;
             }
             // A folder this desk cannot change: left for one that can.
             bool completable = false;
-            if (cambiaLaCarpeta(p.registro, &completable) &&
+            if (cambiaLaCarpeta(hallados, &completable) &&
                 !FicheroRemesa::carpetaAdmiteCambios(QFileInfo(p.registro.fichero.final).absolutePath())) {
                 platform::MsgBox(textoSinPermiso(p.registro, completable), mb::Exclamation, app::appTitle());
                 continue;
@@ -514,13 +528,13 @@ bool TerminaRemesasEnCurso()
             bool hecha = false;
             QString ocupado;
             try {
-                if (completa(tarvo, p, &hecha, &ocupado)) {
+                if (completa(tarvo, p, hallados, &hecha, &ocupado)) {
                     tomados.clear();
                     if (hecha)
                         platform::MsgBox(textoCompletada(p.registro), mb::Information, app::appTitle());
                     continue;
                 }
-                const std::int32_t devueltos = deshaz(tarvo, p);
+                const std::int32_t devueltos = deshaz(tarvo, p, hallados);
                 tomados.clear();
                 if (devueltos >= 0)
                     platform::MsgBox(ocupado.isEmpty() ? textoDeshecha(p.registro, devueltos)
