@@ -74,22 +74,6 @@ bool contiene(const QString& ruta, const FicheroAnotado& anotado)
 const QString kColumnasDueno =
     QStringLiteral("EQUIPO_REMCUR, MAQUINA_REMCUR, ARRANQUE_REMCUR, PROCESO_REMCUR, INICIO_REMCUR");
 
-// Writes this program as the maker of the record `id`, adding the columns
-// first to a table of an earlier build (inside the marks' transaction).
-void anotaDueno(platform::db::Connection& tarvo, std::int64_t id)
-{
-    using platform::Variant;
-    if (!schema::hasRemittanceOwners(tarvo.database()))
-        schema::useRemittanceRecords(tarvo.database());
-    const platform::ProcessIdentity yo = platform::currentProcess();
-    tarvo.database().execute(
-        QStringLiteral("UPDATE REMESAS_EN_CURSO SET EQUIPO_REMCUR = ?1, MAQUINA_REMCUR = ?2, ARRANQUE_REMCUR = ?3, "
-                       "PROCESO_REMCUR = ?4, INICIO_REMCUR = ?5 WHERE ID_REMCUR = ?6"),
-        {Variant(yo.computer.hostName), Variant(yo.computer.machineId), Variant(yo.bootId),
-         Variant(static_cast<double>(yo.processId)), Variant(static_cast<double>(yo.startTime)),
-         Variant(static_cast<double>(id))});
-}
-
 struct Pendiente {
     std::int64_t id = 0;
     RegistroRemesa registro;
@@ -408,17 +392,22 @@ std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& 
     const auto nulo = [](bool hay, const Variant& valor) { return hay ? valor : Variant::null(); };
     const bool archivo = registro.archivo.has_value();
     const FicheroAnotado a = registro.archivo.value_or(FicheroAnotado{});
+    // A table of an earlier build gains the columns of the desk that made
+    // the record first.
+    if (!schema::hasRemittanceOwners(tarvo.database()))
+        schema::useRemittanceRecords(tarvo.database());
+    const platform::ProcessIdentity yo = platform::currentProcess();
     tarvo.database().execute(
         QStringLiteral("INSERT INTO REMESAS_EN_CURSO (") + kColumnas.mid(kColumnas.indexOf(u',') + 2) +
-            QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
+            QStringLiteral(", ") + kColumnasDueno +
+            QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)"),
         {Variant(registro.fichero.final), Variant(registro.fichero.temporal),
          Variant(static_cast<double>(registro.fichero.bytes)), Variant(registro.fichero.huella),
          nulo(archivo, Variant(a.final)), nulo(archivo, Variant(a.temporal)),
          nulo(archivo, Variant(static_cast<double>(a.bytes))), nulo(archivo, Variant(a.huella)),
-         Variant(registro.facturas)});
-    const std::int64_t id = tarvo.database().lastInsertRowId();
-    anotaDueno(tarvo, id);
-    return id;
+         Variant(registro.facturas), Variant(yo.computer.hostName), Variant(yo.computer.machineId), Variant(yo.bootId),
+         Variant(static_cast<double>(yo.processId)), Variant(static_cast<double>(yo.startTime))});
+    return tarvo.database().lastInsertRowId();
 }
 
 EstadoRegistro CompruebaRegistro(std::int64_t registro, const RegistroRemesa& anotado)
