@@ -486,16 +486,17 @@ bool TerminaRemesasEnCurso()
                 platform::MsgBox(textoDeOtroEquipo(p), mb::Exclamation, app::appTitle());
                 continue;
             }
+            // Still at work in another program of this computer (this one
+            // is not inside a remittance while it settles), wherever its
+            // folder is.
+            if (p.dueno && p.dueno->processId != platform::currentProcess().processId && platform::isRunning(*p.dueno))
+                continue;
             // Its files cannot be judged from here: left for a desk that
             // reaches them.
             if (!QFileInfo(QFileInfo(p.registro.fichero.final).absolutePath()).isDir()) {
                 platform::MsgBox(textoInaccesible(p.registro), mb::Exclamation, app::appTitle());
                 continue;
             }
-            // Still at work in another program of this computer (this one
-            // is not inside a remittance while it settles).
-            if (p.dueno && p.dueno->processId != platform::currentProcess().processId && platform::isRunning(*p.dueno))
-                continue;
             std::vector<std::unique_ptr<QFile>> tomados;
             if (!tomaFicheros(p.registro, tomados))
                 continue; // its remittance is still at work

@@ -463,6 +463,30 @@ TEST_P(RemesaDuenos, TheSameComputersDeskLeavesARemittanceWhoseProgramStillRuns)
     EXPECT_EQ(registros(), 0);
 }
 
+// The same where this desk does not reach that folder at all (a drive
+// mapped for each session of a shared computer): still at work, nothing
+// is said of it.
+TEST_P(RemesaDuenos, TheSameComputersDeskSaysNothingOfARemittanceStillRunningInAFolderItCannotReach)
+{
+    ProcesoPuesto a;
+    arranca(a, puestoA(std::nullopt));
+    ASSERT_TRUE(a.esperaTrasMarcas());
+
+    const QString aparte = receipts.path() + QStringLiteral("-de-otra-sesion");
+    ASSERT_TRUE(QDir().rename(receipts.path(), aparte));
+    prompts->clear();
+    EXPECT_EQ(arranque(), 1);
+    EXPECT_TRUE(prompts->messageBoxes().empty()) << prompts->messageBoxes().size();
+    ASSERT_TRUE(QDir().rename(aparte, receipts.path()));
+    EXPECT_EQ(registros(), 1);
+
+    const Informe deA_ = a.termina();
+    EXPECT_EQ(deA_.avisos, (QStringList{createdBox(finalPath()), updatedBox(3)}));
+    EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
+    EXPECT_EQ(receiptStates(), kMarzoEnviado);
+    EXPECT_EQ(registros(), 0);
+}
+
 // A desk that opens the database read-only while desk A is between its
 // marks and its file's name says what a writable desk says: A's computer
 // for another computer's remittance, nothing for one whose program still
