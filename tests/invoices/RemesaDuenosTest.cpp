@@ -233,6 +233,10 @@ bool separaCarpetas()
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+const QStringList kMarzoPendiente{"PE/1", "D2/1", "D3/1", "PE/1", "PE/1"};
+const QStringList kMarzoEnviado{"EM/0", "R2/0", "R3/0", "PE/1", "PE/1"};
+const QStringList kTodoEnviado{"EM/0", "R2/0", "R3/0", "EM/0", "EM/0"};
+
 // With the database on a local disk (WAL), and in a folder of a network
 // share (the rollback journal).
 class RemesaDuenos : public GeneraRemesaTest, public ::testing::WithParamInterface<bool> {
@@ -311,6 +315,17 @@ protected:
                bytes.mid(bytes.size() - 164, 4) == QByteArray("5980");
     }
 
+    // Desk A, let go after its marks, names its file and says so; its
+    // receipts are charged by that file alone.
+    void aTerminaConSuFichero(ProcesoPuesto& a)
+    {
+        const Informe deA = a.termina();
+        EXPECT_EQ(deA.avisos, (QStringList{createdBox(finalPath()), updatedBox(3)}));
+        EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
+        EXPECT_EQ(receiptStates(), kMarzoEnviado);
+        EXPECT_EQ(registros(), 0);
+    }
+
     // A copy of the database as it stands beside it (a test copy); its
     // connection string.
     QString copiaDeLaBase()
@@ -365,10 +380,6 @@ protected:
     QTemporaryDir otraCarpeta; // desk B's own folder of the receipts folder's path
     std::optional<testsupport::CarpetaDeRed> enRed_;
 };
-
-const QStringList kMarzoPendiente{"PE/1", "D2/1", "D3/1", "PE/1", "PE/1"};
-const QStringList kMarzoEnviado{"EM/0", "R2/0", "R3/0", "PE/1", "PE/1"};
-const QStringList kTodoEnviado{"EM/0", "R2/0", "R3/0", "EM/0", "EM/0"};
 
 // Desk B, on another computer, starts the program or remits all the runs
 // while desk A is between its marks and its file's name: B leaves A's
@@ -479,12 +490,7 @@ TEST_P(RemesaDuenos, TheSameComputersDeskSaysNothingOfARemittanceStillRunningInA
     EXPECT_TRUE(prompts->messageBoxes().empty()) << prompts->messageBoxes().size();
     ASSERT_TRUE(QDir().rename(aparte, receipts.path()));
     EXPECT_EQ(registros(), 1);
-
-    const Informe deA_ = a.termina();
-    EXPECT_EQ(deA_.avisos, (QStringList{createdBox(finalPath()), updatedBox(3)}));
-    EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
-    EXPECT_EQ(receiptStates(), kMarzoEnviado);
-    EXPECT_EQ(registros(), 0);
+    aTerminaConSuFichero(a);
 }
 
 // A desk that opens the database read-only while desk A is between its
@@ -518,12 +524,7 @@ TEST_P(RemesaDuenos, ARemittanceStillFinishingIsToldTrulyOnAReadOnlyDatabase)
         EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
         EXPECT_EQ(prompts->messageBoxes().size(), static_cast<std::size_t>(c.avisos.size()));
         EXPECT_EQ(registros(), 1);
-
-        const Informe deA_ = a.termina();
-        EXPECT_EQ(deA_.avisos, (QStringList{createdBox(finalPath()), updatedBox(3)}));
-        EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
-        EXPECT_EQ(receiptStates(), kMarzoEnviado);
-        EXPECT_EQ(registros(), 0);
+        aTerminaConSuFichero(a);
     }
 }
 
