@@ -327,6 +327,15 @@ std::int32_t quitaMarcas(platform::db::Connection& tarvo, std::int64_t id, const
     return devueltos;
 }
 
+// Moves `desde` over `hasta` in one step; false when it could not.
+bool renombra(const QString& desde, const QString& hasta)
+{
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(desde.toStdU16String()), std::filesystem::path(hasta.toStdU16String()),
+                            error);
+    return !error;
+}
+
 // The files stand complete under their final names, or under their
 // temporary ones: the latter are renamed and the record cleared. False,
 // having changed nothing, when one of them is not complete anywhere, or
@@ -347,10 +356,7 @@ bool completa(platform::db::Connection& tarvo, const Pendiente& p, const std::ve
     }
     for (const FicheroAnotado& f : porRenombrar) {
         // Over the name in one step, as the remittance does.
-        std::error_code error;
-        std::filesystem::rename(std::filesystem::path(f.temporal.toStdU16String()),
-                                std::filesystem::path(f.final.toStdU16String()), error);
-        if (error)
+        if (!renombra(f.temporal, f.final))
             throw platform::runtimeError(platform::vberr::PathFileAccessError, QFileInfo(f.final).fileName());
     }
     FicheroRemesa::sincronizaCarpeta(p.registro.fichero.final);
@@ -362,15 +368,29 @@ bool completa(platform::db::Connection& tarvo, const Pendiente& p, const std::ve
 // the receipts given back, or -1 when another desk settled it meanwhile.
 std::int32_t deshaz(platform::db::Connection& tarvo, const Pendiente& p, const std::vector<Hallado>& hallados)
 {
-    const std::int32_t devueltos = quitaMarcas(tarvo, p.id, p.registro.facturas);
-    if (devueltos < 0)
-        return devueltos;
+    // A file of its own that took its name (its companion lost) leaves it
+    // first, on the disk: no moment shows its receipts pending while it
+    // stands under its final name.
+    std::vector<FicheroAnotado> retirados;
     for (const Hallado& h : hallados) {
-        QFile::remove(h.anotado.temporal);
-        // A file of its own that took its name, its companion lost.
-        if (h.enFinal)
-            QFile::remove(h.anotado.final);
+        if (!h.enFinal)
+            continue;
+        if (!renombra(h.anotado.final, h.anotado.temporal))
+            throw platform::runtimeError(platform::vberr::PathFileAccessError, QFileInfo(h.anotado.final).fileName());
+        retirados.push_back(h.anotado);
     }
+    if (!retirados.empty())
+        FicheroRemesa::sincronizaCarpeta(p.registro.fichero.final);
+    const std::int32_t devueltos = quitaMarcas(tarvo, p.id, p.registro.facturas);
+    if (devueltos < 0) {
+        // Settled by another desk: its names as they were.
+        for (const FicheroAnotado& f : retirados)
+            renombra(f.temporal, f.final);
+        FicheroRemesa::sincronizaCarpeta(p.registro.fichero.final);
+        return devueltos;
+    }
+    for (const Hallado& h : hallados)
+        QFile::remove(h.anotado.temporal);
     return devueltos;
 }
 
