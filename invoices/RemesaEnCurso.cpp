@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -72,22 +73,6 @@ bool contiene(const QString& ruta, const FicheroAnotado& anotado)
 // The desk that made a record (schema/RemesasEnCurso.h).
 const QString kColumnasDueno =
     QStringLiteral("EQUIPO_REMCUR, MAQUINA_REMCUR, ARRANQUE_REMCUR, PROCESO_REMCUR, INICIO_REMCUR");
-
-// Writes this program as the maker of the record `id`, adding the columns
-// first to a table of an earlier build (inside the marks' transaction).
-void anotaDueno(platform::db::Connection& tarvo, std::int64_t id)
-{
-    using platform::Variant;
-    if (!schema::hasRemittanceOwners(tarvo.database()))
-        schema::useRemittanceRecords(tarvo.database());
-    const platform::ProcessIdentity yo = platform::currentProcess();
-    tarvo.database().execute(
-        QStringLiteral("UPDATE REMESAS_EN_CURSO SET EQUIPO_REMCUR = ?1, MAQUINA_REMCUR = ?2, ARRANQUE_REMCUR = ?3, "
-                       "PROCESO_REMCUR = ?4, INICIO_REMCUR = ?5 WHERE ID_REMCUR = ?6"),
-        {Variant(yo.computer.hostName), Variant(yo.computer.machineId), Variant(yo.bootId),
-         Variant(static_cast<double>(yo.processId)), Variant(static_cast<double>(yo.startTime)),
-         Variant(static_cast<double>(id))});
-}
 
 struct Pendiente {
     std::int64_t id = 0;
@@ -231,17 +216,44 @@ QString textoInaccesible(const RegistroRemesa& registro)
                                    "completarla.");
 }
 
+// What stands of one file of a remittance, read once its locks are taken.
+struct Hallado {
+    FicheroAnotado anotado;
+    bool enTemporal = false; // whole under its temporary name
+    bool enFinal = false;    // whole under its final name
+    // Whole under its temporary name while another file, made after it,
+    // stands under its final one: another remittance (of another database)
+    // took the name meanwhile. (One older than it is a file the clerk
+    // agreed to replace.)
+    bool ocupado = false;
+};
+
+std::vector<Hallado> busca(const RegistroRemesa& registro)
+{
+    std::vector<Hallado> hallados;
+    for (const FicheroAnotado& f : ficheros(registro)) {
+        Hallado h{f, contiene(f.temporal, f), contiene(f.final, f)};
+        const QFileInfo final(f.final);
+        h.ocupado = h.enTemporal && !h.enFinal && final.exists() &&
+                    final.lastModified() > QFileInfo(f.temporal).lastModified();
+        hallados.push_back(std::move(h));
+    }
+    return hallados;
+}
+
 // Whether settling the remittance changes its folder: a file whole under
-// its temporary name takes its final one (when all are whole, `*completa`),
-// or a file of its own that took its name goes (when one is not).
-bool cambiaLaCarpeta(const RegistroRemesa& registro, bool* completa)
+// its temporary name takes its final one (when all are whole and their
+// names free, `*completa`), or a file of its own that took its name goes
+// (when one is not).
+bool cambiaLaCarpeta(const std::vector<Hallado>& hallados, bool* completa)
 {
     bool enTemporal = false;
     bool conNombre = false;
     bool enteros = true;
-    for (const FicheroAnotado& f : ficheros(registro)) {
-        const bool temporal = contiene(f.temporal, f);
-        const bool nombrado = !temporal && contiene(f.final, f);
+    for (const Hallado& h : hallados) {
+        // Its name taken by another file: it is not to be named.
+        const bool temporal = h.enTemporal && !h.ocupado;
+        const bool nombrado = !temporal && h.enFinal;
         enTemporal = enTemporal || temporal;
         conNombre = conNombre || nombrado;
         enteros = enteros && (temporal || nombrado);
@@ -289,17 +301,10 @@ QString textoSoloLectura(const RegistroRemesa& registro)
                           "contra escritura) y ábrala de nuevo.");
 }
 
-// On a database that cannot be written: one box for each remittance whose
-// files do not stand whole under their final names.
-void avisaSoloLectura(const std::vector<Pendiente>& lista)
+// Whether every file of the remittance stands whole under its final name.
+bool nombrados(const std::vector<Hallado>& hallados)
 {
-    for (const Pendiente& p : lista) {
-        bool nombrados = true;
-        for (const FicheroAnotado& f : ficheros(p.registro))
-            nombrados = nombrados && contiene(f.final, f);
-        if (!nombrados)
-            platform::MsgBox(textoSoloLectura(p.registro), mb::Exclamation, app::appTitle());
-    }
+    return std::all_of(hallados.begin(), hallados.end(), [](const Hallado& h) { return h.enFinal; });
 }
 
 // Clears the record `id`; whether it was there.
@@ -322,40 +327,36 @@ std::int32_t quitaMarcas(platform::db::Connection& tarvo, std::int64_t id, const
     return devueltos;
 }
 
-// Whether another file stands under the final name of `f`, complete under
-// its temporary one, made after it: another remittance (of another
-// database) took the name meanwhile. (One older than it is a file the
-// clerk agreed to replace.)
-bool nombreOcupado(const FicheroAnotado& f)
+// Moves `desde` over `hasta` in one step; false when it could not.
+bool renombra(const QString& desde, const QString& hasta)
 {
-    const QFileInfo final(f.final);
-    return final.exists() && !contiene(f.final, f) && final.lastModified() > QFileInfo(f.temporal).lastModified();
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(desde.toStdU16String()), std::filesystem::path(hasta.toStdU16String()),
+                            error);
+    return !error;
 }
 
 // The files stand complete under their final names, or under their
 // temporary ones: the latter are renamed and the record cleared. False,
 // having changed nothing, when one of them is not complete anywhere, or
 // its name was taken by another file meanwhile (its path in *ocupado).
-bool completa(platform::db::Connection& tarvo, const Pendiente& p, bool* hecha, QString* ocupado)
+bool completa(platform::db::Connection& tarvo, const Pendiente& p, const std::vector<Hallado>& hallados, bool* hecha,
+              QString* ocupado)
 {
     std::vector<FicheroAnotado> porRenombrar;
-    for (const FicheroAnotado& f : ficheros(p.registro)) {
-        const bool enTemporal = contiene(f.temporal, f);
-        if (!enTemporal && !contiene(f.final, f))
+    for (const Hallado& h : hallados) {
+        if (!h.enTemporal && !h.enFinal)
             return false;
-        if (enTemporal && nombreOcupado(f)) {
-            *ocupado = f.final;
+        if (h.ocupado) {
+            *ocupado = h.anotado.final;
             return false;
         }
-        if (enTemporal)
-            porRenombrar.push_back(f);
+        if (h.enTemporal)
+            porRenombrar.push_back(h.anotado);
     }
     for (const FicheroAnotado& f : porRenombrar) {
         // Over the name in one step, as the remittance does.
-        std::error_code error;
-        std::filesystem::rename(std::filesystem::path(f.temporal.toStdU16String()),
-                                std::filesystem::path(f.final.toStdU16String()), error);
-        if (error)
+        if (!renombra(f.temporal, f.final))
             throw platform::runtimeError(platform::vberr::PathFileAccessError, QFileInfo(f.final).fileName());
     }
     FicheroRemesa::sincronizaCarpeta(p.registro.fichero.final);
@@ -365,17 +366,31 @@ bool completa(platform::db::Connection& tarvo, const Pendiente& p, bool* hecha, 
 
 // Removes what the remittance left of its files and takes its marks back;
 // the receipts given back, or -1 when another desk settled it meanwhile.
-std::int32_t deshaz(platform::db::Connection& tarvo, const Pendiente& p)
+std::int32_t deshaz(platform::db::Connection& tarvo, const Pendiente& p, const std::vector<Hallado>& hallados)
 {
-    const std::int32_t devueltos = quitaMarcas(tarvo, p.id, p.registro.facturas);
-    if (devueltos < 0)
-        return devueltos;
-    for (const FicheroAnotado& f : ficheros(p.registro)) {
-        QFile::remove(f.temporal);
-        // A file of its own that took its name, its companion lost.
-        if (contiene(f.final, f))
-            QFile::remove(f.final);
+    // A file of its own that took its name (its companion lost) leaves it
+    // first, on the disk: no moment shows its receipts pending while it
+    // stands under its final name.
+    std::vector<FicheroAnotado> retirados;
+    for (const Hallado& h : hallados) {
+        if (!h.enFinal)
+            continue;
+        if (!renombra(h.anotado.final, h.anotado.temporal))
+            throw platform::runtimeError(platform::vberr::PathFileAccessError, QFileInfo(h.anotado.final).fileName());
+        retirados.push_back(h.anotado);
     }
+    if (!retirados.empty())
+        FicheroRemesa::sincronizaCarpeta(p.registro.fichero.final);
+    const std::int32_t devueltos = quitaMarcas(tarvo, p.id, p.registro.facturas);
+    if (devueltos < 0) {
+        // Settled by another desk: its names as they were.
+        for (const FicheroAnotado& f : retirados)
+            renombra(f.temporal, f.final);
+        FicheroRemesa::sincronizaCarpeta(p.registro.fichero.final);
+        return devueltos;
+    }
+    for (const Hallado& h : hallados)
+        QFile::remove(h.anotado.temporal);
     return devueltos;
 }
 
@@ -397,17 +412,22 @@ std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& 
     const auto nulo = [](bool hay, const Variant& valor) { return hay ? valor : Variant::null(); };
     const bool archivo = registro.archivo.has_value();
     const FicheroAnotado a = registro.archivo.value_or(FicheroAnotado{});
+    // A table of an earlier build gains the columns of the desk that made
+    // the record first.
+    if (!schema::hasRemittanceOwners(tarvo.database()))
+        schema::useRemittanceRecords(tarvo.database());
+    const platform::ProcessIdentity yo = platform::currentProcess();
     tarvo.database().execute(
         QStringLiteral("INSERT INTO REMESAS_EN_CURSO (") + kColumnas.mid(kColumnas.indexOf(u',') + 2) +
-            QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"),
+            QStringLiteral(", ") + kColumnasDueno +
+            QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)"),
         {Variant(registro.fichero.final), Variant(registro.fichero.temporal),
          Variant(static_cast<double>(registro.fichero.bytes)), Variant(registro.fichero.huella),
          nulo(archivo, Variant(a.final)), nulo(archivo, Variant(a.temporal)),
          nulo(archivo, Variant(static_cast<double>(a.bytes))), nulo(archivo, Variant(a.huella)),
-         Variant(registro.facturas)});
-    const std::int64_t id = tarvo.database().lastInsertRowId();
-    anotaDueno(tarvo, id);
-    return id;
+         Variant(registro.facturas), Variant(yo.computer.hostName), Variant(yo.computer.machineId), Variant(yo.bootId),
+         Variant(static_cast<double>(yo.processId)), Variant(static_cast<double>(yo.startTime))});
+    return tarvo.database().lastInsertRowId();
 }
 
 EstadoRegistro CompruebaRegistro(std::int64_t registro, const RegistroRemesa& anotado)
@@ -478,11 +498,7 @@ bool TerminaRemesasEnCurso()
             return;
         if (!schema::hasRemittanceRecords(tarvo.database()))
             return;
-        // Nothing can be settled: what waits is said.
-        if (tarvo.database().isReadOnly()) {
-            avisaSoloLectura(pendientes(tarvo));
-            return;
-        }
+        const bool soloLectura = tarvo.database().isReadOnly();
         for (const Pendiente& p : pendientes(tarvo)) {
             // Another computer's: its files are in that computer's folder
             // (and its locks may not reach this one).
@@ -490,22 +506,30 @@ bool TerminaRemesasEnCurso()
                 platform::MsgBox(textoDeOtroEquipo(p), mb::Exclamation, app::appTitle());
                 continue;
             }
+            // Still at work in another program of this computer (this one
+            // is not inside a remittance while it settles), wherever its
+            // folder is.
+            if (p.dueno && p.dueno->processId != platform::currentProcess().processId && platform::isRunning(*p.dueno))
+                continue;
             // Its files cannot be judged from here: left for a desk that
             // reaches them.
             if (!QFileInfo(QFileInfo(p.registro.fichero.final).absolutePath()).isDir()) {
                 platform::MsgBox(textoInaccesible(p.registro), mb::Exclamation, app::appTitle());
                 continue;
             }
-            // Still at work in another program of this computer (this one
-            // is not inside a remittance while it settles).
-            if (p.dueno && p.dueno->processId != platform::currentProcess().processId && platform::isRunning(*p.dueno))
-                continue;
             std::vector<std::unique_ptr<QFile>> tomados;
             if (!tomaFicheros(p.registro, tomados))
                 continue; // its remittance is still at work
+            const std::vector<Hallado> hallados = busca(p.registro);
+            // Nothing can be settled: what waits is said.
+            if (soloLectura) {
+                if (!nombrados(hallados))
+                    platform::MsgBox(textoSoloLectura(p.registro), mb::Exclamation, app::appTitle());
+                continue;
+            }
             // A folder this desk cannot change: left for one that can.
             bool completable = false;
-            if (cambiaLaCarpeta(p.registro, &completable) &&
+            if (cambiaLaCarpeta(hallados, &completable) &&
                 !FicheroRemesa::carpetaAdmiteCambios(QFileInfo(p.registro.fichero.final).absolutePath())) {
                 platform::MsgBox(textoSinPermiso(p.registro, completable), mb::Exclamation, app::appTitle());
                 continue;
@@ -514,13 +538,13 @@ bool TerminaRemesasEnCurso()
             bool hecha = false;
             QString ocupado;
             try {
-                if (completa(tarvo, p, &hecha, &ocupado)) {
+                if (completa(tarvo, p, hallados, &hecha, &ocupado)) {
                     tomados.clear();
                     if (hecha)
                         platform::MsgBox(textoCompletada(p.registro), mb::Information, app::appTitle());
                     continue;
                 }
-                const std::int32_t devueltos = deshaz(tarvo, p);
+                const std::int32_t devueltos = deshaz(tarvo, p, hallados);
                 tomados.clear();
                 if (devueltos >= 0)
                     platform::MsgBox(ocupado.isEmpty() ? textoDeshecha(p.registro, devueltos)
@@ -533,6 +557,10 @@ bool TerminaRemesasEnCurso()
                 return;
             }
         }
+        // Nothing is removed while nothing could be settled: a whole file
+        // recorded may be among the temporaries.
+        if (soloLectura)
+            return;
         // And what remittances killed before their marks left.
         const QString carpeta = G::PATHRECIBOS;
         if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir())

@@ -10,6 +10,7 @@
 
 #include "tests/support/CarpetaDeRed.h"
 #include "tests/support/GeneraRemesaPrueba.h"
+#include "tests/support/Inmutable.h"
 #include "tests/support/Tuberias.h"
 
 #include "invoices/PuntosRemesa.h"
@@ -232,6 +233,10 @@ bool separaCarpetas()
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+const QStringList kMarzoPendiente{"PE/1", "D2/1", "D3/1", "PE/1", "PE/1"};
+const QStringList kMarzoEnviado{"EM/0", "R2/0", "R3/0", "PE/1", "PE/1"};
+const QStringList kTodoEnviado{"EM/0", "R2/0", "R3/0", "EM/0", "EM/0"};
+
 // With the database on a local disk (WAL), and in a folder of a network
 // share (the rollback journal).
 class RemesaDuenos : public GeneraRemesaTest, public ::testing::WithParamInterface<bool> {
@@ -310,6 +315,17 @@ protected:
                bytes.mid(bytes.size() - 164, 4) == QByteArray("5980");
     }
 
+    // Desk A, let go after its marks, names its file and says so; its
+    // receipts are charged by that file alone.
+    void aTerminaConSuFichero(ProcesoPuesto& a)
+    {
+        const Informe deA = a.termina();
+        EXPECT_EQ(deA.avisos, (QStringList{createdBox(finalPath()), updatedBox(3)}));
+        EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
+        EXPECT_EQ(receiptStates(), kMarzoEnviado);
+        EXPECT_EQ(registros(), 0);
+    }
+
     // A copy of the database as it stands beside it (a test copy); its
     // connection string.
     QString copiaDeLaBase()
@@ -364,10 +380,6 @@ protected:
     QTemporaryDir otraCarpeta; // desk B's own folder of the receipts folder's path
     std::optional<testsupport::CarpetaDeRed> enRed_;
 };
-
-const QStringList kMarzoPendiente{"PE/1", "D2/1", "D3/1", "PE/1", "PE/1"};
-const QStringList kMarzoEnviado{"EM/0", "R2/0", "R3/0", "PE/1", "PE/1"};
-const QStringList kTodoEnviado{"EM/0", "R2/0", "R3/0", "EM/0", "EM/0"};
 
 // Desk B, on another computer, starts the program or remits all the runs
 // while desk A is between its marks and its file's name: B leaves A's
@@ -460,6 +472,60 @@ TEST_P(RemesaDuenos, TheSameComputersDeskLeavesARemittanceWhoseProgramStillRuns)
     EXPECT_EQ(deA_.avisos, (QStringList{createdBox(finalPath()), updatedBox(3)}));
     EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
     EXPECT_EQ(registros(), 0);
+}
+
+// The same where this desk does not reach that folder at all (a drive
+// mapped for each session of a shared computer): still at work, nothing
+// is said of it.
+TEST_P(RemesaDuenos, TheSameComputersDeskSaysNothingOfARemittanceStillRunningInAFolderItCannotReach)
+{
+    ProcesoPuesto a;
+    arranca(a, puestoA(std::nullopt));
+    ASSERT_TRUE(a.esperaTrasMarcas());
+
+    const QString aparte = receipts.path() + QStringLiteral("-de-otra-sesion");
+    ASSERT_TRUE(QDir().rename(receipts.path(), aparte));
+    prompts->clear();
+    EXPECT_EQ(arranque(), 1);
+    EXPECT_TRUE(prompts->messageBoxes().empty()) << prompts->messageBoxes().size();
+    ASSERT_TRUE(QDir().rename(aparte, receipts.path()));
+    EXPECT_EQ(registros(), 1);
+    aTerminaConSuFichero(a);
+}
+
+// A desk that opens the database read-only while desk A is between its
+// marks and its file's name says what a writable desk says: A's computer
+// for another computer's remittance, nothing for one whose program still
+// runs on this computer; never that it will be completed here.
+TEST_P(RemesaDuenos, ARemittanceStillFinishingIsToldTrulyOnAReadOnlyDatabase)
+{
+    struct Case {
+        const char* what;
+        std::optional<platform::ComputerIdentity> equipoDeA;
+        QStringList avisos;
+    } cases[] = {
+        {"A on another computer", kEquipoA, {textoDeOtroEquipo(receipts.path())}},
+        {"A on this computer, still running", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!deNuevo(false))
+            continue;
+        ProcesoPuesto a;
+        arranca(a, puestoA(c.equipoDeA));
+        ASSERT_TRUE(a.esperaTrasMarcas());
+
+        prompts->clear();
+        for (const QString& aviso : c.avisos)
+            prompts->expect(aviso, mb::Exclamation, kTitle, mb::OK);
+        readOnlyDatabase();
+        EXPECT_TRUE(invoices::Recibos::TerminaRemesasEnCurso());
+        readOnlyDatabase(false);
+        EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+        EXPECT_EQ(prompts->messageBoxes().size(), static_cast<std::size_t>(c.avisos.size()));
+        EXPECT_EQ(registros(), 1);
+        aTerminaConSuFichero(a);
+    }
 }
 
 // Desk B settles A's record while A is about to name its file: B of an
@@ -604,50 +670,66 @@ TEST_P(RemesaDuenos, TwoDatabasesBesideOneFolderKeepEachOthersFiles)
 
 // Y's remittance killed after its marks; X then writes a file of the very
 // name Y's was to take (the same contract's run, the same day). Y's next
-// opening keeps X's file as it is and takes Y's marks back, and says so.
+// opening keeps X's file as it is and takes Y's marks back, and says so;
+// also where the folder cannot be changed (nothing there is to be named).
 TEST_P(RemesaDuenos, AFileOfAnotherDatabaseUnderItsNameIsKeptAndTheMarksTakenBack)
 {
-    // Y: another firm's file, its payers named otherwise.
-    const QString cadenaY = copiaDeLaBase();
-    {
-        platform::db::Connection y(cadenaY);
-        y.Open();
-        y.executeAction(QStringLiteral("UPDATE PAGADORES SET NOMBRE_PAG = 'LUISA'"));
-    }
-    matadaEn(cadenaY, PuntoRemesa::MarcasConfirmadas);
-    const QStringList deY = temporales(receipts.path());
-    ASSERT_EQ(deY.size(), 1u);
-
-    prompts->clear();
-    expectNamedAndMarked(finalPath(), 3);
-    EXPECT_EQ(remit(), 2);
-    const QByteArray deX = bytesOf(finalPath());
-    EXPECT_TRUE(cobra(finalPath(), 3));
-    ASSERT_NE(bytesOf(folder() + deY.first()), deX);
-
-    prompts->clear();
-    prompts->expect(
+    const QString ocupado =
         QStringLiteral("Una remesa generada en esta base de datos quedó sin terminar (el programa se cerró o no pudo "
                        "terminar de guardar su fichero) cuando sus recibos ya estaban marcados como emitidos.\r\rNo se "
                        "ha podido completar: en la carpeta \"") +
-            receipts.path() + QStringLiteral("\" hay ya otro fichero \"") + kFileName +
-            QStringLiteral("\", generado después de esta remesa (por ejemplo, desde otra base de datos), que se conserva "
-                           "tal como está. Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con "
-                           "su marca de \"Próx. Remesa\".\r\rGenere la remesa de nuevo, con otro nombre de fichero."),
-        mb::Exclamation, kTitle, mb::OK);
-    EXPECT_EQ(arranqueEn(cadenaY), 1);
-    EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
-    EXPECT_EQ(platform::CLng(app::DataEnv::TARVO()
-                                 .database()
-                                 .query(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE PROXREM_FACTPAG "
-                                                       "<> 0 AND ESTRECIBO_FACTPAG IN ('PE', 'D2', 'D3')"))
-                                 .value(0, 0)),
-              5)
-        << "Y's receipts pending again";
-    EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
-    EXPECT_EQ(bytesOf(finalPath()), deX);
-    vuelveALaBase();
-    EXPECT_EQ(receiptStates(), kMarzoEnviado) << "X's, charged by X's file";
+        receipts.path() + QStringLiteral("\" hay ya otro fichero \"") + kFileName +
+        QStringLiteral("\", generado después de esta remesa (por ejemplo, desde otra base de datos), que se conserva "
+                       "tal como está. Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con "
+                       "su marca de \"Próx. Remesa\".\r\rGenere la remesa de nuevo, con otro nombre de fichero.");
+    const QString pendientesDeY = QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE PROXREM_FACTPAG <> 0 "
+                                                 "AND ESTRECIBO_FACTPAG IN ('PE', 'D2', 'D3')");
+    for (const bool carpetaCerrada : {false, true}) {
+        SCOPED_TRACE(carpetaCerrada ? "a folder that cannot be changed" : "a folder that can");
+        if (!deNuevo(false))
+            continue;
+        for (const QString& f : ficheros(otraBase.path()))
+            QFile::remove(otraBase.filePath(f));
+        // Y: another firm's file, its payers named otherwise.
+        const QString cadenaY = copiaDeLaBase();
+        {
+            platform::db::Connection y(cadenaY);
+            y.Open();
+            y.executeAction(QStringLiteral("UPDATE PAGADORES SET NOMBRE_PAG = 'LUISA'"));
+        }
+        matadaEn(cadenaY, PuntoRemesa::MarcasConfirmadas);
+        const QStringList deY = temporales(receipts.path());
+        ASSERT_EQ(deY.size(), 1u);
+
+        prompts->clear();
+        expectNamedAndMarked(finalPath(), 3);
+        EXPECT_EQ(remit(), 2);
+        const QByteArray deX = bytesOf(finalPath());
+        EXPECT_TRUE(cobra(finalPath(), 3));
+        ASSERT_NE(bytesOf(folder() + deY.first()), deX);
+
+        std::optional<testsupport::CarpetaInmutable> cerrada;
+        if (carpetaCerrada) {
+            cerrada.emplace(receipts.path());
+            if (!cerrada->puesta()) {
+                vuelveALaBase();
+                GTEST_SKIP() << "the file system does not let a folder be made immutable here";
+            }
+        }
+        prompts->clear();
+        prompts->expect(ocupado, mb::Exclamation, kTitle, mb::OK);
+        EXPECT_EQ(arranqueEn(cadenaY), 1);
+        EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+        EXPECT_EQ(platform::CLng(app::DataEnv::TARVO().database().query(pendientesDeY).value(0, 0)), 5)
+            << "Y's receipts pending again";
+        // Y's temporary stays where the folder cannot lose it, a leftover.
+        const QStringList quedan = carpetaCerrada ? QStringList{kFileName, deY.first()} : QStringList{kFileName};
+        EXPECT_EQ(ficheros(receipts.path()), quedan);
+        EXPECT_EQ(bytesOf(finalPath()), deX);
+        cerrada.reset();
+        vuelveALaBase();
+        EXPECT_EQ(receiptStates(), kMarzoEnviado) << "X's, charged by X's file";
+    }
 }
 
 // A file under the name older than the remittance's own is one the clerk

@@ -447,6 +447,56 @@ TEST_F(RemesaInterrumpida, WhereTheSettlingCannotActOneBoxSaysWhatWaitsAndTheRec
     }
 }
 
+// A packed remittance whose file took its name while its archive was lost
+// is undone: at no moment are its receipts pending again while that file
+// still stands whole under its final name (killed there, it would charge
+// them a second time).
+TEST_F(RemesaInterrumpida, TakingTheMarksBackNeverLeavesTheirFileUnderItsName)
+{
+    ASSERT_TRUE(matadaTrasLasMarcas(true));
+    const QStringList temporales = folderFiles();
+    ASSERT_EQ(temporales.size(), 2);
+    for (const QString& t : temporales) {
+        if (t.contains(QStringLiteral(".zip.")))
+            ASSERT_TRUE(QFile::remove(folder() + t));
+        else
+            ASSERT_TRUE(QFile::rename(folder() + t, finalPath()));
+    }
+
+    app::DataEnv::openTARVO();
+    struct Visto {
+        QString final;
+        int commits = 0;
+        int conFichero = 0;
+    } visto{finalPath()};
+    sqlite3_commit_hook(
+        app::DataEnv::TARVO().handle(),
+        [](void* datos) {
+            auto* v = static_cast<Visto*>(datos);
+            ++v->commits;
+            if (QFileInfo::exists(v->final))
+                ++v->conFichero;
+            return 0;
+        },
+        &visto);
+    prompts->clear();
+    prompts->expect(kInterrumpida + QStringLiteral("\r\rNo se ha podido completar: falta o está incompleto alguno de los "
+                                                   "ficheros de remesa \"") +
+                        kFileName + QStringLiteral("\" y \"") + kFileName +
+                        QStringLiteral(".zip\" en la carpeta \"") + receipts.path() +
+                        QStringLiteral("\". Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, "
+                                       "con su marca de \"Próx. Remesa\".\r\rGenere la remesa de nuevo."),
+                    mb::Exclamation, kTitle, mb::OK);
+    EXPECT_TRUE(invoices::Recibos::TerminaRemesasEnCurso());
+    sqlite3_commit_hook(app::DataEnv::TARVO().handle(), nullptr, nullptr);
+    EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_EQ(visto.commits, 1);
+    EXPECT_EQ(visto.conFichero, 0) << "the receipts were pending again while their file stood under its name";
+    EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/1", "D3/1"}));
+    EXPECT_EQ(registros(), 0);
+    EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+}
+
 // The marks' commit is synced, the journal's deletion included, whatever the
 // connection's own setting, which comes back afterwards; the file's record
 // is written with the marks.
