@@ -111,12 +111,14 @@ private:
         if (writing && !watch->holding_) {
             watch->holding_ = true;
             watch->since_ = start;
-            if (watch->countHolding_)
+            watch->holdCounted_ = watch->countHolding_;
+            if (watch->holdCounted_)
                 watch->count(true);
         } else if (!writing && watch->holding_) {
             watch->holding_ = false;
-            if (watch->countHolding_)
+            if (watch->holdCounted_)
                 watch->count(false);
+            watch->holdCounted_ = false;
             const Moment end = now();
             watch->heldMs_ += end.wallMs - watch->since_.wallMs;
             watch->longestMs_ = std::max(watch->longestMs_, end.wallMs - watch->since_.wallMs);
@@ -143,6 +145,7 @@ private:
     sqlite3* db_;
     bool on_ = true;
     bool countHolding_ = false;
+    bool holdCounted_ = false; // a write of its own is over when seen
     int counting_ = 0;
     std::string statement_;
     void* inStatement_ = nullptr;
