@@ -8,15 +8,30 @@
 // of the connection (the watch takes the trace while it lives) and the
 // connection's transaction state after each statement. Also the longest
 // statement that read without the write lock.
+//
+// Under callgrind (valgrind --tool=callgrind --instr-atstart=no
+// --collect-atstart=no) the watch has it count the instructions run while
+// the write lock is held (countHolding), or while a statement whose text
+// begins as watchStatement says runs; that statement's wall and processor
+// time are added up too. Elsewhere the counting costs nothing.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include <QtGlobal>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
@@ -46,6 +61,12 @@ public:
     double longestReadMs() const { return longestReadMs_; }
     const std::string& longestReadSql() const { return longestReadSql_; }
 
+    void countHolding() { countHolding_ = true; }
+    void watchStatement(const char* textStart) { statement_ = textStart; }
+    double statementMs() const { return statementMs_; }
+    double statementCpuMs() const { return statementCpuMs_; }
+    int statements() const { return statements_; }
+
 private:
     struct Moment {
         double wallMs = 0;
@@ -68,7 +89,22 @@ private:
         if (event == SQLITE_TRACE_STMT) {
             // A trigger's statements come under their statement's own.
             watch->started_.try_emplace(stmt, now());
+            if (!watch->statement_.empty() && !watch->inStatement_ &&
+                std::strncmp(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)), watch->statement_.c_str(),
+                             watch->statement_.size()) == 0) {
+                watch->inStatement_ = stmt;
+                watch->statementSince_ = now();
+                watch->count(true);
+            }
             return 0;
+        }
+        if (stmt == watch->inStatement_) {
+            watch->count(false);
+            watch->inStatement_ = nullptr;
+            const Moment end = now();
+            watch->statementMs_ += end.wallMs - watch->statementSince_.wallMs;
+            watch->statementCpuMs_ += end.cpuMs - watch->statementSince_.cpuMs;
+            ++watch->statements_;
         }
         const auto started = watch->started_.find(stmt);
         const Moment start = started != watch->started_.end() ? started->second : now();
@@ -91,8 +127,14 @@ private:
         if (writing && !watch->holding_) {
             watch->holding_ = true;
             watch->since_ = start;
+            watch->holdCounted_ = watch->countHolding_;
+            if (watch->holdCounted_)
+                watch->count(true);
         } else if (!writing && watch->holding_) {
             watch->holding_ = false;
+            if (watch->holdCounted_)
+                watch->count(false);
+            watch->holdCounted_ = false;
             const Moment end = now();
             watch->heldMs_ += end.wallMs - watch->since_.wallMs;
             watch->longestMs_ = std::max(watch->longestMs_, end.wallMs - watch->since_.wallMs);
@@ -102,8 +144,31 @@ private:
         return 0;
     }
 
+    // Callgrind counts while at least one reason to count stands.
+    void count(bool on)
+    {
+        const int before = counting_;
+        counting_ += on ? 1 : -1;
+        if (before == 0 && counting_ == 1) {
+            CALLGRIND_START_INSTRUMENTATION;
+            CALLGRIND_TOGGLE_COLLECT;
+        } else if (before == 1 && counting_ == 0) {
+            CALLGRIND_TOGGLE_COLLECT;
+            CALLGRIND_STOP_INSTRUMENTATION;
+        }
+    }
+
     sqlite3* db_;
     bool on_ = true;
+    bool countHolding_ = false;
+    bool holdCounted_ = false; // a write of its own is over when seen
+    int counting_ = 0;
+    std::string statement_;
+    void* inStatement_ = nullptr;
+    Moment statementSince_;
+    double statementMs_ = 0;
+    double statementCpuMs_ = 0;
+    int statements_ = 0;
     std::map<void*, Moment> started_;
     bool holding_ = false;
     Moment since_;
@@ -132,6 +197,16 @@ inline void reportWriteLock(benchmark::State& state, const WriteLockWatch& watch
     if (!qEnvironmentVariableIsEmpty("TARVO_BENCH_LONGEST_READ"))
         std::fprintf(stderr, "longest read, %.0f ms: %.300s\n", watch.longestReadMs(), watch.longestReadSql().c_str());
     state.counters["lock_share_pct"] = measuredMs > 0 ? 100.0 * watch.heldMs() / measuredMs : 0;
+}
+
+// The watched statement's figures as `name`_ms, `name`_cpu_ms and
+// `name`_runs (how many ran), per iteration.
+inline void reportStatement(benchmark::State& state, const WriteLockWatch& watch, const std::string& name)
+{
+    const double iterations = std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters[name + "_ms"] = watch.statementMs() / iterations;
+    state.counters[name + "_cpu_ms"] = watch.statementCpuMs() / iterations;
+    state.counters[name + "_runs"] = watch.statements() / iterations;
 }
 
 } // namespace benchsupport
