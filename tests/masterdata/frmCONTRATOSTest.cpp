@@ -810,6 +810,45 @@ TEST_F(ContractGridsTest, EveryNewOfAGridStartsAFreshRowAndEverySavedRowIsKept)
     }
 }
 
+// A code another row of the contract holds is refused by every grid of
+// the window with one plain box naming the code and the column, before the
+// database is asked, and the caret on that code; the engine's duplicate
+// text never shows.
+TEST_F(ContractGridsTest, ACodeAnotherRowHoldsIsRefusedByNameInEveryGrid)
+{
+    const QStringList captions = {QStringLiteral("Año"), QStringLiteral("Código"), QStringLiteral("Título")};
+    std::size_t n = 0;
+    for (const GridCase& c : gridCases()) {
+        SCOPED_TRACE(c.navigator.toStdString());
+        window->SSTab1()->setTab(c.page);
+        auto* nav = harness.control<regista::RegistaReg2>(c.navigator);
+        ASSERT_NE(nav, nullptr);
+        DataGrid& grid = *nav->DataGrid();
+        const int before = harness.db().count(c.table);
+        harness.click(c.navigator + QStringLiteral("/CmdNew"));
+        typeRow(c.rows.at(0));
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        harness.click(c.navigator + QStringLiteral("/CmdSave"));
+
+        harness.click(c.navigator + QStringLiteral("/CmdNew"));
+        typeRow(c.rows.at(0));
+        harness.expect(QStringLiteral("No es posible guardar el registro: \r\rYa existe otra fila con \"%1\" en la "
+                                      "columna \"%2\".")
+                           .arg(c.rows.at(0).first(), captions.at(n)),
+                       mb::Exclamation, kTitle, mb::OK);
+        harness.click(c.navigator + QStringLiteral("/CmdSave"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(harness.db().count(c.table), before + 1);
+        EXPECT_TRUE(nav->RegModif());
+        EXPECT_EQ(grid.Col(), 0);
+        EXPECT_TRUE(hasFocusIn(window, &grid));
+        press(Qt::Key_Escape);
+        press(Qt::Key_Escape);
+        ++n;
+    }
+}
+
 // "Nuevo" clicked while a grid's row is typed writes that row and starts
 // the next in the first column; the next row's keys go there.
 TEST_F(ContractGridsTest, NuevoWhileAGridsRowIsTypedSavesItAndStartsTheNext)
