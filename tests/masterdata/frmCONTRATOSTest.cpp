@@ -529,16 +529,18 @@ protected:
         QString keyField;
         // The cells of each row, one list per row; "@G" chooses group G.
         std::vector<QStringList> rows;
+        QString keyCaption; // the key column's caption
     };
     static std::vector<GridCase> gridCases()
     {
         return {
             {1, "NavegadorReg2NumFact", "NUMFACT", "ANYOFACT_NUMFACT",
-             {{"2027", "1", "1"}, {"2028", "2", "2"}, {"2029", "3", "3"}}},
+             {{"2027", "1", "1"}, {"2028", "2", "2"}, {"2029", "3", "3"}}, "Año"},
             {3, "NavegadorReg2Conceptos", "CONCEPTOS", "COD_CONCEPTO",
-             {{"AAA", "UNO", "PRIMERO", "1", "1", "@G1", "", "1"}, {"BBB", "DOS", "SEGUNDO", "2", "2", "@G2", "", "2"}}},
+             {{"AAA", "UNO", "PRIMERO", "1", "1", "@G1", "", "1"}, {"BBB", "DOS", "SEGUNDO", "2", "2", "@G2", "", "2"}},
+             "Código"},
             {4, "NavegadorReg2CtosOpciones", "CONTRATOS_OPCIONES", "COD_CTOOPC",
-             {{"OPC_A", "1"}, {"OPC_B", "2"}, {"OPC_C", "3"}}},
+             {{"OPC_A", "1"}, {"OPC_B", "2"}, {"OPC_C", "3"}}, "Título"},
         };
     }
 
@@ -816,8 +818,6 @@ TEST_F(ContractGridsTest, EveryNewOfAGridStartsAFreshRowAndEverySavedRowIsKept)
 // text never shows.
 TEST_F(ContractGridsTest, ACodeAnotherRowHoldsIsRefusedByNameInEveryGrid)
 {
-    const QStringList captions = {QStringLiteral("Año"), QStringLiteral("Código"), QStringLiteral("Título")};
-    std::size_t n = 0;
     for (const GridCase& c : gridCases()) {
         SCOPED_TRACE(c.navigator.toStdString());
         window->SSTab1()->setTab(c.page);
@@ -834,7 +834,7 @@ TEST_F(ContractGridsTest, ACodeAnotherRowHoldsIsRefusedByNameInEveryGrid)
         typeRow(c.rows.at(0));
         harness.expect(QStringLiteral("No es posible guardar el registro: \r\rYa existe otra fila con \"%1\" en la "
                                       "columna \"%2\".")
-                           .arg(c.rows.at(0).first(), captions.at(n)),
+                           .arg(c.rows.at(0).first(), c.keyCaption),
                        mb::Exclamation, kTitle, mb::OK);
         harness.click(c.navigator + QStringLiteral("/CmdSave"));
         EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
@@ -845,7 +845,6 @@ TEST_F(ContractGridsTest, ACodeAnotherRowHoldsIsRefusedByNameInEveryGrid)
         EXPECT_TRUE(hasFocusIn(window, &grid));
         press(Qt::Key_Escape);
         press(Qt::Key_Escape);
-        ++n;
     }
 }
 
