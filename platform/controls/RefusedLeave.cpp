@@ -22,9 +22,13 @@ std::vector<Leave> leaves;
 bool refused = false;
 Leave refusal;
 
+// The focus of control's window is in it: the focus itself, or where it
+// comes back to once a box closing hands the window its activation again.
 bool focusIn(const QWidget& control)
 {
     const QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != control.window())
+        focused = control.window()->focusWidget();
     return focused && (focused == &control || control.isAncestorOf(focused));
 }
 
