@@ -4,6 +4,7 @@
 #include "app/FBDatos.h"
 #include "app/LibraryObjects.h"
 #include "platform/Conversions.h"
+#include "platform/ErrorReport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "tarvolib/clsCSQL.h"
@@ -36,18 +37,29 @@ std::shared_ptr<platform::db::Recordset> leeLista(const QString& sql)
     return app::DataEnv::TARVO().Execute(sql);
 }
 
-QString borradoPersona(const BorradoPersona& borrado, const QString& empresa, const QString& contrato,
-                       const QString& clave)
+namespace {
+
+// The person's row: company, contract and key.
+QString criterioPersona(const BorradoPersona& borrado, const QString& empresa, const QString& contrato,
+                        const QString& clave)
 {
     const QString valor = borrado.claveNumerica ? QString::number(platform::CLng(platform::Variant(clave)))
                                                 : app::Objetos::clsCSQL().Conv_String(clave);
-    return QStringLiteral("DELETE FROM ") + borrado.tabla + QStringLiteral(" WHERE ")
-           + app::FBDatos::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND ") + borrado.campoClave
+    return app::FBDatos::CriterioEmpresaContrato(empresa, contrato) + QStringLiteral(" AND ") + borrado.campoClave
            + QLatin1Char('=') + valor;
 }
 
-bool eliminaPersona(const BorradoPersona& borrado, const QString& empresa, const QString& contrato,
-                    const QString& clave)
+} // namespace
+
+QString borradoPersona(const BorradoPersona& borrado, const QString& empresa, const QString& contrato,
+                       const QString& clave)
+{
+    return QStringLiteral("DELETE FROM ") + borrado.tabla + QStringLiteral(" WHERE ")
+           + criterioPersona(borrado, empresa, contrato, clave);
+}
+
+std::optional<platform::VbError> eliminaPersona(const BorradoPersona& borrado, const QString& empresa,
+                                               const QString& contrato, const QString& clave)
 {
     platform::db::Connection& tarvo = app::DataEnv::TARVO();
     try {
@@ -55,10 +67,23 @@ bool eliminaPersona(const BorradoPersona& borrado, const QString& empresa, const
         tarvo.Errors().Clear();
         int borradas = 0;
         tarvo.Execute(sql, &borradas);
-        return tarvo.Errors().Count() == 0;
-    } catch (const std::exception&) {
-        return false;
+        if (tarvo.Errors().Count() == 0)
+            return std::nullopt;
+        const platform::db::ConnectionError& error = tarvo.Errors().Item(0);
+        platform::VbError fallo(error.number, error.description, error.source);
+        fallo.setNativeError(error.nativeError);
+        return fallo;
+    } catch (const std::exception& error) {
+        return platform::asVbError(error);
     }
+}
+
+bool tieneFacturas(const BorradoPersona& borrado, const QString& empresa, const QString& contrato,
+                   const QString& clave)
+{
+    return app::FBDatos::DCount(QStringLiteral("*"), QStringLiteral("FACTURAS_PAGADORES"),
+                                criterioPersona(borrado, empresa, contrato, clave))
+           > 0;
 }
 
 } // namespace forms::consultasListado

@@ -4,8 +4,11 @@
 // read on the shared connection; and the delete of one listed person by its
 // key within the company and contract.
 
+#include "platform/VbError.h"
+
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace platform::db {
 class Recordset;
@@ -34,9 +37,13 @@ struct BorradoPersona {
 // key. A numeric key that is no number raises error 13.
 QString borradoPersona(const BorradoPersona& borrado, const QString& empresa, const QString& contrato,
                        const QString& clave);
-// Runs that delete on the shared connection; false when it failed (an
-// error raised or left in the connection's errors).
-bool eliminaPersona(const BorradoPersona& borrado, const QString& empresa, const QString& contrato,
-                    const QString& clave);
+// Runs that delete on the shared connection; the failure (an error raised,
+// or the first left in the connection's errors) when it did not delete.
+std::optional<platform::VbError> eliminaPersona(const BorradoPersona& borrado, const QString& empresa,
+                                               const QString& contrato, const QString& clave);
+// Whether an invoice of the contract names that person (its key field in
+// FACTURAS_PAGADORES).
+bool tieneFacturas(const BorradoPersona& borrado, const QString& empresa, const QString& contrato,
+                   const QString& clave);
 
 } // namespace forms::consultasListado

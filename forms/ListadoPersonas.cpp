@@ -583,18 +583,31 @@ void ListadoPersonas::cmdEliminar_Click()
             return;
 
         const consultasListado::BorradoPersona borrado{config_.tabla, config_.campoClave, config_.claveNumerica};
-        if (!consultasListado::eliminaPersona(borrado, CodEmpresa, CodContrato, clave)) {
-            platform::MsgBox(QStringLiteral("No ha sido posible eliminar el registro.\rPara eliminar un ")
-                                 + config_.singular + QStringLiteral(" asegúrese de que no existe ninguna Factura "
-                                                                     "asignada a este ")
-                                 + config_.singular + QLatin1Char('.'),
-                             mb::Critical, app::appTitle());
+        if (const auto fallo = consultasListado::eliminaPersona(borrado, CodEmpresa, CodContrato, clave)) {
+            eliminacionFallida(*fallo, borrado, clave);
             return;
         }
         ActualizaListado(true);
         platform::MsgBox(QStringLiteral("El Registro ha sido eliminado de la Base de Datos."), mb::Information,
                          app::appTitle());
     });
+}
+
+void ListadoPersonas::eliminacionFallida(const platform::VbError& fallo,
+                                         const consultasListado::BorradoPersona& borrado, const QString& clave)
+{
+    // The database as a whole (full disk, a folder that takes no new file,
+    // another desk writing): its own plain box.
+    if (platform::showDatabaseFailure(fallo, app::appTitle(), QStringLiteral("No se ha eliminado el registro.")))
+        return;
+    if (consultasListado::tieneFacturas(borrado, CodEmpresa, CodContrato, clave)) {
+        platform::MsgBox(QStringLiteral("No ha sido posible eliminar el registro.\rPara eliminar un ") + config_.singular
+                             + QStringLiteral(" asegúrese de que no existe ninguna Factura asignada a este ")
+                             + config_.singular + QLatin1Char('.'),
+                         mb::Critical, app::appTitle());
+        return;
+    }
+    platform::showErrorReport(fallo, cierre(QStringLiteral("cmdEliminar_Click")), app::appTitle());
 }
 
 void ListadoPersonas::cmdImprimir_Click()

@@ -41,6 +41,14 @@ class FormsComboBox;
 class TabbedPages;
 } // namespace platform::controls
 
+namespace platform {
+class VbError;
+}
+
+namespace forms::consultasListado {
+struct BorradoPersona;
+}
+
 namespace forms {
 
 struct ColumnaListado {
@@ -178,6 +186,10 @@ private:
     void ponPosicion();
     void exporta();
     void abreFicha(const QString& clave);
+    // The box of a delete that failed: a database failure's own, the
+    // invoices' when an invoice names the person, else the error's report.
+    void eliminacionFallida(const platform::VbError& fallo, const consultasListado::BorradoPersona& borrado,
+                            const QString& clave);
     void gridMouseUp(int button, int shift, double x, double y);
     // The action list beside the buttons when the width allows, else on a
     // row of its own below them.

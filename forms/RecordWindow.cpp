@@ -15,6 +15,7 @@
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/HeldLeave.h"
+#include "platform/controls/RefusedLeave.h"
 #include "platform/controls/TabbedPages.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -458,6 +459,10 @@ bool RecordWindow::handOverToDependent()
 
 void RecordWindow::cmdClose_Click()
 {
+    // The field left for the button refused what it holds: its box said so,
+    // and the window stays, with the caret there.
+    if (platform::controls::takeRefusedLeave(cmdClose_))
+        return;
     try {
         close();
     } catch (const std::exception& failure) {
@@ -483,9 +488,10 @@ bool RecordWindow::validatePendingField()
             break;
         }
     }
-    // Leaving the field runs its LostFocus corrections.
+    // Leaving the field runs its LostFocus corrections; a check there that
+    // refuses what it holds (its box shown) keeps the window open.
     focused->clearFocus();
-    return true;
+    return !platform::controls::takeRefusedLeave(nullptr);
 }
 
 void RecordWindow::closeEvent(QCloseEvent* event)
@@ -573,6 +579,10 @@ void RecordWindow::watchFrame()
                 if (now.testFlag(Qt::WindowActive) && !before.testFlag(Qt::WindowActive))
                     QTimer::singleShot(0, this, [this] { windowActivated(); });
             });
+    // Opened active while its dependent window is open (from the toolbar,
+    // say): that window comes forward at once.
+    if (frame->windowState().testFlag(Qt::WindowActive))
+        QTimer::singleShot(0, this, [this] { handOverToDependent(); });
 }
 
 } // namespace forms

@@ -51,7 +51,9 @@
 //   members set by name, shown, placed 330 twips right of and below this
 //   window).
 // - Closing (cmdClose or the frame): the focused field's pending
-//   validation, GuardarCambios (False keeps the window open), then, with
+//   validation and its leave (a leave its LostFocus refuses keeps the
+//   window open, RefusedLeave.h), GuardarCambios (False keeps the window
+//   open), then, with
 //   errors ignored, clearContext(), the default pointer, the recordset
 //   closed and the position and tab page saved.
 // User-interface thread only.

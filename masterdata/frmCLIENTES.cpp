@@ -16,6 +16,7 @@
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DatePicker.h"
 #include "platform/controls/MaskedEdit.h"
+#include "platform/controls/RefusedLeave.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "shell/AvisosContexto.h"
@@ -162,8 +163,11 @@ void frmCLIENTES::ControlTIPOADMONVisible()
 void frmCLIENTES::MkCIF_LostFocus()
 {
     errorContext().guarded("MkCIF_LostFocus", app::appTitle(), [this] {
-        if (forms::fgen().LongitudExacta(*MkCIF_, true, 0))
+        if (forms::fgen().LongitudExacta(*MkCIF_, true, 0)) {
+            // Said once: no save or close follows the click that left it.
+            platform::controls::refuseLeave(*MkCIF_);
             return;
+        }
         // An empty NIF has nothing to check (and nothing would be written).
         if (MkCIF_->ClipText().isEmpty())
             return;

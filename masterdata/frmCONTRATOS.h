@@ -46,6 +46,10 @@ namespace regista {
 class RegistaReg2;
 }
 
+namespace forms {
+struct UniqueCode;
+}
+
 namespace masterdata {
 
 class frmCONTRATOS : public forms::RecordWindow {
@@ -193,6 +197,10 @@ private:
     // Company and contract of the current contract row.
     QString currentValue(const QString& column) const;
     void fillKey(platform::db::Recordset& rs);
+    // The grid's code column (field of table), which no other row of the
+    // contract may hold.
+    forms::UniqueCode codigoDeLaRejilla(platform::controls::DataGrid& grid, const QString& table,
+                                        const QString& field) const;
     void reread();
     // Before the write: an active contract keeps no state date.
     void clearActiveStateDate();

@@ -504,7 +504,9 @@ bool frmCONTRATOS::ValidadoCONCEPTOS()
             }
             columns.append(column);
         }
-        result = forms::ValidaFilaGrid(grid, columns, [this](db::Recordset& rs) { fillKey(rs); });
+        result = forms::ValidaFilaGrid(grid, columns, [this](db::Recordset& rs) { fillKey(rs); },
+                                       codigoDeLaRejilla(grid, QStringLiteral("CONCEPTOS"),
+                                                         QStringLiteral("COD_CONCEPTO")));
     });
 }
 
@@ -512,17 +514,31 @@ bool frmCONTRATOS::ValidadoNUMFACT()
 {
     return errorContext().guarded(false, "ValidadoNUMFACT", app::appTitle(), [this](bool& result) {
         DataGrid& grid = *grdDataGridNUMFACT_;
+        forms::UniqueCode year = codigoDeLaRejilla(grid, QStringLiteral("NUMFACT"), QStringLiteral("ANYOFACT_NUMFACT"));
+        year.numeric = true;
         result = forms::ValidaFilaGrid(grid, forms::checkedColumns(0, grid.Columns().Count() - 3, true),
-                                [this](db::Recordset& rs) { fillKey(rs); });
+                                       [this](db::Recordset& rs) { fillKey(rs); }, year);
     });
 }
 
 bool frmCONTRATOS::ValidadoCONTRATOS_OPCIONES()
 {
     return errorContext().guarded(false, "ValidadoCONTRATOS_OPCIONES", app::appTitle(), [this](bool& result) {
-        result = forms::ValidaFilaGrid(*grDataGridContratosOpciones_, forms::checkedColumns(0, 1),
-                                [this](db::Recordset& rs) { fillKey(rs); });
+        DataGrid& grid = *grDataGridContratosOpciones_;
+        result = forms::ValidaFilaGrid(grid, forms::checkedColumns(0, 1), [this](db::Recordset& rs) { fillKey(rs); },
+                                       codigoDeLaRejilla(grid, QStringLiteral("CONTRATOS_OPCIONES"),
+                                                         QStringLiteral("COD_CTOOPC")));
     });
+}
+
+forms::UniqueCode frmCONTRATOS::codigoDeLaRejilla(DataGrid& grid, const QString& table, const QString& field) const
+{
+    return {.column = static_cast<int>(grid.Columns().indexOf(&grid.Columns(field))),
+            .table = table,
+            .field = field,
+            .criterion = app::FBDatos::CriterioEmpresaContrato(txtCOD_EMPRESA_->Text(),
+                                                               platform::CStr(MkCOD_CTO_->Value())),
+            .numeric = false};
 }
 
 } // namespace masterdata

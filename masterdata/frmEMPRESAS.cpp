@@ -73,7 +73,8 @@ frmEMPRESAS::frmEMPRESAS(QWidget* parent) : forms::RecordWindow(formName(), pare
 
     addKeyFilters();
     connectEvents();
-    setDependentWindow(QStringLiteral("frmCLIENTES"), true);
+    // However the client window was opened (here or from the toolbar).
+    setDependentWindow(QStringLiteral("frmCLIENTES"));
 }
 
 QGridLayout* frmEMPRESAS::buildHeader()

@@ -7,6 +7,7 @@
 #include "platform/Twips.h"
 #include "platform/controls/ControlEvents.h"
 #include "platform/controls/HeldLeave.h"
+#include "platform/controls/RefusedLeave.h"
 #include "regista/NavigatorPictures.h"
 
 #include <QDebug>
@@ -111,7 +112,11 @@ void NavigatorControl::buildStrip(const StripGeometry& g, const QString& labelNa
         // left for it neither writes nor checks it.
         if (which == NavButton::Undo)
             platform::controls::setDiscardsEdits(*b);
-        connect(b, &QToolButton::clicked, this, [this, which] {
+        connect(b, &QToolButton::clicked, this, [this, which, b] {
+            // The field left for the button refused what it holds: its box
+            // said so, and the action waits for it to be mended.
+            if (platform::controls::takeRefusedLeave(b))
+                return;
             try {
                 runButton(which);
             } catch (const std::exception& error) {

@@ -220,6 +220,7 @@ private:
     platform::db::DataControl datPagadoresRS_;
     CodigoUsuarioNuevo codigoNuevo_;
     bool cargando_ = false;
+    bool comprobando_ = false; // while ValidadoRegistro runs
     QString filtroEstado_;
     std::int32_t ultimoUsuario_ = 0;
     int altoRecordado_ = 0;

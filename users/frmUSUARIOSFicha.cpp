@@ -26,6 +26,7 @@
 #include "regista/RegistaReg1.h"
 #include "shell/FForm.h"
 
+#include <QScopedValueRollback>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -329,6 +330,7 @@ void frmUSUARIOS::ActualizaSexo()
 bool frmUSUARIOS::ValidadoRegistro()
 {
     return errorContext().guarded(false, "ValidadoRegistro", app::appTitle(), [this](bool& result) {
+        const QScopedValueRollback checking(comprobando_, true);
         result = compruebaFicha();
     });
 }

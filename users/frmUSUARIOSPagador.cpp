@@ -19,6 +19,7 @@
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/MaskedEdit.h"
+#include "platform/controls/RefusedLeave.h"
 #include "platform/db/Recordset.h"
 #include "regista/HostContract.h"
 #include "shell/FForm.h"
@@ -164,10 +165,16 @@ void frmUSUARIOS::ControlPAGADOREditable(bool editable)
 void frmUSUARIOS::MkNIF_PAG_LostFocus()
 {
     errorContext().guarded("MkNIF_PAG_LostFocus", app::appTitle(), [this] {
+        // The save's own checks moving the caret on: what was typed here
+        // was checked (and asked about) when the click on "Guardar" left it.
+        if (comprobando_)
+            return;
         if (MkNIF_PAG_->ClipText().isEmpty())
             return;
         if (fgen().LongitudExacta(*MkNIF_PAG_, true, 0)) {
             MkNIF_PAG_->SetFocus();
+            // Said once: no save or close follows the click that left it.
+            platform::controls::refuseLeave(*MkNIF_PAG_);
             return;
         }
         const QString corrected = fgen().Verifica_NIF(MkNIF_PAG_->ClipText(), true);

@@ -25,7 +25,7 @@ int insertedLength(const QString& before, const QString& after)
 
 } // namespace
 
-CellLengthLimit::CellLengthLimit(QLineEdit& editor, int limit, std::function<void(int)> refused)
+CellLengthLimit::CellLengthLimit(QLineEdit& editor, int limit, std::function<void(int, int)> refused)
     : QValidator(&editor), limit_(limit), refused_(std::move(refused)), editor_(&editor), shown_(editor.text())
 {
     editor.setValidator(this);
@@ -40,12 +40,13 @@ QValidator::State CellLengthLimit::validate(QString& input, int&) const
         return Acceptable;
     // More than one character put in at once: a paste or a drop, refused by
     // name.
-    if (insertedLength(shown_, input) > 1 && refused_) {
+    if (const int inserted = insertedLength(shown_, input); inserted > 1 && refused_) {
         QPointer<QLineEdit> editor = editor_;
         auto refused = refused_;
-        QTimer::singleShot(0, editor, [editor, refused, length] {
+        const int kept = length - inserted;
+        QTimer::singleShot(0, editor, [editor, refused, inserted, kept] {
             if (editor)
-                refused(length);
+                refused(inserted, kept);
         });
     }
     return Invalid;

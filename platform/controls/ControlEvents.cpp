@@ -2,6 +2,7 @@
 
 #include "platform/controls/HeldLeave.h"
 #include "platform/controls/KeyAscii.h"
+#include "platform/controls/RefusedLeave.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -96,8 +97,10 @@ void ControlEvents::leaveFor(QWidget* next)
             return;
         }
     }
-    if (lostFocus_)
+    if (lostFocus_) {
+        const LeaveUnderWay leave(*control_, next);
         lostFocus_();
+    }
 }
 
 bool ControlEvents::eventFilter(QObject* watched, QEvent* event)

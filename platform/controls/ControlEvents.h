@@ -8,7 +8,8 @@
 //
 // GotFocus / LostFocus: when the focus enters or leaves the control as a
 // whole (moving between the widgets of one control, or into its drop-down
-// list, raises nothing; neither does the window losing activation).
+// list, raises nothing; neither does the window losing activation). A
+// LostFocus handler may refuse the leave (RefusedLeave.h).
 //
 // Validate(cancel): when the focus leaves the control for another control of
 // the window; a handler that sets cancel keeps the control: the focus is put

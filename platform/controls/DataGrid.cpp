@@ -132,6 +132,18 @@ QString dataErrorText(int dataError)
     }
 }
 
+// The box of a paste refused for its length: the pasted text's own length,
+// and the characters the cell keeps beside it when there are any.
+QString pasteRefusalText(int inserted, int kept, const QString& column, int limit)
+{
+    return QStringLiteral("El texto pegado tiene %1 caracteres y la columna \"%2\" admite como máximo %3")
+               .arg(inserted)
+               .arg(column)
+               .arg(limit)
+        + (kept > 0 ? QStringLiteral(" (la celda ya tiene %1)").arg(kept) : QString())
+        + QStringLiteral(": no se ha pegado.");
+}
+
 QRect cellButtonRect(const QRect& cell)
 {
     const int width = std::min(kCellButtonWidth, cell.height());
@@ -1038,13 +1050,9 @@ void DataGrid::editorCreated(QLineEdit* editor)
         QString name = columns_.Item(column).Caption();
         if (name.isEmpty())
             name = columns_.Item(column).DataField();
-        new CellLengthLimit(*editor, limit, [name, limit](int length) {
-            MsgBox(QStringLiteral("El texto pegado tiene %1 caracteres y la columna \"%2\" admite como máximo %3: "
-                                  "no se ha pegado.")
-                       .arg(length)
-                       .arg(name)
-                       .arg(limit),
-                   mb::Exclamation);
+        new CellLengthLimit(*editor, limit, [name, limit](int inserted, int kept) {
+            MsgBox(pasteRefusalText(inserted, kept, name, limit), mb::Exclamation,
+                   QCoreApplication::applicationName());
         });
     }
     connect(editor, &QLineEdit::textEdited, this, [this, editor] {

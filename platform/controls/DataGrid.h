@@ -34,7 +34,10 @@
 //   them is dropped, and a longer paste is refused whole with the box
 //     El texto pegado tiene N caracteres y la columna "X" admite como
 //     máximo M: no se ha pegado.
-//   (X the column's caption, else its field) and the cell as it was. A text the
+//   (N the pasted text's length, X the column's caption, else its field;
+//   when the cell keeps K characters of its own beside the paste, " (la
+//   celda ya tiene K)" before the colon), titled with the application's
+//   name, and the cell as it was. A text the
 //   field's type does not take raises Error with data error 13: the cell
 //   stays in edit mode with the text typed and the row keeps its edit.
 // - Leaving a row with changes (another row, Enter on the last column, the

@@ -100,10 +100,33 @@ TEST_F(ConsultasListadoTest, APersonIsDeletedByItsKeyWithinTheCompanyAndContract
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.borrado.tabla.toStdString() + " " + c.contrato.toStdString() + " " + c.clave.toStdString());
-        EXPECT_EQ(L::eliminaPersona(c.borrado, kCompany, c.contrato, c.clave), c.hecho);
+        EXPECT_EQ(!L::eliminaPersona(c.borrado, kCompany, c.contrato, c.clave).has_value(), c.hecho);
         EXPECT_EQ(db.count(QStringLiteral("USUARIOS")), c.usuarios);
         EXPECT_EQ(db.count(QStringLiteral("PAGADORES")), c.pagadores);
     }
+    // The refusal is the engine's: a row of another table names the payer.
+    const auto fallo = L::eliminaPersona(pagadores, kCompany, kContract, testsupport::kPayer);
+    ASSERT_TRUE(fallo.has_value());
+    EXPECT_EQ(fallo->description(), "No se puede eliminar o cambiar el registro porque la tabla 'USUARIOS' incluye "
+                                    "registros relacionados.");
+}
+
+// Whether an invoice of the contract names the person, by its key.
+TEST_F(ConsultasListadoTest, InvoicesNamingAPersonAreToldByItsKeyWithinTheContract)
+{
+    const L::BorradoPersona usuarios{QStringLiteral("USUARIOS"), QStringLiteral("COD_USU"), true};
+    const L::BorradoPersona pagadores{QStringLiteral("PAGADORES"), QStringLiteral("NIF_PAG"), false};
+    db.addPayer({});
+    db.addPayer({.nif = QStringLiteral("11111111H")});
+    db.addUser({.code = 10001});
+    db.addUser({.code = 10002});
+    db.addRun({});
+    db.addInvoice({.user = 10001});
+    EXPECT_TRUE(L::tieneFacturas(usuarios, kCompany, kContract, QStringLiteral("10001")));
+    EXPECT_FALSE(L::tieneFacturas(usuarios, kCompany, kContract, QStringLiteral("10002")));
+    EXPECT_FALSE(L::tieneFacturas(usuarios, kCompany, QStringLiteral("C0002"), QStringLiteral("10001")));
+    EXPECT_TRUE(L::tieneFacturas(pagadores, kCompany, kContract, testsupport::kPayer));
+    EXPECT_FALSE(L::tieneFacturas(pagadores, kCompany, kContract, QStringLiteral("11111111H")));
 }
 
 } // namespace

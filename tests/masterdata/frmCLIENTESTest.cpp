@@ -31,6 +31,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace mb = platform::mb;
 using masterdata::frmCLIENTES;
 using platform::Variant;
@@ -356,6 +358,40 @@ TEST_F(frmCLIENTESTest, LeavingTheNifChecksItsLengthAndCorrectsItsLetter)
     harness.expect(kSaved, mb::Information, kTitle, mb::OK);
     harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
     EXPECT_EQ(harness.db().count(QStringLiteral("CLIENTES"), QStringLiteral("NIF_CLIENTE='87654321X'")), 1);
+}
+
+// "Guardar", " Cerrar" or the frame's close straight from a NIF its own
+// check refuses: the check's box once, the caret back in the NIF, the
+// window open with the change, and no save question after it.
+TEST_F(frmCLIENTESTest, ANifItsOwnCheckRefusesIsToldOnceByEveryWayOut)
+{
+    const struct {
+        const char* name;
+        std::function<void(frmCLIENTES&)> leave;
+    } cases[] = {
+        {"Guardar", [&](frmCLIENTES&) { harness.click(QStringLiteral("NavegadorReg1/CmdSave")); }},
+        {"Cerrar", [&](frmCLIENTES&) { harness.click(QStringLiteral("cmdClose")); }},
+        {"the frame", [](frmCLIENTES& window) { EXPECT_FALSE(window.close()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmCLIENTES* window = open();
+        ASSERT_NE(window, nullptr);
+        harness.type(QStringLiteral("MkCIF"), QStringLiteral("12345678"));
+        harness.expect(kWrong, mb::Exclamation, kTitle, mb::OK);
+        c.leave(*window);
+        QApplication::processEvents();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u); // and no other box: the prompts are strict
+        ASSERT_TRUE(platform::isFormLoaded(QStringLiteral("frmCLIENTES")));
+        EXPECT_EQ(focusedField(*window), "MkCIF");
+        EXPECT_TRUE(window->rowChanged());
+        EXPECT_EQ(window->MkCIF()->ClipText(), "12345678");
+
+        undo(*window);
+        harness.click(QStringLiteral("cmdClose"));
+        QApplication::processEvents();
+        ASSERT_FALSE(platform::isFormLoaded(QStringLiteral("frmCLIENTES")));
+    }
 }
 
 TEST_F(frmCLIENTESTest, ClosingWithUnsavedChanges)

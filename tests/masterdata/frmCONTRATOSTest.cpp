@@ -529,16 +529,18 @@ protected:
         QString keyField;
         // The cells of each row, one list per row; "@G" chooses group G.
         std::vector<QStringList> rows;
+        QString keyCaption; // the key column's caption
     };
     static std::vector<GridCase> gridCases()
     {
         return {
             {1, "NavegadorReg2NumFact", "NUMFACT", "ANYOFACT_NUMFACT",
-             {{"2027", "1", "1"}, {"2028", "2", "2"}, {"2029", "3", "3"}}},
+             {{"2027", "1", "1"}, {"2028", "2", "2"}, {"2029", "3", "3"}}, "Año"},
             {3, "NavegadorReg2Conceptos", "CONCEPTOS", "COD_CONCEPTO",
-             {{"AAA", "UNO", "PRIMERO", "1", "1", "@G1", "", "1"}, {"BBB", "DOS", "SEGUNDO", "2", "2", "@G2", "", "2"}}},
+             {{"AAA", "UNO", "PRIMERO", "1", "1", "@G1", "", "1"}, {"BBB", "DOS", "SEGUNDO", "2", "2", "@G2", "", "2"}},
+             "Código"},
             {4, "NavegadorReg2CtosOpciones", "CONTRATOS_OPCIONES", "COD_CTOOPC",
-             {{"OPC_A", "1"}, {"OPC_B", "2"}, {"OPC_C", "3"}}},
+             {{"OPC_A", "1"}, {"OPC_B", "2"}, {"OPC_C", "3"}}, "Título"},
         };
     }
 
@@ -807,6 +809,42 @@ TEST_F(ContractGridsTest, EveryNewOfAGridStartsAFreshRowAndEverySavedRowIsKept)
         EXPECT_EQ(harness.db().count(c.table), before + static_cast<int>(c.rows.size()));
         for (const QStringList& cells : c.rows)
             EXPECT_EQ(rowsWithKey(c, cells.first()), 1) << cells.first().toStdString();
+    }
+}
+
+// A code another row of the contract holds is refused by every grid of
+// the window with one plain box naming the code and the column, before the
+// database is asked, and the caret on that code; the engine's duplicate
+// text never shows.
+TEST_F(ContractGridsTest, ACodeAnotherRowHoldsIsRefusedByNameInEveryGrid)
+{
+    for (const GridCase& c : gridCases()) {
+        SCOPED_TRACE(c.navigator.toStdString());
+        window->SSTab1()->setTab(c.page);
+        auto* nav = harness.control<regista::RegistaReg2>(c.navigator);
+        ASSERT_NE(nav, nullptr);
+        DataGrid& grid = *nav->DataGrid();
+        const int before = harness.db().count(c.table);
+        harness.click(c.navigator + QStringLiteral("/CmdNew"));
+        typeRow(c.rows.at(0));
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        harness.click(c.navigator + QStringLiteral("/CmdSave"));
+
+        harness.click(c.navigator + QStringLiteral("/CmdNew"));
+        typeRow(c.rows.at(0));
+        harness.expect(QStringLiteral("No es posible guardar el registro: \r\rYa existe otra fila con \"%1\" en la "
+                                      "columna \"%2\".")
+                           .arg(c.rows.at(0).first(), c.keyCaption),
+                       mb::Exclamation, kTitle, mb::OK);
+        harness.click(c.navigator + QStringLiteral("/CmdSave"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(harness.db().count(c.table), before + 1);
+        EXPECT_TRUE(nav->RegModif());
+        EXPECT_EQ(grid.Col(), 0);
+        EXPECT_TRUE(hasFocusIn(window, &grid));
+        press(Qt::Key_Escape);
+        press(Qt::Key_Escape);
     }
 }
 

@@ -1245,7 +1245,9 @@ TEST_F(GridEditorsTest, AfterARefusalTheNextKeyAddsToWhatWasTyped)
 
 // The concept groups' code holds 13 characters and the name 50: typed,
 // the keys past them are dropped and the row is stored as the grid shows
-// it; a longer paste is refused by name and length, the cell as it was.
+// it; a longer paste is refused by name and length, under the program's
+// title, counting the pasted text alone (and saying what the cell keeps),
+// the cell as it was.
 TEST_F(GridEditorsTest, ACellTakesNoMoreThanItsFieldHoldsAndALongerPasteIsRefused)
 {
     const Editor& editor = editors().back();
@@ -1259,12 +1261,25 @@ TEST_F(GridEditorsTest, ACellTakesNoMoreThanItsFieldHoldsAndALongerPasteIsRefuse
     QApplication::clipboard()->setText(letters);
     harness.expect(QStringLiteral("El texto pegado tiene 36 caracteres y la columna \"Código\" admite como máximo 13: "
                                   "no se ha pegado."),
-                   mb::Exclamation, QString(), mb::OK);
+                   mb::Exclamation, kTitle, mb::OK);
     QTest::keyClick(grid->cellEditor(), Qt::Key_V, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
         << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(grid->Columns(0).Text(), QString());
+
+    // Thirteen pasted after one typed: thirteen, and the one the cell keeps.
+    typeKeys(QStringLiteral("X"));
+    QApplication::clipboard()->setText(letters.left(13));
+    harness.expect(QStringLiteral("El texto pegado tiene 13 caracteres y la columna \"Código\" admite como máximo 13 "
+                                  "(la celda ya tiene 1): no se ha pegado."),
+                   mb::Exclamation, kTitle, mb::OK);
+    QTest::keyClick(grid->cellEditor(), Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+        << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(grid->Columns(0).Text(), QStringLiteral("X"));
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Backspace);
 
     typeKeys(letters);
     EXPECT_EQ(grid->Columns(0).Text(), letters.left(13));

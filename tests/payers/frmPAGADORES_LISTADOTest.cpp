@@ -4,6 +4,7 @@
 
 #include "payers/frmPAGADORES_LISTADO.h"
 
+#include "app/DataEnv.h"
 #include "app/Globales.h"
 #include "payers/ExportaClientesAlta.h"
 #include "payers/PayerDeletion.h"
@@ -18,15 +19,20 @@
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/DatePicker.h"
 #include "platform/controls/FormsComboBox.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/SpreadsheetReadBack.h"
 #include "tests/support/ListFootBar.h"
 #include "tests/support/ScopedDesignFont.h"
 #include "tests/support/WindowHarness.h"
+#include "tests/support/CarpetaCerrada.h"
+#include "tests/support/CarpetaDeRed.h"
+#include "tests/support/DiscoLleno.h"
 #include "users/frmUSUARIOS_LISTADO.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QPushButton>
@@ -258,6 +264,112 @@ TEST_F(frmPAGADORES_LISTADOTest, DeletionRefusesPayersWithUsersOrInvoicesAndRemo
     EXPECT_EQ(record->NifPagador, kP1);
     EXPECT_TRUE(record->LlamadoDesdeListado);
     platform::unloadForm(record);
+}
+
+const QString kNotDeleted = QStringLiteral("No se ha eliminado el registro.");
+
+// A delete from the list that fails says its true cause: the plain box of
+// a database that takes no change (a full disk, a folder that takes no new
+// file, another desk writing), the payer still listed, to delete once that
+// is over; the invoices' box only when an invoice names the payer (one
+// another desk wrote between the list's check and the delete).
+TEST(ListadoPagadoresEliminacion, AFailedDeleteSaysItsTrueCause)
+{
+    testsupport::CarpetaDeRed share; // a rollback journal, made for each change
+    testsupport::DiscoLleno disk;    // before any connection is opened
+    testsupport::CarpetaCerrada folder;
+    WindowHarness harness;
+    harness.db().addUser({.code = 10001});
+    harness.db().addRun({});
+    harness.db().addPayer({.nif = kP3, .surname1 = QStringLiteral("RUIZ"), .name = QStringLiteral("LUIS")});
+    harness.registerWindow<frmPAGADORES_LISTADO>();
+    auto* w = harness.open<frmPAGADORES_LISTADO>(QStringLiteral("frmPAGADORES_LISTADO"));
+    ASSERT_NE(w, nullptr);
+    platform::db::Connection& tarvo = app::DataEnv::TARVO();
+    ASSERT_EQ(tarvo.State(), platform::db::adStateOpen);
+    tarvo.database().setBusyTimeout(20);
+    const QString folderPath = QFileInfo(harness.db().path()).absolutePath();
+    const auto ask = [&] {
+        auto rs = w->datos().Recordset();
+        rs->MoveFirst();
+        rs->Find(QStringLiteral("NIF_PAG='") + kP3 + QLatin1Char('\''));
+        ASSERT_FALSE(rs->isEOF());
+        harness.expect(QStringLiteral("¿Desea eliminar el Pagador seleccionado: RUIZ GIL, LUIS?"),
+                       mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
+    };
+    const auto stillThere = [&] {
+        return harness.db().count(QStringLiteral("PAGADORES"), QStringLiteral("NIF_PAG='11111111H'"));
+    };
+    const QString kFull = QStringLiteral(
+        "No queda espacio libre en el disco donde está la base de datos, y sin él no se puede trabajar con ella.\r\r"
+        "Libere espacio en esa unidad (borre o lleve a otra unidad lo que no necesite) y repita la operación.\r\r");
+    const QString kClosedFolder = QStringLiteral(
+        "La carpeta de la base de datos no deja crear en ella los archivos que el programa necesita junto a la base "
+        "de datos: no se puede guardar ningún cambio.\r\rPida a quien administre esa carpeta (o el recurso "
+        "compartido de la red donde está) que permita crear y borrar archivos en ella, o quite lo que ocupe el lugar "
+        "de esos archivos, y repita la operación.\r\r");
+    const QString kLocked = QStringLiteral(
+        "Otro puesto está guardando cambios en la base de datos en este momento y no se ha podido escribir en ella."
+        "\r\rEspere un momento y repita la operación.\r\r");
+
+    {
+        SCOPED_TRACE("a full disk");
+        ask();
+        harness.expect(kFull + kNotDeleted, mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
+        disk.llena();
+        w->cmdEliminar_Click();
+        disk.vacia();
+        EXPECT_GT(disk.escriturasRechazadas(), 0);
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(stillThere(), 1);
+    }
+    {
+        SCOPED_TRACE("a folder that takes no new file");
+        ask();
+        harness.expect(kClosedFolder + kNotDeleted, mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
+        folder.cierra(folderPath);
+        w->cmdEliminar_Click();
+        folder.abre();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(stillThere(), 1);
+    }
+    {
+        SCOPED_TRACE("another desk writing");
+        platform::db::Connection otherDesk(harness.db().connectionString());
+        otherDesk.Open();
+        otherDesk.BeginTrans();
+        otherDesk.executeAction(QStringLiteral("UPDATE CONTRATOS SET OBJ_CTO = OBJ_CTO"));
+        ask();
+        harness.expect(kLocked + kNotDeleted, mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
+        w->cmdEliminar_Click();
+        otherDesk.RollbackTrans();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(stillThere(), 1);
+    }
+    {
+        SCOPED_TRACE("an invoice written by another desk meanwhile");
+        tarvo.events().willExecute = [&](const QString& sql) {
+            if (sql.startsWith(QLatin1String("DELETE")))
+                harness.db().addInvoice({.payer = kP3});
+        };
+        ask();
+        harness.expect(QStringLiteral("No ha sido posible eliminar el registro.\rPara eliminar un Pagador asegúrese de "
+                                      "que no existe ninguna Factura asignada a este Pagador."),
+                       mb::Critical, kTitle, mb::OK);
+        w->cmdEliminar_Click();
+        tarvo.events().willExecute = nullptr;
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(stillThere(), 1);
+    }
+    {
+        SCOPED_TRACE("nothing in the way");
+        harness.db().execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES"));
+        ask();
+        harness.expect(QStringLiteral("El Registro ha sido eliminado de la Base de Datos."), mb::Information, kTitle,
+                       mb::OK);
+        w->cmdEliminar_Click();
+        EXPECT_EQ(stillThere(), 0);
+    }
 }
 
 QStringList headers(const xlsxread::Sheet& sheet)

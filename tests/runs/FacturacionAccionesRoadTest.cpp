@@ -179,12 +179,14 @@ protected:
             QStringLiteral("C0101_%1_OCT2026.PR1").arg(platform::Now().date().toString(QStringLiteral("yyyyMMdd"))));
     }
     // 14 up to the notice before the receipts are marked: every question
-    // answered to go on, the charge date and the summary accepted.
-    void remittanceToTheMarks()
+    // answered to go on, the charge date and (unless the receipts cannot be
+    // read for it) the summary accepted.
+    void remittanceToTheMarks(bool summary = true)
     {
         namespace G = generaremesa;
-        whenShown<tarvolib::frmFECHA1>([](tarvolib::frmFECHA1& date) {
-            whenShown<tarvolib::frmDialogo>([](tarvolib::frmDialogo& summary) { summary.OKButton()->click(); });
+        whenShown<tarvolib::frmFECHA1>([summary](tarvolib::frmFECHA1& date) {
+            if (summary)
+                whenShown<tarvolib::frmDialogo>([](tarvolib::frmDialogo& shown) { shown.OKButton()->click(); });
             date.cmdOK()->click();
         });
         harness.expect(G::informationQuestion(receipts.path() + QLatin1Char('/')), mb::YesNo + mb::Information, kTitle,
@@ -634,8 +636,9 @@ TEST_F(FacturacionAccionesRoadTest, OnAFullDiskEveryWritingActionSaysSoOnceAndCh
     act(*w, 5);
 
     // 14: the remittance, its file written in the receipts folder (another
-    // disk) but its receipts not marked: no file kept.
-    remittanceToTheMarks();
+    // disk) but its receipts not marked: no file kept, and no summary
+    // shown on the full disk.
+    remittanceToTheMarks(false);
     harness.expect(full + nothing, mb::OKOnly | mb::Exclamation, kTitle, mb::OK);
     harness.expect(QStringLiteral("Error al actualizar las \"Facturas de Pagadores\".\r\rNo se ha efectuado ningún cambio "
                                   "en la Base de Datos.\r\rNo se ha generado el fichero de remesa \"") +

@@ -3,12 +3,26 @@
 
 #include "platform/Prompts.h"
 #include "platform/ScriptedPromptService.h"
+#include "tests/support/TestScope.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+
+namespace {
+
+// Each test's timers and scripts end with it (TestScope.h).
+class EndsTestScope : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo& test) override
+    {
+        testsupport::endTestScope(QString::fromStdString(std::string(test.test_suite_name()) + "." + test.name()));
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -23,6 +37,7 @@ int main(int argc, char** argv)
     platform::setPrompts(strict);
 
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EndsTestScope);
     const int result = RUN_ALL_TESTS();
     platform::setPrompts(nullptr);
     return result;

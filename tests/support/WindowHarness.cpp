@@ -1,8 +1,10 @@
 #include "tests/support/WindowHarness.h"
 
+#include "app/AppTitle.h"
 #include "app/Globales.h"
 #include "platform/UserSettings.h"
 #include "tests/support/ProgramConnection.h"
+#include "tests/support/TestScope.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -95,6 +97,8 @@ WindowHarness::WindowHarness(const Options& options) : options_(options), db_(op
     for (QWidget* window : platform::loadedForms())
         before_ << window;
     platform::setUserSettingsFolder(settings_.path());
+    applicationName_ = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(app::appTitle());
     connectProgram(db_);
     app::Globales::PATHBD = db_.path();
     app::Globales::EMPRESA = options_.company;
@@ -118,6 +122,7 @@ WindowHarness::~WindowHarness()
         platform::unregisterFormMaker(name);
     disconnectProgram();
     platform::setUserSettingsFolder(QString());
+    QCoreApplication::setApplicationName(applicationName_);
 }
 
 void WindowHarness::expect(const QString& text, int buttons, const QString& title, int answer)
@@ -148,14 +153,24 @@ QWidget* WindowHarness::open(const QString& name, const std::function<void(QWidg
 
 void WindowHarness::whenShown(const QString& name, std::function<void()> act, int attempts)
 {
-    QTimer::singleShot(attempts == 500 ? 0 : 2, [this, name, act = std::move(act), attempts]() mutable {
+    // Waiting while the test runs: its end stops the timer (TestScope.h).
+    QPointer<QObject> waiting = scriptWaiting(QStringLiteral("whenShown ") + name);
+    waitForShown(name, std::move(act), attempts, waiting);
+}
+
+void WindowHarness::waitForShown(const QString& name, std::function<void()> act, int attempts,
+                                 QPointer<QObject> waiting)
+{
+    QTimer::singleShot(attempts == 500 ? 0 : 2, waiting, [this, name, act = std::move(act), attempts, waiting]() mutable {
         QWidget* shown = platform::findForm(name);
         if (shown && shown->isVisible()) {
+            delete waiting.data();
             opened_ << shown;
             act();
         } else if (attempts > 0) {
-            whenShown(name, std::move(act), attempts - 1);
+            waitForShown(name, std::move(act), attempts - 1, waiting);
         } else {
+            delete waiting.data();
             ADD_FAILURE() << "the window " << name.toStdString() << " was never shown";
         }
     });

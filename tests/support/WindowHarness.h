@@ -14,7 +14,8 @@
 //   working state reset, CadenaConexion and TARVO naming the fixture), with
 //   the working state's company, client, contract and user set to the
 //   options' (the fixture's default codes; the rows are not added). User
-//   settings go to a temporary folder.
+//   settings go to a temporary folder. The application's name is the
+//   program's title, as the program's start sets it.
 // - Message boxes are answered by script (ScriptedPrompts): an unexpected
 //   box, or a scripted answer left unused at teardown, fails the test.
 // - open() makes the window by name through the window factory (the test
@@ -101,6 +102,8 @@ public:
     //
     //   harness.whenShown("frmUsuariosApli", [&] { ...; harness.click("cmdClose"); });
     //   harness.click("cmdNueva");
+    //
+    // A script still waiting when the test ends fails it (TestScope.h).
     void whenShown(const QString& name, std::function<void()> act, int attempts = 500);
     // The latest opened window still loaded; null when none.
     QWidget* window() const;
@@ -140,7 +143,10 @@ private:
     Options options_;
     DatabaseFixture db_;
     QTemporaryDir settings_;
+    QString applicationName_; // put back at teardown
     ScriptedPrompts prompts_;
+    void waitForShown(const QString& name, std::function<void()> act, int attempts, QPointer<QObject> waiting);
+
     QList<QPointer<QWidget>> before_; // windows loaded before the harness
     QList<QPointer<QWidget>> opened_;
     QStringList registered_;

@@ -176,6 +176,39 @@ TEST_F(frmUSUARIOSPagadorTest, AnUnknownNifIsOfferedAsANewPayer)
     EXPECT_TRUE(app::Globales::NifPagadorSeleccionado.isEmpty());
 }
 
+// "Guardar" clicked straight from a payer NIF no payer has, on a new user
+// whose surname is still empty: the offer once, answered No, its hint,
+// then the save's refusal of the surname, with the caret there; the save's
+// check moving the caret on asks nothing again. A NIF of the wrong length
+// is told once, by its own check, with the caret left in it.
+TEST_F(frmUSUARIOSPagadorTest, GuardarFromAnUnknownNifAsksOnceAndTheCaretGoesToTheRefusedField)
+{
+    frmUSUARIOS* window = open(true);
+    ASSERT_NE(window, nullptr);
+    auto* surname = harness.control<platform::controls::BoundTextBox>(QStringLiteral("txtAPELLIDOS_0"));
+    ASSERT_NE(surname, nullptr);
+    harness.type(QStringLiteral("MkNIF_PAG"), kNewNif);
+    harness.expect(offer(kNewNif), mb::YesNo + mb::Question, kTitle, mb::No);
+    harness.expect(QStringLiteral("Escriba un NIF existente o seleccione un Pagador existente."), mb::OKOnly, kTitle,
+                   mb::OK);
+    harness.expect(QStringLiteral("El dato  \"Primer Apellido\" no puede quedar vacío."), mb::Exclamation, kTitle,
+                   mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    QApplication::processEvents();
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u); // and no other box: the prompts are strict
+    EXPECT_EQ(window->focusWidget(), surname->lineEdit());
+    EXPECT_TRUE(window->rowChanged());
+
+    harness.type(QStringLiteral("MkNIF_PAG"), QStringLiteral("1234"));
+    harness.expect(QStringLiteral("Escriba el dato \"NIF Pagador\" correctamente."), mb::Exclamation, kTitle,
+                   mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    QApplication::processEvents();
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+    EXPECT_EQ(window->focusWidget(), window->MkNIF_PAG()->lineEdit());
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS")), 1);
+}
+
 TEST_F(frmUSUARIOSPagadorTest, AKnownNifShowsItsPayerAfterItsLetterIsCorrected)
 {
     frmUSUARIOS* window = open(true);

@@ -13,7 +13,10 @@
 #include "tests/windowmanager/ScreenPerson.h"
 #include "tests/windowmanager/ScreenSession.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QString>
 #include <QTemporaryDir>
@@ -42,6 +45,22 @@ protected:
         deleteLoadedWindows();
         platform::setPrompts(previous_);
         end();
+    }
+
+    static QMdiSubWindow* frameOf(QWidget* window)
+    {
+        return window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+    }
+
+    // The main window active again, no modal window up, and the window the
+    // active one of the main area, the topmost, with the focus.
+    static bool inFront(shell::frmMain& main, QWidget* window)
+    {
+        QMdiSubWindow* frame = frameOf(window);
+        QMdiArea* area = main.areaMdi();
+        return frame && !QApplication::activeModalWidget() && main.isActiveWindow()
+            && area->activeSubWindow() == frame && area->subWindowList(QMdiArea::StackingOrder).last() == frame
+            && focusIn(*window);
     }
 
     // The contract window; null when a window did not open.

@@ -72,22 +72,6 @@ protected:
         DemoOnScreen::TearDown();
     }
 
-    static QMdiSubWindow* frameOf(QWidget* window)
-    {
-        return window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
-    }
-
-    // The main window active again, no modal window up, and the window the
-    // active one of the main area, the topmost, with the focus.
-    static bool inFront(shell::frmMain& main, QWidget* window)
-    {
-        QMdiSubWindow* frame = frameOf(window);
-        QMdiArea* area = main.areaMdi();
-        return frame && !QApplication::activeModalWidget() && main.isActiveWindow()
-            && area->activeSubWindow() == frame && area->subWindowList(QMdiArea::StackingOrder).last() == frame
-            && focusIn(*window);
-    }
-
     // Once the window manager handed the activation back and what followed
     // on it ran: the window is the active one of the main area, the
     // topmost, and holds the focus.

@@ -19,6 +19,7 @@
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
@@ -948,10 +949,16 @@ TEST_F(DataGridTest, GoingToAControlThatDiscardsTheEditHoldsTheLeaveUntilTheFocu
 
 // A text field's cell takes no more characters than the field holds (40
 // here): keys typed past them are dropped; a paste that would make it
-// longer is refused whole, naming the column and its length, the cell as
-// it was; one that fits is taken. Nothing is ever cut on its way to the row.
+// longer is refused whole, naming the column, its length and the pasted
+// text's own (and what the cell keeps beside it), under the application's
+// name, the cell as it was; one that fits is taken. Nothing is ever cut on
+// its way to the row.
 TEST_F(DataGridTest, ATextCellTakesNoMoreThanItsFieldHolds)
 {
+    const QString program = QCoreApplication::applicationName();
+    const auto restore = qScopeGuard([program] { QCoreApplication::setApplicationName(program); });
+    const QString title = QStringLiteral("Programa de prueba");
+    QCoreApplication::setApplicationName(title);
     auto rs = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
     DataGrid& g = grid(rs);
     g.setCol(0);
@@ -973,22 +980,24 @@ TEST_F(DataGridTest, ATextCellTakesNoMoreThanItsFieldHolds)
             prompts->expect(QStringLiteral("El texto pegado tiene %1 caracteres y la columna \"Nombre\" admite como "
                                            "máximo 40: no se ha pegado.")
                                 .arg(c.length),
-                            mb::Exclamation, QString(), mb::OK);
+                            mb::Exclamation, title, mb::OK);
         g.cellEditor()->selectAll();
         key(Qt::Key_V, QString(), Qt::ControlModifier);
         QApplication::processEvents();
         EXPECT_EQ(prompts->pendingAnswers(), 0u);
         EXPECT_EQ(g.cellEditor()->text(), c.taken ? pasted : before);
     }
-    // Pasted at the end of 40 characters, one more is refused too.
+    // Pasted at the end of 40 characters, two more are refused too: the box
+    // counts the two pasted and the 40 the cell keeps.
     ScriptedPrompts prompts;
-    prompts->expect(QStringLiteral("El texto pegado tiene 42 caracteres y la columna \"Nombre\" admite como máximo 40: "
-                                   "no se ha pegado."),
-                    mb::Exclamation, QString(), mb::OK);
+    prompts->expect(QStringLiteral("El texto pegado tiene 2 caracteres y la columna \"Nombre\" admite como máximo 40 "
+                                   "(la celda ya tiene 40): no se ha pegado."),
+                    mb::Exclamation, title, mb::OK);
     QApplication::clipboard()->setText(QStringLiteral("cc"));
     g.cellEditor()->end(false);
     key(Qt::Key_V, QString(), Qt::ControlModifier);
     QApplication::processEvents();
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
     EXPECT_EQ(g.cellEditor()->text(), QString(40, QLatin1Char('b')));
 
     key(Qt::Key_Down);
