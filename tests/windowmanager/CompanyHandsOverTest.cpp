@@ -47,8 +47,9 @@ protected:
     {
         main.Toolbar1_ButtonClick(button);
         QWidget* opened = platform::findForm(window);
-        if (opened)
+        if (opened) {
             EXPECT_TRUE(waitFor("the window shown", [&] { return opened->isVisible(); })) << window.toStdString();
+        }
         return opened;
     }
 };
