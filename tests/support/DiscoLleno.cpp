@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <string>
 
@@ -78,9 +79,12 @@ int sector(sqlite3_file* f) { return realDe(f)->pMethods->xSectorSize(realDe(f))
 int caracteristicas(sqlite3_file* f) { return realDe(f)->pMethods->xDeviceCharacteristics(realDe(f)); }
 int mapeaIndice(sqlite3_file* f, int region, int tam, int extiende, void volatile** p)
 {
-    // A region this handle has not mapped needs the index file to have it.
-    if (!averiado && sinSitio(f) && region > de(f)->regionesMapeadas) {
+    // A region this handle has not mapped needs the index file to have it;
+    // the system says why it could not grow, as the engine's own file layer
+    // leaves it.
+    if (sinSitio(f) && region > de(f)->regionesMapeadas) {
         ++rechazadas;
+        errno = averiado ? EIO : ENOSPC;
         return SQLITE_IOERR_SHMSIZE;
     }
     const int rc = realDe(f)->pMethods->xShmMap(realDe(f), region, tam, extiende, p);

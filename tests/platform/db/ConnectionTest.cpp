@@ -1,4 +1,6 @@
 #include "platform/db/Connection.h"
+#include "platform/db/DatabaseFileCopy.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/Recordset.h"
 
 #include "tests/platform/db/SqliteTestSupport.h"
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -816,4 +819,105 @@ TEST_F(ConnectionTest, ADatabaseInAReadOnlyFolderOpensForReading)
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
     QFile::setPermissions(dir.path(), readOnlyFolder | QFile::WriteOwner);
+}
+
+// A WAL file whose folder takes no new file (its -shm file cannot be made),
+// the file itself writable: it is read as it stands, and every write, the
+// check before an action included, blames the folder, not a read-only
+// file; a backup is made from it. With a commit waiting in its -wal file it
+// cannot be read whole: its open and its backup blame the folder too.
+TEST_F(ConnectionTest, AWalFileInAFolderThatTakesNoNewFileBlamesTheFolder)
+{
+    const QString waiting = dir.filePath(QStringLiteral("pendiente.db"));
+    ASSERT_TRUE(QFile::copy(path, waiting));
+    // Its program ended without closing it: the commit stays in the -wal file.
+    const pid_t writer = fork();
+    if (writer == 0) {
+        sqlite3* raw = nullptr;
+        sqlite3_open(QFile::encodeName(waiting).constData(), &raw);
+        const int rc = sqlite3_exec(raw, "PRAGMA wal_autocheckpoint=0; INSERT INTO FACTURAS VALUES (3, '00002', 5)",
+                                    nullptr, nullptr, nullptr);
+        std::_Exit(rc == SQLITE_OK ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_EQ(status, 0);
+    ASSERT_GT(QFileInfo(waiting + QStringLiteral("-wal")).size(), 0);
+    QFile::remove(waiting + QStringLiteral("-shm"));
+
+    QTemporaryDir copies;
+    ASSERT_TRUE(copies.isValid());
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                          QFile::ReadOther | QFile::WriteOther;
+    const auto passable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    for (const QString& file : {path, waiting, waiting + QStringLiteral("-wal")})
+        QFile::setPermissions(file, everyone);
+    QFile::setPermissions(copies.path(), everyone | passable);
+    const auto closedFolder = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | passable;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), closedFolder));
+
+    const auto problems = [&] {
+        QStringList found;
+        const auto blamesTheFolder = [&](const char* what, const auto& work) {
+            try {
+                work();
+                found << QString::fromLatin1(what) + QStringLiteral(": no error");
+            } catch (const VbError& error) {
+                if (platform::db::databaseFailureOf(error) != platform::db::DatabaseFailure::FolderRefusesFiles)
+                    found << QString::fromLatin1(what) + QStringLiteral(": ") + error.description();
+            }
+        };
+        Connection cn;
+        cn.Open(programConnectionString(path, kPassword));
+        if (!cn.database().folderRefusesNewFiles())
+            found << QStringLiteral("the check before an action does not blame the folder");
+        blamesTheFolder("a save", [&] { cn.executeAction(QStringLiteral("UPDATE CLIENTES SET NOMBRE = 'X'")); });
+        blamesTheFolder("a transaction", [&] {
+            cn.BeginTrans();
+            cn.executeAction(QStringLiteral("DELETE FROM FACTURAS"));
+        });
+        if (cn.query(QStringLiteral("SELECT Count(*) FROM FACTURAS")).value(0, 0) != Variant(2))
+            found << QStringLiteral("the invoices cannot be read");
+        const QString copy = copies.filePath(QStringLiteral("copia.db"));
+        try {
+            platform::db::backupDatabaseFile(path, copy);
+            Connection made;
+            made.Open(programConnectionString(copy, kPassword));
+            if (made.query(QStringLiteral("SELECT Count(*) FROM CLIENTES")).value(0, 0) != Variant(3))
+                found << QStringLiteral("the backup is not whole");
+        } catch (const VbError& error) {
+            found << QStringLiteral("backup: ") + error.description();
+        }
+        Connection other;
+        blamesTheFolder("opening a file with a commit waiting",
+                        [&] { other.Open(programConnectionString(waiting, kPassword)); });
+        const QString notMade = copies.filePath(QStringLiteral("pendiente.db"));
+        blamesTheFolder("its backup", [&] { platform::db::backupDatabaseFile(waiting, notMade); });
+        if (QFileInfo::exists(notMade))
+            found << QStringLiteral("a backup of a file not read whole");
+        return found;
+    };
+    const auto runAsItIs = [&] {
+        const QStringList found = problems();
+        for (const QString& problem : found)
+            std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return found.isEmpty();
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(runAsItIs());
+    } else {
+        const PassableAncestors reachable(copies.path());
+        const PassableAncestors reachableToo(dir.path());
+        EXPECT_EXIT(
+            {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    std::_Exit(2);
+                std::_Exit(runAsItIs() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    QFile::setPermissions(dir.path(), closedFolder | QFile::WriteOwner);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("datos.db"),
+                                                                     QStringLiteral("pendiente.db"),
+                                                                     QStringLiteral("pendiente.db-wal")}));
 }
