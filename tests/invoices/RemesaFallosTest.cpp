@@ -305,8 +305,8 @@ TEST_F(RemesaCarpetaCerradaTest, ADatabaseFolderThatTakesNoNewFileIsSaidBeforeAn
     EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
 }
 
-// A folder under the name of the database's journal: the remittance names
-// it, as the opening does.
+// A folder under the name of the database's journal, met by the
+// remittance's own opening: its box names it, as the sign-in does.
 TEST_F(RemesaCarpetaCerradaTest, AFolderInTheWayOfTheJournalIsNamed)
 {
     twoReceipts();
@@ -315,11 +315,10 @@ TEST_F(RemesaCarpetaCerradaTest, AFolderInTheWayOfTheJournalIsNamed)
     for (const bool grouped : {false, true}) {
         SCOPED_TRACE(grouped ? "grouped" : "run");
         prompts->clear();
-        prompts->expect(QStringLiteral("No se puede escribir en la base de datos '") + db.path()
+        prompts->expect(QStringLiteral("No se puede abrir la base de datos '") + db.path()
                             + QStringLiteral("': junto a ella hay una carpeta llamada '") + QFileInfo(enMedio).fileName()
                             + QStringLiteral("' donde se tiene que crear un archivo de trabajo de la base de datos. "
-                                             "Quite esa carpeta o cámbiele el nombre.\r\rNo se ha generado ningún "
-                                             "fichero ni se ha cambiado ningún recibo."),
+                                             "Quite esa carpeta o cámbiele el nombre.\r\rNo se ha cambiado nada."),
                         mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
         EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(grouped, run(), services()), 0);
         EXPECT_EQ(prompts->pendingAnswers(), 0u);
