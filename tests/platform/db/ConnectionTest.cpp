@@ -4,6 +4,7 @@
 #include "platform/db/Recordset.h"
 
 #include "tests/platform/db/SqliteTestSupport.h"
+#include "tests/support/ComoEmpleado.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <sqlite3.h>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -749,34 +749,8 @@ TEST_F(ConnectionTest, NothingInTheFileChangesBeforeItsFirstWrite)
 }
 
 // A folder nobody may write to. The superuser ignores permissions, so the
-// check then runs in a child process under the unprivileged "nobody".
-// The folders above a path that others may not pass through (a private
-// temporary folder, as mktemp -d makes) opened to them while it lives, so
-// that an unprivileged reader reaches the path; closed again after.
-class PassableAncestors {
-public:
-    explicit PassableAncestors(const QString& path)
-    {
-        QDir folder(path);
-        while (folder.cdUp()) {
-            const QString above = folder.absolutePath();
-            const QFile::Permissions permissions = QFile::permissions(above);
-            if (!(permissions & QFile::ExeOther) && QFile::setPermissions(above, permissions | QFile::ExeOther))
-                opened_.emplace_back(above, permissions);
-        }
-    }
-    ~PassableAncestors()
-    {
-        for (const auto& [folder, permissions] : opened_)
-            QFile::setPermissions(folder, permissions);
-    }
-    PassableAncestors(const PassableAncestors&) = delete;
-    PassableAncestors& operator=(const PassableAncestors&) = delete;
-
-private:
-    std::vector<std::pair<QString, QFile::Permissions>> opened_;
-};
-
+// check then runs in a child process under the unprivileged "nobody"
+// (testsupport::PassableAncestors).
 TEST_F(ConnectionTest, ADatabaseInAReadOnlyFolderOpensForReading)
 {
     const QString rollback = dir.filePath(QStringLiteral("diario.db"));
@@ -802,7 +776,7 @@ TEST_F(ConnectionTest, ADatabaseInAReadOnlyFolderOpensForReading)
     if (::geteuid() != 0) {
         EXPECT_TRUE(readsBoth());
     } else {
-        const PassableAncestors passable(dir.path());
+        const testsupport::PassableAncestors passable(dir.path());
         EXPECT_EXIT(
             {
                 if (::setgid(65534) != 0 || ::setuid(65534) != 0)
@@ -831,19 +805,7 @@ TEST_F(ConnectionTest, AWalFileInAFolderThatTakesNoNewFileBlamesTheFolder)
     const QString waiting = dir.filePath(QStringLiteral("pendiente.db"));
     ASSERT_TRUE(QFile::copy(path, waiting));
     // Its program ended without closing it: the commit stays in the -wal file.
-    const pid_t writer = fork();
-    if (writer == 0) {
-        sqlite3* raw = nullptr;
-        sqlite3_open(QFile::encodeName(waiting).constData(), &raw);
-        const int rc = sqlite3_exec(raw, "PRAGMA wal_autocheckpoint=0; INSERT INTO FACTURAS VALUES (3, '00002', 5)",
-                                    nullptr, nullptr, nullptr);
-        std::_Exit(rc == SQLITE_OK ? 0 : 1);
-    }
-    int status = -1;
-    ASSERT_EQ(waitpid(writer, &status, 0), writer);
-    ASSERT_EQ(status, 0);
-    ASSERT_GT(QFileInfo(waiting + QStringLiteral("-wal")).size(), 0);
-    QFile::remove(waiting + QStringLiteral("-shm"));
+    testsupport::dejaUnCommitEnElWal(waiting, "INSERT INTO FACTURAS VALUES (3, '00002', 5)");
 
     QTemporaryDir copies;
     ASSERT_TRUE(copies.isValid());
@@ -897,25 +859,7 @@ TEST_F(ConnectionTest, AWalFileInAFolderThatTakesNoNewFileBlamesTheFolder)
             found << QStringLiteral("a backup of a file not read whole");
         return found;
     };
-    const auto runAsItIs = [&] {
-        const QStringList found = problems();
-        for (const QString& problem : found)
-            std::fprintf(stderr, "%s\n", qPrintable(problem));
-        return found.isEmpty();
-    };
-    if (::geteuid() != 0) {
-        EXPECT_TRUE(runAsItIs());
-    } else {
-        const PassableAncestors reachable(copies.path());
-        const PassableAncestors reachableToo(dir.path());
-        EXPECT_EXIT(
-            {
-                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                    std::_Exit(2);
-                std::_Exit(runAsItIs() ? 0 : 1);
-            },
-            ::testing::ExitedWithCode(0), "");
-    }
+    testsupport::comoEmpleado(problems, {copies.path(), dir.path()});
     QFile::setPermissions(dir.path(), closedFolder | QFile::WriteOwner);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("datos.db"),
                                                                      QStringLiteral("pendiente.db"),
