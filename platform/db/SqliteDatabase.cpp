@@ -543,7 +543,9 @@ void SqliteDatabase::beforeWriting(sqlite3_stmt* stmt)
         return;
     if (sqlite3_stmt_readonly(stmt) && !startsTransaction(stmt))
         return;
-    journalPending_ = !chooseJournal();
+    // On a share the journal is checked before every write transaction:
+    // another computer's program may have put the file in WAL meanwhile.
+    journalPending_ = !chooseJournal() || sharedFileSystem_;
 }
 
 bool SqliteDatabase::inWal() const
@@ -557,39 +559,43 @@ bool SqliteDatabase::inWal() const
     return wal;
 }
 
-bool SqliteDatabase::settleForShare(int waitMs)
+std::optional<VbError> SqliteDatabase::settleForShare(int waitMs)
 {
     // Leaving WAL needs the file to itself: it fails at once while another
     // connection has it open, so it is tried again until the wait is over.
     QElapsedTimer waited;
     waited.start();
+    // Read first: the header tells the connection which journal the file
+    // keeps now.
+    const bool marked = carriesShareMark(db_);
     while (inWal()) {
         runPragma(db_, "PRAGMA journal_mode=DELETE");
         if (!inWal())
             break;
         if (waited.elapsed() >= waitMs)
-            return false;
+            return walHeldElsewhereError(path_);
         sqlite3_sleep(kShareRetryMs);
     }
-    if (carriesShareMark(db_))
-        return true;
+    if (marked)
+        return std::nullopt;
     const int before = busyTimeoutMs_;
     sqlite3_busy_timeout(db_, waitMs);
     const QByteArray mark = "PRAGMA application_id=" + QByteArray::number(kReachedOverShareMark);
     const int rc = runPragma(db_, mark.constData());
+    std::optional<VbError> failed;
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        failed = lastSqliteError(db_, QString::fromLatin1(mark));
     sqlite3_busy_timeout(db_, before);
-    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    return failed;
 }
 
 bool SqliteDatabase::chooseJournal()
 {
     if (sharedFileSystem_) {
-        if (settleForShare(busyTimeoutMs_))
-            return true;
         // Nothing is written in WAL from here, nor without the mark.
-        if (inWal())
-            throw walHeldElsewhereError(path_);
-        throw lastSqliteError(db_, QStringLiteral("PRAGMA application_id"));
+        if (std::optional<VbError> failed = settleForShare(busyTimeoutMs_))
+            throw *failed;
+        return true;
     }
     const bool wal = inWal();
     if (carriesShareMark(db_)) {

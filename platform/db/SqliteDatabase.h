@@ -18,9 +18,10 @@
 // writable, or at its first write when another connection held it then;
 // every desk keeps the rollback journal in a file with that mark (one an
 // older program put back in WAL leaves it once nobody else holds it). A
-// desk on a share that still finds the file in WAL after the busy timeout
-// (another computer keeps it open so) writes nothing: the write fails with
-// walHeldElsewhereError, and is tried again with the next one.
+// desk on a share checks before every write transaction; one that still
+// finds the file in WAL after the busy timeout (another computer keeps it
+// open so) writes nothing: the write fails with walHeldElsewhereError, and
+// is tried again with the next one.
 //
 // A WAL file in a folder where its -shm file cannot be made (and with no
 // -wal file waiting) is opened read-only, as it stands; its writes are
@@ -65,6 +66,7 @@
 #include <cstddef>
 #include <functional>
 #include <list>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -167,9 +169,9 @@ private:
     void configure();
     void beforeWriting(sqlite3_stmt* stmt);
     // On a share: takes the file out of WAL (trying for up to waitMs) and
-    // marks it; false when it is still in WAL or the mark could not be
-    // written.
-    bool settleForShare(int waitMs);
+    // marks it; the error to throw when it is still in WAL or the mark
+    // could not be written.
+    std::optional<VbError> settleForShare(int waitMs);
     // The last failure, a read-only refusal of a file read as it stands
     // told as its folder's.
     VbError lastError(const QString& sql) const;
