@@ -23,7 +23,7 @@
 // | syntax error, unknown function, count,  | &H80040E14   | syntax error and kin                             |
 // |   any other SQL error                   |              |                                                  |
 // | busy / locked                           | &H80004005   | "No se pudo actualizar; bloqueado actualmente."   |
-// | full disk                               | &H80004005   | "No hay suficiente espacio en el disco."          |
+// | full disk (failureCode)                 | &H80004005   | "No hay suficiente espacio en el disco."          |
 // | read-only file or connection            | &H80004005   | "No se puede actualizar. Base de datos u objeto   |
 // |                                         |              |  de sólo lectura."                               |
 // | no permission to open                   | &H80004005   | the file is opened exclusively or needs permission|
@@ -32,6 +32,10 @@
 // |   database (journal, WAL, its index)    |              |  la base de datos '<folder>'."                   |
 // | at open: a folder under the name of a   | &H80004005   | "No se puede abrir la base de datos '<path>':     |
 // |   file beside the database (-wal, …)    |              |  junto a ella hay una carpeta llamada '<name>' …" |
+// | a write that meets such a folder        | &H80004005   | "No se puede escribir en la base de datos '<path>'|
+// |                                         |              |  : junto a ella hay una carpeta llamada '<name>' …"|
+// | a write from a share while another      | &H80004005   | "No se puede escribir en la base de datos '<path>'|
+// |   computer keeps the file in WAL        |              |  desde la red mientras el ordenador que guarda …" |
 // | not a database                          | &H80004005   | "No se reconoce el formato de la base de datos …" |
 // | corrupt file                            | &H80004005   | "No se puede abrir la base de datos '<path>'. …"  |
 // | disk I/O error                          | &H80004005   | "Error de disco o de red."                        |
