@@ -424,7 +424,15 @@ QString CopiaDeSeguridadBD(const QString& rutaBD, QString& carpeta, const QStrin
         try {
             platform::db::backupDatabaseFile(platform::nativePath(rutaBD), platform::nativePath(copia));
         } catch (const std::exception& error) {
-            const QString texto = falloDeLaCarpeta(error, carpeta, false);
+            QString texto = falloDeLaCarpeta(error, carpeta, false);
+            // The database's folder refused the file it needs beside a WAL
+            // file that has changes waiting: it cannot be read whole.
+            if (texto.isEmpty()
+                && platform::db::databaseFailureOf(platform::asVbError(error))
+                       == platform::db::DatabaseFailure::FolderRefusesFiles)
+                texto = platform::folderRefusesFilesText(
+                    QStringLiteral("no se puede leer entera para hacer la copia de seguridad"),
+                    QStringLiteral("No se ha hecho ninguna copia de seguridad; la base de datos sigue como estaba."));
             if (texto.isEmpty())
                 throw;
             noSeGraba(texto);

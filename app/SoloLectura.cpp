@@ -6,6 +6,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Prompts.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbErrors.h"
 
 namespace app {
 
@@ -16,10 +17,18 @@ bool RechazaSoloLectura(const QString& rechazado, const QString& resultado, plat
     if (cn->State() != platform::db::adStateOpen)
         return false;
     QString texto;
-    if (cn->database().isReadOnly())
+    // The folder first: a WAL file read as it stands for want of its -shm
+    // file cannot be written, but the file itself is not read-only.
+    if (cn->database().folderRefusesNewFiles()) {
+        // A folder under the name of a file needed beside it is named.
+        const QString ruta = cn->database().path();
+        const QString enMedio = platform::db::folderBesideDatabase(ruta);
+        texto = enMedio.isEmpty()
+            ? platform::folderRefusesFilesText(rechazado, resultado)
+            : platform::databaseFailureText(platform::db::writeBesideInTheWayError(ruta, enMedio), resultado);
+    }
+    else if (cn->database().isReadOnly())
         texto = platform::readOnlyDatabaseText(rechazado, resultado);
-    else if (cn->database().folderRefusesNewFiles())
-        texto = platform::folderRefusesFilesText(rechazado, resultado);
     else
         return false;
     platform::MsgBox(texto, platform::mb::OKOnly + platform::mb::Exclamation, appTitle());

@@ -16,7 +16,10 @@ namespace app {
 // rechazado + ".", what to check, and resultado ("No se ha cambiado nada."
 // when empty). A file that can be written in a folder that takes none of
 // the files a write makes beside it cannot be written either: the box then
-// says so (platform::folderRefusesFilesText, with rechazado and resultado).
+// says so (platform::folderRefusesFilesText, with rechazado and resultado),
+// naming the folder that lies under the name of such a file when one does;
+// so does a WAL file read as it stands because its folder refused its
+// index file.
 bool RechazaSoloLectura(const QString& rechazado, const QString& resultado = {},
                         platform::db::Connection* cn = nullptr);
 

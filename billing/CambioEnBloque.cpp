@@ -44,7 +44,7 @@ QString textoFalloEnBloque(const std::exception& error, const QString& que)
     const platform::VbError vb = platform::asVbError(error);
     const QString nada = QStringLiteral("Actualización NO realizada: no se ha cambiado ninguna factura.");
     if (const auto fallo = platform::db::databaseFailureOf(vb); fallo != platform::db::DatabaseFailure::None)
-        return platform::databaseFailureText(fallo, nada);
+        return platform::databaseFailureText(vb, nada);
     const auto* enBloque = dynamic_cast<const FalloEnBloque*>(&error);
     const QString factura = enBloque && !enBloque->factura().isEmpty()
                                 ? QStringLiteral(" de la factura Nº ") + enBloque->factura()

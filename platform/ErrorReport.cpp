@@ -93,6 +93,14 @@ QString databaseFailureText(db::DatabaseFailure failure, const QString& outcome)
                               "repita la operación.\r\r")
             + outcomeOr(outcome);
     case db::DatabaseFailure::FolderRefusesFiles: return folderRefusesFilesText({}, outcome);
+    case db::DatabaseFailure::WalHeldElsewhere:
+        return QStringLiteral("La base de datos está abierta en el ordenador que guarda su carpeta de una forma que "
+                              "no deja escribir en ella desde otro ordenador de la red: no se puede guardar ningún "
+                              "cambio desde este puesto mientras siga abierta así.\r\rCierre el programa en el "
+                              "ordenador donde está la carpeta de la base de datos y repita la operación; al volver "
+                              "a abrirlo allí, todos los puestos podrán trabajar a la vez. Si aun así no se puede, "
+                              "cierre también este programa y vuelva a abrirlo.\r\r")
+            + outcomeOr(outcome);
     case db::DatabaseFailure::None: break;
     }
     return {};
@@ -107,9 +115,21 @@ bool showDatabaseFailure(std::int32_t number, int nativeError, const QString& ti
     return true;
 }
 
+QString databaseFailureText(const VbError& error, const QString& outcome)
+{
+    // A folder in the way is named: the error's description says which.
+    if (error.number() == db::dberr::Unspecified && error.nativeError() == db::kFolderBesideInTheWay)
+        return error.description() + QStringLiteral("\r\r") + outcomeOr(outcome);
+    return databaseFailureText(db::databaseFailureOf(error), outcome);
+}
+
 bool showDatabaseFailure(const VbError& error, const QString& title, const QString& outcome)
 {
-    return showDatabaseFailure(error.number(), error.nativeError(), title, outcome);
+    const QString text = databaseFailureText(error, outcome);
+    if (text.isEmpty())
+        return false;
+    MsgBox(text, mb::OKOnly + mb::Exclamation, title);
+    return true;
 }
 
 bool showErrorReport(const VbError& error, const QString& closing, const QString& title)

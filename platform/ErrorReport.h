@@ -9,7 +9,8 @@
 // A failure of the database as a whole (db::databaseFailureOf: another
 // connection holding the lock beyond the wait, a database that cannot be
 // written, a full disk, a disk that fails, a folder that takes none of the
-// files the database needs beside it) is no fault of the procedure: it
+// files the database needs beside it, a file another computer keeps in WAL
+// while this one reaches it over a share) is no fault of the procedure: it
 // is reported by a plain exclamation box saying what happened and what to
 // do instead of the number and text. It also ends the action it struck
 // (see guarded): no procedure goes on as if the one that failed had
@@ -57,6 +58,9 @@ QString folderRefusesFilesText(const QString& refused = {}, const QString& outco
 // The plain text of a database failure: what happened, what to do, then
 // outcome ("No se ha cambiado nada." when empty). Empty for None.
 QString databaseFailureText(db::DatabaseFailure failure, const QString& outcome = {});
+// The same for an error; a folder in the way of a file beside the database
+// (db::kFolderBesideInTheWay) is named by the error's description.
+QString databaseFailureText(const VbError& error, const QString& outcome = {});
 // Shows that text (OKOnly + Exclamation, title) when the error is such a
 // failure; false, showing nothing, for any other error.
 bool showDatabaseFailure(std::int32_t number, int nativeError, const QString& title, const QString& outcome = {});

@@ -4,11 +4,14 @@
 #include "platform/db/DatabasePassword.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/JetFunctions.h"
+#include "platform/db/SqliteDatabase.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+
+#include <memory>
 
 namespace platform::db {
 
@@ -22,9 +25,9 @@ constexpr int kBusyPauseMs = 50;
 // One raw connection, closed on every way out.
 class RawConnection {
 public:
-    RawConnection(const QString& path, int flags) : path_(path)
+    RawConnection(const QString& path, int flags) : RawConnection(path, QFile::encodeName(path), flags) {}
+    RawConnection(const QString& path, const QByteArray& name, int flags) : path_(path)
     {
-        const QByteArray name = QFile::encodeName(path);
         const int rc = sqlite3_open_v2(name.constData(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
@@ -68,6 +71,22 @@ private:
 
 constexpr int kExistingSource = SQLITE_OPEN_READWRITE;
 constexpr int kNewTarget = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+
+// The source of a copy. A WAL file whose folder takes no new file (its -shm
+// cannot be made) is read as it stands; with a -wal file waiting it cannot
+// be read whole, and the folder is the cause.
+std::unique_ptr<RawConnection> openSource(const QString& path)
+{
+    try {
+        return std::make_unique<RawConnection>(path, kExistingSource);
+    } catch (const VbError&) {
+        if (!folderTakesNoNewFile(path))
+            throw;
+        if (!readableAsItStands(path))
+            throw folderRefusesFilesError(path);
+        return std::make_unique<RawConnection>(path, asItStandsUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    }
+}
 
 void requireNewTarget(const QString& targetPath)
 {
@@ -115,10 +134,10 @@ void backupDatabaseFile(const QString& sourcePath, const QString& targetPath)
 {
     requireExistingSource(sourcePath);
     requireNewTarget(targetPath);
-    RawConnection source(sourcePath, kExistingSource);
+    const std::unique_ptr<RawConnection> source = openSource(sourcePath);
     buildTarget(targetPath, [&] {
         RawConnection target(targetPath, kNewTarget);
-        sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+        sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", source->handle(), "main");
         if (!backup)
             throw lastSqliteError(target.handle());
         int rc = SQLITE_OK;
@@ -141,20 +160,20 @@ void compactDatabaseFile(const QString& sourcePath, const QString& password, con
 {
     requireExistingSource(sourcePath);
     requireNewTarget(targetPath);
-    RawConnection source(sourcePath, kExistingSource);
-    requireDatabasePassword(source.handle(), password);
+    const std::unique_ptr<RawConnection> source = openSource(sourcePath);
+    requireDatabasePassword(source->handle(), password);
     buildTarget(targetPath, [&] {
         const char* vacuumInto = "VACUUM INTO ?1";
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(source.handle(), vacuumInto, -1, &stmt, nullptr) != SQLITE_OK)
-            throw lastSqliteError(source.handle(), QString::fromUtf8(vacuumInto));
+        if (sqlite3_prepare_v2(source->handle(), vacuumInto, -1, &stmt, nullptr) != SQLITE_OK)
+            throw lastSqliteError(source->handle(), QString::fromUtf8(vacuumInto));
         const QByteArray target = QFile::encodeName(targetPath);
         sqlite3_bind_text(stmt, 1, target.constData(), static_cast<int>(target.size()), SQLITE_TRANSIENT);
         const int rc = sqlite3_step(stmt);
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE)
-            throw lastSqliteError(source.handle(), QString::fromUtf8(vacuumInto));
-        source.close();
+            throw lastSqliteError(source->handle(), QString::fromUtf8(vacuumInto));
+        source->close();
 
         RawConnection copy(targetPath, SQLITE_OPEN_READWRITE);
         copy.run("PRAGMA journal_mode=DELETE");

@@ -1,7 +1,10 @@
 #include "platform/db/DbErrors.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <sqlite3.h>
+
+#include <cerrno>
 
 namespace platform::db {
 
@@ -355,16 +358,18 @@ DatabaseFailure databaseFailureOf(std::int32_t number, int nativeError)
 {
     if (number != dberr::Unspecified)
         return DatabaseFailure::None;
+    if (nativeError == kWalHeldElsewhere)
+        return DatabaseFailure::WalHeldElsewhere;
     switch (nativeError & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return DatabaseFailure::Locked;
     case SQLITE_READONLY: return DatabaseFailure::ReadOnly;
     case SQLITE_FULL: return DatabaseFailure::DiskFull;
     case SQLITE_CANTOPEN:
-        return nativeError == kFileBesideRefused ? DatabaseFailure::FolderRefusesFiles : DatabaseFailure::None;
+        return nativeError == kFileBesideRefused || nativeError == kFolderBesideInTheWay
+            ? DatabaseFailure::FolderRefusesFiles
+            : DatabaseFailure::None;
     case SQLITE_IOERR:
-        if (nativeError == SQLITE_IOERR_SHMSIZE)
-            return DatabaseFailure::DiskFull;
         return nativeError == SQLITE_IOERR_NOMEM ? DatabaseFailure::None : DatabaseFailure::DiskError;
     default: return DatabaseFailure::None;
     }
@@ -449,13 +454,28 @@ bool mainFileOpen(sqlite3* db)
 
 } // namespace
 
-VbError lastSqliteError(sqlite3* db, const QString& statement)
+int failureCode(sqlite3* db)
 {
     const int code = sqlite3_extended_errcode(db);
-    if ((code & 0xff) == SQLITE_CANTOPEN && mainFileOpen(db)) {
-        VbError error = jetError(dberr::Unspecified, cannotCreateBeside(databasePath(db)));
-        error.setNativeError(kFileBesideRefused);
-        return error;
+    if (code == SQLITE_IOERR_SHMSIZE) {
+        const int system = sqlite3_system_errno(db);
+        if (system == ENOSPC || system == EDQUOT)
+            return SQLITE_FULL;
+    }
+    return code;
+}
+
+VbError lastSqliteError(sqlite3* db, const QString& statement)
+{
+    const int code = failureCode(db);
+    // A folder under a journal's name is opened and read as one, which fails
+    // as a disk would.
+    if (((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR) && mainFileOpen(db)) {
+        const QString path = databasePath(db);
+        if (const QString inTheWay = folderBesideDatabase(path); !inTheWay.isEmpty())
+            return writeBesideInTheWayError(path, inTheWay);
+        if ((code & 0xff) == SQLITE_CANTOPEN)
+            return folderRefusesFilesError(path);
     }
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     VbError error = sqliteError(code, message, statement, db);
@@ -496,17 +516,57 @@ VbError openError(int extendedCode, const QString& path)
     return error;
 }
 
-VbError fileBesideInTheWayError(const QString& path, const QString& inTheWay)
+namespace {
+
+VbError folderInTheWay(const QString& what, const QString& path, const QString& inTheWay)
 {
     const qsizetype slash = inTheWay.lastIndexOf(QLatin1Char('/'));
-    VbError error = jetError(
-        dberr::Unspecified,
-        QStringLiteral("No se puede abrir la base de datos '%1': junto a ella hay una carpeta llamada '%2' donde se "
-                       "tiene que crear un archivo de trabajo de la base de datos. Quite esa carpeta o cámbiele el "
-                       "nombre.")
-            .arg(path, inTheWay.mid(slash + 1)));
+    VbError error = jetError(dberr::Unspecified,
+                             QStringLiteral("%1 '%2': junto a ella hay una carpeta llamada '%3' donde se tiene que "
+                                            "crear un archivo de trabajo de la base de datos. Quite esa carpeta o "
+                                            "cámbiele el nombre.")
+                                 .arg(what, path, inTheWay.mid(slash + 1)));
+    error.setNativeError(kFolderBesideInTheWay);
+    return error;
+}
+
+} // namespace
+
+VbError fileBesideInTheWayError(const QString& path, const QString& inTheWay)
+{
+    return folderInTheWay(QStringLiteral("No se puede abrir la base de datos"), path, inTheWay);
+}
+
+VbError writeBesideInTheWayError(const QString& path, const QString& inTheWay)
+{
+    return folderInTheWay(QStringLiteral("No se puede escribir en la base de datos"), path, inTheWay);
+}
+
+VbError folderRefusesFilesError(const QString& path)
+{
+    VbError error = jetError(dberr::Unspecified, cannotCreateBeside(path));
     error.setNativeError(kFileBesideRefused);
     return error;
+}
+
+VbError walHeldElsewhereError(const QString& path)
+{
+    VbError error = jetError(dberr::Unspecified,
+                             QStringLiteral("No se puede escribir en la base de datos '%1' desde la red mientras el "
+                                            "ordenador que guarda su carpeta la tiene abierta en modo WAL.")
+                                 .arg(path));
+    error.setNativeError(kWalHeldElsewhere);
+    return error;
+}
+
+QString folderBesideDatabase(const QString& path)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString beside = path + QLatin1String(suffix);
+        if (QFileInfo(beside).isDir())
+            return beside;
+    }
+    return {};
 }
 
 VbError invalidPasswordError()

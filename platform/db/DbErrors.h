@@ -23,7 +23,7 @@
 // | syntax error, unknown function, count,  | &H80040E14   | syntax error and kin                             |
 // |   any other SQL error                   |              |                                                  |
 // | busy / locked                           | &H80004005   | "No se pudo actualizar; bloqueado actualmente."   |
-// | full disk                               | &H80004005   | "No hay suficiente espacio en el disco."          |
+// | full disk (failureCode)                 | &H80004005   | "No hay suficiente espacio en el disco."          |
 // | read-only file or connection            | &H80004005   | "No se puede actualizar. Base de datos u objeto   |
 // |                                         |              |  de sólo lectura."                               |
 // | no permission to open                   | &H80004005   | the file is opened exclusively or needs permission|
@@ -32,6 +32,10 @@
 // |   database (journal, WAL, its index)    |              |  la base de datos '<folder>'."                   |
 // | at open: a folder under the name of a   | &H80004005   | "No se puede abrir la base de datos '<path>':     |
 // |   file beside the database (-wal, …)    |              |  junto a ella hay una carpeta llamada '<name>' …" |
+// | a write that meets such a folder        | &H80004005   | "No se puede escribir en la base de datos '<path>'|
+// |                                         |              |  : junto a ella hay una carpeta llamada '<name>' …"|
+// | a write from a share while another      | &H80004005   | "No se puede escribir en la base de datos '<path>'|
+// |   computer keeps the file in WAL        |              |  desde la red mientras el ordenador que guarda …" |
 // | not a database                          | &H80004005   | "No se reconoce el formato de la base de datos …" |
 // | corrupt file                            | &H80004005   | "No se puede abrir la base de datos '<path>'. …"  |
 // | disk I/O error                          | &H80004005   | "Error de disco o de red."                        |
@@ -73,10 +77,17 @@ inline constexpr std::int32_t ObjectClosed = 3704;
 inline constexpr std::int32_t ObjectOpen = 3705;
 } // namespace dberr
 
-// The nativeError of a failure to make a file beside an open database, or
-// of an open that meets a folder under such a file's name: the engine's
-// SQLITE_CANTOPEN (14), marked as no code of the engine's own is.
+// The nativeError of a failure to make a file beside an open database: the
+// engine's SQLITE_CANTOPEN (14), marked as no code of the engine's own is.
 inline constexpr int kFileBesideRefused = 14 | (0x40 << 8);
+// The nativeError of an open or a write that meets a folder under the name
+// of a file made beside the database (-wal, -shm, -journal); its
+// description names that folder.
+inline constexpr int kFolderBesideInTheWay = 14 | (0x41 << 8);
+// The nativeError of a write refused on a file reached over a network share
+// while another computer keeps it in WAL (SqliteDatabase.h): SQLITE_BUSY (5),
+// marked as no code of the engine's own is.
+inline constexpr int kWalHeldElsewhere = 5 | (0x40 << 8);
 
 inline const QString kJetErrorSource = QStringLiteral("Microsoft JET Database Engine");
 
@@ -94,18 +105,26 @@ inline constexpr const char* kDeclaredSizeConstraintPrefix = "jet_size_";
 // text: Locked when another connection held the lock longer than the wait
 // (SQLITE_BUSY, SQLITE_LOCKED), ReadOnly when the file or the connection
 // cannot be written (SQLITE_READONLY), DiskFull when the database's disk
-// has no room left (SQLITE_FULL, and SQLITE_IOERR_SHMSIZE: the shared index
-// beside the file could not grow, which a new connection meets first on a
-// full disk), DiskError for any other failure to read or write the file
-// (SQLITE_IOERR but SQLITE_IOERR_NOMEM, which is memory). All keep number
-// &H80004005 and their description. FolderRefusesFiles when a file the
-// engine makes beside the database (its rollback journal, the WAL or the
-// WAL's index) cannot be made there: the folder takes no new file
-// (immutable, a share that lets files change but not be made), or a folder
-// lies under that file's name (kFileBesideRefused).
-enum class DatabaseFailure { None, Locked, ReadOnly, DiskFull, DiskError, FolderRefusesFiles };
+// has no room left (SQLITE_FULL; the shared index beside the file that
+// could not grow for want of room, which a new connection meets first on a
+// full disk, is given that code by failureCode), DiskError for any other
+// failure to read or write the file (SQLITE_IOERR but SQLITE_IOERR_NOMEM,
+// which is memory; SQLITE_IOERR_SHMSIZE of a disk that fails included).
+// All keep number &H80004005 and their description. FolderRefusesFiles
+// when a file the engine makes beside the database (its rollback journal,
+// the WAL or the WAL's index) cannot be made there: the folder takes no new
+// file (immutable, a share that lets files change but not be made;
+// kFileBesideRefused), or a folder lies under that file's name
+// (kFolderBesideInTheWay). WalHeldElsewhere when a file reached over a
+// network share is kept in WAL by another computer (kWalHeldElsewhere).
+enum class DatabaseFailure { None, Locked, ReadOnly, DiskFull, DiskError, FolderRefusesFiles, WalHeldElsewhere };
 DatabaseFailure databaseFailureOf(std::int32_t number, int nativeError);
 DatabaseFailure databaseFailureOf(const VbError& error);
+
+// The extended result code of db's last failure, except that a shared index
+// that could not grow (SQLITE_IOERR_SHMSIZE) for want of room on its disk
+// (the system's ENOSPC or EDQUOT) is SQLITE_FULL.
+int failureCode(sqlite3* db);
 
 // A failure from the engine: its extended result code, its message and the
 // statement that failed (used only to tell which side of a relation
@@ -113,9 +132,10 @@ DatabaseFailure databaseFailureOf(const VbError& error);
 // reported from the right side. The error's nativeError is extendedCode.
 VbError sqliteError(int extendedCode, const QString& message, const QString& statement = {},
                     sqlite3* db = nullptr);
-// The last failure recorded on db, its extended result code kept as the
+// The last failure recorded on db, its code (failureCode) kept as the
 // error's nativeError; a file the engine could not open while the
-// database's own file is open is one beside it (kFileBesideRefused).
+// database's own file is open is one beside it (kFileBesideRefused, or
+// kFolderBesideInTheWay naming the folder that lies under its name).
 VbError lastSqliteError(sqlite3* db, const QString& statement = {});
 // The failure of stmt, whose step returned a foreign-key refusal: stmt is
 // reset and stepped again (its bound values kept) inside a savepoint with
@@ -127,8 +147,19 @@ VbError foreignKeyError(sqlite3* db, sqlite3_stmt* stmt, const QString& statemen
 VbError openError(int extendedCode, const QString& path);
 // The database at path cannot be opened: a folder lies at inTheWay, the
 // name of a file made beside it (-wal, -shm, -journal). Its nativeError is
-// kFileBesideRefused.
+// kFolderBesideInTheWay.
 VbError fileBesideInTheWayError(const QString& path, const QString& inTheWay);
+// The same folder met by a write to the open database at path.
+VbError writeBesideInTheWayError(const QString& path, const QString& inTheWay);
+// A write to the open database at path refused because its folder takes no
+// new file (kFileBesideRefused).
+VbError folderRefusesFilesError(const QString& path);
+// A write to the database at path, reached over a network share, refused
+// while another computer keeps the file in WAL (kWalHeldElsewhere).
+VbError walHeldElsewhereError(const QString& path);
+// The first of the files made beside the database at path (-wal, -shm,
+// -journal) under whose name a folder lies; empty when none.
+QString folderBesideDatabase(const QString& path);
 
 VbError invalidPasswordError();
 VbError syntaxError();

@@ -5,6 +5,7 @@
 #include "platform/db/SharedFileSystem.h"
 #include "platform/db/StorageFormat.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
@@ -86,18 +87,6 @@ bool fileCanBeMadeBeside(sqlite3* db)
     return true;
 }
 
-// The first of the files made beside the database at path that a folder
-// stands in the way of; empty when none.
-QString folderBeside(const QString& path)
-{
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const QString beside = path + QLatin1String(suffix);
-        if (QFileInfo(beside).isDir())
-            return beside;
-    }
-    return {};
-}
-
 // Whether WAL's two files can be made or used beside db's file: no folder
 // stands under their names and the folder takes new files.
 bool walFilesCanBeMade(sqlite3* db)
@@ -105,7 +94,19 @@ bool walFilesCanBeMade(sqlite3* db)
     const char* main = sqlite3_db_filename(db, "main");
     if (!main || !*main)
         return false;
-    return folderBeside(QString::fromUtf8(main)).isEmpty() && fileCanBeMadeBeside(db);
+    return folderBesideDatabase(QString::fromUtf8(main)).isEmpty() && fileCanBeMadeBeside(db);
+}
+
+// The file's application_id: whether it carries kReachedOverShareMark.
+bool carriesShareMark(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    bool marked = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        marked = sqlite3_column_int(stmt, 0) == SqliteDatabase::kReachedOverShareMark;
+    sqlite3_finalize(stmt);
+    return marked;
 }
 
 VbError trailingTextError()
@@ -455,22 +456,40 @@ void SqliteDatabase::open(const QString& path, OpenMode mode)
     try {
         openWith(path, QFile::encodeName(path), flags);
     } catch (const VbError&) {
-        if (const QString inTheWay = folderBeside(path); !inTheWay.isEmpty())
+        if (const QString inTheWay = folderBesideDatabase(path); !inTheWay.isEmpty())
             throw fileBesideInTheWayError(path, inTheWay);
         // A WAL file in a folder that cannot take its -shm file: read it as
-        // it stands, when nothing waits in a -wal file.
-        const QFileInfo wal(path + QStringLiteral("-wal"));
-        if (mode == OpenMode::Create || (wal.exists() && wal.size() > 0) || QFileInfo(QFileInfo(path).path()).isWritable())
+        // it stands, when nothing waits in a -wal file; every write is then
+        // refused as the folder's doing.
+        if (mode == OpenMode::Create || !folderTakesNoNewFile(path))
             throw;
-        const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
+        if (!readableAsItStands(path))
+            throw folderRefusesFilesError(path);
         try {
-            openWith(path, uri, SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+            openWith(path, asItStandsUri(path), SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
         } catch (const VbError&) {
             // The first open's error is the one rethrown below.
         }
         if (!db_)
             throw;
+        readAsItStands_ = mode == OpenMode::ReadWrite;
     }
+}
+
+bool folderTakesNoNewFile(const QString& path)
+{
+    return !QFileInfo(QFileInfo(path).absolutePath()).isWritable();
+}
+
+bool readableAsItStands(const QString& path)
+{
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    return !(wal.exists() && wal.size() > 0);
+}
+
+QByteArray asItStandsUri(const QString& path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
 }
 
 void SqliteDatabase::openWith(const QString& path, const QByteArray& name, int flags)
@@ -478,7 +497,7 @@ void SqliteDatabase::openWith(const QString& path, const QByteArray& name, int f
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const int code = db ? sqlite3_extended_errcode(db) : rc;
+        const int code = db ? failureCode(db) : rc;
         sqlite3_close_v2(db);
         throw openError(code, path);
     }
@@ -505,12 +524,17 @@ void SqliteDatabase::configure()
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     for (const char* statement : kSetup) {
         if (sqlite3_exec(db_, statement, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw openError(sqlite3_extended_errcode(db_), path_);
+            throw openError(failureCode(db_), path_);
     }
     registerJetExtensions(db_);
     // The journal can only change in a writable file.
     journalPending_ = sqlite3_db_readonly(db_, "main") == 0;
     sharedFileSystem_ = journalPending_ && onSharedFileSystem(path_);
+    // Reached over a share, the file leaves WAL and takes the mark at once
+    // when nobody else holds it, before other connections of this program
+    // open it too; otherwise at the first write.
+    if (sharedFileSystem_)
+        settleForShare(0);
 }
 
 void SqliteDatabase::beforeWriting(sqlite3_stmt* stmt)
@@ -519,7 +543,9 @@ void SqliteDatabase::beforeWriting(sqlite3_stmt* stmt)
         return;
     if (sqlite3_stmt_readonly(stmt) && !startsTransaction(stmt))
         return;
-    journalPending_ = !chooseJournal();
+    // On a share the journal is checked before every write transaction:
+    // another computer's program may have put the file in WAL meanwhile.
+    journalPending_ = !chooseJournal() || sharedFileSystem_;
 }
 
 bool SqliteDatabase::inWal() const
@@ -533,22 +559,65 @@ bool SqliteDatabase::inWal() const
     return wal;
 }
 
+std::optional<VbError> SqliteDatabase::settleForShare(int waitMs)
+{
+    // Leaving WAL needs the file to itself: it fails at once while another
+    // connection has it open, so it is tried again until the wait is over.
+    QElapsedTimer waited;
+    waited.start();
+    // Read first: the header tells the connection which journal the file
+    // keeps now.
+    const bool marked = carriesShareMark(db_);
+    while (inWal()) {
+        runPragma(db_, "PRAGMA journal_mode=DELETE");
+        if (!inWal())
+            break;
+        if (waited.elapsed() >= waitMs)
+            return walHeldElsewhereError(path_);
+        sqlite3_sleep(kShareRetryMs);
+    }
+    if (marked)
+        return std::nullopt;
+    const int before = busyTimeoutMs_;
+    sqlite3_busy_timeout(db_, waitMs);
+    const QByteArray mark = "PRAGMA application_id=" + QByteArray::number(kReachedOverShareMark);
+    const int rc = runPragma(db_, mark.constData());
+    std::optional<VbError> failed;
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        failed = lastSqliteError(db_, QString::fromLatin1(mark));
+    sqlite3_busy_timeout(db_, before);
+    return failed;
+}
+
 bool SqliteDatabase::chooseJournal()
 {
-    const bool wal = inWal();
     if (sharedFileSystem_) {
-        // Leaving WAL needs the file to itself: it fails at once while other
-        // connections have it open, and is not tried again.
-        if (wal)
-            runPragma(db_, "PRAGMA journal_mode=DELETE");
+        // Nothing is written in WAL from here, nor without the mark.
+        if (std::optional<VbError> failed = settleForShare(busyTimeoutMs_))
+            throw *failed;
         return true;
+    }
+    const bool wal = inWal();
+    if (carriesShareMark(db_)) {
+        // Reached over a share once: the rollback journal for good. A WAL
+        // file (an older program's doing) leaves WAL when nobody else holds
+        // it; until then its writes go on as they are.
+        if (!wal)
+            return true;
+        runPragma(db_, "PRAGMA journal_mode=DELETE");
+        return !inWal();
     }
     if (wal || !walFilesCanBeMade(db_))
         return true;
     // Busy or locked: try again with the next write. Any other outcome
     // (WAL set, or a file that cannot take it) is final.
     const int primary = runPragma(db_, "PRAGMA journal_mode=WAL") & 0xFF;
-    return primary != SQLITE_BUSY && primary != SQLITE_LOCKED;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return false;
+    // A desk on a share may have marked the file meanwhile.
+    if (carriesShareMark(db_))
+        runPragma(db_, "PRAGMA journal_mode=DELETE");
+    return true;
 }
 
 void SqliteDatabase::setBusyTimeout(int milliseconds)
@@ -562,6 +631,7 @@ void SqliteDatabase::close()
 {
     journalPending_ = false;
     sharedFileSystem_ = false;
+    readAsItStands_ = false;
     clearStatementCache();
     if (db_) {
         sqlite3_close_v2(db_);
@@ -782,7 +852,7 @@ void SqliteDatabase::executeScript(const QString& script)
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE)
-            throw lastSqliteError(db_, statementText);
+            throw lastError(statementText);
     }
 }
 
@@ -790,6 +860,14 @@ VbError SqliteDatabase::failure(sqlite3_stmt* stmt, const QString& sql) const
 {
     if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_FOREIGNKEY)
         return foreignKeyError(db_, stmt, sql);
+    return lastError(sql);
+}
+
+VbError SqliteDatabase::lastError(const QString& sql) const
+{
+    // Read as it stands, the file is not read-only: its folder is the cause.
+    if (readAsItStands_ && (sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_READONLY)
+        return folderRefusesFilesError(path_);
     return lastSqliteError(db_, sql);
 }
 
@@ -818,9 +896,13 @@ bool SqliteDatabase::isReadOnly() const
 
 bool SqliteDatabase::folderRefusesNewFiles() const
 {
-    if (!db_ || isReadOnly() || inWal())
+    if (!db_)
         return false;
-    return !fileCanBeMadeBeside(db_);
+    if (readAsItStands_)
+        return true;
+    if (isReadOnly() || inWal())
+        return false;
+    return !folderBesideDatabase(path_).isEmpty() || !fileCanBeMadeBeside(db_);
 }
 
 SqliteDatabase::ChangeMark SqliteDatabase::changeMark() const

@@ -3,19 +3,31 @@
 // foreign keys on, a busy timeout, WAL journal on a local disk, synchronous
 // NORMAL, and the Jet collation and functions (registerJetExtensions).
 //
-// Opening and reading change nothing in the file: the journal is chosen just
-// before the connection's first write (a statement that changes the
-// database, or BEGIN or SAVEPOINT outside a transaction). On a local disk
-// the file goes over to WAL, where WAL's two files (-wal, -shm) can be made
-// beside it; where they cannot (a read-only file or folder, a folder that
-// takes no new file, a folder under one of their names) the file keeps its
-// rollback journal and stays as writable as it was. On a file system other
-// computers share (onSharedFileSystem) the file keeps its rollback journal,
-// and a WAL file goes back to it when no other connection has it open.
+// Opening and reading change nothing in a file on a local disk: the journal
+// is chosen just before the connection's first write (a statement that
+// changes the database, or BEGIN or SAVEPOINT outside a transaction). On a
+// local disk the file goes over to WAL, where WAL's two files (-wal, -shm)
+// can be made beside it; where they cannot (a read-only file or folder, a
+// folder that takes no new file, a folder under one of their names) the
+// file keeps its rollback journal and stays as writable as it was.
+//
+// WAL keeps its index in one computer's memory, so a file that any desk
+// reaches over a file system other computers share (onSharedFileSystem) is
+// never written in WAL again, by any desk: such a desk takes it out of WAL
+// and marks it (application_id kReachedOverShareMark) as it opens it
+// writable, or at its first write when another connection held it then;
+// every desk keeps the rollback journal in a file with that mark (one an
+// older program put back in WAL leaves it once nobody else holds it). A
+// desk on a share checks before every write transaction; one that still
+// finds the file in WAL after the busy timeout (another computer keeps it
+// open so) writes nothing: the write fails with walHeldElsewhereError, and
+// is tried again with the next one.
+//
 // A WAL file in a folder where its -shm file cannot be made (and with no
-// -wal file waiting) is opened read-only, as it stands. An open that meets
-// a folder under the name of a file made beside the database says so
-// (fileBesideInTheWayError).
+// -wal file waiting) is opened read-only, as it stands; its writes are
+// refused as the folder's doing (folderRefusesFilesError), and so is the
+// open when a -wal file waits. An open that meets a folder under the name
+// of a file made beside the database says so (fileBesideInTheWayError).
 //
 // Statements run here are SQLite SQL (already translated). Prepared
 // statements are kept in a bounded cache keyed by their text, so running the
@@ -54,6 +66,7 @@
 #include <cstddef>
 #include <functional>
 #include <list>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -70,6 +83,10 @@ enum class OpenMode {
 class SqliteDatabase {
 public:
     static constexpr int kBusyTimeoutMs = 5000;
+    // The application_id of a file a desk has reached over a share ("RJNL").
+    static constexpr int kReachedOverShareMark = 0x524A4E4C;
+    // How often a desk on a share tries again to take the file out of WAL.
+    static constexpr int kShareRetryMs = 50;
     static constexpr std::size_t kStatementCacheSize = 128;
 
     SqliteDatabase() = default;
@@ -113,8 +130,10 @@ public:
     // no new file, while the file itself can be written: outside WAL each
     // write transaction makes its rollback journal there. Found by making a
     // file beside the database through the connection's own file layer and
-    // removing it at once. False when closed, read-only or in WAL (whose
-    // files are made already).
+    // removing it at once, or by a folder under the name of one of those
+    // files (folderBesideDatabase). True for a WAL file read as it stands because its
+    // folder could not take its -shm file; false when closed, read-only or
+    // in WAL (whose files are made already).
     bool folderRefusesNewFiles() const;
 
     // Where the content stands for this connection: a later mark differs
@@ -149,6 +168,13 @@ private:
     void openWith(const QString& path, const QByteArray& name, int flags);
     void configure();
     void beforeWriting(sqlite3_stmt* stmt);
+    // On a share: takes the file out of WAL (trying for up to waitMs) and
+    // marks it; the error to throw when it is still in WAL or the mark
+    // could not be written.
+    std::optional<VbError> settleForShare(int waitMs);
+    // The last failure, a read-only refusal of a file read as it stands
+    // told as its folder's.
+    VbError lastError(const QString& sql) const;
     // Sets the journal this connection's writes go through; false to try
     // again with the next write (another connection held the lock).
     bool chooseJournal();
@@ -166,11 +192,21 @@ private:
     QString path_;
     bool journalPending_ = false;
     bool sharedFileSystem_ = false;
+    bool readAsItStands_ = false; // writable, but its folder refused the -shm file
     int busyTimeoutMs_ = kBusyTimeoutMs;
     quint64 opening_ = 0;
     std::list<CachedStatement> cache_; // most recently used first
     QHash<QString, std::list<CachedStatement>::iterator> cacheIndex_;
 };
+
+// Whether the folder of the database file at path refuses new files (its
+// write permission is denied to this program).
+bool folderTakesNoNewFile(const QString& path);
+// Whether a WAL file at path can be read as it stands: no -wal file with
+// commits waits beside it.
+bool readableAsItStands(const QString& path);
+// The URI that opens the file at path read-only as it stands (immutable).
+QByteArray asItStandsUri(const QString& path);
 
 // Column col of the current row of stmt, read as a column of that kind.
 Variant readColumn(sqlite3_stmt* stmt, int col, ColumnKind kind);

@@ -7,11 +7,15 @@
 #include "app/AppTitle.h"
 #include "app/Globales.h"
 #include "app/SecuritySettings.h"
+#include "app/SignIn.h"
+#include "app/SoloLectura.h"
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/DateFunctions.h"
 #include "platform/WaitCursor.h"
+#include "platform/ErrorReport.h"
 #include "platform/ZipArchive.h"
+#include "platform/db/Connection.h"
 #include "platform/db/DatabaseFileCopy.h"
 #include "platform/db/DatabasePassword.h"
 #include "platform/db/SqliteDatabase.h"
@@ -19,6 +23,7 @@
 
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/DiscoLleno.h"
+#include "tests/support/ComoEmpleado.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QApplication>
@@ -30,6 +35,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -715,4 +721,79 @@ TEST_F(BDControlBackup, WhatAnInterruptedBackupLeftIsGoneAfterTheNextOne)
         expected.sort();
         EXPECT_EQ(line(entries(folder.path())), line(expected));
     }
+}
+
+// The database in WAL (as every file written on a local disk is) in a
+// folder that takes no new file, the file itself writable: a writing
+// action's check blames the folder, not a read-only file, and the backup is
+// made from the file as it stands. With a commit waiting in its -wal file
+// the file cannot be read whole: the backup is refused in one plain box
+// that says why, and nothing is left in the backup folder. Permissions do
+// not bind the superuser: then it runs as "nobody".
+TEST_F(BDControlBackup, AWalDatabaseInAFolderThatTakesNoNewFileIsBackedUpOrRefusedPlainly)
+{
+    db_.addCompany(QStringLiteral("E77"), QStringLiteral("COPIA VIVA"));
+    const QString base = db_.path();
+    db_.connection().Close(); // its -wal and -shm files go with it
+    const QString folder = QFileInfo(base).absolutePath();
+    ASSERT_FALSE(QFileInfo::exists(base + QStringLiteral("-shm")));
+
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                          QFile::ReadOther | QFile::WriteOther;
+    const auto passable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    const QFile::Permissions folderBefore = QFile::permissions(folder);
+    const QFile::Permissions backupsBefore = QFile::permissions(backups_.path());
+    QFile::setPermissions(base, everyone);
+    QFile::setPermissions(backups_.path(), everyone | passable);
+
+    // Runs check in a process that permissions bind, with the folder closed.
+    const auto asAClerk = [&](const std::function<QStringList()>& check) {
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | passable));
+        testsupport::comoEmpleado(check, {folder, backups_.path()});
+        QFile::setPermissions(folder, folderBefore);
+    };
+
+    asAClerk([&] {
+        QStringList problems;
+        prompts_->answer(mb::OK);
+        platform::db::Connection cn;
+        cn.Open(app::SignIn::CadenaConexionDe(base));
+        if (!app::RechazaSoloLectura(QStringLiteral("no se puede generar la remesa"), {}, &cn))
+            problems << QStringLiteral("the check lets the action start");
+        QString carpeta = backups_.path();
+        const QString made = BD::CopiaDeSeguridadBD(base, carpeta, BD::kPrefijoManual, true, true);
+        if (made.isEmpty() || !QFileInfo::exists(made))
+            problems << QStringLiteral("no backup made");
+        const auto boxes = prompts_->messageBoxes();
+        if (boxes.size() != 1 || boxes[0].text != platform::folderRefusesFilesText(QStringLiteral(
+                                                       "no se puede generar la remesa")))
+            for (const auto& box : boxes)
+                problems << QStringLiteral("box: ") + box.text;
+        return problems;
+    });
+    for (const QString& name : entries())
+        QFile::remove(QDir(backups_.path()).filePath(name));
+
+    // Its program ended without closing it: a commit waits in the -wal file.
+    testsupport::dejaUnCommitEnElWal(base, "UPDATE EMPRESAS SET NOMBRE_EMPRESA = 'OTRA'");
+    QFile::setPermissions(base + QStringLiteral("-wal"), everyone);
+
+    asAClerk([&] {
+        QStringList problems;
+        prompts_->answer(mb::OK);
+        QString carpeta = backups_.path();
+        if (!BD::CopiaDeSeguridadBD(base, carpeta, BD::kPrefijoManual, true, true).isEmpty())
+            problems << QStringLiteral("a backup of a file not read whole");
+        const auto boxes = prompts_->messageBoxes();
+        const QString expected = platform::folderRefusesFilesText(
+            QStringLiteral("no se puede leer entera para hacer la copia de seguridad"),
+            QStringLiteral("No se ha hecho ninguna copia de seguridad; la base de datos sigue como estaba."));
+        if (boxes.size() != 1 || boxes[0].text != expected || boxes[0].flags != mb::OKOnly + mb::Exclamation)
+            for (const auto& box : boxes)
+                problems << QStringLiteral("box: ") + box.text;
+        if (!entries(backups_.path()).isEmpty())
+            problems << QStringLiteral("left: ") + entries(backups_.path()).join(u' ');
+        return problems;
+    });
+    QFile::setPermissions(backups_.path(), backupsBefore);
 }

@@ -305,6 +305,30 @@ TEST_F(RemesaCarpetaCerradaTest, ADatabaseFolderThatTakesNoNewFileIsSaidBeforeAn
     EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
 }
 
+// A folder under the name of the database's journal, met by the
+// remittance's own opening: its box names it, as the sign-in does.
+TEST_F(RemesaCarpetaCerradaTest, AFolderInTheWayOfTheJournalIsNamed)
+{
+    twoReceipts();
+    const QString enMedio = db.path() + QStringLiteral("-journal");
+    ASSERT_TRUE(QDir().mkdir(enMedio));
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "grouped" : "run");
+        prompts->clear();
+        prompts->expect(QStringLiteral("No se puede abrir la base de datos '") + db.path()
+                            + QStringLiteral("': junto a ella hay una carpeta llamada '") + QFileInfo(enMedio).fileName()
+                            + QStringLiteral("' donde se tiene que crear un archivo de trabajo de la base de datos. "
+                                             "Quite esa carpeta o cámbiele el nombre.\r\rNo se ha cambiado nada."),
+                        mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
+        EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(grouped, run(), services()), 0);
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_EQ(prompts->messageBoxes().size(), 1u) << shownTexts().join(u'\n').toStdString();
+        EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+    }
+    ASSERT_TRUE(QDir().rmdir(enMedio));
+    EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
+}
+
 // The disk of the receipts folder fills up while the file is written: one
 // box names the disk and the folder, instead of the supplier or the payer
 // whose receipt was being written.

@@ -210,6 +210,10 @@ TEST(ErrorReport, AFullOrFailingDiskUnderTheDatabaseIsReportedInPlainWords)
         "No queda espacio libre en el disco donde está la base de datos, y sin él no se puede trabajar con ella.\r\r"
         "Libere espacio en esa unidad (borre o lleve a otra unidad lo que no necesite) y repita la operación.\r\r"
         "No se ha cambiado nada.");
+    const QString failingText = QStringLiteral(
+        "No se ha podido leer o escribir el archivo de la base de datos en su disco: puede que el disco esté lleno, o "
+        "que haya fallado la unidad o la conexión de red con ella.\r\rCompruebe que la unidad de la base de datos está "
+        "conectada y tiene espacio libre, y repita la operación.\r\rNo se ha cambiado nada.");
 
     struct Case {
         const char* what;
@@ -218,14 +222,12 @@ TEST(ErrorReport, AFullOrFailingDiskUnderTheDatabaseIsReportedInPlainWords)
     } cases[] = {
         {"no page may be added",
          [&] { full.execute(QStringLiteral("INSERT INTO T SELECT A + 1, printf('%.9000c', 'x') FROM T")); }, fullText},
-        {"the shared index cannot grow",
-         [] { throw db::sqliteError(SQLITE_IOERR_SHMSIZE, QStringLiteral("disk I/O error")); }, fullText},
         {"a write the disk fails",
-         [] { throw db::sqliteError(SQLITE_IOERR_WRITE, QStringLiteral("disk I/O error")); },
-         QStringLiteral("No se ha podido leer o escribir el archivo de la base de datos en su disco: puede que el disco "
-                        "esté lleno, o que haya fallado la unidad o la conexión de red con ella.\r\rCompruebe que la "
-                        "unidad de la base de datos está conectada y tiene espacio libre, y repita la operación.\r\rNo se "
-                        "ha cambiado nada.")},
+         [] { throw db::sqliteError(SQLITE_IOERR_WRITE, QStringLiteral("disk I/O error")); }, failingText},
+        // A full disk met through the shared index is given SQLITE_FULL
+        // (db::failureCode); the code itself is the disk's fault.
+        {"the shared index the disk fails",
+         [] { throw db::sqliteError(SQLITE_IOERR_SHMSIZE, QStringLiteral("disk I/O error")); }, failingText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

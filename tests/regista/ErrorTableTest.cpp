@@ -9,7 +9,9 @@
 #include "tests/support/CarpetaDeRed.h"
 #include "tests/support/DiscoLleno.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -309,6 +311,56 @@ TEST_P(ErrorTable, InAFolderThatTakesNoNewFileASaveSaysSoPlainlyAndKeepsTheChang
     prompts->expect(QStringLiteral("Registro guardado."), mb::OKOnly + mb::Information, kTitle, mb::OK);
     w.nav().RecordSave();
     EXPECT_EQ(w.people.names().at(1), QStringLiteral("Carla"));
+}
+
+// A program on the computer that holds the folder keeps the file open in
+// WAL (a process of its own, that knows nothing of the share): a save from
+// a desk that sees the folder on a share writes nothing and says why and
+// what to do; the change stays, and once that program is closed the same
+// save goes through, the file back in the rollback journal.
+TEST_P(ErrorTable, WhileTheComputerHoldingTheFolderKeepsTheFileInWalASaveFromTheShareSaysWhatToDo)
+{
+    testsupport::CarpetaDeRed share;
+    Window w(kind());
+    w.rs->MoveNext();
+    w.window.nameBox().setText(QStringLiteral("Carla"));
+    const QString path = w.cn->database().path();
+    QProcess holder;
+    holder.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sqlite3, sys\n"
+                                 "c = sqlite3.connect(sys.argv[1])\n"
+                                 "mode = c.execute('PRAGMA journal_mode=WAL').fetchone()[0]\n"
+                                 "c.execute('SELECT count(*) FROM PERSONAS').fetchall()\n"
+                                 "print(mode, flush=True)\n"
+                                 "sys.stdin.read()\n"),
+                  path});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readAll().trimmed(), QByteArray("wal"));
+    w.cn->database().setBusyTimeout(100);
+    ScriptedPrompts prompts;
+    prompts->expect(QStringLiteral("La base de datos está abierta en el ordenador que guarda su carpeta de una forma que "
+                                   "no deja escribir en ella desde otro ordenador de la red: no se puede guardar ningún "
+                                   "cambio desde este puesto mientras siga abierta así.\r\rCierre el programa en el "
+                                   "ordenador donde está la carpeta de la base de datos y repita la operación; al volver "
+                                   "a abrirlo allí, todos los puestos podrán trabajar a la vez. Si aun así no se puede, "
+                                   "cierre también este programa y vuelva a abrirlo.\r\rNo se ha guardado el "
+                                   "registro."),
+                    mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
+    w.nav().RecordSave();
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    EXPECT_EQ(prompts->messageBoxes().size(), 1u);
+    EXPECT_TRUE(w.nav().RegModif());
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_EQ(w.people.names().at(1), QStringLiteral("Carlos"));
+    prompts->expect(QStringLiteral("Registro guardado."), mb::OKOnly + mb::Information, kTitle, mb::OK);
+    w.nav().RecordSave();
+    EXPECT_EQ(w.people.names().at(1), QStringLiteral("Carla"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(20).mid(18), QByteArray("\x01\x01", 2));
 }
 
 TEST(RegistaRegErrors, PrintThroughTheHost)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <string>
 
 #include <QDir>
@@ -54,9 +55,12 @@ int sincroniza(sqlite3_file* f, int flags)
 }
 int mapeaIndice(sqlite3_file* f, int region, int tam, int extiende, void volatile** p)
 {
-    // A region this handle has not mapped needs the index file to have it.
-    if (!averiado && sinSitio(f) && region > regionesMapeadas(f)) {
+    // A region this handle has not mapped needs the index file to have it;
+    // the system says why it could not grow, as the engine's own file layer
+    // leaves it.
+    if (sinSitio(f) && region > regionesMapeadas(f)) {
         ++rechazadas;
+        errno = averiado ? EIO : ENOSPC;
         return SQLITE_IOERR_SHMSIZE;
     }
     const int rc = realDe(f)->pMethods->xShmMap(realDe(f), region, tam, extiende, p);

@@ -11,7 +11,9 @@
 //
 // The same disk may fail instead of filling up (averia): then every write
 // gives SQLITE_IOERR_WRITE and every sync SQLITE_IOERR_FSYNC, as a drive
-// or a network share that fails does; reads go on.
+// or a network share that fails does, and the shared index cannot be set
+// up either (SQLITE_IOERR_SHMSIZE, the system's EIO where a full disk
+// leaves ENOSPC); reads go on.
 //
 //   DiscoLleno disco;                 // before the code under test opens
 //   disco.llena();                    // from here on the disk is full

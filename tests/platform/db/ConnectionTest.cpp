@@ -1,7 +1,10 @@
 #include "platform/db/Connection.h"
+#include "platform/db/DatabaseFileCopy.h"
+#include "platform/db/DbErrors.h"
 #include "platform/db/Recordset.h"
 
 #include "tests/platform/db/SqliteTestSupport.h"
+#include "tests/support/ComoEmpleado.h"
 
 #include <QDir>
 #include <QFile>
@@ -746,34 +749,8 @@ TEST_F(ConnectionTest, NothingInTheFileChangesBeforeItsFirstWrite)
 }
 
 // A folder nobody may write to. The superuser ignores permissions, so the
-// check then runs in a child process under the unprivileged "nobody".
-// The folders above a path that others may not pass through (a private
-// temporary folder, as mktemp -d makes) opened to them while it lives, so
-// that an unprivileged reader reaches the path; closed again after.
-class PassableAncestors {
-public:
-    explicit PassableAncestors(const QString& path)
-    {
-        QDir folder(path);
-        while (folder.cdUp()) {
-            const QString above = folder.absolutePath();
-            const QFile::Permissions permissions = QFile::permissions(above);
-            if (!(permissions & QFile::ExeOther) && QFile::setPermissions(above, permissions | QFile::ExeOther))
-                opened_.emplace_back(above, permissions);
-        }
-    }
-    ~PassableAncestors()
-    {
-        for (const auto& [folder, permissions] : opened_)
-            QFile::setPermissions(folder, permissions);
-    }
-    PassableAncestors(const PassableAncestors&) = delete;
-    PassableAncestors& operator=(const PassableAncestors&) = delete;
-
-private:
-    std::vector<std::pair<QString, QFile::Permissions>> opened_;
-};
-
+// check then runs in a child process under the unprivileged "nobody"
+// (testsupport::PassableAncestors).
 TEST_F(ConnectionTest, ADatabaseInAReadOnlyFolderOpensForReading)
 {
     const QString rollback = dir.filePath(QStringLiteral("diario.db"));
@@ -799,7 +776,7 @@ TEST_F(ConnectionTest, ADatabaseInAReadOnlyFolderOpensForReading)
     if (::geteuid() != 0) {
         EXPECT_TRUE(readsBoth());
     } else {
-        const PassableAncestors passable(dir.path());
+        const testsupport::PassableAncestors passable(dir.path());
         EXPECT_EXIT(
             {
                 if (::setgid(65534) != 0 || ::setuid(65534) != 0)
@@ -816,4 +793,75 @@ TEST_F(ConnectionTest, ADatabaseInAReadOnlyFolderOpensForReading)
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
     QFile::setPermissions(dir.path(), readOnlyFolder | QFile::WriteOwner);
+}
+
+// A WAL file whose folder takes no new file (its -shm file cannot be made),
+// the file itself writable: it is read as it stands, and every write, the
+// check before an action included, blames the folder, not a read-only
+// file; a backup is made from it. With a commit waiting in its -wal file it
+// cannot be read whole: its open and its backup blame the folder too.
+TEST_F(ConnectionTest, AWalFileInAFolderThatTakesNoNewFileBlamesTheFolder)
+{
+    const QString waiting = dir.filePath(QStringLiteral("pendiente.db"));
+    ASSERT_TRUE(QFile::copy(path, waiting));
+    // Its program ended without closing it: the commit stays in the -wal file.
+    testsupport::dejaUnCommitEnElWal(waiting, "INSERT INTO FACTURAS VALUES (3, '00002', 5)");
+
+    QTemporaryDir copies;
+    ASSERT_TRUE(copies.isValid());
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                          QFile::ReadOther | QFile::WriteOther;
+    const auto passable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    for (const QString& file : {path, waiting, waiting + QStringLiteral("-wal")})
+        QFile::setPermissions(file, everyone);
+    QFile::setPermissions(copies.path(), everyone | passable);
+    const auto closedFolder = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | passable;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), closedFolder));
+
+    const auto problems = [&] {
+        QStringList found;
+        const auto blamesTheFolder = [&](const char* what, const auto& work) {
+            try {
+                work();
+                found << QString::fromLatin1(what) + QStringLiteral(": no error");
+            } catch (const VbError& error) {
+                if (platform::db::databaseFailureOf(error) != platform::db::DatabaseFailure::FolderRefusesFiles)
+                    found << QString::fromLatin1(what) + QStringLiteral(": ") + error.description();
+            }
+        };
+        Connection cn;
+        cn.Open(programConnectionString(path, kPassword));
+        if (!cn.database().folderRefusesNewFiles())
+            found << QStringLiteral("the check before an action does not blame the folder");
+        blamesTheFolder("a save", [&] { cn.executeAction(QStringLiteral("UPDATE CLIENTES SET NOMBRE = 'X'")); });
+        blamesTheFolder("a transaction", [&] {
+            cn.BeginTrans();
+            cn.executeAction(QStringLiteral("DELETE FROM FACTURAS"));
+        });
+        if (cn.query(QStringLiteral("SELECT Count(*) FROM FACTURAS")).value(0, 0) != Variant(2))
+            found << QStringLiteral("the invoices cannot be read");
+        const QString copy = copies.filePath(QStringLiteral("copia.db"));
+        try {
+            platform::db::backupDatabaseFile(path, copy);
+            Connection made;
+            made.Open(programConnectionString(copy, kPassword));
+            if (made.query(QStringLiteral("SELECT Count(*) FROM CLIENTES")).value(0, 0) != Variant(3))
+                found << QStringLiteral("the backup is not whole");
+        } catch (const VbError& error) {
+            found << QStringLiteral("backup: ") + error.description();
+        }
+        Connection other;
+        blamesTheFolder("opening a file with a commit waiting",
+                        [&] { other.Open(programConnectionString(waiting, kPassword)); });
+        const QString notMade = copies.filePath(QStringLiteral("pendiente.db"));
+        blamesTheFolder("its backup", [&] { platform::db::backupDatabaseFile(waiting, notMade); });
+        if (QFileInfo::exists(notMade))
+            found << QStringLiteral("a backup of a file not read whole");
+        return found;
+    };
+    testsupport::comoEmpleado(problems, {copies.path(), dir.path()});
+    QFile::setPermissions(dir.path(), closedFolder | QFile::WriteOwner);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("datos.db"),
+                                                                     QStringLiteral("pendiente.db"),
+                                                                     QStringLiteral("pendiente.db-wal")}));
 }

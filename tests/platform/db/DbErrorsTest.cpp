@@ -203,7 +203,8 @@ TEST(DbErrorsTest, AFailedOpenSaysWhatWentWrong)
         {SQLITE_FULL, kDiskFull},
         {SQLITE_READONLY, kReadOnly},
         {SQLITE_IOERR_READ, QStringLiteral("Error de disco o de red.")},
-        // What a connection opened on a full disk meets first.
+        // The shared index that could not grow, the disk's fault (a full
+        // disk gets SQLITE_FULL from failureCode).
         {SQLITE_IOERR_SHMSIZE, QStringLiteral("Error de disco o de red.")},
         {SQLITE_IOERR_NOMEM, QStringLiteral("Se han excedido los recursos del sistema.")},
         {SQLITE_PERM,
@@ -224,8 +225,9 @@ TEST(DbErrorsTest, AFailedOpenSaysWhatWentWrong)
         EXPECT_EQ(platform::db::databaseFailureOf(error),
                   c.code == SQLITE_BUSY        ? platform::db::DatabaseFailure::Locked
                   : c.code == SQLITE_READONLY ? platform::db::DatabaseFailure::ReadOnly
-                  : c.code == SQLITE_FULL || c.code == SQLITE_IOERR_SHMSIZE ? platform::db::DatabaseFailure::DiskFull
-                  : c.code == SQLITE_IOERR_READ ? platform::db::DatabaseFailure::DiskError
+                  : c.code == SQLITE_FULL ? platform::db::DatabaseFailure::DiskFull
+                  : c.code == SQLITE_IOERR_READ || c.code == SQLITE_IOERR_SHMSIZE
+                      ? platform::db::DatabaseFailure::DiskError
                                                 : platform::db::DatabaseFailure::None);
         EXPECT_EQ(platform::db::databaseFailureOf(VbError(error.number(), error.description())),
                   platform::db::DatabaseFailure::None);

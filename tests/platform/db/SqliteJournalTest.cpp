@@ -7,8 +7,10 @@
 #include "platform/db/SharedFileSystem.h"
 #include "platform/db/SqliteDatabase.h"
 #include "tests/platform/db/SqliteTestSupport.h"
+#include "platform/ErrorReport.h"
 #include "tests/support/CarpetaCerrada.h"
 #include "tests/support/CarpetaDeRed.h"
+#include "tests/support/DiscoLleno.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +18,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::Variant;
 using platform::VbError;
@@ -58,7 +63,281 @@ QString journalOf(SqliteDatabase& db)
 const QByteArray kRollback("\x01\x01", 2);
 const QByteArray kWal("\x02\x02", 2);
 
+// The file's application_id (header bytes 68–71, big-endian).
+quint32 applicationId(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = file.read(72);
+    quint32 id = 0;
+    for (int i = 68; i < 72 && i < header.size(); ++i)
+        id = (id << 8) | static_cast<quint8>(header[i]);
+    return id;
+}
+
+// A desk on another computer that sees the database folder on a network
+// share: a process of its own, forked before this process opens the file
+// (no connection may cross a fork), whose every
+// folder counts as a share. It opens, writes one row, closes or ends as
+// told, one step at a time, and answers each step with one letter: 'k' done
+// (a write made in the rollback journal), 'W' a write made in WAL, 'h' the
+// write refused because another computer keeps the file in WAL, 'e' any
+// other failure.
+class PuestoEnRed {
+public:
+    explicit PuestoEnRed(const QString& path)
+    {
+        int haciaHijo[2];
+        int haciaPadre[2];
+        if (pipe(haciaHijo) != 0 || pipe(haciaPadre) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(haciaHijo[1]);
+            close(haciaPadre[0]);
+            atiende(path, haciaHijo[0], haciaPadre[1]);
+            _exit(0);
+        }
+        close(haciaHijo[0]);
+        close(haciaPadre[1]);
+        orden_ = haciaHijo[1];
+        respuesta_ = haciaPadre[0];
+    }
+    ~PuestoEnRed()
+    {
+        if (pid_ <= 0)
+            return;
+        close(orden_);
+        close(respuesta_);
+        waitpid(pid_, nullptr, 0);
+    }
+    PuestoEnRed(const PuestoEnRed&) = delete;
+    PuestoEnRed& operator=(const PuestoEnRed&) = delete;
+
+    char abre() { return manda('o'); }
+    char escribe() { return manda('w'); }
+    char cierra() { return manda('c'); }
+
+private:
+    char manda(char orden)
+    {
+        char letra = '?';
+        if (write(orden_, &orden, 1) != 1 || read(respuesta_, &letra, 1) != 1)
+            return '?';
+        return letra;
+    }
+
+    static void atiende(const QString& path, int entrada, int salida)
+    {
+        platform::db::setSharedFileSystemProbe([](const QString&) { return true; });
+        SqliteDatabase db;
+        char orden = 0;
+        while (read(entrada, &orden, 1) == 1) {
+            char letra = 'k';
+            try {
+                if (orden == 'o') {
+                    db.open(path);
+                    db.setBusyTimeout(300);
+                } else if (orden == 'w') {
+                    db.execute(QStringLiteral("INSERT INTO T VALUES (100)"));
+                    letra = journalOf(db) == QLatin1String("wal") ? 'W' : 'k';
+                } else {
+                    db.close();
+                }
+            } catch (const VbError& error) {
+                letra = databaseFailureOf(error) == DatabaseFailure::WalHeldElsewhere ? 'h' : 'e';
+            }
+            if (write(salida, &letra, 1) != 1)
+                break;
+        }
+    }
+
+    pid_t pid_ = -1;
+    int orden_ = -1;
+    int respuesta_ = -1;
+};
+
+int rows(const QString& path)
+{
+    SqliteDatabase db;
+    db.open(path, platform::db::OpenMode::ReadOnly);
+    return db.query(QStringLiteral("SELECT Count(*) FROM T")).value(0, 0).longValue();
+}
+
 } // namespace
+
+// A desk on this computer (this process) and a desk that sees the folder on
+// a network share (another process), in either order, each keeping the file
+// open or not: the share desk never writes in WAL; once it has reached the
+// file nobody puts it back in WAL; while this computer keeps it in WAL the
+// share desk's write is refused, nothing written, and goes through once
+// this computer lets it go.
+TEST(SqliteJournal, AFileReachedOverAShareIsNeverWrittenInWalAgain)
+{
+    const quint32 mark = static_cast<quint32>(SqliteDatabase::kReachedOverShareMark);
+
+    SCOPED_TRACE("the computer holding the folder keeps the file open in WAL first");
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.db"));
+        makeFile(path);
+        PuestoEnRed red(path);
+        SqliteDatabase local;
+        local.open(path);
+        local.execute(QStringLiteral("INSERT INTO T VALUES (2)"));
+        ASSERT_EQ(journalOf(local), QStringLiteral("wal"));
+        EXPECT_EQ(red.abre(), 'k');
+        EXPECT_EQ(red.escribe(), 'h');
+        EXPECT_EQ(red.escribe(), 'h');
+        EXPECT_EQ(rows(path), 2);
+        EXPECT_EQ(applicationId(path), 0u);
+        // This computer's own saves go on meanwhile.
+        local.execute(QStringLiteral("INSERT INTO T VALUES (3)"));
+        local.close();
+        EXPECT_EQ(red.escribe(), 'k');
+        EXPECT_EQ(formatBytes(path), kRollback);
+        EXPECT_EQ(applicationId(path), mark);
+        // Back on this computer, with the share desk still open: no WAL.
+        local.open(path);
+        local.execute(QStringLiteral("INSERT INTO T VALUES (4)"));
+        EXPECT_EQ(journalOf(local), QStringLiteral("delete"));
+        EXPECT_EQ(red.escribe(), 'k');
+        EXPECT_EQ(rows(path), 6);
+        EXPECT_EQ(formatBytes(path), kRollback);
+        EXPECT_EQ(red.cierra(), 'k');
+    }
+
+    SCOPED_TRACE("the share desk writes first and stays open");
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.db"));
+        makeFile(path, true);
+        PuestoEnRed red(path);
+        EXPECT_EQ(red.abre(), 'k');
+        EXPECT_EQ(red.escribe(), 'k');
+        SqliteDatabase local;
+        local.open(path);
+        local.execute(QStringLiteral("INSERT INTO T VALUES (2)"));
+        EXPECT_EQ(journalOf(local), QStringLiteral("delete"));
+        EXPECT_EQ(red.escribe(), 'k');
+        local.execute(QStringLiteral("INSERT INTO T VALUES (3)"));
+        EXPECT_EQ(rows(path), 5);
+        EXPECT_EQ(formatBytes(path), kRollback);
+        EXPECT_EQ(applicationId(path), mark);
+    }
+
+    SCOPED_TRACE("each desk alone in turn, the share desk first");
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.db"));
+        makeFile(path);
+        for (int vuelta = 0; vuelta < 2; ++vuelta) {
+            {
+                PuestoEnRed red(path);
+                EXPECT_EQ(red.abre(), 'k');
+                EXPECT_EQ(red.escribe(), 'k');
+            }
+            EXPECT_EQ(formatBytes(path), kRollback);
+            SqliteDatabase local;
+            local.open(path);
+            local.execute(QStringLiteral("INSERT INTO T VALUES (2)"));
+            EXPECT_EQ(journalOf(local), QStringLiteral("delete"));
+            local.close();
+            EXPECT_EQ(formatBytes(path), kRollback);
+        }
+        EXPECT_EQ(rows(path), 5);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("t.db")});
+    }
+
+    SCOPED_TRACE("a file only this computer opens keeps WAL");
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.db"));
+        makeFile(path);
+        SqliteDatabase local;
+        local.open(path);
+        local.execute(QStringLiteral("INSERT INTO T VALUES (2)"));
+        EXPECT_EQ(journalOf(local), QStringLiteral("wal"));
+        EXPECT_EQ(applicationId(path), 0u);
+    }
+}
+
+// The box a share desk shows when its write is refused so.
+TEST(SqliteJournal, AWriteRefusedForAFileHeldInWalElsewhereSaysWhatToDo)
+{
+    const VbError error = platform::db::walHeldElsewhereError(QStringLiteral("/red/tarvo33.mdb"));
+    EXPECT_EQ(error.number(), kUnspecified);
+    EXPECT_EQ(databaseFailureOf(error), DatabaseFailure::WalHeldElsewhere);
+    EXPECT_EQ(platform::databaseFailureText(error),
+              QStringLiteral("La base de datos está abierta en el ordenador que guarda su carpeta de una forma que no "
+                             "deja escribir en ella desde otro ordenador de la red: no se puede guardar ningún cambio "
+                             "desde este puesto mientras siga abierta así.\r\rCierre el programa en el ordenador donde "
+                             "está la carpeta de la base de datos y repita la operación; al volver a abrirlo allí, todos "
+                             "los puestos podrán trabajar a la vez. Si aun así no se puede, cierre también este programa "
+                             "y vuelva a abrirlo.\r\rNo se ha cambiado nada."));
+}
+
+// A folder under the name of the rollback journal, made while the file is
+// open (a share keeps the file out of WAL): the write names it, and so does
+// its box.
+TEST(SqliteJournal, AWriteNamesTheFolderInTheWayOfItsJournal)
+{
+    testsupport::CarpetaDeRed share;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.db"));
+    makeFile(path);
+    SqliteDatabase db;
+    db.open(path);
+    db.execute(QStringLiteral("INSERT INTO T VALUES (2)"));
+    ASSERT_TRUE(QDir().mkdir(path + QStringLiteral("-journal")));
+    const VbError error = thrownBy([&] { db.execute(QStringLiteral("INSERT INTO T VALUES (3)")); });
+    EXPECT_EQ(databaseFailureOf(error), DatabaseFailure::FolderRefusesFiles);
+    const QString named = QStringLiteral("No se puede escribir en la base de datos '%1': junto a ella hay una carpeta "
+                                         "llamada 't.db-journal' donde se tiene que crear un archivo de trabajo de la "
+                                         "base de datos. Quite esa carpeta o cámbiele el nombre.")
+                              .arg(path);
+    EXPECT_EQ(error.description(), named);
+    EXPECT_EQ(platform::databaseFailureText(error, QStringLiteral("Nada.")), named + QStringLiteral("\r\rNada."));
+    // The check before an action names it too.
+    EXPECT_TRUE(db.folderRefusesNewFiles());
+    ASSERT_TRUE(QDir().rmdir(path + QStringLiteral("-journal")));
+    EXPECT_FALSE(db.folderRefusesNewFiles());
+    EXPECT_EQ(db.query(QStringLiteral("SELECT Count(*) FROM T")).value(0, 0), Variant(2));
+}
+
+// The shared index beside a WAL file cannot be set up by a new connection:
+// for want of room it is a full disk, when the disk fails it is a failing
+// disk, each with its own box.
+TEST(SqliteJournal, TheSharedIndexTellsAFullDiskFromAFailingOne)
+{
+    testsupport::DiscoLleno disco;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.db"));
+    makeFile(path, true);
+    struct Case {
+        const char* what;
+        bool fails;
+        DatabaseFailure failure;
+        const char* startsWith;
+    } cases[] = {
+        {"a full disk", false, DatabaseFailure::DiskFull, "No queda espacio libre"},
+        {"a failing disk", true, DatabaseFailure::DiskError, "No se ha podido leer o escribir"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fails)
+            disco.averia(dir.path());
+        else
+            disco.llena(dir.path());
+        SqliteDatabase db;
+        const VbError error = thrownBy([&] { db.open(path); });
+        EXPECT_EQ(databaseFailureOf(error), c.failure);
+        EXPECT_TRUE(platform::databaseFailureText(error).startsWith(QLatin1String(c.startsWith)))
+            << qPrintable(platform::databaseFailureText(error));
+        disco.vacia();
+    }
+}
 
 // Two connections write one file in turn; which journal it keeps, and
 // both stay able to write.
