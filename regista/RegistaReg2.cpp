@@ -745,8 +745,7 @@ bool RegistaReg2::actionNew()
 
 bool RegistaReg2::focusOnStrip() const
 {
-    const QWidget* focused = window()->focusWidget();
-    return !focused || focused == this || focused == picture_ || focused == button(NavButton::Undo);
+    return standsOnStrip(window()->focusWidget());
 }
 
 bool RegistaReg2::focusGridAfterUndo()
