@@ -110,9 +110,7 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
     // focus on its strip: the typing goes on in the record. Undone back to
     // no rows, the window takes typing again as on opening.
     connect(nav_, &regista::NavigatorControl::ClickUndoAfter, this, [this](bool) {
-        QWidget* focused = focusWidget();
-        if (awaitsTyping() || !focused || focused == nav_ || focused == nav_->picture()
-            || focused == nav_->button(regista::NavButton::Undo))
+        if (awaitsTyping() || nav_->standsOnStrip(focusWidget()))
             focusAfterUndo();
     });
     connect(nav_, &regista::NavigatorControl::ClickSaveAfter, this, [this](bool saved) {

@@ -407,6 +407,11 @@ void closeAccepted(QWidget& window)
         markUnloaded(window);
 }
 
+bool unloadedAlready(const QWidget& window)
+{
+    return isUnloaded(window);
+}
+
 void loadOnShow(QWidget& window)
 {
     if (Entry* entry = entryOf(&window); entry && !entry->loaded)

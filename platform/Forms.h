@@ -16,6 +16,8 @@
 //   showModal() it leaves the registry when the showing returns, shown
 //   modelessly when it is deleted.
 //   A window may clear the attribute (in formLoad, say) to survive a close.
+//   Closed again before it is deleted (its frame in an MDI area closing),
+//   an unloaded window accepts at once: its closeEvent does not run twice.
 //   A window deleted in any other way (its parent went) leaves on its own.
 //   (A `final` window class cannot be watched for its close: it leaves the
 //   registry only when it is deleted. W must keep closeEvent and showEvent
@@ -123,6 +125,7 @@ void bringToFront(QWidget& window);
 namespace detail {
 void adoptCreated(QWidget& window, const QString& name);
 void closeAccepted(QWidget& window);
+bool unloadedAlready(const QWidget& window);
 
 // Marks the window as closing while its closeEvent runs.
 class ClosingScope {
@@ -144,6 +147,10 @@ class Registered final : public W {
 protected:
     void closeEvent(QCloseEvent* event) override
     {
+        if (unloadedAlready(*this)) {
+            event->accept();
+            return;
+        }
         {
             const ClosingScope closing(*this);
             W::closeEvent(event);

@@ -643,6 +643,11 @@ void NavigatorControl::rowShownAgain(db::Recordset& rs)
     forward(QStringLiteral("rs_MoveComplete"), [&] { emit rsMoveComplete(db::adRsnUndoAddNew, nullptr, status, rs); });
 }
 
+bool NavigatorControl::standsOnStrip(const QWidget* focused) const
+{
+    return !focused || focused == this || focused == picture() || focused == button(NavButton::Undo);
+}
+
 void NavigatorControl::throwHeldEditAway()
 {
     if (QToolButton* undo = button(NavButton::Undo))

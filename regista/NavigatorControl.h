@@ -72,6 +72,11 @@ class NavigatorControl : public QWidget,
 public:
     ~NavigatorControl() override;
 
+    // focused (a window's focus widget) is the strip itself, its surface or
+    // its undo button, or nothing: where an undo asked from the strip (its
+    // button, the menu) leaves the focus.
+    bool standsOnStrip(const QWidget* focused) const;
+
     // --- Automation interface (the properties: NavigatorProperties) ---------
     // Re-reads the edit state into RegModif; whether the record has pending
     // changes.

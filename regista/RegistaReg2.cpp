@@ -565,7 +565,13 @@ void RegistaReg2::gridKeyPress(int& keyAscii)
     if (!empty)
         return;
     RecordNew();
-    QLineEdit* cell = grid_ ? grid_->cellEditor() : nullptr;
+    // Refused as "Nuevo" is (the host's record has changes, say): the box
+    // said why, and the key begins nothing in the grid.
+    if (!grid_ || !grid_->EditActive()) {
+        keyAscii = 0;
+        return;
+    }
+    QLineEdit* cell = grid_->cellEditor();
     if (!cell)
         return;
     const QString text(QChar(static_cast<char16_t>(keyAscii)));
@@ -739,8 +745,7 @@ bool RegistaReg2::actionNew()
 
 bool RegistaReg2::focusOnStrip() const
 {
-    const QWidget* focused = window()->focusWidget();
-    return !focused || focused == this || focused == picture_ || focused == button(NavButton::Undo);
+    return standsOnStrip(window()->focusWidget());
 }
 
 bool RegistaReg2::focusGridAfterUndo()

@@ -28,6 +28,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -308,6 +310,35 @@ TEST_F(RecordWindowTest, EscapeUndoesTheRowAndLeavesTheCaretInTheField)
         EXPECT_EQ(window->focusWidget(), window->nombre->lineEdit()) << changed;
     }
     EXPECT_EQ(platform::CStr(stored(QStringLiteral("NOMBRE_CLIENTE"), QStringLiteral("A11111111"))), "PRIMERO");
+}
+
+// Closed, the window waits to be deleted while its frame in the main
+// window's area stays; the program ending meanwhile closes that frame,
+// which closes the window again: it goes quietly (its rows are closed and
+// there is nothing to ask about them).
+TEST_F(RecordWindowTest, ClosedAgainByItsFrameBeforeItIsDeletedItAsksNothing)
+{
+    QMdiArea area;
+    platform::setMdiArea(&area);
+    QWidget* made = platform::formByName(QStringLiteral("frmPRUEBA_REGISTRO"));
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(platform::showMdiChild(*made));
+    harness.adopt(made);
+    const QPointer<frmPRUEBA_REGISTRO> window = qobject_cast<frmPRUEBA_REGISTRO*>(made);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->hasCurrentRow());
+
+    window->cmdClose_Click();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->isVisible());
+    area.closeAllSubWindows();
+    for (const auto& box : harness.prompts().messageBoxes())
+        ADD_FAILURE() << "a box: " << box.title.toStdString() << " | " << box.text.toStdString();
+    EXPECT_EQ(window->contextCleared, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    platform::setMdiArea(nullptr);
 }
 
 TEST_F(RecordWindowTest, FocusingAFieldBringsItsPageForwardWhileThePageIsEnabled)

@@ -962,6 +962,39 @@ TEST_F(ContractGridsTest, GridsRefuseEditsWhileTheContractHasChanges)
     EXPECT_EQ(harness.db().count(QStringLiteral("NUMFACT")), 1);
 }
 
+// A key typed into an empty grid starts its row as "Nuevo" does: while the
+// contract has changes, or is itself being added, it is refused as "Nuevo"
+// is, with one box, and nothing is typed into the grid.
+TEST_F(ContractGridsTest, AKeyIntoAnEmptyGridWhileTheContractHasChangesIsRefusedOnceAndBeginsNothing)
+{
+    for (const bool adding : {false, true}) {
+        SCOPED_TRACE(adding ? "the contract being added" : "the contract changed");
+        if (adding)
+            ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdNew")));
+        else
+            harness.type(QStringLiteral("txtOBJ_CTO"), QStringLiteral("OTRO OBJETO"));
+        ASSERT_TRUE(window->rowChanged());
+        harness.prompts().clear();
+        window->SSTab1()->setTab(4);
+        QApplication::processEvents();
+        DataGrid& opciones = onCell(window->grDataGridContratosOpciones(), 0);
+        ASSERT_EQ(opciones.Recordset()->RecordCount(), 0);
+
+        harness.expect(kPrincipal, mb::Exclamation, kTitle, mb::OK);
+        EXPECT_TRUE(testsupport::typeInFocused(QStringLiteral("A")));
+        QApplication::processEvents();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(harness.prompts().messageBoxes().size(), 1u);
+        EXPECT_FALSE(opciones.EditActive());
+        EXPECT_EQ(opciones.Recordset()->RecordCount(), 0);
+
+        harness.prompts().clear();
+        harness.expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
+        window->deshacerCambios();
+        harness.prompts().clear();
+    }
+}
+
 TEST_F(ContractGridsTest, AMoveIsRefusedWhileACounterRowIsBeingEdited)
 {
     DataGrid& contadores = onCell(window->grdDataGridNUMFACT(), 1);

@@ -96,6 +96,20 @@ protected:
     }
 };
 
+// Counts the closings it runs (its unload step).
+class frmCuentaCierres : public QWidget {
+    Q_OBJECT
+public:
+    int cierres = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++cierres;
+        QWidget::closeEvent(event);
+    }
+};
+
 // Finds nothing to show and unloads itself while loading.
 class frmSinDatos : public QWidget, public FormBase {
     Q_OBJECT
@@ -287,6 +301,34 @@ TEST_F(Forms, WindowUnloadingItselfWhileLoadingIsNotOpenedAndRaisesNothing)
         flushDeletes();
         EXPECT_TRUE(window.isNull());
         EXPECT_TRUE(area.subWindowList().isEmpty());
+    }
+}
+
+// Closed in the main window's area, the window waits for the event loop to
+// be deleted; its frame closed meanwhile (the area closing every window)
+// closes it again without running its unload a second time.
+TEST_F(Forms, AChildClosedAndClosedAgainByItsFrameUnloadsOnce)
+{
+    QMdiArea area;
+    setMdiArea(&area);
+    const std::vector<std::pair<const char*, std::function<void(QWidget&)>>> closings = {
+        {"closed", [](QWidget& w) { w.close(); }},
+        {"unloaded", [](QWidget& w) { unloadForm(&w); }},
+    };
+    for (const auto& [how, close] : closings) {
+        SCOPED_TRACE(how);
+        QPointer<frmCuentaCierres> window = &form<frmCuentaCierres>();
+        ASSERT_TRUE(showMdiChild(*window));
+        close(*window);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->cierres, 1);
+        area.closeAllSubWindows();
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->cierres, 1);
+        flushDeletes();
+        EXPECT_TRUE(window.isNull());
+        EXPECT_TRUE(area.subWindowList().isEmpty());
+        EXPECT_TRUE(loadedForms().isEmpty()) << loadedNames().join(',').toStdString();
     }
 }
 
