@@ -240,8 +240,11 @@ void makeFirm(const QString& path, int n)
         addRun(db, n, 2011 - k / 4, number, 1 + 3 * (number - 1), (number - 1) * n);
     }
     // What the change log took of the making is of no reader: the firm
-    // starts with it empty, as a file of an earlier build gets it.
-    db.execute(QStringLiteral("DELETE FROM REGISTRO_CAMBIOS"));
+    // starts with it empty, as a file of an earlier build gets it (a build
+    // before the log has none).
+    if (platform::CDbl(db.query(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE name = 'REGISTRO_CAMBIOS'"))
+                           .value(0, 0)) > 0)
+        db.execute(QStringLiteral("DELETE FROM REGISTRO_CAMBIOS"));
     db.execute(QStringLiteral("COMMIT"));
     db.close();
 }
@@ -943,8 +946,10 @@ void measureRemittance(benchmark::State& state, Earlier earlier, bool grouped = 
             busy = std::make_unique<BusyDesk>(app::Globales::CadenaConexion, n, busyPeriodMs);
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = threadCpuMs();
+        benchsupport::instructionsStart();
         if (invoices::Recibos::FicheroRecibosUsuarios(grouped, run, services) != 2)
             state.SkipWithError("the remittance was not completed");
+        benchsupport::instructionsStop("end");
         cpuMs += threadCpuMs() - cpuStart;
         remittanceMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (busy) {
@@ -1121,6 +1126,11 @@ namespace benchfirm {
 const QString& database(int n)
 {
     return firmDatabase(n);
+}
+
+QString copy(int n)
+{
+    return firmCopy(n);
 }
 
 Firm::Firm(int n) : Firm(firmDatabase(n)) {}

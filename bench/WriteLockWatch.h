@@ -4,17 +4,29 @@
 // holds it (a BEGIN IMMEDIATE, a snapshot's first write, a write outside a
 // transaction) to the end of the statement after which it no longer does
 // (COMMIT, ROLLBACK, that write), in wall time and in the processor time of
-// the thread, added up over every hold. Told from SQLite's statement trace
-// of the connection (the watch takes the trace while it lives) and the
-// connection's transaction state after each statement.
+// the thread, added up over every hold. Told from SQLite's profile of each
+// statement of the connection (its end and how long it ran; the watch takes
+// the connection's trace while it lives) and the connection's transaction
+// state after it. Only the statements' ends are traced: a trace of each
+// statement's start would fire for every trigger program too, and slow a
+// statement that fires thousands of them (the remittance's marks) several
+// times over.
+//
+// Under callgrind (bench/instructions.py), the watch also splits the
+// instructions counted (Instructions.h) where the remittance's marks
+// statement begins and ends ("marks") and where the hold that took them
+// ends ("marks hold rest": the record, the commit); only then does it
+// trace the statements' starts.
+
+#include "bench/Instructions.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <ctime>
-#include <map>
 
 namespace benchsupport {
 
@@ -22,7 +34,9 @@ class WriteLockWatch {
 public:
     explicit WriteLockWatch(sqlite3* db) : db_(db)
     {
-        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &WriteLockWatch::trace, this);
+        last_ = now();
+        sqlite3_trace_v2(db_, SQLITE_TRACE_PROFILE | (countingInstructions() ? SQLITE_TRACE_STMT : 0u),
+                         &WriteLockWatch::trace, this);
     }
     ~WriteLockWatch() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
     WriteLockWatch(const WriteLockWatch&) = delete;
@@ -50,20 +64,38 @@ private:
                 static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6};
     }
 
-    static int trace(unsigned event, void* self, void* stmt, void*)
+    // The remittance's marks: the receipts' states set, in one statement.
+    static bool isMarks(const char* sql)
+    {
+        return sql && std::strncmp(sql, "UPDATE", 6) == 0 && std::strstr(sql, "ESTRECIBO_FACTPAG\" = CASE") != nullptr;
+    }
+
+    static int trace(unsigned event, void* self, void* stmt, void* detail)
     {
         auto* watch = static_cast<WriteLockWatch*>(self);
         if (!watch->on_)
             return 0;
         if (event == SQLITE_TRACE_STMT) {
-            // A trigger's statements come under their statement's own.
-            watch->started_.try_emplace(stmt, now());
+            // Under callgrind only; a trigger program's text starts "--".
+            const char* sql = static_cast<const char*>(detail);
+            if (sql && sql[0] != '-' && isMarks(sql)) {
+                instructionsMark("before marks");
+                watch->marks_ = stmt;
+            }
             return 0;
         }
-        const auto started = watch->started_.find(stmt);
-        const Moment start = started != watch->started_.end() ? started->second : now();
-        if (started != watch->started_.end())
-            watch->started_.erase(started);
+        const Moment end = now();
+        // When the statement began: its own duration back from its end; its
+        // processor time is at most that, and at most what the thread used
+        // since the statement before ended.
+        const double ranMs = static_cast<double>(*static_cast<sqlite3_int64*>(detail)) / 1e6;
+        const Moment start{end.wallMs - ranMs, end.cpuMs - std::min(ranMs, end.cpuMs - watch->last_.cpuMs)};
+        watch->last_ = end;
+        if (stmt == watch->marks_) {
+            instructionsMark("marks");
+            watch->marks_ = nullptr;
+            watch->afterMarks_ = true;
+        }
         const bool writing = sqlite3_txn_state(watch->db_, "main") == SQLITE_TXN_WRITE;
         if (!writing && !watch->holding_ && sqlite3_get_autocommit(watch->db_) &&
             !sqlite3_stmt_readonly(static_cast<sqlite3_stmt*>(stmt))) {
@@ -76,18 +108,22 @@ private:
             watch->since_ = start;
         } else if (!writing && watch->holding_) {
             watch->holding_ = false;
-            const Moment end = now();
             watch->heldMs_ += end.wallMs - watch->since_.wallMs;
             watch->longestMs_ = std::max(watch->longestMs_, end.wallMs - watch->since_.wallMs);
             watch->heldCpuMs_ += end.cpuMs - watch->since_.cpuMs;
             ++watch->holds_;
+            if (watch->afterMarks_)
+                instructionsMark("marks hold rest");
+            watch->afterMarks_ = false;
         }
         return 0;
     }
 
     sqlite3* db_;
     bool on_ = true;
-    std::map<void*, Moment> started_;
+    Moment last_;
+    void* marks_ = nullptr;
+    bool afterMarks_ = false;
     bool holding_ = false;
     Moment since_;
     double heldMs_ = 0;

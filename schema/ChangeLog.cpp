@@ -7,8 +7,13 @@
 #include "platform/VbError.h"
 #include "platform/db/SqliteDatabase.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace schema {
 
@@ -71,27 +76,63 @@ bool changesKeptSince(const ChangeLogMark& since, const ChangeLogMark& now)
            (now.first == 0 || now.first <= since.last + 1);
 }
 
+namespace {
+
+// Runs `work` in a transaction of its own that holds the write lock.
+void inWriteTransaction(platform::db::SqliteDatabase& db, const std::function<void()>& work)
+{
+    db.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        work();
+        db.executeScript(QStringLiteral("COMMIT"));
+    } catch (...) {
+        platform::ignoringErrors(platform::anyError, [&] { db.executeScript(QStringLiteral("ROLLBACK")); });
+        throw;
+    }
+}
+
+} // namespace
+
 void keepChangeLog(platform::db::SqliteDatabase& db)
 {
     if (db.isReadOnly())
         return;
     platform::ignoringErrors(platform::anyError, [&] {
         const ChangeLogMark mark = changeLogMark(db);
-        const bool prune = mark.whole && mark.last - mark.first >= 2 * kChangesKept;
-        if (mark.whole && !prune)
-            return;
-        db.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            if (!mark.whole)
+        if (!mark.whole) {
+            // Every trigger made again as this build writes it: an earlier
+            // build's, of the same name or another, goes.
+            inWriteTransaction(db, [&] {
+                const auto made = db.query(QStringLiteral(
+                    "SELECT name FROM main.sqlite_schema WHERE type = 'trigger' AND name >= 'REGISTRO_CAMBIOS_' AND "
+                    "name < 'REGISTRO_CAMBIOS`'"));
+                for (int i = 0; i < made.rowCount(); ++i)
+                    db.executeScript(QStringLiteral("DROP TRIGGER main.\"") + platform::CStr(made.value(i, 0)) +
+                                     u'"');
                 db.executeScript(changeLogScript());
-            else
-                db.execute(QStringLiteral("DELETE FROM main.REGISTRO_CAMBIOS WHERE NUM_CAMBIO <= "
-                                          "(SELECT max(NUM_CAMBIO) FROM main.REGISTRO_CAMBIOS) - ?1"),
-                           {platform::Variant(static_cast<double>(kChangesKept))});
-            db.executeScript(QStringLiteral("COMMIT"));
-        } catch (...) {
-            platform::ignoringErrors(platform::anyError, [&] { db.executeScript(QStringLiteral("ROLLBACK")); });
-            throw;
+            });
+            return;
+        }
+        if (mark.last - mark.first < 2 * kChangesKept)
+            return;
+        // The oldest first, a few at a time, each batch in a transaction of
+        // its own that holds the write lock no longer than a clerk's save;
+        // between batches another desk waiting for the lock gets it.
+        const platform::Variant upTo(static_cast<double>(mark.last - kChangesKept));
+        const platform::Variant batch(static_cast<double>(kChangesTrimmedAtOnce));
+        for (;;) {
+            QElapsedTimer held;
+            held.start();
+            std::int64_t deleted = 0;
+            inWriteTransaction(db, [&] {
+                deleted = db.execute(QStringLiteral("DELETE FROM main.REGISTRO_CAMBIOS WHERE NUM_CAMBIO IN "
+                                                    "(SELECT NUM_CAMBIO FROM main.REGISTRO_CAMBIOS WHERE NUM_CAMBIO <= ?1 "
+                                                    "ORDER BY NUM_CAMBIO LIMIT ?2)"),
+                                     {upTo, batch});
+            });
+            if (deleted < kChangesTrimmedAtOnce)
+                return;
+            QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(held.elapsed(), 1, 20)));
         }
     });
 }

@@ -1,0 +1,210 @@
+// What the change log costs the clerk's writes, on the firm of
+// FirmSizeBench.cpp (N service users, the measured run 12/0001 and twelve
+// earlier ones), each on a copy of its own of the firm as made:
+// - Firm_DeleteRun/N: "Eliminar Todas" on the measured run
+//   (billing::EliminaFacturasPag, not asked: its N invoices and 4N lines
+//   deleted, the year's counters recomputed, committed). cpu_ms (the
+//   thread's processor time) and the write lock (WriteLockWatch.h).
+// - Firm_LineSave/N: 200 invoice lines' units saved one after the other as
+//   the line window saves one (its row read by the line's key, the units
+//   changed, Update): a column the log records. Firm_LineSaveNewText/N:
+//   the same with the connection's statements prepared anew for each save
+//   (as when each save's text is new: preparing an update compiles the
+//   triggers it fires). Firm_UserSave/N (FirmSizeBench.cpp) saves a column
+//   the log does not record. Counters: lock_ms per save, lock_longest_ms.
+// - Firm_LogTrim/N (a build with the change log only): the log filled to
+//   twice the changes it keeps, then trimmed as a connection's opening
+//   trims it (schema::keepChangeLog): lock_holds, lock_longest_ms (the
+//   longest hold, to compare with a save's), the time and the rows left.
+// Under callgrind each counts its own work's instructions (Instructions.h,
+// bench/instructions.py). Registered only with TARVO_BENCH_FIRM set.
+
+#include "bench/FirmBench.h"
+#include "bench/Instructions.h"
+#include "bench/WriteLockWatch.h"
+
+#include "app/DataEnv.h"
+#include "billing/RegeneraFacturas.h"
+
+#include "platform/Conversions.h"
+#include "platform/ScriptedPromptService.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqliteDatabase.h"
+
+#if __has_include("schema/ChangeLog.h")
+#include "schema/ChangeLog.h"
+#define TARVO_BENCH_CHANGE_LOG 1
+#endif
+
+#include <QStringList>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+using benchfirm::Firm;
+
+double threadCpuMs()
+{
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6;
+}
+
+int count(platform::db::Connection& tarvo, const QString& sql)
+{
+    return platform::CLng(tarvo.database().query(sql).value(0, 0));
+}
+
+void Firm_DeleteRun(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Firm firm(benchfirm::copy(n));
+    platform::db::Connection& tarvo = app::DataEnv::TARVO();
+    const QString lines = QStringLiteral(
+        "SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES WHERE ANYO_FACTPAG = '12'");
+    benchsupport::WriteLockWatch lock(tarvo.handle());
+    double cpuMs = 0;
+    double wallMs = 0;
+    int deleted = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
+        benchsupport::instructionsStart();
+        deleted = billing::EliminaFacturasPag(QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
+                                              QStringLiteral("0001"), tarvo, false);
+        benchsupport::instructionsStop("end");
+        cpuMs += threadCpuMs() - cpuStart;
+        wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    benchsupport::reportWriteLock(state, lock, wallMs);
+    if (deleted != n || count(tarvo, lines) != 0)
+        state.SkipWithError("the run's invoices were not all deleted");
+    state.counters["cpu_ms"] = cpuMs / std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters["invoices"] = deleted;
+}
+
+// 200 lines' units saved as the line window saves one; with `newText`
+// every statement prepared anew for each save.
+void measureLineSaves(benchmark::State& state, bool newText)
+{
+    const int n = static_cast<int>(state.range(0));
+    Firm firm(benchfirm::copy(n));
+    platform::db::Connection& tarvo = app::DataEnv::TARVO();
+    constexpr int kSaves = 200;
+    // The run's invoice numbers, spread over the run.
+    QStringList numbers;
+    const auto rows = tarvo.database().query(QStringLiteral(
+        "SELECT NUMFACT_FACTPAG FROM FACTURAS_PAGADORES WHERE COD_EMPRESA = 'E01' AND COD_CTO = 'C0001' AND "
+        "ANYO_FACTPAG = '12' AND NUM_FACT = '0001' ORDER BY NUMFACT_FACTPAG"));
+    for (int k = 0; k < kSaves; ++k)
+        numbers << platform::CStr(rows.value((k * 7919) % rows.rowCount(), 0));
+    benchsupport::WriteLockWatch lock(tarvo.handle());
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const double cpuStart = threadCpuMs();
+        benchsupport::instructionsStart();
+        for (int k = 0; k < kSaves; ++k) {
+            if (newText)
+                tarvo.database().clearStatementCache();
+            platform::db::Recordset rs;
+            rs.Open(QStringLiteral("SELECT FACTURAS_PAGADORES_DETALLES.* FROM FACTURAS_PAGADORES_DETALLES WHERE "
+                                   "COD_EMPRESA = 'E01' AND COD_CTO = 'C0001' AND TFACT_FACTPAG = 'FACT' AND "
+                                   "ANYO_FACTPAG = '12' AND NUMFACT_FACTPAG = '%1' AND LETRA_FACTPAG = 'U' AND "
+                                   "NUMFACTUSU_FACTPAG = '0000' AND COD_CONCEPTO = 'TRN'")
+                        .arg(numbers[k]),
+                    tarvo, platform::db::adOpenKeyset, platform::db::adLockOptimistic);
+            rs.setValue(QStringLiteral("NUNID_FACTPAGDET"), platform::Variant(static_cast<double>(40 + k % 7)));
+            rs.Update();
+            rs.Close();
+        }
+        benchsupport::instructionsStop("end");
+        cpuMs += threadCpuMs() - cpuStart;
+    }
+    const double iterations = std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters["saves"] = kSaves;
+    state.counters["cpu_ms"] = cpuMs / iterations;
+    state.counters["lock_ms"] = lock.heldMs() / iterations / kSaves;
+    state.counters["lock_longest_ms"] = lock.longestMs();
+    state.counters["lock_holds"] = lock.holds() / iterations;
+    if (count(tarvo, QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES WHERE ANYO_FACTPAG = '12' AND "
+                                    "COD_CONCEPTO = 'TRN' AND NUNID_FACTPAGDET >= 40")) == 0)
+        state.SkipWithError("no line was saved");
+}
+
+void Firm_LineSave(benchmark::State& state)
+{
+    measureLineSaves(state, false);
+}
+
+void Firm_LineSaveNewText(benchmark::State& state)
+{
+    measureLineSaves(state, true);
+}
+
+#ifdef TARVO_BENCH_CHANGE_LOG
+void Firm_LogTrim(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Firm firm(benchfirm::copy(n));
+    platform::db::Connection& tarvo = app::DataEnv::TARVO();
+    platform::db::SqliteDatabase& db = tarvo.database();
+    const QString rows = QStringLiteral("SELECT COUNT(*) FROM REGISTRO_CAMBIOS");
+    double wallMs = 0;
+    double cpuMs = 0;
+    int left = 0;
+    benchsupport::WriteLockWatch lock(tarvo.handle());
+    for (auto _ : state) {
+        state.PauseTiming();
+        lock.pause();
+        // Twice what the log keeps, as a year's saves and runs leave it.
+        db.execute(QStringLiteral(
+                       "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?1) "
+                       "INSERT INTO REGISTRO_CAMBIOS (TABLA_CAMBIO, COD_EMPRESA, COD_CTO, CLAVE1) "
+                       "SELECT 'U', 'E01', 'C0001', 10001 + i % ?2 FROM k"),
+                   {platform::Variant(static_cast<double>(2 * schema::kChangesKept + 10)),
+                    platform::Variant(static_cast<double>(n))});
+        lock.resume();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
+        benchsupport::instructionsStart();
+        schema::keepChangeLog(db);
+        benchsupport::instructionsStop("end");
+        cpuMs += threadCpuMs() - cpuStart;
+        wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        left = count(tarvo, rows);
+    }
+    benchsupport::reportWriteLock(state, lock, wallMs);
+    state.counters["cpu_ms"] = cpuMs / std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters["rows_left"] = left;
+    if (left > schema::kChangesKept + 1)
+        state.SkipWithError("the log was not trimmed");
+}
+#endif
+
+const bool kRegistered = [] {
+    if (qEnvironmentVariableIsEmpty("TARVO_BENCH_FIRM"))
+        return false;
+    for (auto [name, function] : {std::pair{"Firm_DeleteRun", &Firm_DeleteRun},
+                                  std::pair{"Firm_LineSave", &Firm_LineSave},
+                                  std::pair{"Firm_LineSaveNewText", &Firm_LineSaveNewText},
+#ifdef TARVO_BENCH_CHANGE_LOG
+                                  std::pair{"Firm_LogTrim", &Firm_LogTrim},
+#endif
+         }) {
+        benchmark::RegisterBenchmark(name, function)
+            ->Arg(1000)
+            ->Arg(5000)
+            ->Arg(20000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+    }
+    return true;
+}();
+
+} // namespace
