@@ -102,7 +102,7 @@ void measureLineSaves(benchmark::State& state, bool newText)
         "ANYO_FACTPAG = '12' AND NUM_FACT = '0001' ORDER BY NUMFACT_FACTPAG"));
     for (int k = 0; k < kSaves; ++k)
         numbers << platform::CStr(rows.value((k * 7919) % rows.rowCount(), 0));
-    benchsupport::WriteLockWatch lock(tarvo.handle());
+    benchsupport::WriteLockWatch lock(tarvo.handle(), true);
     double cpuMs = 0;
     for (auto _ : state) {
         const double cpuStart = threadCpuMs();
@@ -156,7 +156,7 @@ void Firm_LogTrim(benchmark::State& state)
     double wallMs = 0;
     double cpuMs = 0;
     int left = 0;
-    benchsupport::WriteLockWatch lock(tarvo.handle());
+    benchsupport::WriteLockWatch lock(tarvo.handle(), true);
     for (auto _ : state) {
         state.PauseTiming();
         lock.pause();

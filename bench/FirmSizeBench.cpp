@@ -1000,6 +1000,7 @@ void Firm_UserSave(benchmark::State& state)
     platform::db::Connection& tarvo = app::DataEnv::TARVO();
     constexpr int kSaves = 200;
     for (auto _ : state) {
+        benchsupport::instructionsStart();
         for (int k = 0; k < kSaves; ++k) {
             platform::db::Recordset rs;
             rs.Open(QStringLiteral("SELECT * FROM USUARIOS WHERE COD_EMPRESA = 'E01' AND COD_CTO = 'C0001' AND "
@@ -1010,6 +1011,7 @@ void Firm_UserSave(benchmark::State& state)
             rs.Update();
             rs.Close();
         }
+        benchsupport::instructionsStop("end");
     }
     state.counters["saves"] = kSaves;
 }

@@ -32,10 +32,13 @@ namespace benchsupport {
 
 class WriteLockWatch {
 public:
-    explicit WriteLockWatch(sqlite3* db) : db_(db)
+    // With `traceStarts`, each statement's start is traced too (for holds
+    // shorter than SQLite's profile can tell: it gives whole milliseconds),
+    // where the statements fire few trigger programs.
+    explicit WriteLockWatch(sqlite3* db, bool traceStarts = false) : db_(db), traceStarts_(traceStarts)
     {
         last_ = now();
-        sqlite3_trace_v2(db_, SQLITE_TRACE_PROFILE | (countingInstructions() ? SQLITE_TRACE_STMT : 0u),
+        sqlite3_trace_v2(db_, SQLITE_TRACE_PROFILE | (countingInstructions() || traceStarts ? SQLITE_TRACE_STMT : 0u),
                          &WriteLockWatch::trace, this);
     }
     ~WriteLockWatch() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
@@ -76,20 +79,30 @@ private:
         if (!watch->on_)
             return 0;
         if (event == SQLITE_TRACE_STMT) {
-            // Under callgrind only; a trigger program's text starts "--".
+            // A trigger program's text starts "--".
             const char* sql = static_cast<const char*>(detail);
-            if (sql && sql[0] != '-' && isMarks(sql)) {
+            if (!sql || sql[0] == '-')
+                return 0;
+            if (watch->traceStarts_ && !watch->started_) {
+                watch->started_ = stmt;
+                watch->start_ = now();
+            }
+            if (countingInstructions() && isMarks(sql)) {
                 instructionsMark("before marks");
                 watch->marks_ = stmt;
             }
             return 0;
         }
         const Moment end = now();
-        // When the statement began: its own duration back from its end; its
-        // processor time is at most that, and at most what the thread used
-        // since the statement before ended.
+        // When the statement began: traced, or its own duration back from
+        // its end; its processor time is at most that, and at most what the
+        // thread used since the statement before ended.
         const double ranMs = static_cast<double>(*static_cast<sqlite3_int64*>(detail)) / 1e6;
-        const Moment start{end.wallMs - ranMs, end.cpuMs - std::min(ranMs, end.cpuMs - watch->last_.cpuMs)};
+        Moment start{end.wallMs - ranMs, end.cpuMs - std::min(ranMs, end.cpuMs - watch->last_.cpuMs)};
+        if (watch->started_ == stmt) {
+            start = watch->start_;
+            watch->started_ = nullptr;
+        }
         watch->last_ = end;
         if (stmt == watch->marks_) {
             instructionsMark("marks");
@@ -120,8 +133,11 @@ private:
     }
 
     sqlite3* db_;
+    bool traceStarts_;
     bool on_ = true;
     Moment last_;
+    void* started_ = nullptr;
+    Moment start_;
     void* marks_ = nullptr;
     bool afterMarks_ = false;
     bool holding_ = false;

@@ -20,7 +20,8 @@ and the goals met or not.
 
     bench/log_costs.py --bench build-bench/bin/tarvo_bench \\
         --base ../wt-base/build-bench/bin/tarvo_bench [--sizes 5000,20000] \\
-        [--pairs 3] [--busy-runs 10] [--jobs 3] [--cpus 0-3] [--skip instructions,times,busy]
+        [--pairs 3] [--busy-runs 10] [--jobs 3] [--cpus 0-3] [--skip instructions,times,busy] \\
+        [--keep folder] [--json figures.json]
 """
 import argparse
 import concurrent.futures
@@ -80,7 +81,24 @@ def counters(bench, op, users, args, extra=None):
 
 def instructions(bench, op, users, args):
     """Firm_<op>/<users> under callgrind: instructions by part (the labels of
-    bench/Instructions.h), and 'total'."""
+    bench/Instructions.h), and 'total'. With --keep, kept in that folder
+    (by the build's source folder) and read from there the next time."""
+    kept = None
+    if args.keep:
+        build = os.path.basename(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(bench)))))
+        kept = os.path.join(args.keep, f"{build}-{op}-{users}.json")
+        if os.path.exists(kept):
+            with open(kept) as f:
+                return json.load(f)
+    parts = instructions_measured(bench, op, users)
+    if kept and parts:
+        os.makedirs(args.keep, exist_ok=True)
+        with open(kept, "w") as f:
+            json.dump(parts, f)
+    return parts
+
+
+def instructions_measured(bench, op, users):
     with tempfile.TemporaryDirectory() as folder:
         subprocess.run(["valgrind", "--tool=callgrind", "--collect-atstart=no",
                         f"--callgrind-out-file={folder}/cg.%p", bench, f"--benchmark_filter=^Firm_{op}/{users}/"],
@@ -91,7 +109,7 @@ def instructions(bench, op, users, args):
             with open(path, errors="replace") as f:
                 for line in f:
                     if line.startswith("desc: Trigger: Client Request: "):
-                        label = line.split(": ", 2)[2].strip()
+                        label = line[len("desc: Trigger: Client Request: "):].strip()
                     elif line.startswith("totals: ") or line.startswith("summary: "):
                         total = int(line.split()[1])
             if label:
@@ -124,6 +142,7 @@ def main():
     parser.add_argument("--cpus", default="")
     parser.add_argument("--skip", default="")
     parser.add_argument("--json", help="where to keep every figure measured")
+    parser.add_argument("--keep", help="a folder keeping each build's instruction counts, read again when there")
     args = parser.parse_args()
     sizes = [int(s) for s in args.sizes.split(",")]
     skip = set(filter(None, args.skip.split(",")))
@@ -134,7 +153,9 @@ def main():
 
     # --- instructions ------------------------------------------------------
     if "instructions" not in skip:
-        work = [(build, op, users) for op in INSTRUCTION_OPS for users in sizes for build in builds]
+        # The longest first.
+        work = [(build, op, users) for users in reversed(sizes) for op in INSTRUCTION_OPS for build in builds]
+        work.sort(key=lambda w: (w[1] != "RemittanceGrouped", w[1] != "Remittance", -w[2]))
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             done = {w: pool.submit(instructions, builds[w[0]], w[1], w[2], args) for w in work}
             for (build, op, users), future in done.items():

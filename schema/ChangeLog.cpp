@@ -113,14 +113,17 @@ void keepChangeLog(platform::db::SqliteDatabase& db)
             });
             return;
         }
-        if (mark.last - mark.first < 2 * kChangesKept)
+        if (mark.last - mark.first < kChangesKept + kChangesTrimmedAtOnce)
             return;
-        // The oldest first, a few at a time, each batch in a transaction of
-        // its own that holds the write lock no longer than a clerk's save;
-        // between batches another desk waiting for the lock gets it.
+        // The oldest first, a batch at a time, each in a transaction of its
+        // own that holds the write lock about as long as a clerk's save;
+        // between batches another desk waiting for the lock gets it. Up to
+        // kChangesTrimmedPerOpening at one opening, unless the log reached
+        // twice what it keeps.
+        const bool all = mark.last - mark.first >= 2 * kChangesKept;
         const platform::Variant upTo(static_cast<double>(mark.last - kChangesKept));
         const platform::Variant batch(static_cast<double>(kChangesTrimmedAtOnce));
-        for (;;) {
+        for (qint64 trimmed = 0; all || trimmed < kChangesTrimmedPerOpening; trimmed += kChangesTrimmedAtOnce) {
             QElapsedTimer held;
             held.start();
             std::int64_t deleted = 0;
@@ -132,7 +135,8 @@ void keepChangeLog(platform::db::SqliteDatabase& db)
             });
             if (deleted < kChangesTrimmedAtOnce)
                 return;
-            QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(held.elapsed(), 1, 20)));
+            // As long as the batch held it, a tenth of a millisecond at least.
+            QThread::usleep(static_cast<unsigned long>(std::clamp<qint64>(held.nsecsElapsed() / 1000, 100, 20000)));
         }
     });
 }

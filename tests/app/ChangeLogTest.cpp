@@ -304,6 +304,31 @@ TEST_F(ChangeLogTest, TheOldestChangesGoInShortTransactionsOfABatchEach)
     EXPECT_GE(count.commits, count.all / schema::kChangesTrimmedAtOnce);
 }
 
+// Below twice what it keeps, one opening deletes no more than
+// schema::kChangesTrimmedPerOpening of the oldest changes past what it keeps, the
+// next opening as many again; a batch past it is left for later.
+TEST_F(ChangeLogTest, BelowTwiceWhatIsKeptEachOpeningTrimsAFewOfTheOldest)
+{
+    platform::db::SqliteDatabase& file = db.connection().database();
+    const qint64 past = schema::kChangesTrimmedPerOpening + schema::kChangesTrimmedPerOpening / 2;
+    const auto fill = [&](qint64 rows) {
+        db.execute(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?1) "
+                                  "INSERT INTO REGISTRO_CAMBIOS (TABLA_CAMBIO, COD_EMPRESA, COD_CTO, CLAVE1) "
+                                  "SELECT 'U', 'E01', 'C0001', 10001 FROM k"),
+                   {Variant(static_cast<double>(rows))});
+    };
+    fill(schema::kChangesKept + past);
+    const schema::ChangeLogMark before = schema::changeLogMark(file);
+    schema::keepChangeLog(file);
+    EXPECT_EQ(schema::changeLogMark(file).first, before.first + schema::kChangesTrimmedPerOpening);
+    schema::keepChangeLog(file);
+    EXPECT_EQ(schema::changeLogMark(file).first, before.last - schema::kChangesKept + 1);
+    fill(schema::kChangesTrimmedAtOnce / 2);
+    const schema::ChangeLogMark kept = schema::changeLogMark(file);
+    schema::keepChangeLog(file);
+    EXPECT_EQ(schema::changeLogMark(file).first, kept.first);
+}
+
 // A file whose triggers an earlier build made (a trigger of the same name
 // written otherwise, one missing) gets this build's: each logs once.
 TEST_F(ChangeLogTest, TheTriggersOfAnEarlierBuildAreMadeAgainAsThisBuildWritesThem)
