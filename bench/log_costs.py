@@ -2,8 +2,8 @@
 """What the change log and the remittance's record cost the clerk's work:
 this build against a baseline build (`--base`, e.g. a build of 93ba0eb with
 these benchmark files), each benchmark and size in a process of its own on
-a firm made by its own build (TARVO_BENCH_FIRM_CACHE, or firm-cache beside
-each tarvo_bench's build folder). Prints:
+a firm made by its own build (firm-cache in each tarvo_bench's build
+folder). Prints:
 
 - instructions (callgrind, `--collect-atstart=no`, the benchmark's own work
   only, bench/Instructions.h): the whole remittance, per run and grouped,
@@ -43,9 +43,10 @@ def environment(bench, extra=None):
     env = dict(os.environ)
     env["TARVO_BENCH_FIRM"] = "1"
     env["QT_QPA_PLATFORM"] = env.get("QT_QPA_PLATFORM", "offscreen")
-    if "TARVO_BENCH_FIRM_CACHE" not in os.environ:
-        env["TARVO_BENCH_FIRM_CACHE"] = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(bench))),
-                                                     "firm-cache")
+    # Each build's own firm (a file made by a build with the log carries its
+    # triggers into the other build's runs).
+    env["TARVO_BENCH_FIRM_CACHE"] = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(bench))),
+                                                 "firm-cache")
     env.pop("TARVO_BENCH_BUSY_DESK_MS", None)
     env.pop("TARVO_BENCH_SECOND_DESK", None)
     env.update(extra or {})
