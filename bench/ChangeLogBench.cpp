@@ -1,10 +1,6 @@
-// What the change log costs the clerk's writes, on the firm of
+// What the change log costs the clerk's saves and its upkeep, on the firm of
 // FirmSizeBench.cpp (N service users, the measured run 12/0001 and twelve
 // earlier ones), each on a copy of its own of the firm as made:
-// - Firm_DeleteRun/N: "Eliminar Todas" on the measured run
-//   (billing::EliminaFacturasPag, not asked: its N invoices and 4N lines
-//   deleted, the year's counters recomputed, committed). cpu_ms (the
-//   thread's processor time) and the write lock (WriteLockWatch.h).
 // - Firm_LineSave/N: 200 invoice lines' units saved one after the other as
 //   the line window saves one (its row read by the line's key, the units
 //   changed, Update): a column the log records. Firm_LineSaveNewText/N:
@@ -24,7 +20,6 @@
 #include "bench/WriteLockWatch.h"
 
 #include "app/DataEnv.h"
-#include "billing/RegeneraFacturas.h"
 
 #include "platform/Conversions.h"
 #include "platform/ScriptedPromptService.h"
@@ -41,50 +36,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 
 namespace {
 
 using benchfirm::Firm;
 
-double threadCpuMs()
-{
-    timespec cpu{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-    return static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6;
-}
-
 int count(platform::db::Connection& tarvo, const QString& sql)
 {
     return platform::CLng(tarvo.database().query(sql).value(0, 0));
-}
-
-void Firm_DeleteRun(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    Firm firm(benchfirm::copy(n));
-    platform::db::Connection& tarvo = app::DataEnv::TARVO();
-    const QString lines = QStringLiteral(
-        "SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES WHERE ANYO_FACTPAG = '12'");
-    benchsupport::WriteLockWatch lock(tarvo.handle());
-    double cpuMs = 0;
-    double wallMs = 0;
-    int deleted = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = threadCpuMs();
-        benchsupport::instructionsStart();
-        deleted = billing::EliminaFacturasPag(QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
-                                              QStringLiteral("0001"), tarvo, false);
-        benchsupport::instructionsStop("end");
-        cpuMs += threadCpuMs() - cpuStart;
-        wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
-    benchsupport::reportWriteLock(state, lock, wallMs);
-    if (deleted != n || count(tarvo, lines) != 0)
-        state.SkipWithError("the run's invoices were not all deleted");
-    state.counters["cpu_ms"] = cpuMs / std::max<double>(1, static_cast<double>(state.iterations()));
-    state.counters["invoices"] = deleted;
 }
 
 // 200 lines' units saved as the line window saves one; with `newText`
@@ -105,7 +64,7 @@ void measureLineSaves(benchmark::State& state, bool newText)
     benchsupport::WriteLockWatch lock(tarvo.handle(), true);
     double cpuMs = 0;
     for (auto _ : state) {
-        const double cpuStart = threadCpuMs();
+        const double cpuStart = benchsupport::threadCpuMs();
         benchsupport::instructionsStart();
         for (int k = 0; k < kSaves; ++k) {
             if (newText)
@@ -122,7 +81,7 @@ void measureLineSaves(benchmark::State& state, bool newText)
             rs.Close();
         }
         benchsupport::instructionsStop("end");
-        cpuMs += threadCpuMs() - cpuStart;
+        cpuMs += benchsupport::threadCpuMs() - cpuStart;
     }
     const double iterations = std::max<double>(1, static_cast<double>(state.iterations()));
     state.counters["saves"] = kSaves;
@@ -170,11 +129,11 @@ void Firm_LogTrim(benchmark::State& state)
         lock.resume();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = threadCpuMs();
+        const double cpuStart = benchsupport::threadCpuMs();
         benchsupport::instructionsStart();
         schema::keepChangeLog(db);
         benchsupport::instructionsStop("end");
-        cpuMs += threadCpuMs() - cpuStart;
+        cpuMs += benchsupport::threadCpuMs() - cpuStart;
         wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         left = count(tarvo, rows);
     }
@@ -189,8 +148,7 @@ void Firm_LogTrim(benchmark::State& state)
 const bool kRegistered = [] {
     if (qEnvironmentVariableIsEmpty("TARVO_BENCH_FIRM"))
         return false;
-    for (auto [name, function] : {std::pair{"Firm_DeleteRun", &Firm_DeleteRun},
-                                  std::pair{"Firm_LineSave", &Firm_LineSave},
+    for (auto [name, function] : {std::pair{"Firm_LineSave", &Firm_LineSave},
                                   std::pair{"Firm_LineSaveNewText", &Firm_LineSaveNewText},
 #ifdef TARVO_BENCH_CHANGE_LOG
                                   std::pair{"Firm_LogTrim", &Firm_LogTrim},

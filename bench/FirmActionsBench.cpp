@@ -16,12 +16,20 @@
 //   not opened; beside Firm_ListExport and Firm_LinesExport, the direct
 //   calls. peak_rss_MiB: the process's peak during the export, what the
 //   open window holds included.
+// - Firm_DeleteAll/N: the deletion of the measured run's N invoices and
+//   4N lines as "Facturas: Eliminar Todas" deletes them
+//   (billing::EliminaFacturasPag, its second's wait included in the time):
+//   the write lock's hold (lock_ms, lock_cpu_ms: WriteLockWatch.h) and the
+//   thread's processor time (cpu_ms); under callgrind its instructions,
+//   those of the hold apart ("hold", bench/log_costs.py).
 // Registered only with TARVO_BENCH_FIRM set, like FirmSizeBench.cpp.
 
 #include "bench/ExportBenchSupport.h"
 #include "bench/FirmBench.h"
+#include "bench/WriteLockWatch.h"
 
 #include "app/DataEnv.h"
+#include "billing/RegeneraFacturas.h"
 #include "runs/AccionesFacturacion.h"
 #include "runs/VentanaResumen.h"
 #include "runs/frmFACTURACION.h"
@@ -46,6 +54,8 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <chrono>
 
 namespace {
 
@@ -78,6 +88,32 @@ void Firm_NextRemittance(benchmark::State& state)
         state.SkipWithError("a prompt was not shown");
     platform::unloadForm(window);
     state.counters["rows"] = n;
+}
+
+void Firm_DeleteAll(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Firm firm(n);
+    platform::db::Connection& tarvo = app::DataEnv::TARVO();
+    benchsupport::WriteLockWatch lock(tarvo.handle());
+    lock.countHolding();
+    const auto started = std::chrono::steady_clock::now();
+    const double cpuStart = benchsupport::threadCpuMs();
+    int deleted = 0;
+    for (auto _ : state) {
+        benchsupport::instructionsStart();
+        deleted = billing::EliminaFacturasPag(QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
+                                              QStringLiteral("0001"), tarvo, false);
+        benchsupport::instructionsStop("end");
+    }
+    const double cpuMs = benchsupport::threadCpuMs() - cpuStart;
+    lock.pause();
+    benchsupport::reportWriteLock(
+        state, lock, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    if (deleted != n)
+        state.SkipWithError("not every invoice of the run was deleted");
+    state.counters["rows"] = n;
+    state.counters["cpu_ms"] = cpuMs / std::max<double>(1, static_cast<double>(state.iterations()));
 }
 
 // Times action `action` of the run window on 11/0004 until its summary
@@ -203,7 +239,8 @@ const bool kRegistered = [] {
                                   std::pair{"Firm_SummaryStates", &Firm_SummaryStates},
                                   std::pair{"Firm_SummaryRaw", &Firm_SummaryRaw},
                                   std::pair{"Firm_ListExportWindow", &Firm_ListExportWindow},
-                                  std::pair{"Firm_LinesExportWindow", &Firm_LinesExportWindow}}) {
+                                  std::pair{"Firm_LinesExportWindow", &Firm_LinesExportWindow},
+                                  std::pair{"Firm_DeleteAll", &Firm_DeleteAll}}) {
         auto* b = benchmark::RegisterBenchmark(name, function)->Arg(1000)->Arg(5000)->Arg(20000)
                       ->Unit(benchmark::kMillisecond)->Iterations(1);
         if (function != &Firm_SummaryMonths && function != &Firm_SummaryStates)

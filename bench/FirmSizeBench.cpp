@@ -65,8 +65,10 @@
 //   of its own, from the remittance's start to its end: busy_desk_saves,
 //   busy_desk_refused and busy_desk_longest_ms (its longest save). Every
 //   remittance also gives rounds (the transactions its connection began:
-//   the marks' rounds), lock_longest_ms (its longest write-lock hold) and
-//   cpu_ms (its thread's processor time). Each remittance works on a copy
+//   the marks' rounds), lock_longest_ms (its longest write-lock hold),
+//   cpu_ms (its thread's processor time) and the marks' one statement's
+//   marks_ms and marks_cpu_ms; under callgrind (bench/log_costs.py) its
+//   instructions, that statement's apart. Each remittance works on a copy
 //   of its own of the firm as made.
 // TARVO_BENCH_FIRM_SLOW_MS=n prints the statements slower than n ms with
 // their plans. Registered only with TARVO_BENCH_FIRM set: bench/run.sh runs each
@@ -901,6 +903,9 @@ void measureRemittance(benchmark::State& state, Earlier earlier, bool grouped = 
     const invoices::Recibos::ClaveFacturacion run{QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
                                                   QStringLiteral("0001")};
     benchsupport::WriteLockWatch lock(tarvo.handle());
+    // The marks' one statement: its time, and under callgrind its
+    // instructions alone.
+    lock.watchStatement("UPDATE \"FACTURAS_PAGADORES\" SET \"ESTRECIBO_FACTPAG\"");
     double remittanceMs = 0;
     // With TARVO_BENCH_SECOND_DESK set, another desk saves as the marking
     // transaction begins.
@@ -970,6 +975,7 @@ void measureRemittance(benchmark::State& state, Earlier earlier, bool grouped = 
     }
     tarvo.events().beginTransComplete = nullptr;
     benchsupport::reportWriteLock(state, lock, remittanceMs);
+    benchsupport::reportStatement(state, lock, "marks");
     const double iterations = std::max<double>(1, static_cast<double>(state.iterations()));
     state.counters["rounds"] = rounds / iterations;
     state.counters["cpu_ms"] = cpuMs / iterations;

@@ -9,7 +9,17 @@
 
 #include <valgrind/callgrind.h>
 
+#include <ctime>
+
 namespace benchsupport {
+
+// The calling thread's processor time, ms.
+inline double threadCpuMs()
+{
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6;
+}
 
 inline bool countingInstructions()
 {

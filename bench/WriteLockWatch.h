@@ -12,11 +12,13 @@
 // statement that fires thousands of them (the remittance's marks) several
 // times over.
 //
-// Under callgrind (bench/instructions.py), the watch also splits the
-// instructions counted (Instructions.h) where the remittance's marks
-// statement begins and ends ("marks") and where the hold that took them
-// ends ("marks hold rest": the record, the commit); only then does it
-// trace the statements' starts.
+// A statement whose text begins as watchStatement says (the remittance's
+// marks) has its wall and processor time added up. Under callgrind
+// (bench/log_costs.py), the watch also splits the instructions counted
+// (Instructions.h) where that statement begins and ends (the label given)
+// and where the hold that took it ends ("<label> hold rest": the record,
+// the commit); with countHolding, where each hold begins and ends ("hold");
+// only then does it trace the statements' starts.
 
 #include "bench/Instructions.h"
 
@@ -27,6 +29,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace benchsupport {
 
@@ -53,6 +56,19 @@ public:
     int holds() const { return holds_; }
     double longestMs() const { return longestMs_; }
 
+    // Under callgrind, the instructions of each hold apart ("hold").
+    void countHolding() { countHolding_ = true; }
+    // The statement whose text begins with `textStart`, counted apart as
+    // `label`.
+    void watchStatement(const char* textStart, const char* label = "marks")
+    {
+        statement_ = textStart;
+        label_ = label;
+    }
+    double statementMs() const { return statementMs_; }
+    double statementCpuMs() const { return statementCpuMs_; }
+    int statements() const { return statements_; }
+
 private:
     struct Moment {
         double wallMs = 0;
@@ -67,10 +83,9 @@ private:
                 static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6};
     }
 
-    // The remittance's marks: the receipts' states set, in one statement.
-    static bool isMarks(const char* sql)
+    bool isWatched(const char* sql) const
     {
-        return sql && std::strncmp(sql, "UPDATE", 6) == 0 && std::strstr(sql, "ESTRECIBO_FACTPAG\" = CASE") != nullptr;
+        return sql && !statement_.empty() && std::strncmp(sql, statement_.c_str(), statement_.size()) == 0;
     }
 
     static int trace(unsigned event, void* self, void* stmt, void* detail)
@@ -87,8 +102,8 @@ private:
                 watch->started_ = stmt;
                 watch->start_ = now();
             }
-            if (countingInstructions() && isMarks(sql)) {
-                instructionsMark("before marks");
+            if (countingInstructions() && watch->isWatched(sql)) {
+                instructionsMark(("before " + watch->label_).c_str());
                 watch->marks_ = stmt;
             }
             return 0;
@@ -105,9 +120,14 @@ private:
         }
         watch->last_ = end;
         if (stmt == watch->marks_) {
-            instructionsMark("marks");
+            instructionsMark(watch->label_.c_str());
             watch->marks_ = nullptr;
             watch->afterMarks_ = true;
+        }
+        if (watch->isWatched(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)))) {
+            watch->statementMs_ += end.wallMs - start.wallMs;
+            watch->statementCpuMs_ += end.cpuMs - start.cpuMs;
+            ++watch->statements_;
         }
         const bool writing = sqlite3_txn_state(watch->db_, "main") == SQLITE_TXN_WRITE;
         if (!writing && !watch->holding_ && sqlite3_get_autocommit(watch->db_) &&
@@ -119,6 +139,8 @@ private:
         if (writing && !watch->holding_) {
             watch->holding_ = true;
             watch->since_ = start;
+            if (watch->countHolding_)
+                instructionsMark("before hold");
         } else if (!writing && watch->holding_) {
             watch->holding_ = false;
             watch->heldMs_ += end.wallMs - watch->since_.wallMs;
@@ -126,7 +148,9 @@ private:
             watch->heldCpuMs_ += end.cpuMs - watch->since_.cpuMs;
             ++watch->holds_;
             if (watch->afterMarks_)
-                instructionsMark("marks hold rest");
+                instructionsMark((watch->label_ + " hold rest").c_str());
+            else if (watch->countHolding_)
+                instructionsMark("hold");
             watch->afterMarks_ = false;
         }
         return 0;
@@ -138,6 +162,12 @@ private:
     Moment last_;
     void* started_ = nullptr;
     Moment start_;
+    bool countHolding_ = false;
+    std::string statement_;
+    std::string label_ = "marks";
+    double statementMs_ = 0;
+    double statementCpuMs_ = 0;
+    int statements_ = 0;
     void* marks_ = nullptr;
     bool afterMarks_ = false;
     bool holding_ = false;
@@ -160,6 +190,16 @@ inline void reportWriteLock(benchmark::State& state, const WriteLockWatch& watch
     state.counters["lock_holds"] = watch.holds() / iterations;
     state.counters["lock_longest_ms"] = watch.longestMs();
     state.counters["lock_share_pct"] = measuredMs > 0 ? 100.0 * watch.heldMs() / measuredMs : 0;
+}
+
+// The watched statement's figures as `name`_ms, `name`_cpu_ms and
+// `name`_runs (how many ran), per iteration.
+inline void reportStatement(benchmark::State& state, const WriteLockWatch& watch, const std::string& name)
+{
+    const double iterations = std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters[name + "_ms"] = watch.statementMs() / iterations;
+    state.counters[name + "_cpu_ms"] = watch.statementCpuMs() / iterations;
+    state.counters[name + "_runs"] = watch.statements() / iterations;
 }
 
 } // namespace benchsupport

@@ -8,7 +8,7 @@ folder). Prints:
 - instructions (callgrind, `--collect-atstart=no`, the benchmark's own work
   only, bench/Instructions.h): the whole remittance, per run and grouped,
   undisturbed; its marks' statement and the rest of the hold that took
-  them (the record, the commit); "Eliminar Todas" (Firm_DeleteRun); a
+  them (the record, the commit); "Eliminar Todas" (Firm_DeleteAll); a
   logged save (Firm_LineSave, its statement reused; Firm_LineSaveNewText,
   prepared anew) and an unlogged one (Firm_UserSave), per save;
 - processor time and the write lock's holds, in pairs (base, this build),
@@ -34,8 +34,8 @@ import subprocess
 import sys
 import tempfile
 
-INSTRUCTION_OPS = ["Remittance", "RemittanceGrouped", "DeleteRun", "LineSave", "LineSaveNewText", "UserSave"]
-TIME_OPS = ["Remittance", "RemittanceGrouped", "DeleteRun", "LineSave", "UserSave", "LogTrim"]
+INSTRUCTION_OPS = ["Remittance", "RemittanceGrouped", "DeleteAll", "LineSave", "LineSaveNewText", "UserSave"]
+TIME_OPS = ["Remittance", "RemittanceGrouped", "DeleteAll", "LineSave", "UserSave", "LogTrim"]
 SAVES = 200  # saves per run of the save benchmarks
 
 
@@ -179,7 +179,8 @@ def main():
                 row(f"remittance {kind} {users}", "total", op, users, goal=1.05)
                 row(f"  marks' statement", "marks", op, users, goal=1.1)
                 row(f"  rest of the marks' hold", "marks hold rest", op, users)
-            row(f"Eliminar Todas {users}", "total", "DeleteRun", users, goal=1.05)
+            row(f"Eliminar Todas {users}", "total", "DeleteAll", users, goal=1.05)
+            row(f"  while it holds the lock", "hold", "DeleteAll", users, goal=1.05)
             row(f"line units save (reused) {users}", "total", "LineSave", users, scale=1e3 * SAVES, goal=1.2)
             row(f"line units save (new text) {users}", "total", "LineSaveNewText", users, scale=1e3 * SAVES,
                 goal=1.2)
@@ -220,8 +221,8 @@ def main():
                       f"{fmt(median('now', op, users, 'lock_longest_ms')):>11}"
                       f"{fmt(median('now', op, users, 'lock_holds'), 0):>7}")
         for users in sizes:
-            c0, c1 = median("base", "DeleteRun", users, "cpu_ms"), median("now", "DeleteRun", users, "cpu_ms")
-            l0, l1 = (median("base", "DeleteRun", users, "lock_ms"), median("now", "DeleteRun", users, "lock_ms"))
+            c0, c1 = median("base", "DeleteAll", users, "cpu_ms"), median("now", "DeleteAll", users, "cpu_ms")
+            l0, l1 = (median("base", "DeleteAll", users, "lock_ms"), median("now", "DeleteAll", users, "lock_ms"))
             if c0 and c1:
                 print(f"Eliminar Todas {users}: processor time x{c1 / c0:.3f}, lock x{ratio(l1, l0) or 0:.3f} "
                       f"(goal <= 1.05: {verdict(c1 / c0 <= 1.05)} / {verdict((ratio(l1, l0) or 9) <= 1.05)})")

@@ -19,6 +19,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/SqlLiteral.h"
 
+#include "schema/ChangeLog.h"
+
 #include <optional>
 
 namespace billing {
@@ -80,7 +82,9 @@ std::int32_t EliminaFacturasPag(const QString& empresa, const QString& contrato,
                 cn.Errors().Clear();
                 int borradas = 0;
                 try {
-                    cn.Execute(sql, &borradas);
+                    // Logged as the run's invoices deleted, not one by one.
+                    schema::logWholeRuns(cn.database(), {{empresa, contrato, anyo, numFacturacion}},
+                                         [&] { cn.Execute(sql, &borradas); });
                 } catch (const platform::VbError&) {
                     // The refusal stays in the connection's Errors, read next.
                 }

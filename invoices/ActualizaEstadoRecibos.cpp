@@ -81,7 +81,7 @@ std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& cl
             cambiosAqui = comprobacion.comprueba();
             if (cambiosAqui.total() > 0)
                 return false; // this file must not be kept
-            actualizadas = tarvo.database().execute(kMarca, {platform::Variant(comprobacion.filas())});
+            actualizadas = MarcaRecibos(tarvo, comprobacion.filas(), comprobacion.facturaciones());
             // Every invoice checked is marked, or none.
             if (actualizadas <= 0 || actualizadas != static_cast<std::int64_t>(escritas.size()))
                 return false;
@@ -118,6 +118,17 @@ std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& cl
                              QStringLiteral("No se ha encontrado ningún registro para actualizar"),
                          mb::Critical, app::appTitle());
     return 0;
+}
+
+std::int64_t MarcaRecibos(platform::db::Connection& tarvo, const QString& filas,
+                          const std::vector<schema::WholeRun>& facturaciones)
+{
+    std::int64_t marcadas = 0;
+    // The log keeps them as one change per run, not one per receipt
+    // written inside the lock.
+    schema::logWholeRuns(tarvo.database(), facturaciones,
+                         [&] { marcadas = tarvo.database().execute(kMarca, {platform::Variant(filas)}); });
+    return marcadas;
 }
 
 QString ClavesJson(const std::vector<ClaveFactura>& facturas)

@@ -5,6 +5,8 @@
 
 #include "invoices/FacturasRemesa.h"
 
+#include "schema/ChangeLog.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -42,6 +44,14 @@ std::int32_t ActualizaEstadoRecibosRemesa(bool todas, const ClaveFacturacion& cl
                                           std::vector<ClaveFactura>* cambiadas = nullptr,
                                           CambiosEnFacturas* cambios = nullptr, ProgresoRemesa* progreso = nullptr,
                                           const std::function<void(platform::db::Connection&)>& anota = {});
+
+// The marks themselves, in the transaction open on `tarvo`, in one
+// statement: the receipts of the invoices of rowids `filas` (a JSON array)
+// to their next state, their mark cleared. The change log keeps them as
+// one change for each run of `facturaciones` (the runs of those invoices),
+// not one per receipt. The rows changed; errors reach the caller.
+std::int64_t MarcaRecibos(platform::db::Connection& tarvo, const QString& filas,
+                          const std::vector<schema::WholeRun>& facturaciones);
 
 // The keys of `facturas` as one JSON array.
 QString ClavesJson(const std::vector<ClaveFactura>& facturas);

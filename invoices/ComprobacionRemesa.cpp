@@ -122,6 +122,7 @@ std::vector<int> ComprobacionRemesa::afectadas(qint64 hasta)
     schema::readLinesAfter(db, desdeLinea_, anota);
     std::vector<int> indices;
     const auto anade = [&indices](const std::vector<int>& de) { indices.insert(indices.end(), de.begin(), de.end()); };
+    bool algunaFacturacion = false;
     for (const schema::LoggedChange& cambio : cambios) {
         const auto k = [&cambio](std::size_t i) { return textOrEmpty(cambio.key[i]); };
         switch (cambio.table) {
@@ -142,13 +143,22 @@ std::vector<int> ComprobacionRemesa::afectadas(qint64 hasta)
                 anade(porUsuario_.value(clavePlegada({k(0)})));
             else if (cambio.table == 'P')
                 anade(porPagador_.value(clavePlegada({k(0)})));
-            else
+            else {
                 anade(porFacturacion_.value(clavePlegada({k(0), k(1)})));
+                algunaFacturacion = true;
+            }
             break;
         default:
             break;
         }
     }
+    // A run's invoices changed as a whole (their marks, their deletion) are
+    // not logged one by one: those no longer read as qualifying may be
+    // some of them.
+    if (algunaFacturacion)
+        for (std::size_t i = 0; i < filas_.size(); ++i)
+            if (filas_[i].rowid < 0)
+                indices.push_back(static_cast<int>(i));
     std::sort(indices.begin(), indices.end());
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
     return indices;
@@ -245,15 +255,32 @@ QString ComprobacionRemesa::filas()
         return filasJson_;
     QString& rowids = filasJson_;
     rowids = QStringLiteral("[");
-    for (const Fila& fila : filas_) {
+    facturaciones_.clear();
+    if (!todas_)
+        facturaciones_.push_back({clave_.COD_EMPRESA, clave_.COD_CTO, clave_.ANYO_FACT, clave_.NUM_FACT});
+    for (std::size_t i = 0; i < filas_.size(); ++i) {
+        const Fila& fila = filas_[i];
         if (fila.rowid < 0)
             continue; // no longer qualifies: the count tells
         if (rowids.size() > 1)
             rowids += u',';
         rowids += QString::number(fila.rowid);
+        if (!todas_)
+            continue;
+        const QString& anyo = grabados_.facturas[i].ANYO_FACTPAG;
+        if (std::none_of(facturaciones_.cbegin(), facturaciones_.cend(), [&](const schema::WholeRun& f) {
+                return f.number == fila.facturacion && f.year == anyo;
+            }))
+            facturaciones_.push_back({clave_.COD_EMPRESA, clave_.COD_CTO, anyo, fila.facturacion});
     }
     rowids += u']';
     return rowids;
+}
+
+const std::vector<schema::WholeRun>& ComprobacionRemesa::facturaciones()
+{
+    filas();
+    return facturaciones_;
 }
 
 } // namespace invoices::Recibos

@@ -8,10 +8,12 @@
 // other desks changed since the last round that found nothing (since the
 // file's reads, at first) and reads again only the invoices of the file
 // those changes touch: a changed invoice or line, or a changed service
-// user, payer or billing run of the invoice. When the log cannot tell (a
-// file that has none, as a read-only one, a change of the schema, changes
-// deleted as too old), or the changes touch a large part of the file, the
-// round reads every invoice again in one pass.
+// user, payer or billing run of the invoice (for a run whose invoices a
+// desk changed as a whole, its marks or their deletion, every invoice of
+// it, and every one no longer read as qualifying). When the log cannot
+// tell (a file that has none, as a read-only one, a change of the schema,
+// changes deleted as too old), or the changes touch a large part of the
+// file, the round reads every invoice again in one pass.
 
 #include "invoices/FacturasRemesa.h"
 #include "invoices/Recibos.h"
@@ -45,6 +47,10 @@ public:
     // changed). Errors reach the caller.
     QString filas();
 
+    // The billing runs of the rows filas() gives (the marks log each once:
+    // schema::logWholeRuns); the run's own for a run's file.
+    const std::vector<schema::WholeRun>& facturaciones();
+
     // Whether the last round read every invoice again.
     bool ultimaCompleta() const { return ultimaCompleta_; }
 
@@ -74,6 +80,7 @@ private:
     bool filasLeidas_ = false;
     std::vector<Fila> filas_;
     QString filasJson_; // filas(), until a row changes
+    std::vector<schema::WholeRun> facturaciones_; // with filasJson_
     bool mapasHechos_ = false;
     // By folded key (Jet's text comparison).
     QHash<QString, std::vector<int>> porUsuario_;

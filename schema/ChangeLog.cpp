@@ -6,6 +6,7 @@
 #include "platform/IgnoringErrors.h"
 #include "platform/VbError.h"
 #include "platform/db/SqliteDatabase.h"
+#include "platform/db/WithoutTriggers.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -139,6 +140,30 @@ void keepChangeLog(platform::db::SqliteDatabase& db)
             QThread::usleep(static_cast<unsigned long>(std::clamp<qint64>(held.nsecsElapsed() / 1000, 100, 20000)));
         }
     });
+}
+
+void logWholeRuns(platform::db::SqliteDatabase& db, const std::vector<WholeRun>& runs,
+                  const std::function<void()>& work)
+{
+    // Another trigger on the invoices or their lines (not the log's) must
+    // still fire: then the log keeps every row, as for any other write.
+    const auto schema = db.query(QStringLiteral(
+        "SELECT EXISTS (SELECT 1 FROM main.sqlite_schema WHERE type = 'table' AND name = 'REGISTRO_CAMBIOS'), "
+        "EXISTS (SELECT 1 FROM main.sqlite_schema WHERE type = 'trigger' AND upper(tbl_name) IN "
+        "('FACTURAS_PAGADORES', 'FACTURAS_PAGADORES_DETALLES') AND substr(name, 1, 17) <> 'REGISTRO_CAMBIOS_')"));
+    if (number(schema.value(0, 0)) == 0 || number(schema.value(0, 1)) != 0) {
+        work();
+        return;
+    }
+    platform::db::withoutTriggers(db, work);
+    // The lowest rowid a line added from now on can take: the lines the
+    // work deleted are not logged one by one.
+    for (const WholeRun& run : runs)
+        db.execute(QStringLiteral("INSERT INTO main.REGISTRO_CAMBIOS (TABLA_CAMBIO, COD_EMPRESA, COD_CTO, CLAVE1, "
+                                  "CLAVE2, FILA_CAMBIO) VALUES ('R', ?1, ?2, ?3, ?4, "
+                                  "(SELECT ifnull(max(rowid), 0) + 1 FROM main.FACTURAS_PAGADORES_DETALLES))"),
+                   {platform::Variant(run.company), platform::Variant(run.contract), platform::Variant(run.year),
+                    platform::Variant(run.number)});
 }
 
 void readChanges(platform::db::SqliteDatabase& db, qint64 after, qint64 upTo,

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace platform::db {
 class SqliteDatabase;
@@ -64,6 +65,25 @@ struct LoggedChange {
     std::array<platform::Variant, 5> key;
     qint64 deletedLine = 0;
 };
+
+// A billing run whose invoices one write changes, or deletes, as a whole.
+struct WholeRun {
+    QString company;
+    QString contract;
+    QString year;   // ANYO_FACT
+    QString number; // NUM_FACT
+};
+
+// Runs `work`, which writes only invoices (and their lines) of the billing
+// runs `runs` on `db`, in the transaction open there, with no trigger of
+// the file firing: the log keeps none of the rows it writes, and instead
+// one 'R' change per run, after which a reader reads every invoice of the
+// run again (changelog.sql). Without the log in the file, or with a trigger
+// other than the log's on the invoices or their lines (which must fire),
+// `work` runs as it is. Errors reach the caller (with the triggers on
+// again).
+void logWholeRuns(platform::db::SqliteDatabase& db, const std::vector<WholeRun>& runs,
+                  const std::function<void()>& work);
 
 // The changes numbered after `after` up to `upTo`, in their order.
 void readChanges(platform::db::SqliteDatabase& db, qint64 after, qint64 upTo,

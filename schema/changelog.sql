@@ -13,6 +13,12 @@
 --   'U' a service user: COD_USU;
 --   'P' a payer: NIF_PAG;
 --   'R' a billing run: ANYO_FACT, NUM_FACT.
+-- A write of the program that changes or deletes a billing run's invoices
+-- as a whole (a remittance's marks, the deletion of all the run's
+-- invoices) runs without these triggers and logs, instead of a row per
+-- invoice and line, one 'R' row for each run it wrote (ChangeLog.h), with
+-- the lowest rowid a line added after it can take in FILA_CAMBIO: a reader
+-- reads again every invoice of a run logged, changed or not.
 -- An update logs the row's key before it, and after it when it differs
 -- (a trigger of its own, coded only for a statement that sets a key
 -- column), when it sets a column a remittance's check reads (the key, what

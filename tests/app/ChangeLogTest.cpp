@@ -199,6 +199,68 @@ TEST_F(ChangeLogTest, LinesAddedAreFoundAboveTheMarksHighestLineEvenInADeletedOn
     EXPECT_EQ(linesAfter(from), QStringList{QStringLiteral("D ") + invoice("00001")});
 }
 
+// A write of whole runs (a remittance's marks, the deletion of a run's
+// invoices) logs one 'R' row per run, none per invoice or line, with the
+// lowest rowid a line added after it can take; a line added after a
+// deletion is found from there. Without the log in the file it runs as it
+// is.
+TEST_F(ChangeLogTest, AWriteOfWholeRunsLogsEachRunOnceAndWhereNewLinesBegin)
+{
+    readKey();
+    db.addInvoice({.number = QStringLiteral("00002"), .user = 10001});
+    db.addInvoiceLine({.number = QStringLiteral("00002"), .unitPrice = 5, .units = 1});
+    platform::db::SqliteDatabase& file = db.connection().database();
+    const schema::ChangeLogMark mark = schema::changeLogMark(file);
+    const std::vector<schema::WholeRun> runs{{QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
+                                              QStringLiteral("0001")},
+                                             {QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
+                                              QStringLiteral("0002")}};
+    const auto entera = [&](const QString& sql) {
+        db.execute(QStringLiteral("BEGIN"));
+        schema::logWholeRuns(file, runs, [&] { db.execute(sql); });
+        db.execute(QStringLiteral("COMMIT"));
+    };
+    entera(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM', PROXREM_FACTPAG = 0"));
+    EXPECT_EQ(logged(db, mark.last),
+              (QStringList{QStringLiteral("R E01 C0001 12 0001"), QStringLiteral("R E01 C0001 12 0002")}));
+
+    const qint64 afterMarks = lastLogged(db);
+    entera(QStringLiteral("DELETE FROM FACTURAS_PAGADORES"));
+    EXPECT_EQ(platform::CDbl(db.scalar(QStringLiteral("SELECT count(*) FROM FACTURAS_PAGADORES_DETALLES"))), 0.0);
+    EXPECT_EQ(logged(db, afterMarks).size(), 2);
+    db.addInvoice({.number = QStringLiteral("00001"), .user = 10001});
+    db.execute(addLine(1));
+    qint64 from = mark.lastLine;
+    schema::readChanges(file, afterMarks, std::numeric_limits<qint64>::max(), [&](const schema::LoggedChange& c) {
+        EXPECT_EQ(c.deletedLine, 1); // no line left: any rowid
+        from = std::min(from, c.deletedLine - 1);
+    });
+    EXPECT_EQ(linesAfter(from), QStringList{QStringLiteral("D ") + invoice("00001")});
+    // The triggers fire again after it.
+    db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = -1"));
+    EXPECT_EQ(logged(db, afterMarks).size(), 3);
+
+    // Another trigger on the invoices still fires, and the log keeps the
+    // rows as for any write.
+    db.execute(QStringLiteral("CREATE TABLE VISTOS (N)"));
+    db.execute(QStringLiteral("CREATE TRIGGER OTRO AFTER UPDATE ON FACTURAS_PAGADORES BEGIN INSERT INTO VISTOS "
+                              "VALUES (OLD.NUMFACT_FACTPAG); END"));
+    const qint64 beforeOther = lastLogged(db);
+    entera(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0"));
+    EXPECT_EQ(platform::CDbl(db.scalar(QStringLiteral("SELECT count(*) FROM VISTOS"))), 1.0);
+    EXPECT_EQ(logged(db, beforeOther), QStringList{QStringLiteral("F ") + invoice("00001")});
+    db.execute(QStringLiteral("DROP TRIGGER OTRO"));
+
+    const auto triggers = file.query(QStringLiteral(
+        "SELECT name FROM sqlite_schema WHERE type = 'trigger' AND name LIKE 'REGISTRO_CAMBIOS_%'"));
+    for (int i = 0; i < triggers.rowCount(); ++i)
+        db.execute(QStringLiteral("DROP TRIGGER ") + platform::CStr(triggers.value(i, 0)));
+    db.execute(QStringLiteral("DROP TABLE REGISTRO_CAMBIOS"));
+    entera(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0"));
+    EXPECT_EQ(platform::CDbl(db.scalar(QStringLiteral("SELECT count(*) FROM FACTURAS_PAGADORES WHERE PROXREM_FACTPAG = 0"))),
+              1.0);
+}
+
 // A file of an earlier build gets the log when a connection that can write
 // opens it; one opened read-only is left as it is, and its mark says the
 // log cannot tell.

@@ -6,7 +6,10 @@
 
 #include "tests/support/GeneraRemesaPrueba.h"
 
+#include "invoices/ActualizaEstadoRecibos.h"
 #include "invoices/ComprobacionRemesa.h"
+
+#include "billing/RegeneraFacturas.h"
 
 #include "app/DataEnv.h"
 
@@ -14,6 +17,7 @@
 
 #include "platform/db/Connection.h"
 
+#include <QTimer>
 #include <functional>
 
 using namespace generaremesa;
@@ -213,6 +217,64 @@ TEST_F(ComprobacionRemesaTest, EachRoundReadsWhatChangedSinceTheLastAndTheMarksF
     // Undone: the round after one that found it still reads it again.
     db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '21000418450200051332' WHERE COD_USU = 10003"));
     EXPECT_EQ(cuenta(comprobacion.comprueba()), "0 0 0 0 0 0");
+}
+
+// Another desk's remittance marks the run's receipts, or "Eliminar Todas"
+// deletes its invoices: the log keeps one change for the run, and each
+// invoice of the file is read again and found changed, whether the rows
+// the marks write were read before the change or after it, in a run's
+// file and in a grouped one. Another run's invoices deleted read none.
+TEST_F(ComprobacionRemesaTest, ARunsInvoicesChangedAsAWholeAreEachFound)
+{
+    db.addRun({.contract = kCto, .number = QStringLiteral("0002"), .month = 4});
+    db.addInvoice({.contract = kCto, .number = QStringLiteral("00004"), .run = QStringLiteral("0002"),
+                   .payer = QStringLiteral("11111111H"), .user = 10001});
+    // The deletion waits a second after it, by the clock.
+    const auto eliminaTodas = [&](const QString& facturacion) {
+        QTimer::singleShot(0, [&] { clock.advance(2); });
+        return billing::EliminaFacturasPag(kCompany, kCto, QStringLiteral("12"), facturacion, db.connection(), false);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> otroPuesto;
+        std::string esperado; // enviadas eliminadas anuladas sinMarca importes cuentas
+    } cases[] = {
+        {"the run's receipts marked",
+         [&] {
+             db.execute(QStringLiteral("BEGIN"));
+             EXPECT_EQ(invoices::Recibos::MarcaRecibos(db.connection(), filasDelRun(),
+                                                       {{kCompany, kCto, QStringLiteral("12"), QStringLiteral("0001")}}),
+                       3);
+             db.execute(QStringLiteral("COMMIT"));
+         },
+         "3 0 0 0 0 0"},
+        {"the run's invoices deleted",
+         [&] { EXPECT_EQ(eliminaTodas(QStringLiteral("0001")), 3); },
+         "0 3 0 0 0 0"},
+        {"another run's invoices deleted",
+         [&] { EXPECT_EQ(eliminaTodas(QStringLiteral("0002")), 1); },
+         "0 0 0 0 0 0"},
+    };
+    const QString copia = receipts.filePath(QStringLiteral("inicial.db"));
+    db.execute(QStringLiteral("VACUUM INTO ?1"), {Variant(copia)});
+    for (const Case& c : cases) {
+        for (const bool todas : {false, true}) {
+            for (const bool filasAntes : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + (todas ? ", grouped" : ", a run's file") +
+                             (filasAntes ? ", rows read before" : ", rows read after"));
+                restaura(copia);
+                const RecibosGrabados grabados = fichero();
+                ComprobacionRemesa comprobacion(todas, run(), grabados);
+                if (filasAntes)
+                    comprobacion.filas();
+                const qint64 antes = schema::changeLogMark(db.connection().database()).last;
+                c.otroPuesto();
+                EXPECT_EQ(schema::changeLogMark(db.connection().database()).last, antes + 1); // one change
+                EXPECT_EQ(cuenta(comprobacion.comprueba()), c.esperado);
+                EXPECT_FALSE(comprobacion.ultimaCompleta());
+            }
+        }
+    }
 }
 
 // When the log cannot tell what changed since the last round (its triggers
