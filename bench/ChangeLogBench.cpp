@@ -7,11 +7,13 @@
 //   the same with the connection's statements prepared anew for each save
 //   (as when each save's text is new: preparing an update compiles the
 //   triggers it fires). Firm_UserSave/N (FirmSizeBench.cpp) saves a column
-//   the log does not record. Counters: lock_ms per save, lock_longest_ms.
+//   the log does not record. Counters: lock_ms per save, lock_longest_ms,
+//   lock_median_ms and lock_p99_ms of the saves' holds.
 // - Firm_LogTrim/N (a build with the change log only): the log filled to
 //   twice the changes it keeps, then trimmed as a connection's opening
-//   trims it (schema::keepChangeLog): lock_holds, lock_longest_ms (the
-//   longest hold, to compare with a save's), the time and the rows left.
+//   trims it (schema::keepChangeLog): lock_holds, lock_median_ms,
+//   lock_p99_ms and lock_longest_ms (to compare with a save's), the time
+//   and the rows left.
 // Under callgrind each counts its own work's instructions (Instructions.h,
 // bench/instructions.py). Registered only with TARVO_BENCH_FIRM set.
 
@@ -88,6 +90,8 @@ void measureLineSaves(benchmark::State& state, bool newText)
     state.counters["cpu_ms"] = cpuMs / iterations;
     state.counters["lock_ms"] = lock.heldMs() / iterations / kSaves;
     state.counters["lock_longest_ms"] = lock.longestMs();
+    state.counters["lock_median_ms"] = lock.holdQuantileMs(0.5);
+    state.counters["lock_p99_ms"] = lock.holdQuantileMs(0.99);
     state.counters["lock_holds"] = lock.holds() / iterations;
     if (count(tarvo, QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES WHERE ANYO_FACTPAG = '12' AND "
                                     "COD_CONCEPTO = 'TRN' AND NUNID_FACTPAGDET >= 40")) == 0)

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace benchsupport {
 
@@ -55,6 +56,16 @@ public:
     double heldCpuMs() const { return heldCpuMs_; }
     int holds() const { return holds_; }
     double longestMs() const { return longestMs_; }
+    // The hold below which a share `q` (0 to 1) of the holds end.
+    double holdQuantileMs(double q) const
+    {
+        if (holdsMs_.empty())
+            return 0;
+        std::vector<double> sorted = holdsMs_;
+        const auto at = sorted.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(sorted.size() - 1));
+        std::nth_element(sorted.begin(), at, sorted.end());
+        return *at;
+    }
 
     // Under callgrind, the instructions of each hold apart ("hold").
     void countHolding() { countHolding_ = true; }
@@ -145,6 +156,7 @@ private:
             watch->holding_ = false;
             watch->heldMs_ += end.wallMs - watch->since_.wallMs;
             watch->longestMs_ = std::max(watch->longestMs_, end.wallMs - watch->since_.wallMs);
+            watch->holdsMs_.push_back(end.wallMs - watch->since_.wallMs);
             watch->heldCpuMs_ += end.cpuMs - watch->since_.cpuMs;
             ++watch->holds_;
             if (watch->afterMarks_)
@@ -176,11 +188,13 @@ private:
     double heldCpuMs_ = 0;
     int holds_ = 0;
     double longestMs_ = 0;
+    std::vector<double> holdsMs_;
 };
 
 // The watch's figures as the benchmark's counters, per iteration:
 // lock_ms, lock_cpu_ms, lock_holds, lock_longest_ms (the longest single
-// hold) and lock_share_pct (the share of `measuredMs`, the watched
+// hold), lock_median_ms and lock_p99_ms (of the single holds) and
+// lock_share_pct (the share of `measuredMs`, the watched
 // operations' own time over every iteration).
 inline void reportWriteLock(benchmark::State& state, const WriteLockWatch& watch, double measuredMs)
 {
@@ -189,6 +203,8 @@ inline void reportWriteLock(benchmark::State& state, const WriteLockWatch& watch
     state.counters["lock_cpu_ms"] = watch.heldCpuMs() / iterations;
     state.counters["lock_holds"] = watch.holds() / iterations;
     state.counters["lock_longest_ms"] = watch.longestMs();
+    state.counters["lock_median_ms"] = watch.holdQuantileMs(0.5);
+    state.counters["lock_p99_ms"] = watch.holdQuantileMs(0.99);
     state.counters["lock_share_pct"] = measuredMs > 0 ? 100.0 * watch.heldMs() / measuredMs : 0;
 }
 

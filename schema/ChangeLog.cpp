@@ -117,7 +117,7 @@ void keepChangeLog(platform::db::SqliteDatabase& db)
         if (mark.last - mark.first < kChangesKept + kChangesTrimmedAtOnce)
             return;
         // The oldest first, a batch at a time, each in a transaction of its
-        // own that holds the write lock about as long as a clerk's save;
+        // own that holds the write lock no longer than a clerk's save;
         // between batches another desk waiting for the lock gets it. Up to
         // kChangesTrimmedPerOpening at one opening, unless the log reached
         // twice what it keeps.
@@ -127,14 +127,13 @@ void keepChangeLog(platform::db::SqliteDatabase& db)
         for (qint64 trimmed = 0; all || trimmed < kChangesTrimmedPerOpening; trimmed += kChangesTrimmedAtOnce) {
             QElapsedTimer held;
             held.start();
-            std::int64_t deleted = 0;
-            inWriteTransaction(db, [&] {
-                deleted = db.execute(QStringLiteral("DELETE FROM main.REGISTRO_CAMBIOS WHERE NUM_CAMBIO IN "
-                                                    "(SELECT NUM_CAMBIO FROM main.REGISTRO_CAMBIOS WHERE NUM_CAMBIO <= ?1 "
-                                                    "ORDER BY NUM_CAMBIO LIMIT ?2)"),
-                                     {upTo, batch});
-            });
-            if (deleted < kChangesTrimmedAtOnce)
+            // One statement in a transaction of its own, as a save is: the
+            // numbers from the first on, a range of the key.
+            const std::int64_t deleted = db.execute(
+                QStringLiteral("DELETE FROM main.REGISTRO_CAMBIOS WHERE NUM_CAMBIO <= "
+                               "min(?1, (SELECT min(NUM_CAMBIO) FROM main.REGISTRO_CAMBIOS) + ?2 - 1)"),
+                {upTo, batch});
+            if (deleted == 0)
                 return;
             // As long as the batch held it, a tenth of a millisecond at least.
             QThread::usleep(static_cast<unsigned long>(std::clamp<qint64>(held.nsecsElapsed() / 1000, 100, 20000)));

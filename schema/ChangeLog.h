@@ -23,8 +23,8 @@ namespace schema {
 // each transaction, up to kChangesTrimmedPerOpening; all of them once the
 // log holds twice what it keeps.
 inline constexpr qint64 kChangesKept = 250000;
-inline constexpr qint64 kChangesTrimmedAtOnce = 200;
-inline constexpr qint64 kChangesTrimmedPerOpening = 20000;
+inline constexpr qint64 kChangesTrimmedAtOnce = 20;
+inline constexpr qint64 kChangesTrimmedPerOpening = 10000;
 
 // On a connection that can write the file: makes the log (table and
 // triggers) when any of it is missing or was made by another build, and
