@@ -13,7 +13,8 @@ folder). Prints:
   prepared anew) and an unlogged one (Firm_UserSave), per save;
 - processor time and the write lock's holds, in pairs (base, this build),
   without a per-statement trace (bench/WriteLockWatch.h): the remittances,
-  "Eliminar Todas", the saves and the log's trim (Firm_LogTrim);
+  "Eliminar Todas", the line save and the log's trim (Firm_LogTrim: its
+  holds' median against a line save's);
 - a desk saving every 50 ms through both remittances (TARVO_BENCH_BUSY_DESK_MS):
   refusals, its longest save, the remittance's longest hold and rounds;
 and the goals met or not.
@@ -35,7 +36,7 @@ import sys
 import tempfile
 
 INSTRUCTION_OPS = ["Remittance", "RemittanceGrouped", "DeleteAll", "LineSave", "LineSaveNewText", "UserSave"]
-TIME_OPS = ["Remittance", "RemittanceGrouped", "DeleteAll", "LineSave", "UserSave", "LogTrim"]
+TIME_OPS = ["Remittance", "RemittanceGrouped", "DeleteAll", "LineSave", "LogTrim"]
 SAVES = 200  # saves per run of the save benchmarks
 
 
