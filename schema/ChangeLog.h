@@ -56,8 +56,9 @@ bool changesKeptSince(const ChangeLogMark& since, const ChangeLogMark& now);
 
 // One row of the log: its table ('F' invoice, 'D' line, 'U' service user,
 // 'P' payer, 'R' billing run), company, contract and the rest of the key
-// (changelog.sql says which; Null past it); for a line deleted, its rowid
-// (else 0).
+// (changelog.sql says which; Null past it); for a line deleted, its rowid,
+// for a run written as a whole (logWholeRuns), the lowest rowid a line
+// added after it can take (else 0): new lines are read from below it.
 struct LoggedChange {
     char table = 0;
     platform::Variant company;
