@@ -25,7 +25,7 @@ TARVO_BENCH_FIRM=1 TARVO_BENCH_FIRM_CACHE="${TARVO_BENCH_FIRM_CACHE:-$build_dir/
     "$bench" --benchmark_filter="^${benchmark}/" >/dev/null 2>&1
 # Each dump: "desc: Trigger: Client Request: <label>", then "totals: <n>".
 awk -v name="$benchmark" '
-    /^desc: Trigger: Client Request: / { label = substr($0, 33) }
+    /^desc: Trigger: Client Request: / { label = substr($0, 32) }
     /^totals: / { if (label != "") { sum[label] += $2; all += $2 }; label = "" }
     END { for (l in sum) printf "%s %s: %d\n", name, l, sum[l]; printf "%s instructions: %d\n", name, all }
 ' "$out"/cg.*
