@@ -13,7 +13,8 @@
 //   twice the changes it keeps, then trimmed as a connection's opening
 //   trims it (schema::keepChangeLog): lock_holds, lock_median_ms,
 //   lock_p99_ms and lock_longest_ms (to compare with a save's), the time
-//   and the rows left.
+//   and the rows left. Firm_LogTrimOpening/N: the same past what the log
+//   keeps by what one opening trims (schema::kChangesTrimmedPerOpening).
 // Under callgrind each counts its own work's instructions (Instructions.h,
 // bench/instructions.py). Registered only with TARVO_BENCH_FIRM set.
 
@@ -109,7 +110,8 @@ void Firm_LineSaveNewText(benchmark::State& state)
 }
 
 #ifdef TARVO_BENCH_CHANGE_LOG
-void Firm_LogTrim(benchmark::State& state)
+// The log filled to `filled` changes, then trimmed as an opening trims it.
+void measureTrim(benchmark::State& state, qint64 filled)
 {
     const int n = static_cast<int>(state.range(0));
     Firm firm(benchfirm::copy(n));
@@ -123,13 +125,11 @@ void Firm_LogTrim(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         lock.pause();
-        // Twice what the log keeps, as a year's saves and runs leave it.
         db.execute(QStringLiteral(
                        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?1) "
                        "INSERT INTO REGISTRO_CAMBIOS (TABLA_CAMBIO, COD_EMPRESA, COD_CTO, CLAVE1) "
                        "SELECT 'U', 'E01', 'C0001', 10001 + i % ?2 FROM k"),
-                   {platform::Variant(static_cast<double>(2 * schema::kChangesKept + 10)),
-                    platform::Variant(static_cast<double>(n))});
+                   {platform::Variant(static_cast<double>(filled)), platform::Variant(static_cast<double>(n))});
         lock.resume();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
@@ -144,8 +144,20 @@ void Firm_LogTrim(benchmark::State& state)
     benchsupport::reportWriteLock(state, lock, wallMs);
     state.counters["cpu_ms"] = cpuMs / std::max<double>(1, static_cast<double>(state.iterations()));
     state.counters["rows_left"] = left;
-    if (left > schema::kChangesKept + 1)
+    if (left >= filled)
         state.SkipWithError("the log was not trimmed");
+}
+
+// Twice what the log keeps: all of it past what it keeps goes at once.
+void Firm_LogTrim(benchmark::State& state)
+{
+    measureTrim(state, 2 * schema::kChangesKept + 10);
+}
+
+// What one opening trims past what the log keeps.
+void Firm_LogTrimOpening(benchmark::State& state)
+{
+    measureTrim(state, schema::kChangesKept + schema::kChangesTrimmedPerOpening + 10);
 }
 #endif
 
@@ -156,6 +168,7 @@ const bool kRegistered = [] {
                                   std::pair{"Firm_LineSaveNewText", &Firm_LineSaveNewText},
 #ifdef TARVO_BENCH_CHANGE_LOG
                                   std::pair{"Firm_LogTrim", &Firm_LogTrim},
+                                  std::pair{"Firm_LogTrimOpening", &Firm_LogTrimOpening},
 #endif
          }) {
         benchmark::RegisterBenchmark(name, function)
