@@ -277,6 +277,38 @@ TEST_F(ComprobacionRemesaTest, ARunsInvoicesChangedAsAWholeAreEachFound)
     }
 }
 
+// The runs the marks log: a run's file its own run; a grouped file each run
+// of its invoices that still qualify, once.
+TEST_F(ComprobacionRemesaTest, TheMarksLogEachRunOfTheRowsTheyWriteOnce)
+{
+    db.addRun({.contract = kCto, .number = QStringLiteral("0002"), .month = 4});
+    db.addInvoice({.contract = kCto, .number = QStringLiteral("00004"), .run = QStringLiteral("0002"),
+                   .payer = QStringLiteral("11111111H"), .user = 10001});
+    db.addInvoiceLine({.contract = kCto, .number = QStringLiteral("00004"), .unitPrice = 3, .units = 1});
+    RecibosGrabados grabados = fichero();
+    grabados.facturas.push_back(ClaveFactura{grabados.facturas[0].COD_EMPRESA, grabados.facturas[0].COD_CTO,
+                                             grabados.facturas[0].TFACT_FACTPAG, QStringLiteral("12"),
+                                             QStringLiteral("00004"), grabados.facturas[0].LETRA_FACTPAG,
+                                             grabados.facturas[0].NUMFACTUSU_FACTPAG});
+    grabados.cobros.push_back({300, QStringLiteral("11111111H"), QStringLiteral("21000418450200051332")});
+    const auto runs = [](ComprobacionRemesa& c) {
+        QStringList dichas;
+        for (const schema::WholeRun& r : c.facturaciones())
+            dichas << QStringList{r.company, r.contract, r.year, r.number}.join(u' ');
+        return dichas;
+    };
+    const QString run1 = QStringList{kCompany, kCto, QStringLiteral("12 0001")}.join(u' ');
+    const QString run2 = QStringList{kCompany, kCto, QStringLiteral("12 0002")}.join(u' ');
+    ComprobacionRemesa deUnRun(false, run(), grabados);
+    EXPECT_EQ(runs(deUnRun), QStringList{run1});
+    ComprobacionRemesa agrupada(true, run(), grabados);
+    EXPECT_EQ(runs(agrupada), (QStringList{run1, run2}));
+
+    db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0 WHERE NUM_FACT = '0002'"));
+    ComprobacionRemesa sinElSegundo(true, run(), grabados);
+    EXPECT_EQ(runs(sinElSegundo), QStringList{run1});
+}
+
 // When the log cannot tell what changed since the last round (its triggers
 // made again, its older changes deleted, none at the file's reads), the
 // round reads every invoice again and still finds each change.
