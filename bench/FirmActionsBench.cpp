@@ -19,8 +19,9 @@
 // - Firm_DeleteAll/N: the deletion of the measured run's N invoices and
 //   4N lines as "Facturas: Eliminar Todas" deletes them
 //   (billing::EliminaFacturasPag, its second's wait included in the time):
-//   the write lock's hold (lock_ms, lock_cpu_ms: WriteLockWatch.h); under
-//   callgrind the instructions counted are those run while it is held.
+//   the write lock's hold (lock_ms, lock_cpu_ms: WriteLockWatch.h) and the
+//   thread's processor time (cpu_ms); under callgrind its instructions,
+//   those of the hold apart ("hold", bench/log_costs.py).
 // Registered only with TARVO_BENCH_FIRM set, like FirmSizeBench.cpp.
 
 #include "bench/ExportBenchSupport.h"
@@ -97,16 +98,22 @@ void Firm_DeleteAll(benchmark::State& state)
     benchsupport::WriteLockWatch lock(tarvo.handle());
     lock.countHolding();
     const auto started = std::chrono::steady_clock::now();
+    const double cpuStart = benchsupport::threadCpuMs();
     int deleted = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
+        benchsupport::instructionsStart();
         deleted = billing::EliminaFacturasPag(QStringLiteral("E01"), QStringLiteral("C0001"), QStringLiteral("12"),
                                               QStringLiteral("0001"), tarvo, false);
+        benchsupport::instructionsStop("end");
+    }
+    const double cpuMs = benchsupport::threadCpuMs() - cpuStart;
     lock.pause();
     benchsupport::reportWriteLock(
         state, lock, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     if (deleted != n)
         state.SkipWithError("not every invoice of the run was deleted");
     state.counters["rows"] = n;
+    state.counters["cpu_ms"] = cpuMs / std::max<double>(1, static_cast<double>(state.iterations()));
 }
 
 // Times action `action` of the run window on 11/0004 until its summary

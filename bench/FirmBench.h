@@ -15,6 +15,10 @@ namespace benchfirm {
 // and process, or copied from TARVO_BENCH_FIRM_CACHE).
 const QString& database(int n);
 
+// A copy of its own of the firm's database for n users as made, for a
+// benchmark that writes.
+QString copy(int n);
+
 // The program on the firm's database, in company E01 and contract C0001;
 // a database kept by another build gets this build's views.
 struct Firm : benchsupport::ProgramOn {

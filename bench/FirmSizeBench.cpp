@@ -67,12 +67,11 @@
 //   remittance also gives rounds (the transactions its connection began:
 //   the marks' rounds), lock_longest_ms (its longest write-lock hold),
 //   cpu_ms (its thread's processor time) and the marks' one statement's
-//   marks_ms and marks_cpu_ms; under callgrind (WriteLockWatch.h) the
-//   instructions counted are that statement's alone. Each remittance works
-//   on a copy of its own of the firm as made. With
-//   TARVO_BENCH_FIRM_JOURNAL=rollback that copy stands in a folder of a
-//   network share: every connection keeps the rollback journal, where a
-//   reader holds off other commits.
+//   marks_ms and marks_cpu_ms; under callgrind (bench/log_costs.py) its
+//   instructions, that statement's apart. Each remittance works on a copy
+//   of its own of the firm as made. With TARVO_BENCH_FIRM_JOURNAL=rollback
+//   that copy stands in a folder of a network share: every connection
+//   keeps the rollback journal, where a reader holds off other commits.
 // TARVO_BENCH_FIRM_SLOW_MS=n prints the statements slower than n ms with
 // their plans. Registered only with TARVO_BENCH_FIRM set: bench/run.sh runs each
 // operation and size in a process of its own and prints the growth from
@@ -247,8 +246,11 @@ void makeFirm(const QString& path, int n)
         addRun(db, n, 2011 - k / 4, number, 1 + 3 * (number - 1), (number - 1) * n);
     }
     // What the change log took of the making is of no reader: the firm
-    // starts with it empty, as a file of an earlier build gets it.
-    db.execute(QStringLiteral("DELETE FROM REGISTRO_CAMBIOS"));
+    // starts with it empty, as a file of an earlier build gets it (a build
+    // before the log has none).
+    if (platform::CDbl(db.query(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE name = 'REGISTRO_CAMBIOS'"))
+                           .value(0, 0)) > 0)
+        db.execute(QStringLiteral("DELETE FROM REGISTRO_CAMBIOS"));
     db.execute(QStringLiteral("COMMIT"));
     db.close();
 }
@@ -966,8 +968,10 @@ void measureRemittance(benchmark::State& state, Earlier earlier, bool grouped = 
             busy = std::make_unique<BusyDesk>(app::Globales::CadenaConexion, n, busyPeriodMs);
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = threadCpuMs();
+        benchsupport::instructionsStart();
         if (invoices::Recibos::FicheroRecibosUsuarios(grouped, run, services) != 2)
             state.SkipWithError("the remittance was not completed");
+        benchsupport::instructionsStop("end");
         cpuMs += threadCpuMs() - cpuStart;
         remittanceMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (busy) {
@@ -1025,6 +1029,7 @@ void Firm_UserSave(benchmark::State& state)
     platform::db::Connection& tarvo = app::DataEnv::TARVO();
     constexpr int kSaves = 200;
     for (auto _ : state) {
+        benchsupport::instructionsStart();
         for (int k = 0; k < kSaves; ++k) {
             platform::db::Recordset rs;
             rs.Open(QStringLiteral("SELECT * FROM USUARIOS WHERE COD_EMPRESA = 'E01' AND COD_CTO = 'C0001' AND "
@@ -1035,6 +1040,7 @@ void Firm_UserSave(benchmark::State& state)
             rs.Update();
             rs.Close();
         }
+        benchsupport::instructionsStop("end");
     }
     state.counters["saves"] = kSaves;
 }
@@ -1151,6 +1157,11 @@ namespace benchfirm {
 const QString& database(int n)
 {
     return firmDatabase(n);
+}
+
+QString copy(int n)
+{
+    return firmCopy(n);
 }
 
 Firm::Firm(int n) : Firm(firmDatabase(n)) {}

@@ -4,27 +4,27 @@
 // holds it (a BEGIN IMMEDIATE, a snapshot's first write, a write outside a
 // transaction) to the end of the statement after which it no longer does
 // (COMMIT, ROLLBACK, that write), in wall time and in the processor time of
-// the thread, added up over every hold. Told from SQLite's statement trace
-// of the connection (the watch takes the trace while it lives) and the
-// connection's transaction state after each statement. Also the longest
-// statement that read without the write lock.
+// the thread, added up over every hold. Told from SQLite's profile of each
+// statement of the connection (its end and how long it ran; the watch takes
+// the connection's trace while it lives) and the connection's transaction
+// state after it. Only the statements' ends are traced: a trace of each
+// statement's start would fire for every trigger program too, and slow a
+// statement that fires thousands of them (the remittance's marks) several
+// times over.
+// Also the longest statement that read without the write lock.
 //
-// Under callgrind (valgrind --tool=callgrind --instr-atstart=no
-// --collect-atstart=no) the watch has it count the instructions run while
-// the write lock is held (countHolding), or while a statement whose text
-// begins as watchStatement says runs; that statement's wall and processor
-// time are added up too. Elsewhere the counting costs nothing.
+// A statement whose text begins as watchStatement says (the remittance's
+// marks) has its wall and processor time added up. Under callgrind
+// (bench/log_costs.py), the watch also splits the instructions counted
+// (Instructions.h) where that statement begins and ends (the label given)
+// and where the hold that took it ends ("<label> hold rest": the record,
+// the commit); with countHolding, where each hold begins and ends ("hold");
+// only then does it trace the statements' starts.
+
+#include "bench/Instructions.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#define CALLGRIND_TOGGLE_COLLECT
-#endif
 
 #include <QtGlobal>
 
@@ -33,16 +33,21 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <string>
+#include <vector>
 
 namespace benchsupport {
 
 class WriteLockWatch {
 public:
-    explicit WriteLockWatch(sqlite3* db) : db_(db)
+    // With `traceStarts`, each statement's start is traced too (for holds
+    // shorter than SQLite's profile can tell: it gives whole milliseconds),
+    // where the statements fire few trigger programs.
+    explicit WriteLockWatch(sqlite3* db, bool traceStarts = false) : db_(db), traceStarts_(traceStarts)
     {
-        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &WriteLockWatch::trace, this);
+        last_ = now();
+        sqlite3_trace_v2(db_, SQLITE_TRACE_PROFILE | (countingInstructions() || traceStarts ? SQLITE_TRACE_STMT : 0u),
+                         &WriteLockWatch::trace, this);
     }
     ~WriteLockWatch() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
     WriteLockWatch(const WriteLockWatch&) = delete;
@@ -60,9 +65,26 @@ public:
     // and its text.
     double longestReadMs() const { return longestReadMs_; }
     const std::string& longestReadSql() const { return longestReadSql_; }
+    // The hold below which a share `q` (0 to 1) of the holds end.
+    double holdQuantileMs(double q) const
+    {
+        if (holdsMs_.empty())
+            return 0;
+        std::vector<double> sorted = holdsMs_;
+        const auto at = sorted.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(sorted.size() - 1));
+        std::nth_element(sorted.begin(), at, sorted.end());
+        return *at;
+    }
 
+    // Under callgrind, the instructions of each hold apart ("hold").
     void countHolding() { countHolding_ = true; }
-    void watchStatement(const char* textStart) { statement_ = textStart; }
+    // The statement whose text begins with `textStart`, counted apart as
+    // `label`.
+    void watchStatement(const char* textStart, const char* label = "marks")
+    {
+        statement_ = textStart;
+        label_ = label;
+    }
     double statementMs() const { return statementMs_; }
     double statementCpuMs() const { return statementCpuMs_; }
     int statements() const { return statements_; }
@@ -81,38 +103,55 @@ private:
                 static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6};
     }
 
-    static int trace(unsigned event, void* self, void* stmt, void*)
+    bool isWatched(const char* sql) const
+    {
+        return sql && !statement_.empty() && std::strncmp(sql, statement_.c_str(), statement_.size()) == 0;
+    }
+
+    static int trace(unsigned event, void* self, void* stmt, void* detail)
     {
         auto* watch = static_cast<WriteLockWatch*>(self);
         if (!watch->on_)
             return 0;
         if (event == SQLITE_TRACE_STMT) {
-            // A trigger's statements come under their statement's own.
-            watch->started_.try_emplace(stmt, now());
-            if (!watch->statement_.empty() && !watch->inStatement_ &&
-                std::strncmp(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)), watch->statement_.c_str(),
-                             watch->statement_.size()) == 0) {
-                watch->inStatement_ = stmt;
-                watch->statementSince_ = now();
-                watch->count(true);
+            // A trigger program's text starts "--".
+            const char* sql = static_cast<const char*>(detail);
+            if (!sql || sql[0] == '-')
+                return 0;
+            if (watch->traceStarts_ && !watch->started_) {
+                watch->started_ = stmt;
+                watch->start_ = now();
+            }
+            if (countingInstructions() && watch->isWatched(sql)) {
+                instructionsMark(("before " + watch->label_).c_str());
+                watch->marks_ = stmt;
             }
             return 0;
         }
-        if (stmt == watch->inStatement_) {
-            watch->count(false);
-            watch->inStatement_ = nullptr;
-            const Moment end = now();
-            watch->statementMs_ += end.wallMs - watch->statementSince_.wallMs;
-            watch->statementCpuMs_ += end.cpuMs - watch->statementSince_.cpuMs;
+        const Moment end = now();
+        // When the statement began: traced, or its own duration back from
+        // its end; its processor time is at most that, and at most what the
+        // thread used since the statement before ended.
+        const double ranMs = static_cast<double>(*static_cast<sqlite3_int64*>(detail)) / 1e6;
+        Moment start{end.wallMs - ranMs, end.cpuMs - std::min(ranMs, end.cpuMs - watch->last_.cpuMs)};
+        if (watch->started_ == stmt) {
+            start = watch->start_;
+            watch->started_ = nullptr;
+        }
+        watch->last_ = end;
+        if (stmt == watch->marks_) {
+            instructionsMark(watch->label_.c_str());
+            watch->marks_ = nullptr;
+            watch->afterMarks_ = true;
+        }
+        if (watch->isWatched(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt)))) {
+            watch->statementMs_ += end.wallMs - start.wallMs;
+            watch->statementCpuMs_ += end.cpuMs - start.cpuMs;
             ++watch->statements_;
         }
-        const auto started = watch->started_.find(stmt);
-        const Moment start = started != watch->started_.end() ? started->second : now();
-        if (started != watch->started_.end())
-            watch->started_.erase(started);
         const bool writing = sqlite3_txn_state(watch->db_, "main") == SQLITE_TXN_WRITE;
         if (!writing && !watch->holding_ && sqlite3_stmt_readonly(static_cast<sqlite3_stmt*>(stmt))) {
-            const double ms = now().wallMs - start.wallMs;
+            const double ms = end.wallMs - start.wallMs;
             if (ms > watch->longestReadMs_) {
                 watch->longestReadMs_ = ms;
                 watch->longestReadSql_ = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
@@ -127,49 +166,38 @@ private:
         if (writing && !watch->holding_) {
             watch->holding_ = true;
             watch->since_ = start;
-            watch->holdCounted_ = watch->countHolding_;
-            if (watch->holdCounted_)
-                watch->count(true);
+            if (watch->countHolding_)
+                instructionsMark("before hold");
         } else if (!writing && watch->holding_) {
             watch->holding_ = false;
-            if (watch->holdCounted_)
-                watch->count(false);
-            watch->holdCounted_ = false;
-            const Moment end = now();
             watch->heldMs_ += end.wallMs - watch->since_.wallMs;
             watch->longestMs_ = std::max(watch->longestMs_, end.wallMs - watch->since_.wallMs);
+            watch->holdsMs_.push_back(end.wallMs - watch->since_.wallMs);
             watch->heldCpuMs_ += end.cpuMs - watch->since_.cpuMs;
             ++watch->holds_;
+            if (watch->afterMarks_)
+                instructionsMark((watch->label_ + " hold rest").c_str());
+            else if (watch->countHolding_)
+                instructionsMark("hold");
+            watch->afterMarks_ = false;
         }
         return 0;
     }
 
-    // Callgrind counts while at least one reason to count stands.
-    void count(bool on)
-    {
-        const int before = counting_;
-        counting_ += on ? 1 : -1;
-        if (before == 0 && counting_ == 1) {
-            CALLGRIND_START_INSTRUMENTATION;
-            CALLGRIND_TOGGLE_COLLECT;
-        } else if (before == 1 && counting_ == 0) {
-            CALLGRIND_TOGGLE_COLLECT;
-            CALLGRIND_STOP_INSTRUMENTATION;
-        }
-    }
-
     sqlite3* db_;
+    bool traceStarts_;
     bool on_ = true;
+    Moment last_;
+    void* started_ = nullptr;
+    Moment start_;
     bool countHolding_ = false;
-    bool holdCounted_ = false; // a write of its own is over when seen
-    int counting_ = 0;
     std::string statement_;
-    void* inStatement_ = nullptr;
-    Moment statementSince_;
+    std::string label_ = "marks";
     double statementMs_ = 0;
     double statementCpuMs_ = 0;
     int statements_ = 0;
-    std::map<void*, Moment> started_;
+    void* marks_ = nullptr;
+    bool afterMarks_ = false;
     bool holding_ = false;
     Moment since_;
     double heldMs_ = 0;
@@ -178,11 +206,13 @@ private:
     double longestMs_ = 0;
     double longestReadMs_ = 0;
     std::string longestReadSql_;
+    std::vector<double> holdsMs_;
 };
 
 // The watch's figures as the benchmark's counters, per iteration:
 // lock_ms, lock_cpu_ms, lock_holds, lock_longest_ms (the longest single
-// hold), read_longest_ms (the longest read statement; with
+// hold), lock_median_ms and lock_p99_ms (of the single holds),
+// read_longest_ms (the longest read statement; with
 // TARVO_BENCH_LONGEST_READ set its text goes to stderr) and lock_share_pct
 // (the share of `measuredMs`, the watched operations' own time over every
 // iteration).
@@ -193,6 +223,8 @@ inline void reportWriteLock(benchmark::State& state, const WriteLockWatch& watch
     state.counters["lock_cpu_ms"] = watch.heldCpuMs() / iterations;
     state.counters["lock_holds"] = watch.holds() / iterations;
     state.counters["lock_longest_ms"] = watch.longestMs();
+    state.counters["lock_median_ms"] = watch.holdQuantileMs(0.5);
+    state.counters["lock_p99_ms"] = watch.holdQuantileMs(0.99);
     state.counters["read_longest_ms"] = watch.longestReadMs();
     if (!qEnvironmentVariableIsEmpty("TARVO_BENCH_LONGEST_READ"))
         std::fprintf(stderr, "longest read, %.0f ms: %.300s\n", watch.longestReadMs(), watch.longestReadSql().c_str());

@@ -67,3 +67,18 @@ if [ -z "${TARVO_BENCH_FIRM_SKIP:-}" ] && [ "$#" -eq 0 ]; then
     done
     python3 "$here/growth.py" "${firm_results[@]}"
 fi
+
+# --- What the change log and the remittance's record cost -------------------
+# bench/log_costs.py: the remittances' instructions (callgrind) with their
+# marks' statement, "Eliminar Todas", a logged save, the log's trim, their
+# processor time and write-lock holds, and a desk saving every 50 ms through
+# both remittances; against TARVO_BENCH_LOG_BASE (the tarvo_bench of another
+# build, e.g. 93ba0eb with these benchmark files) when set. Skipped when
+# TARVO_BENCH_LOG_SKIP is set or a Google Benchmark filter was given.
+if [ -z "${TARVO_BENCH_LOG_SKIP:-}" ] && [ "$#" -eq 0 ]; then
+    base=()
+    if [ -n "${TARVO_BENCH_LOG_BASE:-}" ]; then
+        base=(--base "$TARVO_BENCH_LOG_BASE")
+    fi
+    python3 "$here/log_costs.py" --bench "$bench" "${base[@]}"
+fi

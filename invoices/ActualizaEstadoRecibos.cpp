@@ -11,14 +11,13 @@
 
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
+#include "platform/JsonText.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DurableCommits.h"
 #include "platform/db/SnapshotWrite.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace invoices::Recibos {
 
@@ -141,11 +140,25 @@ std::int64_t MarcaRecibos(platform::db::Connection& tarvo, const QString& filas,
 
 QString ClavesJson(const std::vector<ClaveFactura>& facturas)
 {
-    QJsonArray claves;
-    for (const ClaveFactura& f : facturas)
-        claves.append(QJsonArray{f.COD_EMPRESA, f.COD_CTO, f.TFACT_FACTPAG, f.ANYO_FACTPAG, f.NUMFACT_FACTPAG,
-                                 f.LETRA_FACTPAG, f.NUMFACTUSU_FACTPAG});
-    return QString::fromUtf8(QJsonDocument(claves).toJson(QJsonDocument::Compact));
+    // Written directly: tens of thousands of keys of short texts.
+    QString claves;
+    claves.reserve(static_cast<qsizetype>(facturas.size()) * 56 + 2);
+    claves += u'[';
+    for (const ClaveFactura& f : facturas) {
+        if (claves.size() > 1)
+            claves += u',';
+        const QString* partes[] = {&f.COD_EMPRESA,     &f.COD_CTO,       &f.TFACT_FACTPAG,     &f.ANYO_FACTPAG,
+                                   &f.NUMFACT_FACTPAG, &f.LETRA_FACTPAG, &f.NUMFACTUSU_FACTPAG};
+        claves += u'[';
+        for (const QString* parte : partes) {
+            if (parte != partes[0])
+                claves += u',';
+            platform::appendJsonString(claves, *parte);
+        }
+        claves += u']';
+    }
+    claves += u']';
+    return claves;
 }
 
 std::int32_t DevuelveEstadoRecibos(platform::db::Connection& tarvo, const QString& claves)

@@ -10,6 +10,7 @@
 
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
+#include "platform/FileDigest.h"
 #include "platform/ProcessIdentity.h"
 #include "platform/Prompts.h"
 #include "platform/ValueText.h"
@@ -18,7 +19,6 @@
 
 #include "schema/RemesasEnCurso.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,13 +46,10 @@ const QString kColumnas = QStringLiteral(
 // The size and SHA-256 of the file at `ruta`; nullopt when it cannot be read.
 std::optional<std::pair<std::int64_t, QString>> medida(const QString& ruta)
 {
-    QFile fichero(ruta);
-    if (!fichero.open(QIODevice::ReadOnly))
+    const auto leido = platform::fileDigest(ruta);
+    if (!leido)
         return std::nullopt;
-    QCryptographicHash huella(QCryptographicHash::Sha256);
-    if (!huella.addData(&fichero) || fichero.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return std::pair{fichero.size(), QString::fromLatin1(huella.result().toHex())};
+    return std::pair{leido->bytes, leido->sha256};
 }
 
 FicheroAnotado anotado(const QString& final, const QString& temporal)

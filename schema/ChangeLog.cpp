@@ -8,8 +8,13 @@
 #include "platform/db/SqliteDatabase.h"
 #include "platform/db/WithoutTriggers.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace schema {
 
@@ -72,27 +77,66 @@ bool changesKeptSince(const ChangeLogMark& since, const ChangeLogMark& now)
            (now.first == 0 || now.first <= since.last + 1);
 }
 
+namespace {
+
+// Runs `work` in a transaction of its own that holds the write lock.
+void inWriteTransaction(platform::db::SqliteDatabase& db, const std::function<void()>& work)
+{
+    db.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        work();
+        db.executeScript(QStringLiteral("COMMIT"));
+    } catch (...) {
+        platform::ignoringErrors(platform::anyError, [&] { db.executeScript(QStringLiteral("ROLLBACK")); });
+        throw;
+    }
+}
+
+} // namespace
+
 void keepChangeLog(platform::db::SqliteDatabase& db)
 {
     if (db.isReadOnly())
         return;
     platform::ignoringErrors(platform::anyError, [&] {
         const ChangeLogMark mark = changeLogMark(db);
-        const bool prune = mark.whole && mark.last - mark.first >= 2 * kChangesKept;
-        if (mark.whole && !prune)
-            return;
-        db.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            if (!mark.whole)
+        if (!mark.whole) {
+            // Every trigger made again as this build writes it: an earlier
+            // build's, of the same name or another, goes.
+            inWriteTransaction(db, [&] {
+                const auto made = db.query(QStringLiteral(
+                    "SELECT name FROM main.sqlite_schema WHERE type = 'trigger' AND name >= 'REGISTRO_CAMBIOS_' AND "
+                    "name < 'REGISTRO_CAMBIOS`'"));
+                for (int i = 0; i < made.rowCount(); ++i)
+                    db.executeScript(QStringLiteral("DROP TRIGGER main.\"") + platform::CStr(made.value(i, 0)) +
+                                     u'"');
                 db.executeScript(changeLogScript());
-            else
-                db.execute(QStringLiteral("DELETE FROM main.REGISTRO_CAMBIOS WHERE NUM_CAMBIO <= "
-                                          "(SELECT max(NUM_CAMBIO) FROM main.REGISTRO_CAMBIOS) - ?1"),
-                           {platform::Variant(static_cast<double>(kChangesKept))});
-            db.executeScript(QStringLiteral("COMMIT"));
-        } catch (...) {
-            platform::ignoringErrors(platform::anyError, [&] { db.executeScript(QStringLiteral("ROLLBACK")); });
-            throw;
+            });
+            return;
+        }
+        if (mark.last - mark.first < kChangesKept + kChangesTrimmedAtOnce)
+            return;
+        // The oldest first, a batch at a time, each in a transaction of its
+        // own that holds the write lock no longer than a clerk's save;
+        // between batches another desk waiting for the lock gets it. Up to
+        // kChangesTrimmedPerOpening at one opening, unless the log reached
+        // twice what it keeps.
+        const bool all = mark.last - mark.first >= 2 * kChangesKept;
+        const platform::Variant upTo(static_cast<double>(mark.last - kChangesKept));
+        const platform::Variant batch(static_cast<double>(kChangesTrimmedAtOnce));
+        for (qint64 trimmed = 0; all || trimmed < kChangesTrimmedPerOpening; trimmed += kChangesTrimmedAtOnce) {
+            QElapsedTimer held;
+            held.start();
+            // One statement in a transaction of its own, as a save is: the
+            // numbers from the first on, a range of the key.
+            const std::int64_t deleted = db.execute(
+                QStringLiteral("DELETE FROM main.REGISTRO_CAMBIOS WHERE NUM_CAMBIO <= "
+                               "min(?1, (SELECT min(NUM_CAMBIO) FROM main.REGISTRO_CAMBIOS) + ?2 - 1)"),
+                {upTo, batch});
+            if (deleted == 0)
+                return;
+            // As long as the batch held it, a tenth of a millisecond at least.
+            QThread::usleep(static_cast<unsigned long>(std::clamp<qint64>(held.nsecsElapsed() / 1000, 100, 20000)));
         }
     });
 }

@@ -18,15 +18,21 @@ class SqliteDatabase;
 
 namespace schema {
 
-// How many of the newest changes the log keeps at least; once it holds
-// twice as many, keepChangeLog deletes the older ones.
+// How many of the newest changes the log keeps at least. Past that (and a
+// batch), each opening deletes the older ones, kChangesTrimmedAtOnce in
+// each transaction, up to kChangesTrimmedPerOpening; all of them once the
+// log holds twice what it keeps.
 inline constexpr qint64 kChangesKept = 250000;
+inline constexpr qint64 kChangesTrimmedAtOnce = 20;
+inline constexpr qint64 kChangesTrimmedPerOpening = 10000;
 
 // On a connection that can write the file: makes the log (table and
-// triggers) when any of it is missing, and deletes the oldest changes past
-// kChangesKept. Does nothing on a read-only file or connection; a failure
-// (another connection holding the write lock) leaves the file as it was and
-// is not reported: readers of the log then read again in full.
+// triggers) when any of it is missing or was made by another build, and
+// deletes the oldest changes past kChangesKept as said above, each batch in
+// a short transaction of its own with a pause after it for another desk
+// waiting to write. Does nothing on a read-only file or connection; a
+// failure (another connection holding the write lock) stops it where it
+// stands and is not reported: readers of the log then read again in full.
 void keepChangeLog(platform::db::SqliteDatabase& db);
 
 // Where the log stands: whether it is whole in the file (its table and

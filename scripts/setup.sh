@@ -11,7 +11,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins
   qt6-translations-l10n
-  libsqlite3-dev libzip-dev libxlsxwriter-dev libsodium-dev
+  libsqlite3-dev libzip-dev libxlsxwriter-dev libsodium-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-dejavu-core
 )

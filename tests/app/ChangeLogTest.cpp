@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
 using platform::Variant;
@@ -315,6 +317,104 @@ TEST_F(ChangeLogTest, TheOldestChangesAreDeletedPastTwiceWhatIsKept)
     // Numbers go on from the last.
     db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '21000418450200051332'"));
     EXPECT_EQ(schema::changeLogMark(file).last, last + 1);
+}
+
+// The trim deletes the oldest changes a batch at a time, each batch a
+// transaction of its own, until only the newest kChangesKept after the
+// last are left.
+TEST_F(ChangeLogTest, TheOldestChangesGoInShortTransactionsOfABatchEach)
+{
+    platform::db::SqliteDatabase& file = db.connection().database();
+    db.execute(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?1) "
+                              "INSERT INTO REGISTRO_CAMBIOS (TABLA_CAMBIO, COD_EMPRESA, COD_CTO, CLAVE1) "
+                              "SELECT 'U', 'E01', 'C0001', 10001 FROM k"),
+               {Variant(static_cast<double>(2 * schema::kChangesKept + 4321))});
+    const schema::ChangeLogMark before = schema::changeLogMark(file);
+    struct Count {
+        qint64 now = 0;
+        qint64 most = 0;
+        qint64 all = 0;
+        int commits = 0;
+    } count;
+    sqlite3_update_hook(
+        file.handle(),
+        [](void* c, int op, const char*, const char* table, sqlite3_int64) {
+            if (op == SQLITE_DELETE && QByteArray(table) == "REGISTRO_CAMBIOS")
+                ++static_cast<Count*>(c)->now;
+        },
+        &count);
+    sqlite3_commit_hook(
+        file.handle(),
+        [](void* p) {
+            auto* c = static_cast<Count*>(p);
+            c->most = std::max(c->most, c->now);
+            c->all += c->now;
+            c->now = 0;
+            ++c->commits;
+            return 0;
+        },
+        &count);
+    schema::keepChangeLog(file);
+    sqlite3_update_hook(file.handle(), nullptr, nullptr);
+    sqlite3_commit_hook(file.handle(), nullptr, nullptr);
+
+    const schema::ChangeLogMark after = schema::changeLogMark(file);
+    EXPECT_EQ(after.last, before.last);
+    EXPECT_EQ(after.first, before.last - schema::kChangesKept + 1);
+    EXPECT_EQ(count.all, after.first - before.first);
+    EXPECT_LE(count.most, schema::kChangesTrimmedAtOnce);
+    EXPECT_GE(count.commits, count.all / schema::kChangesTrimmedAtOnce);
+}
+
+// Below twice what it keeps, one opening deletes no more than
+// schema::kChangesTrimmedPerOpening of the oldest changes past what it keeps, the
+// next opening as many again; a batch past it is left for later.
+TEST_F(ChangeLogTest, BelowTwiceWhatIsKeptEachOpeningTrimsAFewOfTheOldest)
+{
+    platform::db::SqliteDatabase& file = db.connection().database();
+    const qint64 past = schema::kChangesTrimmedPerOpening + schema::kChangesTrimmedPerOpening / 2;
+    const auto fill = [&](qint64 rows) {
+        db.execute(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?1) "
+                                  "INSERT INTO REGISTRO_CAMBIOS (TABLA_CAMBIO, COD_EMPRESA, COD_CTO, CLAVE1) "
+                                  "SELECT 'U', 'E01', 'C0001', 10001 FROM k"),
+                   {Variant(static_cast<double>(rows))});
+    };
+    fill(schema::kChangesKept + past);
+    const schema::ChangeLogMark before = schema::changeLogMark(file);
+    schema::keepChangeLog(file);
+    EXPECT_EQ(schema::changeLogMark(file).first, before.first + schema::kChangesTrimmedPerOpening);
+    schema::keepChangeLog(file);
+    EXPECT_EQ(schema::changeLogMark(file).first, before.last - schema::kChangesKept + 1);
+    fill(schema::kChangesTrimmedAtOnce / 2);
+    const schema::ChangeLogMark kept = schema::changeLogMark(file);
+    schema::keepChangeLog(file);
+    EXPECT_EQ(schema::changeLogMark(file).first, kept.first);
+}
+
+// A file whose triggers an earlier build made (a trigger of the same name
+// written otherwise, one missing) gets this build's: each logs once.
+TEST_F(ChangeLogTest, TheTriggersOfAnEarlierBuildAreMadeAgainAsThisBuildWritesThem)
+{
+    readKey();
+    platform::db::SqliteDatabase& file = db.connection().database();
+    const QString made = QStringLiteral(
+        "SELECT group_concat(name || ':' || sql, '|') FROM (SELECT name, sql FROM sqlite_schema WHERE type = 'trigger' "
+        "AND name LIKE 'REGISTRO_CAMBIOS_%' ORDER BY name)");
+    const QString ours = platform::CStr(file.query(made).value(0, 0));
+    file.execute(QStringLiteral("DROP TRIGGER REGISTRO_CAMBIOS_LINEA_CAMBIADA"));
+    file.execute(QStringLiteral("DROP TRIGGER REGISTRO_CAMBIOS_LINEA_CLAVE_CAMBIADA"));
+    file.execute(QStringLiteral(
+        "CREATE TRIGGER REGISTRO_CAMBIOS_LINEA_CAMBIADA AFTER UPDATE OF NUNID_FACTPAGDET ON FACTURAS_PAGADORES_DETALLES "
+        "BEGIN INSERT INTO REGISTRO_CAMBIOS (TABLA_CAMBIO, COD_EMPRESA, COD_CTO) VALUES ('D', OLD.COD_EMPRESA, "
+        "OLD.COD_CTO); INSERT INTO REGISTRO_CAMBIOS (TABLA_CAMBIO, COD_EMPRESA, COD_CTO) VALUES ('D', NEW.COD_EMPRESA, "
+        "NEW.COD_CTO); END"));
+    EXPECT_FALSE(schema::changeLogMark(file).whole);
+    schema::keepChangeLog(file);
+    EXPECT_TRUE(schema::changeLogMark(file).whole);
+    EXPECT_EQ(platform::CStr(file.query(made).value(0, 0)), ours);
+    const qint64 before = lastLogged(db);
+    db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET NUNID_FACTPAGDET = 3"));
+    EXPECT_EQ(logged(db, before), QStringList{QStringLiteral("D ") + invoice("00001")});
 }
 
 // Each connection's opening and each round of a remittance's check read
