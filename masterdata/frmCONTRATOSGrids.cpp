@@ -187,6 +187,12 @@ void frmCONTRATOS::connectRowCheck(DataGrid& grid, regista::RegistaReg2& navigat
         }
         return false;
     };
+    // "Nuevo" (its button, or a key typed into the empty grid) is refused
+    // before the row is begun: one box, and the strip as it was.
+    connect(&navigator, &regista::RegistaReg2::ClickNewBefore, this, [this](bool& boContinuar) {
+        if (boContinuar && refusesWhileContractChanged())
+            boContinuar = false;
+    });
     // Connected after a grid's own key filter: a dropped key shows nothing.
     connect(&grid, &DataGrid::BeforeColEdit, this, [this](int, int, bool& cancel) {
         if (!cancel && refusesWhileContractChanged())
@@ -272,10 +278,6 @@ void frmCONTRATOS::connectConceptsGrid()
     connect(DLstCOD_CONCEPTOGR_, &BoundWidget::LostFocus, DLstCOD_CONCEPTOGR_, &QWidget::hide);
 
     regista::RegistaReg2* nav = NavegadorReg2Conceptos_;
-    connect(nav, &regista::RegistaReg2::ClickNewBefore, this, [this](bool& boContinuar) {
-        if (refusesWhileContractChanged())
-            boContinuar = false;
-    });
     connect(nav, &regista::RegistaReg2::ClickUndoAfter, this, [this](bool) {
         // Left for the undo button, the group list is not told it lost the focus.
         DLstCOD_CONCEPTOGR_->hide();
@@ -326,10 +328,6 @@ void frmCONTRATOS::connectCountersGrid()
             limitLength(grid, 4, keyAscii);
         else if (grid.Col() == 1 || grid.Col() == 2)
             forms::fgen().Solo_Numero(keyAscii, true);
-    });
-    connect(NavegadorReg2NumFact_, &regista::RegistaReg2::ClickNewBefore, this, [this](bool& boContinuar) {
-        if (refusesWhileContractChanged())
-            boContinuar = false;
     });
     followPage(grid, kPaginaFacturacion);
     followPageWithin(*NavegadorReg2NumFact_, kPaginaFacturacion);

@@ -962,36 +962,58 @@ TEST_F(ContractGridsTest, GridsRefuseEditsWhileTheContractHasChanges)
     EXPECT_EQ(harness.db().count(QStringLiteral("NUMFACT")), 1);
 }
 
-// A key typed into an empty grid starts its row as "Nuevo" does: while the
-// contract has changes, or is itself being added, it is refused as "Nuevo"
-// is, with one box, and nothing is typed into the grid.
-TEST_F(ContractGridsTest, AKeyIntoAnEmptyGridWhileTheContractHasChangesIsRefusedOnceAndBeginsNothing)
+// "Nuevo" on an empty grid, by its button or by a key typed into the grid
+// (which starts the row as "Nuevo" does): while the contract has changes, or
+// is itself being added, it is refused before the row is begun, with one
+// box; nothing is typed and the strip stays as it was, even once the grid
+// has the focus back.
+TEST_F(ContractGridsTest, NuevoOnAnEmptyGridWhileTheContractHasChangesIsRefusedOnceAndBeginsNothing)
 {
+    using regista::NavButton;
     for (const bool adding : {false, true}) {
-        SCOPED_TRACE(adding ? "the contract being added" : "the contract changed");
-        if (adding)
-            ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdNew")));
-        else
-            harness.type(QStringLiteral("txtOBJ_CTO"), QStringLiteral("OTRO OBJETO"));
-        ASSERT_TRUE(window->rowChanged());
-        harness.prompts().clear();
-        window->SSTab1()->setTab(4);
-        QApplication::processEvents();
-        DataGrid& opciones = onCell(window->grDataGridContratosOpciones(), 0);
-        ASSERT_EQ(opciones.Recordset()->RecordCount(), 0);
+        for (const bool byKey : {true, false}) {
+            SCOPED_TRACE(adding ? "the contract being added" : "the contract changed");
+            SCOPED_TRACE(byKey ? "a key into the grid" : "the Nuevo button");
+            if (adding)
+                ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdNew")));
+            else
+                harness.type(QStringLiteral("txtOBJ_CTO"), QStringLiteral("OTRO OBJETO"));
+            ASSERT_TRUE(window->rowChanged());
+            harness.prompts().clear();
+            window->SSTab1()->setTab(4);
+            QApplication::processEvents();
+            DataGrid& opciones = onCell(window->grDataGridContratosOpciones(), 0);
+            ASSERT_EQ(opciones.Recordset()->RecordCount(), 0);
+            regista::RegistaReg2& nav = *window->NavegadorReg2CtosOpciones();
+            const QString caption = nav.Caption();
 
-        harness.expect(kPrincipal, mb::Exclamation, kTitle, mb::OK);
-        EXPECT_TRUE(testsupport::typeInFocused(QStringLiteral("A")));
-        QApplication::processEvents();
-        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
-        EXPECT_EQ(harness.prompts().messageBoxes().size(), 1u);
-        EXPECT_FALSE(opciones.EditActive());
-        EXPECT_EQ(opciones.Recordset()->RecordCount(), 0);
+            harness.expect(kPrincipal, mb::Exclamation, kTitle, mb::OK);
+            if (byKey)
+                EXPECT_TRUE(testsupport::typeInFocused(QStringLiteral("A")));
+            else
+                harness.click(QStringLiteral("NavegadorReg2CtosOpciones/CmdNew"));
+            QApplication::processEvents();
+            // The grid has the focus back, as after the box on a real screen.
+            window->findChild<QWidget*>(QStringLiteral("txtOBJ_CTO"))->setFocus();
+            QApplication::processEvents();
+            opciones.SetFocus();
+            QApplication::processEvents();
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+            EXPECT_EQ(harness.prompts().messageBoxes().size(), 1u);
+            EXPECT_FALSE(opciones.EditActive());
+            EXPECT_FALSE(opciones.AllowAddNew());
+            EXPECT_EQ(opciones.Recordset()->RecordCount(), 0);
+            EXPECT_EQ(nav.Caption(), caption);
+            EXPECT_NE(nav.Caption(), QStringLiteral("*/0"));
+            EXPECT_FALSE(nav.button(NavButton::Undo)->isEnabled());
+            EXPECT_FALSE(nav.button(NavButton::Save)->isEnabled());
+            EXPECT_FALSE(nav.RegModif());
 
-        harness.prompts().clear();
-        harness.expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
-        window->deshacerCambios();
-        harness.prompts().clear();
+            harness.prompts().clear();
+            harness.expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
+            window->deshacerCambios();
+            harness.prompts().clear();
+        }
     }
 }
 
