@@ -1,5 +1,6 @@
 #include "shell/EditCommands.h"
 
+#include "platform/controls/CellLengthLimit.h"
 #include "platform/controls/DataGrid.h"
 
 #include <QAbstractSpinBox>
@@ -51,9 +52,13 @@ void ejecuta(Orden orden, QWidget* window)
                 break;
             }
         };
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            run(line);
-        else if (auto* text = qobject_cast<QTextEdit*>(editor))
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            // Through a cell's limit, which tells a paste it refuses.
+            if (orden == Orden::Pegar)
+                platform::controls::CellLengthLimit::paste(*line);
+            else
+                run(line);
+        } else if (auto* text = qobject_cast<QTextEdit*>(editor))
             run(text);
         else if (auto* plain = qobject_cast<QPlainTextEdit*>(editor))
             run(plain);

@@ -207,6 +207,10 @@ private:
     void antesDeEliminar(bool& continuar);
     // The pages refreshed as the filter leaves them.
     void refrescaFichas(bool mantener);
+    // The row's payer NIF is a payer of its contract, or the offer to add
+    // it ("Sí") stored one; false when it was declined ("No": told, the
+    // caret in the NIF box) or the short window was cancelled.
+    bool pagadorAceptado();
     // The checks of ValidadoRegistro; false at the first that fails.
     bool compruebaFicha();
     // The current row's value of column as text ("" for Null).

@@ -339,7 +339,8 @@ bool frmUSUARIOS::compruebaFicha()
 {
     tarvolib::clsFGen& f = fgen();
     if (f.Requerido(*txtAPELLIDOS0_) || f.Requerido(*txtNombre_) || longitudMascaraIncorrecta(*MkNIF_, true)
-        || longitudMascaraIncorrecta(*MkNIF_PAG_, false) || f.ValidateDataComboALista(*DCmFORMAPAGO_, true))
+        || longitudMascaraIncorrecta(*MkNIF_PAG_, false) || !pagadorAceptado()
+        || f.ValidateDataComboALista(*DCmFORMAPAGO_, true))
         return false;
     if (DCmFORMAPAGO_->BoundText() == kFormaPagoCuenta && longitudMascaraIncorrecta(*MkCCC_, false))
         return false;

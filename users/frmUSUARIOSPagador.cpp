@@ -180,23 +180,32 @@ void frmUSUARIOS::MkNIF_PAG_LostFocus()
         const QString corrected = fgen().Verifica_NIF(MkNIF_PAG_->ClipText(), true);
         if (corrected != MkNIF_PAG_->ClipText())
             MkNIF_PAG_->setValue(Variant(corrected));
-        const QString nif = MkNIF_PAG_->ClipText();
-        if (existePagador(txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text(), nif)) {
-            txtPagadorApeNom_->setText(DCmNIFPAGADOR_->Text());
-            return;
-        }
-        const int answer = platform::MsgBox(QStringLiteral("El NIF \"") + nif
-                                                + QStringLiteral("\" no corresponde a ningún Pagador de la base de "
-                                                                 "datos.\r¿Desea dar de alta al nuevo Pagador?"),
-                                            mb::YesNo + mb::Question, app::appTitle());
-        if (answer == mb::Yes) {
-            EditaPagador(true);
-            return;
-        }
-        platform::MsgBox(QStringLiteral("Escriba un NIF existente o seleccione un Pagador existente."), mb::OKOnly,
-                         app::appTitle());
-        MkNIF_PAG_->SetFocus();
+        // The offer declined: refused as above.
+        if (!pagadorAceptado())
+            platform::controls::refuseLeave(*MkNIF_PAG_);
     });
+}
+
+bool frmUSUARIOS::pagadorAceptado()
+{
+    const QString nif = MkNIF_PAG_->ClipText();
+    if (existePagador(txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text(), nif)) {
+        txtPagadorApeNom_->setText(DCmNIFPAGADOR_->Text());
+        return true;
+    }
+    const int answer = platform::MsgBox(QStringLiteral("El NIF \"") + nif
+                                            + QStringLiteral("\" no corresponde a ningún Pagador de la base de "
+                                                             "datos.\r¿Desea dar de alta al nuevo Pagador?"),
+                                        mb::YesNo + mb::Question, app::appTitle());
+    if (answer == mb::Yes) {
+        EditaPagador(true);
+        // The payer the short window stored, whose NIF the row now holds.
+        return existePagador(txtCOD_EMPRESA_->Text(), txtCOD_CTO_->Text(), MkNIF_PAG_->ClipText());
+    }
+    platform::MsgBox(QStringLiteral("Escriba un NIF existente o seleccione un Pagador existente."), mb::OKOnly,
+                     app::appTitle());
+    platform::ignoringErrors(platform::anyError, [&] { MkNIF_PAG_->SetFocus(); });
+    return false;
 }
 
 void frmUSUARIOS::SeleccionaPagador()

@@ -136,8 +136,9 @@ QString dataErrorText(int dataError)
 // and the characters the cell keeps beside it when there are any.
 QString pasteRefusalText(int inserted, int kept, const QString& column, int limit)
 {
-    return QStringLiteral("El texto pegado tiene %1 caracteres y la columna \"%2\" admite como máximo %3")
-               .arg(inserted)
+    const QString length = inserted == 1 ? QStringLiteral("1 carácter") : QStringLiteral("%1 caracteres").arg(inserted);
+    return QStringLiteral("El texto pegado tiene %1 y la columna \"%2\" admite como máximo %3")
+               .arg(length)
                .arg(column)
                .arg(limit)
         + (kept > 0 ? QStringLiteral(" (la celda ya tiene %1)").arg(kept) : QString())

@@ -11,12 +11,14 @@
 #include "platform/Prompts.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/MaskedEdit.h"
+#include "platform/controls/TabbedPages.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -32,6 +34,8 @@ const QString kTitle = QStringLiteral("Gestión de Facturación");
 const QString kSaved = QStringLiteral("Registro guardado.");
 const QString kReminder = QStringLiteral("Revise la Forma de Pago y la cuenta bancaria en su caso.");
 const QString kNewNif = QStringLiteral("11111111H");
+const QString kHint = QStringLiteral("Escriba un NIF existente o seleccione un Pagador existente.");
+const QString kSaveQuestion = QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?");
 
 QString offer(const QString& nif)
 {
@@ -63,6 +67,7 @@ protected:
     void SetUp() override
     {
         app::Globales::USUARIOSFILTROESTADO = QStringLiteral("TODOS");
+        app::Globales::PROVINCIA = 28; // a new user's province
         harness.db().addPayer({.nif = QStringLiteral("12345678Z"), .surname1 = QStringLiteral("GARCÍA"),
                                .surname2 = QStringLiteral("LÓPEZ"), .name = QStringLiteral("ANA")});
         harness.db().addPayer({.nif = QStringLiteral("87654321X"), .surname1 = QStringLiteral("ALONSO"),
@@ -116,6 +121,46 @@ protected:
                 app::Globales::NifPagadorSeleccionado = nif;
             shown->close();
         });
+    }
+
+    // A new user the checks let through but for its payer: everything
+    // typed, the payer's NIF last, the caret left in it.
+    void fillNewUser(frmUSUARIOS& window, const QString& payer)
+    {
+        window.SSTab1()->setTab(1);
+        harness.type(QStringLiteral("DTP_FALTA"), QStringLiteral("01/02/2012"));
+        harness.type(QStringLiteral("MkCCC"), QStringLiteral("21000418450200051332"));
+        window.SSTab1()->setTab(0);
+        harness.type(QStringLiteral("txtAPELLIDOS_0"), QStringLiteral("NUEVA"));
+        harness.type(QStringLiteral("txtNombre"), QStringLiteral("EVA"));
+        harness.type(QStringLiteral("txtDOMICILIO"), QStringLiteral("MAYOR 1"));
+        harness.type(QStringLiteral("txtLOCALIDAD"), QStringLiteral("MADRID"));
+        harness.type(QStringLiteral("MkNIF_PAG"), payer);
+    }
+
+    // The offer to add the payer of nif, answered No, and its hint.
+    void decline(const QString& nif)
+    {
+        harness.expect(offer(nif), mb::YesNo + mb::Question, kTitle, mb::No);
+        harness.expect(kHint, mb::OKOnly, kTitle, mb::OK);
+    }
+
+    // The new user still as fillNewUser typed it, unsaved, the caret in the
+    // payer's NIF box, and no box left to come.
+    void expectKeptUnsaved(frmUSUARIOS& window, const QString& payer)
+    {
+        QApplication::processEvents();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.focusWidget(), window.MkNIF_PAG()->lineEdit());
+        EXPECT_EQ(window.DatPrimaryRs().Recordset()->EditMode(), platform::db::adEditAdd);
+        EXPECT_TRUE(window.rowChanged());
+        EXPECT_EQ(rowPayer(window), payer);
+        EXPECT_EQ(window.txtCOD_USU()->Text(), "");
+        EXPECT_EQ(harness.control<platform::controls::BoundTextBox>(QStringLiteral("txtAPELLIDOS_0"))->Text(), "NUEVA");
+        EXPECT_EQ(harness.control<platform::controls::BoundTextBox>(QStringLiteral("txtDOMICILIO"))->Text(),
+                  "MAYOR 1");
+        EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS")), 1);
     }
 
     QString rowPayer(frmUSUARIOS& window)
@@ -177,26 +222,22 @@ TEST_F(frmUSUARIOSPagadorTest, AnUnknownNifIsOfferedAsANewPayer)
 }
 
 // "Guardar" clicked straight from a payer NIF no payer has, on a new user
-// whose surname is still empty: the offer once, answered No, its hint,
-// then the save's refusal of the surname, with the caret there; the save's
-// check moving the caret on asks nothing again. A NIF of the wrong length
-// is told once, by its own check, with the caret left in it.
-TEST_F(frmUSUARIOSPagadorTest, GuardarFromAnUnknownNifAsksOnceAndTheCaretGoesToTheRefusedField)
+// whose surname is still empty: the offer once, answered No, its hint, and
+// the save stops there, with the caret in the NIF box (no refusal of the
+// surname after it). A NIF of the wrong length is told once, by its own
+// check, with the caret left in it.
+TEST_F(frmUSUARIOSPagadorTest, GuardarFromAnUnknownNifAsksOnceAndTheCaretStaysInIt)
 {
     frmUSUARIOS* window = open(true);
     ASSERT_NE(window, nullptr);
-    auto* surname = harness.control<platform::controls::BoundTextBox>(QStringLiteral("txtAPELLIDOS_0"));
-    ASSERT_NE(surname, nullptr);
     harness.type(QStringLiteral("MkNIF_PAG"), kNewNif);
     harness.expect(offer(kNewNif), mb::YesNo + mb::Question, kTitle, mb::No);
     harness.expect(QStringLiteral("Escriba un NIF existente o seleccione un Pagador existente."), mb::OKOnly, kTitle,
                    mb::OK);
-    harness.expect(QStringLiteral("El dato  \"Primer Apellido\" no puede quedar vacío."), mb::Exclamation, kTitle,
-                   mb::OK);
     harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
     QApplication::processEvents();
     EXPECT_EQ(harness.prompts().pendingAnswers(), 0u); // and no other box: the prompts are strict
-    EXPECT_EQ(window->focusWidget(), surname->lineEdit());
+    EXPECT_EQ(window->focusWidget(), window->MkNIF_PAG()->lineEdit());
     EXPECT_TRUE(window->rowChanged());
 
     harness.type(QStringLiteral("MkNIF_PAG"), QStringLiteral("1234"));
@@ -207,6 +248,109 @@ TEST_F(frmUSUARIOSPagadorTest, GuardarFromAnUnknownNifAsksOnceAndTheCaretGoesToT
     EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
     EXPECT_EQ(window->focusWidget(), window->MkNIF_PAG()->lineEdit());
     EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS")), 1);
+}
+
+// A new user complete but for its payer, a NIF no payer of the contract
+// has, the caret in its box: every way off the record that would save it
+// asks the offer once; No gives its hint and nothing more (no save, no
+// database refusal), the record kept as typed, the caret in the NIF box. A
+// payer's NIF typed in its place, the same record is saved.
+TEST_F(frmUSUARIOSPagadorTest, AnUnknownPayerDeclinedStopsEveryWayOffTheNewUserOnce)
+{
+    frmUSUARIOS* window = open(true);
+    ASSERT_NE(window, nullptr);
+    fillNewUser(*window, kNewNif);
+    struct Route {
+        const char* name;
+        std::function<void()> take;
+    };
+    const auto press = [this](const char* button) { return [this, button] { harness.click(QLatin1String(button)); }; };
+    const Route routes[] = {
+        {"Guardar", press("NavegadorReg1/CmdSave")},
+        {"Nuevo", press("NavegadorReg1/CmdNew")},
+        {"close button", press("cmdClose")},
+        {"window frame closed", [window] { window->close(); }},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.name);
+        decline(kNewNif);
+        route.take();
+        expectKeptUnsaved(*window, kNewNif);
+    }
+
+    harness.type(QStringLiteral("MkNIF_PAG"), QStringLiteral("87654321X"));
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"),
+                                 QStringLiteral("APELLIDO1_USU='NUEVA' AND NOMBRE_USU='EVA' AND NIF_PAG='87654321X' "
+                                                "AND DOMICILIO_USU='MAYOR 1'")),
+              1);
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS")), 2);
+}
+
+// The payer chosen, then deleted at another desk, the caret in another
+// field: the save's own check asks the offer, by every route that saves
+// ("Guardar"; "Nuevo", which saves the user being added first; the save
+// question of closing, answered Sí), and No stops it there, told once.
+// With the payer back, the same record is saved; a payer added from the
+// offer lets the save it came from go on.
+TEST_F(frmUSUARIOSPagadorTest, APayerGoneBeforeTheSaveIsOfferedByTheSave)
+{
+    const QString gone = QStringLiteral("87654321X");
+    const auto payerBack = [&] {
+        harness.db().addPayer({.nif = gone, .surname1 = QStringLiteral("ALONSO"), .surname2 = QStringLiteral("RUIZ"),
+                               .name = QStringLiteral("LUIS")});
+    };
+    frmUSUARIOS* window = open(true);
+    ASSERT_NE(window, nullptr);
+    fillNewUser(*window, gone);
+    struct Route {
+        const char* button;
+        bool asksToSave;
+    };
+    for (const Route route : {Route{"NavegadorReg1/CmdSave", false}, Route{"NavegadorReg1/CmdNew", false},
+                              Route{"cmdClose", true}}) {
+        SCOPED_TRACE(route.button);
+        harness.focus(QStringLiteral("txtNombre"));
+        harness.db().execute(QStringLiteral("DELETE FROM PAGADORES WHERE NIF_PAG=?1"), {gone});
+        if (route.asksToSave)
+            harness.expect(kSaveQuestion, mb::YesNoCancel + mb::Question + mb::DefaultButton1,
+                           QStringLiteral("Guardar cambios..."), mb::Yes);
+        decline(gone);
+        harness.click(QLatin1String(route.button));
+        expectKeptUnsaved(*window, gone);
+        payerBack();
+    }
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"),
+                                 QStringLiteral("APELLIDO1_USU='NUEVA' AND NIF_PAG='87654321X'")),
+              1);
+
+    // A second new user, its payer gone too; closing, Sí, and Sí to the
+    // offer: the short window stores the payer and the close's save goes on.
+    const QString added = QStringLiteral("22222222J");
+    harness.db().addPayer({.nif = added});
+    harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+    fillNewUser(*window, added);
+    harness.focus(QStringLiteral("txtNombre"));
+    harness.db().execute(QStringLiteral("DELETE FROM PAGADORES WHERE NIF_PAG=?1"), {added});
+    harness.expect(kSaveQuestion, mb::YesNoCancel + mb::Question + mb::DefaultButton1,
+                   QStringLiteral("Guardar cambios..."), mb::Yes);
+    harness.expect(offer(added), mb::YesNo + mb::Question, kTitle, mb::Yes);
+    harness.whenShown(QStringLiteral("frmPAGADORES_CORTO"), [&] {
+        harness.db().addPayer({.nif = added});
+        app::Globales::NifPagadorSeleccionado = added;
+        platform::findForm(QStringLiteral("frmPAGADORES_CORTO"))->close();
+    });
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    QPointer<frmUSUARIOS> closing = window;
+    harness.click(QStringLiteral("cmdClose"));
+    QApplication::processEvents();
+    EXPECT_TRUE(!closing || !closing->isVisible());
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"),
+                                 QStringLiteral("APELLIDO1_USU='NUEVA' AND NIF_PAG='22222222J'")),
+              1);
 }
 
 TEST_F(frmUSUARIOSPagadorTest, AKnownNifShowsItsPayerAfterItsLetterIsCorrected)

@@ -19,7 +19,6 @@
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QApplication>
-#include <QScopeGuard>
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
@@ -34,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +61,8 @@ INSERT INTO ARTICULOS VALUES (2, 'Pan', 1234.5, NULL);
 INSERT INTO ARTICULOS VALUES (3, 'Sal', 2, '2011-12-25');
 INSERT INTO ARTICULOS VALUES (4, 'Zumo', 3, NULL);
 )";
+
+const QString kBoxTitle = QStringLiteral("Programa de prueba");
 
 class DataGridTest : public ::testing::Test {
 protected:
@@ -167,6 +169,25 @@ protected:
 
     int currentRow() const { return grid_->currentIndex().row(); }
 
+    // A grid over the articles, the name column's cell open with text typed
+    // in it; the application, whose name titles the grid's boxes, named
+    // kBoxTitle until the test ends.
+    DataGrid& typedNameCell(const QString& text)
+    {
+        programName_ = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(kBoxTitle);
+        DataGrid& g = grid(open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID")));
+        g.setCol(0);
+        type(text);
+        return g;
+    }
+
+    void TearDown() override
+    {
+        if (programName_)
+            QCoreApplication::setApplicationName(*programName_);
+    }
+
     // The grid's data errors from now on, kept instead of shown.
     const std::vector<int>& keepErrors(DataGrid& g)
     {
@@ -178,6 +199,7 @@ protected:
     }
 
     std::vector<int> errors_;
+    std::optional<QString> programName_;
     QTemporaryDir dir_;
     QString path_;
     Connection connection_;
@@ -955,14 +977,8 @@ TEST_F(DataGridTest, GoingToAControlThatDiscardsTheEditHoldsTheLeaveUntilTheFocu
 // its way to the row.
 TEST_F(DataGridTest, ATextCellTakesNoMoreThanItsFieldHolds)
 {
-    const QString program = QCoreApplication::applicationName();
-    const auto restore = qScopeGuard([program] { QCoreApplication::setApplicationName(program); });
-    const QString title = QStringLiteral("Programa de prueba");
-    QCoreApplication::setApplicationName(title);
-    auto rs = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
-    DataGrid& g = grid(rs);
-    g.setCol(0);
-    type(QString(41, QLatin1Char('a')));
+    const QString title = kBoxTitle;
+    DataGrid& g = typedNameCell(QString(41, QLatin1Char('a')));
     ASSERT_NE(g.cellEditor(), nullptr);
     EXPECT_EQ(g.cellEditor()->text(), QString(40, QLatin1Char('a')));
 
@@ -1002,6 +1018,46 @@ TEST_F(DataGridTest, ATextCellTakesNoMoreThanItsFieldHolds)
 
     key(Qt::Key_Down);
     EXPECT_EQ(read(QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE ID = 1")), Variant(QString(40, QLatin1Char('b'))));
+}
+
+// The box of a refused paste counts the pasted text itself, however much of
+// it the cell's text begins with, and is shown once: "COMIDA" over the
+// selected "COM" of a full cell is 6 characters, the cell keeping 37; a
+// single character is "1 carácter".
+TEST_F(DataGridTest, ARefusedPastesBoxCountsThePastedText)
+{
+    const QString title = kBoxTitle;
+    const QString typed = QStringLiteral("COM") + QString(37, QLatin1Char('x'));
+    DataGrid& g = typedNameCell(typed);
+    ASSERT_NE(g.cellEditor(), nullptr);
+
+    struct Case {
+        int start;
+        int length;
+        QString pasted;
+        QString box;
+    };
+    const Case cases[] = {
+        {0, 3, QStringLiteral("COMIDA"),
+         QStringLiteral("El texto pegado tiene 6 caracteres y la columna \"Nombre\" admite como máximo 40 (la celda ya "
+                        "tiene 37): no se ha pegado.")},
+        {40, 0, QStringLiteral("x"),
+         QStringLiteral("El texto pegado tiene 1 carácter y la columna \"Nombre\" admite como máximo 40 (la celda ya "
+                        "tiene 40): no se ha pegado.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        QApplication::clipboard()->setText(c.pasted);
+        ScriptedPrompts prompts;
+        prompts->expect(c.box, mb::Exclamation, title, mb::OK);
+        g.cellEditor()->setSelection(c.start, c.length);
+        key(Qt::Key_V, QString(), Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_EQ(g.cellEditor()->text(), typed);
+    }
+    key(Qt::Key_Down);
+    EXPECT_EQ(read(QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE ID = 1")), Variant(typed));
 }
 
 // Focus moved by code is no leaving: to the grid's own window (brought
