@@ -181,10 +181,9 @@ bool laLecturaDelPagadorLaIncluye(const QString& codEmpresa, const QString& codC
 // it since the count (deleted, cancelled, unmarked, sent, or changed and
 // changed back) goes into `cambiadas`, for the driver to tell; one it cannot
 // place (no payer's NIF, a payer or user that does not exist) is refused by
-// name. False when any
-// was left out, after the box of the one refused. `contadas` receives how
-// many invoices with an amount to collect the count read. The contract's
-// receipt rows are those given, or read here.
+// name. False when any was left out, after the box of the one refused.
+// `contadas` receives how many invoices with an amount to collect the count
+// read. The contract's receipt rows are those given, or read here.
 bool sinFacturasFuera(const QString& codEmpresa, const QString& codCto, const QSet<QString>& vistas,
                       std::shared_ptr<platform::db::Recordset> rs, CambiosEnFacturas& cambiadas, std::size_t& contadas)
 {
