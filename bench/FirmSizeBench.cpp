@@ -33,7 +33,8 @@
 // - Firm_InvoiceStates/N, Firm_ReceiptStates/N: the run window's bulk
 //   change of every invoice's state (EMITIDA to PRESENTADA) and receipt
 //   state (to DEVUELTO 1ª), timed from the dialog's Aceptar to the run
-//   window's list read again (whole_ms: from choosing the action).
+//   window's list read again (whole_ms: from choosing the action); under
+//   callgrind the instructions of that last Aceptar (Instructions.h).
 // - Firm_LinesExport/N: the run's 4N lines exported to a spreadsheet
 //   (runs::ExportaDetallesAExcel, called directly); peak_growth_MiB and the
 //   time per line (s_per_line).
@@ -79,6 +80,7 @@
 
 #include "bench/ExportBenchSupport.h"
 #include "bench/FirmBench.h"
+#include "bench/Instructions.h"
 #include "bench/WriteLockWatch.h"
 
 #include "app/DataEnv.h"
@@ -649,7 +651,9 @@ void measureStateChange(benchmark::State& state, int action, std::vector<int> an
             for (int i = 1; i < clicks; ++i)
                 dialog->cmdOK()->click();
             sinceAceptar.start();
+            benchsupport::instructionsStart();
             dialog->cmdOK()->click();
+            benchsupport::instructionsStop("end");
         });
         user.start();
         QElapsedTimer sinceAction;

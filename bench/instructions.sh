@@ -3,7 +3,8 @@
 # counted (bench/Instructions.h), by the benchmark's marks and in all: in
 # the remittances (Firm_Remittance, Firm_RemittanceGrouped) the marks' one
 # statement ("marks") and the rest of its hold; in Firm_DeleteAll its
-# hold ("hold").
+# hold ("hold"); in Firm_InvoiceStates and Firm_ReceiptStates the dialog's
+# last Aceptar up to the run window's list read again.
 #   bench/instructions.sh Firm_DeleteAll/20000 [tarvo_bench]
 # The benchmark program is build-bench/bin/tarvo_bench unless given; the
 # firm's database comes from TARVO_BENCH_FIRM_CACHE (build-bench/firm-cache

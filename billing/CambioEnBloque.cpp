@@ -1,5 +1,7 @@
 #include "billing/CambioEnBloque.h"
 
+#include "billing/FacturacionesEnBloque.h"
+
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/IgnoringErrors.h"
@@ -19,7 +21,8 @@ int cambiaEnBloque(platform::db::Recordset& facturas, const std::function<int()>
         platform::db::TransactionGuard transaccion(*cn);
         int cambiadas = 0;
         try {
-            cambiadas = recorre();
+            // Logged once per run, not once per invoice.
+            escribeEnBloque(facturas, *cn, [&] { cambiadas = recorre(); });
         } catch (...) {
             platform::ignoringErrors(platform::anyError, [&] {
                 if (!facturas.isBOF() && !facturas.isEOF())
@@ -27,7 +30,9 @@ int cambiaEnBloque(platform::db::Recordset& facturas, const std::function<int()>
             });
             throw;
         }
-        transaccion.commit();
+        // Nothing written: the log's rows for the runs are not kept either.
+        if (cambiadas > 0)
+            transaccion.commit();
         return cambiadas;
     } catch (const std::exception& error) {
         // Rolled back by now: the rows in memory hold values that were not kept.

@@ -1,6 +1,7 @@
 #pragma once
 // A bulk change of a run's invoices, written all or nothing: every write of
-// the walk goes into one transaction on the invoices' own connection.
+// the walk goes into one transaction on the invoices' own connection,
+// logged once per run.
 
 #include "platform/VbError.h"
 
@@ -28,7 +29,9 @@ private:
 
 // Runs recorre (which writes through facturas and answers how many
 // invoices it changed) inside one transaction on facturas' connection and
-// commits it. On any failure, the commit's included, nothing stays
+// commits it, the change log keeping one change per billing run of
+// facturas' rows (FacturacionesEnBloque.h); when it changed none, nothing
+// is kept. On any failure, the commit's included, nothing stays
 // written: the transaction is rolled back, facturas is read again so that
 // it shows the rows as they are, and the error reaches the caller as a
 // FalloEnBloque.

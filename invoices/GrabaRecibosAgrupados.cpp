@@ -161,14 +161,29 @@ QString textoDatoNuloPagador(const DatoNulo& falta)
     return dato + QStringLiteral(" del pagador.\r\rCorrija ese dato en la ficha del pagador") + repita;
 }
 
+// Whether the read by payer of `nif` gives the invoice now.
+bool laLecturaDelPagadorLaIncluye(const QString& codEmpresa, const QString& codCto, const QString& nif,
+                                  const ClaveFactura& factura)
+{
+    const QString clave = textoClave(factura);
+    bool incluida = false;
+    platform::ignoringErrors(platform::anyError, [&] { app::DataEnv::Close(kDetalles); });
+    app::DataEnv::Open(kDetalles, {platform::Variant(codEmpresa), platform::Variant(codCto), platform::Variant(nif),
+                                   platform::Variant::null(), platform::Variant::null()});
+    for (platform::db::Recordset& rs = app::DataEnv::rs(kDetalles); !incluida && !rs.isEOF(); rs.MoveNext())
+        incluida = textoClave(claveFactura(rs)) == clave;
+    platform::ignoringErrors(platform::anyError, [&] { app::DataEnv::Close(kDetalles); });
+    return incluida;
+}
+
 // Every qualifying invoice with an amount to collect went through a payer's
 // receipt. One the read by payer did not place because another desk changed
-// it since the count (deleted, cancelled, unmarked, sent) goes into
-// `cambiadas`, for the driver to tell; one it cannot place (no payer's NIF,
-// a payer or user that does not exist) is refused by name. False when any
-// was left out, after the box of the one refused. `contadas` receives how
-// many invoices with an amount to collect the count read. The contract's
-// receipt rows are those given, or read here.
+// it since the count (deleted, cancelled, unmarked, sent, or changed and
+// changed back) goes into `cambiadas`, for the driver to tell; one it cannot
+// place (no payer's NIF, a payer or user that does not exist) is refused by
+// name. False when any was left out, after the box of the one refused.
+// `contadas` receives how many invoices with an amount to collect the count
+// read. The contract's receipt rows are those given, or read here.
 bool sinFacturasFuera(const QString& codEmpresa, const QString& codCto, const QSet<QString>& vistas,
                       std::shared_ptr<platform::db::Recordset> rs, CambiosEnFacturas& cambiadas, std::size_t& contadas)
 {
@@ -181,15 +196,29 @@ bool sinFacturasFuera(const QString& codEmpresa, const QString& codCto, const QS
         if (centimosNetos(importe(*rs, QStringLiteral("IMP")), importe(*rs, QStringLiteral("ACUENTAIMP_FACTPAG"))) == 0)
             continue;
         ++contadas;
-        if (vistas.contains(textoClave(claveFactura(*rs))))
+        const ClaveFactura factura = claveFactura(*rs);
+        if (vistas.contains(textoClave(factura)))
             continue;
-        if (const CambioFactura cambio = CambioDeLaFactura(claveFactura(*rs)); cambio != CambioFactura::Ninguno) {
+        const QString nif = textoOpcional(*rs, QStringLiteral("NIF_PAG"));
+        // Both read in one state of the database: an invoice that qualifies
+        // and that its payer's read gives now was left out because another
+        // desk changed it meanwhile (its mark taken off and put back, say).
+        CambioFactura cambio = CambioFactura::Ninguno;
+        {
+            platform::db::TransactionGuard lectura(app::DataEnv::openedTARVO(),
+                                                   platform::db::TransactionStart::Snapshot);
+            cambio = CambioDeLaFactura(factura);
+            if (cambio == CambioFactura::Ninguno && !nif.trimmed().isEmpty() &&
+                laLecturaDelPagadorLaIncluye(codEmpresa, codCto, nif, factura))
+                cambio = CambioFactura::Importe; // this file would not charge it
+            lectura.commit();
+        }
+        if (cambio != CambioFactura::Ninguno) {
             Anota(cambiadas, cambio);
             continue;
         }
         if (!rechazo.isEmpty())
             continue;
-        const QString nif = textoOpcional(*rs, QStringLiteral("NIF_PAG"));
         rechazo = nif.trimmed().isEmpty()
                       ? textoDatoNulo(*rs, DatoNulo(QStringLiteral("NIF_PAG")))
                       : QStringLiteral("Revise la Factura Nº ") + textoOpcional(*rs, QStringLiteral("NUMFACT_FACTPAG")) +

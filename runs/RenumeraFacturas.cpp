@@ -2,6 +2,7 @@
 
 #include "app/LibraryObjects.h"
 #include "billing/Facturacion.h"
+#include "billing/FacturacionesEnBloque.h"
 #include "billing/RecibosEnviados.h"
 #include "runs/ConsultasFacturacion.h"
 #include "platform/Conversions.h"
@@ -109,17 +110,21 @@ void renumeraFacturasPorUsuario(platform::db::Recordset& lista, int primerNumero
         return;
 
     platform::db::TransactionGuard transaccion(*cn);
-    for (const NumeroNuevo& nuevo : nuevos) {
-        if (cn->executeAction(cambiaNumero(nuevo.clave, QStringLiteral("@"), nuevo.numero)) != 1)
-            throw platform::runtimeError(3021);
-    }
-    for (const NumeroNuevo& nuevo : nuevos) {
-        QStringList clave = nuevo.clave;
-        clave[5] = QStringLiteral("@");
-        clave[6] = nuevo.numero;
-        if (cn->executeAction(cambiaNumero(clave, nuevo.letra, nuevo.numero)) != 1)
-            throw platform::runtimeError(3021);
-    }
+    // Every invoice of the run takes a new key twice, its lines with it:
+    // logged once per run.
+    billing::escribeEnBloque(lista, *cn, [&] {
+        for (const NumeroNuevo& nuevo : nuevos) {
+            if (cn->executeAction(cambiaNumero(nuevo.clave, QStringLiteral("@"), nuevo.numero)) != 1)
+                throw platform::runtimeError(3021);
+        }
+        for (const NumeroNuevo& nuevo : nuevos) {
+            QStringList clave = nuevo.clave;
+            clave[5] = QStringLiteral("@");
+            clave[6] = nuevo.numero;
+            if (cn->executeAction(cambiaNumero(clave, nuevo.letra, nuevo.numero)) != 1)
+                throw platform::runtimeError(3021);
+        }
+    });
     transaccion.commit();
 }
 

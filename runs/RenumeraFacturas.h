@@ -43,7 +43,8 @@ int enviadasQueCambianDeNumero(platform::db::Recordset& lista, const QString& or
 // Gives the list's invoices, in its current order, the per-user numbers
 // primerNumero, primerNumero + 1, … ("0000") and the first row's letter:
 // first with the letter "@" (so no new key meets an old one), then with
-// the letter. Writes through the list's connection in one transaction;
+// the letter. Writes through the list's connection in one transaction,
+// logged once per run of the list (billing/FacturacionesEnBloque.h);
 // any failure (a key clash, a number wider than the column's four digits)
 // rolls everything back and reaches the caller. The list itself is not requeried.
 void renumeraFacturasPorUsuario(platform::db::Recordset& lista, int primerNumero);

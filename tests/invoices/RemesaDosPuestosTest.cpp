@@ -10,6 +10,9 @@
 
 #include "tests/support/CarpetaDeRed.h"
 #include "tests/support/GeneraRemesaPrueba.h"
+#include "tests/support/MomentoDeLaRemesa.h"
+#include "tests/support/OtroPuesto.h"
+#include "tests/support/PreguntasPuestoA.h"
 #include "tests/support/Tuberias.h"
 
 #include "invoices/GeneraRecibos.h"
@@ -37,19 +40,6 @@ using namespace generaremesa;
 namespace {
 
 const QString kGroupedName = QStringLiteral("00123_REC20120405.PR1");
-
-// Desk A's boxes: `alPreguntar` runs once, as the update question comes up.
-class PreguntasPuestoA : public platform::ScriptedPromptService {
-public:
-    std::function<void()> alPreguntar;
-
-    int messageBox(const platform::MessageBoxRequest& request) override
-    {
-        if (request.text == kUpdateQuestion && alPreguntar)
-            std::exchange(alPreguntar, nullptr)();
-        return ScriptedPromptService::messageBox(request);
-    }
-};
 
 // Whether another desk could write now: a third connection takes the write
 // lock and lets it go at once.
@@ -641,7 +631,7 @@ TEST_P(RemesaDosPuestos, AChangeCommittedWhileARoundChecksIsFoundByTheNextRound)
 // found: the file is removed, nothing is marked and the box tells it.
 TEST_P(RemesaDosPuestos, AChangeCommittedBetweenTheChecksReadsByAnotherProcessIsFound)
 {
-    enum class Momento { LeyendoElRegistro, LeyendoUnaFactura, AlMarcar };
+    using Momento = testsupport::MomentoDeLaRemesa;
     const QString one = QStringLiteral("ha cambiado 1 de las 3 facturas que incluye:");
     const QString unmarked =
         QStringLiteral("1 se ha quitado de la remesa (se ha borrado su marca de \"Próx. Remesa\").");
@@ -697,78 +687,17 @@ TEST_P(RemesaDosPuestos, AChangeCommittedBetweenTheChecksReadsByAnotherProcessIs
 
         // Desk B waits for its moment, saves on a connection of its own and
         // says whether the save went in.
-        if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
-            app::DataEnv::TARVO().Close();
-        db.connection().Close();
-        int adelante[2];
-        int hecho[2];
-        ASSERT_EQ(pipe(adelante), 0);
-        ASSERT_EQ(pipe(hecho), 0);
-        const pid_t puestoB = fork();
-        ASSERT_GE(puestoB, 0);
-        if (puestoB == 0) {
-            close(adelante[1]);
-            close(hecho[0]);
-            char g = 0;
-            if (read(adelante[0], &g, 1) != 1)
-                _exit(0); // never woken
-            char dentro = '1';
-            try {
-                db.connection().Open();
-                // Kept waiting by A it would be refused soon.
-                db.connection().database().setBusyTimeout(2000);
-                c.save();
-            } catch (...) {
-                dentro = '0';
-            }
-            _exit(write(hecho[1], &dentro, 1) == 1 ? 0 : 3);
-        }
-        close(adelante[0]);
-        close(hecho[1]);
-        db.connection().Open();
-        int veces = 0;
-        char dentro = 0;
-        const auto guarda = [&] {
-            if (veces++ > 0)
-                return;
-            ASSERT_EQ(write(adelante[1], "g", 1), 1);
-            ASSERT_EQ(read(hecho[0], &dentro, 1), 1);
-        };
+        testsupport::OtroPuesto puestoB(db, c.save);
 
         // Desk A, from its update question on.
         const auto puesto = puestoA();
-        bool releyendo = false;
-        struct Gancho {
-            std::function<void(const QString&)> alEmpezar;
-        } gancho;
+        std::unique_ptr<testsupport::EnElMomento> momento;
         puesto->alPreguntar = [&] {
             // A save that touches none of the file's amounts, so that the
             // round reads the log and invoice 00003 again.
             db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = CCCPAG_USU WHERE COD_USU = 10003"));
-            platform::db::Connection& a = app::DataEnv::openedTARVO();
-            gancho.alEmpezar = [&](const QString& sql) {
-                const bool registro = sql.contains(QLatin1String("FROM main.REGISTRO_CAMBIOS WHERE NUM_CAMBIO >"));
-                const bool factura = sql.contains(QLatin1String("FROM [CONS_RECIBO_DETALLES-AGRUPADO]")) ||
-                                     sql.contains(QLatin1String("FROM \"CONS_RECIBO_DETALLES-AGRUPADO\""));
-                if (factura)
-                    releyendo = true;
-                // The marks take the lock: BEGIN IMMEDIATE in the rollback
-                // journal, their UPDATE in WAL's snapshot.
-                const bool marcas = releyendo && (sql.startsWith(QLatin1String("BEGIN IMMEDIATE")) ||
-                                                  sql.contains(QLatin1String("UPDATE \"FACTURAS_PAGADORES\" SET "
-                                                                             "\"ESTRECIBO_FACTPAG\"")));
-                if ((c.momento == Momento::LeyendoElRegistro && registro) ||
-                    (c.momento == Momento::LeyendoUnaFactura && factura) || (c.momento == Momento::AlMarcar && marcas))
-                    guarda();
-            };
-            sqlite3_trace_v2(
-                a.handle(), SQLITE_TRACE_STMT,
-                [](unsigned, void* hook, void* stmt, void*) {
-                    (*static_cast<std::function<void(const QString&)>*>(hook))(
-                        QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))));
-                    return 0;
-                },
-                &gancho.alEmpezar);
+            momento = std::make_unique<testsupport::EnElMomento>(app::DataEnv::openedTARVO().handle(), c.momento,
+                                                                 [&] { puestoB.actua(); });
         };
         puesto->expect(nameQuestion(finalPath()), mb::YesNo + mb::Question, kTitle, mb::No);
         puesto->expect(kUpdateQuestion, mb::YesNo + mb::Question, kTitle, mb::Yes);
@@ -782,14 +711,9 @@ TEST_P(RemesaDosPuestos, AChangeCommittedBetweenTheChecksReadsByAnotherProcessIs
         const std::shared_ptr<platform::PromptService> anterior = platform::setPrompts(puesto);
         const std::uint8_t resultado = invoices::Recibos::FicheroRecibosUsuarios(false, run(), services());
         platform::setPrompts(anterior);
-        sqlite3_trace_v2(app::DataEnv::openedTARVO().handle(), 0, nullptr, nullptr);
+        momento.reset();
 
-        close(adelante[1]);
-        close(hecho[0]);
-        int status = 0;
-        waitpid(puestoB, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "desk B ended with status " << status;
-        EXPECT_EQ(veces > 0 ? dentro : '-', '1') << "desk B's save did not go in at once";
+        EXPECT_EQ(puestoB.termina(), '1') << "desk B's save did not go in at once";
         EXPECT_EQ(puesto->pendingAnswers(), 0u) << puesto->pendingDescriptions().join(u'\n').toStdString();
         EXPECT_TRUE(puesto->conBloqueo.isEmpty()) << puesto->conBloqueo.join(u'\n').toStdString();
         const bool marcada = c.change.isEmpty();
@@ -1004,6 +928,51 @@ TEST_P(RemesaDosPuestos, TheGroupedRemittanceHeldAtItsChargeDateTellsTheReceipts
     EXPECT_TRUE(visto.sinUsar.isEmpty()) << visto.sinUsar.join(u'\n').toStdString();
     EXPECT_EQ(folderFiles(), QStringList{kFileName});
     EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0", "PE/1", "PE/1"}));
+}
+
+// Desk B takes the "Próx. Remesa" mark off invoice 00002 as desk A's grouped
+// remittance reads by payer, and puts it back before A checks that every
+// invoice it counted went into a receipt. A tells that an invoice changed
+// meanwhile, as for any other change, and nothing else (not that its payer
+// or user is missing, nor a failure to write): no file, nothing marked.
+TEST_P(RemesaDosPuestos, AMarkTakenOffAndPutBackWhileTheGroupedRemittanceReadsIsToldAsAChange)
+{
+    int paso = 0;
+    auto gancho = std::make_unique<testsupport::AlEmpezarSentencia>(
+        app::DataEnv::openedTARVO().handle(), [&](const QString& sql) {
+            const bool porPagador = sql.contains(QLatin1String("P.NIF_PAG = ?3"));
+            if (paso == 0 && porPagador) {
+                ++paso;
+                db.execute(
+                    QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0 WHERE NUMFACT_FACTPAG = '00002'"));
+            } else if (paso == 1 && !porPagador) {
+                ++paso;
+                db.execute(
+                    QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = -1 WHERE NUMFACT_FACTPAG = '00002'"));
+            }
+        });
+    const auto puesto = puestoA();
+    puesto->expect(nameQuestion(groupedPath()), mb::YesNo + mb::Question, kTitle, mb::No);
+    puesto->expect(changedBox(QStringLiteral("ha cambiado 1 de las 5 facturas que incluye:"), {kImporte1},
+                              QStringLiteral("No se ha generado ningún fichero de remesa."), true),
+                   mb::Critical, kTitle, mb::OK);
+    const std::shared_ptr<platform::PromptService> anterior = platform::setPrompts(puesto);
+    const std::uint8_t resultado = invoices::Recibos::FicheroRecibosUsuarios(true, run(), services());
+    platform::setPrompts(anterior);
+    gancho.reset();
+
+    EXPECT_EQ(paso, 2);
+    EXPECT_EQ(resultado, 0);
+    EXPECT_EQ(puesto->pendingAnswers(), 0u) << puesto->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_TRUE(puesto->conBloqueo.isEmpty()) << puesto->conBloqueo.join(u'\n').toStdString();
+    EXPECT_TRUE(folderFiles().isEmpty());
+    EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D2/1", "D3/1", "PE/1", "PE/1"}));
+    EXPECT_TRUE(summaries.empty());
+
+    // Generated again as it stands, every receipt goes.
+    expectNamedAndMarked(groupedPath(), 5);
+    EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(true, run(), services()), 2);
+    EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R2/0", "R3/0", "EM/0", "EM/0"}));
 }
 
 // Desk A counts the run's invoices; desk B marks their receipts sent before

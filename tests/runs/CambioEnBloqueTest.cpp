@@ -1,11 +1,12 @@
 // The bulk invoice-state, receipt-state and next-remittance-mark changes are
 // all or nothing: a refused row, a full disk or a kill -9 halfway through a
 // run's invoices leave every invoice as it was; a change that goes through
-// says how many.
+// says how many. Each of them, and the renumbering, logs the run once.
 
 #include "billing/FacturasPagadorAcciones.h"
 #include "runs/EstadosFacturaReglas.h"
 #include "runs/EstadosReciboReglas.h"
+#include "runs/RenumeraFacturas.h"
 
 #include "platform/Conversions.h"
 #include "platform/db/Connection.h"
@@ -144,6 +145,89 @@ TEST(CambioEnBloque, AFailureHalfWayLeavesEveryInvoiceAsItWas)
             auto rs = abre(cn);
             EXPECT_EQ(paso.aplica(*rs), kFacturas);
             EXPECT_EQ(db.count(QStringLiteral("FACTURAS_PAGADORES"), QString::fromLatin1(paso.hecho)), kFacturas);
+        }
+    }
+}
+
+// Each bulk action on a run of a few thousand invoices (each with a line)
+// leaves one change in the log, naming the run, and writes what it always
+// wrote: the lines follow a renumbered invoice. One that changes nothing
+// leaves none. Where the file has a trigger of its own on the invoices,
+// which must fire, every invoice is logged as before.
+TEST(CambioEnBloque, EachBulkActionLogsItsRunOnce)
+{
+    constexpr int kMuchas = 3000;
+    struct Accion {
+        const char* name;
+        std::function<int(Connection&)> aplica; // how many invoices it changed
+        int cambiadas;
+        const char* hecho; // every invoice of the run once it went through
+    };
+    const auto conRun = [](const std::function<int(Recordset&)>& cambia) {
+        return [cambia](Connection& cn) { return cambia(*abre(cn)); };
+    };
+    const Accion acciones[] = {
+        {"invoices from EMITIDA to PRESENTADA", conRun(kPasos[1].aplica), kMuchas, "ESTADO_FACTPAG = 'PR'"},
+        {"receipts to EMITIDO", conRun(kPasos[0].aplica), kMuchas, "ESTRECIBO_FACTPAG = 'EM'"},
+        {"receipts in PENDIENTE to DEVUELTO 1ª",
+         conRun([](Recordset& rs) {
+             return runs::EstadosRecibo::cambiaRecibos(rs, false, QStringLiteral("PE"), QStringLiteral("D1"));
+         }),
+         kMuchas, "ESTRECIBO_FACTPAG = 'D1'"},
+        {"next-remittance marks cleared", conRun(kPasos[2].aplica), kMuchas, "PROXREM_FACTPAG = 0"},
+        {"next-remittance marks set where every one is", conRun([](Recordset& rs) {
+             return billing::MarcaProximaRemesa(rs, true);
+         }),
+         0, "PROXREM_FACTPAG <> 0"},
+        {"renumbered",
+         [](Connection& cn) {
+             auto lista = abre(cn);
+             lista->setSort(QStringLiteral("NUMFACT_FACTPAG ASC"));
+             runs::renumeraFacturasPorUsuario(*lista, 1);
+             return kMuchas;
+         },
+         kMuchas, "NUMFACTUSU_FACTPAG = printf('%04d', CAST(NUMFACT_FACTPAG AS INTEGER))"},
+    };
+    for (const Accion& accion : acciones) {
+        for (const bool otroTrigger : {false, true}) {
+            SCOPED_TRACE(std::string(accion.name) + (otroTrigger ? ", a trigger of the file's own" : ""));
+            testsupport::DatabaseFixture db;
+            db.execute(QStringLiteral("BEGIN"));
+            for (int n = 1; n <= kMuchas; ++n) {
+                const QString numero = QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+                db.addInvoice({.number = numero});
+                db.addInvoiceLine({.number = numero});
+            }
+            db.execute(QStringLiteral("COMMIT"));
+            if (otroTrigger)
+                db.execute(QStringLiteral("CREATE TRIGGER OTRO AFTER UPDATE ON FACTURAS_PAGADORES BEGIN SELECT 1; END"));
+            const int antes = platform::CLng(db.scalar(QStringLiteral("SELECT max(NUM_CAMBIO) FROM REGISTRO_CAMBIOS")));
+            Connection cn(db.connectionString());
+            cn.Open();
+            EXPECT_EQ(accion.aplica(cn), accion.cambiadas);
+            EXPECT_EQ(db.count(QStringLiteral("FACTURAS_PAGADORES"), QString::fromLatin1(accion.hecho)), kMuchas);
+            // Every line with its invoice.
+            EXPECT_EQ(platform::CLng(db.scalar(QStringLiteral(
+                          "SELECT COUNT(*) FROM FACTURAS_PAGADORES_DETALLES AS D JOIN FACTURAS_PAGADORES AS F USING "
+                          "(COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, "
+                          "NUMFACTUSU_FACTPAG)"))),
+                      kMuchas);
+            const QString registrados =
+                QStringLiteral("SELECT %1 FROM REGISTRO_CAMBIOS WHERE NUM_CAMBIO > ") + QString::number(antes);
+            const int filas = platform::CLng(db.scalar(registrados.arg(QStringLiteral("COUNT(*)"))));
+            if (accion.cambiadas == 0) {
+                EXPECT_EQ(filas, 0);
+            } else if (otroTrigger) {
+                EXPECT_GE(filas, kMuchas);
+                EXPECT_EQ(platform::CLng(db.scalar(registrados.arg(QStringLiteral("COUNT(DISTINCT CLAVE3)")) +
+                                                   QStringLiteral(" AND TABLA_CAMBIO = 'F'"))),
+                          kMuchas);
+            } else {
+                EXPECT_EQ(filas, 1);
+                EXPECT_EQ(platform::CStr(db.scalar(registrados.arg(QStringLiteral(
+                              "TABLA_CAMBIO || ' ' || COD_EMPRESA || ' ' || COD_CTO || ' ' || CLAVE1 || ' ' || CLAVE2")))),
+                          "R E01 C0001 12 0001");
+            }
         }
     }
 }
