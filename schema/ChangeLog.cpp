@@ -155,6 +155,7 @@ qint64 trimChangeLog(platform::db::SqliteDatabase& db, const TrimPause& pause)
             qint64 deleted = -1;
             qint64 first = 0; // the log's first change once the batch is in
             try {
+                db.setBusyTimeout(kTrimLockWaitMs);
                 db.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
                 held.start();
                 // The numbers from the first on, a range of the key.

@@ -41,14 +41,17 @@ using TrimPause = std::function<bool(int pauseMs)>;
 // How the trim sizes its batches: each holds the write lock about
 // kTrimBatchMs (between kTrimBatchRowsLeast and kTrimBatchRowsMost changes),
 // and never waits past kTrimHoldMostMs for other readers to let its commit
-// through (it rolls back instead, and tries again smaller). Between batches
-// the lock is given up for kTrimPauseMs, longer than a waiting desk sleeps
-// between two tries (SQLite's busy wait, 100 ms at most).
+// through (it rolls back instead, and tries again smaller). It waits for
+// another desk's lock kTrimLockWaitMs at most before a batch (then tries
+// again after a pause). Between batches the lock is given up for
+// kTrimPauseMs, longer than a waiting desk sleeps between two tries
+// (SQLite's busy wait, 100 ms at most).
 inline constexpr int kTrimBatchMs = 40;
 inline constexpr int kTrimHoldMostMs = 90;
+inline constexpr int kTrimLockWaitMs = 250;
 inline constexpr int kTrimPauseMs = 120;
 inline constexpr qint64 kTrimBatchRowsLeast = 200;
-inline constexpr qint64 kTrimBatchRowsMost = 20000;
+inline constexpr qint64 kTrimBatchRowsMost = 50000;
 
 // Deletes, on `db` and outside any transaction, the log's changes numbered
 // up to its last, as read when it begins, less kChangesKept (so that a

@@ -13,11 +13,6 @@ namespace schema::ChangeLogTrim {
 
 namespace {
 
-// How long the trim's own connection waits for the write lock another desk
-// holds before a batch (the batch is tried again after a pause, up to
-// trimChangeLog's limit).
-constexpr int kLockWaitMs = 250;
-
 class Trim {
 public:
     ~Trim() { stop(); }
@@ -84,7 +79,6 @@ private:
             platform::ignoringErrors(platform::anyError, [&] {
                 platform::db::SqliteDatabase db;
                 db.open(path);
-                db.setBusyTimeout(kLockWaitMs);
                 trimChangeLog(db, [this](int pauseMs) { return wait(std::chrono::milliseconds(pauseMs)); });
             });
         }
