@@ -14,6 +14,7 @@
 #include "platform/ZipArchive.h"
 #include "platform/db/DatabaseFileCopy.h"
 #include "platform/db/DbErrors.h"
+#include "schema/ChangeLogTrim.h"
 #include "tarvolib/clsFGen.h"
 #include "tarvolib/clsFZip.h"
 #include "tarvolib/clsMensajes.h"
@@ -421,6 +422,9 @@ QString CopiaDeSeguridadBD(const QString& rutaBD, QString& carpeta, const QStrin
             relojArena.reset();
             platform::MsgBox(texto, mb::OKOnly + mb::Exclamation, titulo);
         };
+        // The change log's trim, writing the file meanwhile, stops for the
+        // copy; a later opening starts it again.
+        schema::ChangeLogTrim::stop();
         try {
             platform::db::backupDatabaseFile(platform::nativePath(rutaBD), platform::nativePath(copia));
         } catch (const std::exception& error) {
@@ -501,7 +505,10 @@ QString CopiaDeSeguridadBD(const QString& rutaBD, QString& carpeta, const QStrin
 
 void CompactaBD(const QString& rutaBD, const QString& password)
 {
-    platform::guarded(kErrorContext.closing("CompactaBD"), appTitle(), [&] { compacta(rutaBD, password); });
+    platform::guarded(kErrorContext.closing("CompactaBD"), appTitle(), [&] {
+        schema::ChangeLogTrim::stop(); // no write to the file while it is replaced
+        compacta(rutaBD, password);
+    });
 }
 
 void VerificaVersiones()

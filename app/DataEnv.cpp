@@ -11,6 +11,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/RecordsetEvents.h"
 #include "schema/ChangeLog.h"
+#include "schema/ChangeLogTrim.h"
 #include "schema/DatabaseBuilder.h"
 #include "schema/RemesasEnCurso.h"
 
@@ -452,6 +453,13 @@ db::Connection& openedTARVO()
     return TARVO();
 }
 
+void closeTARVO()
+{
+    schema::ChangeLogTrim::stop();
+    if (TARVO().State() != db::adStateClosed)
+        TARVO().Close();
+}
+
 QStringList commandNames()
 {
     return state().order;
@@ -539,6 +547,7 @@ void restoreHierarchySource(const QString& name)
 
 void Reset()
 {
+    schema::ChangeLogTrim::stop();
     State& s = state();
     for (auto& [name, e] : s.entries) {
         if (e.command.recordset && e.command.recordset->State() != db::adStateClosed)

@@ -42,6 +42,10 @@ void openTARVO();
 // TARVO, opened with openTARVO() first when it is closed. Errors opening
 // reach the caller.
 platform::db::Connection& openedTARVO();
+// Stops the change log's trim (schema::ChangeLogTrim), waiting for its
+// batch under way, then closes TARVO when open: as the program leaves its
+// database.
+void closeTARVO();
 
 enum class CommandKind { Table, Sql, Crosstab, Hierarchy, Parameterised };
 

@@ -36,7 +36,7 @@ import sys
 import tempfile
 
 INSTRUCTION_OPS = ["Remittance", "RemittanceGrouped", "DeleteAll", "LineSave", "LineSaveNewText", "UserSave"]
-TIME_OPS = ["Remittance", "RemittanceGrouped", "DeleteAll", "LineSave", "LogTrim", "LogTrimOpening"]
+TIME_OPS = ["Remittance", "RemittanceGrouped", "DeleteAll", "LineSave", "LogTrim"]
 SAVES = 200  # saves per run of the save benchmarks
 
 

@@ -1,4 +1,5 @@
 #include "app/AppTitle.h"
+#include "app/DataEnv.h"
 #include "program/Inicio.h"
 #include "program/WindowCatalog.h"
 #include "platform/DesignFont.h"
@@ -20,7 +21,11 @@ int main(int argc, char** argv)
     program::registerWindows();
     // Start-up signs the user in and shows the main window; the program ends
     // when that window closes.
-    if (!program::Inicio::Main())
+    if (!program::Inicio::Main()) {
+        app::DataEnv::closeTARVO();
         return 0;
-    return QApplication::exec();
+    }
+    const int exitCode = QApplication::exec();
+    app::DataEnv::closeTARVO();
+    return exitCode;
 }

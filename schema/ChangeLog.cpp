@@ -1,5 +1,6 @@
 #include "schema/ChangeLog.h"
 
+#include "schema/ChangeLogTrim.h"
 #include "schema/DatabaseBuilder.h"
 
 #include "platform/Conversions.h"
@@ -92,6 +93,12 @@ void inWriteTransaction(platform::db::SqliteDatabase& db, const std::function<vo
     }
 }
 
+// Whether the log holds enough past what it keeps to be trimmed.
+bool overWhatIsKept(const ChangeLogMark& mark)
+{
+    return mark.last - mark.first + 1 > kChangesKept + kChangesTrimmedPast;
+}
+
 } // namespace
 
 void keepChangeLog(platform::db::SqliteDatabase& db)
@@ -114,31 +121,81 @@ void keepChangeLog(platform::db::SqliteDatabase& db)
             });
             return;
         }
-        if (mark.last - mark.first < kChangesKept + kChangesTrimmedAtOnce)
+        if (overWhatIsKept(mark))
+            ChangeLogTrim::start(db.path());
+    });
+}
+
+qint64 trimChangeLog(platform::db::SqliteDatabase& db, const TrimPause& pause)
+{
+    if (db.isReadOnly() || db.inTransaction())
+        return 0;
+    qint64 trimmed = 0;
+    platform::ignoringErrors(platform::anyError, [&] {
+        const ChangeLogMark mark = changeLogMark(db);
+        if (!mark.whole || !overWhatIsKept(mark))
             return;
-        // The oldest first, a batch at a time, each in a transaction of its
-        // own that holds the write lock no longer than a clerk's save;
-        // between batches another desk waiting for the lock gets it. Up to
-        // kChangesTrimmedPerOpening at one opening, unless the log reached
-        // twice what it keeps.
-        const bool all = mark.last - mark.first >= 2 * kChangesKept;
-        const platform::Variant upTo(static_cast<double>(mark.last - kChangesKept));
-        const platform::Variant batch(static_cast<double>(kChangesTrimmedAtOnce));
-        for (qint64 trimmed = 0; all || trimmed < kChangesTrimmedPerOpening; trimmed += kChangesTrimmedAtOnce) {
+        const qint64 upToNumber = mark.last - kChangesKept;
+        const platform::Variant upTo(static_cast<double>(upToNumber));
+        const int lockWaitMs = db.busyTimeout();
+        const auto rest = [&] {
+            if (pause)
+                return pause(kTrimPauseMs);
+            QThread::msleep(kTrimPauseMs);
+            return true;
+        };
+        // Tries in a row the lock refused (another desk holding it, or
+        // reading while the commit waited); a trim that cannot get on is
+        // left for a later opening.
+        constexpr int kRefusalsMost = 10;
+        int refusals = 0;
+        qint64 rows = 10 * kTrimBatchRowsLeast;
+        for (;;) {
             QElapsedTimer held;
-            held.start();
-            // One statement in a transaction of its own, as a save is: the
-            // numbers from the first on, a range of the key.
-            const std::int64_t deleted = db.execute(
-                QStringLiteral("DELETE FROM main.REGISTRO_CAMBIOS WHERE NUM_CAMBIO <= "
-                               "min(?1, (SELECT min(NUM_CAMBIO) FROM main.REGISTRO_CAMBIOS) + ?2 - 1)"),
-                {upTo, batch});
-            if (deleted == 0)
+            qint64 deleted = -1;
+            qint64 first = 0; // the log's first change once the batch is in
+            try {
+                db.setBusyTimeout(kTrimLockWaitMs);
+                db.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+                held.start();
+                // The numbers from the first on, a range of the key.
+                deleted = db.execute(QStringLiteral("DELETE FROM main.REGISTRO_CAMBIOS WHERE NUM_CAMBIO <= "
+                                                    "min(?1, (SELECT min(NUM_CAMBIO) FROM main.REGISTRO_CAMBIOS) + ?2 - 1)"),
+                                     {upTo, platform::Variant(static_cast<double>(rows))});
+                first = number(db.query(QStringLiteral("SELECT min(NUM_CAMBIO) FROM main.REGISTRO_CAMBIOS")).value(0, 0));
+                // Readers that keep the commit waiting (outside WAL) are
+                // waited for only as long as a save would hold the lock.
+                db.setBusyTimeout(static_cast<int>(std::max<qint64>(1, kTrimHoldMostMs - held.elapsed())));
+                db.executeScript(QStringLiteral("COMMIT"));
+            } catch (const std::exception&) {
+                deleted = -1;
+                platform::ignoringErrors(platform::anyError, [&] {
+                    if (db.inTransaction())
+                        db.executeScript(QStringLiteral("ROLLBACK"));
+                });
+            }
+            db.setBusyTimeout(lockWaitMs);
+            if (deleted < 0) {
+                if (++refusals >= kRefusalsMost)
+                    return;
+                rows = std::max(kTrimBatchRowsLeast, rows / 2);
+            } else {
+                refusals = 0;
+                trimmed += deleted;
+                if (first == 0 || first > upToNumber)
+                    return; // all of them
+                // The next batch sized to hold the lock about kTrimBatchMs.
+                const double ms = std::max(1.0, static_cast<double>(held.nsecsElapsed()) / 1e6);
+                const auto sized =
+                    static_cast<qint64>(static_cast<double>(std::max<qint64>(deleted, 1)) * kTrimBatchMs / ms);
+                rows = std::clamp(sized, std::max(kTrimBatchRowsLeast, rows / 2),
+                                  std::min(kTrimBatchRowsMost, rows * 2));
+            }
+            if (!rest())
                 return;
-            // As long as the batch held it, a tenth of a millisecond at least.
-            QThread::usleep(static_cast<unsigned long>(std::clamp<qint64>(held.nsecsElapsed() / 1000, 100, 20000)));
         }
     });
+    return trimmed;
 }
 
 void logWholeRuns(platform::db::SqliteDatabase& db, const std::vector<WholeRun>& runs,

@@ -18,22 +18,52 @@ class SqliteDatabase;
 
 namespace schema {
 
-// How many of the newest changes the log keeps at least. Past that (and a
-// batch), each opening deletes the older ones, kChangesTrimmedAtOnce in
-// each transaction, up to kChangesTrimmedPerOpening; all of them once the
-// log holds twice what it keeps.
+// How many of the newest changes the log keeps at least. Once it holds
+// kChangesTrimmedPast more than that, the older ones are deleted, off the
+// opening (trimChangeLog).
 inline constexpr qint64 kChangesKept = 250000;
-inline constexpr qint64 kChangesTrimmedAtOnce = 20;
-inline constexpr qint64 kChangesTrimmedPerOpening = 10000;
+inline constexpr qint64 kChangesTrimmedPast = 1000;
 
 // On a connection that can write the file: makes the log (table and
-// triggers) when any of it is missing or was made by another build, and
-// deletes the oldest changes past kChangesKept as said above, each batch in
-// a short transaction of its own with a pause after it for another desk
-// waiting to write. Does nothing on a read-only file or connection; a
-// failure (another connection holding the write lock) stops it where it
-// stands and is not reported: readers of the log then read again in full.
+// triggers) when any of it is missing or was made by another build; when
+// the log holds more than kChangesKept + kChangesTrimmedPast changes, has
+// its older ones deleted on a connection and a thread of their own
+// (ChangeLogTrim), and returns at once. Does nothing on a read-only file or
+// connection; a failure (another connection holding the write lock) leaves
+// the log as it is and is not reported: readers of the log then read
+// again in full.
 void keepChangeLog(platform::db::SqliteDatabase& db);
+
+// Between two batches of trimChangeLog, with the write lock given up:
+// waits about `pauseMs` and says whether to go on.
+using TrimPause = std::function<bool(int pauseMs)>;
+
+// How the trim sizes its batches: each holds the write lock about
+// kTrimBatchMs (between kTrimBatchRowsLeast and kTrimBatchRowsMost changes),
+// and never waits past kTrimHoldMostMs for other readers to let its commit
+// through (it rolls back instead, and tries again smaller). It waits for
+// another desk's lock kTrimLockWaitMs at most before a batch (then tries
+// again after a pause). Between batches the lock is given up for
+// kTrimPauseMs, longer than a waiting desk sleeps between two tries
+// (SQLite's busy wait, 100 ms at most).
+inline constexpr int kTrimBatchMs = 40;
+inline constexpr int kTrimHoldMostMs = 90;
+inline constexpr int kTrimLockWaitMs = 250;
+inline constexpr int kTrimPauseMs = 120;
+inline constexpr qint64 kTrimBatchRowsLeast = 200;
+inline constexpr qint64 kTrimBatchRowsMost = 50000;
+
+// Deletes, on `db` and outside any transaction, the log's changes numbered
+// up to its last, as read when it begins, less kChangesKept (so that a
+// reader whose mark is no older than that still finds every change after
+// it; an older mark can tell, changesKeptSince), the oldest first, in
+// batches as said above, each a transaction of its own: a trim stopped at
+// any point (killed included) leaves the log whole from its first change
+// to its last. `pause` runs between batches (a plain sleep when empty);
+// the trim stops where it stands when it gives false, when the lock stays
+// taken for long, or on an error. Nothing when the log is within
+// kChangesKept + kChangesTrimmedPast. Gives the changes deleted.
+qint64 trimChangeLog(platform::db::SqliteDatabase& db, const TrimPause& pause = {});
 
 // Where the log stands: whether it is whole in the file (its table and
 // every trigger), the file's schema version, its first and last numbers
@@ -51,7 +81,7 @@ ChangeLogMark changeLogMark(platform::db::SqliteDatabase& db);
 
 // Whether every change committed after `since` was read is in the log at
 // `now`: both whole, no schema change between them (no trigger dropped or
-// made again), and no change after `since` deleted by keepChangeLog.
+// made again), and no change after `since` deleted by trimChangeLog.
 bool changesKeptSince(const ChangeLogMark& since, const ChangeLogMark& now);
 
 // One row of the log: its table ('F' invoice, 'D' line, 'U' service user,

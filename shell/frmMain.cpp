@@ -482,8 +482,7 @@ void frmMain::descarga()
             saveSingle(QStringLiteral("MainHeight"), platform::pixelsToTwipsY(outer.height()));
             G::GuardarValoresIniciales(QString());
         }
-        if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
-            app::DataEnv::TARVO().Close();
+        app::DataEnv::closeTARVO();
         copiaSeguridad(2, true);
     });
 }
@@ -617,8 +616,7 @@ void frmMain::Salir_Tarvo()
         if (platform::MsgBox(QStringLiteral("¿Desea abandonar la aplicación?"),
                              mb::YesNo + mb::Question + mb::DefaultButton1, QStringLiteral("Salir de Tarvo"))
             == mb::Yes) {
-            if (app::DataEnv::TARVO().State() == platform::db::adStateOpen)
-                app::DataEnv::TARVO().Close();
+            app::DataEnv::closeTARVO();
             platform::unloadForm(this);
         }
         platform::ignoringErrors(platform::anyError, [] { app::Objetos::LiberaObjetosLibreria(); });

@@ -293,21 +293,21 @@ TEST_F(ChangeLogTest, AFileOfAnEarlierBuildGetsTheLogUnlessItIsReadOnly)
     EXPECT_EQ(logged(db, made.last), QStringList{QStringLiteral("U E01 C0001 10001")});
 }
 
-// Past twice the changes it keeps, the oldest are deleted, the newest
-// kept: a mark from before them can no longer tell, one after them can.
-TEST_F(ChangeLogTest, TheOldestChangesAreDeletedPastTwiceWhatIsKept)
+// Past what it keeps, the oldest changes are deleted, the newest kept: a
+// mark from before them can no longer tell, one after them can.
+TEST_F(ChangeLogTest, TheOldestChangesAreDeletedPastWhatIsKept)
 {
     platform::db::SqliteDatabase& file = db.connection().database();
     db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '01820508336148290738'"));
     const schema::ChangeLogMark old = schema::changeLogMark(file);
-    schema::keepChangeLog(file);
+    EXPECT_EQ(schema::trimChangeLog(file), 0);
     EXPECT_EQ(schema::changeLogMark(file).first, old.first) << "nothing deleted below the limit";
 
     const qint64 last = old.first + 2 * schema::kChangesKept;
     db.execute(QStringLiteral("INSERT INTO REGISTRO_CAMBIOS (NUM_CAMBIO, TABLA_CAMBIO) VALUES (?1, 'X')"),
                {Variant(static_cast<double>(last))});
     const schema::ChangeLogMark before = schema::changeLogMark(file);
-    schema::keepChangeLog(file);
+    schema::trimChangeLog(file);
     const schema::ChangeLogMark after = schema::changeLogMark(file);
     EXPECT_EQ(after.last, last);
     EXPECT_EQ(after.first, last);
@@ -319,10 +319,12 @@ TEST_F(ChangeLogTest, TheOldestChangesAreDeletedPastTwiceWhatIsKept)
     EXPECT_EQ(schema::changeLogMark(file).last, last + 1);
 }
 
-// The trim deletes the oldest changes a batch at a time, each batch a
-// transaction of its own, until only the newest kChangesKept after the
-// last are left.
-TEST_F(ChangeLogTest, TheOldestChangesGoInShortTransactionsOfABatchEach)
+// The trim deletes the oldest changes in batches, each a transaction of its
+// own of at most kTrimBatchRowsMost changes, never a handful at a time; the
+// write lock is free between batches, where another desk's change goes in
+// (and stays: the newest are kept), until only the newest kChangesKept
+// after the last as the trim began are left.
+TEST_F(ChangeLogTest, TheOldestChangesGoInShortTransactionsWithTheLockFreeBetween)
 {
     platform::db::SqliteDatabase& file = db.connection().database();
     db.execute(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?1) "
@@ -354,41 +356,64 @@ TEST_F(ChangeLogTest, TheOldestChangesGoInShortTransactionsOfABatchEach)
             return 0;
         },
         &count);
-    schema::keepChangeLog(file);
+    platform::db::SqliteDatabase otherDesk;
+    otherDesk.open(db.path());
+    otherDesk.setBusyTimeout(0); // the lock must be free: no waiting for it
+    int pauses = 0;
+    int othersRefused = 0;
+    const qint64 trimmed = schema::trimChangeLog(file, [&](int pauseMs) {
+        EXPECT_EQ(pauseMs, schema::kTrimPauseMs);
+        EXPECT_FALSE(file.inTransaction());
+        if (++pauses <= 3) {
+            try {
+                otherDesk.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '2100041845020005133%1'").arg(pauses));
+            } catch (const platform::VbError&) {
+                ++othersRefused;
+            }
+        }
+        return true;
+    });
     sqlite3_update_hook(file.handle(), nullptr, nullptr);
     sqlite3_commit_hook(file.handle(), nullptr, nullptr);
 
     const schema::ChangeLogMark after = schema::changeLogMark(file);
-    EXPECT_EQ(after.last, before.last);
+    EXPECT_EQ(othersRefused, 0);
+    EXPECT_EQ(after.last, before.last + std::min(pauses, 3));
     EXPECT_EQ(after.first, before.last - schema::kChangesKept + 1);
-    EXPECT_EQ(count.all, after.first - before.first);
-    EXPECT_LE(count.most, schema::kChangesTrimmedAtOnce);
-    EXPECT_GE(count.commits, count.all / schema::kChangesTrimmedAtOnce);
+    EXPECT_EQ(trimmed, after.first - before.first);
+    EXPECT_EQ(count.all, trimmed);
+    EXPECT_LE(count.most, schema::kTrimBatchRowsMost);
+    EXPECT_GE(count.commits, 2);
+    EXPECT_LE(count.commits, trimmed / schema::kTrimBatchRowsLeast + 1);
+    EXPECT_EQ(pauses, count.commits - 1);
 }
 
-// Below twice what it keeps, one opening deletes no more than
-// schema::kChangesTrimmedPerOpening of the oldest changes past what it keeps, the
-// next opening as many again; a batch past it is left for later.
-TEST_F(ChangeLogTest, BelowTwiceWhatIsKeptEachOpeningTrimsAFewOfTheOldest)
+// The trim begins only once the log holds kChangesTrimmedPast more than it
+// keeps, and then takes all of them past what it keeps; a trim stopped
+// (its pause says no) leaves the rest for the next one.
+TEST_F(ChangeLogTest, TheTrimBeginsPastWhatIsKeptByAMarginAndTakesAllPastIt)
 {
     platform::db::SqliteDatabase& file = db.connection().database();
-    const qint64 past = schema::kChangesTrimmedPerOpening + schema::kChangesTrimmedPerOpening / 2;
     const auto fill = [&](qint64 rows) {
         db.execute(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?1) "
                                   "INSERT INTO REGISTRO_CAMBIOS (TABLA_CAMBIO, COD_EMPRESA, COD_CTO, CLAVE1) "
                                   "SELECT 'U', 'E01', 'C0001', 10001 FROM k"),
                    {Variant(static_cast<double>(rows))});
     };
-    fill(schema::kChangesKept + past);
+    const auto rows = [&] { return static_cast<qint64>(db.count(QStringLiteral("REGISTRO_CAMBIOS"))); };
+    fill(schema::kChangesKept + schema::kChangesTrimmedPast - rows());
+    const schema::ChangeLogMark full = schema::changeLogMark(file);
+    EXPECT_EQ(schema::trimChangeLog(file), 0);
+    EXPECT_EQ(schema::changeLogMark(file).first, full.first);
+
+    fill(3 * schema::kTrimBatchRowsMost + 1);
     const schema::ChangeLogMark before = schema::changeLogMark(file);
-    schema::keepChangeLog(file);
-    EXPECT_EQ(schema::changeLogMark(file).first, before.first + schema::kChangesTrimmedPerOpening);
-    schema::keepChangeLog(file);
+    const qint64 once = schema::trimChangeLog(file, [](int) { return false; });
+    EXPECT_GT(once, 0);
+    EXPECT_EQ(schema::changeLogMark(file).first, before.first + once);
+    schema::trimChangeLog(file);
     EXPECT_EQ(schema::changeLogMark(file).first, before.last - schema::kChangesKept + 1);
-    fill(schema::kChangesTrimmedAtOnce / 2);
-    const schema::ChangeLogMark kept = schema::changeLogMark(file);
-    schema::keepChangeLog(file);
-    EXPECT_EQ(schema::changeLogMark(file).first, kept.first);
+    EXPECT_EQ(rows(), schema::kChangesKept);
 }
 
 // A file whose triggers an earlier build made (a trigger of the same name

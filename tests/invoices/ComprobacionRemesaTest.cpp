@@ -340,7 +340,7 @@ TEST_F(ComprobacionRemesaTest, WhenTheLogCannotTellEveryInvoiceIsReadAgain)
              db.execute(cambioDeImporte);
              db.execute(QStringLiteral("INSERT INTO REGISTRO_CAMBIOS (NUM_CAMBIO, TABLA_CAMBIO) VALUES (?1, 'X')"),
                         {Variant(static_cast<double>(3 * schema::kChangesKept))});
-             schema::keepChangeLog(db.connection().database());
+             schema::trimChangeLog(db.connection().database());
          }},
         {"no log at the reads",
          [&] { quitaRegistro(); },
@@ -363,6 +363,55 @@ TEST_F(ComprobacionRemesaTest, WhenTheLogCannotTellEveryInvoiceIsReadAgain)
         EXPECT_EQ(cuenta(comprobacion.comprueba()), "0 0 0 0 1 0");
         EXPECT_TRUE(comprobacion.ultimaCompleta());
     }
+}
+
+} // namespace
+
+namespace {
+
+// A remittance's check under way while the log is trimmed down to what it
+// keeps: every change after the mark its reads began from stays as long as
+// that mark is no older than the newest kChangesKept (at the very edge
+// here), so its round still reads only the invoices changed, from the log,
+// and finds both the change made before the trim and the one another desk
+// made between two of its batches.
+TEST_F(ComprobacionRemesaTest, ATrimKeepsEveryChangeAPendingRemittancesCheckReads)
+{
+    // Changes of another contract, which the check passes over.
+    const auto llena = [&](qint64 filas) {
+        db.execute(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?1) "
+                                  "INSERT INTO REGISTRO_CAMBIOS (TABLA_CAMBIO, COD_EMPRESA, COD_CTO, CLAVE1) "
+                                  "SELECT 'U', 'E99', 'C9999', 1 FROM k"),
+                   {Variant(static_cast<double>(filas))});
+    };
+    llena(3 * schema::kChangesTrimmedPast); // two batches at least
+    const RecibosGrabados grabados = fichero();
+    ComprobacionRemesa comprobacion(false, run(), grabados);
+    db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET PRECUNID_FACTPAGDET = 26 WHERE NUMFACT_FACTPAG = "
+                              "'00002'"));
+    platform::db::SqliteDatabase& file = db.connection().database();
+    llena(schema::kChangesKept - (schema::changeLogMark(file).last - grabados.registroEn.last));
+    const schema::ChangeLogMark antes = schema::changeLogMark(file);
+    ASSERT_EQ(antes.last - grabados.registroEn.last, schema::kChangesKept);
+
+    platform::db::SqliteDatabase poda; // the trim's connection of its own
+    poda.open(db.path());
+    int pausas = 0;
+    const qint64 borradas = schema::trimChangeLog(poda, [&](int) {
+        if (++pausas == 1)
+            db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM', PROXREM_FACTPAG = 0 "
+                                      "WHERE NUMFACT_FACTPAG = '00001'"));
+        return true;
+    });
+    poda.close();
+    ASSERT_GE(pausas, 1);
+    const schema::ChangeLogMark despues = schema::changeLogMark(file);
+    EXPECT_EQ(borradas, grabados.registroEn.last - antes.first + 1);
+    EXPECT_EQ(despues.first, grabados.registroEn.last + 1);
+    EXPECT_TRUE(schema::changesKeptSince(grabados.registroEn, despues));
+
+    EXPECT_EQ(cuenta(comprobacion.comprueba()), "1 0 0 0 1 0");
+    EXPECT_FALSE(comprobacion.ultimaCompleta());
 }
 
 } // namespace
