@@ -371,7 +371,7 @@ TEST(KeysAfterDeshacer, AGridsRowUndoneLeavesTheCaretInThatGrid)
         {"grDataGridContratosOpciones", "NavegadorReg2CtosOpciones", 4, "OPCION\t7", "MARGEN\t1440\tTwips",
          nullptr, false, "CONTRATOS_OPCIONES", options, "", "MARGEN|1440|Twips"},
     };
-    for (const Route route : {Route::Click, Route::Escape, Route::TabSpace}) {
+    for (const Route route : {Route::Click, Route::Escape, Route::Menu, Route::TabSpace}) {
         for (const GridCase& g : grids) {
             SCOPED_TRACE(std::string(g.grid) + (g.withRows ? " with rows, " : " empty, ") + nameOf(route));
             WindowHarness harness;
