@@ -118,7 +118,11 @@ void GridEditor::gridKeyPress(int& keyAscii)
     platform::guarded(errorContext_.closing("grdDataGrid_KeyPress"), app::appTitle(), [&] {
         if (keyAscii == kEscape)
             return;
+        // No cell (a grid with no rows): the key begins the row and comes
+        // back from its first cell.
         const int column = grid_->Col();
+        if (column < 0)
+            return;
         filterKey(column, keyAscii);
         const int limit = typingLimit(column);
         if (keyAscii == 0 || limit <= 0 || !grid_->EditActive() || !grid_->cellEditor())
@@ -164,12 +168,18 @@ void GridEditor::refuseToOpen()
 
 void GridEditor::deshacerCambios()
 {
-    nav_->RecordUndo();
-    // The typing goes on in the grid, never on a button.
-    if (grid_->isEnabled())
+    // The typing goes on in the grid, never on a button: the grid has the
+    // focus when the undo leaves it as the clerk finds it. From the
+    // navigator the navigator itself hands it over.
+    const QWidget* focused = QApplication::focusWidget();
+    const auto within = [focused](const QWidget* w) { return focused && (focused == w || w->isAncestorOf(focused)); };
+    if (grid_->isEnabled() && !within(grid_) && !within(nav_))
         grid_->SetFocus();
-    else
+    nav_->RecordUndo();
+    if (!grid_->isEnabled())
         nav_->SetFocus();
+    else if (!grid_->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != grid_)
+        grid_->SetFocus();
 }
 
 void GridEditor::cmdClose_Click()

@@ -22,11 +22,13 @@
 //   windows' settings and refreshed, the navigator set up for a table
 //   (adding and deleting allowed, BOF to the first row, EOF adds a row),
 //   the grid bound to the navigator's data control.
-// - Typing: Escape passes untouched; any other key is dropped while the
-//   cell is in edit mode and already holds its column's most characters,
-//   unless it is Backspace. F2 released starts editing the current cell.
-// - Escape reaching the window: RecordUndo, then the focus to the
-//   navigator (the navigator does so for Escape typed in the grid).
+// - Typing: Escape, and keys with no cell to go to, pass untouched; any
+//   other key is dropped while the cell is in edit mode and already holds
+//   its column's most characters, unless it is Backspace. F2 released
+//   starts editing the current cell.
+// - Escape reaching the window: the grid takes the focus, then RecordUndo
+//   (the navigator leaves the grid ready for the next key, as for Escape
+//   typed in the grid); the navigator's strip when the grid is disabled.
 // - Grid: header sort, cell tooltips, the grid menu on the right button,
 //   a repaint on every change of row or column.
 // - Closing (cmdClose or the frame): the grid's pending check, the

@@ -5,12 +5,12 @@
 #include "platform/Prompts.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/db/DataControl.h"
+#include "regista/GridTypingStartsRow.h"
 #include "regista/HostContract.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QScopedValueRollback>
 
 namespace regista {
@@ -146,7 +146,11 @@ void RegistaReg2::connectGrid()
                                 [this](int code, int& response) { gridError(code, response); }, direct)
                      << connect(g, &Grid::KeyPress, this, [this](int& key) { gridKeyPress(key); }, direct)
                      << connect(g, &Grid::RowColChange, this,
-                                [this](const Variant&, int) { gridRowColChange(); }, direct);
+                                [this](const Variant&, int) { gridRowColChange(); }, direct)
+                     << connect(g, &Grid::MouseDown, this,
+                                [this](int, int, double, double) { addedRowUndone_ = false; }, direct);
+    typingStartsRow_ = std::make_unique<GridTypingStartsRow>(
+        *g, [this](const QKeyEvent& key) { return keyBeginsRow(key); }, [this] { return startRowForKey(); });
 }
 
 void RegistaReg2::disconnectGrid()
@@ -154,6 +158,8 @@ void RegistaReg2::disconnectGrid()
     for (const QMetaObject::Connection& c : gridConnections_)
         disconnect(c);
     gridConnections_.clear();
+    typingStartsRow_.reset();
+    addedRowUndone_ = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -503,7 +509,7 @@ void RegistaReg2::gridAfterUpdate()
 
 void RegistaReg2::gridBeforeColEdit(int /*colIndex*/, int /*keyAscii*/, bool& cancel)
 {
-    if (!cancel)
+    if (!cancel && !reopeningCell_)
         Deshacer(true);
 }
 
@@ -552,38 +558,76 @@ void RegistaReg2::gridKeyPress(int& keyAscii)
         // The caret stays in the grid, on the cell the clerk was in.
         if (!focusGridAfterUndo())
             SetFocus();
+        // The cell the undo opened again on its stored value stays open.
+        if (grid_ && grid_->EditActive())
+            keyAscii = 0;
         return;
     }
-    // A key typed into a grid with no rows (emptied by an undo, say)
-    // starts the row as "Nuevo" does, and goes into its first cell.
-    if (keyAscii < 32 || !grid_ || !AllowAnadir() || grid_->EditActive() || !rs_ || addingRecord())
-        return;
+    // The first key typed into a cell the undo opened again changes the row.
+    if ((keyAscii >= 32 || keyAscii == 8) && grid_ && grid_->EditActive() && !grid_->CurrentCellModified()
+        && !RegModif())
+        Deshacer(true);
+}
+
+bool RegistaReg2::keyBeginsRow(const QKeyEvent& key) const
+{
+    const bool typesRow = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+                          && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+    if (!GridTypingStartsRow::typesText(key) && !(addedRowUndone_ && typesRow))
+        return false;
+    if (!grid_ || !rs_ || grid_->AddNewMode() != platform::controls::dbgNoAddNew || addingRecord())
+        return false;
+    if (addedRowUndone_)
+        return true;
     bool empty = false;
     platform::ignoringErrors(platform::anyError, [&] {
         empty = rs_->State() == db::adStateOpen && rs_->RecordCount() == 0;
     });
-    if (!empty)
-        return;
-    RecordNew();
+    return empty;
+}
+
+bool RegistaReg2::startRowForKey()
+{
+    if (!AllowAnadir())
+        return false;
     // Refused as "Nuevo" is (the host's record has changes, say): the box
-    // said why, and the key begins nothing in the grid.
-    if (!grid_ || !grid_->EditActive()) {
-        keyAscii = 0;
+    // said why, and the key begins nothing.
+    RecordNew();
+    return grid_ && grid_->AddNewMode() != platform::controls::dbgNoAddNew;
+}
+
+void RegistaReg2::settleAfterUndo(Undone undone, int column)
+{
+    if (!grid_)
+        return;
+    Grid& g = *grid_;
+    if (undone == Undone::AddedRow) {
+        // The saved row now current is not the clerk's: no cell of it is
+        // chosen, and a key begins another row.
+        addedRowUndone_ = true;
+        g.clearSelection();
         return;
     }
-    QLineEdit* cell = grid_->cellEditor();
-    if (!cell)
+    if (undone != Undone::SavedRowChanges || !atRecord())
         return;
-    const QString text(QChar(static_cast<char16_t>(keyAscii)));
-    QCoreApplication::postEvent(cell, new QKeyEvent(QEvent::KeyPress, text.toUpper().at(0).unicode(),
-                                                    Qt::NoModifier, text));
-    QCoreApplication::postEvent(cell, new QKeyEvent(QEvent::KeyRelease, text.toUpper().at(0).unicode(),
-                                                    Qt::NoModifier, text));
-    keyAscii = 0;
+    const QWidget* focused = QApplication::focusWidget();
+    if (!focused || (focused != &g && !g.isAncestorOf(focused)))
+        return;
+    // The cell the clerk was typing in, open on its stored value, the caret
+    // at its end: a key typed goes on from there.
+    platform::ignoringErrors(platform::anyError, [&] {
+        if (column >= 0 && column != g.Col())
+            g.setCol(column);
+        const QScopedValueRollback<bool> reopening(reopeningCell_, true);
+        g.setEditActive(true);
+    });
 }
 
 void RegistaReg2::gridRowColChange()
 {
+    // The clerk moved in the grid: the keys go where the caret now is.
+    if (actionsRunning_ == 0)
+        addedRowUndone_ = false;
     if (inRowColChange_ || openingAddRow_)
         return;
     inRowColChange_ = true;
@@ -603,19 +647,31 @@ void RegistaReg2::gridRowColChange()
 
 void RegistaReg2::runButton(NavButton which)
 {
+    const bool addedRowUndone = addedRowUndone_;
+    addedRowUndone_ = false;
     switch (which) {
     case NavButton::First:
     case NavButton::Prev:
     case NavButton::Next:
     case NavButton::Last: runAction(which, [this, which] { return moveRecord(which); }); break;
     case NavButton::New: runAction(which, [this] { return actionNew(); }); break;
-    case NavButton::Undo:
+    case NavButton::Undo: {
+        // Not asked by the clerk when another action runs it (the answer
+        // "No" to saving before a move).
+        const bool asked = actionsRunning_ == 0;
+        undone_ = Undone::Nothing;
         runAction(which, [this] { return actionUndo(); });
         // Asked from the strip (its button, the menu) or by Escape in the
         // grid: the typing goes on in the grid.
         if (focusOnStrip())
             focusGridAfterUndo();
+        if (asked)
+            settleAfterUndo(undone_, undoneColumn_);
+        // An undo with nothing to undo (Escape again) leaves things as they were.
+        if (undone_ == Undone::Nothing)
+            addedRowUndone_ = addedRowUndone;
         break;
+    }
     case NavButton::Save: runAction(which, [this] { return actionSave(); }); break;
     case NavButton::Del: runAction(which, [this] { return actionDel(); }); break;
     default: break;
@@ -624,6 +680,7 @@ void RegistaReg2::runButton(NavButton which)
 
 void RegistaReg2::runAction(NavButton which, const std::function<bool()>& body)
 {
+    const QScopedValueRollback<int> running(actionsRunning_, actionsRunning_ + 1);
     raiseBefore(which);
     if (!boContinuar_)
         return;
@@ -728,9 +785,12 @@ bool RegistaReg2::actionNew()
         }
         g.setCol(g.LeftCol());
         g.SetFocus();
-        if (rs->RecordCount() != 0)
-            QCoreApplication::postEvent(&g, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
-        else
+        // Down to the add-new row at once: a key typed straight after goes
+        // into the new row, never into the last saved one.
+        if (rs->RecordCount() != 0) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(&g, &down);
+        } else
             g.setEditActive(true);
         g.setLeftCol(0);
         g.setCol(g.LeftCol());
@@ -793,6 +853,9 @@ bool RegistaReg2::actionUndo()
         return false;
     };
 
+    // What the clerk was typing, before the held edit is thrown away.
+    undoneColumn_ = grid_ ? grid_->Col() : -1;
+    const bool cellTyped = grid_ && grid_->EditActive() && grid_->CurrentCellModified();
     throwHeldEditAway();
     if (!rs)
         return exit();
@@ -813,6 +876,8 @@ bool RegistaReg2::actionUndo()
     if (empty) {
         Grid& g = grid();
         const int mode = g.AddNewMode();
+        if (mode != platform::controls::dbgNoAddNew)
+            undone_ = Undone::AddedRow;
         if (mode == platform::controls::dbgAddNewCurrent) {
             cancelling([&] { rs->CancelBatch(db::adAffectAll); });
             g.setCurrentCellModified(false);
@@ -834,6 +899,7 @@ bool RegistaReg2::actionUndo()
     }
 
     if (rs->isEOF()) {
+        undone_ = Undone::AddedRow;
         cancelling([&] { rs->CancelBatch(db::adAffectAll); });
         Grid& g = grid();
         if (g.AllowAddNew())
@@ -844,6 +910,9 @@ bool RegistaReg2::actionUndo()
     }
 
     const int mode = rs->EditMode();
+    undone_ = mode == db::adEditAdd                            ? Undone::AddedRow
+              : mode == db::adEditInProgress || cellTyped ? Undone::SavedRowChanges
+                                                           : Undone::Nothing;
     if (mode == db::adEditAdd) {
         if (tipoFormulario_ == FrmTabla) {
             if (grid_)

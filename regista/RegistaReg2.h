@@ -7,8 +7,12 @@
 // asks the host window (ValidadoRegistro, HostContract.h) before the grid
 // writes a row, and answers grid errors with its own messages. After an
 // undo asked from its strip (its button, the menu) or by Escape in the grid,
-// the caret is in the grid; a key typed into the grid with no rows starts
-// the row as the add button does.
+// the caret is in the grid: after the undo of a row being added, no saved
+// cell is chosen and the next key typed begins a new row again, as the add
+// button does (nothing, where the grid adds no rows), until the clerk moves
+// in the grid; after the undo of a saved row's changes, the cell the clerk
+// was typing in is open on its stored value, the caret at its end. A key
+// typed into the grid with no rows begins the row too (GridTypingStartsRow.h).
 //
 // As in RecordNavigator.h: properties and methods are Qt properties and
 // invokable methods in the order of the automation interface ("AllowAñadir"
@@ -36,12 +40,17 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+class QKeyEvent;
 
 namespace platform::db {
 class DataControl;
 }
 
 namespace regista {
+
+class GridTypingStartsRow;
 
 class RegistaReg2 : public NavigatorControl {
     Q_OBJECT
@@ -138,6 +147,17 @@ private:
     // is shown and enabled; false when it cannot.
     bool focusGridAfterUndo();
 
+    // What an undo threw away.
+    enum class Undone { Nothing, AddedRow, SavedRowChanges };
+    // The grid after an undo asked by the clerk (see the top of the file).
+    void settleAfterUndo(Undone undone, int column);
+    // The key typed into the grid begins a new row: a character into a grid
+    // with no rows; after the undo of a row being added, a character, Tab
+    // or Enter (the keys that type a row).
+    bool keyBeginsRow(const QKeyEvent& key) const;
+    // Begins it as "Nuevo" does; true when the grid stands on the new row.
+    bool startRowForKey();
+
     // --- Button actions (the first eight only) -------------------------------
     void runAction(NavButton which, const std::function<bool()>& body);
     bool actionFailed(NavButton which, const platform::VbError& error) override;
@@ -166,6 +186,17 @@ private:
     // The New action is opening the grid's add-new row: the moves it makes
     // there (last row, first column) do not close that row again.
     bool openingAddRow_ = false;
+    // Actions running (an undo inside another action was not asked by the
+    // clerk: the grid is left as that action leaves it).
+    int actionsRunning_ = 0;
+    Undone undone_ = Undone::Nothing;
+    int undoneColumn_ = -1;
+    // The row being added was undone and the clerk has not moved in the
+    // grid since: a key typed begins a row.
+    bool addedRowUndone_ = false;
+    // The cell is opened again by the undo: that is no edit yet.
+    bool reopeningCell_ = false;
+    std::unique_ptr<GridTypingStartsRow> typingStartsRow_;
 };
 
 } // namespace regista

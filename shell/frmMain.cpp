@@ -19,6 +19,7 @@
 #include "platform/UserSettings.h"
 #include "platform/VbError.h"
 #include "platform/WindowFrame.h"
+#include "platform/controls/DataGrid.h"
 #include "platform/db/Connection.h"
 #include "shell/AvisosContexto.h"
 #include "shell/BarraEstado.h"
@@ -70,6 +71,18 @@ namespace {
 const QString kSettings = QStringLiteral("Settings");
 
 const platform::ErrorContext kErrorContext{platform::OwnerKind::Form, QStringLiteral("frmMain")};
+
+// The widget is a grid, or its open cell, holding a row being typed or
+// added.
+bool rowBeingTypedIn(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* grid = qobject_cast<platform::controls::DataGrid*>(w))
+            return grid->EditActive() || grid->DataChanged()
+                   || grid->AddNewMode() != platform::controls::dbgNoAddNew;
+    }
+    return false;
+}
 
 // Runs a handler with the window's standard error box.
 template <class F>
@@ -639,6 +652,16 @@ void frmMain::mnuEditUndo_Click()
         QWidget* window = ventanaActiva();
         if (!window)
             throw VbError(platform::vberr::ObjectVariableNotSet);
+        // A grid row being typed or added is what the clerk undoes: the
+        // grid's own Escape undoes it through its navigator.
+        QWidget* typing = window->focusWidget();
+        if (rowBeingTypedIn(typing)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(typing, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(typing, &release);
+            return;
+        }
         if (auto* navegador = window->findChild<QWidget*>(QStringLiteral("NavegadorReg1"))) {
             navegador->setFocus();
             if (!QMetaObject::invokeMethod(navegador, "RecordUndo", Qt::DirectConnection))

@@ -103,6 +103,9 @@ private:
     void CargaFormularioUsuariosDefecto();
     void CargaFormularioPagadoresDefecto();
     void menuConfiguracion(const QString& item);
+    // "Edición" > "Deshacer": the grid row being typed in the active window
+    // (its grid's Escape), else its record navigator's undo, else Escape in
+    // its focused control.
     void mnuEditUndo_Click();
     void mnuHelpContents_Click();
     void imprime(const QString& titulo, bool requiereVentanaHija);

@@ -1031,9 +1031,9 @@ TEST_F(ContractGridsTest, AMoveIsRefusedWhileACounterRowIsBeingEdited)
 }
 
 // Escape typed in a grid with an edit undoes that edit first (the grid's
-// navigator's undo), and leaves the contract and its navigator alone; an
-// Escape the grid has no use for is the window's. Either way the caret
-// stays in the grid.
+// navigator's undo), and leaves the contract and its navigator alone: the
+// cell stays open on its stored value. An Escape the grid has no use for
+// is the window's. Either way the caret stays in the grid.
 TEST_F(ContractGridsTest, EscapeUndoesTheFocusedGridsEditBeforeTheContracts)
 {
     DataGrid& contadores = onCell(window->grdDataGridNUMFACT(), 1);
@@ -1041,9 +1041,11 @@ TEST_F(ContractGridsTest, EscapeUndoesTheFocusedGridsEditBeforeTheContracts)
     typeIntoGrid(contadores, QStringLiteral("9"));
     ASSERT_TRUE(window->NavegadorReg2NumFact()->RegModif());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_FALSE(contadores.EditActive());
+    EXPECT_TRUE(contadores.EditActive());
+    EXPECT_FALSE(contadores.CurrentCellModified());
     EXPECT_EQ(contadores.Columns(1).Text(), before);
-    EXPECT_EQ(QApplication::focusWidget(), &contadores);
+    EXPECT_EQ(QApplication::focusWidget(), contadores.cellEditor());
+    EXPECT_FALSE(window->NavegadorReg2NumFact()->RegModif());
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(QApplication::focusWidget(), &contadores);

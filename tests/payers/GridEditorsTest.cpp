@@ -27,15 +27,19 @@
 #include "regista/RegistaReg2.h"
 #include "shell/frmMain.h"
 #include "tests/support/ClerkKeys.h"
+#include "tests/support/KeysAtOnce.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace mb = platform::mb;
 namespace G = app::Globales;
@@ -153,6 +157,33 @@ bool focusIn(const QWidget* widget)
 {
     QWidget* focused = QApplication::focusWidget();
     return focused && (focused == widget || widget->isAncestorOf(focused));
+}
+
+// The editor's rows in the database, one "code|name" each, sorted.
+QStringList storedRows(WindowHarness& harness, const Editor& editor)
+{
+    const QString code = editor.vat ? QStringLiteral("printf('%g', Tipo_Iva)") : codeField(editor);
+    const QString rows = platform::CStr(harness.db().scalar(
+        QStringLiteral("SELECT IFNULL(group_concat(r, ';'), '') FROM (SELECT ") + code + QStringLiteral(" || '|' || ")
+        + nameField(editor) + QStringLiteral(" AS r FROM ") + editor.table
+        + (editor.vat ? QString() : QStringLiteral(" WHERE COD_CTO = 'C0001'")) + QLatin1Char(')')));
+    QStringList list = rows.isEmpty() ? QStringList() : rows.split(QLatin1Char(';'));
+    list.sort();
+    return list;
+}
+
+// The clerk's routes to "Deshacer" in an editor (its menu is out of reach:
+// the editors are modal).
+enum class UndoRoute { Click, Escape, TabSpace };
+
+const char* nameOf(UndoRoute route)
+{
+    switch (route) {
+    case UndoRoute::Click: return "\"Deshacer\" clicked";
+    case UndoRoute::Escape: return "Escape";
+    case UndoRoute::TabSpace: return "Tab to \"Deshacer\" and a blank";
+    }
+    return "";
 }
 
 class GridEditorsTest : public ::testing::Test {
@@ -933,7 +964,11 @@ TEST_F(GridEditorsTest, DeshacerThrowsTheRowAwayWithoutCheckingIt)
             EXPECT_EQ(rs->EditMode(), platform::db::adEditNone);
             EXPECT_EQ(rs->RecordCount(), before);
             EXPECT_EQ(window->grdDataGrid()->ApproxCount(), before);
-            EXPECT_FALSE(window->grdDataGrid()->EditActive());
+            // A saved row's cell stays open on its stored value; a new row's
+            // is gone.
+            const bool savedRow = QByteArray(c.what).startsWith("a saved row");
+            EXPECT_EQ(window->grdDataGrid()->EditActive(), savedRow);
+            EXPECT_FALSE(window->grdDataGrid()->CurrentCellModified());
             EXPECT_EQ(rows(editor), before);
             // Closing asks nothing: nothing is pending.
             harness.click(QStringLiteral("cmdClose"));
@@ -1289,6 +1324,128 @@ TEST_F(GridEditorsTest, ACellTakesNoMoreThanItsFieldHoldsAndALongerPasteIsRefuse
     clickSaved();
     EXPECT_EQ(rowsHolding(harness, editor, letters.left(13), (letters + letters).left(50)), 1);
     unload(window);
+}
+
+// "Deshacer" by the route, as the clerk asks it.
+void undoBy(UndoRoute route, WindowHarness& harness, GridEditor& window)
+{
+    switch (route) {
+    case UndoRoute::Click: ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdUndo"))); break;
+    case UndoRoute::Escape: testsupport::typeAtOnce(QStringLiteral("\x1b")); break;
+    case UndoRoute::TabSpace: {
+        auto* undo = window.NavegadorReg1()->findChild<QWidget*>(QStringLiteral("CmdUndo"));
+        ASSERT_NE(undo, nullptr);
+        ASSERT_TRUE(testsupport::focusAsClerk(*undo));
+        testsupport::typeAtOnce(QStringLiteral(" "));
+        break;
+    }
+    }
+    QApplication::processEvents();
+}
+
+// After "Deshacer" by every route, in every editor: a new row undone leaves
+// no saved cell chosen, and the row typed at once straight after goes into
+// a new row; a saved row's name undone shows its stored name again, open
+// with the caret at its end, and what is typed goes on from there. Saving
+// then stores exactly that, every other row as it was.
+TEST_F(GridEditorsTest, KeysTypedAtOnceAfterDeshacerNeverChangeASavedRow)
+{
+    for (const UndoRoute route : {UndoRoute::Click, UndoRoute::Escape, UndoRoute::TabSpace}) {
+        for (const bool newRow : {true, false}) {
+            for (const Editor& editor : editors()) {
+                SCOPED_TRACE(editor.window.toStdString() + (newRow ? ", a new row, " : ", a saved row, ")
+                             + nameOf(route));
+                harness.prompts().clear();
+                GridEditor* window = open(editor);
+                ASSERT_NE(window, nullptr);
+                DataGrid* grid = window->grdDataGrid();
+                const QStringList before = storedRows(harness, editor);
+                QStringList after = before;
+                QString savedName;
+                if (newRow) {
+                    startNewRow(*window);
+                    testsupport::typeAtOnce(editor.vat ? QStringLiteral("9\t9%") : QStringLiteral("NUE\tNUEVO"));
+                } else {
+                    window->NavegadorReg1()->Recordset()->MoveFirst();
+                    grid->SetFocus();
+                    grid->setCol(1);
+                    QApplication::processEvents();
+                    savedName = grid->Columns(1).Text();
+                    testsupport::typeAtOnce(QStringLiteral("ZZ"));
+                }
+                ASSERT_TRUE(window->NavegadorReg1()->RegModif());
+
+                undoBy(route, harness, *window);
+                EXPECT_TRUE(harness.prompts().messageBoxes().empty())
+                    << harness.prompts().messageBoxes().front().text.toStdString();
+                EXPECT_TRUE(focusIn(grid));
+                EXPECT_FALSE(window->NavegadorReg1()->RegModif());
+                EXPECT_EQ(storedRows(harness, editor), before);
+                if (newRow) {
+                    EXPECT_FALSE(grid->EditActive());
+                    EXPECT_FALSE(grid->selectionModel()->hasSelection());
+                    // A code of its own for each route: the table keeps the rows.
+                    const QString n = QString::number(static_cast<int>(route) + 1);
+                    const QString code = editor.vat ? QStringLiteral("3") + n : QStringLiteral("LM") + n;
+                    const QString name = editor.vat ? code + QLatin1Char('%') : QStringLiteral("LIMPIEZA ") + n;
+                    testsupport::typeAtOnce(code + QLatin1Char('\t') + name);
+                    after << code + QLatin1Char('|') + name;
+                } else {
+                    ASSERT_TRUE(grid->EditActive());
+                    EXPECT_EQ(grid->Col(), 1);
+                    EXPECT_EQ(grid->cellEditor()->text(), savedName);
+                    EXPECT_FALSE(grid->cellEditor()->hasSelectedText());
+                    EXPECT_EQ(grid->cellEditor()->cursorPosition(), savedName.size());
+                    testsupport::typeAtOnce(QStringLiteral("X"));
+                    const auto row = std::find_if(after.begin(), after.end(), [&](const QString& r) {
+                        return r.section(QLatin1Char('|'), 1) == savedName;
+                    });
+                    ASSERT_NE(row, after.end());
+                    *row += QLatin1Char('X');
+                }
+                EXPECT_TRUE(harness.prompts().messageBoxes().empty())
+                    << harness.prompts().messageBoxes().front().text.toStdString();
+                clickSaved();
+                after.sort();
+                EXPECT_EQ(storedRows(harness, editor), after);
+                unload(window);
+            }
+        }
+    }
+}
+
+// The first keys typed into an empty editor, all at once (straight after it
+// opens, or after "Deshacer" emptied it again): no box, the row begun with
+// them, every key in its cell in the order typed, and stored as typed.
+TEST_F(GridEditorsTest, TheFirstKeysTypedAtOnceIntoAnEmptyEditorAreStoredAsTyped)
+{
+    for (const bool undoneFirst : {false, true}) {
+        for (const Editor& editor : editors()) {
+            SCOPED_TRACE(editor.window.toStdString() + (undoneFirst ? ", after \"Deshacer\"" : ", as it opens"));
+            harness.prompts().clear();
+            harness.db().execute(QStringLiteral("DELETE FROM ") + editor.table);
+            GridEditor* window = open(editor);
+            ASSERT_NE(window, nullptr);
+            ASSERT_EQ(window->NavegadorReg1()->Recordset()->RecordCount(), 0);
+            ASSERT_TRUE(testsupport::focusAsClerk(*window->grdDataGrid()));
+            if (undoneFirst) {
+                startNewRow(*window);
+                testsupport::typeAtOnce(QStringLiteral("12\t"));
+                undoBy(UndoRoute::Escape, harness, *window);
+                ASSERT_EQ(window->NavegadorReg1()->Recordset()->RecordCount(), 0);
+            }
+            const QString code = editor.vat ? QStringLiteral("21") : QStringLiteral("LIM");
+            const QString name = editor.vat ? QStringLiteral("21%") : QStringLiteral("LIMPIEZA");
+            testsupport::typeAtOnce(code + QLatin1Char('\t') + name);
+            EXPECT_TRUE(harness.prompts().messageBoxes().empty())
+                << harness.prompts().messageBoxes().front().text.toStdString();
+            EXPECT_EQ(window->grdDataGrid()->Columns(0).Text(), code);
+            EXPECT_EQ(window->grdDataGrid()->Columns(1).Text(), name);
+            clickSaved();
+            EXPECT_EQ(storedRows(harness, editor), QStringList{code + QLatin1Char('|') + name});
+            unload(window);
+        }
+    }
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-// After "Deshacer", by each of the clerk's three routes (the navigator's
-// button clicked, Escape, the main window's "Edición" > "Deshacer"), the
-// keys typed next land in the record: in the field the clerk was typing in,
-// or the record's first field when "Nuevo" was undone; in the grid of a
-// grid navigator undone. Never on a button, where a blank would act. And
+// After "Deshacer", by each of the clerk's routes (the navigator's button
+// clicked, Escape, the main window's "Edición" > "Deshacer", Tab to the
+// button and a blank), the keys typed next land in the record: in the field
+// the clerk was typing in, or the record's first field when "Nuevo" was
+// undone. In a grid whose new row was undone they begin another row and
+// never change a saved one. Never on a button, where a blank would act. And
 // the pages and grids of the window show the row shown again at once.
 
 #include "program/WindowCatalog.h"
@@ -17,6 +18,7 @@
 #include "platform/Prompts.h"
 #include "platform/controls/BoundWidget.h"
 #include "platform/controls/DataGrid.h"
+#include "platform/controls/DataList.h"
 #include "platform/controls/TabbedPages.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
@@ -25,12 +27,15 @@
 #include "shell/VentanasPorNombre.h"
 #include "shell/frmMain.h"
 #include "tests/support/ClerkKeys.h"
+#include "tests/support/KeysAtOnce.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -137,7 +142,7 @@ private:
     QPointer<shell::frmMain> main_;
 };
 
-enum class Route { Click, Escape, Menu };
+enum class Route { Click, Escape, Menu, TabSpace };
 
 const char* nameOf(Route route)
 {
@@ -145,6 +150,7 @@ const char* nameOf(Route route)
     case Route::Click: return "\"Deshacer\" clicked";
     case Route::Escape: return "Escape";
     case Route::Menu: return "the menu's \"Deshacer\"";
+    case Route::TabSpace: return "Tab to \"Deshacer\" and a blank";
     }
     return "";
 }
@@ -157,6 +163,13 @@ void undoBy(Route route, WindowHarness& harness, MainWindow& main, const QString
     case Route::Click: harness.click(navigator + QStringLiteral("/CmdUndo")); break;
     case Route::Escape: ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Escape)); break;
     case Route::Menu: main.undoFromMenu(); break;
+    case Route::TabSpace: {
+        auto* undo = harness.control<QWidget>(navigator + QStringLiteral("/CmdUndo"));
+        ASSERT_NE(undo, nullptr);
+        ASSERT_TRUE(testsupport::focusAsClerk(*undo));
+        ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Space));
+        break;
+    }
     }
     QApplication::processEvents();
 }
@@ -299,33 +312,81 @@ TEST(KeysAfterDeshacer, AfterNuevoUndoneByEveryRouteTheKeysLandInTheRecordShown)
     });
 }
 
-// The contract window's grids, each with its own navigator: a row started
-// with its "Nuevo" and undone leaves the caret in that grid, where the next
-// keys go, be it left empty or not.
+// The rows of a contract grid's table in the database, one text.
+QString storedRows(WindowHarness& harness, const QString& table, const QString& fields, const QString& order)
+{
+    return platform::CStr(harness.db().scalar(QStringLiteral("SELECT IFNULL(group_concat(r, ';'), '') FROM (SELECT ") + fields
+                                              + QStringLiteral(" AS r FROM ") + table
+                                              + QStringLiteral(" WHERE COD_CTO = 'C0001' ORDER BY ") + order
+                                              + QLatin1Char(')')));
+}
+
+// The concept's group chosen by mouse in the group list its cell opens.
+void chooseGroup(masterdata::frmCONTRATOS& window, const QString& group)
+{
+    DataGrid& grid = *window.grdDataGridCONCEPTOS();
+    const QRect cell = grid.visualRect(grid.currentIndex());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 3, cell.center().y()));
+    QApplication::processEvents();
+    QListWidget* list = window.DLstCOD_CONCEPTOGR()->listWidget();
+    ASSERT_TRUE(list->isVisible());
+    const QList<QListWidgetItem*> items = list->findItems(group, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+    QApplication::processEvents();
+}
+
+// The contract window's grids, each with its own navigator: a row begun
+// with its "Nuevo" and undone leaves the caret in that grid with no saved
+// cell chosen to be replaced. The row the clerk types at once straight
+// after goes into a new row, be the grid left empty or not, and is stored
+// beside the saved rows, which keep what they held.
 TEST(KeysAfterDeshacer, AGridsRowUndoneLeavesTheCaretInThatGrid)
 {
     struct GridCase {
         const char* grid;
         const char* navigator;
         int page;
-        const char* typed;
+        const char* typed;   // the row begun, then undone
+        const char* retyped; // typed at once after the undo
+        const char* group;   // the group then chosen by mouse, and the order typed
         bool withRows;
+        const char* table;
+        const char* fields; // one text per row
+        const char* before; // the rows stored before
+        const char* after;  // the rows stored once the row typed is saved
     };
+    const char* counters = "ANYOFACT_NUMFACT || '|' || ULTNUMFACT_NUMFACT || '|' || ULTNUMFACTUSU_NUMFACT";
+    const char* concepts = "COD_CONCEPTO || '|' || NOMBRE_CONCEPTO || '|' || IFNULL(DESCRIPCION_CONCEPTO, '') || '|' || "
+                           "PRECIOCLIENTE_CONCEPTO || '|' || PRECIO_CONCEPTO || '|' || IFNULL(COD_CONCEPTOGR, '') || "
+                           "'|' || ORDEN_CONCEPTO";
+    const char* options = "COD_CTOOPC || '|' || VALOR_CTOOPC || '|' || TIPODATO_CTOOPC";
     const std::vector<GridCase> grids = {
-        {"grdDataGridNUMFACT", "NavegadorReg2NumFact", 1, "2013", false},
-        {"grdDataGridNUMFACT", "NavegadorReg2NumFact", 1, "2013", true},
-        {"grdDataGridCONCEPTOS", "NavegadorReg2Conceptos", 3, "DES", true},
-        {"grDataGridContratosOpciones", "NavegadorReg2CtosOpciones", 4, "OPCION", false},
+        {"grdDataGridNUMFACT", "NavegadorReg2NumFact", 1, "2013\t5", "2014\t9\t3", nullptr, false, "NUMFACT",
+         counters, "", "2014|9|3"},
+        {"grdDataGridNUMFACT", "NavegadorReg2NumFact", 1, "2027\t5", "2028\t9\t3", nullptr, true, "NUMFACT",
+         counters, "2012|0|0", "2012|0|0;2028|9|3"},
+        {"grdDataGridCONCEPTOS", "NavegadorReg2Conceptos", 3, "H02\tHORA\tEXTRA\t7\t1", "H03\tHORA\tDE MAS\t3\t4\t",
+         "G1", true, "CONCEPTOS", concepts, "COM|COMIDA||5.0|5.5||1", "COM|COMIDA||5.0|5.5||1;H03|HORA|DE MAS|3.0|4.0|G1|2"},
+        {"grDataGridContratosOpciones", "NavegadorReg2CtosOpciones", 4, "OPCION\t7", "MARGEN\t1440\tTwips",
+         nullptr, false, "CONTRATOS_OPCIONES", options, "", "MARGEN|1440|Twips"},
     };
-    for (const Route route : {Route::Click, Route::Escape}) {
+    for (const Route route : {Route::Click, Route::Escape, Route::Menu, Route::TabSpace}) {
         for (const GridCase& g : grids) {
             SCOPED_TRACE(std::string(g.grid) + (g.withRows ? " with rows, " : " empty, ") + nameOf(route));
             WindowHarness harness;
             harness.db().addContract({});
+            harness.db().execute(
+                QStringLiteral("INSERT INTO CONCEPTOS_GRUPOS VALUES ('E01', 'C0001', 'G1', 'GRUPO UNO')"));
             if (g.withRows) {
                 harness.db().addCounter({});
                 harness.db().addConcept({});
             }
+            const auto stored = [&] {
+                return storedRows(harness, QString::fromLatin1(g.table), QString::fromLatin1(g.fields),
+                                  QStringLiteral("1"));
+            };
+            ASSERT_EQ(stored(), QString::fromUtf8(g.before));
             MainWindow main;
             auto* window = dynamic_cast<masterdata::frmCONTRATOS*>(main.open(harness, QStringLiteral("frmCONTRATOS"), [](QWidget& w) {
                 w.setProperty("CodEmpresa", testsupport::kCompany);
@@ -339,8 +400,9 @@ TEST(KeysAfterDeshacer, AGridsRowUndoneLeavesTheCaretInThatGrid)
             const int rows = grid->Recordset()->RecordCount();
 
             ASSERT_TRUE(harness.click(QString::fromLatin1(g.navigator) + QStringLiteral("/CmdNew")));
-            ASSERT_TRUE(testsupport::typeInFocused(QString::fromLatin1(g.typed)));
+            testsupport::typeAtOnce(QString::fromLatin1(g.typed));
             ASSERT_TRUE(grid->isAncestorOf(QApplication::focusWidget()));
+            ASSERT_EQ(grid->AddNewMode(), platform::controls::dbgAddNewPending);
 
             undoBy(route, harness, main, QString::fromLatin1(g.navigator));
             for (const auto& box : harness.prompts().messageBoxes())
@@ -349,21 +411,27 @@ TEST(KeysAfterDeshacer, AGridsRowUndoneLeavesTheCaretInThatGrid)
             QWidget* focused = QApplication::focusWidget();
             ASSERT_TRUE(focused && (focused == grid || grid->isAncestorOf(focused)))
                 << "the focus is on " << focusedName().toStdString();
+            // No saved cell in edit or chosen to be replaced.
+            EXPECT_FALSE(grid->EditActive());
+            EXPECT_FALSE(grid->selectionModel()->hasSelection());
 
-            // The next key goes into the grid's current cell; into an
-            // emptied grid it starts the row again, as "Nuevo" does.
-            ASSERT_TRUE(testsupport::typeInFocused(QStringLiteral("7")));
-            ASSERT_TRUE(grid->EditActive()) << "the focus is on " << focusedName().toStdString();
-            EXPECT_TRUE(grid->cellEditor()->text().contains(QLatin1Char('7'))) << grid->cellEditor()->text().toStdString();
-            EXPECT_EQ(grid->Recordset()->RecordCount(), rows > 0 ? rows : 1);
+            // The row typed at once goes into a new row, as after "Nuevo".
+            testsupport::typeAtOnce(QString::fromLatin1(g.retyped));
+            if (g.group) {
+                chooseGroup(*window, QString::fromLatin1(g.group));
+                testsupport::typeAtOnce(QStringLiteral("\t\t2"));
+            }
             for (const auto& box : harness.prompts().messageBoxes())
                 ADD_FAILURE() << "a box: " << box.text.toStdString();
-            harness.prompts().clear();
-            // Given up: nothing is left to save at the teardown.
-            ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Escape));
-            if (grid->Recordset()->RecordCount() != rows || grid->EditActive())
-                testsupport::pressInFocused(Qt::Key_Escape);
-            EXPECT_EQ(grid->Recordset()->RecordCount(), rows);
+            EXPECT_EQ(grid->AddNewMode(), platform::controls::dbgAddNewPending);
+            EXPECT_EQ(grid->Recordset()->RecordCount(), rows + 1);
+            EXPECT_EQ(stored(), QString::fromUtf8(g.before));
+
+            harness.expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
+            ASSERT_TRUE(harness.click(QString::fromLatin1(g.navigator) + QStringLiteral("/CmdSave")));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(stored(), QString::fromUtf8(g.after));
         }
     }
 }

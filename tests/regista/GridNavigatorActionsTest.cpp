@@ -3,8 +3,12 @@
 // and the answers to grid and recordset events.
 
 #include "tests/regista/GridNavigatorTestSupport.h"
+#include "tests/support/KeysAtOnce.h"
+
+#include "platform/Conversions.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace navtest;
@@ -14,6 +18,8 @@ namespace db = platform::db;
 namespace mb = platform::mb;
 using platform::controls::dbgAddNewCurrent;
 using platform::controls::dbgAddNewPending;
+using platform::controls::dbgNoAddNew;
+using testsupport::typeAtOnce;
 
 namespace {
 
@@ -164,7 +170,12 @@ TEST(GridNavigatorActions, EscUndoesAndLeavesTheCaretInTheGrid)
     EXPECT_EQ(log.starting("ClickUndo"), (std::vector<std::string>{"ClickUndoBefore", "ClickUndoAfter(1)"}));
     EXPECT_EQ(window.recordset()->EditMode(), db::adEditNone);
     EXPECT_EQ(window.recordset()->value(QStringLiteral("NOMBRE")), platform::Variant(QStringLiteral("Ana")));
-    EXPECT_EQ(QApplication::focusWidget(), &grid);
+    // In the cell the clerk was in (the one after the name), open on its
+    // stored value.
+    ASSERT_NE(grid.cellEditor(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), grid.cellEditor());
+    EXPECT_EQ(grid.Col(), 2);
+    EXPECT_EQ(grid.cellEditor()->text(), platform::CStr(window.recordset()->value(QStringLiteral("CIUDAD"))));
     EXPECT_FALSE(nav.button(NavButton::Save)->isEnabled());
 }
 
@@ -359,7 +370,7 @@ TEST(GridNavigatorActions, AddWithRowsGoesToTheAddNewRowAndWithoutGridAddsToTheR
         ScriptedPrompts prompts;
         window.recordset()->MoveFirst();
         nav.clickButton(NavButton::New);
-        QApplication::processEvents(); // the posted Down key
+        QApplication::processEvents();
         EXPECT_EQ(grid.AddNewMode(), dbgAddNewCurrent);
         EXPECT_TRUE(grid.AllowAddNew());
         EXPECT_EQ(nav.EOFAction(), regista::adDoAddNew);
@@ -395,7 +406,7 @@ TEST(GridNavigatorActions, EachNewAfterASavedRowOpensAFreshRow)
     for (const auto& [id, name] : {std::pair{"7", "Zoe"}, std::pair{"8", "Rui"}, std::pair{"9", "Eva"}}) {
         SCOPED_TRACE(name);
         nav.clickButton(NavButton::New);
-        QApplication::processEvents(); // the posted Down key
+        QApplication::processEvents();
         EXPECT_EQ(grid.AddNewMode(), dbgAddNewCurrent);
         EXPECT_EQ(grid.Col(), 0);
         typeIntoGrid(grid, QString::fromLatin1(id));
@@ -431,4 +442,155 @@ TEST(GridNavigatorActions, UndoOfAnEditedRowAndSaveAtTheEnd)
     nav.clickButton(NavButton::Save);
     EXPECT_TRUE(log.has("ClickSaveAfter(0)"));
     EXPECT_EQ(window.validations, 0);
+}
+
+namespace {
+
+// "Deshacer" as the clerk asks it: a click on the button, or Escape typed.
+void undoAsClerk(TestTableWindow& window, bool escape)
+{
+    if (escape) {
+        typeAtOnce(QStringLiteral("\x1b"));
+        return;
+    }
+    QWidget* undo = window.nav().button(NavButton::Undo);
+    ASSERT_TRUE(undo->isEnabled());
+    QTest::mouseClick(undo, Qt::LeftButton, Qt::NoModifier, undo->rect().center());
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// After the undo of a row being added, the saved rows are out of reach of
+// the keys: none of their cells is chosen, and a row typed at once goes
+// into a new row, every key in its cell in the order typed; where the grid
+// adds no rows, the keys change nothing.
+TEST(GridNavigatorActions, KeysTypedAtOnceAfterAnAddedRowIsUndoneBeginANewRow)
+{
+    struct Case {
+        const char* what;
+        bool escape;
+        bool adds;
+        QStringList names;
+    };
+    const QStringList saved = {"Ana", "Carlos", "Elena"};
+    const Case cases[] = {
+        {"\"Deshacer\" clicked", false, true, saved + QStringList{"Zoe"}},
+        {"Escape", true, true, saved + QStringList{"Zoe"}},
+        {"\"Deshacer\" clicked, a grid that adds no rows", false, false, saved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PeopleDb people_;
+        TestTableWindow window(people_);
+        auto& nav = window.nav();
+        auto& grid = window.grid();
+        ScriptedPrompts prompts;
+        nav.clickButton(NavButton::New);
+        typeAtOnce(QStringLiteral("9\tXim"));
+        ASSERT_EQ(grid.AddNewMode(), dbgAddNewPending);
+        ASSERT_EQ(grid.Columns(1).Text(), QStringLiteral("Xim"));
+
+        undoAsClerk(window, c.escape);
+        nav.setAllowAnadir(c.adds);
+        EXPECT_EQ(QApplication::focusWidget(), &grid);
+        EXPECT_FALSE(grid.EditActive());
+        EXPECT_FALSE(grid.selectionModel()->hasSelection());
+        EXPECT_EQ(window.recordset()->RecordCount(), 3);
+
+        typeAtOnce(QStringLiteral("12\tZoe\t"));
+        EXPECT_TRUE(prompts->messageBoxes().empty()) << prompts->messageBoxes().front().text.toStdString();
+        if (c.adds) {
+            EXPECT_EQ(grid.AddNewMode(), dbgAddNewPending);
+            EXPECT_EQ(grid.Columns(0).Text(), QStringLiteral("12"));
+            EXPECT_EQ(grid.Columns(1).Text(), QStringLiteral("Zoe"));
+            prompts->expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
+            nav.clickButton(NavButton::Save);
+            EXPECT_EQ(people_.names(), c.names);
+            EXPECT_EQ(window.recordset()->value(QStringLiteral("ID")), platform::Variant(12));
+        } else {
+            EXPECT_EQ(grid.AddNewMode(), dbgNoAddNew);
+            EXPECT_FALSE(grid.EditActive());
+            EXPECT_FALSE(nav.RegModif());
+            EXPECT_EQ(window.recordset()->EditMode(), db::adEditNone);
+            EXPECT_EQ(people_.names(), c.names);
+        }
+    }
+}
+
+// After the undo of changes to a saved row (its cell typed, or the row
+// changed and then another cell typed), the row shows what is stored and
+// its cell the clerk was in is open on its stored value, the caret at its
+// end, nothing chosen to be replaced: the keys typed go on from there.
+TEST(GridNavigatorActions, AfterASavedRowsChangesAreUndoneTheCellIsOpenOnItsStoredValue)
+{
+    struct Case {
+        const char* what;
+        bool escape;
+        bool rowChanged; // a cell of the row written before the one typed
+    };
+    const Case cases[] = {
+        {"a cell typed, \"Deshacer\" clicked", false, false},
+        {"a cell typed, Escape", true, false},
+        {"the row changed, \"Deshacer\" clicked", false, true},
+        {"the row changed, Escape", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PeopleDb people_;
+        TestTableWindow window(people_);
+        auto& nav = window.nav();
+        auto& grid = window.grid();
+        ScriptedPrompts prompts;
+        grid.setRow(1);
+        grid.setCol(c.rowChanged ? 0 : 1);
+        if (c.rowChanged)
+            typeAtOnce(QStringLiteral("44\t"));
+        typeAtOnce(QStringLiteral("Pepe"));
+        ASSERT_EQ(grid.Col(), 1);
+        ASSERT_EQ(grid.cellEditor()->text(), QStringLiteral("Pepe"));
+
+        undoAsClerk(window, c.escape);
+        EXPECT_TRUE(prompts->messageBoxes().empty());
+        EXPECT_EQ(window.recordset()->EditMode(), db::adEditNone);
+        EXPECT_EQ(grid.Columns(0).Text(), QStringLiteral("2"));
+        EXPECT_TRUE(grid.EditActive());
+        EXPECT_EQ(grid.Col(), 1);
+        ASSERT_NE(grid.cellEditor(), nullptr);
+        EXPECT_TRUE(grid.cellEditor()->hasFocus());
+        EXPECT_EQ(grid.cellEditor()->text(), QStringLiteral("Carlos"));
+        EXPECT_FALSE(grid.cellEditor()->hasSelectedText());
+        EXPECT_EQ(grid.cellEditor()->cursorPosition(), 6);
+        EXPECT_FALSE(nav.RegModif());
+        EXPECT_FALSE(nav.button(NavButton::Save)->isEnabled());
+
+        typeAtOnce(QStringLiteral(" Luis"));
+        EXPECT_TRUE(nav.RegModif());
+        EXPECT_TRUE(nav.button(NavButton::Save)->isEnabled());
+        grid.setEditActive(false);
+        prompts->expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
+        nav.clickButton(NavButton::Save);
+        EXPECT_EQ(people_.names(), (QStringList{"Ana", "Carlos Luis", "Elena"}));
+        EXPECT_EQ(platform::CStr(window.recordset()->value(QStringLiteral("ID"))), "2");
+    }
+}
+
+// The first keys typed into a grid with no rows, all at once: the row is
+// begun and every key lands in its cell in the order typed.
+TEST(GridNavigatorActions, TheFirstKeysTypedAtOnceIntoAnEmptyGridKeepTheirOrder)
+{
+    PeopleDb people_(QStringList{});
+    TestTableWindow window(people_);
+    auto& nav = window.nav();
+    auto& grid = window.grid();
+    ScriptedPrompts prompts;
+    ASSERT_EQ(QApplication::focusWidget(), &grid);
+    typeAtOnce(QStringLiteral("2014\tZoe Ruiz\t"));
+    EXPECT_TRUE(prompts->messageBoxes().empty());
+    EXPECT_EQ(grid.Columns(0).Text(), QStringLiteral("2014"));
+    EXPECT_EQ(grid.Columns(1).Text(), QStringLiteral("Zoe Ruiz"));
+    prompts->expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
+    nav.clickButton(NavButton::Save);
+    EXPECT_EQ(people_.names(), QStringList{QStringLiteral("Zoe Ruiz")});
+    EXPECT_EQ(platform::CStr(window.recordset()->value(QStringLiteral("ID"))), "2014");
 }
