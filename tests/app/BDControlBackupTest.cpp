@@ -835,7 +835,7 @@ TEST_F(BDControlBackup, OnAReadOnlyMediumTheBackupIsMadeOrRefusedAsReadOnly)
         "La base de datos es de sólo lectura: no se puede leer entera para hacer la copia de seguridad.\r\rCompruebe "
         "que el archivo de la base de datos y su carpeta admiten cambios (permisos, unidad protegida contra escritura) "
         "y repita la operación.\r\rNo se ha hecho ninguna copia de seguridad; la base de datos sigue como estaba.");
-    EXPECT_EQ(refused->cajas, (QList<std::pair<int, QString>>{{mb::OKOnly + mb::Exclamation, box}}));
+    EXPECT_EQ(refused->cajas, QStringList{testsupport::caja(mb::OKOnly + mb::Exclamation, box)});
     EXPECT_EQ(refused->dicho, (QStringList{QStringLiteral("no copy"), QString()}));
     EXPECT_TRUE(entries(backups_.path()).isEmpty());
 }

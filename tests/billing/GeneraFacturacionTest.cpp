@@ -687,8 +687,7 @@ TEST_F(GeneraFacturacionTest, OnAReadOnlyMediumTheBoxSaysTheDatabaseIsReadOnly)
             "La base de datos es de sólo lectura: no se puede generar la facturación.\r\rCompruebe que el archivo de la "
             "base de datos y su carpeta admiten cambios (permisos, unidad protegida contra escritura) y repita la "
             "operación.\r\rNo se ha cambiado nada.");
-        EXPECT_EQ(visto->cajas,
-                  (QList<std::pair<int, QString>>{{platform::mb::OKOnly + platform::mb::Exclamation, box}}));
+        EXPECT_EQ(visto->cajas, QStringList{testsupport::caja(platform::mb::OKOnly + platform::mb::Exclamation, box)});
         EXPECT_EQ(visto->dicho, (QStringList{QStringLiteral("not generated"), QStringLiteral("not asked")}));
         EXPECT_EQ(db.count("FACTURACION"), 0);
         EXPECT_EQ(testsupport::enWal(db.path()), wal);

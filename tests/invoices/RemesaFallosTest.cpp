@@ -503,8 +503,8 @@ TEST_F(RemesaFallosTest, OnAReadOnlyMediumTheRemittanceSaysTheDatabaseIsReadOnly
             "La base de datos es de sólo lectura: no se puede generar la remesa.\r\rCompruebe que el archivo de la base "
             "de datos y su carpeta admiten cambios (permisos, unidad protegida contra escritura) y repita la "
             "operación.\r\rNo se ha generado ningún fichero ni se ha cambiado ningún recibo.");
-        const std::pair<int, QString> shown{mb::OKOnly + mb::Exclamation, box};
-        EXPECT_EQ(visto->cajas, (QList<std::pair<int, QString>>{shown, shown}));
+        const QString shown = testsupport::caja(mb::OKOnly + mb::Exclamation, box);
+        EXPECT_EQ(visto->cajas, (QStringList{shown, shown}));
         EXPECT_EQ(visto->dicho, (QStringList{"0", "0"}));
         EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
         EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));

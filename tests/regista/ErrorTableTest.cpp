@@ -340,7 +340,7 @@ TEST_P(ErrorTable, OnAReadOnlyMediumASaveSaysTheDatabaseIsReadOnlyAndKeepsTheCha
             "La base de datos es de sólo lectura: no se puede guardar ningún cambio.\r\rCompruebe que el archivo de la "
             "base de datos y su carpeta admiten cambios (permisos, unidad protegida contra escritura) y repita la "
             "operación.\r\rNo se ha guardado el registro.");
-        EXPECT_EQ(visto->cajas, (QList<std::pair<int, QString>>{{mb::OKOnly + mb::Exclamation, box}}));
+        EXPECT_EQ(visto->cajas, QStringList{testsupport::caja(mb::OKOnly + mb::Exclamation, box)});
         EXPECT_EQ(visto->dicho, QStringList{QStringLiteral("kept")});
         EXPECT_EQ(people.names().at(1), QStringLiteral("Carlos"));
         EXPECT_EQ(testsupport::enWal(path), wal);

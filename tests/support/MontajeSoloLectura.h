@@ -4,8 +4,8 @@
 // kept private), binds the folder onto itself there and mounts it again
 // read-only; the rest of the system sees the folder as before. The child
 // runs `trabajo` with a clerk who answers every box (Yes to nothing, OK to
-// the rest) and hands back the boxes it was shown, flags and texts, in
-// order, and the lines `trabajo` returned (what it saw there). nullopt, having said why on stderr, when such a mount cannot be
+// the rest) and hands back the boxes it was shown, in order, each as
+// caja(flags, text), and the lines `trabajo` returned (what it saw there). nullopt, having said why on stderr, when such a mount cannot be
 // made here (no right to mount, a chroot whose root is no mount point): the
 // caller leaves the case out rather than failing it.
 //
@@ -19,7 +19,6 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QFile>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -32,24 +31,25 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utility>
 
 namespace testsupport {
 
 struct VistoEnSoloLectura {
-    QList<std::pair<int, QString>> cajas; // flags, text
+    QStringList cajas;
     QStringList dicho;
 };
+
+inline QString caja(int flags, const QString& texto) { return QString::number(flags) + QStringLiteral(": ") + texto; }
 
 inline std::optional<VistoEnSoloLectura> enSoloLectura(const QString& carpeta,
                                                        const std::function<QStringList()>& trabajo)
 {
     class Oficinista : public platform::ScriptedPromptService {
     public:
-        QList<std::pair<int, QString>> vistas;
+        QStringList vistas;
         int messageBox(const platform::MessageBoxRequest& request) override
         {
-            vistas.append({request.flags, request.text});
+            vistas << caja(request.flags, request.text);
             return (request.flags & 7) == platform::mb::YesNo ? platform::mb::No : platform::mb::OK;
         }
     };
