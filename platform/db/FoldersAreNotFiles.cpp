@@ -12,7 +12,7 @@ namespace {
 sqlite3_vfs* behind = nullptr;
 sqlite3_vfs inFront{};
 
-int access(sqlite3_vfs*, const char* name, int flags, int* result)
+int existsUnlessFolder(sqlite3_vfs*, const char* name, int flags, int* result)
 {
     const int rc = behind->xAccess(behind, name, flags, result);
     // Asked again only of what exists: mostly nothing lies there.
@@ -37,7 +37,7 @@ void installFoldersAreNotFiles()
         inFront = *behind;
         inFront.pNext = nullptr;
         inFront.zName = "tarvo-folders-are-not-files";
-        inFront.xAccess = access;
+        inFront.xAccess = existsUnlessFolder;
         sqlite3_vfs_register(&inFront, 1);
     });
 }
