@@ -556,6 +556,46 @@ TEST(SqliteJournal, OnAReadOnlyMediumTheDatabaseIsReadOnlyNotItsFolder)
     }
 }
 
+// A WAL file that is read-only itself, with no -shm file, in a folder that
+// takes no new file (as a clerk, whom permissions bind): it is read as it
+// stands and is a read-only database, not its folder's doing; a write is
+// refused as on a read-only database.
+TEST(SqliteJournal, AReadOnlyWalFileInAFolderThatTakesNoNewFileIsReadOnlyNotItsFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.db"));
+    makeFile(path, true);
+    const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto passable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    const QFile::Permissions folderBefore = QFile::permissions(dir.path());
+    ASSERT_TRUE(QFile::setPermissions(path, readable));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | passable));
+    testsupport::comoEmpleado(
+        [&] {
+            QStringList problems;
+            SqliteDatabase db;
+            try {
+                db.open(path);
+                if (db.query(QStringLiteral("SELECT Count(*) FROM T")).value(0, 0) != Variant(1))
+                    problems << QStringLiteral("not read");
+                if (!db.isReadOnly() || db.folderRefusesNewFiles())
+                    problems << QStringLiteral("read-only %1, its folder's %2")
+                                    .arg(db.isReadOnly())
+                                    .arg(db.folderRefusesNewFiles());
+                const VbError error = thrownBy([&] { db.execute(QStringLiteral("INSERT INTO T VALUES (2)")); });
+                if (databaseFailureOf(error) != DatabaseFailure::ReadOnly)
+                    problems << QStringLiteral("write: ") + error.description();
+            } catch (const VbError& error) {
+                problems << QStringLiteral("open: ") + error.description();
+            }
+            return problems;
+        },
+        {dir.path()});
+    QFile::setPermissions(dir.path(), folderBefore);
+    EXPECT_EQ(formatBytes(path), kWal);
+}
+
 // The database's folder takes no new file (an immutable folder, a share
 // that lets files change but not be made): outside WAL no write can make
 // its journal. The check before an action sees it, the write says so and
