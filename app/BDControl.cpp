@@ -14,6 +14,7 @@
 #include "platform/ZipArchive.h"
 #include "platform/db/DatabaseFileCopy.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/FilesBesideDatabase.h"
 #include "schema/ChangeLogTrim.h"
 #include "tarvolib/clsFGen.h"
 #include "tarvolib/clsFZip.h"
@@ -430,13 +431,17 @@ QString CopiaDeSeguridadBD(const QString& rutaBD, QString& carpeta, const QStrin
         } catch (const std::exception& error) {
             QString texto = falloDeLaCarpeta(error, carpeta, false);
             // The database's folder refused the file it needs beside a WAL
-            // file that has changes waiting: it cannot be read whole.
-            if (texto.isEmpty()
-                && platform::db::databaseFailureOf(platform::asVbError(error))
-                       == platform::db::DatabaseFailure::FolderRefusesFiles)
-                texto = platform::folderRefusesFilesText(
-                    QStringLiteral("no se puede leer entera para hacer la copia de seguridad"),
-                    QStringLiteral("No se ha hecho ninguna copia de seguridad; la base de datos sigue como estaba."));
+            // file that has changes waiting, or the file is on a read-only
+            // medium: it cannot be read whole.
+            const platform::db::DatabaseFailure fallo = platform::db::databaseFailureOf(platform::asVbError(error));
+            const QString noLeida = QStringLiteral("no se puede leer entera para hacer la copia de seguridad");
+            const QString nada =
+                QStringLiteral("No se ha hecho ninguna copia de seguridad; la base de datos sigue como estaba.");
+            if (texto.isEmpty() && fallo == platform::db::DatabaseFailure::FolderRefusesFiles)
+                texto = platform::folderRefusesFilesText(noLeida, nada);
+            else if (texto.isEmpty() && fallo == platform::db::DatabaseFailure::ReadOnly
+                     && platform::db::fileCannotBeWritten(platform::nativePath(rutaBD)))
+                texto = platform::readOnlyDatabaseText(noLeida, nada);
             if (texto.isEmpty())
                 throw;
             noSeGraba(texto);

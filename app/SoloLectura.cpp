@@ -7,6 +7,7 @@
 #include "platform/Prompts.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/FilesBesideDatabase.h"
 
 namespace app {
 
@@ -17,16 +18,14 @@ bool RechazaSoloLectura(const QString& rechazado, const QString& resultado, plat
     if (cn->State() != platform::db::adStateOpen)
         return false;
     QString texto;
-    // The folder first: a WAL file read as it stands for want of its -shm
-    // file cannot be written, but the file itself is not read-only.
-    if (cn->database().folderRefusesNewFiles()) {
-        // A folder under the name of a file needed beside it is named.
-        const QString ruta = cn->database().path();
-        const QString enMedio = platform::db::folderBesideDatabase(ruta);
-        texto = enMedio.isEmpty()
-            ? platform::folderRefusesFilesText(rechazado, resultado)
-            : platform::databaseFailureText(platform::db::writeBesideInTheWayError(ruta, enMedio), resultado);
-    }
+    // A folder under the name of a file the write needs beside the file is
+    // named; it is the folder's doing too, as is a WAL file read as it
+    // stands for want of its -shm file: that file itself is not read-only.
+    if (const QString enMedio = platform::db::folderInTheWayOfWrites(cn->database()); !enMedio.isEmpty())
+        texto = platform::databaseFailureText(
+            platform::db::writeBesideInTheWayError(cn->database().path(), enMedio), resultado);
+    else if (cn->database().folderRefusesNewFiles())
+        texto = platform::folderRefusesFilesText(rechazado, resultado);
     else if (cn->database().isReadOnly())
         texto = platform::readOnlyDatabaseText(rechazado, resultado);
     else

@@ -3,6 +3,8 @@
 #include "platform/VbError.h"
 #include "platform/db/DatabasePassword.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/FilesBesideDatabase.h"
+#include "platform/db/FoldersAreNotFiles.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/db/SqliteDatabase.h"
 
@@ -28,6 +30,7 @@ public:
     RawConnection(const QString& path, int flags) : RawConnection(path, QFile::encodeName(path), flags) {}
     RawConnection(const QString& path, const QByteArray& name, int flags) : path_(path)
     {
+        installFoldersAreNotFiles();
         const int rc = sqlite3_open_v2(name.constData(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
@@ -74,7 +77,8 @@ constexpr int kNewTarget = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
 
 // The source of a copy. A WAL file whose folder takes no new file (its -shm
 // cannot be made) is read as it stands; with a -wal file waiting it cannot
-// be read whole, and the folder is the cause.
+// be read whole, and the folder is the cause, or the file's read-only
+// medium when it cannot be written at all.
 std::unique_ptr<RawConnection> openSource(const QString& path)
 {
     try {
@@ -83,7 +87,7 @@ std::unique_ptr<RawConnection> openSource(const QString& path)
         if (!folderTakesNoNewFile(path))
             throw;
         if (!readableAsItStands(path))
-            throw folderRefusesFilesError(path);
+            throw fileCannotBeWritten(path) ? openError(SQLITE_READONLY, path) : folderRefusesFilesError(path);
         return std::make_unique<RawConnection>(path, asItStandsUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     }
 }

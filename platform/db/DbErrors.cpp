@@ -1,5 +1,7 @@
 #include "platform/db/DbErrors.h"
 
+#include "platform/db/FilesBesideDatabase.h"
+
 #include <QFileInfo>
 #include <QStringList>
 #include <sqlite3.h>
@@ -468,13 +470,16 @@ int failureCode(sqlite3* db)
 VbError lastSqliteError(sqlite3* db, const QString& statement)
 {
     const int code = failureCode(db);
-    // A folder under a journal's name is opened and read as one, which fails
-    // as a disk would.
-    if (((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR) && mainFileOpen(db)) {
+    // A folder under the name of a file of the file's journal is opened and
+    // read as one, which fails as a disk would; WAL's index opened so can
+    // only be read, and a write then fails as on a read-only file.
+    const int primary = code & 0xff;
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_READONLY) && mainFileOpen(db)) {
         const QString path = databasePath(db);
-        if (const QString inTheWay = folderBesideDatabase(path); !inTheWay.isEmpty())
+        const QString inTheWay = folderBesideItsJournal(path);
+        if (!inTheWay.isEmpty() && (primary != SQLITE_READONLY || inTheWay.endsWith(QLatin1String("-shm"))))
             return writeBesideInTheWayError(path, inTheWay);
-        if ((code & 0xff) == SQLITE_CANTOPEN)
+        if (primary == SQLITE_CANTOPEN)
             return folderRefusesFilesError(path);
     }
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));

@@ -1,6 +1,8 @@
 #include "platform/db/SqliteDatabase.h"
 
 #include "platform/db/DbErrors.h"
+#include "platform/db/FilesBesideDatabase.h"
+#include "platform/db/FoldersAreNotFiles.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/db/SharedFileSystem.h"
 #include "platform/db/StorageFormat.h"
@@ -87,8 +89,10 @@ bool fileCanBeMadeBeside(sqlite3* db)
     return true;
 }
 
-// Whether WAL's two files can be made or used beside db's file: no folder
-// stands under their names and the folder takes new files.
+// Whether db's file can go over to WAL: WAL's two files can be made or used
+// beside it, and so can the rollback journal the change itself is written
+// through (no folder stands under any of their names), and the folder takes
+// new files.
 bool walFilesCanBeMade(sqlite3* db)
 {
     const char* main = sqlite3_db_filename(db, "main");
@@ -456,15 +460,18 @@ void SqliteDatabase::open(const QString& path, OpenMode mode)
     try {
         openWith(path, QFile::encodeName(path), flags);
     } catch (const VbError&) {
-        if (const QString inTheWay = folderBesideDatabase(path); !inTheWay.isEmpty())
+        if (const QString inTheWay = folderBesideItsJournal(path); !inTheWay.isEmpty())
             throw fileBesideInTheWayError(path, inTheWay);
         // A WAL file in a folder that cannot take its -shm file: read it as
         // it stands, when nothing waits in a -wal file; every write is then
         // refused as the folder's doing.
         if (mode == OpenMode::Create || !folderTakesNoNewFile(path))
             throw;
+        // On a read-only medium, or with the file itself read-only, the
+        // database is read-only and is told so: its folder is not the cause.
+        const bool readOnly = fileCannotBeWritten(path);
         if (!readableAsItStands(path))
-            throw folderRefusesFilesError(path);
+            throw readOnly ? openError(SQLITE_READONLY, path) : folderRefusesFilesError(path);
         try {
             openWith(path, asItStandsUri(path), SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
         } catch (const VbError&) {
@@ -472,7 +479,7 @@ void SqliteDatabase::open(const QString& path, OpenMode mode)
         }
         if (!db_)
             throw;
-        readAsItStands_ = mode == OpenMode::ReadWrite;
+        readAsItStands_ = mode == OpenMode::ReadWrite && !readOnly;
     }
 }
 
@@ -494,6 +501,7 @@ QByteArray asItStandsUri(const QString& path)
 
 void SqliteDatabase::openWith(const QString& path, const QByteArray& name, int flags)
 {
+    installFoldersAreNotFiles();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -572,6 +580,10 @@ std::optional<VbError> SqliteDatabase::settleForShare(int waitMs)
         runPragma(db_, "PRAGMA journal_mode=DELETE");
         if (!inWal())
             break;
+        // Leaving WAL writes the header through the rollback journal: a
+        // folder under its name keeps the file in WAL however long it waits.
+        if (const QString inTheWay = folderBesideDatabase(path_, Journal::Rollback); !inTheWay.isEmpty())
+            return writeBesideInTheWayError(path_, inTheWay);
         if (waited.elapsed() >= waitMs)
             return walHeldElsewhereError(path_);
         sqlite3_sleep(kShareRetryMs);
@@ -902,7 +914,8 @@ bool SqliteDatabase::folderRefusesNewFiles() const
         return true;
     if (isReadOnly() || inWal())
         return false;
-    return !folderBesideDatabase(path_).isEmpty() || !fileCanBeMadeBeside(db_);
+    // Only the rollback journal's file is made beside the file from here.
+    return !folderBesideDatabase(path_, Journal::Rollback).isEmpty() || !fileCanBeMadeBeside(db_);
 }
 
 SqliteDatabase::ChangeMark SqliteDatabase::changeMark() const

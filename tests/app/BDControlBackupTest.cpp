@@ -24,6 +24,8 @@
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/DiscoLleno.h"
 #include "tests/support/ComoEmpleado.h"
+#include "tests/support/DiarioDelFichero.h"
+#include "tests/support/MontajeSoloLectura.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QApplication>
@@ -796,4 +798,44 @@ TEST_F(BDControlBackup, AWalDatabaseInAFolderThatTakesNoNewFileIsBackedUpOrRefus
         return problems;
     });
     QFile::setPermissions(backups_.path(), backupsBefore);
+}
+
+// The database on a read-only medium (a write-protected stick, a share
+// mounted read-only), in WAL with no -shm file: the backup is made from the
+// file as it stands. With a commit waiting in its -wal file it cannot be
+// read whole there: one box says the database is read-only, not that its
+// folder takes no new file, and nothing is left in the backup folder.
+TEST_F(BDControlBackup, OnAReadOnlyMediumTheBackupIsMadeOrRefusedAsReadOnly)
+{
+    db_.addCompany(QStringLiteral("E77"), QStringLiteral("COPIA VIVA"));
+    const QString base = db_.path();
+    db_.connection().Close(); // its -wal and -shm files go with it
+    ASSERT_TRUE(testsupport::enWal(base));
+    const auto backUp = [&] {
+        QString carpeta = backups_.path();
+        const QString made = BD::CopiaDeSeguridadBD(base, carpeta, BD::kPrefijoManual, true, true);
+        return QStringList{made.isEmpty() ? QStringLiteral("no copy") : QStringLiteral("copy made"),
+                           entries(backups_.path()).join(u' ')};
+    };
+    const auto visto = testsupport::enSoloLectura(QFileInfo(base).absolutePath(), backUp);
+    if (!visto)
+        return;
+    EXPECT_TRUE(visto->cajas.isEmpty());
+    ASSERT_EQ(visto->dicho.size(), 2);
+    EXPECT_EQ(visto->dicho[0], QStringLiteral("copy made"));
+    EXPECT_FALSE(visto->dicho[1].isEmpty());
+    for (const QString& name : entries())
+        QFile::remove(QDir(backups_.path()).filePath(name));
+
+    // Its program ended without closing it: a commit waits in the -wal file.
+    testsupport::dejaUnCommitEnElWal(base, "UPDATE EMPRESAS SET NOMBRE_EMPRESA = 'OTRA'");
+    const auto refused = testsupport::enSoloLectura(QFileInfo(base).absolutePath(), backUp);
+    ASSERT_TRUE(refused.has_value());
+    const QString box = QStringLiteral(
+        "La base de datos es de sólo lectura: no se puede leer entera para hacer la copia de seguridad.\r\rCompruebe "
+        "que el archivo de la base de datos y su carpeta admiten cambios (permisos, unidad protegida contra escritura) "
+        "y repita la operación.\r\rNo se ha hecho ninguna copia de seguridad; la base de datos sigue como estaba.");
+    EXPECT_EQ(refused->cajas, QStringList{testsupport::caja(mb::OKOnly + mb::Exclamation, box)});
+    EXPECT_EQ(refused->dicho, (QStringList{QStringLiteral("no copy"), QString()}));
+    EXPECT_TRUE(entries(backups_.path()).isEmpty());
 }

@@ -23,12 +23,15 @@
 #include "platform/db/Connection.h"
 #include "tests/support/CarpetaCerrada.h"
 #include "tests/support/CarpetaDeRed.h"
+#include "tests/support/DiarioDelFichero.h"
+#include "tests/support/MontajeSoloLectura.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/ProgramConnection.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QCoreApplication>
@@ -650,6 +653,75 @@ TEST_F(GeneraFacturacionCarpetaCerradaTest, InAFolderThatTakesNoNewFileNothingIs
     EXPECT_FALSE(asked.has_value()) << "the numbering dialog was not opened";
     carpeta.abre();
     EXPECT_EQ(db.count("FACTURACION"), 0);
+}
+
+// No connection of the test's or the program's left open on the file.
+void cierraConexiones(DatabaseFixture& db)
+{
+    if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
+        app::DataEnv::TARVO().Close();
+    db.connection().Close();
+}
+
+// The database on a read-only medium (a write-protected stick, a share
+// mounted read-only), in either journal: said as a read-only database, not
+// as its folder's doing, before the numbering dialog or any question;
+// nothing written.
+TEST_F(GeneraFacturacionTest, OnAReadOnlyMediumTheBoxSaysTheDatabaseIsReadOnly)
+{
+    db.addUser({});
+    db.addUserConcept({});
+    for (const bool wal : {true, false}) {
+        SCOPED_TRACE(wal ? "WAL" : "the rollback journal");
+        cierraConexiones(db);
+        testsupport::poneDiario(db.path(), wal);
+        const auto visto = testsupport::enSoloLectura(QFileInfo(db.path()).absolutePath(), [this] {
+            const bool generated = generate();
+            return QStringList{generated ? QStringLiteral("generated") : QStringLiteral("not generated"),
+                               asked ? QStringLiteral("asked") : QStringLiteral("not asked")};
+        });
+        db.connection().Open();
+        if (!visto)
+            return;
+        const QString box = QStringLiteral(
+            "La base de datos es de sólo lectura: no se puede generar la facturación.\r\rCompruebe que el archivo de la "
+            "base de datos y su carpeta admiten cambios (permisos, unidad protegida contra escritura) y repita la "
+            "operación.\r\rNo se ha cambiado nada.");
+        EXPECT_EQ(visto->cajas, QStringList{testsupport::caja(platform::mb::OKOnly + platform::mb::Exclamation, box)});
+        EXPECT_EQ(visto->dicho, (QStringList{QStringLiteral("not generated"), QStringLiteral("not asked")}));
+        EXPECT_EQ(db.count("FACTURACION"), 0);
+        EXPECT_EQ(testsupport::enWal(db.path()), wal);
+    }
+}
+
+// A folder beside the database under the name of a file its journal never
+// makes (the rollback journal makes no -wal or -shm file, WAL no -journal
+// file): the run is generated, and the file keeps its journal.
+TEST_F(GeneraFacturacionTest, AFolderUnderTheNameOfAFileTheJournalNeverMakesStopsNothing)
+{
+    threeUsers();
+    std::uint8_t month = 0;
+    for (const testsupport::CasoCarpetaAjena& c : testsupport::kCarpetasAjenas) {
+        SCOPED_TRACE(c.que);
+        ++month;
+        // Every connection opened again after the folder is made.
+        cierraConexiones(db);
+        {
+            const testsupport::CarpetaAjena carpeta(db.path(), c);
+            db.connection().Open();
+            ScriptedPrompts prompts;
+            prompts->expect(kSummaryQuestion, kSummaryFlags, kTitle, platform::mb::No);
+            prompts->expect(kEditQuestion, platform::mb::YesNo + platform::mb::Question, kTitle, platform::mb::No);
+            EXPECT_TRUE(generate(2012, month));
+            EXPECT_EQ(prompts->pendingAnswers(), 0u);
+            EXPECT_EQ(prompts->messageBoxes().size(), 2u);
+            EXPECT_EQ(db.count("FACTURACION", QStringLiteral("MES_FACT = %1").arg(month)), 1);
+            EXPECT_EQ(db.count("FACTURAS_PAGADORES"), 3 * month);
+            cierraConexiones(db);
+            EXPECT_EQ(testsupport::enWal(db.path()), c.wal);
+        }
+        db.connection().Open();
+    }
 }
 
 TEST_F(GeneraFacturacionTest, AFailedCheckStopsTheDriver)

@@ -5,7 +5,9 @@
 
 #include "tests/support/CarpetaCerrada.h"
 #include "tests/support/CarpetaDeRed.h"
+#include "tests/support/DiarioDelFichero.h"
 #include "tests/support/GeneraRemesaPrueba.h"
+#include "tests/support/MontajeSoloLectura.h"
 
 #include "invoices/RemesaEnCurso.h"
 
@@ -15,6 +17,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 using namespace generaremesa;
 
@@ -89,6 +93,14 @@ protected:
         addInvoice({.number = QStringLiteral("00002"), .receipt = QStringLiteral("D1"), .payer = QStringLiteral("22222222J"),
                     .user = 10002});
         numbers = {QStringLiteral("00001"), QStringLiteral("00002")};
+    }
+
+    // No connection of the test's or the program's left open on the file.
+    void cierraConexiones()
+    {
+        if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
+            app::DataEnv::TARVO().Close();
+        db.connection().Close();
     }
 
     // The texts of the boxes shown, in order.
@@ -306,7 +318,7 @@ TEST_F(RemesaCarpetaCerradaTest, ADatabaseFolderThatTakesNoNewFileIsSaidBeforeAn
 }
 
 // A folder under the name of the database's journal, met by the
-// remittance's own opening: its box names it, as the sign-in does.
+// remittance's own check before anything is asked: its box names it.
 TEST_F(RemesaCarpetaCerradaTest, AFolderInTheWayOfTheJournalIsNamed)
 {
     twoReceipts();
@@ -315,10 +327,11 @@ TEST_F(RemesaCarpetaCerradaTest, AFolderInTheWayOfTheJournalIsNamed)
     for (const bool grouped : {false, true}) {
         SCOPED_TRACE(grouped ? "grouped" : "run");
         prompts->clear();
-        prompts->expect(QStringLiteral("No se puede abrir la base de datos '") + db.path()
+        prompts->expect(QStringLiteral("No se puede escribir en la base de datos '") + db.path()
                             + QStringLiteral("': junto a ella hay una carpeta llamada '") + QFileInfo(enMedio).fileName()
                             + QStringLiteral("' donde se tiene que crear un archivo de trabajo de la base de datos. "
-                                             "Quite esa carpeta o cámbiele el nombre.\r\rNo se ha cambiado nada."),
+                                             "Quite esa carpeta o cámbiele el nombre.\r\rNo se ha generado ningún "
+                                             "fichero ni se ha cambiado ningún recibo."),
                         mb::OKOnly + mb::Exclamation, kTitle, mb::OK);
         EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(grouped, run(), services()), 0);
         EXPECT_EQ(prompts->pendingAnswers(), 0u);
@@ -429,6 +442,74 @@ TEST_F(RemesaFallosTest, AFileThatCannotTakeItsNameLeavesTheReceiptsAsTheyWere)
     app::DataEnv::openTARVO();
     EXPECT_TRUE(invoices::Recibos::TerminaRemesasEnCurso());
     EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
+}
+
+// The database's journal, and a folder beside the file under the name of a
+// file that journal never makes (the rollback journal makes no -wal or -shm
+// file, WAL no -journal file): the remittance, per run and grouped, is made
+// and its receipts marked; the file keeps its journal.
+TEST_F(RemesaFallosTest, AFolderUnderTheNameOfAFileTheJournalNeverMakesStopsNothing)
+{
+    twoReceipts();
+    for (const bool grouped : {false, true}) {
+        for (const testsupport::CasoCarpetaAjena& c : testsupport::kCarpetasAjenas) {
+            SCOPED_TRACE(std::string(grouped ? "grouped: " : "run: ") + c.que);
+            db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = CASE NUMFACT_FACTPAG WHEN "
+                                      "'00002' THEN 'D1' ELSE 'PE' END, PROXREM_FACTPAG = -1"));
+            for (const QString& f : folderFiles())
+                QFile::remove(receipts.filePath(f));
+            // Every connection opened again after the folder is made.
+            cierraConexiones();
+            {
+                const testsupport::CarpetaAjena carpeta(db.path(), c);
+                db.connection().Open();
+                const QString path = grouped ? receipts.filePath(QStringLiteral("00123_REC20120405.PR1")) : finalPath();
+                prompts->clear();
+                expectNamedAndMarked(path, 2);
+                EXPECT_EQ(invoices::Recibos::FicheroRecibosUsuarios(grouped, run(), services()), 2);
+                EXPECT_EQ(prompts->pendingAnswers(), 0u);
+                EXPECT_EQ(prompts->messageBoxes().size(), 5u) << shownTexts().join(u'\n').toStdString();
+                EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "R1/0"}));
+                EXPECT_EQ(folderFiles(), QStringList{QFileInfo(path).fileName()});
+                cierraConexiones();
+                EXPECT_EQ(testsupport::enWal(db.path()), c.wal);
+            }
+            db.connection().Open();
+        }
+    }
+}
+
+// The database on a read-only medium (a write-protected stick, a share
+// mounted read-only), in either journal: the remittance, per run and
+// grouped, says before anything is asked that the database is read-only,
+// not that its folder takes no new file; no file, no receipt changed.
+TEST_F(RemesaFallosTest, OnAReadOnlyMediumTheRemittanceSaysTheDatabaseIsReadOnly)
+{
+    twoReceipts();
+    for (const bool wal : {true, false}) {
+        SCOPED_TRACE(wal ? "WAL" : "the rollback journal");
+        cierraConexiones();
+        testsupport::poneDiario(db.path(), wal);
+        const auto visto = testsupport::enSoloLectura(QFileInfo(db.path()).absolutePath(), [this] {
+            QStringList dicho;
+            for (const bool grouped : {false, true})
+                dicho << QString::number(invoices::Recibos::FicheroRecibosUsuarios(grouped, run(), services()));
+            return dicho;
+        });
+        db.connection().Open();
+        if (!visto)
+            return;
+        const QString box = QStringLiteral(
+            "La base de datos es de sólo lectura: no se puede generar la remesa.\r\rCompruebe que el archivo de la base "
+            "de datos y su carpeta admiten cambios (permisos, unidad protegida contra escritura) y repita la "
+            "operación.\r\rNo se ha generado ningún fichero ni se ha cambiado ningún recibo.");
+        const QString shown = testsupport::caja(mb::OKOnly + mb::Exclamation, box);
+        EXPECT_EQ(visto->cajas, (QStringList{shown, shown}));
+        EXPECT_EQ(visto->dicho, (QStringList{"0", "0"}));
+        EXPECT_TRUE(folderFiles().isEmpty()) << folderFiles().join(u' ').toStdString();
+        EXPECT_EQ(receiptStates(), (QStringList{"PE/1", "D1/1"}));
+        EXPECT_EQ(testsupport::enWal(db.path()), wal);
+    }
 }
 
 } // namespace

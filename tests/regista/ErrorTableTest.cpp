@@ -7,7 +7,9 @@
 #include "platform/db/DbErrors.h"
 #include "tests/support/CarpetaCerrada.h"
 #include "tests/support/CarpetaDeRed.h"
+#include "tests/support/DiarioDelFichero.h"
 #include "tests/support/DiscoLleno.h"
+#include "tests/support/MontajeSoloLectura.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -311,6 +313,38 @@ TEST_P(ErrorTable, InAFolderThatTakesNoNewFileASaveSaysSoPlainlyAndKeepsTheChang
     prompts->expect(QStringLiteral("Registro guardado."), mb::OKOnly + mb::Information, kTitle, mb::OK);
     w.nav().RecordSave();
     EXPECT_EQ(w.people.names().at(1), QStringLiteral("Carla"));
+}
+
+// The database on a read-only medium (a write-protected stick, a share
+// mounted read-only), in either journal: the save says the database is
+// read-only, not that its folder takes no new file, and the change stays.
+TEST_P(ErrorTable, OnAReadOnlyMediumASaveSaysTheDatabaseIsReadOnlyAndKeepsTheChange)
+{
+    for (const bool wal : {true, false}) {
+        SCOPED_TRACE(wal ? "WAL" : "the rollback journal");
+        PeopleDb people;
+        const QString path = people.connect()->database().path();
+        testsupport::poneDiario(path, wal);
+        const auto visto = testsupport::enSoloLectura(QFileInfo(path).absolutePath(), [&] {
+            const auto cn = people.connect();
+            const auto rs = people.open(*cn);
+            TestRecordWindow window(kind(), rs);
+            rs->MoveNext();
+            window.nameBox().setText(QStringLiteral("Carla"));
+            window.nav().RecordSave();
+            return QStringList{window.nav().RegModif() ? QStringLiteral("kept") : QStringLiteral("lost")};
+        });
+        if (!visto)
+            return;
+        const QString box = QStringLiteral(
+            "La base de datos es de sólo lectura: no se puede guardar ningún cambio.\r\rCompruebe que el archivo de la "
+            "base de datos y su carpeta admiten cambios (permisos, unidad protegida contra escritura) y repita la "
+            "operación.\r\rNo se ha guardado el registro.");
+        EXPECT_EQ(visto->cajas, QStringList{testsupport::caja(mb::OKOnly + mb::Exclamation, box)});
+        EXPECT_EQ(visto->dicho, QStringList{QStringLiteral("kept")});
+        EXPECT_EQ(people.names().at(1), QStringLiteral("Carlos"));
+        EXPECT_EQ(testsupport::enWal(path), wal);
+    }
 }
 
 // A program on the computer that holds the folder keeps the file open in

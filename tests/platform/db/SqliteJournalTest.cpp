@@ -3,17 +3,23 @@
 // system other computers share or where they cannot be made; and what an
 // open or a write says when a file beside the database cannot be made.
 
+#include "platform/Conversions.h"
+#include "platform/db/DatabaseFileCopy.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/FilesBesideDatabase.h"
 #include "platform/db/SharedFileSystem.h"
 #include "platform/db/SqliteDatabase.h"
 #include "tests/platform/db/SqliteTestSupport.h"
 #include "platform/ErrorReport.h"
 #include "tests/support/CarpetaCerrada.h"
 #include "tests/support/CarpetaDeRed.h"
+#include "tests/support/ComoEmpleado.h"
 #include "tests/support/DiscoLleno.h"
+#include "tests/support/MontajeSoloLectura.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -392,30 +398,202 @@ TEST(SqliteJournal, TheJournalFollowsTheFileSystemAndWhatLiesBesideTheFile)
     }
 }
 
-// A folder under the name of the file that WAL or the rollback journal
-// makes beside the database: the open names it instead of saying the
-// file is missing, and nothing is made or changed.
-TEST(SqliteJournal, AnOpenNamesTheFolderInTheWayOfAFileBesideTheDatabase)
+// A folder beside the database under the name of a file stands in the way
+// only of the journal that makes that file. Where the file's journal makes
+// it, the open or the write names it and nothing is changed, and the
+// check before an action finds it. Where it does not (the rollback
+// journal makes no -wal or -shm file, WAL no -journal file), every
+// connection reads and writes, and the file keeps its journal.
+TEST(SqliteJournal, AFolderBesideTheDatabaseStandsInTheWayOnlyOfTheJournalThatMakesItsFile)
 {
-    for (const char* suffix : {"-wal", "-journal"}) {
-        SCOPED_TRACE(suffix);
+    enum class Stops { Nothing, Open, Write };
+    struct Case {
+        const char* what;
+        bool wal;    // the file in WAL
+        bool shared; // reached over a share: the rollback journal
+        const char* suffix;
+        Stops stops;
+    } cases[] = {
+        {"the rollback journal, a -shm folder", false, false, "-shm", Stops::Nothing},
+        {"the rollback journal, a -wal folder", false, false, "-wal", Stops::Nothing},
+        {"the rollback journal on a share, a -shm folder", false, true, "-shm", Stops::Nothing},
+        {"the rollback journal on a share, a -wal folder", false, true, "-wal", Stops::Nothing},
+        {"WAL, a -journal folder", true, false, "-journal", Stops::Nothing},
+        {"the rollback journal, a -journal folder", false, false, "-journal", Stops::Write},
+        {"the rollback journal on a share, a -journal folder", false, true, "-journal", Stops::Write},
+        {"WAL reached over a share, a -journal folder", true, true, "-journal", Stops::Write},
+        {"WAL, a -shm folder", true, false, "-shm", Stops::Write},
+        {"WAL, a -wal folder", true, false, "-wal", Stops::Open},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("t.db"));
-        makeFile(path);
-        ASSERT_TRUE(QDir().mkdir(path + QLatin1String(suffix)));
+        makeFile(path, c.wal);
+        const QString folder = path + QLatin1String(c.suffix);
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QByteArray format = formatBytes(path);
+        std::optional<testsupport::CarpetaDeRed> share;
+        if (c.shared)
+            share.emplace();
+        const QString named = QStringLiteral(": junto a ella hay una carpeta llamada 't.db%1' donde se tiene que crear "
+                                             "un archivo de trabajo de la base de datos. Quite esa carpeta o cámbiele "
+                                             "el nombre.")
+                                  .arg(QLatin1String(c.suffix));
         SqliteDatabase db;
-        const VbError error = thrownBy([&] { db.open(path); });
-        EXPECT_EQ(error.number(), kUnspecified);
-        EXPECT_EQ(error.description(),
-                  QStringLiteral("No se puede abrir la base de datos '%1': junto a ella hay una carpeta llamada "
-                                 "'t.db%2' donde se tiene que crear un archivo de trabajo de la base de datos. Quite "
-                                 "esa carpeta o cámbiele el nombre.")
-                      .arg(path, QLatin1String(suffix)));
-        EXPECT_EQ(databaseFailureOf(error), DatabaseFailure::FolderRefusesFiles);
-        EXPECT_FALSE(db.isOpen());
-        EXPECT_EQ(formatBytes(path), kRollback);
+        if (c.stops == Stops::Open) {
+            const VbError error = thrownBy([&] { db.open(path); });
+            EXPECT_EQ(error.description(), QStringLiteral("No se puede abrir la base de datos '") + path + u'\'' + named);
+            EXPECT_EQ(databaseFailureOf(error), DatabaseFailure::FolderRefusesFiles);
+            EXPECT_FALSE(db.isOpen());
+        } else if (c.stops == Stops::Write) {
+            db.open(path);
+            EXPECT_EQ(db.query(QStringLiteral("SELECT Count(*) FROM T")).value(0, 0), Variant(1));
+            EXPECT_EQ(platform::db::folderInTheWayOfWrites(db), folder);
+            EXPECT_EQ(db.folderRefusesNewFiles(), !c.wal);
+            const VbError error = thrownBy([&] { db.execute(QStringLiteral("INSERT INTO T VALUES (2)")); });
+            EXPECT_EQ(error.description(),
+                      QStringLiteral("No se puede escribir en la base de datos '") + path + u'\'' + named);
+            EXPECT_EQ(databaseFailureOf(error), DatabaseFailure::FolderRefusesFiles);
+            EXPECT_EQ(db.query(QStringLiteral("SELECT Count(*) FROM T")).value(0, 0), Variant(1));
+        } else {
+            SqliteDatabase other;
+            db.open(path);
+            EXPECT_FALSE(db.folderRefusesNewFiles());
+            EXPECT_TRUE(platform::db::folderInTheWayOfWrites(db).isEmpty());
+            db.execute(QStringLiteral("INSERT INTO T VALUES (2)"));
+            other.open(path);
+            other.execute(QStringLiteral("INSERT INTO T VALUES (3)"));
+            EXPECT_FALSE(other.folderRefusesNewFiles());
+            EXPECT_TRUE(platform::db::folderInTheWayOfWrites(other).isEmpty());
+            db.execute(QStringLiteral("INSERT INTO T VALUES (4)"));
+            EXPECT_EQ(other.query(QStringLiteral("SELECT Sum(A) FROM T")).value(0, 0), Variant(10));
+        }
+        db.close();
+        EXPECT_EQ(formatBytes(path), format);
+        EXPECT_TRUE(QFileInfo(folder).isDir());
     }
+}
+
+// The database on a read-only medium (a write-protected stick, a share
+// mounted read-only), in either journal: it is read, it is read-only and
+// not its folder's doing, a write is refused as on a read-only database,
+// and a backup copies it. A WAL file whose last commit waits in its -wal
+// file cannot be read whole there: its open and its backup are refused as
+// read-only. Nothing is changed, and the file is written once the medium
+// takes writes again.
+TEST(SqliteJournal, OnAReadOnlyMediumTheDatabaseIsReadOnlyNotItsFolder)
+{
+    const QString readOnlySave = QStringLiteral(
+        "La base de datos es de sólo lectura: no se puede guardar ningún cambio.\r\rCompruebe que el archivo de la base "
+        "de datos y su carpeta admiten cambios (permisos, unidad protegida contra escritura) y repita la operación.\r\r"
+        "No se ha guardado el registro.");
+    struct Case {
+        const char* what;
+        bool wal;
+        bool commitWaiting;
+    } cases[] = {
+        {"the rollback journal", false, false},
+        {"WAL", true, false},
+        {"WAL, a commit waiting in its -wal file", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        QTemporaryDir backups;
+        ASSERT_TRUE(dir.isValid() && backups.isValid());
+        const QString path = dir.filePath(QStringLiteral("t.db"));
+        makeFile(path, c.wal);
+        if (c.commitWaiting)
+            testsupport::dejaUnCommitEnElWal(path, "INSERT INTO T VALUES (2)");
+        const QString copy = backups.filePath(QStringLiteral("copia.db"));
+        const auto visto = testsupport::enSoloLectura(dir.path(), [&] {
+            QStringList dicho;
+            const auto readOnly = [](const VbError& error) {
+                return databaseFailureOf(error) == DatabaseFailure::ReadOnly ? QStringLiteral("read-only")
+                                                                             : error.description();
+            };
+            SqliteDatabase db;
+            try {
+                db.open(path);
+                dicho << QStringLiteral("rows %1").arg(platform::CStr(db.query(QStringLiteral("SELECT Count(*) FROM T")).value(0, 0)))
+                      << QStringLiteral("read-only %1, its folder's %2").arg(db.isReadOnly()).arg(db.folderRefusesNewFiles());
+                try {
+                    db.execute(QStringLiteral("INSERT INTO T VALUES (3)"));
+                    dicho << QStringLiteral("written");
+                } catch (const VbError& error) {
+                    dicho << platform::databaseFailureText(error, QStringLiteral("No se ha guardado el registro."));
+                }
+            } catch (const VbError& error) {
+                dicho << QStringLiteral("open: ") + readOnly(error);
+            }
+            try {
+                platform::db::backupDatabaseFile(path, copy);
+                dicho << QStringLiteral("copied");
+            } catch (const VbError& error) {
+                dicho << QStringLiteral("backup: ") + readOnly(error);
+            }
+            return dicho;
+        });
+        if (!visto)
+            return;
+        EXPECT_TRUE(visto->cajas.isEmpty());
+        const QStringList expected = c.commitWaiting
+            ? QStringList{QStringLiteral("open: read-only"), QStringLiteral("backup: read-only")}
+            : QStringList{QStringLiteral("rows 1"), QStringLiteral("read-only 1, its folder's 0"), readOnlySave,
+                          QStringLiteral("copied")};
+        EXPECT_EQ(visto->dicho, expected);
+        if (!c.commitWaiting) {
+            SqliteDatabase copied;
+            copied.open(copy, platform::db::OpenMode::ReadOnly);
+            EXPECT_EQ(copied.query(QStringLiteral("SELECT Count(*) FROM T")).value(0, 0), Variant(1));
+        }
+        SqliteDatabase db;
+        db.open(path);
+        EXPECT_EQ(db.query(QStringLiteral("SELECT Count(*) FROM T")).value(0, 0), Variant(c.commitWaiting ? 2 : 1));
+        db.execute(QStringLiteral("INSERT INTO T VALUES (3)"));
+    }
+}
+
+// A WAL file that is read-only itself, with no -shm file, in a folder that
+// takes no new file (as a clerk, whom permissions bind): it is read as it
+// stands and is a read-only database, not its folder's doing; a write is
+// refused as on a read-only database.
+TEST(SqliteJournal, AReadOnlyWalFileInAFolderThatTakesNoNewFileIsReadOnlyNotItsFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("t.db"));
+    makeFile(path, true);
+    const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto passable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    const QFile::Permissions folderBefore = QFile::permissions(dir.path());
+    ASSERT_TRUE(QFile::setPermissions(path, readable));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | passable));
+    testsupport::comoEmpleado(
+        [&] {
+            QStringList problems;
+            SqliteDatabase db;
+            try {
+                db.open(path);
+                if (db.query(QStringLiteral("SELECT Count(*) FROM T")).value(0, 0) != Variant(1))
+                    problems << QStringLiteral("not read");
+                if (!db.isReadOnly() || db.folderRefusesNewFiles())
+                    problems << QStringLiteral("read-only %1, its folder's %2")
+                                    .arg(db.isReadOnly())
+                                    .arg(db.folderRefusesNewFiles());
+                const VbError error = thrownBy([&] { db.execute(QStringLiteral("INSERT INTO T VALUES (2)")); });
+                if (databaseFailureOf(error) != DatabaseFailure::ReadOnly)
+                    problems << QStringLiteral("write: ") + error.description();
+            } catch (const VbError& error) {
+                problems << QStringLiteral("open: ") + error.description();
+            }
+            return problems;
+        },
+        {dir.path()});
+    QFile::setPermissions(dir.path(), folderBefore);
+    EXPECT_EQ(formatBytes(path), kWal);
 }
 
 // The database's folder takes no new file (an immutable folder, a share
