@@ -1,6 +1,7 @@
 #include "schema/ChangeLog.h"
 
 #include "schema/DatabaseBuilder.h"
+#include "schema/RemesasEnCurso.h"
 
 #include "platform/Conversions.h"
 #include "platform/IgnoringErrors.h"
@@ -122,7 +123,16 @@ void keepChangeLog(platform::db::SqliteDatabase& db)
         // kChangesTrimmedPerOpening at one opening, unless the log reached
         // twice what it keeps.
         const bool all = mark.last - mark.first >= 2 * kChangesKept;
-        const platform::Variant upTo(static_cast<double>(mark.last - kChangesKept));
+        // Never the changes after the marks of a remittance left half
+        // done: they tell whether its receipts still stand as it left them.
+        qint64 keptFrom = mark.last - kChangesKept;
+        if (hasRemittanceRecords(db) && hasRemittanceChangePosition(db)) {
+            const platform::Variant pending =
+                db.query(QStringLiteral("SELECT min(CAMBIO_REMCUR) FROM main.REMESAS_EN_CURSO")).value(0, 0);
+            if (!pending.isNull())
+                keptFrom = std::min(keptFrom, number(pending));
+        }
+        const platform::Variant upTo(static_cast<double>(keptFrom));
         const platform::Variant batch(static_cast<double>(kChangesTrimmedAtOnce));
         for (qint64 trimmed = 0; all || trimmed < kChangesTrimmedPerOpening; trimmed += kChangesTrimmedAtOnce) {
             QElapsedTimer held;

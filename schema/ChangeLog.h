@@ -28,7 +28,9 @@ inline constexpr qint64 kChangesTrimmedPerOpening = 10000;
 
 // On a connection that can write the file: makes the log (table and
 // triggers) when any of it is missing or was made by another build, and
-// deletes the oldest changes past kChangesKept as said above, each batch in
+// deletes the oldest changes past kChangesKept as said above (never those
+// after the lowest position a record of REMESAS_EN_CURSO keeps,
+// RemesasEnCurso.h), each batch in
 // a short transaction of its own with a pause after it for another desk
 // waiting to write. Does nothing on a read-only file or connection; a
 // failure (another connection holding the write lock) stops it where it
