@@ -373,6 +373,20 @@ QString textoSinPermisoParaApartar(const RegistroRemesa& registro, RecibosDeReme
                           "remesa.");
 }
 
+// Its files are to be set aside, on a database that cannot be written.
+QString textoSoloLecturaParaApartar(const RegistroRemesa& registro, RecibosDeRemesa recibos)
+{
+    const bool varios = registro.archivo.has_value();
+    return kInterrumpida + u'\r' + u'\r' + QStringLiteral("No se completará ") + nombres(registro) +
+           QStringLiteral(": ") + porQueSeAparta(recibos) + u'\r' + u'\r' +
+           (varios ? QStringLiteral("Sus ficheros, en la carpeta \"") : QStringLiteral("Su fichero, en la carpeta \"")) +
+           QFileInfo(registro.fichero.final).absolutePath() +
+           (varios ? QStringLiteral("\", se apartarán") : QStringLiteral("\", se apartará")) +
+           QStringLiteral(" en cuanto se abra la base de datos con permiso para escribir en ella (ahora es de sólo "
+                          "lectura): mientras tanto, no ") +
+           (varios ? QStringLiteral("los") : QStringLiteral("lo")) + QStringLiteral(" envíe al banco.");
+}
+
 // Whether every file of the remittance stands whole under its final name.
 bool nombrados(const std::vector<Hallado>& hallados)
 {
@@ -772,9 +786,14 @@ bool TerminaRemesasEnCurso()
             if (!tomaFicheros(p.registro, tomados))
                 continue; // its remittance is still at work
             const std::vector<Hallado> hallados = busca(p.registro);
-            // Nothing can be settled: what waits is said.
+            // Nothing can be settled: what waits is said (and, where its
+            // receipts changed since, that it is not to be sent).
             if (soloLectura) {
-                if (!nombrados(hallados))
+                const RecibosDeRemesa recibos = RecibosComoLosDejoSuRemesa(tarvo, p.id);
+                if (recibos != RecibosDeRemesa::ComoLosDejo && !queQueda(hallados).empty())
+                    platform::MsgBox(textoSoloLecturaParaApartar(p.registro, recibos), mb::Exclamation,
+                                     app::appTitle());
+                else if (recibos == RecibosDeRemesa::ComoLosDejo && !nombrados(hallados))
                     platform::MsgBox(textoSoloLectura(p.registro), mb::Exclamation, app::appTitle());
                 continue;
             }

@@ -998,6 +998,29 @@ TEST_P(RemesaDuenos, AFileLeftInAFolderGivenBackAfterItsReceiptsWereRemittedElse
     cadaReciboEnUnFichero({receipts.path(), otraCarpeta.path()});
 }
 
+// On a database opened read-only nothing can be settled: a record whose
+// receipts were freed since its marks is told as one that will never be
+// completed, its file not to be sent, never as one waiting to be.
+TEST_P(RemesaDuenos, OnAReadOnlyDatabaseAFileWhoseReceiptsChangedIsToldNotToBeSent)
+{
+    matadaEn(db.connectionString(), PuntoRemesa::MarcasConfirmadas);
+    liberaAMano();
+    prompts->clear();
+    prompts->expect(kInterrumpida + QStringLiteral("\r\rNo se completará el fichero de remesa \"") + kFileName +
+                        QStringLiteral("\": ") + kRecibosCambiados + QStringLiteral("\r\rSu fichero, en la carpeta \"") +
+                        receipts.path() +
+                        QStringLiteral("\", se apartará en cuanto se abra la base de datos con permiso para escribir en "
+                                       "ella (ahora es de sólo lectura): mientras tanto, no lo envíe al banco."),
+                    mb::Exclamation, kTitle, mb::OK);
+    readOnlyDatabase();
+    EXPECT_TRUE(invoices::Recibos::TerminaRemesasEnCurso());
+    readOnlyDatabase(false);
+    EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_EQ(registros(), 1);
+    EXPECT_EQ(temporales(receipts.path()).size(), 1u);
+    EXPECT_EQ(receiptStates(), kMarzoPendiente);
+}
+
 INSTANTIATE_TEST_SUITE_P(Diarios, RemesaDuenos, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("CarpetaDeRed") : std::string("DiscoLocal");
