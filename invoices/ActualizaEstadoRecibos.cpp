@@ -13,6 +13,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/JsonText.h"
 #include "platform/Prompts.h"
+#include "platform/ValueText.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DurableCommits.h"
@@ -164,6 +165,25 @@ QString ClavesJson(const std::vector<ClaveFactura>& facturas)
 std::int32_t DevuelveEstadoRecibos(platform::db::Connection& tarvo, const QString& claves)
 {
     return tarvo.database().execute(kDeshace, {platform::Variant(claves)});
+}
+
+EstadoDeLasMarcas LeeEstadoDeLasMarcas(platform::db::Connection& tarvo, const QString& claves)
+{
+    EstadoDeLasMarcas estado;
+    estado.nombradas = static_cast<std::int64_t>(platform::CDbl(
+        tarvo.database().query(QStringLiteral("SELECT json_array_length(?1)"), {platform::Variant(claves)}).value(0, 0)));
+    const platform::db::ResultTable filas = tarvo.database().query(
+        QStringLiteral("SELECT F.COD_EMPRESA, F.COD_CTO, F.ANYO_FACTPAG, F.NUM_FACT, COUNT(*), "
+                       "SUM(F.PROXREM_FACTPAG = 0 AND F.ESTRECIBO_FACTPAG IN ('EM', 'R1', 'R2', 'R3')) ") +
+            kFacturasDeLasClaves + QStringLiteral(" GROUP BY 1, 2, 3, 4"),
+        {platform::Variant(claves)});
+    for (int i = 0; i < filas.rowCount(); ++i) {
+        const auto texto = [&](int col) { return platform::textOrEmpty(filas.value(i, col)); };
+        estado.facturaciones.push_back({texto(0), texto(1), texto(2), texto(3)});
+        estado.halladas += static_cast<std::int64_t>(platform::CDbl(filas.value(i, 4)));
+        estado.comoLasMarcas += static_cast<std::int64_t>(platform::CDbl(filas.value(i, 5)));
+    }
+    return estado;
 }
 
 } // namespace invoices::Recibos

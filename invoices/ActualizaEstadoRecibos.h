@@ -66,4 +66,16 @@ QString ClavesJson(const std::vector<ClaveFactura>& facturas);
 // caller.
 std::int32_t DevuelveEstadoRecibos(platform::db::Connection& tarvo, const QString& claves);
 
+// How the invoices of `claves` (ClavesJson) stand now, read on `tarvo`:
+// how many it names, how many of them are there, how many of those stand as
+// the marks leave a receipt (sent, "EM" or "R1"-"R3", and unmarked), and
+// the billing runs they belong to. Errors reach the caller.
+struct EstadoDeLasMarcas {
+    std::int64_t nombradas = 0;
+    std::int64_t halladas = 0;
+    std::int64_t comoLasMarcas = 0;
+    std::vector<schema::WholeRun> facturaciones;
+};
+EstadoDeLasMarcas LeeEstadoDeLasMarcas(platform::db::Connection& tarvo, const QString& claves);
+
 } // namespace invoices::Recibos

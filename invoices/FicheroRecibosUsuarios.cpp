@@ -315,6 +315,21 @@ QString textoDeshechaPorOtro(const FicheroRemesa& fichero, std::size_t recibos)
            QStringLiteral(". Genere la remesa de nuevo.");
 }
 
+// Another desk took it for interrupted and, its receipts changed since
+// the marks, set its file aside.
+QString textoApartadaPorOtro(const FicheroRemesa& fichero, std::size_t recibos)
+{
+    const QString nombre = QFileInfo(fichero.rutaFinal()).fileName();
+    return QStringLiteral("Mientras se guardaba el fichero de remesa \"") + nombre +
+           QStringLiteral("\", otro puesto ha dado esta remesa por interrumpida y, como sus recibos habían cambiado "
+                          "desde que se marcaron, ha apartado su fichero con un nombre que no se envía al banco (\"") +
+           nombre + QStringLiteral(".NO_ENVIAR\"), sin devolver ningún recibo a pendiente.") + u'\r' + u'\r' +
+           (recibos == 1 ? QStringLiteral("Su recibo queda")
+                         : QStringLiteral("Sus ") + QString::number(recibos) + QStringLiteral(" recibos quedan")) +
+           QStringLiteral(" tal como figuran ahora en la base de datos: compruebe en la facturación cuáles están "
+                          "pendientes de enviar al banco y genere la remesa de los que falten.");
+}
+
 // "Se ha eliminado el fichero de remesa "X"." (and its archive when packed),
 // unless a file of that name stands that this remittance did not write:
 // another desk made it meanwhile (it stands, or is taking its name), or it
@@ -416,15 +431,25 @@ std::uint8_t actualizaRecibos(bool todas, const ClaveFacturacion& clave, const R
         critico(textoDeshechaPorOtro(fichero, cambiadas.size()));
         return 0;
     }
+    if (estado == EstadoRegistro::ApartadoPorOtro) {
+        fichero.discard();
+        critico(textoApartadaPorOtro(fichero, cambiadas.size()));
+        return 0;
+    }
     if (estado == EstadoRegistro::CompletadoPorOtro) {
         // Its files stand under their final names: nothing is left to rename.
         fichero.discard();
     } else if (!fichero.commit()) {
         // The receipts go back to what they were: no file charges them.
-        if (DeshazRemesa(anotada, registro.facturas) >= 0)
+        const std::int32_t devueltos = DeshazRemesa(anotada, registro.facturas);
+        if (devueltos >= 0)
             critico(textoSinFichero(fichero, sinNombre + u'\r' + u'\r' +
                                                  QStringLiteral("Los recibos vuelven a su estado anterior y a tener la marca "
                                                                 "de \"Próx. Remesa\".")));
+        else if (devueltos == kRecibosCambiados)
+            critico(textoSinFichero(fichero, sinNombre + u'\r' + u'\r' +
+                                                 QStringLiteral("Sus recibos han cambiado en otro puesto mientras tanto: "
+                                                                "quedan tal como figuran ahora en la base de datos.")));
         else
             critico(sinNombre + u'\r' + u'\r' + QStringLiteral("Los ") + QString::number(cambiadas.size()) +
                     QStringLiteral(" recibos de la remesa han quedado como emitidos sin fichero que los cobre: volverán "

@@ -16,7 +16,9 @@
 #include "platform/ValueText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DurableCommits.h"
+#include "platform/db/SqliteDatabase.h"
 
+#include "schema/ChangeLog.h"
 #include "schema/RemesasEnCurso.h"
 
 #include <QDir>
@@ -176,6 +178,18 @@ QString textoNombreOcupado(const QString& ocupado, std::int32_t devueltos)
            QStringLiteral("Genere la remesa de nuevo, con otro nombre de fichero.");
 }
 
+// The keys of `facturas` (ClavesJson) as ClaveDeFactura gives them.
+QSet<QString> clavesDe(const QString& facturas)
+{
+    QSet<QString> claves;
+    for (const QJsonValue& f : QJsonDocument::fromJson(facturas.toUtf8()).array()) {
+        const QJsonArray k = f.toArray();
+        claves.insert(ClaveDeFactura(k[0].toString(), k[1].toString(), k[2].toString(), k[3].toString(),
+                                     k[4].toString(), k[5].toString(), k[6].toString()));
+    }
+    return claves;
+}
+
 // How many receipts its marks changed.
 qsizetype recibosDe(const RegistroRemesa& registro)
 {
@@ -298,6 +312,81 @@ QString textoSoloLectura(const RegistroRemesa& registro)
                           "contra escritura) y ábrala de nuevo.");
 }
 
+// Why a record is set aside rather than completed or undone.
+QString porQueSeAparta(RecibosDeRemesa recibos)
+{
+    if (recibos == RecibosDeRemesa::Cambiados)
+        return QStringLiteral("sus recibos han cambiado desde entonces (se han devuelto a pendientes a mano, se han "
+                              "vuelto a marcar para la próxima remesa o se han enviado en otra remesa, o se han "
+                              "eliminado o generado de nuevo sus facturas), y su fichero ya no se corresponde con "
+                              "ellos.");
+    return QStringLiteral("no se puede comprobar que sus recibos sigan como ella los dejó (la dejó una versión "
+                          "anterior del programa, o el registro de cambios de la base de datos ya no llega hasta "
+                          "ella), y su fichero podría cobrar recibos que ya cobra otra remesa.");
+}
+
+// What stands of the receipts of a record set aside.
+QString textoRecibosComoEstan(qsizetype recibos)
+{
+    return (recibos == 1 ? QStringLiteral("Su recibo queda") : QStringLiteral("Sus ") + QString::number(recibos) +
+                                                                   QStringLiteral(" recibos quedan")) +
+           QStringLiteral(" tal como figuran ahora en la base de datos: compruebe en la facturación cuáles están "
+                          "pendientes de enviar al banco y genere la remesa de los que falten.");
+}
+
+QString textoApartada(const RegistroRemesa& registro, RecibosDeRemesa recibos, const QStringList& apartados)
+{
+    const QString carpeta = QFileInfo(registro.fichero.final).absolutePath();
+    QStringList comoApartados;
+    for (const QString& a : apartados)
+        comoApartados << u'"' + QFileInfo(a).fileName() + u'"';
+    // "de el fichero" is "del fichero".
+    const QString deSusFicheros = registro.archivo ? QStringLiteral("de ") + nombres(registro)
+                                                   : QStringLiteral("d") + nombres(registro);
+    QString donde;
+    if (apartados.isEmpty())
+        donde = QStringLiteral("No queda nada ") + deSusFicheros + QStringLiteral(" en la carpeta \"") + carpeta +
+                QStringLiteral("\".");
+    else
+        donde = QStringLiteral("Lo que quedaba ") + deSusFicheros + QStringLiteral(" se ha apartado como ") +
+                comoApartados.join(QStringLiteral(" y ")) + QStringLiteral(", en la carpeta \"") + carpeta +
+                QStringLiteral("\": no ") + (apartados.size() == 1 ? QStringLiteral("lo") : QStringLiteral("los")) +
+                QStringLiteral(" envíe al banco.");
+    return kInterrumpida + u'\r' + u'\r' + QStringLiteral("No se ha completado ni deshecho: ") +
+           porQueSeAparta(recibos) + u'\r' + u'\r' + donde +
+           QStringLiteral(" No se ha devuelto ningún recibo a pendiente. ") + textoRecibosComoEstan(recibosDe(registro));
+}
+
+// Its files are to be set aside, in a folder this desk cannot change.
+QString textoSinPermisoParaApartar(const RegistroRemesa& registro, RecibosDeRemesa recibos)
+{
+    const bool varios = registro.archivo.has_value();
+    return kInterrumpida + u'\r' + u'\r' + QStringLiteral("No se completará ") + nombres(registro) +
+           QStringLiteral(": ") + porQueSeAparta(recibos) + u'\r' + u'\r' +
+           (varios ? QStringLiteral("Sus ficheros deben apartarse") : QStringLiteral("Su fichero debe apartarse")) +
+           QStringLiteral(", pero la carpeta \"") + QFileInfo(registro.fichero.final).absolutePath() +
+           QStringLiteral("\" no admite cambios (es de sólo lectura o falta permiso para escribir en ella): no ") +
+           (varios ? QStringLiteral("los") : QStringLiteral("lo")) +
+           QStringLiteral(" envíe al banco.") + u'\r' + u'\r' +
+           QStringLiteral("Dé a este puesto permiso para escribir en esa carpeta, o abra la base de datos en un puesto "
+                          "que lo tenga: se apartará la próxima vez que se abra la base de datos o se genere una "
+                          "remesa.");
+}
+
+// Its files are to be set aside, on a database that cannot be written.
+QString textoSoloLecturaParaApartar(const RegistroRemesa& registro, RecibosDeRemesa recibos)
+{
+    const bool varios = registro.archivo.has_value();
+    return kInterrumpida + u'\r' + u'\r' + QStringLiteral("No se completará ") + nombres(registro) +
+           QStringLiteral(": ") + porQueSeAparta(recibos) + u'\r' + u'\r' +
+           (varios ? QStringLiteral("Sus ficheros, en la carpeta \"") : QStringLiteral("Su fichero, en la carpeta \"")) +
+           QFileInfo(registro.fichero.final).absolutePath() +
+           (varios ? QStringLiteral("\", se apartarán") : QStringLiteral("\", se apartará")) +
+           QStringLiteral(" en cuanto se abra la base de datos con permiso para escribir en ella (ahora es de sólo "
+                          "lectura): mientras tanto, no ") +
+           (varios ? QStringLiteral("los") : QStringLiteral("lo")) + QStringLiteral(" envíe al banco.");
+}
+
 // Whether every file of the remittance stands whole under its final name.
 bool nombrados(const std::vector<Hallado>& hallados)
 {
@@ -311,15 +400,27 @@ bool borra(platform::db::Connection& tarvo, std::int64_t id)
                                     {platform::Variant(static_cast<double>(id))}) == 1;
 }
 
+bool existe(platform::db::Connection& tarvo, std::int64_t id)
+{
+    return tarvo.database()
+               .query(QStringLiteral("SELECT 1 FROM REMESAS_EN_CURSO WHERE ID_REMCUR = ?1"),
+                      {platform::Variant(static_cast<double>(id))})
+               .rowCount() != 0;
+}
+
 // Clears the record `id` and takes back the marks of `facturas`, in one
-// transaction; the receipts given back, or -1, changing nothing, when the
-// record was gone (settled meanwhile on another desk).
+// transaction, while its receipts stand as those marks left them; the
+// receipts given back, -1, changing nothing, when the record was gone
+// (settled meanwhile on another desk), or kRecibosCambiados when they did
+// not stand so (the record cleared, no mark taken back).
 std::int32_t quitaMarcas(platform::db::Connection& tarvo, std::int64_t id, const QString& facturas)
 {
     platform::db::TransactionGuard transaccion(tarvo);
-    if (!borra(tarvo, id))
+    if (!existe(tarvo, id))
         return -1;
-    const std::int32_t devueltos = DevuelveEstadoRecibos(tarvo, facturas);
+    const bool intactos = RecibosComoLosDejoSuRemesa(tarvo, id) == RecibosDeRemesa::ComoLosDejo;
+    borra(tarvo, id);
+    const std::int32_t devueltos = intactos ? DevuelveEstadoRecibos(tarvo, facturas) : kRecibosCambiados;
     transaccion.commit();
     return devueltos;
 }
@@ -333,62 +434,141 @@ bool renombra(const QString& desde, const QString& hasta)
     return !error;
 }
 
-// The files stand complete under their final names, or under their
-// temporary ones: the latter are renamed and the record cleared. False,
-// having changed nothing, when one of them is not complete anywhere, or
-// its name was taken by another file meanwhile (its path in *ocupado).
-bool completa(platform::db::Connection& tarvo, const Pendiente& p, const std::vector<Hallado>& hallados, bool* hecha,
-              QString* ocupado)
+void renombraOFalla(const QString& desde, const QString& hasta)
 {
-    std::vector<FicheroAnotado> porRenombrar;
-    for (const Hallado& h : hallados) {
-        if (!h.enTemporal && !h.enFinal)
-            return false;
-        if (h.ocupado) {
-            *ocupado = h.anotado.final;
-            return false;
-        }
-        if (h.enTemporal)
-            porRenombrar.push_back(h.anotado);
-    }
-    for (const FicheroAnotado& f : porRenombrar) {
-        // Over the name in one step, as the remittance does.
-        if (!renombra(f.temporal, f.final))
-            throw platform::runtimeError(platform::vberr::PathFileAccessError, QFileInfo(f.final).fileName());
-    }
-    FicheroRemesa::sincronizaCarpeta(p.registro.fichero.final);
-    *hecha = borra(tarvo, p.id);
-    return true;
+    if (!renombra(desde, hasta))
+        throw platform::runtimeError(platform::vberr::PathFileAccessError, QFileInfo(hasta).fileName());
 }
 
-// Removes what the remittance left of its files and takes its marks back;
-// the receipts given back, or -1 when another desk settled it meanwhile.
-std::int32_t deshaz(platform::db::Connection& tarvo, const Pendiente& p, const std::vector<Hallado>& hallados)
+// The names a file set aside of `f` takes: "<final>.NO_ENVIAR", then
+// "<final>.NO_ENVIAR-2", ... (no bank upload takes them, and no leftover
+// sweep removes them).
+QString apartadoEn(const FicheroAnotado& f, int n)
 {
+    return f.final + QStringLiteral(".NO_ENVIAR") + (n > 1 ? u'-' + QString::number(n) : QString());
+}
+
+// The first name free for a file set aside of `f`.
+QString nombreApartado(const FicheroAnotado& f)
+{
+    int n = 1;
+    while (QFileInfo::exists(apartadoEn(f, n)))
+        ++n;
+    return apartadoEn(f, n);
+}
+
+// The file set aside of `f` that holds it, whole; empty when none does.
+QString apartado(const FicheroAnotado& f)
+{
+    for (int n = 1; QFileInfo::exists(apartadoEn(f, n)); ++n) {
+        if (contiene(apartadoEn(f, n), f))
+            return apartadoEn(f, n);
+    }
+    return QString();
+}
+
+// What stands of the remittance's files, whole or not: its temporaries,
+// and a file of its own under its final name.
+std::vector<std::pair<QString, FicheroAnotado>> queQueda(const std::vector<Hallado>& hallados)
+{
+    std::vector<std::pair<QString, FicheroAnotado>> quedan;
+    for (const Hallado& h : hallados) {
+        if (QFileInfo::exists(h.anotado.temporal))
+            quedan.emplace_back(h.anotado.temporal, h.anotado);
+        if (h.enFinal)
+            quedan.emplace_back(h.anotado.final, h.anotado);
+    }
+    return quedan;
+}
+
+// How a record was settled.
+struct Liquidacion {
+    enum Tipo { YaLiquidada, Completada, Deshecha, Apartada } tipo = YaLiquidada;
+    std::int32_t devueltos = 0;  // Deshecha: the receipts given back
+    QString ocupado;             // Deshecha: the name another file had taken
+    RecibosDeRemesa recibos = RecibosDeRemesa::ComoLosDejo; // Apartada: why
+    QStringList apartados;       // Apartada: the names its files took
+};
+
+// Settles the record of `p` in one transaction that holds the write lock
+// from the check of its receipts to its end, so that no desk changes them
+// in between: while they stand as its marks left them, its files whole
+// under their temporary names (and theirs free) take them, else its marks
+// are taken back and what it left of its files goes; otherwise what stands
+// of its files is set aside and nothing else changes. The record is
+// cleared either way. YaLiquidada, changing nothing, when another desk
+// settled it meanwhile. The files are renamed (and their folder synced)
+// before the commit: one that fails leaves the record, which the next
+// opening settles from what it then finds.
+Liquidacion liquida(platform::db::Connection& tarvo, const Pendiente& p, const std::vector<Hallado>& hallados)
+{
+    Liquidacion hecho;
+    platform::db::TransactionGuard transaccion(tarvo);
+    if (!existe(tarvo, p.id))
+        return hecho;
+    hecho.recibos = RecibosComoLosDejoSuRemesa(tarvo, p.id);
+    if (hecho.recibos != RecibosDeRemesa::ComoLosDejo) {
+        hecho.tipo = Liquidacion::Apartada;
+        for (const auto& [ruta, anotado] : queQueda(hallados)) {
+            const QString destino = nombreApartado(anotado);
+            renombraOFalla(ruta, destino);
+            hecho.apartados << destino;
+        }
+        if (!hecho.apartados.isEmpty()) {
+            FicheroRemesa::sincronizaCarpeta(p.registro.fichero.final);
+        } else {
+            // Set aside by an earlier try whose commit failed.
+            for (const FicheroAnotado& f : ficheros(p.registro))
+                if (const QString ya = apartado(f); !ya.isEmpty())
+                    hecho.apartados << ya;
+        }
+        borra(tarvo, p.id);
+        transaccion.commit();
+        return hecho;
+    }
+    bool completable = true;
+    for (const Hallado& h : hallados) {
+        // Not whole anywhere, or its name taken by another file meanwhile.
+        if (!h.enTemporal && !h.enFinal) {
+            completable = false;
+            break;
+        }
+        if (h.ocupado) {
+            hecho.ocupado = h.anotado.final;
+            completable = false;
+            break;
+        }
+    }
+    if (completable) {
+        hecho.tipo = Liquidacion::Completada;
+        // Over the name in one step, as the remittance does.
+        for (const Hallado& h : hallados)
+            if (h.enTemporal)
+                renombraOFalla(h.anotado.temporal, h.anotado.final);
+        FicheroRemesa::sincronizaCarpeta(p.registro.fichero.final);
+        borra(tarvo, p.id);
+        transaccion.commit();
+        return hecho;
+    }
     // A file of its own that took its name (its companion lost) leaves it
     // first, on the disk: no moment shows its receipts pending while it
     // stands under its final name.
-    std::vector<FicheroAnotado> retirados;
+    hecho.tipo = Liquidacion::Deshecha;
+    bool retirados = false;
     for (const Hallado& h : hallados) {
-        if (!h.enFinal)
-            continue;
-        if (!renombra(h.anotado.final, h.anotado.temporal))
-            throw platform::runtimeError(platform::vberr::PathFileAccessError, QFileInfo(h.anotado.final).fileName());
-        retirados.push_back(h.anotado);
+        if (h.enFinal) {
+            renombraOFalla(h.anotado.final, h.anotado.temporal);
+            retirados = true;
+        }
     }
-    if (!retirados.empty())
+    if (retirados)
         FicheroRemesa::sincronizaCarpeta(p.registro.fichero.final);
-    const std::int32_t devueltos = quitaMarcas(tarvo, p.id, p.registro.facturas);
-    if (devueltos < 0) {
-        // Settled by another desk: its names as they were.
-        for (const FicheroAnotado& f : retirados)
-            renombra(f.temporal, f.final);
-        FicheroRemesa::sincronizaCarpeta(p.registro.fichero.final);
-        return devueltos;
-    }
+    borra(tarvo, p.id);
+    hecho.devueltos = DevuelveEstadoRecibos(tarvo, p.registro.facturas);
+    transaccion.commit();
     for (const Hallado& h : hallados)
         QFile::remove(h.anotado.temporal);
-    return devueltos;
+    return hecho;
 }
 
 } // namespace
@@ -410,14 +590,25 @@ std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& 
     const bool archivo = registro.archivo.has_value();
     const FicheroAnotado a = registro.archivo.value_or(FicheroAnotado{});
     // A table of an earlier build gains the columns of the desk that made
-    // the record first.
-    if (!schema::hasRemittanceOwners(tarvo.database()))
+    // the record and of the change log's position first. One read: those
+    // columns, and whether the file has the log.
+    const platform::db::ResultTable hay = tarvo.database().query(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM pragma_table_info('REMESAS_EN_CURSO') WHERE name IN ('INICIO_REMCUR', "
+        "'CAMBIO_REMCUR')), EXISTS (SELECT 1 FROM main.sqlite_schema WHERE type = 'table' AND name = "
+        "'REGISTRO_CAMBIOS')"));
+    if (platform::CDbl(hay.value(0, 0)) < 2)
         schema::useRemittanceRecords(tarvo.database());
+    // Where the log stands after the marks (their own changes included):
+    // the changes after it are those made since.
+    const QString posicion = platform::CDbl(hay.value(0, 1)) != 0
+                                 ? QStringLiteral("(SELECT max(NUM_CAMBIO) FROM main.REGISTRO_CAMBIOS)")
+                                 : QStringLiteral("NULL");
     const platform::ProcessIdentity yo = platform::currentProcess();
     tarvo.database().execute(
         QStringLiteral("INSERT INTO REMESAS_EN_CURSO (") + kColumnas.mid(kColumnas.indexOf(u',') + 2) +
             QStringLiteral(", ") + kColumnasDueno +
-            QStringLiteral(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)"),
+            QStringLiteral(", CAMBIO_REMCUR) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ") +
+            posicion + u')',
         {Variant(registro.fichero.final), Variant(registro.fichero.temporal),
          Variant(static_cast<double>(registro.fichero.bytes)), Variant(registro.fichero.huella),
          nulo(archivo, Variant(a.final)), nulo(archivo, Variant(a.temporal)),
@@ -443,13 +634,90 @@ EstadoRegistro CompruebaRegistro(std::int64_t registro, const RegistroRemesa& an
     } catch (const std::exception&) {
         return EstadoRegistro::Desconocido;
     }
-    // Settled: its files then stand under their final names, or its marks
-    // were taken back.
+    // Settled: its files then stand under their final names, or set aside
+    // (its receipts had changed), or its marks were taken back.
+    bool nombrados = true;
+    bool apartados = false;
     for (const FicheroAnotado& f : ficheros(anotado)) {
-        if (!contiene(f.final, f))
-            return EstadoRegistro::DeshechoPorOtro;
+        nombrados = nombrados && contiene(f.final, f);
+        apartados = apartados || !apartado(f).isEmpty();
     }
-    return EstadoRegistro::CompletadoPorOtro;
+    if (nombrados)
+        return EstadoRegistro::CompletadoPorOtro;
+    return apartados ? EstadoRegistro::ApartadoPorOtro : EstadoRegistro::DeshechoPorOtro;
+}
+
+RecibosDeRemesa RecibosComoLosDejoSuRemesa(platform::db::Connection& tarvo, std::int64_t registro)
+{
+    platform::db::SqliteDatabase& db = tarvo.database();
+    if (!schema::hasRemittanceChangePosition(db))
+        return RecibosDeRemesa::SinComprobar;
+    const platform::db::ResultTable fila =
+        db.query(QStringLiteral("SELECT CAMBIO_REMCUR, FACTURAS_REMCUR FROM REMESAS_EN_CURSO WHERE ID_REMCUR = ?1"),
+                 {platform::Variant(static_cast<double>(registro))});
+    if (fila.rowCount() == 0 || fila.value(0, 0).isNull())
+        return RecibosDeRemesa::SinComprobar;
+    const auto desde = static_cast<qint64>(platform::CDbl(fila.value(0, 0)));
+    const QString facturas = platform::textOrEmpty(fila.value(0, 1));
+    // Every invoice there, its receipt as the marks leave it.
+    const EstadoDeLasMarcas estado = LeeEstadoDeLasMarcas(tarvo, facturas);
+    if (estado.halladas != estado.nombradas || estado.comoLasMarcas != estado.nombradas)
+        return RecibosDeRemesa::Cambiados;
+    // And none of them written since, alone or with its whole run (a later
+    // remittance's marks, the run's invoices deleted): the log whole, and
+    // every change after the marks still in it (its last row is never
+    // deleted, and numbers only grow).
+    const schema::ChangeLogMark ahora = schema::changeLogMark(db);
+    if (!ahora.whole || ahora.last < desde || ahora.first > desde + 1)
+        return RecibosDeRemesa::SinComprobar;
+    const auto juntos = [](std::initializer_list<QString> partes) {
+        QString clave;
+        for (const QString& parte : partes)
+            clave += parte + u'\x1f';
+        return clave;
+    };
+    const QSet<QString> claves = clavesDe(facturas);
+    QSet<QString> facturaciones;
+    for (const schema::WholeRun& r : estado.facturaciones)
+        facturaciones.insert(juntos({r.company, r.contract, r.year, r.number}));
+    bool cambiados = false;
+    schema::readChanges(db, desde, ahora.last, [&](const schema::LoggedChange& c) {
+        const auto t = [](const platform::Variant& v) { return platform::textOrEmpty(v); };
+        if (c.table == 'F')
+            cambiados = cambiados || claves.contains(ClaveDeFactura(t(c.company), t(c.contract), t(c.key[0]),
+                                                                    t(c.key[1]), t(c.key[2]), t(c.key[3]),
+                                                                    t(c.key[4])));
+        else if (c.table == 'R')
+            cambiados =
+                cambiados || facturaciones.contains(juntos({t(c.company), t(c.contract), t(c.key[0]), t(c.key[1])}));
+    });
+    return cambiados ? RecibosDeRemesa::Cambiados : RecibosDeRemesa::ComoLosDejo;
+}
+
+QString ClaveDeFactura(const QString& empresa, const QString& contrato, const QString& tipo, const QString& anyo,
+                       const QString& numero, const QString& letra, const QString& numeroUsuario)
+{
+    return empresa + u'\x1f' + contrato + u'\x1f' + tipo + u'\x1f' + anyo + u'\x1f' + numero + u'\x1f' + letra +
+           u'\x1f' + numeroUsuario;
+}
+
+std::vector<RemesaSinTerminar> RemesasSinTerminar()
+{
+    std::vector<RemesaSinTerminar> remesas;
+    try {
+        platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
+        if (!schema::hasRemittanceRecords(tarvo.database()))
+            return remesas;
+        for (const Pendiente& p : pendientes(tarvo)) {
+            RemesaSinTerminar r;
+            r.fichero = QFileInfo(p.registro.fichero.final).fileName();
+            r.facturas = clavesDe(p.registro.facturas);
+            remesas.push_back(std::move(r));
+        }
+    } catch (const std::exception&) {
+        remesas.clear();
+    }
+    return remesas;
 }
 
 bool DaPorTerminadaRemesa(std::int64_t registro)
@@ -518,35 +786,56 @@ bool TerminaRemesasEnCurso()
             if (!tomaFicheros(p.registro, tomados))
                 continue; // its remittance is still at work
             const std::vector<Hallado> hallados = busca(p.registro);
-            // Nothing can be settled: what waits is said.
+            // Nothing can be settled: what waits is said (and, where its
+            // receipts changed since, that it is not to be sent).
             if (soloLectura) {
-                if (!nombrados(hallados))
+                const RecibosDeRemesa recibos = RecibosComoLosDejoSuRemesa(tarvo, p.id);
+                if (recibos != RecibosDeRemesa::ComoLosDejo && !queQueda(hallados).empty())
+                    platform::MsgBox(textoSoloLecturaParaApartar(p.registro, recibos), mb::Exclamation,
+                                     app::appTitle());
+                else if (recibos == RecibosDeRemesa::ComoLosDejo && !nombrados(hallados))
                     platform::MsgBox(textoSoloLectura(p.registro), mb::Exclamation, app::appTitle());
                 continue;
             }
-            // A folder this desk cannot change: left for one that can.
-            bool completable = false;
-            if (cambiaLaCarpeta(hallados, &completable) &&
-                !FicheroRemesa::carpetaAdmiteCambios(QFileInfo(p.registro.fichero.final).absolutePath())) {
-                platform::MsgBox(textoSinPermiso(p.registro, completable), mb::Exclamation, app::appTitle());
-                continue;
-            }
-            const platform::db::DurableCommits duradero(tarvo.database());
-            bool hecha = false;
-            QString ocupado;
-            try {
-                if (completa(tarvo, p, hallados, &hecha, &ocupado)) {
-                    tomados.clear();
-                    if (hecha)
-                        platform::MsgBox(textoCompletada(p.registro), mb::Information, app::appTitle());
+            // Receipts changed since its marks: what stands of its files
+            // is to be set aside, nothing completed nor undone (read again
+            // as it is settled).
+            const RecibosDeRemesa recibos = RecibosComoLosDejoSuRemesa(tarvo, p.id);
+            const QString carpeta = QFileInfo(p.registro.fichero.final).absolutePath();
+            if (recibos != RecibosDeRemesa::ComoLosDejo) {
+                if (!queQueda(hallados).empty() && !FicheroRemesa::carpetaAdmiteCambios(carpeta)) {
+                    platform::MsgBox(textoSinPermisoParaApartar(p.registro, recibos), mb::Exclamation,
+                                     app::appTitle());
                     continue;
                 }
-                const std::int32_t devueltos = deshaz(tarvo, p, hallados);
+            } else {
+                // A folder this desk cannot change: left for one that can.
+                bool completable = false;
+                if (cambiaLaCarpeta(hallados, &completable) && !FicheroRemesa::carpetaAdmiteCambios(carpeta)) {
+                    platform::MsgBox(textoSinPermiso(p.registro, completable), mb::Exclamation, app::appTitle());
+                    continue;
+                }
+            }
+            const platform::db::DurableCommits duradero(tarvo.database());
+            try {
+                const Liquidacion hecho = liquida(tarvo, p, hallados);
                 tomados.clear();
-                if (devueltos >= 0)
-                    platform::MsgBox(ocupado.isEmpty() ? textoDeshecha(p.registro, devueltos)
-                                                       : textoNombreOcupado(ocupado, devueltos),
+                switch (hecho.tipo) {
+                case Liquidacion::YaLiquidada:
+                    break;
+                case Liquidacion::Completada:
+                    platform::MsgBox(textoCompletada(p.registro), mb::Information, app::appTitle());
+                    break;
+                case Liquidacion::Deshecha:
+                    platform::MsgBox(hecho.ocupado.isEmpty() ? textoDeshecha(p.registro, hecho.devueltos)
+                                                             : textoNombreOcupado(hecho.ocupado, hecho.devueltos),
                                      mb::Exclamation, app::appTitle());
+                    break;
+                case Liquidacion::Apartada:
+                    platform::MsgBox(textoApartada(p.registro, hecho.recibos, hecho.apartados), mb::Exclamation,
+                                     app::appTitle());
+                    break;
+                }
             } catch (const platform::VbError& error) {
                 terminadas = false;
                 if (!platform::showDatabaseFailure(error, app::appTitle(), QString()))

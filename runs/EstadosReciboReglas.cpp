@@ -38,6 +38,24 @@ bool cambiaElRecibo(platform::db::Recordset& facturas, bool todos, const QString
     return todos ? recibo != codigoNuevo : recibo == codigoActual;
 }
 
+// The remittance left half done that marked the current invoice's
+// receipt; nullptr when none did.
+const invoices::Recibos::RemesaSinTerminar*
+remesaSinTerminarDe(const platform::db::Recordset& facturas,
+                    const std::vector<invoices::Recibos::RemesaSinTerminar>& sinTerminar)
+{
+    if (sinTerminar.empty())
+        return nullptr;
+    const auto t = [&](const char* columna) { return platform::textOrEmpty(facturas.value(QString::fromLatin1(columna))); };
+    const QString clave = invoices::Recibos::ClaveDeFactura(t("COD_EMPRESA"), t("COD_CTO"), t("TFACT_FACTPAG"),
+                                                            t("ANYO_FACTPAG"), t("NUMFACT_FACTPAG"),
+                                                            t("LETRA_FACTPAG"), t("NUMFACTUSU_FACTPAG"));
+    for (const auto& remesa : sinTerminar)
+        if (remesa.facturas.contains(clave))
+            return &remesa;
+    return nullptr;
+}
+
 } // namespace
 
 const QStringList& textosEstados()
@@ -83,11 +101,13 @@ int cambiaRecibos(platform::db::Recordset& facturas, bool todos, const QString& 
 }
 
 int cargadosQueVuelvenAPendiente(platform::db::Recordset& facturas, bool todos, const QString& codigoActual,
-                                  const QString& codigoNuevo)
+                                  const QString& codigoNuevo,
+                                  const std::vector<invoices::Recibos::RemesaSinTerminar>& sinTerminar)
 {
     return billing::RecibosEnviados::cuentaQuePreguntan(
         facturas, [&]() -> std::optional<billing::RecibosEnviados::Cambio> {
-            if (!cambiaElRecibo(facturas, todos, codigoActual, codigoNuevo))
+            if (!cambiaElRecibo(facturas, todos, codigoActual, codigoNuevo) ||
+                remesaSinTerminarDe(facturas, sinTerminar))
                 return std::nullopt;
             const bool marca = marcada(facturas.value(QStringLiteral("PROXREM_FACTPAG")));
             return billing::RecibosEnviados::Cambio{
@@ -96,6 +116,53 @@ int cargadosQueVuelvenAPendiente(platform::db::Recordset& facturas, bool todos, 
                 .marcaAntes = marca,
                 .marcaDespues = marca && (todos || !quitaMarca(codigoNuevo))};
         });
+}
+
+EnRemesasSinTerminar enRemesasSinTerminar(platform::db::Recordset& facturas, bool todos, const QString& codigoActual,
+                                          const QString& codigoNuevo,
+                                          const std::vector<invoices::Recibos::RemesaSinTerminar>& sinTerminar)
+{
+    EnRemesasSinTerminar en;
+    if (sinTerminar.empty())
+        return en;
+    if (facturas.RecordCount() > 0)
+        facturas.MoveFirst();
+    for (; !facturas.isEOF(); facturas.MoveNext()) {
+        if (!cambiaElRecibo(facturas, todos, codigoActual, codigoNuevo))
+            continue;
+        if (const auto* remesa = remesaSinTerminarDe(facturas, sinTerminar)) {
+            ++en.recibos;
+            if (!en.ficheros.contains(remesa->fichero))
+                en.ficheros << remesa->fichero;
+        }
+    }
+    return en;
+}
+
+QString preguntaRemesasSinTerminar(const EnRemesasSinTerminar& sinTerminar, int cargados)
+{
+    const bool varios = sinTerminar.ficheros.size() > 1;
+    QStringList nombres;
+    for (const QString& f : sinTerminar.ficheros)
+        nombres << u'"' + f + u'"';
+    QString texto =
+        QStringLiteral("¡Atención! Recibos de esta facturación que una remesa sin terminar ha marcado como emitidos: ") +
+        QString::number(sinTerminar.recibos) + QStringLiteral(".\r") +
+        (varios ? QStringLiteral("Sus ficheros de remesa, ") + nombres.join(QStringLiteral(" y ")) +
+                      QStringLiteral(", aún no tienen su nombre definitivo y no se han enviado al banco: ")
+                : QStringLiteral("Su fichero de remesa, ") + nombres.value(0) +
+                      QStringLiteral(", aún no tiene su nombre definitivo y no se ha enviado al banco: ")) +
+        QStringLiteral("el banco no ha cargado su importe.\r") +
+        QStringLiteral("Si cambia sus estados o su marca \"Próx. Rem.\", esa remesa ya no se completará: ") +
+        (varios ? QStringLiteral("sus ficheros se apartarán sin enviarlos al banco")
+                : QStringLiteral("su fichero se apartará sin enviarlo al banco")) +
+        QStringLiteral(", y esos recibos quedarán como los deje esta operación.");
+    if (cargados > 0)
+        texto += QStringLiteral("\rOtros recibos de esta facturación ya se han enviado al banco: ") +
+                 QString::number(cargados) +
+                 QStringLiteral(". El banco ya ha cargado su importe; si cambia sus estados o su marca \"Próx. "
+                                "Rem.\", podrán volver a cargarse o dejar de coincidir con lo cargado.");
+    return texto + QStringLiteral("\r\r¿Desea continuar de todas maneras?");
 }
 
 } // namespace runs::EstadosRecibo

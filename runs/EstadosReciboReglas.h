@@ -3,8 +3,12 @@
 // dialog: the twelve receipt-state texts of its lists, its warning, and the
 // walk that sets the receipt state of the run's direct-debit invoices.
 
+#include "invoices/RemesaEnCurso.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace platform::db {
 class Recordset;
@@ -30,8 +34,25 @@ int cambiaRecibos(platform::db::Recordset& facturas, bool todos, const QString& 
 
 // How many of the invoices cambiaRecibos would change need the sent-receipt
 // question: receipts the bank holds a charge for that go back to pending.
-// Returns recorded and receipts presented again are not counted.
+// Returns recorded and receipts presented again are not counted, nor
+// receipts a remittance left half done marked (`sinTerminar`): their file
+// never reached the bank.
 int cargadosQueVuelvenAPendiente(platform::db::Recordset& facturas, bool todos, const QString& codigoActual,
-                                  const QString& codigoNuevo);
+                                  const QString& codigoNuevo,
+                                  const std::vector<invoices::Recibos::RemesaSinTerminar>& sinTerminar = {});
+
+// The receipts cambiaRecibos would change that a remittance left half done
+// marked (its file not yet under its final name), and those files' names.
+struct EnRemesasSinTerminar {
+    int recibos = 0;
+    QStringList ficheros;
+};
+EnRemesasSinTerminar enRemesasSinTerminar(platform::db::Recordset& facturas, bool todos, const QString& codigoActual,
+                                          const QString& codigoNuevo,
+                                          const std::vector<invoices::Recibos::RemesaSinTerminar>& sinTerminar);
+
+// The question before changing such receipts (`cargados` others the bank
+// holds a charge for among them): that remittance will not be completed.
+QString preguntaRemesasSinTerminar(const EnRemesasSinTerminar& sinTerminar, int cargados);
 
 } // namespace runs::EstadosRecibo

@@ -118,10 +118,21 @@ void frmESTADOSRECIBO::ActualizaRecibos()
         }
         if (!RsFacturas)
             throw platform::VbError(platform::vberr::ObjectVariableNotSet);
-        if (!billing::RecibosEnviados::confirma(
-                EstadosRecibo::cargadosQueVuelvenAPendiente(*RsFacturas, todos, codigoActual, codigoNuevo),
-                billing::RecibosEnviados::Operacion::CambiarRecibos))
+        // Receipts of a remittance left half done never reached the bank:
+        // the question says what becomes of that remittance instead.
+        const auto sinTerminar = invoices::Recibos::RemesasSinTerminar();
+        const EstadosRecibo::EnRemesasSinTerminar enRemesas =
+            EstadosRecibo::enRemesasSinTerminar(*RsFacturas, todos, codigoActual, codigoNuevo, sinTerminar);
+        const int cargados =
+            EstadosRecibo::cargadosQueVuelvenAPendiente(*RsFacturas, todos, codigoActual, codigoNuevo, sinTerminar);
+        if (enRemesas.recibos > 0) {
+            platform::Beep();
+            if (platform::MsgBox(EstadosRecibo::preguntaRemesasSinTerminar(enRemesas, cargados),
+                                 mb::YesNo | mb::Exclamation | mb::DefaultButton2, app::appTitle()) != mb::Yes)
+                return;
+        } else if (!billing::RecibosEnviados::confirma(cargados, billing::RecibosEnviados::Operacion::CambiarRecibos)) {
             return;
+        }
         const int cambiadas = EstadosRecibo::cambiaRecibos(*RsFacturas, todos, codigoActual, codigoNuevo);
         if (cambiadas < 1) {
             platform::MsgBox(QStringLiteral("NO se ha actualizado el \"Estado del Recibo\" a ninguna Factura."),

@@ -2,6 +2,7 @@
 
 #include "schema/ChangeLogTrim.h"
 #include "schema/DatabaseBuilder.h"
+#include "schema/RemesasEnCurso.h"
 
 #include "platform/Conversions.h"
 #include "platform/IgnoringErrors.h"
@@ -135,7 +136,15 @@ qint64 trimChangeLog(platform::db::SqliteDatabase& db, const TrimPause& pause)
         const ChangeLogMark mark = changeLogMark(db);
         if (!mark.whole || !overWhatIsKept(mark))
             return;
-        const qint64 upToNumber = mark.last - kChangesKept;
+        qint64 upToNumber = mark.last - kChangesKept;
+        // Never the changes after the marks of a remittance left half
+        // done: they tell whether its receipts still stand as it left them.
+        if (hasRemittanceRecords(db) && hasRemittanceChangePosition(db)) {
+            const platform::Variant pending =
+                db.query(QStringLiteral("SELECT min(CAMBIO_REMCUR) FROM main.REMESAS_EN_CURSO")).value(0, 0);
+            if (!pending.isNull())
+                upToNumber = std::min(upToNumber, number(pending));
+        }
         const platform::Variant upTo(static_cast<double>(upToNumber));
         const int lockWaitMs = db.busyTimeout();
         const auto rest = [&] {

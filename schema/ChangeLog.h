@@ -56,7 +56,9 @@ inline constexpr qint64 kTrimBatchRowsMost = 50000;
 // Deletes, on `db` and outside any transaction, the log's changes numbered
 // up to its last, as read when it begins, less kChangesKept (so that a
 // reader whose mark is no older than that still finds every change after
-// it; an older mark can tell, changesKeptSince), the oldest first, in
+// it; an older mark can tell, changesKeptSince), never those after the
+// lowest position a record of REMESAS_EN_CURSO keeps (RemesasEnCurso.h),
+// the oldest first, in
 // batches as said above, each a transaction of its own: a trim stopped at
 // any point (killed included) leaves the log whole from its first change
 // to its last. `pause` runs between batches (a plain sleep when empty);

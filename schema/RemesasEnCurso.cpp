@@ -31,6 +31,10 @@ const char* const kColumnasDueno[] = {
     "EQUIPO_REMCUR TEXT", "MAQUINA_REMCUR TEXT", "ARRANQUE_REMCUR TEXT", "PROCESO_REMCUR INTEGER", "INICIO_REMCUR INTEGER",
 };
 
+// The change log's last number once the marks were written (Null when the
+// file had no log): the changes after it are those made since.
+const char* const kColumnaCambio = "CAMBIO_REMCUR INTEGER";
+
 bool hasColumn(platform::db::SqliteDatabase& db, const QString& columna)
 {
     return db.query(QStringLiteral("SELECT 1 FROM pragma_table_info('REMESAS_EN_CURSO') WHERE name = ?1"),
@@ -63,11 +67,20 @@ void useRemittanceRecords(platform::db::SqliteDatabase& db)
                 db.execute(QStringLiteral("ALTER TABLE REMESAS_EN_CURSO ADD COLUMN ") + definicion);
         }
     });
+    platform::ignoringErrors(platform::anyError, [&] {
+        if (!hasRemittanceChangePosition(db))
+            db.execute(QStringLiteral("ALTER TABLE REMESAS_EN_CURSO ADD COLUMN ") + QString::fromLatin1(kColumnaCambio));
+    });
 }
 
 bool hasRemittanceOwners(platform::db::SqliteDatabase& db)
 {
     return hasColumn(db, QStringLiteral("INICIO_REMCUR"));
+}
+
+bool hasRemittanceChangePosition(platform::db::SqliteDatabase& db)
+{
+    return hasColumn(db, QStringLiteral("CAMBIO_REMCUR"));
 }
 
 } // namespace schema

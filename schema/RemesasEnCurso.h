@@ -17,7 +17,12 @@ bool hasRemittanceRecords(platform::db::SqliteDatabase& db);
 // owner's columns, which files of earlier builds lack).
 bool hasRemittanceOwners(platform::db::SqliteDatabase& db);
 
-// Makes REMESAS_EN_CURSO, or adds the owner's columns to the table of an
+// Whether its REMESAS_EN_CURSO keeps where the change log stood once each
+// record's marks were written (CAMBIO_REMCUR, which files of earlier builds
+// lack).
+bool hasRemittanceChangePosition(platform::db::SqliteDatabase& db);
+
+// Makes REMESAS_EN_CURSO, or adds the owner's columns and CAMBIO_REMCUR to the table of an
 // earlier build, when db can write and lacks them; nothing otherwise.
 // Failures (another connection writing) are left unsaid: a remittance then
 // fails to record its file and marks nothing.

@@ -3,6 +3,7 @@
 // in a read-only one), and kept from growing without bound.
 
 #include "schema/ChangeLog.h"
+#include "schema/RemesasEnCurso.h"
 
 #include "app/DataEnv.h"
 
@@ -317,6 +318,35 @@ TEST_F(ChangeLogTest, TheOldestChangesAreDeletedPastWhatIsKept)
     // Numbers go on from the last.
     db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '21000418450200051332'"));
     EXPECT_EQ(schema::changeLogMark(file).last, last + 1);
+}
+
+// Never the changes after the marks of a remittance left half done (they
+// tell whether its receipts still stand as its marks left them), however
+// far past what is kept; once it is settled, they go too.
+TEST_F(ChangeLogTest, TheChangesAfterAHalfDoneRemittancesMarksAreKeptUntilItIsSettled)
+{
+    platform::db::SqliteDatabase& file = db.connection().database();
+    db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '01820508336148290738'"));
+    const qint64 marks = schema::changeLogMark(file).last;
+    db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = '21000418450200051332'"));
+    schema::useRemittanceRecords(file);
+    db.execute(QStringLiteral("INSERT INTO REMESAS_EN_CURSO (FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, "
+                              "HUELLA_REMCUR, FACTURAS_REMCUR, CAMBIO_REMCUR) VALUES ('f', 't', 0, '', '[]', ?1)"),
+               {Variant(static_cast<double>(marks))});
+    const qint64 last = schema::changeLogMark(file).first + 2 * schema::kChangesKept;
+    db.execute(QStringLiteral("INSERT INTO REGISTRO_CAMBIOS (NUM_CAMBIO, TABLA_CAMBIO) VALUES (?1, 'X')"),
+               {Variant(static_cast<double>(last))});
+
+    schema::trimChangeLog(file, [](int) { return true; });
+    EXPECT_EQ(schema::changeLogMark(file).first, marks + 1);
+    EXPECT_EQ(platform::CLng(db.scalar(QStringLiteral("SELECT COUNT(*) FROM REGISTRO_CAMBIOS WHERE NUM_CAMBIO > ?1"),
+                                       {Variant(static_cast<double>(marks))})),
+              2)
+        << "the change after the marks, and the last";
+
+    db.execute(QStringLiteral("DELETE FROM REMESAS_EN_CURSO"));
+    schema::trimChangeLog(file, [](int) { return true; });
+    EXPECT_EQ(schema::changeLogMark(file).first, last);
 }
 
 // The trim deletes the oldest changes in batches, each a transaction of its

@@ -13,6 +13,8 @@
 #include "tests/support/Inmutable.h"
 #include "tests/support/Tuberias.h"
 
+#include "platform/Clock.h"
+
 #include "invoices/PuntosRemesa.h"
 #include "invoices/RemesaEnCurso.h"
 
@@ -67,6 +69,40 @@ QString textoDeOtroEquipo(const QString& carpeta)
            carpeta +
            QStringLiteral("\" de ese equipo.\r\rSi en el equipo \"PUESTO-A\" no se está generando ninguna remesa, abra "
                           "allí el programa con esta base de datos para completarla.");
+}
+
+const QString kInterrumpida = QStringLiteral(
+    "Una remesa generada en esta base de datos quedó sin terminar (el programa se cerró o no pudo terminar de guardar "
+    "su fichero) cuando sus recibos ya estaban marcados como emitidos.");
+
+// The next day's file of March's run: the receipts remitted again.
+const QString kNextDayName = QStringLiteral("00123_REC20120406_MAR2012.PR1");
+
+// The box of a record whose receipts changed since its marks: what stood of
+// its file set aside as `apartado` (none when empty), nothing taken back.
+const QString kRecibosCambiados = QStringLiteral(
+    "sus recibos han cambiado desde entonces (se han devuelto a pendientes a mano, se han vuelto a marcar para la "
+    "próxima remesa o se han enviado en otra remesa, o se han eliminado o generado de nuevo sus facturas), y su "
+    "fichero ya no se corresponde con ellos.");
+
+const QString kSinComprobar = QStringLiteral(
+    "no se puede comprobar que sus recibos sigan como ella los dejó (la dejó una versión anterior del programa, o el "
+    "registro de cambios de la base de datos ya no llega hasta ella), y su fichero podría cobrar recibos que ya cobra "
+    "otra remesa.");
+
+QString textoApartada(const QString& carpeta, const QString& apartado, const QString& porque = kRecibosCambiados)
+{
+    return kInterrumpida + QStringLiteral("\r\rNo se ha completado ni deshecho: ") + porque +
+           QStringLiteral("\r\r") +
+           (apartado.isEmpty()
+                ? QStringLiteral("No queda nada del fichero de remesa \"") + kFileName +
+                      QStringLiteral("\" en la carpeta \"") + carpeta + QStringLiteral("\".")
+                : QStringLiteral("Lo que quedaba del fichero de remesa \"") + kFileName +
+                      QStringLiteral("\" se ha apartado como \"") + apartado + QStringLiteral("\", en la carpeta \"") +
+                      carpeta + QStringLiteral("\": no lo envíe al banco.")) +
+           QStringLiteral(" No se ha devuelto ningún recibo a pendiente. Sus 3 recibos quedan tal como figuran ahora en "
+                          "la base de datos: compruebe en la facturación cuáles están pendientes de enviar al banco y "
+                          "genere la remesa de los que falten.");
 }
 
 // A desk's clerk: keeps the proposed name, marks the receipts, reads every
@@ -387,6 +423,52 @@ protected:
         app::DataEnv::TARVO().setConnectionString(db.connectionString());
     }
 
+    // The clerk frees March's receipts by hand: back to pending (or
+    // returned) with the "Próx. Remesa" mark, invoice by invoice, as the
+    // bulk receipt-state change and the mark write them.
+    void liberaAMano()
+    {
+        for (const auto& [de, a] : {std::pair{"EM", "PE"}, {"R2", "D2"}, {"R3", "D3"}})
+            db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = ?1 WHERE NUM_FACT = '0001' "
+                                      "AND ESTRECIBO_FACTPAG = ?2"),
+                       {Variant(QString::fromLatin1(a)), Variant(QString::fromLatin1(de))});
+        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = -1 WHERE NUM_FACT = '0001' AND "
+                                  "ESTRECIBO_FACTPAG IN ('PE', 'D1', 'D2', 'D3')"));
+        EXPECT_EQ(receiptStates(), kMarzoPendiente);
+    }
+    // Receipt by receipt (by its payer's NIF, one payer each in March's
+    // run): how many
+    // files told ready for the bank (under a bank file's name, *.PR1) in
+    // `carpetas` charge it.
+    int ficherosQueCobran(const QString& numero, const QStringList& carpetas)
+    {
+        const QByteArray nif = platform::CStr(db.scalar(QStringLiteral("SELECT NIF_PAG FROM FACTURAS_PAGADORES WHERE "
+                                                                       "NUMFACT_FACTPAG = ?1"),
+                                                        {Variant(numero)}))
+                                   .toLatin1();
+        int veces = 0;
+        for (const QString& carpeta : carpetas) {
+            for (const QString& f : QDir(carpeta).entryList({QStringLiteral("*.PR1")}, QDir::Files)) {
+                const QByteArray bytes = bytesOf(carpeta + u'/' + f);
+                bool cobra = false;
+                for (qsizetype i = 0; i + 164 <= bytes.size(); i += 164)
+                    cobra = cobra || (bytes.mid(i, 4) == "5680" && bytes.mid(i + 16, 12).trimmed() == nif);
+                veces += cobra ? 1 : 0;
+            }
+        }
+        return veces;
+    }
+    // Every receipt of March's run shown sent is charged by one file told
+    // ready, and none shown pending by any (no file here charges April's).
+    void cadaReciboEnUnFichero(const QStringList& carpetas)
+    {
+        for (const QString& n : numbers.mid(0, 3)) {
+            const QString estado = receiptOf(n);
+            const bool enviado = QStringList{"EM/0", "R1/0", "R2/0", "R3/0"}.contains(estado);
+            EXPECT_EQ(ficherosQueCobran(n, carpetas), enviado ? 1 : 0) << n.toStdString() << ' ' << estado.toStdString();
+        }
+    }
+
     QTemporaryDir otraBase;    // a second database's folder
     QTemporaryDir otraCarpeta; // desk B's own folder of the receipts folder's path
     std::optional<testsupport::CarpetaDeRed> enRed_;
@@ -554,6 +636,7 @@ TEST_P(RemesaDuenos, ARemittanceWhoseRecordAnotherDeskSettledMeanwhileSaysWhatSt
         int resultado;
         QStringList recibos;
         QStringList enCarpeta;
+        bool liberados = false; // its receipts freed by hand meanwhile
     } cases[] = {
         {"B named A's file", false, textoCompletada(receipts.path()), {createdBox(finalPath()), updatedBox(3)}, 2,
          kMarzoEnviado, {kFileName}},
@@ -570,6 +653,16 @@ TEST_P(RemesaDuenos, ARemittanceWhoseRecordAnotherDeskSettledMeanwhileSaysWhatSt
                          "\"") +
           kFileName + QStringLiteral("\". Genere la remesa de nuevo.")},
          0, kMarzoPendiente, {}},
+        {"B set A's file aside, its receipts freed meanwhile", false,
+         textoApartada(receipts.path(), kFileName + QStringLiteral(".NO_ENVIAR")),
+         {QStringLiteral("Mientras se guardaba el fichero de remesa \"") + kFileName +
+          QStringLiteral("\", otro puesto ha dado esta remesa por interrumpida y, como sus recibos habían cambiado "
+                         "desde que se marcaron, ha apartado su fichero con un nombre que no se envía al banco (\"") +
+          kFileName +
+          QStringLiteral(".NO_ENVIAR\"), sin devolver ningún recibo a pendiente.\r\rSus 3 recibos quedan tal como "
+                         "figuran ahora en la base de datos: compruebe en la facturación cuáles están pendientes de "
+                         "enviar al banco y genere la remesa de los que falten.")},
+         0, kMarzoPendiente, {kFileName + QStringLiteral(".NO_ENVIAR")}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -583,6 +676,8 @@ TEST_P(RemesaDuenos, ARemittanceWhoseRecordAnotherDeskSettledMeanwhileSaysWhatSt
         ASSERT_TRUE(a.esperaTrasMarcas());
         db.execute(QStringLiteral("UPDATE REMESAS_EN_CURSO SET EQUIPO_REMCUR = NULL, MAQUINA_REMCUR = NULL, "
                                   "ARRANQUE_REMCUR = NULL, PROCESO_REMCUR = NULL, INICIO_REMCUR = NULL"));
+        if (c.liberados)
+            liberaAMano();
 
         ProcesoPuesto b;
         Puesto deB;
@@ -599,16 +694,19 @@ TEST_P(RemesaDuenos, ARemittanceWhoseRecordAnotherDeskSettledMeanwhileSaysWhatSt
         EXPECT_EQ(receiptStates(), c.recibos);
         EXPECT_EQ(ficheros(receipts.path()), c.enCarpeta);
         if (!c.enCarpeta.isEmpty()) {
-            EXPECT_TRUE(cobra(finalPath(), 3));
+            EXPECT_TRUE(cobra(folder() + c.enCarpeta.first(), 3));
         }
+        cadaReciboEnUnFichero({receipts.path()});
         EXPECT_EQ(registros(), 0);
     }
 }
 
 // A record of an earlier build, in a table without the owner's columns:
-// the table gains them as the program opens the file, and the record is
-// settled as that build did (its files' locks free: finished).
-TEST_P(RemesaDuenos, ARecordOfAnEarlierBuildIsSettledAsBefore)
+// the table gains them as the program opens the file. Nothing tells
+// whether its receipts changed since its marks (it keeps no place in the
+// change log): its file is set aside, never completed over receipts that
+// another remittance may charge, and no mark is taken back.
+TEST_P(RemesaDuenos, ARecordOfAnEarlierBuildIsSetAsideAsNothingTellsWhetherItsReceiptsChanged)
 {
     ProcesoPuesto a;
     Puesto deA = puestoA(std::nullopt);
@@ -625,15 +723,16 @@ TEST_P(RemesaDuenos, ARecordOfAnEarlierBuildIsSettledAsBefore)
         QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('REMESAS_EN_CURSO') WHERE name = 'PROCESO_REMCUR'");
     ASSERT_EQ(platform::CLng(db.scalar(columnaDueno)), 0);
 
+    const QString apartado = kFileName + QStringLiteral(".NO_ENVIAR");
     prompts->clear();
-    prompts->expect(textoCompletada(receipts.path()), mb::Information, kTitle, mb::OK);
+    prompts->expect(textoApartada(receipts.path(), apartado, kSinComprobar), mb::Exclamation, kTitle, mb::OK);
     if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
         app::DataEnv::TARVO().Close();
     EXPECT_EQ(arranque(), 1);
     EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
     EXPECT_EQ(platform::CLng(db.scalar(columnaDueno)), 1);
-    EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
-    EXPECT_TRUE(cobra(finalPath(), 3));
+    EXPECT_EQ(ficheros(receipts.path()), QStringList{apartado});
+    EXPECT_TRUE(cobra(folder() + apartado, 3));
     EXPECT_EQ(receiptStates(), kMarzoEnviado);
     EXPECT_EQ(registros(), 0);
 }
@@ -763,6 +862,163 @@ TEST_P(RemesaDuenos, AnOlderFileUnderItsNameIsReplacedAsTheClerkAgreed)
     EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
     EXPECT_TRUE(cobra(finalPath(), 3));
     EXPECT_EQ(receiptStates(), kMarzoEnviado);
+}
+
+// The receipts of a remittance left half done by another computer (killed
+// after its marks) are freed by hand, as the bulk receipt-state change and
+// the "Próx. Remesa" mark leave them, and remitted again the next day from
+// desk B; then that computer comes back. Its old file is never completed
+// (two files would charge the receipts) and, where its temporary is gone,
+// the new remittance's marks are never taken back (its file would charge
+// receipts shown pending): what stood of it is set aside and one box says
+// so. Receipt by receipt, each sent receipt is charged by one file told
+// ready, and no such file charges one shown pending.
+TEST_P(RemesaDuenos, AHalfDoneRemittanceWhoseReceiptsWereFreedAndRemittedAgainIsNeverCompletedNorUndone)
+{
+    struct Case {
+        const char* what;
+        bool sinTemporal; // its disk replaced meanwhile
+    } cases[] = {{"its temporary still there", false}, {"its temporary gone", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!deNuevo(false))
+            continue;
+        ProcesoPuesto a;
+        arranca(a, puestoA());
+        ASSERT_TRUE(a.esperaTrasMarcas());
+        a.mata();
+        const QStringList deA = temporales(receipts.path());
+        ASSERT_EQ(deA.size(), 1u);
+        EXPECT_EQ(receiptStates(), kMarzoEnviado);
+
+        liberaAMano();
+        ProcesoPuesto b;
+        Puesto deB;
+        deB.equipo = kEquipoB;
+        deB.trabajo = [this] {
+            platform::ScopedClock manana{DateValue(QDate(2012, 4, 6), QTime(9, 0))};
+            return static_cast<int>(remit());
+        };
+        arranca(b, deB);
+        const Informe deB_ = b.termina();
+        EXPECT_EQ(deB_.avisos, (QStringList{textoDeOtroEquipo(receipts.path()), createdBox(folder() + kNextDayName),
+                                             updatedBox(3)}));
+        EXPECT_EQ(receiptStates(), kMarzoEnviado);
+        if (c.sinTemporal) {
+            ASSERT_TRUE(QFile::remove(folder() + deA.first()));
+        }
+
+        ProcesoPuesto vuelta;
+        Puesto deAOtraVez;
+        deAOtraVez.equipo = kEquipoA;
+        deAOtraVez.trabajo = &arranque;
+        arranca(vuelta, deAOtraVez);
+        const QString apartado = c.sinTemporal ? QString() : kFileName + QStringLiteral(".NO_ENVIAR");
+        EXPECT_EQ(vuelta.termina().avisos, QStringList{textoApartada(receipts.path(), apartado)});
+        EXPECT_EQ(registros(), 0);
+        EXPECT_EQ(receiptStates(), kMarzoEnviado) << "B's marks stand";
+        QStringList quedan{kNextDayName};
+        if (!c.sinTemporal)
+            quedan.prepend(apartado);
+        EXPECT_EQ(ficheros(receipts.path()), quedan);
+        EXPECT_TRUE(cobra(folder() + kNextDayName, 3));
+        if (!c.sinTemporal) {
+            EXPECT_TRUE(cobra(folder() + apartado, 3)) << "kept for the record, whole";
+        }
+        cadaReciboEnUnFichero({receipts.path()});
+
+        // A later start has nothing to say.
+        ProcesoPuesto otra;
+        arranca(otra, deAOtraVez);
+        EXPECT_TRUE(otra.termina().avisos.isEmpty());
+    }
+}
+
+// On one computer: the receipts folder refuses changes as the program
+// starts (its box: the record stays), the clerk frees the receipts and
+// remits them into another folder, and the first folder is given back.
+// The next start sets the old file aside there instead of completing it.
+TEST_P(RemesaDuenos, AFileLeftInAFolderGivenBackAfterItsReceiptsWereRemittedElsewhereIsSetAside)
+{
+    matadaEn(db.connectionString(), PuntoRemesa::MarcasConfirmadas);
+    ASSERT_EQ(temporales(receipts.path()).size(), 1u);
+    Puesto puesto;
+    puesto.trabajo = &arranque;
+    {
+        testsupport::CarpetaInmutable cerrada(receipts.path());
+        if (!cerrada.puesta())
+            GTEST_SKIP() << "the file system does not let a folder be made immutable here";
+        ProcesoPuesto arranqueCerrada;
+        arranca(arranqueCerrada, puesto);
+        EXPECT_EQ(arranqueCerrada.termina().avisos,
+                  QStringList{kInterrumpida + QStringLiteral("\r\rNo se puede completar desde este puesto: la carpeta \"") +
+                              receipts.path() +
+                              QStringLiteral("\" no admite cambios (es de sólo lectura o falta permiso para escribir en "
+                                             "ella). En ella espera, completo con un nombre provisional, el fichero de "
+                                             "remesa \"") +
+                              kFileName +
+                              QStringLiteral("\": falta darle su nombre para enviarlo al banco. Sus recibos ya figuran "
+                                             "como emitidos.\r\rDé a este puesto permiso para escribir en esa carpeta, "
+                                             "o abra la base de datos en un puesto que lo tenga: se completará la próxima "
+                                             "vez que se abra la base de datos o se genere una remesa.")});
+        EXPECT_EQ(registros(), 1);
+
+        // Freed by hand and remitted into another folder, the first one
+        // still closed: the remittance says again what waits there.
+        liberaAMano();
+        const QString otra = otraCarpeta.path() + u'/';
+        ProcesoPuesto remesa;
+        Puesto enOtra;
+        enOtra.trabajo = [this, otra] {
+            app::Globales::PATHRECIBOS = otra;
+            return static_cast<int>(remit());
+        };
+        arranca(remesa, enOtra);
+        const Informe visto = remesa.termina();
+        EXPECT_EQ(visto.avisos,
+                  (QStringList{kInterrumpida + QStringLiteral("\r\rNo se completará el fichero de remesa \"") + kFileName +
+                                   QStringLiteral("\": ") + kRecibosCambiados +
+                                   QStringLiteral("\r\rSu fichero debe apartarse, pero la carpeta \"") + receipts.path() +
+                                   QStringLiteral("\" no admite cambios (es de sólo lectura o falta permiso para "
+                                                  "escribir en ella): no lo envíe al banco.\r\rDé a este puesto permiso "
+                                                  "para escribir en esa carpeta, o abra la base de datos en un puesto "
+                                                  "que lo tenga: se apartará la próxima vez que se abra la base de datos "
+                                                  "o se genere una remesa."),
+                               createdBox(otra + kFileName), updatedBox(3)}));
+        EXPECT_EQ(receiptStates(), kMarzoEnviado);
+    }
+    ProcesoPuesto devuelta;
+    arranca(devuelta, puesto);
+    const QString apartado = kFileName + QStringLiteral(".NO_ENVIAR");
+    EXPECT_EQ(devuelta.termina().avisos, QStringList{textoApartada(receipts.path(), apartado)});
+    EXPECT_EQ(registros(), 0);
+    EXPECT_EQ(ficheros(receipts.path()), QStringList{apartado});
+    EXPECT_EQ(ficheros(otraCarpeta.path()), QStringList{kFileName});
+    EXPECT_EQ(receiptStates(), kMarzoEnviado);
+    cadaReciboEnUnFichero({receipts.path(), otraCarpeta.path()});
+}
+
+// On a database opened read-only nothing can be settled: a record whose
+// receipts were freed since its marks is told as one that will never be
+// completed, its file not to be sent, never as one waiting to be.
+TEST_P(RemesaDuenos, OnAReadOnlyDatabaseAFileWhoseReceiptsChangedIsToldNotToBeSent)
+{
+    matadaEn(db.connectionString(), PuntoRemesa::MarcasConfirmadas);
+    liberaAMano();
+    prompts->clear();
+    prompts->expect(kInterrumpida + QStringLiteral("\r\rNo se completará el fichero de remesa \"") + kFileName +
+                        QStringLiteral("\": ") + kRecibosCambiados + QStringLiteral("\r\rSu fichero, en la carpeta \"") +
+                        receipts.path() +
+                        QStringLiteral("\", se apartará en cuanto se abra la base de datos con permiso para escribir en "
+                                       "ella (ahora es de sólo lectura): mientras tanto, no lo envíe al banco."),
+                    mb::Exclamation, kTitle, mb::OK);
+    readOnlyDatabase();
+    EXPECT_TRUE(invoices::Recibos::TerminaRemesasEnCurso());
+    readOnlyDatabase(false);
+    EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_EQ(registros(), 1);
+    EXPECT_EQ(temporales(receipts.path()).size(), 1u);
+    EXPECT_EQ(receiptStates(), kMarzoPendiente);
 }
 
 INSTANTIATE_TEST_SUITE_P(Diarios, RemesaDuenos, ::testing::Values(false, true),

@@ -14,6 +14,7 @@
 #include "app/frmLogin.h"
 #include "app/frmSplash.h"
 #include "schema/DatabaseBuilder.h"
+#include "schema/ChangeLog.h"
 #include "schema/RemesasEnCurso.h"
 
 #include "platform/Clock.h"
@@ -211,9 +212,12 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(contenido) == contenido.size());
         f.close();
         schema::useRemittanceRecords(db_.connection().database());
+        // Where the change log stood after its marks, as a remittance keeps it.
+        schema::keepChangeLog(db_.connection().database());
         db_.connection().database().execute(
             QStringLiteral("INSERT INTO REMESAS_EN_CURSO (FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, HUELLA_REMCUR, "
-                           "FACTURAS_REMCUR) VALUES (?1, ?2, 164, ?3, '[]')"),
+                           "FACTURAS_REMCUR, CAMBIO_REMCUR) VALUES (?1, ?2, 164, ?3, '[]', (SELECT ifnull(max(NUM_CAMBIO), "
+                           "0) FROM REGISTRO_CAMBIOS))"),
             {platform::Variant(final), platform::Variant(temporal),
              platform::Variant(QString::fromLatin1(QCryptographicHash::hash(contenido, QCryptographicHash::Sha256).toHex()))});
         return temporal;

@@ -8,6 +8,7 @@
 
 #include "billing/FacturasPagadorAcciones.h"
 #include "billing/RecibosEnviados.h"
+#include "schema/RemesasEnCurso.h"
 
 #include "platform/Conversions.h"
 #include "platform/FormFactory.h"
@@ -183,6 +184,49 @@ TEST_F(frmESTADOSRECIBOTest, SentReceiptsChangeOnlyAfterTheQuestionSayingHowMany
         });
         const char* now = answer == mb::Yes ? "PE" : "EM";
         EXPECT_EQ(receipts(), (std::vector<Receipt>{{now, true}, {now, true}, {"EM", true}, {"PE", true}, {"R2", true}}));
+    }
+}
+
+// Receipts that a remittance left half done marked as sent (its file never
+// reached the bank, still under a temporary name): freeing them is asked
+// saying so and what becomes of that remittance, not that the bank charged
+// them; receipts the bank did charge are told apart in the same question.
+TEST_F(frmESTADOSRECIBOTest, FreeingReceiptsOfAHalfDoneRemittanceSaysThatRemittanceWillNotBeCompleted)
+{
+    const QString pregunta = QStringLiteral(
+        "¡Atención! Recibos de esta facturación que una remesa sin terminar ha marcado como emitidos: 2.\r"
+        "Su fichero de remesa, \"C0001_REC20120405.PR1\", aún no tiene su nombre definitivo y no se ha enviado al "
+        "banco: el banco no ha cargado su importe.\r"
+        "Si cambia sus estados o su marca \"Próx. Rem.\", esa remesa ya no se completará: su fichero se apartará sin "
+        "enviarlo al banco, y esos recibos quedarán como los deje esta operación.\r"
+        "Otros recibos de esta facturación ya se han enviado al banco: 1. El banco ya ha cargado su importe; si cambia "
+        "sus estados o su marca \"Próx. Rem.\", podrán volver a cargarse o dejar de coincidir con lo cargado.\r\r"
+        "¿Desea continuar de todas maneras?");
+    for (int answer : {mb::No, mb::Yes}) {
+        SCOPED_TRACE(answer);
+        addInvoices({{"AC", "EM"}, {"AC", "EM"}, {"AC", "EM"}, {"AC", "PE"}});
+        schema::useRemittanceRecords(db.connection().database());
+        db.execute("DELETE FROM REMESAS_EN_CURSO");
+        db.execute("INSERT INTO REMESAS_EN_CURSO (FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, HUELLA_REMCUR, "
+                   "FACTURAS_REMCUR) SELECT '/recibos/C0001_REC20120405.PR1', '/recibos/C0001_REC20120405.PR1.x.tmp', "
+                   "0, '', json_group_array(json_array(COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, "
+                   "NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG)) FROM FACTURAS_PAGADORES WHERE "
+                   "NUMFACT_FACTPAG IN ('00001', '00002')");
+        ScriptedPrompts prompts;
+        prompts->expect(runs::EstadosRecibo::pregunta(false, QStringLiteral("EMITIDO")),
+                        mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+        prompts->expect(pregunta, mb::YesNo | mb::Exclamation | mb::DefaultButton2, kTitle, answer);
+        if (answer == mb::Yes)
+            prompts->expect(changed(3), mb::OKOnly | mb::Information, kTitle, mb::OK);
+        prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
+        open([&](frmESTADOSRECIBO& w) {
+            w.optSelEstado()->setChecked(true);
+            w.cmbEstadoIni()->setText(QStringLiteral("EMITIDO"));
+            w.cmbEstadoFin()->setText(QStringLiteral("PENDIENTE"));
+            w.cmdOK()->click();
+        });
+        const char* now = answer == mb::Yes ? "PE" : "EM";
+        EXPECT_EQ(receipts(), (std::vector<Receipt>{{now, true}, {now, true}, {now, true}, {"PE", true}}));
     }
 }
 
