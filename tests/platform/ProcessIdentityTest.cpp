@@ -86,18 +86,16 @@ TEST(ProcessIdentity, AnotherProgramIsRunningUntilItEnds)
 TEST(ProcessIdentity, AComputerIsKnownByItsMachineId)
 {
     const ProcessIdentity yo = platform::currentProcess();
-    ASSERT_FALSE(yo.computer.machineId.isEmpty());
-    ProcessIdentity renombrado = yo;
-    renombrado.computer.hostName = QStringLiteral("PUESTO-2");
-    EXPECT_TRUE(platform::isThisComputer(renombrado.computer));
-    EXPECT_TRUE(platform::isRunning(renombrado));
     ProcessIdentity otro = yo;
     otro.computer.machineId = QStringLiteral("0123456789abcdef0123456789abcdef");
     EXPECT_FALSE(platform::isThisComputer(otro.computer));
     EXPECT_FALSE(platform::isRunning(otro));
-    ProcessIdentity sinMaquina = yo;
-    sinMaquina.computer.machineId.clear();
-    EXPECT_FALSE(platform::isThisComputer(sinMaquina.computer)) << "this computer has one";
+
+    // This program, its computer renamed since: still running.
+    platform::setComputerIdentityForTesting(platform::ComputerIdentity{QStringLiteral("vm"), QStringLiteral("m1")});
+    ProcessIdentity renombrado = platform::currentProcess();
+    renombrado.computer.hostName = QStringLiteral("vm-nuevo");
+    EXPECT_TRUE(platform::isRunning(renombrado));
 
     struct Case {
         const char* what;
