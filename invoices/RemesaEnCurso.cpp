@@ -646,11 +646,16 @@ bool TerminaRemesasEnCurso()
                 if (!tomaFicheros(p.registro, tomados))
                     continue; // its remittance is still at work
             }
-            const std::vector<Hallado> hallados = busca(p.registro);
-            if (deOtroEquipo && platform::MsgBox(preguntaDeOtroEquipo(p, hallados),
-                                                 mb::YesNo + mb::Exclamation + mb::DefaultButton2,
-                                                 app::appTitle()) != mb::Yes)
-                continue;
+            std::vector<Hallado> hallados = busca(p.registro);
+            if (deOtroEquipo) {
+                if (platform::MsgBox(preguntaDeOtroEquipo(p, hallados), mb::YesNo + mb::Exclamation + mb::DefaultButton2,
+                                     app::appTitle()) != mb::Yes)
+                    continue;
+                // The answer may have been long in coming: as things stand
+                // now (settled meanwhile by another desk, whose record is
+                // then gone: nothing is done).
+                hallados = busca(p.registro);
+            }
             // Nothing can be settled: what waits is said.
             if (soloLectura) {
                 if (!nombrados(hallados))

@@ -153,7 +153,10 @@ QString textoDeshecha(const QString& carpeta)
 // answers `salida`.
 class Oficinista : public platform::ScriptedPromptService {
 public:
-    explicit Oficinista(int salida) : salida_(salida) {}
+    Oficinista(int salida, std::function<void()> antesDeResponder)
+        : salida_(salida), antesDeResponder_(std::move(antesDeResponder))
+    {
+    }
     QStringList avisos;
     QList<int> botones;
 
@@ -166,11 +169,14 @@ public:
             return mb::OK;
         avisos << request.text;
         botones << request.flags;
+        if (salida && antesDeResponder_)
+            antesDeResponder_();
         return salida ? salida_ : mb::OK;
     }
 
 private:
     int salida_;
+    std::function<void()> antesDeResponder_;
 };
 
 // How a desk is run in its own process.
@@ -180,6 +186,7 @@ struct Puesto {
     bool paraTrasMarcas = false; // waits once its marks are committed
     bool sueltaBloqueos = false; // there, its locks stop reaching other desks
     int salida = mb::No; // its clerk's answer to another computer's remittance
+    std::function<void()> antesDeResponder; // what happens while the clerk thinks
     std::function<int()> trabajo;
 };
 
@@ -252,7 +259,7 @@ public:
                 if (write(parado[1], "m", 1) != 1 || read(seguir[0], &c, 1) != 1)
                     _exit(4);
             });
-            auto oficinista = std::make_shared<Oficinista>(puesto.salida);
+            auto oficinista = std::make_shared<Oficinista>(puesto.salida, puesto.antesDeResponder);
             platform::setPrompts(oficinista);
             Informe visto;
             visto.resultado = puesto.trabajo();
@@ -909,6 +916,40 @@ TEST_P(RemesaDuenos, ARemittanceOfAComputerThatDoesNotComeBackIsSettledOnceTheCl
         }
         cadaReciboEnUnFichero({carpeta});
     }
+}
+
+// The clerk answers Sí only after the remittance was finished meanwhile
+// (its file given its name, its record cleared, as its computer does when
+// it comes back): this desk then leaves it as it stands, and says nothing
+// more.
+TEST_P(RemesaDuenos, TheWayOutAnsweredAfterTheRemittanceWasFinishedMeanwhileChangesNothing)
+{
+    matadaTrasMarcas(kEquipoA);
+    const QStringList temporal = temporales(receipts.path());
+    ASSERT_EQ(temporal.size(), 1u);
+    const QString pregunta = preguntaDeOtroEquipo(deQuien(kDeA), kElEquipoA, seCompleta(receipts.path()));
+
+    ProcesoPuesto b;
+    Puesto deB;
+    deB.equipo = kEquipoB;
+    deB.salida = mb::Yes;
+    const QString cadena = db.connectionString();
+    deB.antesDeResponder = [this, cadena, temporal] {
+        platform::db::Connection otra(cadena);
+        otra.Open();
+        otra.executeAction(QStringLiteral("DELETE FROM REMESAS_EN_CURSO"));
+        QFile::rename(folder() + temporal.first(), finalPath());
+    };
+    deB.trabajo = &arranque;
+    arranca(b, deB);
+    const Informe deB_ = b.termina();
+    EXPECT_EQ(deB_.avisos, QStringList{pregunta});
+    EXPECT_EQ(deB_.resultado, 1);
+    EXPECT_EQ(registros(), 0);
+    EXPECT_EQ(receiptStates(), kMarzoEnviado);
+    EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
+    EXPECT_TRUE(cobra(finalPath(), 3));
+    cadaReciboEnUnFichero({receipts.path()});
 }
 
 // A remittance of an earlier build (its record does not say whose it is)
