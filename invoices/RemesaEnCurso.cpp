@@ -8,6 +8,7 @@
 #include "app/DataEnv.h"
 #include "app/Globales.h"
 
+#include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileDigest.h"
@@ -16,11 +17,13 @@
 #include "platform/ValueText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DurableCommits.h"
+#include "platform/db/SharedFileSystem.h"
 #include "platform/db/SqliteDatabase.h"
 
 #include "schema/ChangeLog.h"
 #include "schema/RemesasEnCurso.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,14 +80,17 @@ struct Pendiente {
     std::int64_t id = 0;
     RegistroRemesa registro;
     std::optional<platform::ProcessIdentity> dueno; // none in a record of an earlier build
+    QDateTime fecha; // when it was made; invalid in a record of an earlier build
 };
 
 std::vector<Pendiente> pendientes(platform::db::Connection& tarvo)
 {
     std::vector<Pendiente> lista;
     const bool conDueno = schema::hasRemittanceOwners(tarvo.database());
+    const bool conFecha = conDueno && schema::hasRemittanceDates(tarvo.database());
     const platform::db::ResultTable filas = tarvo.database().query(
         QStringLiteral("SELECT ") + kColumnas + (conDueno ? QStringLiteral(", ") + kColumnasDueno : QString()) +
+        (conFecha ? QStringLiteral(", FECHA_REMCUR") : QString()) +
         QStringLiteral(" FROM REMESAS_EN_CURSO ORDER BY ID_REMCUR"));
     for (int i = 0; i < filas.rowCount(); ++i) {
         const auto texto = [&](int col) { return platform::textOrEmpty(filas.value(i, col)); };
@@ -97,6 +103,8 @@ std::vector<Pendiente> pendientes(platform::db::Connection& tarvo)
         p.registro.facturas = texto(9);
         if (conDueno && !filas.value(i, 13).isNull())
             p.dueno = platform::ProcessIdentity{{texto(10), texto(11)}, texto(12), numero(13), numero(14)};
+        if (conFecha)
+            p.fecha = QDateTime::fromString(texto(15), Qt::ISODate);
         lista.push_back(std::move(p));
     }
     return lista;
@@ -123,6 +131,20 @@ bool tomaFicheros(const RegistroRemesa& registro, std::vector<std::unique_ptr<QF
         tomados.push_back(std::move(fichero));
     }
     return true;
+}
+
+// Whether a record is another computer's for this desk: one made on
+// another computer, or one of an earlier build (which does not say whose
+// it is) unless this desk finds its file in a folder of its own computer,
+// where the lock of a program still writing it reaches (tomaFicheros then
+// tells whether one is).
+bool esDeOtroEquipo(const Pendiente& p)
+{
+    if (p.dueno)
+        return !platform::isThisComputer(p.dueno->computer);
+    const FicheroAnotado& f = p.registro.fichero;
+    const bool aqui = QFileInfo::exists(f.temporal) || contiene(f.final, f);
+    return !aqui || platform::db::onSharedFileSystem(f.final);
 }
 
 QString nombres(const RegistroRemesa& registro)
@@ -196,23 +218,63 @@ qsizetype recibosDe(const RegistroRemesa& registro)
     return QJsonDocument::fromJson(registro.facturas.toUtf8()).array().size();
 }
 
-QString textoDeOtroEquipo(const Pendiente& p)
+// The computer that made a record, as its boxes name it.
+QString nombreDe(const platform::ComputerIdentity& equipo)
+{
+    return u'"' + (equipo.hostName.isEmpty() ? equipo.machineId : equipo.hostName) + u'"';
+}
+QString equipoDe(const Pendiente& p)
+{
+    return p.dueno ? QStringLiteral("el equipo ") + nombreDe(p.dueno->computer)
+                   : QStringLiteral("el equipo que la generó");
+}
+QString eseEquipo(const Pendiente& p)
+{
+    return p.dueno ? QStringLiteral("ese equipo") : QStringLiteral("el equipo que la generó");
+}
+
+// Who made a record this desk takes for another computer's, and when, as
+// the clerk can tell it: the computer's name (and, where this one has the
+// same name, that it is not this one), the day and time.
+QString textoDeQuien(const Pendiente& p)
 {
     const qsizetype recibos = recibosDe(p.registro);
-    const platform::ComputerIdentity& suyo = p.dueno->computer;
-    const QString equipo = u'"' + (suyo.hostName.isEmpty() ? suyo.machineId : suyo.hostName) + u'"';
-    return QStringLiteral("Una remesa generada en esta base de datos en el equipo ") + equipo +
+    QDateTime fecha = p.fecha;
+    if (!fecha.isValid() && QFileInfo::exists(p.registro.fichero.temporal))
+        fecha = QFileInfo(p.registro.fichero.temporal).lastModified();
+    const QString cuando = fecha.isValid() ? QStringLiteral(" el ") + fecha.toString(QStringLiteral("dd/MM/yyyy")) +
+                                                 QStringLiteral(" a las ") + fecha.toString(QStringLiteral("HH:mm"))
+                                           : QString();
+    QString quien;
+    QString mismoNombre;
+    if (p.dueno) {
+        const platform::ComputerIdentity& suyo = p.dueno->computer;
+        quien = QStringLiteral(" en ") + equipoDe(p) + cuando;
+        if (!suyo.hostName.isEmpty() && suyo.hostName == platform::currentProcess().computer.hostName)
+            mismoNombre = QStringLiteral(" Ese equipo no es éste, aunque también se llama ") + nombreDe(suyo) + u'.';
+    } else {
+        quien = cuando + QStringLiteral(" por una versión anterior del programa, que no anotaba en qué equipo,");
+    }
+    return QStringLiteral("Una remesa generada en esta base de datos") + quien +
            (recibos == 1 ? QStringLiteral(" tiene su recibo marcado como emitido")
                          : QStringLiteral(" tiene sus ") + QString::number(recibos) +
                                QStringLiteral(" recibos marcados como emitidos")) +
            QStringLiteral(", pero ") + nombres(p.registro) +
            (p.registro.archivo ? QStringLiteral(" aún no tienen") : QStringLiteral(" aún no tiene")) +
-           QStringLiteral(" su nombre definitivo: puede que ese equipo la esté terminando ahora, o que el programa se "
-                          "cerrara allí antes de terminarla.") +
-           u'\r' + u'\r' +
+           QStringLiteral(" su nombre definitivo: puede que ") + eseEquipo(p) +
+           QStringLiteral(" la esté terminando ahora, o que el programa se cerrara allí antes de terminarla.") +
+           mismoNombre;
+}
+
+// Another computer's record that this desk cannot settle now: the
+// database cannot be written, or a remittance holds its files.
+QString textoDeOtroEquipo(const Pendiente& p)
+{
+    return textoDeQuien(p) + u'\r' + u'\r' +
            QStringLiteral("No se puede completar ni deshacer desde este puesto: su fichero está en la carpeta \"") +
-           QFileInfo(p.registro.fichero.final).absolutePath() + QStringLiteral("\" de ese equipo.") + u'\r' + u'\r' +
-           QStringLiteral("Si en el equipo ") + equipo +
+           QFileInfo(p.registro.fichero.final).absolutePath() +
+           (p.dueno ? QStringLiteral("\" de ese equipo.") : QStringLiteral("\" del equipo que la generó.")) +
+           u'\r' + u'\r' + QStringLiteral("Si en ") + equipoDe(p) +
            QStringLiteral(" no se está generando ninguna remesa, abra allí el programa con esta base de datos para "
                           "completarla.");
 }
@@ -273,6 +335,95 @@ bool cambiaLaCarpeta(const std::vector<Hallado>& hallados, bool* completa)
     return enteros ? enTemporal : conNombre;
 }
 
+// Why a record is set aside rather than completed or undone.
+QString porQueSeAparta(RecibosDeRemesa recibos)
+{
+    if (recibos == RecibosDeRemesa::Cambiados)
+        return QStringLiteral("sus recibos han cambiado desde entonces (se han devuelto a pendientes a mano, se han "
+                              "vuelto a marcar para la próxima remesa o se han enviado en otra remesa, o se han "
+                              "eliminado o generado de nuevo sus facturas), y su fichero ya no se corresponde con "
+                              "ellos.");
+    return QStringLiteral("no se puede comprobar que sus recibos sigan como ella los dejó (la dejó una versión "
+                          "anterior del programa, o el registro de cambios de la base de datos ya no llega hasta "
+                          "ella), y su fichero podría cobrar recibos que ya cobra otra remesa.");
+}
+
+// What stands of the receipts of a record set aside.
+QString textoRecibosComoEstan(qsizetype recibos)
+{
+    return (recibos == 1 ? QStringLiteral("Su recibo queda") : QStringLiteral("Sus ") + QString::number(recibos) +
+                                                                   QStringLiteral(" recibos quedan")) +
+           QStringLiteral(" tal como figuran ahora en la base de datos: compruebe en la facturación cuáles están "
+                          "pendientes de enviar al banco y genere la remesa de los que falten.");
+}
+
+// What settling another computer's record here does, as `hallados` and
+// its receipts stand.
+QString textoQueHara(const Pendiente& p, const std::vector<Hallado>& hallados, RecibosDeRemesa comoEstan)
+{
+    const qsizetype recibos = recibosDe(p.registro);
+    const QString carpeta = QFileInfo(p.registro.fichero.final).absolutePath();
+    if (comoEstan != RecibosDeRemesa::ComoLosDejo)
+        return QStringLiteral("Pero no se completará ni se deshará: ") + porQueSeAparta(comoEstan) +
+               QStringLiteral(" Si responde Sí, lo que quede de su fichero en la carpeta \"") + carpeta +
+               QStringLiteral("\" se apartará con un nombre que no se envía al banco, sin devolver ningún recibo a "
+                              "pendiente. ") +
+               textoRecibosComoEstan(recibos);
+    const QString devueltos =
+        recibos == 1 ? QStringLiteral("su recibo volverá a estar pendiente de enviar al banco, con su marca de \"Próx. "
+                                      "Remesa\", para generar la remesa de nuevo")
+                     : QStringLiteral("sus ") + QString::number(recibos) +
+                           QStringLiteral(" recibos volverán a estar pendientes de enviar al banco, con su marca de "
+                                          "\"Próx. Remesa\", para generar la remesa de nuevo");
+    const bool varios = p.registro.archivo.has_value();
+    if (!QFileInfo(carpeta).isDir())
+        return QStringLiteral("Desde este puesto no se llega a la carpeta \"") + carpeta +
+               QStringLiteral("\" de su fichero: si responde Sí, ") + devueltos +
+               QStringLiteral("; lo que quedara de su fichero en esa carpeta no se enviará al banco, porque no llegó a "
+                              "tener su nombre definitivo.");
+    bool completable = false;
+    cambiaLaCarpeta(hallados, &completable);
+    if (completable)
+        return QStringLiteral("En la carpeta \"") + carpeta +
+               (varios ? QStringLiteral("\" de este puesto están completos ")
+                       : QStringLiteral("\" de este puesto está completo ")) +
+               nombres(p.registro) +
+               (varios ? QStringLiteral(": si responde Sí, quedarán con su nombre definitivo, listos para enviarlos al "
+                                        "banco, y ")
+                       : QStringLiteral(": si responde Sí, quedará con su nombre definitivo, listo para enviarlo al "
+                                        "banco, y ")) +
+               (recibos == 1 ? QStringLiteral("su recibo seguirá figurando como emitido.")
+                             : QStringLiteral("sus ") + QString::number(recibos) +
+                                   QStringLiteral(" recibos seguirán figurando como emitidos."));
+    for (const Hallado& h : hallados) {
+        if (h.ocupado)
+            return QStringLiteral("En la carpeta \"") + carpeta +
+                   QStringLiteral("\" de este puesto hay ya otro fichero \"") + QFileInfo(h.anotado.final).fileName() +
+                   QStringLiteral("\", generado después de esta remesa, que se conserva tal como está: si responde "
+                                  "Sí, ") +
+                   devueltos + u'.';
+    }
+    return QStringLiteral("En la carpeta \"") + carpeta +
+           (varios ? QStringLiteral("\" de este puesto falta o está incompleto alguno de ")
+                   : QStringLiteral("\" de este puesto falta o está incompleto ")) +
+           nombres(p.registro) + QStringLiteral(": si responde Sí, se retirará lo que quedó y ") + devueltos + u'.';
+}
+
+// The way out of another computer's record: once that computer cannot be
+// finishing it, this desk settles it as it settles one whose program is
+// gone.
+QString preguntaDeOtroEquipo(const Pendiente& p, const std::vector<Hallado>& hallados, RecibosDeRemesa comoEstan)
+{
+    return textoDeQuien(p) + u'\r' + u'\r' + QStringLiteral("Lo seguro es terminarla en ") + equipoDe(p) +
+           QStringLiteral(": si en él no se está generando ninguna remesa, abra allí el programa con esta base de "
+                          "datos.") +
+           u'\r' + u'\r' +
+           QStringLiteral("Si ese equipo ya no puede estar terminándola (está apagado, o no va a volver: averiado, "
+                          "sustituido, o la base de datos se ha traído a otro equipo), puede terminarla este puesto. ") +
+           textoQueHara(p, hallados, comoEstan) + u'\r' + u'\r' +
+           QStringLiteral("¿Está seguro de que ese equipo no la está terminando, y desea terminarla desde este puesto?");
+}
+
 QString textoSinPermiso(const RegistroRemesa& registro, bool completa)
 {
     const bool varios = registro.archivo.has_value();
@@ -310,28 +461,6 @@ QString textoSoloLectura(const RegistroRemesa& registro)
            QStringLiteral("Se completará en cuanto se abra la base de datos con permiso para escribir en ella: compruebe "
                           "que el archivo de la base de datos y su carpeta admiten cambios (permisos, unidad protegida "
                           "contra escritura) y ábrala de nuevo.");
-}
-
-// Why a record is set aside rather than completed or undone.
-QString porQueSeAparta(RecibosDeRemesa recibos)
-{
-    if (recibos == RecibosDeRemesa::Cambiados)
-        return QStringLiteral("sus recibos han cambiado desde entonces (se han devuelto a pendientes a mano, se han "
-                              "vuelto a marcar para la próxima remesa o se han enviado en otra remesa, o se han "
-                              "eliminado o generado de nuevo sus facturas), y su fichero ya no se corresponde con "
-                              "ellos.");
-    return QStringLiteral("no se puede comprobar que sus recibos sigan como ella los dejó (la dejó una versión "
-                          "anterior del programa, o el registro de cambios de la base de datos ya no llega hasta "
-                          "ella), y su fichero podría cobrar recibos que ya cobra otra remesa.");
-}
-
-// What stands of the receipts of a record set aside.
-QString textoRecibosComoEstan(qsizetype recibos)
-{
-    return (recibos == 1 ? QStringLiteral("Su recibo queda") : QStringLiteral("Sus ") + QString::number(recibos) +
-                                                                   QStringLiteral(" recibos quedan")) +
-           QStringLiteral(" tal como figuran ahora en la base de datos: compruebe en la facturación cuáles están "
-                          "pendientes de enviar al banco y genere la remesa de los que falten.");
 }
 
 QString textoApartada(const RegistroRemesa& registro, RecibosDeRemesa recibos, const QStringList& apartados)
@@ -590,13 +719,13 @@ std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& 
     const bool archivo = registro.archivo.has_value();
     const FicheroAnotado a = registro.archivo.value_or(FicheroAnotado{});
     // A table of an earlier build gains the columns of the desk that made
-    // the record and of the change log's position first. One read: those
-    // columns, and whether the file has the log.
+    // the record, when it was made and the change log's position first.
+    // One read: those columns, and whether the file has the log.
     const platform::db::ResultTable hay = tarvo.database().query(QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM pragma_table_info('REMESAS_EN_CURSO') WHERE name IN ('INICIO_REMCUR', "
-        "'CAMBIO_REMCUR')), EXISTS (SELECT 1 FROM main.sqlite_schema WHERE type = 'table' AND name = "
+        "'FECHA_REMCUR', 'CAMBIO_REMCUR')), EXISTS (SELECT 1 FROM main.sqlite_schema WHERE type = 'table' AND name = "
         "'REGISTRO_CAMBIOS')"));
-    if (platform::CDbl(hay.value(0, 0)) < 2)
+    if (platform::CDbl(hay.value(0, 0)) < 3)
         schema::useRemittanceRecords(tarvo.database());
     // Where the log stands after the marks (their own changes included):
     // the changes after it are those made since.
@@ -607,14 +736,16 @@ std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& 
     tarvo.database().execute(
         QStringLiteral("INSERT INTO REMESAS_EN_CURSO (") + kColumnas.mid(kColumnas.indexOf(u',') + 2) +
             QStringLiteral(", ") + kColumnasDueno +
-            QStringLiteral(", CAMBIO_REMCUR) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ") +
+            QStringLiteral(", FECHA_REMCUR, CAMBIO_REMCUR) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+                           "?13, ?14, ?15, ") +
             posicion + u')',
         {Variant(registro.fichero.final), Variant(registro.fichero.temporal),
          Variant(static_cast<double>(registro.fichero.bytes)), Variant(registro.fichero.huella),
          nulo(archivo, Variant(a.final)), nulo(archivo, Variant(a.temporal)),
          nulo(archivo, Variant(static_cast<double>(a.bytes))), nulo(archivo, Variant(a.huella)),
          Variant(registro.facturas), Variant(yo.computer.hostName), Variant(yo.computer.machineId), Variant(yo.bootId),
-         Variant(static_cast<double>(yo.processId)), Variant(static_cast<double>(yo.startTime))});
+         Variant(static_cast<double>(yo.processId)), Variant(static_cast<double>(yo.startTime)),
+         Variant(platform::Now().toDateTime().toString(Qt::ISODate))});
     return tarvo.database().lastInsertRowId();
 }
 
@@ -765,27 +896,42 @@ bool TerminaRemesasEnCurso()
             return;
         const bool soloLectura = tarvo.database().isReadOnly();
         for (const Pendiente& p : pendientes(tarvo)) {
+            std::vector<std::unique_ptr<QFile>> tomados;
             // Another computer's: its files are in that computer's folder
-            // (and its locks may not reach this one).
-            if (p.dueno && !platform::isThisComputer(p.dueno->computer)) {
+            // (and its locks may not reach this one). Said, and settled
+            // here only once the clerk says that computer cannot be
+            // finishing it.
+            const bool deOtroEquipo = esDeOtroEquipo(p);
+            if (deOtroEquipo && (soloLectura || !tomaFicheros(p.registro, tomados))) {
                 platform::MsgBox(textoDeOtroEquipo(p), mb::Exclamation, app::appTitle());
                 continue;
             }
-            // Still at work in another program of this computer (this one
-            // is not inside a remittance while it settles), wherever its
-            // folder is.
-            if (p.dueno && p.dueno->processId != platform::currentProcess().processId && platform::isRunning(*p.dueno))
-                continue;
-            // Its files cannot be judged from here: left for a desk that
-            // reaches them.
-            if (!QFileInfo(QFileInfo(p.registro.fichero.final).absolutePath()).isDir()) {
-                platform::MsgBox(textoInaccesible(p.registro), mb::Exclamation, app::appTitle());
-                continue;
+            if (!deOtroEquipo) {
+                // Still at work in another program of this computer (this
+                // one is not inside a remittance while it settles),
+                // wherever its folder is.
+                if (p.dueno && p.dueno->processId != platform::currentProcess().processId &&
+                    platform::isRunning(*p.dueno))
+                    continue;
+                // Its files cannot be judged from here: left for a desk
+                // that reaches them.
+                if (!QFileInfo(QFileInfo(p.registro.fichero.final).absolutePath()).isDir()) {
+                    platform::MsgBox(textoInaccesible(p.registro), mb::Exclamation, app::appTitle());
+                    continue;
+                }
+                if (!tomaFicheros(p.registro, tomados))
+                    continue; // its remittance is still at work
             }
-            std::vector<std::unique_ptr<QFile>> tomados;
-            if (!tomaFicheros(p.registro, tomados))
-                continue; // its remittance is still at work
-            const std::vector<Hallado> hallados = busca(p.registro);
+            std::vector<Hallado> hallados = busca(p.registro);
+            if (deOtroEquipo) {
+                if (platform::MsgBox(preguntaDeOtroEquipo(p, hallados, RecibosComoLosDejoSuRemesa(tarvo, p.id)),
+                                     mb::YesNo + mb::Exclamation + mb::DefaultButton2, app::appTitle()) != mb::Yes)
+                    continue;
+                // The answer may have been long in coming: as things stand
+                // now (settled meanwhile by another desk, whose record is
+                // then gone: nothing is done).
+                hallados = busca(p.registro);
+            }
             // Nothing can be settled: what waits is said (and, where its
             // receipts changed since, that it is not to be sent).
             if (soloLectura) {

@@ -7,12 +7,15 @@
 // program opens the database: complete files get their final names, else
 // the marks are taken back; either way one box says so.
 //
-// The record says which computer and which program made it. Only that
-// computer settles it, once that program is no longer running (it may
-// still be giving the files their names); another computer leaves it and
-// says so, as the files are in its folder, which may not be this one's.
-// Records of earlier builds, which do not say, are settled on any desk
-// that can take their files' locks.
+// The record says which computer (known by its machine id) and which
+// program made it, and when. That computer settles it once that program is
+// no longer running (it may still be giving the files their names).
+// Another computer's box names it and asks, No by default, whether to
+// settle it here: for when that computer is closed or gone for good (a
+// database moved to a new computer); the files are in its folder, which
+// may not be this one's. Records of earlier builds, which do not say, are
+// another computer's, but where this desk finds their file in a folder of
+// this computer, there settled once their files' locks are free.
 //
 // A record is completed or undone only while the receipts it names stand
 // as its marks left them (the record keeps where the change log stood
@@ -113,8 +116,9 @@ bool HayRemesaEnCursoDe(const QString& rutaFinal);
 
 // Settles every record left behind (see above) by this computer whose
 // program is gone (for a record of an earlier build: whose files no
-// remittance holds); one box for each, and one for each record of another
-// computer, left as it is. A record whose folder this desk cannot reach, or
+// remittance holds), and those of another computer the clerk agrees to;
+// one box for each, and one for each record of another computer, left as
+// it is unless settled so. A record whose folder this desk cannot reach, or
 // cannot change where settling needs it, stays, and its box says what waits
 // there and what to do; so does one on a database that cannot be written
 // (unless its files already stand under their final names). Then removes

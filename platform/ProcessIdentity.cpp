@@ -83,7 +83,9 @@ ProcessIdentity currentProcess()
 bool isThisComputer(const ComputerIdentity& other)
 {
     const ComputerIdentity aqui = currentProcess().computer;
-    return other.hostName == aqui.hostName && other.machineId == aqui.machineId;
+    if (!other.machineId.isEmpty() || !aqui.machineId.isEmpty())
+        return other.machineId == aqui.machineId;
+    return other.hostName == aqui.hostName;
 }
 
 bool isRunning(const ProcessIdentity& other)

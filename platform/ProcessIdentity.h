@@ -4,7 +4,9 @@
 // computer to tell later whether that program is still running.
 //
 // The computer is its host name and its machine id (/etc/machine-id, or
-// /var/lib/dbus/machine-id); two computers are the same when both agree.
+// /var/lib/dbus/machine-id). It is known again by its machine id: renamed,
+// it is the same computer; two computers of one name are two. Only where
+// neither has a machine id does the name tell them apart.
 // A program is its process id and its start time (clock ticks since the
 // computer's boot), with the boot's id (/proc/sys/kernel/random/boot_id):
 // a process id alone is given again to other programs.

@@ -25,10 +25,11 @@ const char* const kTabla = R"(CREATE TABLE IF NOT EXISTS REMESAS_EN_CURSO (
 ))";
 
 // Which computer (host name, machine id) and which program on it (boot
-// id, process id, start time) made the record; added to the files of
-// earlier builds.
+// id, process id, start time) made the record, and when (its local time,
+// ISO 8601); added to the files of earlier builds.
 const char* const kColumnasDueno[] = {
-    "EQUIPO_REMCUR TEXT", "MAQUINA_REMCUR TEXT", "ARRANQUE_REMCUR TEXT", "PROCESO_REMCUR INTEGER", "INICIO_REMCUR INTEGER",
+    "EQUIPO_REMCUR TEXT",     "MAQUINA_REMCUR TEXT", "ARRANQUE_REMCUR TEXT", "PROCESO_REMCUR INTEGER",
+    "INICIO_REMCUR INTEGER", "FECHA_REMCUR TEXT",
 };
 
 // The change log's last number once the marks were written (Null when the
@@ -59,7 +60,7 @@ void useRemittanceRecords(platform::db::SqliteDatabase& db)
             db.execute(QString::fromLatin1(kTabla));
     });
     platform::ignoringErrors(platform::anyError, [&] {
-        if (hasRemittanceOwners(db))
+        if (hasRemittanceOwners(db) && hasRemittanceDates(db))
             return;
         for (const char* columna : kColumnasDueno) {
             const QString definicion = QString::fromLatin1(columna);
@@ -81,6 +82,11 @@ bool hasRemittanceOwners(platform::db::SqliteDatabase& db)
 bool hasRemittanceChangePosition(platform::db::SqliteDatabase& db)
 {
     return hasColumn(db, QStringLiteral("CAMBIO_REMCUR"));
+}
+
+bool hasRemittanceDates(platform::db::SqliteDatabase& db)
+{
+    return hasColumn(db, QStringLiteral("FECHA_REMCUR"));
 }
 
 } // namespace schema

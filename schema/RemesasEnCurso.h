@@ -17,13 +17,17 @@ bool hasRemittanceRecords(platform::db::SqliteDatabase& db);
 // owner's columns, which files of earlier builds lack).
 bool hasRemittanceOwners(platform::db::SqliteDatabase& db);
 
+// Whether its REMESAS_EN_CURSO says when each record was made (a column
+// the files of earlier builds lack, also some that have the owner's).
+bool hasRemittanceDates(platform::db::SqliteDatabase& db);
+
 // Whether its REMESAS_EN_CURSO keeps where the change log stood once each
 // record's marks were written (CAMBIO_REMCUR, which files of earlier builds
 // lack).
 bool hasRemittanceChangePosition(platform::db::SqliteDatabase& db);
 
-// Makes REMESAS_EN_CURSO, or adds the owner's columns and CAMBIO_REMCUR to the table of an
-// earlier build, when db can write and lacks them; nothing otherwise.
+// Makes REMESAS_EN_CURSO, or adds the owner's columns and CAMBIO_REMCUR to
+// the table of an earlier build, when db can write and lacks them; nothing otherwise.
 // Failures (another connection writing) are left unsaid: a remittance then
 // fails to record its file and marks nothing.
 void useRemittanceRecords(platform::db::SqliteDatabase& db);

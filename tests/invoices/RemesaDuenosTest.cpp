@@ -5,6 +5,9 @@
 // for one (its own computer identity), with its own receipts folder of the
 // same path (a mount namespace with another folder bound over it) or the
 // same folder with locks that do not reach (A lets go of its files' locks).
+// A record of another computer (or of an earlier build, which does not
+// say whose it is) is settled on another desk only once its clerk says
+// that computer cannot be finishing it (closed, or gone for good).
 // At the end every receipt charged by a file is shown sent, every receipt
 // shown sent is charged by a file, and each clerk was told what happened.
 
@@ -26,6 +29,7 @@
 
 #include <QDataStream>
 #include <QDirIterator>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -58,17 +62,91 @@ QString textoCompletada(const QString& carpeta)
            QStringLiteral("\".");
 }
 
+// Desk A's remittance as another desk names it: on its computer, at the
+// fixture's clock.
+const QString kDeA = QStringLiteral(" en el equipo \"PUESTO-A\" el 05/04/2012 a las 09:00");
+
+// The first paragraph of the box of another computer's remittance: whose
+// (`quien`, empty for a record of an earlier build), `mismoNombre` when
+// that computer has this one's name; `cuando` for a record of an earlier
+// build (" el ... a las ...", or empty when its file is not seen here).
+QString deQuien(const QString& quien, const QString& mismoNombre = QString(), const QString& cuando = QString())
+{
+    const bool sinDueno = quien.isEmpty();
+    return QStringLiteral("Una remesa generada en esta base de datos") +
+           (sinDueno ? cuando + QStringLiteral(" por una versión anterior del programa, que no anotaba en qué equipo,")
+                     : quien) +
+           QStringLiteral(" tiene sus 3 recibos marcados como emitidos, pero el fichero de remesa \"") + kFileName +
+           QStringLiteral("\" aún no tiene su nombre definitivo: puede que ") +
+           (sinDueno ? QStringLiteral("el equipo que la generó") : QStringLiteral("ese equipo")) +
+           QStringLiteral(" la esté terminando ahora, o que el programa se cerrara allí antes de terminarla.") +
+           (mismoNombre.isEmpty() ? QString()
+                                  : QStringLiteral(" Ese equipo no es éste, aunque también se llama \"") + mismoNombre +
+                                        QStringLiteral("\"."));
+}
+
 QString textoDeOtroEquipo(const QString& carpeta)
 {
-    return QStringLiteral("Una remesa generada en esta base de datos en el equipo \"PUESTO-A\" tiene sus 3 recibos "
-                          "marcados como emitidos, pero el fichero de remesa \"") +
-           kFileName +
-           QStringLiteral("\" aún no tiene su nombre definitivo: puede que ese equipo la esté terminando ahora, o que el "
-                          "programa se cerrara allí antes de terminarla.\r\rNo se puede completar ni deshacer desde este "
-                          "puesto: su fichero está en la carpeta \"") +
+    return deQuien(kDeA) + QStringLiteral("\r\rNo se puede completar ni deshacer desde este puesto: su fichero está en "
+                                          "la carpeta \"") +
            carpeta +
            QStringLiteral("\" de ese equipo.\r\rSi en el equipo \"PUESTO-A\" no se está generando ninguna remesa, abra "
                           "allí el programa con esta base de datos para completarla.");
+}
+
+// What the way out says it will do, as the asking desk sees the folder.
+QString seCompleta(const QString& carpeta)
+{
+    return QStringLiteral("En la carpeta \"") + carpeta + QStringLiteral("\" de este puesto está completo el fichero de "
+                                                                        "remesa \"") +
+           kFileName +
+           QStringLiteral("\": si responde Sí, quedará con su nombre definitivo, listo para enviarlo al banco, y sus 3 "
+                          "recibos seguirán figurando como emitidos.");
+}
+QString seDeshace(const QString& carpeta)
+{
+    return QStringLiteral("En la carpeta \"") + carpeta +
+           QStringLiteral("\" de este puesto falta o está incompleto el fichero de remesa \"") + kFileName +
+           QStringLiteral("\": si responde Sí, se retirará lo que quedó y sus 3 recibos volverán a estar pendientes de "
+                          "enviar al banco, con su marca de \"Próx. Remesa\", para generar la remesa de nuevo.");
+}
+QString seDeshaceSinCarpeta(const QString& carpeta)
+{
+    return QStringLiteral("Desde este puesto no se llega a la carpeta \"") + carpeta +
+           QStringLiteral("\" de su fichero: si responde Sí, sus 3 recibos volverán a estar pendientes de enviar al "
+                          "banco, con su marca de \"Próx. Remesa\", para generar la remesa de nuevo; lo que quedara de "
+                          "su fichero en esa carpeta no se enviará al banco, porque no llegó a tener su nombre "
+                          "definitivo.");
+}
+
+// The way out of another computer's remittance: `primero` its first
+// paragraph (deQuien), `equipo` that computer as named in the box ("el
+// equipo \"X\"", or "el equipo que la generó"), `queHara` what Sí does.
+QString preguntaDeOtroEquipo(const QString& primero, const QString& equipo, const QString& queHara)
+{
+    return primero + QStringLiteral("\r\rLo seguro es terminarla en ") + equipo +
+           QStringLiteral(": si en él no se está generando ninguna remesa, abra allí el programa con esta base de "
+                          "datos.\r\rSi ese equipo ya no puede estar terminándola (está apagado, o no va a volver: "
+                          "averiado, sustituido, o la base de datos se ha traído a otro equipo), puede terminarla este "
+                          "puesto. ") +
+           queHara +
+           QStringLiteral("\r\r¿Está seguro de que ese equipo no la está terminando, y desea terminarla desde este "
+                          "puesto?");
+}
+const QString kElEquipoA = QStringLiteral("el equipo \"PUESTO-A\"");
+const QString kElQueLaGenero = QStringLiteral("el equipo que la generó");
+
+// The way out is a risky question: No by default.
+constexpr int kBotonesSalida = mb::YesNo + mb::Exclamation + mb::DefaultButton2;
+
+QString textoDeshecha(const QString& carpeta)
+{
+    return QStringLiteral("Una remesa generada en esta base de datos quedó sin terminar (el programa se cerró o no "
+                          "pudo terminar de guardar su fichero) cuando sus recibos ya estaban marcados como emitidos."
+                          "\r\rNo se ha podido completar: falta o está incompleto el fichero de remesa \"") +
+           kFileName + QStringLiteral("\" en la carpeta \"") + carpeta +
+           QStringLiteral("\". Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con su marca "
+                          "de \"Próx. Remesa\".\r\rGenere la remesa de nuevo.");
 }
 
 const QString kInterrumpida = QStringLiteral(
@@ -90,6 +168,17 @@ const QString kSinComprobar = QStringLiteral(
     "registro de cambios de la base de datos ya no llega hasta ella), y su fichero podría cobrar recibos que ya cobra "
     "otra remesa.");
 
+// What the way out says of a record whose receipts changed since its marks.
+QString seAparta(const QString& carpeta, const QString& porque)
+{
+    return QStringLiteral("Pero no se completará ni se deshará: ") + porque +
+           QStringLiteral(" Si responde Sí, lo que quede de su fichero en la carpeta \"") + carpeta +
+           QStringLiteral("\" se apartará con un nombre que no se envía al banco, sin devolver ningún recibo a "
+                          "pendiente. Sus 3 recibos quedan tal como figuran ahora en la base de datos: compruebe en la "
+                          "facturación cuáles están pendientes de enviar al banco y genere la remesa de los que "
+                          "falten.");
+}
+
 QString textoApartada(const QString& carpeta, const QString& apartado, const QString& porque = kRecibosCambiados)
 {
     return kInterrumpida + QStringLiteral("\r\rNo se ha completado ni deshecho: ") + porque +
@@ -106,19 +195,35 @@ QString textoApartada(const QString& carpeta, const QString& apartado, const QSt
 }
 
 // A desk's clerk: keeps the proposed name, marks the receipts, reads every
-// other box (recorded) and accepts it.
+// other box (recorded, with its buttons and icon) and accepts it; asked
+// whether to settle another computer's remittance (recorded too), it
+// answers `salida`.
 class Oficinista : public platform::ScriptedPromptService {
 public:
+    Oficinista(int salida, std::function<void()> antesDeResponder)
+        : salida_(salida), antesDeResponder_(std::move(antesDeResponder))
+    {
+    }
     QStringList avisos;
+    QList<int> botones;
 
     int messageBox(const platform::MessageBoxRequest& request) override
     {
-        if ((request.flags & 7) == mb::YesNo)
+        const bool salida = request.text.endsWith(QStringLiteral("desea terminarla desde este puesto?"));
+        if ((request.flags & 7) == mb::YesNo && !salida)
             return request.text == kUpdateQuestion ? mb::Yes : mb::No;
-        if (request.text != kUpdateNotice)
-            avisos << request.text;
-        return mb::OK;
+        if (request.text == kUpdateNotice)
+            return mb::OK;
+        avisos << request.text;
+        botones << request.flags;
+        if (salida && antesDeResponder_)
+            antesDeResponder_();
+        return salida ? salida_ : mb::OK;
     }
+
+private:
+    int salida_;
+    std::function<void()> antesDeResponder_;
 };
 
 // How a desk is run in its own process.
@@ -127,6 +232,8 @@ struct Puesto {
     QString carpetaPropia; // bound over the receipts folder: its own folder of that path
     bool paraTrasMarcas = false; // waits once its marks are committed
     bool sueltaBloqueos = false; // there, its locks stop reaching other desks
+    int salida = mb::No; // its clerk's answer to another computer's remittance
+    std::function<void()> antesDeResponder; // what happens while the clerk thinks
     std::function<int()> trabajo;
 };
 
@@ -134,6 +241,7 @@ struct Puesto {
 struct Informe {
     int resultado = -1;
     QStringList avisos;
+    QList<int> botones;
 };
 
 // Lets go of the locks this process holds on files of `carpeta`.
@@ -198,13 +306,13 @@ public:
                 if (write(parado[1], "m", 1) != 1 || read(seguir[0], &c, 1) != 1)
                     _exit(4);
             });
-            auto oficinista = std::make_shared<Oficinista>();
+            auto oficinista = std::make_shared<Oficinista>(puesto.salida, puesto.antesDeResponder);
             platform::setPrompts(oficinista);
             Informe visto;
             visto.resultado = puesto.trabajo();
             QByteArray datos;
             QDataStream salida(&datos, QIODevice::WriteOnly);
-            salida << visto.resultado << oficinista->avisos;
+            salida << visto.resultado << oficinista->avisos << oficinista->botones;
             _exit(testsupport::escribeTodo(informe[1], datos) ? 0 : 3);
         }
         close(seguir[0]);
@@ -247,7 +355,7 @@ public:
         pid_ = -1;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the desk ended with status " << status;
         QDataStream entrada(datos);
-        entrada >> visto.resultado >> visto.avisos;
+        entrada >> visto.resultado >> visto.avisos >> visto.botones;
         return visto;
     }
 
@@ -345,6 +453,14 @@ protected:
     }
 
     int registros() { return platform::CLng(db.scalar(QStringLiteral("SELECT COUNT(*) FROM REMESAS_EN_CURSO"))); }
+    // When the one temporary among `temporal` was saved, as a box says it.
+    QString cuandoSeGuardo(const QStringList& temporal) const
+    {
+        EXPECT_EQ(temporal.size(), 1);
+        const QDateTime guardado = QFileInfo(folder() + temporal.value(0)).lastModified();
+        return QStringLiteral(" el ") + guardado.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" a las ") +
+               guardado.toString(QStringLiteral("HH:mm"));
+    }
     QStringList temporales(const QString& carpeta) const
     {
         return QDir(carpeta).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
@@ -360,6 +476,78 @@ protected:
         const QByteArray bytes = bytesOf(path);
         return bytes.size() == (4 + 2 * recibos) * 164 && bytes.startsWith("5180") &&
                bytes.mid(bytes.size() - 164, 4) == QByteArray("5980");
+    }
+
+    // The bank files in `carpetas` (those under a final name, which a bank
+    // upload takes) against the database, receipt by receipt: no receipt
+    // charged by two files, none charged while it stands pending, none
+    // shown sent without a file that charges it.
+    void cadaReciboEnUnFichero(const QStringList& carpetas)
+    {
+        static const QRegularExpression factura(QStringLiteral("FACT\\d{2}(\\d{5})"));
+        QMap<QString, QStringList> cobrados;
+        for (const QString& carpeta : carpetas) {
+            for (const QString& f : ficheros(carpeta)) {
+                // Only files told ready for the bank: not a temporary, nor
+                // one set aside.
+                if (!f.endsWith(QStringLiteral(".PR1")))
+                    continue;
+                const QByteArray bytes = bytesOf(carpeta + u'/' + f);
+                for (qsizetype i = 0; i + 164 <= bytes.size(); i += 164) {
+                    const QString registro = QString::fromLatin1(bytes.mid(i, 162));
+                    if (!registro.startsWith(QStringLiteral("568")))
+                        continue;
+                    for (auto m = factura.globalMatch(registro); m.hasNext();)
+                        cobrados[m.next().captured(1)] << carpeta + u'/' + f;
+                }
+            }
+        }
+        for (auto it = cobrados.cbegin(); it != cobrados.cend(); ++it) {
+            EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << " charged by "
+                                             << it.value().join(QStringLiteral(", ")).toStdString();
+        }
+        for (const QString& n : numbers) {
+            const QString estado = receiptOf(n);
+            const bool enviado = !estado.startsWith(QStringLiteral("PE")) && !estado.startsWith(u'D');
+            EXPECT_EQ(enviado, cobrados.contains(n))
+                << "invoice " << n.toStdString() << " stands " << estado.toStdString()
+                << (cobrados.contains(n) ? " and is charged by a bank file" : " and no bank file charges it");
+        }
+    }
+
+    // Everything as new (deNuevo), then desk A of this computer, waiting
+    // after its marks, its record as an earlier build writes it (no owner,
+    // no date); in one folder with B (its locks let go), or B in a folder
+    // of its own. False when the case is left out, or A did not get there.
+    bool aDeUnaVersionAnterior(ProcesoPuesto& a, bool carpetaPropiaDeB)
+    {
+        if (!deNuevo(carpetaPropiaDeB))
+            return false;
+        Puesto deA = puestoA(std::nullopt);
+        deA.sueltaBloqueos = !carpetaPropiaDeB;
+        arranca(a, deA);
+        if (!a.esperaTrasMarcas()) {
+            ADD_FAILURE() << "desk A did not reach its marks";
+            return false;
+        }
+        db.execute(QStringLiteral("UPDATE REMESAS_EN_CURSO SET EQUIPO_REMCUR = NULL, MAQUINA_REMCUR = NULL, "
+                                  "ARRANQUE_REMCUR = NULL, PROCESO_REMCUR = NULL, INICIO_REMCUR = NULL, "
+                                  "FECHA_REMCUR = NULL"));
+        return true;
+    }
+    // What another desk asks of that record: its file not in the desk's own
+    // folder of that path, or seen in one folder (dated by the file).
+    // Where its receipts changed since its marks, `porque` says why it is
+    // then set aside.
+    QString preguntaSinDueno(bool carpetaPropia, const QString& porque = QString()) const
+    {
+        const QString carpeta = receipts.path();
+        if (carpetaPropia)
+            return preguntaDeOtroEquipo(deQuien(QString()), kElQueLaGenero,
+                                        porque.isEmpty() ? seDeshace(carpeta) : seAparta(carpeta, porque));
+        const QString cuando = cuandoSeGuardo(temporales(receipts.path()));
+        return preguntaDeOtroEquipo(deQuien(QString(), QString(), cuando), kElQueLaGenero,
+                                    porque.isEmpty() ? seCompleta(carpeta) : seAparta(carpeta, porque));
     }
 
     // Desk A, let go after its marks, names its file and says so; its
@@ -409,6 +597,14 @@ protected:
         arranca(p, puesto);
         EXPECT_TRUE(p.muere());
     }
+    // Desk A's remittance on `equipo`, killed once its marks are committed.
+    void matadaTrasMarcas(const platform::ComputerIdentity& equipo)
+    {
+        ProcesoPuesto a;
+        arranca(a, puestoA(equipo));
+        ASSERT_TRUE(a.esperaTrasMarcas());
+        a.mata();
+    }
     // The program started on the database of `cadena`.
     int arranqueEn(const QString& cadena)
     {
@@ -436,38 +632,6 @@ protected:
                                   "ESTRECIBO_FACTPAG IN ('PE', 'D1', 'D2', 'D3')"));
         EXPECT_EQ(receiptStates(), kMarzoPendiente);
     }
-    // Receipt by receipt (by its payer's NIF, one payer each in March's
-    // run): how many
-    // files told ready for the bank (under a bank file's name, *.PR1) in
-    // `carpetas` charge it.
-    int ficherosQueCobran(const QString& numero, const QStringList& carpetas)
-    {
-        const QByteArray nif = platform::CStr(db.scalar(QStringLiteral("SELECT NIF_PAG FROM FACTURAS_PAGADORES WHERE "
-                                                                       "NUMFACT_FACTPAG = ?1"),
-                                                        {Variant(numero)}))
-                                   .toLatin1();
-        int veces = 0;
-        for (const QString& carpeta : carpetas) {
-            for (const QString& f : QDir(carpeta).entryList({QStringLiteral("*.PR1")}, QDir::Files)) {
-                const QByteArray bytes = bytesOf(carpeta + u'/' + f);
-                bool cobra = false;
-                for (qsizetype i = 0; i + 164 <= bytes.size(); i += 164)
-                    cobra = cobra || (bytes.mid(i, 4) == "5680" && bytes.mid(i + 16, 12).trimmed() == nif);
-                veces += cobra ? 1 : 0;
-            }
-        }
-        return veces;
-    }
-    // Every receipt of March's run shown sent is charged by one file told
-    // ready, and none shown pending by any (no file here charges April's).
-    void cadaReciboEnUnFichero(const QStringList& carpetas)
-    {
-        for (const QString& n : numbers.mid(0, 3)) {
-            const QString estado = receiptOf(n);
-            const bool enviado = QStringList{"EM/0", "R1/0", "R2/0", "R3/0"}.contains(estado);
-            EXPECT_EQ(ficherosQueCobran(n, carpetas), enviado ? 1 : 0) << n.toStdString() << ' ' << estado.toStdString();
-        }
-    }
 
     QTemporaryDir otraBase;    // a second database's folder
     QTemporaryDir otraCarpeta; // desk B's own folder of the receipts folder's path
@@ -475,8 +639,10 @@ protected:
 };
 
 // Desk B, on another computer, starts the program or remits all the runs
-// while desk A is between its marks and its file's name: B leaves A's
-// remittance as it is and says whose it is; A names its file and says so.
+// while desk A is between its marks and its file's name: B says whose
+// remittance it is and asks whether that computer cannot be finishing it,
+// as it sees A's file (not at all in its own folder); its clerk's No
+// leaves it as it is; A names its file and says so.
 TEST_P(RemesaDuenos, AnotherComputersDeskLeavesARemittanceStillFinishingAndSaysWhose)
 {
     struct Case {
@@ -510,10 +676,12 @@ TEST_P(RemesaDuenos, AnotherComputersDeskLeavesARemittanceStillFinishingAndSaysW
         deB.trabajo = c.remite ? std::function<int()>([this] { return remesaAgrupada(); }) : &arranque;
         arranca(b, deB);
         const Informe deB_ = b.termina();
-        QStringList esperado{textoDeOtroEquipo(receipts.path())};
+        QStringList esperado{preguntaDeOtroEquipo(
+            deQuien(kDeA), kElEquipoA, c.carpetaPropia ? seDeshace(receipts.path()) : seCompleta(receipts.path()))};
         if (c.remite)
             esperado << createdBox(folder() + kGroupedName) << updatedBox(2);
         EXPECT_EQ(deB_.avisos, esperado);
+        EXPECT_EQ(deB_.botones.value(0), kBotonesSalida);
         EXPECT_EQ(deB_.resultado, c.remite ? 2 : 1);
         // A's remittance as it was: its marks, its record, its temporary.
         EXPECT_EQ(receiptStates(), c.remite ? kTodoEnviado : kMarzoEnviado);
@@ -535,6 +703,7 @@ TEST_P(RemesaDuenos, AnotherComputersDeskLeavesARemittanceStillFinishingAndSaysW
         }
         EXPECT_TRUE(temporales(receipts.path()).isEmpty());
         EXPECT_TRUE(temporales(otraCarpeta.path()).isEmpty());
+        cadaReciboEnUnFichero({receipts.path(), otraCarpeta.path()});
     }
 }
 
@@ -624,8 +793,10 @@ TEST_P(RemesaDuenos, ARemittanceStillFinishingIsToldTrulyOnAReadOnlyDatabase)
 // Desk B settles A's record while A is about to name its file: B of an
 // earlier build (the record read as one that does not say whose it is),
 // in A's folder with A's locks let go (it names A's file), or in a folder
-// of its own (it finds no file and takes the marks back). A then finds
-// what B did: the file and the marks agree, and A says which.
+// of its own (it finds no file and takes the marks back); where B cannot
+// tell the record for its own computer's (not in its folder, or a folder
+// on a share), only once its clerk says Sí. A then finds what B did: the
+// file and the marks agree, and A says which.
 TEST_P(RemesaDuenos, ARemittanceWhoseRecordAnotherDeskSettledMeanwhileSaysWhatStands)
 {
     struct Case {
@@ -640,13 +811,7 @@ TEST_P(RemesaDuenos, ARemittanceWhoseRecordAnotherDeskSettledMeanwhileSaysWhatSt
     } cases[] = {
         {"B named A's file", false, textoCompletada(receipts.path()), {createdBox(finalPath()), updatedBox(3)}, 2,
          kMarzoEnviado, {kFileName}},
-        {"B took the marks back", true,
-         QStringLiteral("Una remesa generada en esta base de datos quedó sin terminar (el programa se cerró o no pudo "
-                        "terminar de guardar su fichero) cuando sus recibos ya estaban marcados como emitidos.\r\rNo se "
-                        "ha podido completar: falta o está incompleto el fichero de remesa \"") +
-             kFileName + QStringLiteral("\" en la carpeta \"") + receipts.path() +
-             QStringLiteral("\". Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con su marca "
-                            "de \"Próx. Remesa\".\r\rGenere la remesa de nuevo."),
+        {"B took the marks back", true, textoDeshecha(receipts.path()),
          {QStringLiteral("Mientras se guardaba el fichero de remesa \"") + kFileName +
           QStringLiteral("\", otro puesto ha dado esta remesa por interrumpida y ha devuelto sus 3 recibos a pendientes "
                          "de enviar al banco, con su marca de \"Próx. Remesa\".\r\rNo se ha generado el fichero de remesa "
@@ -666,26 +831,26 @@ TEST_P(RemesaDuenos, ARemittanceWhoseRecordAnotherDeskSettledMeanwhileSaysWhatSt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!deNuevo(c.carpetaPropia))
+        ProcesoPuesto a;
+        if (!aDeUnaVersionAnterior(a, c.carpetaPropia))
             continue;
 
-        ProcesoPuesto a;
-        Puesto deA = puestoA(std::nullopt);
-        deA.sueltaBloqueos = !c.carpetaPropia;
-        arranca(a, deA);
-        ASSERT_TRUE(a.esperaTrasMarcas());
-        db.execute(QStringLiteral("UPDATE REMESAS_EN_CURSO SET EQUIPO_REMCUR = NULL, MAQUINA_REMCUR = NULL, "
-                                  "ARRANQUE_REMCUR = NULL, PROCESO_REMCUR = NULL, INICIO_REMCUR = NULL"));
         if (c.liberados)
             liberaAMano();
+        // B asks first where it cannot tell the file its own computer's.
+        QStringList deB_;
+        if (c.carpetaPropia || GetParam())
+            deB_ << preguntaSinDueno(c.carpetaPropia, c.liberados ? kRecibosCambiados : QString());
+        deB_ << c.deB;
 
         ProcesoPuesto b;
         Puesto deB;
         if (c.carpetaPropia)
             deB.carpetaPropia = otraCarpeta.path();
+        deB.salida = mb::Yes;
         deB.trabajo = &arranque;
         arranca(b, deB);
-        EXPECT_EQ(b.termina().avisos, QStringList{c.deB});
+        EXPECT_EQ(b.termina().avisos, deB_);
         EXPECT_EQ(registros(), 0);
 
         const Informe deA_ = a.termina();
@@ -698,6 +863,7 @@ TEST_P(RemesaDuenos, ARemittanceWhoseRecordAnotherDeskSettledMeanwhileSaysWhatSt
         }
         cadaReciboEnUnFichero({receipts.path()});
         EXPECT_EQ(registros(), 0);
+        cadaReciboEnUnFichero({receipts.path(), otraCarpeta.path()});
     }
 }
 
@@ -705,7 +871,9 @@ TEST_P(RemesaDuenos, ARemittanceWhoseRecordAnotherDeskSettledMeanwhileSaysWhatSt
 // the table gains them as the program opens the file. Nothing tells
 // whether its receipts changed since its marks (it keeps no place in the
 // change log): its file is set aside, never completed over receipts that
-// another remittance may charge, and no mark is taken back.
+// another remittance may charge, and no mark is taken back; on a share,
+// whose locks may not reach another computer still finishing it, once the
+// clerk says Sí.
 TEST_P(RemesaDuenos, ARecordOfAnEarlierBuildIsSetAsideAsNothingTellsWhetherItsReceiptsChanged)
 {
     ProcesoPuesto a;
@@ -725,6 +893,8 @@ TEST_P(RemesaDuenos, ARecordOfAnEarlierBuildIsSetAsideAsNothingTellsWhetherItsRe
 
     const QString apartado = kFileName + QStringLiteral(".NO_ENVIAR");
     prompts->clear();
+    if (GetParam())
+        prompts->expect(preguntaSinDueno(false, kSinComprobar), kBotonesSalida, kTitle, mb::Yes);
     prompts->expect(textoApartada(receipts.path(), apartado, kSinComprobar), mb::Exclamation, kTitle, mb::OK);
     if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
         app::DataEnv::TARVO().Close();
@@ -735,6 +905,181 @@ TEST_P(RemesaDuenos, ARecordOfAnEarlierBuildIsSetAsideAsNothingTellsWhetherItsRe
     EXPECT_TRUE(cobra(folder() + apartado, 3));
     EXPECT_EQ(receiptStates(), kMarzoEnviado);
     EXPECT_EQ(registros(), 0);
+}
+
+// Desk A's remittance is killed after its marks, its file whole under its
+// temporary name, and its computer does not come back as it was: renamed
+// (the same machine id), or gone (the database and its receipts folder
+// taken to computer B; or only the database, its folder not reached from
+// B), or another computer of the same name. The renamed computer settles
+// it as its own, without asking; another computer names A's and asks, No
+// by default: No leaves everything as it was (asked again at the next
+// start), Sí settles it as for a program that is gone. Every receipt ends
+// charged by one file, or pending with no file charging it.
+TEST_P(RemesaDuenos, ARemittanceOfAComputerThatDoesNotComeBackIsSettledOnceTheClerkSaysSo)
+{
+    const platform::ComputerIdentity kVmA{QStringLiteral("vm"), QStringLiteral("maquina-a")};
+    const QString carpeta = receipts.path();
+    const QString preguntaMovida = preguntaDeOtroEquipo(deQuien(kDeA), kElEquipoA, seCompleta(carpeta));
+    // One start of B: its clerk's answer, whether B asks, what B says.
+    struct Arranque {
+        int salida;
+        bool pregunta;
+        QStringList avisos;
+    };
+    struct Case {
+        const char* what;
+        platform::ComputerIdentity equipoA;
+        platform::ComputerIdentity equipoB;
+        bool carpetaFuera; // B does not reach the receipts folder
+        std::vector<Arranque> arranques;
+        QStringList recibos;
+    } cases[] = {
+        {"A's computer renamed", kEquipoA, {QStringLiteral("PUESTO-A-NUEVO"), QStringLiteral("maquina-a")}, false,
+         {{mb::No, false, {textoCompletada(carpeta)}}}, kMarzoEnviado},
+        {"the database and its folder moved to B, No and then Sí", kEquipoA, kEquipoB, false,
+         {{mb::No, true, {preguntaMovida}}, {mb::Yes, true, {preguntaMovida, textoCompletada(carpeta)}}}, kMarzoEnviado},
+        {"another computer of the same name, Sí", kVmA, {QStringLiteral("vm"), QStringLiteral("maquina-b")}, false,
+         {{mb::Yes, true,
+           {preguntaDeOtroEquipo(deQuien(QStringLiteral(" en el equipo \"vm\" el 05/04/2012 a las 09:00"),
+                                         QStringLiteral("vm")),
+                                 QStringLiteral("el equipo \"vm\""), seCompleta(carpeta)),
+            textoCompletada(carpeta)}}},
+         kMarzoEnviado},
+        {"the database moved to B without its folder, Sí", kEquipoA, kEquipoB, true,
+         {{mb::Yes, true,
+           {preguntaDeOtroEquipo(deQuien(kDeA), kElEquipoA, seDeshaceSinCarpeta(carpeta)), textoDeshecha(carpeta)}}},
+         kMarzoPendiente},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!deNuevo(false))
+            continue;
+        matadaTrasMarcas(c.equipoA);
+        ASSERT_EQ(temporales(carpeta).size(), 1u);
+
+        for (std::size_t i = 0; i < c.arranques.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Arranque& arranque_ = c.arranques[i];
+            const QString aparte = carpeta + QStringLiteral("-en-el-equipo-de-A");
+            if (c.carpetaFuera) {
+                ASSERT_TRUE(QDir().rename(carpeta, aparte));
+            }
+            ProcesoPuesto b;
+            Puesto deB;
+            deB.equipo = c.equipoB;
+            deB.salida = arranque_.salida;
+            deB.trabajo = &arranque;
+            arranca(b, deB);
+            const Informe deB_ = b.termina();
+            if (c.carpetaFuera) {
+                ASSERT_TRUE(QDir().rename(aparte, carpeta));
+            }
+            EXPECT_EQ(deB_.resultado, 1);
+            EXPECT_EQ(deB_.avisos, arranque_.avisos);
+            // The question, where there is one, comes first.
+            if (arranque_.pregunta) {
+                EXPECT_EQ(deB_.botones.value(0), kBotonesSalida);
+            }
+            if (arranque_.pregunta && arranque_.salida == mb::No) {
+                // As it was: the record, the marks, the temporary.
+                EXPECT_EQ(registros(), 1);
+                EXPECT_EQ(receiptStates(), kMarzoEnviado);
+                EXPECT_EQ(temporales(carpeta).size(), 1u);
+            }
+        }
+        EXPECT_EQ(registros(), 0);
+        EXPECT_EQ(receiptStates(), c.recibos);
+        if (c.recibos == kMarzoEnviado) {
+            EXPECT_EQ(ficheros(carpeta), QStringList{kFileName});
+            EXPECT_TRUE(cobra(finalPath(), 3));
+        } else {
+            // What was left in the folder not reached: a temporary, which
+            // no bank upload takes.
+            EXPECT_EQ(ficheros(carpeta), temporales(carpeta));
+        }
+        cadaReciboEnUnFichero({carpeta});
+    }
+}
+
+// The clerk answers Sí only after the remittance was finished meanwhile
+// (its file given its name, its record cleared, as its computer does when
+// it comes back): this desk then leaves it as it stands, and says nothing
+// more.
+TEST_P(RemesaDuenos, TheWayOutAnsweredAfterTheRemittanceWasFinishedMeanwhileChangesNothing)
+{
+    matadaTrasMarcas(kEquipoA);
+    const QStringList temporal = temporales(receipts.path());
+    ASSERT_EQ(temporal.size(), 1u);
+    const QString pregunta = preguntaDeOtroEquipo(deQuien(kDeA), kElEquipoA, seCompleta(receipts.path()));
+
+    ProcesoPuesto b;
+    Puesto deB;
+    deB.equipo = kEquipoB;
+    deB.salida = mb::Yes;
+    const QString cadena = db.connectionString();
+    deB.antesDeResponder = [this, cadena, temporal] {
+        platform::db::Connection otra(cadena);
+        otra.Open();
+        otra.executeAction(QStringLiteral("DELETE FROM REMESAS_EN_CURSO"));
+        QFile::rename(folder() + temporal.first(), finalPath());
+    };
+    deB.trabajo = &arranque;
+    arranca(b, deB);
+    const Informe deB_ = b.termina();
+    EXPECT_EQ(deB_.avisos, QStringList{pregunta});
+    EXPECT_EQ(deB_.resultado, 1);
+    EXPECT_EQ(registros(), 0);
+    EXPECT_EQ(receiptStates(), kMarzoEnviado);
+    EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
+    EXPECT_TRUE(cobra(finalPath(), 3));
+    cadaReciboEnUnFichero({receipts.path()});
+}
+
+// A remittance of an earlier build (its record does not say whose it is)
+// still at work on another computer, between its marks and its file's
+// name, as desk B of this build starts: B, which cannot tell it for its
+// own computer's (its file not in B's own folder of that path, or in a
+// folder on a share, whose locks may not reach), asks, and its clerk's No
+// leaves it to finish: its file then charges its receipts, shown sent.
+TEST_P(RemesaDuenos, ARemittanceOfAnEarlierBuildStillAtWorkElsewhereIsLeftToFinish)
+{
+    struct Case {
+        const char* what;
+        bool carpetaPropia; // else one folder on a share, locks not reaching
+    } cases[] = {
+        {"B's own folder of that path", true},
+        {"one folder on a share whose locks do not reach", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A folder of a local disk, found with its lock free, is this
+        // computer's: that case is ARemittanceWhoseRecordAnotherDesk...
+        if (!c.carpetaPropia && !GetParam())
+            continue;
+        ProcesoPuesto a;
+        if (!aDeUnaVersionAnterior(a, c.carpetaPropia))
+            continue;
+        const QString pregunta = preguntaSinDueno(c.carpetaPropia);
+
+        ProcesoPuesto b;
+        Puesto deB;
+        deB.equipo = kEquipoB;
+        if (c.carpetaPropia)
+            deB.carpetaPropia = otraCarpeta.path();
+        deB.trabajo = &arranque;
+        arranca(b, deB);
+        const Informe deB_ = b.termina();
+        EXPECT_EQ(deB_.avisos, QStringList{pregunta});
+        EXPECT_EQ(deB_.botones, QList<int>{kBotonesSalida});
+        EXPECT_EQ(registros(), 1);
+        EXPECT_EQ(receiptStates(), kMarzoEnviado);
+        EXPECT_EQ(temporales(receipts.path()).size(), 1u);
+
+        aTerminaConSuFichero(a);
+        EXPECT_TRUE(cobra(finalPath(), 3));
+        cadaReciboEnUnFichero({receipts.path(), otraCarpeta.path()});
+    }
 }
 
 // Two databases beside one receipts folder (a second company's file, a
@@ -901,8 +1246,12 @@ TEST_P(RemesaDuenos, AHalfDoneRemittanceWhoseReceiptsWereFreedAndRemittedAgainIs
         };
         arranca(b, deB);
         const Informe deB_ = b.termina();
-        EXPECT_EQ(deB_.avisos, (QStringList{textoDeOtroEquipo(receipts.path()), createdBox(folder() + kNextDayName),
-                                             updatedBox(3)}));
+        // B is asked whether to settle A's record, which it would set aside
+        // (its receipts freed): the clerk answers No and remits.
+        EXPECT_EQ(deB_.avisos,
+                  (QStringList{preguntaDeOtroEquipo(deQuien(kDeA), kElEquipoA,
+                                                    seAparta(receipts.path(), kRecibosCambiados)),
+                               createdBox(folder() + kNextDayName), updatedBox(3)}));
         EXPECT_EQ(receiptStates(), kMarzoEnviado);
         if (c.sinTemporal) {
             ASSERT_TRUE(QFile::remove(folder() + deA.first()));

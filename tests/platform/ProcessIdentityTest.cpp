@@ -78,20 +78,43 @@ TEST(ProcessIdentity, AnotherProgramIsRunningUntilItEnds)
     EXPECT_FALSE(platform::isRunning(hijo.identidad));
 }
 
-// Another computer: neither its name nor its machine id alone make it this
-// one, and none of its programs is judged running from here; a program
-// that stands for another computer sees this one as another.
-TEST(ProcessIdentity, AnotherComputerIsNeverThisOne)
+// A computer is known by its machine id: renamed, it is this one (and its
+// programs are judged running as before); of this computer's name but
+// another machine id, it is another, and none of its programs is judged
+// running from here. Only without machine ids does the name decide. A
+// program that stands for another computer sees this one as another.
+TEST(ProcessIdentity, AComputerIsKnownByItsMachineId)
 {
     const ProcessIdentity yo = platform::currentProcess();
     ProcessIdentity otro = yo;
-    otro.computer.hostName = QStringLiteral("PUESTO-2");
-    EXPECT_FALSE(platform::isThisComputer(otro.computer));
-    EXPECT_FALSE(platform::isRunning(otro));
-    otro = yo;
     otro.computer.machineId = QStringLiteral("0123456789abcdef0123456789abcdef");
     EXPECT_FALSE(platform::isThisComputer(otro.computer));
     EXPECT_FALSE(platform::isRunning(otro));
+
+    // This program, its computer renamed since: still running.
+    platform::setComputerIdentityForTesting(platform::ComputerIdentity{QStringLiteral("vm"), QStringLiteral("m1")});
+    ProcessIdentity renombrado = platform::currentProcess();
+    renombrado.computer.hostName = QStringLiteral("vm-nuevo");
+    EXPECT_TRUE(platform::isRunning(renombrado));
+
+    struct Case {
+        const char* what;
+        platform::ComputerIdentity aqui;
+        platform::ComputerIdentity registro;
+        bool mismo;
+    } cases[] = {
+        {"renamed", {"vm-nuevo", "m1"}, {"vm", "m1"}, true},
+        {"one name, two machines", {"vm", "m2"}, {"vm", "m1"}, false},
+        {"neither has a machine id, one name", {"vm", ""}, {"vm", ""}, true},
+        {"neither has a machine id, two names", {"vm", ""}, {"pc", ""}, false},
+        {"only the record has one", {"vm", ""}, {"vm", "m1"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::setComputerIdentityForTesting(c.aqui);
+        EXPECT_EQ(platform::isThisComputer(c.registro), c.mismo);
+    }
+    platform::setComputerIdentityForTesting(std::nullopt);
 
     platform::setComputerIdentityForTesting(platform::ComputerIdentity{QStringLiteral("PUESTO-2"), QStringLiteral("m2")});
     const ProcessIdentity fingido = platform::currentProcess();
