@@ -97,6 +97,7 @@ RecordKeptAfterUndo::RecordKeptAfterUndo(QWidget& window, regista::RecordNavigat
         if (undoingAdd_ && onSavedRecord()) {
             keeping_ = true;
             refused_ = false;
+            keptPosition_ = position();
         }
         undoingAdd_ = false;
     });
@@ -117,6 +118,25 @@ RecordKeptAfterUndo::RecordKeptAfterUndo(QWidget& window, regista::RecordNavigat
                 if (reason == db::adRsnAddNew)
                     stop();
             });
+    // Moved to a record otherwise (a list or grid of the window's rows).
+    connect(&navigator, &Nav::rsMoveComplete, this,
+            [this](db::EventReasonEnum reason, const platform::VbError*, db::EventStatusEnum&, db::Recordset&) {
+                switch (reason) {
+                case db::adRsnMove:
+                case db::adRsnMoveFirst:
+                case db::adRsnMoveNext:
+                case db::adRsnMovePrevious:
+                case db::adRsnMoveLast:
+                    // Rows read again and the same one found is no move.
+                    if (position() != keptPosition_)
+                        stop();
+                    break;
+                case db::adRsnAddNew:
+                case db::adRsnDelete:
+                case db::adRsnUpdate: stop(); break;
+                default: break;
+                }
+            });
     qApp->installEventFilter(this);
 }
 
@@ -136,6 +156,16 @@ bool RecordKeptAfterUndo::onSavedRecord() const
     return saved;
 }
 
+int RecordKeptAfterUndo::position() const
+{
+    int at = -1;
+    platform::ignoringErrors(platform::anyError, [&] {
+        if (const auto rs = navigator_.Recordset())
+            at = rs->AbsolutePosition();
+    });
+    return at;
+}
+
 bool RecordKeptAfterUndo::keeping() const
 {
     return keeping_ && onSavedRecord();
@@ -151,10 +181,14 @@ bool RecordKeptAfterUndo::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || !window_.isAncestorOf(widget))
         return QObject::eventFilter(watched, event);
-    // A click anywhere in the window: the clerk is doing something else;
-    // a refused record may be asked for again.
-    if (type == QEvent::MouseButtonPress)
+    // A click in the window (a field, a list of its rows), not on the
+    // navigator: the clerk chose what to do with the record shown.
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        if (widget != &navigator_ && !navigator_.isAncestorOf(widget))
+            stop();
         refused_ = false;
+        return QObject::eventFilter(watched, event);
+    }
     QWidget* field = fieldOf_(widget);
     if (!field)
         return QObject::eventFilter(watched, event);

@@ -2,17 +2,18 @@
 // A record window after the undo of a record being added: the navigator
 // shows a saved record again, but the keys the clerk types on were meant
 // for the record being typed, not for that one. So, until the clerk moves
-// to a record (a move, search, save or delete of the navigator) or a new
-// one is begun, the record shown is kept from them:
-// - what would enter a value into a field of the record (a key with text,
-//   a paste, an input method's text, a click that chooses a value) first
-//   begins a new record as "Nuevo" does, and then goes on into it;
+// to another record (the navigator's moves, search, save or delete, or the
+// window's own list of its rows), clicks in the window anywhere but on the
+// navigator (a field, a list: choosing what to do with the record shown)
+// or a new one is begun, the record shown is kept from the keys:
+// - what a key would enter into a field of the record (a key with text, a
+//   paste, an input method's text) first begins a new record as "Nuevo"
+//   does, and then goes on into it;
 // - the other keys that would change a value (Backspace, Delete, cut,
 //   a text box's own undo, the arrows and F4 of a list or a date) are
 //   dropped;
 // - when no record is begun (the window adds none, or the add failed and
-//   said so), what would enter a value is dropped too, asking nothing more
-//   until the clerk clicks in the window.
+//   said so), what would enter a value is dropped too, asking nothing more.
 // Moving the caret (Tab, the arrows in a text box), Escape and the
 // window's shortcuts go on as ever.
 //
@@ -52,6 +53,8 @@ private:
     void stop() { keeping_ = false; }
     // The navigator stands on a saved record, not adding one.
     bool onSavedRecord() const;
+    // The recordset's position; -1 when it has none.
+    int position() const;
 
     QWidget& window_;
     regista::RecordNavigator& navigator_;
@@ -59,6 +62,7 @@ private:
     std::function<bool(QWidget&)> beginRecord_;
     bool undoingAdd_ = false; // the undo under way throws a new record away
     bool keeping_ = false;
+    int keptPosition_ = -1; // the record kept
     bool refused_ = false; // no record was begun: the keys go nowhere
     bool beginning_ = false;
 };

@@ -342,10 +342,11 @@ TEST(KeysAfterDeshacer, AfterNuevoUndoneByEveryRouteTheKeysBeginANewRecordAndThe
         BoundWidget* typedInto = recordFieldFocused(window);
         ASSERT_EQ(typedInto, first) << "the focus is on " << focusedName().toStdString();
         // A text box shows what was typed (a list shows what the keys chose).
-        if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()); line && !line->inputMask().isEmpty())
+        if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()); line && !line->inputMask().isEmpty()) {
             EXPECT_TRUE(line->text().startsWith(QStringLiteral("7Q"))) << line->text().toStdString();
-        else if (line && !qobject_cast<QComboBox*>(line->parentWidget()))
+        } else if (line && !qobject_cast<QComboBox*>(line->parentWidget())) {
             EXPECT_TRUE(line->text().contains(QStringLiteral("7Q"))) << line->text().toStdString();
+        }
         EXPECT_EQ(tableText(harness.db(), table), before);
 
         // Given up: nothing was changed, so closing asks nothing.
