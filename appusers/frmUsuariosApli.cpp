@@ -6,6 +6,7 @@
 #include "app/Sesion.h"
 #include "app/SecuritySettings.h"
 #include "appusers/UsuariosApli.h"
+#include "forms/CaretAfterUndo.h"
 #include "forms/RecordWindow.h"
 #include "forms/WindowParts.h"
 #include "platform/Conversions.h"
@@ -98,6 +99,9 @@ frmUsuariosApli::frmUsuariosApli(QWidget* parent) : QWidget(parent)
 
     nav_ = new regista::RegistaReg(this);
     nav_->setObjectName(QStringLiteral("NavegadorReg"));
+    kept_ = std::make_unique<forms::RecordKeptAfterUndo>(
+        *this, *nav_, [this](QWidget* widget) { return fieldOf(widget); },
+        [this](QWidget& field) { return beginUserForTyping(field); });
 
     cmdClose_ = forms::closeButton(this);
 
@@ -153,16 +157,30 @@ frmUsuariosApli::frmUsuariosApli(QWidget* parent) : QWidget(parent)
             boContinuar = false;
     });
     connect(nav_, &regista::RecordNavigator::ClickSaveAfter, this, [this](bool ok) {
-        if (ok)
+        if (ok) {
             clearPassword();
+            lastField_ = nullptr;
+        }
     });
-    connect(nav_, &regista::RecordNavigator::ClickUndoAfter, this, [this](bool) { clearPassword(); });
+    connect(nav_, &regista::RecordNavigator::ClickUndoAfter, this, [this](bool) {
+        clearPassword();
+        if (kept_->keeping() || nav_->standsOnStrip(focusWidget()))
+            focusAfterUndo();
+        else if (fieldOf(focusWidget()))
+            forms::caretToEndOfText(focusWidget());
+    });
+    // The box the clerk was typing in, for the caret after an undo.
+    for (platform::controls::BoundWidget* box : {static_cast<platform::controls::BoundWidget*>(txtNombre_),
+                                                 static_cast<platform::controls::BoundWidget*>(txtClave_),
+                                                 static_cast<platform::controls::BoundWidget*>(cmbGrupo_)})
+        connect(box, &platform::controls::BoundWidget::userChanged, this, [this, box] { lastField_ = box; });
 
     escape_ = std::make_unique<platform::EscapeOwner>(*this, [this] { deshacerCambios(); });
 }
 
 frmUsuariosApli::~frmUsuariosApli()
 {
+    kept_.reset();
     // The navigator closes its recordset and the connection under it, which
     // the data control owns: it goes while the data control is there.
     delete nav_;
@@ -412,6 +430,44 @@ void frmUsuariosApli::ImprimeForm()
 void frmUsuariosApli::deshacerCambios()
 {
     nav_->RecordUndo();
+}
+
+QWidget* frmUsuariosApli::fieldOf(QWidget* widget) const
+{
+    for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
+        if (w == txtNombre_ || w == txtClave_ || w == cmbGrupo_)
+            return w->isEnabled() ? w : nullptr;
+    }
+    return nullptr;
+}
+
+bool frmUsuariosApli::beginUserForTyping(QWidget& field)
+{
+    nav_->RecordNew();
+    if (!hasCurrentRow() || dat_.Recordset()->EditMode() != db::adEditAdd)
+        return false;
+    // The typing goes on where the clerk is.
+    if (field.isEnabled())
+        field.setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void frmUsuariosApli::focusAfterUndo()
+{
+    auto takesTyping = [](QWidget* box) { return box && box->isEnabled() && box->isVisible(); };
+    QWidget* first = nullptr;
+    for (QWidget* box : {static_cast<QWidget*>(txtNombre_), static_cast<QWidget*>(txtClave_),
+                         static_cast<QWidget*>(cmbGrupo_)}) {
+        if (!first && takesTyping(box))
+            first = box;
+    }
+    QWidget* box = kept_->keeping() ? first : takesTyping(lastField_) ? lastField_.data() : first;
+    lastField_ = nullptr;
+    if (!box)
+        return;
+    box->setFocus(Qt::OtherFocusReason);
+    if (!kept_->keeping())
+        forms::caretToEndOfText(focusWidget());
 }
 
 void frmUsuariosApli::cmdClose_Click()

@@ -18,10 +18,12 @@
 // and again just before the navigator saves; an empty box keeps the stored
 // hash. The box is required for a new user and for one without a hash.
 
+#include "forms/RecordKeptAfterUndo.h"
 #include "platform/EscapeOwner.h"
 #include "platform/Forms.h"
 #include "platform/db/DataControl.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -96,6 +98,15 @@ private:
     void writeTypedPassword();
     void clearPassword();
     bool hasCurrentRow() const;
+    // The box of the user's row (name, password, group) widget is part of,
+    // while it takes typing; null for any other widget.
+    QWidget* fieldOf(QWidget* widget) const;
+    // A new user for the typing into field, as "Nuevo" makes it.
+    bool beginUserForTyping(QWidget& field);
+    // After an undo: the changes undone, the caret at the end of the box the
+    // clerk was typing in; a new user undone, in the first box. Never on the
+    // navigator, where the keys would be lost.
+    void focusAfterUndo();
 
     platform::db::DataControl dat_;
     QLabel* lblNombre_ = nullptr;
@@ -109,6 +120,8 @@ private:
     regista::RegistaReg* nav_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
     std::unique_ptr<platform::EscapeOwner> escape_; // Escape undoes the row
+    std::unique_ptr<forms::RecordKeptAfterUndo> kept_; // a new user undone: typing begins one
+    QPointer<QWidget> lastField_;                      // the last box typed in
     // The typed text whose hash the row holds now (empty: none written).
     QString hashedText_;
     bool loaded_ = false;

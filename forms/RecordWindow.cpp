@@ -1,6 +1,8 @@
 #include "forms/RecordWindow.h"
 
+#include "forms/CaretAfterUndo.h"
 #include "forms/Libreria.h"
+#include "forms/RecordKeptAfterUndo.h"
 #include "forms/WindowParts.h"
 
 #include "app/AppTitle.h"
@@ -100,21 +102,33 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
     nav_ = new regista::RegistaReg1(this);
     nav_->setObjectName(QStringLiteral("NavegadorReg1"));
 
+    // Before the window's own handling of the undo: it arms first.
+    kept_ = std::make_unique<RecordKeptAfterUndo>(
+        *this, *nav_, [this](QWidget* widget) -> QWidget* { return typingFieldOf(widget); },
+        [this](QWidget& field) { return startRowForTyping(field); });
+
     cmdClose_ = closeButton(this);
     connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     connect(nav_, &regista::NavigatorControl::ClickNewAfter, this, [this](bool added) {
-        if (added)
-            focusFirstField();
+        if (!added)
+            return;
+        focusFirstField();
+        newRecordField_ = typingFieldOf(focusWidget());
     });
     // An undo asked from the navigator (its button, the menu) leaves the
     // focus on its strip: the typing goes on in the record. Undone back to
-    // no rows, the window takes typing again as on opening.
+    // no rows, the window takes typing again as on opening; a new record
+    // undone, in the first field.
     connect(nav_, &regista::NavigatorControl::ClickUndoAfter, this, [this](bool) {
-        if (awaitsTyping() || nav_->standsOnStrip(focusWidget()))
+        if (awaitsTyping() || kept_->keeping() || nav_->standsOnStrip(focusWidget()))
             focusAfterUndo();
+        else
+            caretToEndOfText(typingFieldOf(focusWidget()) ? focusWidget() : nullptr);
     });
     connect(nav_, &regista::NavigatorControl::ClickSaveAfter, this, [this](bool saved) {
-        if (!saved)
+        if (saved)
+            lastEdited_ = nullptr;
+        else
             showPageOfRefusedField();
     });
     // On a screen the refusal's box holds the activation: the field takes
@@ -148,6 +162,7 @@ RecordWindow::~RecordWindow()
     // they are taken down (a focused field's LostFocus, say).
     escape_.reset();
     typing_.reset();
+    kept_.reset();
     const QList<QObject*> parts = findChildren<QObject*>();
     for (QObject* part : parts)
         QObject::disconnect(part, nullptr, this, nullptr);
@@ -186,6 +201,7 @@ void RecordWindow::bindField(BoundWidget& field, const QString& column, int page
     QPointer<BoundWidget> entered(&field);
     field.setRowStarter([this, entered] { return entered && startRowForTyping(*entered); });
     changeMarks_.insert(&field, connect(&field, &BoundWidget::userChanged, this, [this] { markChanged(); }));
+    connect(&field, &BoundWidget::userChanged, this, [this, entered] { lastEdited_ = entered.data(); });
     connect(&field, &BoundWidget::DataError, this, [](int number, const QString& description) {
         platform::MsgBox(dataErrorText(number, description), mb::Critical, app::appTitle());
     });
@@ -285,10 +301,14 @@ bool RecordWindow::startRowForTyping(QWidget& field)
         return false;
     const QScopedValueRollback<bool> typing(rowStartedByTyping_, true);
     nav_->RecordNew();
-    if (!hasCurrentRow())
+    if (!hasCurrentRow() || dat_.Recordset()->EditMode() != db::adEditAdd)
         return false;
-    // The typing goes on where the clerk is.
+    // The typing goes on where the clerk is: in an empty box, from its
+    // start (a mask's first position), wherever its caret had been.
     field.setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        line && field.isAncestorOf(line) && line->text().isEmpty())
+        line->home(false);
     return true;
 }
 
@@ -404,9 +424,10 @@ QWidget* RecordWindow::typingPlaceOf(QWidget* widget) const
         return nullptr;
     if (typingFieldOf(widget))
         return widget;
+    // A grid the clerk types in; not one that only shows rows.
     for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
         if (auto* grid = qobject_cast<platform::controls::DataGrid*>(w))
-            return grid;
+            return grid->AllowUpdate() || grid->AllowAddNew() ? grid : nullptr;
     }
     return nullptr;
 }
@@ -431,17 +452,33 @@ void RecordWindow::focusAfterUndo()
             line->home(false);
         return;
     }
-    // Still where the clerk types (the undo changed nothing there).
-    if (QWidget* focused = focusWidget(); focused && takesTyping(typingPlaceOf(focused)))
-        return;
-    QWidget* place = typingPlace_;
-    if (!takesTyping(place)) {
-        focusFirstTypingField();
+    // A new record undone: what is typed next begins one again, from the
+    // field "Nuevo" put the caret in (kept_).
+    QWidget* edited = lastEdited_;
+    lastEdited_ = nullptr;
+    if (kept_->keeping()) {
+        if (takesTyping(newRecordField_))
+            newRecordField_->setFocus(Qt::OtherFocusReason);
+        else
+            focusFirstTypingField();
         return;
     }
-    if (!place->isVisibleTo(this))
-        tab_->showPageOf(place);
-    place->setFocus(Qt::OtherFocusReason);
+    // The record's changes undone: the caret at the end of what the field
+    // the clerk was typing in holds now (the last one edited, when the
+    // focus went on to the strip).
+    QWidget* focused = focusWidget();
+    if (!focused || !takesTyping(typingPlaceOf(focused))) {
+        QWidget* place = takesTyping(edited) ? edited : typingPlace_.data();
+        if (!takesTyping(place)) {
+            focusFirstTypingField();
+            return;
+        }
+        if (!place->isVisibleTo(this))
+            tab_->showPageOf(place);
+        place->setFocus(Qt::OtherFocusReason);
+        focused = focusWidget();
+    }
+    caretToEndOfText(typingFieldOf(focused) ? focused : nullptr);
 }
 
 bool RecordWindow::handOverToDependent()

@@ -27,9 +27,13 @@
 //   open drop-down list, or that undoes the edit of the focused grid, is
 //   theirs alone.
 // - After an undo by Escape or asked from the navigator (its button, the
-//   main window's menu): the caret where the clerk was typing (a field of
-//   the record or a grid of the window), else in the first field; never on
-//   a button. Undone back to no rows, in the first field, as on opening.
+//   main window's menu): the record's changes undone, the caret where the
+//   clerk was typing (a field of the record, at the end of its text, or a
+//   grid of the window the clerk types in), else in the first field; never
+//   on a button. Undone back to no rows, in the first field, as on opening.
+// - A new record undone with a saved one shown again: the caret where
+//   "Nuevo" put it (the first field), and what is typed next begins a new record again, never
+//   changing the one shown (RecordKeptAfterUndo.h).
 // - Focusing a field of page k brings page k forward while page k is
 //   enabled. Data combos upper-case what is typed.
 // - A save refused by ValidadoRegistro for a field of a page behind (the
@@ -59,6 +63,7 @@
 // User-interface thread only.
 
 #include "forms/RecordFields.h"
+#include "forms/RecordKeptAfterUndo.h"
 #include "forms/TypingStartsRow.h"
 #include "platform/ErrorReport.h"
 #include "platform/EscapeOwner.h"
@@ -252,8 +257,9 @@ protected:
 private:
     std::unique_ptr<platform::EscapeOwner> escape_; // Escape undoes the row
     std::unique_ptr<TypingStartsRow> typing_;        // typing with no row adds one
+    std::unique_ptr<RecordKeptAfterUndo> kept_;      // a new record undone: typing begins one
     // A new row for the field typed or entered into, as the navigator's New
-    // makes it; false when the window adds none.
+    // makes it; false when the window adds none or none was begun.
     bool startRowForTyping(QWidget& field);
     // The focused field's Validate; false when it cancelled. Then it is left,
     // so its LostFocus corrections run.
@@ -286,6 +292,8 @@ private:
     bool dependentOpenedHereOnly_ = false;
     QPointer<QWidget> openedDependent_; // the last window openDependent() opened
     QPointer<QWidget> typingPlace_;     // the last field or grid that had the focus
+    QPointer<QWidget> lastEdited_;      // the last field the clerk changed, until saved or undone
+    QPointer<QWidget> newRecordField_;  // where "Nuevo" last put the caret
     bool frameWatched_ = false;
     bool shown_ = false;
     bool rowStartedByTyping_ = false;

@@ -6,14 +6,22 @@
 #include "platform/StringFunctions.h"
 #include "platform/Twips.h"
 #include "platform/controls/ControlEvents.h"
+#include "platform/controls/DataGrid.h"
 #include "platform/controls/HeldLeave.h"
 #include "platform/controls/RefusedLeave.h"
 #include "regista/NavigatorPictures.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScopedValueRollback>
+
+#include <algorithm>
+#include <utility>
 
 namespace regista {
 
@@ -65,6 +73,149 @@ bool harmlessOnMove(std::int32_t number)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// A press slid off a button
+
+// Where the focus a press on a button took came from: the widget (a field's
+// part, a grid's cell editor), the grid it is part of and its cell, and the
+// caret of a text.
+struct NavigatorControl::PressOrigin {
+    QPointer<QToolButton> button;
+    QPointer<QWidget> widget;
+    QPointer<platform::controls::DataGrid> grid;
+    int row = -1;
+    int column = -1;
+    bool editing = false; // the widget is the grid's cell editor
+    bool pressed = false; // the press reached the button
+    int caret = -1;
+    int selectionStart = -1;
+    int selectionLength = 0;
+};
+
+// A press on a button that ends off it clicks nothing: the focus the press
+// took goes back where it came from, with its edit there and the caret
+// where it was, so the keys typed next go on with it. A leave held while
+// the focus stood on "Deshacer" (HeldLeave.h) is no leave then; a field
+// left for another button keeps what its leave made of it, and a grid cell
+// committed by the leave is opened again.
+class NavigatorControl::SlideOffWatcher : public QObject {
+public:
+    explicit SlideOffWatcher(NavigatorControl& strip) : QObject(&strip), strip_(strip)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~SlideOffWatcher() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusOut:
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason && watched->isWidgetType())
+                focusTaken(*static_cast<QWidget*>(watched));
+            break;
+        case QEvent::MouseButtonPress:
+            // The press that took the focus reaches its button after the
+            // focus moved; any other press forgets where it came from.
+            if (!watched->isWidgetType())
+                break;
+            if (origin_.button == watched
+                && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                origin_.pressed = true;
+            else if (origin_.button != watched)
+                origin_ = {};
+            break;
+        case QEvent::MouseButtonRelease:
+            if (QToolButton* button = stripButton(watched))
+                released(*button, *static_cast<QMouseEvent*>(event));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QToolButton* stripButton(QObject* object) const
+    {
+        for (std::size_t i = 0; i < strip_.buttons_.size(); ++i) {
+            if (strip_.buttons_[i] && strip_.buttons_[i] == object)
+                return strip_.buttons_[i];
+        }
+        return nullptr;
+    }
+
+    // The focus leaves left for a button of the strip, by a press.
+    void focusTaken(QWidget& left)
+    {
+        QToolButton* button = stripButton(QApplication::focusWidget());
+        if (!button || strip_.isAncestorOf(&left))
+            return;
+        origin_ = {};
+        origin_.button = button;
+        origin_.widget = &left;
+        for (QWidget* w = &left; w && !w->isWindow(); w = w->parentWidget()) {
+            if (auto* grid = qobject_cast<platform::controls::DataGrid*>(w)) {
+                origin_.grid = grid;
+                origin_.row = grid->Row();
+                origin_.column = grid->Col();
+                origin_.editing = grid->cellEditor() && grid->cellEditor() == &left;
+                break;
+            }
+        }
+        if (auto* line = qobject_cast<QLineEdit*>(&left)) {
+            origin_.caret = line->cursorPosition();
+            if (line->hasSelectedText()) {
+                origin_.selectionStart = line->selectionStart();
+                origin_.selectionLength = static_cast<int>(line->selectedText().size());
+            }
+        }
+    }
+
+    void released(QToolButton& button, const QMouseEvent& mouse)
+    {
+        const PressOrigin origin = std::exchange(origin_, PressOrigin{});
+        // Slid off, the button is up again already: no click comes.
+        if (mouse.button() != Qt::LeftButton || !origin.pressed || origin.button != &button
+            || button.rect().contains(mouse.position().toPoint()) || QApplication::focusWidget() != &button)
+            return;
+        giveBack(origin);
+    }
+
+    static void restoreCaret(QLineEdit* line, const PressOrigin& origin)
+    {
+        if (!line || origin.caret < 0)
+            return;
+        const int length = static_cast<int>(line->text().size());
+        if (origin.selectionStart >= 0 && origin.selectionStart + origin.selectionLength <= length)
+            line->setSelection(origin.selectionStart, origin.selectionLength);
+        else
+            line->setCursorPosition(std::min(origin.caret, static_cast<int>(line->displayText().size())));
+    }
+
+    static void giveBack(const PressOrigin& origin)
+    {
+        if (origin.widget && origin.widget->isVisible() && origin.widget->isEnabled()) {
+            origin.widget->setFocus(Qt::OtherFocusReason);
+            restoreCaret(qobject_cast<QLineEdit*>(origin.widget.data()), origin);
+            return;
+        }
+        // A grid cell whose edit the leave committed: the grid, and the
+        // cell's edit opened again.
+        platform::controls::DataGrid* grid = origin.grid;
+        if (!grid || !grid->isVisible() || !grid->isEnabled())
+            return;
+        grid->setFocus(Qt::OtherFocusReason);
+        if (!origin.editing || grid->Row() != origin.row || grid->Col() != origin.column)
+            return;
+        grid->setEditActive(true);
+        restoreCaret(grid->cellEditor(), origin);
+    }
+
+    NavigatorControl& strip_;
+    PressOrigin origin_;
+};
 
 // ---------------------------------------------------------------------------
 // Creation and ending
@@ -128,6 +279,7 @@ void NavigatorControl::buildStrip(const StripGeometry& g, const QString& labelNa
     }
     for (std::size_t i = 0; i + 1 < buttons_.size(); ++i)
         QWidget::setTabOrder(buttons_[i], buttons_[i + 1]);
+    slideOff_ = new SlideOffWatcher(*this);
 
     label_ = new QLabel(kInitialCaption, picture_);
     label_->setObjectName(labelName);

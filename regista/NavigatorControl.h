@@ -293,6 +293,12 @@ private:
     // A recordset event's frame: the box names the handler with "del".
     void forward(const QString& name, const std::function<void()>& body);
 
+    // A press on a button slid off before its release gives the focus back
+    // where the press took it from.
+    struct PressOrigin;
+    class SlideOffWatcher;
+    SlideOffWatcher* slideOff_ = nullptr;
+
     const NavigatorTraits traits_;
     platform::VbError reportedError_{0};
 

@@ -24,6 +24,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/report/Printing.h"
 #include "regista/RegistaReg.h"
+#include "tests/support/ClerkKeys.h"
 #include "tests/support/ProgramConnection.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -37,6 +38,7 @@
 #include <QPagedPaintDevice>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -483,6 +485,95 @@ TEST_F(UsuariosApliWindows, PasswordBoxMaskingAndUndo)
     EXPECT_FALSE(window.NavegadorReg()->RegModif());
     window.cmdClose_Click();
     EXPECT_EQ(stored("ANA", "Clave"), hash);
+}
+
+// After "Deshacer" by the clerk's routes (a click on it, Escape, Tab to it
+// and Space) the keys typed next, all at once, never go to the strip: the
+// user's changes undone, they go on at the end of the box typed in; a new
+// user undone, they begin a new user again and the one shown is kept.
+TEST_F(UsuariosApliWindows, AfterDeshacerTheKeysGoOnInTheUserNeverOnTheStrip)
+{
+    enum class Route { Click, Escape, TabSpace };
+    struct Case {
+        const char* route;
+        Route by;
+        const char* user;    // a saved user, renamed
+        const char* newUser; // typed after "Nuevo" was undone
+    };
+    const Case cases[] = {
+        {"a click on Deshacer", Route::Click, "EVA", "PEDRO"},
+        {"Escape", Route::Escape, "IRIS", "PABLO"},
+        {"Tab to Deshacer and Space", Route::TabSpace, "OLGA", "PILAR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        const QString user = QString::fromLatin1(c.user);
+        db.addApplicationUser(user, "Clave-" + user, "USUARIO");
+        frmUsuariosApli& window = record(user);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+        ScriptedPrompts prompts;
+        QWidget* undo = window.NavegadorReg()->findChild<QWidget*>(QStringLiteral("CmdUndo"));
+        ASSERT_NE(undo, nullptr);
+        auto undoBy = [&] {
+            switch (c.by) {
+            case Route::Click: QTest::mouseClick(undo, Qt::LeftButton, Qt::NoModifier, undo->rect().center()); break;
+            case Route::Escape: testsupport::pressInFocused(Qt::Key_Escape); break;
+            case Route::TabSpace:
+                for (int i = 0; i < 20 && QApplication::focusWidget() != undo; ++i)
+                    testsupport::pressInFocused(Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), undo);
+                testsupport::pressInFocused(Qt::Key_Space);
+                break;
+            }
+            QApplication::processEvents();
+        };
+        QLineEdit* name = window.txtNombre()->lineEdit();
+        ASSERT_TRUE(testsupport::focusAsClerk(*window.txtNombre()));
+        name->end(false);
+        testsupport::typeQueued(QStringLiteral("X"));
+        ASSERT_EQ(name->text(), user + "X");
+
+        prompts->expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
+        undoBy();
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        ASSERT_EQ(QApplication::focusWidget(), name);
+        EXPECT_EQ(name->text(), user);
+        EXPECT_EQ(name->cursorPosition(), user.size());
+        testsupport::typeQueued(QStringLiteral("NA"));
+        EXPECT_EQ(name->text(), user + "NA");
+        prompts->expect(kSaved, mb::Information, kTitle, mb::OK);
+        QWidget* save = window.NavegadorReg()->findChild<QWidget*>(QStringLiteral("CmdSave"));
+        QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, save->rect().center());
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_EQ(db.count("USUS_APLI", "Usuario='" + user + "NA'"), 1);
+        const int users = db.count("USUS_APLI");
+
+        QWidget* nuevo = window.NavegadorReg()->findChild<QWidget*>(QStringLiteral("CmdNew"));
+        QTest::mouseClick(nuevo, Qt::LeftButton, Qt::NoModifier, nuevo->rect().center());
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), name);
+        testsupport::typeQueued(QStringLiteral("PE"));
+        undoBy();
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        auto rs = window.datPrimaryRS().Recordset();
+        ASSERT_EQ(rs->EditMode(), platform::db::adEditNone);
+        const QString shown = shownUser(window);
+        ASSERT_EQ(QApplication::focusWidget(), name) << "the user shown: " << shown.toStdString();
+        testsupport::typeQueued(QString::fromLatin1(c.newUser));
+        EXPECT_EQ(rs->EditMode(), platform::db::adEditAdd);
+        EXPECT_EQ(name->text(), QString::fromLatin1(c.newUser));
+        type(*window.txtClave(), "Clave-Nueva");
+        prompts->expect(kSaved, mb::Information, kTitle, mb::OK);
+        QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, save->rect().center());
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_EQ(db.count("USUS_APLI"), users + 1);
+        EXPECT_EQ(db.count("USUS_APLI", "Usuario='" + QString::fromLatin1(c.newUser) + "' AND Grupo='USUARIO'"), 1);
+        EXPECT_EQ(db.count("USUS_APLI", "Usuario='" + shown + "'"), 1);
+        window.cmdClose_Click();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(UsuariosApliWindows, LoadingFailureIsShownAndUnloads)

@@ -979,13 +979,25 @@ TEST_F(GridEditorsTest, DeshacerThrowsTheRowAwayWithoutCheckingIt)
 }
 
 // The clerk presses "Deshacer", thinks again and slides off before letting
-// go: the undo does not run, and the focus stands on the button.
+// go: the undo does not run, and the focus goes back to the cell being
+// typed, its edit there. Then the focus is put on the button by keys, so
+// that it stands there without its click.
 void pressDeshacerAndSlideOff(GridEditor& window)
 {
     auto* undo = window.NavegadorReg1()->findChild<QWidget*>(QStringLiteral("CmdUndo"));
     ASSERT_NE(undo, nullptr);
     ASSERT_TRUE(undo->isEnabled());
+    DataGrid* grid = window.grdDataGrid();
+    const bool editing = grid->cellEditor() != nullptr;
+    const QString typed = editing ? grid->cellEditor()->text() : QString();
     testsupport::pressAndSlideOff(*undo);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && (focused == grid || grid->isAncestorOf(focused)));
+    if (editing) {
+        ASSERT_TRUE(grid->cellEditor() && grid->cellEditor()->hasFocus());
+        EXPECT_EQ(grid->cellEditor()->text(), typed);
+    }
+    testsupport::focusWithoutClick(*undo);
     ASSERT_TRUE(undo->hasFocus());
     ASSERT_TRUE(window.NavegadorReg1()->RegModif()) << "the undo did not run";
 }

@@ -107,7 +107,10 @@ TEST_F(frmPAGADORES_CORTOTest, TheNifLeftOnDeshacerWithoutItsClickIsCorrectedBef
     harness.type(QStringLiteral("MkNIF"), QStringLiteral("11111111A"));
     auto* undo = harness.control(QStringLiteral("NavegadorReg1/CmdUndo"));
     ASSERT_NE(undo, nullptr);
+    // Slid off, the press gives the focus back; by keys it stands there.
     testsupport::pressAndSlideOff(*undo);
+    ASSERT_FALSE(undo->hasFocus());
+    testsupport::focusWithoutClick(*undo);
     ASSERT_TRUE(undo->hasFocus());
     EXPECT_EQ(window->MkNIF()->ClipText(), "11111111A");
     harness.expect(QStringLiteral("La letra del N.I.F. 'A' es incorrecta y será sustituida por la correcta: 'H'"),

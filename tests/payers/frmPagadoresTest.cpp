@@ -227,7 +227,10 @@ TEST_F(frmPagadoresTest, FieldsLeftOnDeshacerWithoutItsClickAreCorrectedBeforeTh
     ASSERT_NE(undo, nullptr);
 
     harness.type(QStringLiteral("MkNIF"), QStringLiteral("11111111A"));
+    // Slid off, the press gives the focus back; by keys it stands there.
     testsupport::pressAndSlideOff(*undo);
+    ASSERT_FALSE(undo->hasFocus());
+    testsupport::focusWithoutClick(*undo);
     ASSERT_TRUE(undo->hasFocus());
     EXPECT_EQ(window->MkNIF()->ClipText(), "11111111A");
     harness.expect(QStringLiteral("La letra del N.I.F. 'A' es incorrecta y será sustituida por la correcta: 'H'"),
@@ -243,7 +246,10 @@ TEST_F(frmPagadoresTest, FieldsLeftOnDeshacerWithoutItsClickAreCorrectedBeforeTh
     // By keys this time: Tab on from "Deshacer" to "Guardar", and Space.
     window->DCmPROVINCIA()->setBoundText(QStringLiteral("8"));
     harness.type(QStringLiteral("MkCP"), QStringLiteral("28001"));
+    // Slid off, the press gives the focus back; by keys it stands there.
     testsupport::pressAndSlideOff(*undo);
+    ASSERT_FALSE(undo->hasFocus());
+    testsupport::focusWithoutClick(*undo);
     ASSERT_TRUE(undo->hasFocus());
     ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Tab));
     ASSERT_TRUE(harness.control(QStringLiteral("NavegadorReg1/CmdSave"))->hasFocus());

@@ -1,10 +1,16 @@
 // After "Deshacer", by each of the clerk's routes (the navigator's button
 // clicked, Escape, the main window's "Edición" > "Deshacer", Tab to the
-// button and a blank), the keys typed next land in the record: in the field
-// the clerk was typing in, or the record's first field when "Nuevo" was
-// undone. In a grid whose new row was undone they begin another row and
-// never change a saved one. Never on a button, where a blank would act. And
-// the pages and grids of the window show the row shown again at once.
+// button and Space), the keys typed next, all at once as a hurried clerk
+// types them:
+// - after the record's changes were undone, go on at the end of the field
+//   the clerk was typing in;
+// - after "Nuevo" was undone, begin a new record again, never changing the
+//   record shown again;
+// - in a grid whose new row was undone, begin another row, never changing
+//   a saved one.
+// Never on a button, where a blank would act. The pages and grids of the
+// window show the row shown again at once. A press slid off a button gives
+// the focus back to what was being typed.
 
 #include "program/WindowCatalog.h"
 
@@ -33,6 +39,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -55,6 +62,17 @@ namespace {
 
 const QString kTitle = QStringLiteral("Gestión de Facturación");
 const QString kUndone = QStringLiteral("¡Cambios deshechos por el usuario!");
+const QString kSaved = QStringLiteral("Registro guardado.");
+
+// The rows of a table, as text, in a fixed order.
+QString tableText(testsupport::DatabaseFixture& db, const QString& table)
+{
+    const QString columns = platform::CStr(db.scalar(
+        QStringLiteral("SELECT group_concat('quote(' || name || ')', ' || ''|'' || ') FROM pragma_table_info('")
+        + table + QStringLiteral("')")));
+    return platform::CStr(db.scalar(QStringLiteral("SELECT group_concat(r, char(10)) FROM (SELECT ") + columns
+                                    + QStringLiteral(" AS r FROM ") + table + QStringLiteral(" ORDER BY 1)")));
+}
 
 QString focusedName()
 {
@@ -150,10 +168,12 @@ const char* nameOf(Route route)
     case Route::Click: return "\"Deshacer\" clicked";
     case Route::Escape: return "Escape";
     case Route::Menu: return "the menu's \"Deshacer\"";
-    case Route::TabSpace: return "Tab to \"Deshacer\" and a blank";
+    case Route::TabSpace: return "Tab to \"Deshacer\" and Space";
     }
     return "";
 }
+
+const Route kRoutes[] = {Route::Click, Route::Escape, Route::Menu, Route::TabSpace};
 
 // Undoes by route what the navigator navigator holds (a path for the
 // harness: "NavegadorReg1", "NavegadorReg2NumFact").
@@ -177,9 +197,11 @@ void undoBy(Route route, WindowHarness& harness, MainWindow& main, const QString
 struct RecordCase {
     const char* window;
     std::function<void(QWidget&)> prepare;
-    const char* field; // a field of an existing row the clerk types into
-    const char* typed; // what is typed there, then undone
-    char key;          // the key typed after the undo
+    const char* table;  // the window's table
+    const char* field;  // a field of an existing row the clerk types into
+    const char* typed;  // what is typed there, then undone
+    const char* keys;   // the keys typed after the undo, at the end of the field
+    const char* stored; // what the table holds once they are saved
 };
 
 std::vector<RecordCase> recordWindows()
@@ -189,23 +211,26 @@ std::vector<RecordCase> recordWindows()
         w.setProperty("CodContrato", testsupport::kContract);
     };
     return {
-        {"frmEMPRESAS", {}, "txtNOMBRE_EMPRESA", "OTRO NOMBRE", 'Z'},
-        {"frmCLIENTES", {}, "TxtNOMBRE_CLIENTE", "OTRO NOMBRE", 'Z'},
+        {"frmEMPRESAS", {}, "EMPRESAS", "txtNOMBRE_EMPRESA", "OTRO NOMBRE", " Z",
+         "NOMBRE_EMPRESA = 'SERVICIOS DEL NORTE, S.L. Z'"},
+        {"frmCLIENTES", {}, "CLIENTES", "TxtNOMBRE_CLIENTE", "OTRO NOMBRE", " Z",
+         "NOMBRE_CLIENTE = 'AYUNTAMIENTO DE PRUEBA Z'"},
         {"frmCONTRATOS",
          [](QWidget& w) {
              w.setProperty("CodEmpresa", testsupport::kCompany);
              w.setProperty("NifCliente", testsupport::kClient);
          },
-         "txtOBJ_CTO", "OTRO OBJETO", 'Z'},
-        {"frmPAGADORES", {}, "txtAPELLIDOS_0", "OTRO", 'Z'},
-        {"frmUSUARIOS", {}, "txtAPELLIDOS_0", "OTRO", 'Z'},
-        {"frmPERFILES", contract, "txtNOMBRE_PERFIL", "OTRO NOMBRE", 'Z'},
+         "CONTRATOS", "txtOBJ_CTO", "OTRO OBJETO", " Z", "OBJ_CTO = 'COMEDOR ESCOLAR Z'"},
+        {"frmPAGADORES", {}, "PAGADORES", "txtAPELLIDOS_0", "OTRO", "ZA", "APELLIDO1_PAG = 'PÉREZZA'"},
+        {"frmUSUARIOS", {}, "USUARIOS", "txtAPELLIDOS_0", "OTRO", "ZA", "APELLIDO1_USU = 'PÉREZZA'"},
+        {"frmPERFILES", contract, "PERFILES", "txtNOMBRE_PERFIL", "OTRO NOMBRE", " Z",
+         "NOMBRE_PERFIL = 'COMEDOR COMPLETO Z'"},
         {"frmUSUARIOS_CONCEPTOS",
          [contract](QWidget& w) {
              contract(w);
              w.setProperty("CodUsuario", 10001);
          },
-         "txtNUNID_CONCEPTO", "3", '5'},
+         "USUARIOS_CONCEPTOS", "txtNUNID_CONCEPTO", "3", "5", "ROUND(NUNID_CONCEPTOUSU, 2) = 1.01"},
     };
 }
 
@@ -213,13 +238,24 @@ std::vector<RecordCase> recordWindows()
 void forEachWindowAndRoute(
     const std::function<void(WindowHarness&, MainWindow&, forms::RecordWindow&, const RecordCase&, Route)>& act)
 {
-    for (const Route route : {Route::Click, Route::Escape, Route::Menu}) {
+    for (const Route route : kRoutes) {
         for (const RecordCase& c : recordWindows()) {
             SCOPED_TRACE(std::string(c.window) + ", " + nameOf(route));
             WindowHarness harness;
             harness.db().addUser({});
             harness.db().addProfile({});
-            harness.db().addUserConcept({});
+            harness.db().addUserConcept({.start = QStringLiteral("2012-01-01")});
+            // What the windows require before a save.
+            harness.db().execute(QStringLiteral(
+                "UPDATE EMPRESAS SET NOMBLARG_EMPRESA='SERVICIOS DEL NORTE, SOCIEDAD LIMITADA', "
+                "DOMICILIO_EMPRESA='CALLE MAYOR, 1', LOCALIDAD_EMPRESA='MADRID', CP_EMPRESA='28001', "
+                "PROVINCIA_EMPRESA=28, CIF_EMPRESA='B1234567J', TLF1_EMPRESA='912345678', "
+                "CCC_EMPRESA='21000418450200051332', SUFIJOREC_EMPRESA='000', REGMERC_EMPRESA='MADRID', "
+                "NOMBREP_EMPRESA='ANA PÉREZ', DNIREP_EMPRESA='12345678Z', CARGOREP_EMPRESA='GERENTE', "
+                "ACTIVIDAD_EMPRESA='SERVICIOS', TIPODOMICILIO2_EMPRESA='CALLE', DOMICILIO2_EMPRESA='MAYOR, 1', "
+                "LOCALIDAD2_EMPRESA='MADRID', CP2_EMPRESA='28001', PROVINCIA2_EMPRESA=28, "
+                "TLF2_1_EMPRESA='912345678'"));
+            harness.db().execute(QStringLiteral("UPDATE CONTRATOS SET FECFIN_CTO='2030-12-31'"));
             MainWindow main;
             forms::RecordWindow* window = main.open(harness, QString::fromLatin1(c.window), c.prepare);
             ASSERT_NE(window, nullptr);
@@ -229,86 +265,100 @@ void forEachWindowAndRoute(
     }
 }
 
-// The keys typed now land in field of the window's record: a letter goes
-// into it and the row is changed; no box comes.
-void expectKeysLandIn(WindowHarness& harness, forms::RecordWindow& window, BoundWidget& field, char key)
+void expectNoBox(WindowHarness& harness)
 {
-    auto* line = field.findChild<QLineEdit*>();
-    ASSERT_NE(line, nullptr);
-    const QString before = line->text();
-    ASSERT_TRUE(testsupport::typeInFocused(QString(QLatin1Char(key))));
-    EXPECT_NE(line->text(), before) << "the key went to " << focusedName().toStdString();
-    EXPECT_TRUE(line->text().contains(QLatin1Char(key))) << line->text().toStdString();
-    EXPECT_TRUE(window.rowChanged());
-    // Given up, so that closing asks nothing.
-    harness.expect(kUndone, mb::Information, kTitle, mb::OK);
-    window.deshacerCambios();
+    for (const auto& box : harness.prompts().messageBoxes())
+        ADD_FAILURE() << "a box: " << box.text.toStdString();
+    harness.prompts().clear();
 }
 
-TEST(KeysAfterDeshacer, AfterAFieldTypedAndUndoneByEveryRouteTheKeysLandInThatField)
+TEST(KeysAfterDeshacer, AfterAFieldTypedAndUndoneByEveryRouteTheKeysGoOnAtTheEndOfThatField)
 {
-    forEachWindowAndRoute([](WindowHarness& harness, MainWindow& main, forms::RecordWindow& shownWindow,
+    forEachWindowAndRoute([](WindowHarness& harness, MainWindow& main, forms::RecordWindow& window,
                              const RecordCase& c, Route route) {
-        forms::RecordWindow* window = &shownWindow;
-
         auto* field = harness.control<BoundWidget>(QString::fromLatin1(c.field));
         ASSERT_NE(field, nullptr);
-        const QString shown = field->findChild<QLineEdit*>()->text();
+        QLineEdit* line = field->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        const QString shown = line->text();
         harness.type(QString::fromLatin1(c.field), QString::fromLatin1(c.typed));
-        ASSERT_TRUE(window->rowChanged());
+        ASSERT_TRUE(window.rowChanged());
 
         harness.expect(kUndone, mb::Information, kTitle, mb::OK);
         undoBy(route, harness, main, QStringLiteral("NavegadorReg1"));
         EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
-        EXPECT_FALSE(window->rowChanged());
-        EXPECT_EQ(field->findChild<QLineEdit*>()->text(), shown);
+        EXPECT_FALSE(window.rowChanged());
+        EXPECT_EQ(line->text(), shown);
+        ASSERT_EQ(recordFieldFocused(window), field) << "the focus is on " << focusedName().toStdString();
+        EXPECT_EQ(line->cursorPosition(), line->text().size());
+        EXPECT_FALSE(line->hasSelectedText());
 
-        ASSERT_EQ(recordFieldFocused(*window), field) << "the focus is on " << focusedName().toStdString();
-        expectKeysLandIn(harness, *window, *field, c.key);
+        testsupport::typeQueued(QString::fromUtf8(c.keys));
+        EXPECT_EQ(line->text(), shown + QString::fromUtf8(c.keys)) << "the focus is on " << focusedName().toStdString();
+        EXPECT_TRUE(window.rowChanged());
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdSave")));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(harness.db().count(QString::fromLatin1(c.table), QString::fromUtf8(c.stored)), 1)
+            << "shown: " << line->text().toStdString() << " focus: " << focusedName().toStdString();
+        EXPECT_FALSE(window.rowChanged());
     });
 }
 
-TEST(KeysAfterDeshacer, AfterNuevoUndoneByEveryRouteTheKeysLandInTheRecordShown)
+// The keys a hurried clerk types after "Nuevo" was undone were meant for a
+// new record: they begin one again, in the first field, and the record
+// shown again is never changed by them.
+TEST(KeysAfterDeshacer, AfterNuevoUndoneByEveryRouteTheKeysBeginANewRecordAndTheShownOneIsKept)
 {
-    forEachWindowAndRoute([](WindowHarness& harness, MainWindow& main, forms::RecordWindow& shownWindow,
-                             const RecordCase&, Route route) {
-        forms::RecordWindow* window = &shownWindow;
-        auto rs = window->DatPrimaryRs().Recordset();
+    forEachWindowAndRoute([](WindowHarness& harness, MainWindow& main, forms::RecordWindow& window,
+                             const RecordCase& c, Route route) {
+        const QString table = QString::fromLatin1(c.table);
+        const QString before = tableText(harness.db(), table);
+        ASSERT_FALSE(before.isEmpty());
+        auto rs = window.DatPrimaryRs().Recordset();
         const int shownPosition = rs->AbsolutePosition();
 
         ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdNew")));
         ASSERT_EQ(rs->EditMode(), platform::db::adEditAdd);
-        ASSERT_NE(recordFieldFocused(*window), nullptr);
-        for (const auto& box : harness.prompts().messageBoxes())
-            ADD_FAILURE() << "a box: " << box.text.toStdString();
-        harness.prompts().clear();
+        BoundWidget* first = recordFieldFocused(window);
+        ASSERT_NE(first, nullptr);
+        expectNoBox(harness);
 
         harness.expect(kUndone, mb::Information, kTitle, mb::OK);
         undoBy(route, harness, main, QStringLiteral("NavegadorReg1"));
         EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
-        ASSERT_TRUE(window->hasCurrentRow());
+        harness.prompts().clear();
+        ASSERT_TRUE(window.hasCurrentRow());
         // A window may read its rows again after the undo.
-        rs = window->DatPrimaryRs().Recordset();
+        rs = window.DatPrimaryRs().Recordset();
         EXPECT_EQ(rs->EditMode(), platform::db::adEditNone);
         EXPECT_EQ(rs->AbsolutePosition(), shownPosition);
+        EXPECT_FALSE(window.rowChanged());
+        EXPECT_EQ(recordFieldFocused(window), first) << "the focus is on " << focusedName().toStdString();
 
-        // The caret in the first field, as "Nuevo" left it: a blank typed
-        // there (a full code takes no more) does nothing else.
-        BoundWidget* field = recordFieldFocused(*window);
-        ASSERT_NE(field, nullptr) << "the focus is on " << focusedName().toStdString();
+        // The same keys again, at once: a new record, the shown one as stored.
         const int rows = rs->RecordCount();
-        harness.prompts().clear();
-        ASSERT_TRUE(testsupport::typeInFocused(QStringLiteral(" ")));
-        for (const auto& box : harness.prompts().messageBoxes())
-            ADD_FAILURE() << "a box: " << box.text.toStdString();
-        harness.prompts().clear();
-        EXPECT_EQ(recordFieldFocused(*window), field) << "the focus is on " << focusedName().toStdString();
-        EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(rs->RecordCount(), rows);
-        if (window->rowChanged()) {
-            harness.expect(kUndone, mb::Information, kTitle, mb::OK);
-            window->deshacerCambios();
+        testsupport::typeQueued(QStringLiteral("7Q"));
+        expectNoBox(harness);
+        EXPECT_EQ(rs->EditMode(), platform::db::adEditAdd);
+        BoundWidget* typedInto = recordFieldFocused(window);
+        ASSERT_EQ(typedInto, first) << "the focus is on " << focusedName().toStdString();
+        // A text box shows what was typed (a list shows what the keys chose).
+        if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()); line && !line->inputMask().isEmpty()) {
+            EXPECT_TRUE(line->text().startsWith(QStringLiteral("7Q"))) << line->text().toStdString();
+        } else if (line && !qobject_cast<QComboBox*>(line->parentWidget())) {
+            EXPECT_TRUE(line->text().contains(QStringLiteral("7Q"))) << line->text().toStdString();
         }
+        EXPECT_EQ(tableText(harness.db(), table), before);
+
+        // Given up: nothing was changed, so closing asks nothing.
+        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+        window.deshacerCambios();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(window.DatPrimaryRs().Recordset()->RecordCount(), rows);
+        EXPECT_FALSE(window.rowChanged());
+        EXPECT_EQ(tableText(harness.db(), table), before);
     });
 }
 
@@ -491,6 +541,185 @@ TEST(KeysAfterDeshacer, NuevoUndoneShowsThePagesAndGridsOfTheRowShownAgainAtOnce
                 EXPECT_EQ(grid->ApproxCount(), 1) << name;
             }
         }
+    }
+}
+
+// A click on a page grid that only shows rows (the payer's users), then
+// "Deshacer": the caret goes back to the field, never to that grid, where
+// the keys would be lost.
+TEST(KeysAfterDeshacer, AClickOnAPageGridThatOnlyShowsRowsLeavesTheKeysToTheRecord)
+{
+    for (const bool added : {false, true}) {
+        SCOPED_TRACE(added ? "a new payer undone" : "the payer's changes undone");
+        WindowHarness harness;
+        harness.db().addUser({});
+        MainWindow main;
+        auto* window = dynamic_cast<payers::frmPagadores*>(main.open(harness, QStringLiteral("frmPAGADORES"), {}));
+        ASSERT_NE(window, nullptr);
+        const QString before = tableText(harness.db(), QStringLiteral("PAGADORES"));
+        auto* field = harness.control<BoundWidget>(QStringLiteral("txtAPELLIDOS_0"));
+        ASSERT_NE(field, nullptr);
+        QLineEdit* line = field->findChild<QLineEdit*>();
+        if (added) {
+            ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdNew")));
+            expectNoBox(harness);
+            harness.type(QStringLiteral("txtAPELLIDOS_0"), QStringLiteral("RUIZ"));
+        } else {
+            harness.type(QStringLiteral("txtAPELLIDOS_0"), QStringLiteral("OTRO"));
+        }
+        ASSERT_TRUE(window->rowChanged());
+        DataGrid& users = *window->paginaUsuarios()->grdDataGridUSUARIOS();
+        window->SSTab1()->showPageOf(&users);
+        QApplication::processEvents();
+        QTest::mouseClick(users.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QApplication::processEvents();
+        ASSERT_TRUE(users.hasFocus() || users.isAncestorOf(QApplication::focusWidget()));
+
+        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+        ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdUndo")));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        harness.prompts().clear();
+        ASSERT_NE(recordFieldFocused(*window), nullptr) << "the focus is on " << focusedName().toStdString();
+        testsupport::typeQueued(QStringLiteral("ZA"));
+        expectNoBox(harness);
+        if (added) {
+            EXPECT_EQ(window->DatPrimaryRs().Recordset()->EditMode(), platform::db::adEditAdd);
+        } else {
+            ASSERT_EQ(recordFieldFocused(*window), field);
+            EXPECT_EQ(line->text(), QStringLiteral("PÉREZZA"));
+        }
+        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+        window->deshacerCambios();
+        EXPECT_FALSE(window->rowChanged());
+        EXPECT_EQ(tableText(harness.db(), QStringLiteral("PAGADORES")), before);
+    }
+}
+
+// A new profile typed again after its "Nuevo" was undone, without pressing
+// "Nuevo" again: stored as a new profile; the profile shown again keeps its
+// code and name.
+TEST(KeysAfterDeshacer, AProfileRetypedAfterItsNuevoWasUndoneIsStoredAsANewOne)
+{
+    for (const Route route : kRoutes) {
+        SCOPED_TRACE(nameOf(route));
+        WindowHarness harness;
+        harness.db().addProfile({});
+        MainWindow main;
+        forms::RecordWindow* window = main.open(harness, QStringLiteral("frmPERFILES"), [](QWidget& w) {
+            w.setProperty("CodEmpresa", testsupport::kCompany);
+            w.setProperty("CodContrato", testsupport::kContract);
+        });
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdNew")));
+        expectNoBox(harness);
+        testsupport::typeQueued(QStringLiteral("NUE\tPERFIL"));
+        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+        undoBy(route, harness, main, QStringLiteral("NavegadorReg1"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        harness.prompts().clear();
+        EXPECT_FALSE(window->rowChanged());
+        testsupport::typeQueued(QStringLiteral("NUE\tPERFIL NUEVO"));
+        expectNoBox(harness);
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdSave")));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(harness.db().count(QStringLiteral("PERFILES"),
+                                     QStringLiteral("COD_PERFIL='NUE' AND NOMBRE_PERFIL='PERFIL NUEVO'")),
+                  1);
+        EXPECT_EQ(harness.db().count(QStringLiteral("PERFILES"),
+                                     QStringLiteral("COD_PERFIL='COMP' AND NOMBRE_PERFIL='COMEDOR COMPLETO'")),
+                  1);
+        EXPECT_EQ(harness.db().count(QStringLiteral("PERFILES")), 2);
+    }
+}
+
+// A press on a navigator's button slid off before its release clicks
+// nothing: the focus goes back to the field or cell being typed, its edit
+// there and the caret where it was, and the keys typed next go on there.
+// Every enabled button of the record's strip and of a grid's strip.
+TEST(KeysAfterDeshacer, APressSlidOffAButtonGivesTheFocusBackToTheEditWhereItWas)
+{
+    WindowHarness harness;
+    harness.db().addPayer({});
+    harness.db().addConcept({});
+    MainWindow main;
+    {
+        SCOPED_TRACE("a field of the record");
+        forms::RecordWindow* window = main.open(harness, QStringLiteral("frmPAGADORES"), {});
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(testsupport::focusAsClerk(*harness.control(QStringLiteral("txtAPELLIDOS_0"))));
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(line, nullptr);
+        QApplication::processEvents();
+        line->deselect();
+        line->end(false);
+        testsupport::typeQueued(QStringLiteral("ZA"));
+        ASSERT_EQ(line->text(), QStringLiteral("PÉREZZA"));
+        line->setCursorPosition(2); // PÉ|REZZA
+        QString expected = QStringLiteral("PÉREZZA");
+        int caret = 2;
+        for (const char* button : {"CmdUndo", "CmdSave", "CmdNew"}) {
+            SCOPED_TRACE(button);
+            QWidget* pressed = harness.control(QStringLiteral("NavegadorReg1/") + QLatin1String(button));
+            ASSERT_TRUE(pressed && pressed->isEnabled());
+            testsupport::pressAndSlideOff(*pressed);
+            expectNoBox(harness);
+            ASSERT_EQ(QApplication::focusWidget(), line) << "the focus is on " << focusedName().toStdString();
+            EXPECT_EQ(line->text(), expected);
+            EXPECT_EQ(line->cursorPosition(), caret);
+            testsupport::typeQueued(QStringLiteral("K"));
+            expected.insert(caret++, QLatin1Char('K'));
+            EXPECT_EQ(line->text(), expected);
+            EXPECT_TRUE(window->rowChanged());
+        }
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdSave")));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(harness.db().count(QStringLiteral("PAGADORES"), QStringLiteral("APELLIDO1_PAG='PÉKKKREZZA'")), 1);
+    }
+    {
+        SCOPED_TRACE("a cell of a contract's grid");
+        harness.prompts().clear();
+        auto* window = dynamic_cast<masterdata::frmCONTRATOS*>(main.open(harness, QStringLiteral("frmCONTRATOS"), [](QWidget& w) {
+            w.setProperty("CodEmpresa", testsupport::kCompany);
+            w.setProperty("NifCliente", testsupport::kClient);
+        }));
+        ASSERT_NE(window, nullptr);
+        DataGrid* grid = window->grdDataGridCONCEPTOS();
+        window->SSTab1()->showPageOf(grid);
+        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::focusAsClerk(*grid));
+        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::typeInFocused(QStringLiteral("C")));
+        testsupport::typeQueued(QStringLiteral("O"));
+        ASSERT_NE(grid->cellEditor(), nullptr);
+        ASSERT_EQ(grid->cellEditor()->text(), QStringLiteral("CO"));
+        const QString column = grid->Columns(grid->Col()).DataField();
+        grid->cellEditor()->setCursorPosition(1); // C|O
+        QString expected = QStringLiteral("CO");
+        int caret = 1;
+        for (const char* button : {"CmdUndo", "CmdSave", "CmdNew"}) {
+            SCOPED_TRACE(button);
+            QWidget* pressed = harness.control(QStringLiteral("NavegadorReg2Conceptos/") + QLatin1String(button));
+            ASSERT_TRUE(pressed && pressed->isEnabled());
+            testsupport::pressAndSlideOff(*pressed);
+            expectNoBox(harness);
+            ASSERT_NE(grid->cellEditor(), nullptr) << "the focus is on " << focusedName().toStdString();
+            ASSERT_EQ(QApplication::focusWidget(), grid->cellEditor()) << "the focus is on " << focusedName().toStdString();
+            EXPECT_EQ(grid->cellEditor()->text(), expected);
+            EXPECT_EQ(grid->cellEditor()->cursorPosition(), caret);
+            testsupport::typeQueued(QStringLiteral("K"));
+            expected.insert(caret++, QLatin1Char('K'));
+            EXPECT_EQ(grid->cellEditor()->text(), expected);
+        }
+        // The row was begun by the typing (the grid stood on its add-new
+        // row): its undo drops it, and the table is as it was.
+        ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdUndo")));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS")), 1);
+        EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS"), column + QStringLiteral(" LIKE 'C%KO'")), 0);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "regista/RegistaReg2.h"
 #include "tests/regista/NavigatorTestSupport.h"
+#include "tests/support/ClerkKeys.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -110,5 +111,59 @@ TEST(StripClicks, AClickThatDoesNothingLeavesTheFocusInTheFieldBeingTyped)
         nav.reset();
         if (!child)
             delete host;
+    }
+}
+
+// A press on an enabled button that ends off it clicks nothing and gives
+// the focus back to the field it took it from, the caret where it was: the
+// keys typed next go on there. A button that had the focus before the press
+// keeps it.
+TEST(StripClicks, APressSlidOffAButtonGivesTheFocusBackToTheFieldWithTheCaretWhereItWas)
+{
+    for (const Navigator& kind : kNavigators) {
+        SCOPED_TRACE(kind.name);
+        auto host = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(host.get());
+        auto* field = new QLineEdit(host.get());
+        layout->addWidget(field);
+        std::unique_ptr<regista::NavigatorControl> nav = kind.make(host.get());
+        layout->addWidget(nav.get());
+        int actions = 0;
+        for (auto before : {&regista::NavigatorControl::ClickNewBefore, &regista::NavigatorControl::ClickUndoBefore,
+                            &regista::NavigatorControl::ClickSaveBefore})
+            QObject::connect(nav.get(), before, [&actions](bool& boContinuar) {
+                ++actions;
+                boContinuar = false;
+            });
+        host->show();
+        QApplication::setActiveWindow(host.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        field->setFocus(Qt::TabFocusReason);
+        field->setText(QStringLiteral("ABCDEF"));
+        field->setCursorPosition(2);
+        QApplication::processEvents();
+
+        QString expected = QStringLiteral("ABCDEF");
+        int caret = 2;
+        for (const char* name : {"CmdNew", "CmdUndo", "CmdSave"}) {
+            SCOPED_TRACE(name);
+            auto* button = nav->findChild<QToolButton*>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr);
+            button->setEnabled(true);
+            testsupport::pressAndSlideOff(*button);
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            EXPECT_EQ(field->cursorPosition(), caret);
+            typeInFocused(QStringLiteral("X"));
+            expected.insert(caret++, QLatin1Char('X'));
+            EXPECT_EQ(field->text(), expected);
+        }
+        EXPECT_EQ(actions, 0);
+
+        auto* save = nav->findChild<QToolButton*>(QStringLiteral("CmdSave"));
+        testsupport::focusWithoutClick(*save);
+        testsupport::pressAndSlideOff(*save);
+        EXPECT_EQ(QApplication::focusWidget(), save);
+        EXPECT_EQ(actions, 0);
+        nav.reset();
     }
 }

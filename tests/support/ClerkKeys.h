@@ -7,8 +7,10 @@
 #include "platform/ScriptedPromptService.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -57,14 +59,45 @@ inline bool typeInFocused(const QString& text)
     return true;
 }
 
+// Keys as a hurried clerk types them: all of them reach the window before
+// the program handles the first, and each goes to what has the focus when
+// it is handled. A tab character is Tab; letters, digits and blanks go as
+// their keys.
+inline void typeQueued(const QString& keys)
+{
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QWindow* window = focused->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    for (const QChar c : keys) {
+        int key = Qt::Key_Tab;
+        QString text;
+        if (c != QLatin1Char('\t')) {
+            key = c.toUpper().unicode();
+            text = QString(c);
+        }
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+    }
+    QApplication::processEvents();
+}
+
 // The clerk presses the button with the mouse, thinks again and slides off
-// before letting go: nothing is clicked; the focus stands on the button.
+// before letting go: nothing is clicked; a navigator's button gives the
+// focus back where it came from.
 inline void pressAndSlideOff(QWidget& button)
 {
     const QPoint off(button.width() / 2, button.height() * 4);
     QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, button.rect().center());
     QTest::mouseMove(&button, off);
     QTest::mouseRelease(&button, Qt::LeftButton, Qt::NoModifier, off);
+    QApplication::processEvents();
+}
+
+// The focus on the button without its click, as Tab brings it there.
+inline void focusWithoutClick(QWidget& button)
+{
+    button.setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
 }
 

@@ -404,7 +404,10 @@ TEST_F(frmUSUARIOSFichaTest, TheNifLeftOnDeshacerWithoutItsClickIsCorrectedBefor
     harness.type(QStringLiteral("MkNIF"), QStringLiteral("11111111A"));
     auto* undo = window->NavegadorReg1()->findChild<QWidget*>(QStringLiteral("CmdUndo"));
     ASSERT_NE(undo, nullptr);
+    // Slid off, the press gives the focus back; by keys it stands there.
     testsupport::pressAndSlideOff(*undo);
+    ASSERT_FALSE(undo->hasFocus());
+    testsupport::focusWithoutClick(*undo);
     ASSERT_TRUE(undo->hasFocus());
     harness.expect(QStringLiteral("La letra del N.I.F. 'A' es incorrecta y será sustituida por la correcta: 'H'"),
                    mb::Exclamation, QStringLiteral("Error en la letra del N.I.F."), mb::OK);
