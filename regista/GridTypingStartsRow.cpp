@@ -38,12 +38,20 @@ bool GridTypingStartsRow::eventFilter(QObject* watched, QEvent* event)
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (grid_->EditActive() || !beginsRow_(key))
         return QObject::eventFilter(watched, event);
+    if (refused_)
+        return true;
     bool started = false;
     {
         const QScopedValueRollback<bool> guard(starting_, true);
         started = startRow_();
     }
-    if (!started || !grid_)
+    if (!started) {
+        // Queued after the keys typed with this one: they are dropped.
+        refused_ = true;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
+    }
+    if (!grid_)
         return true;
     // A row begun with its first cell open: the key goes into it now, as
     // typed there. Otherwise the grid stands on its add-new row and takes
@@ -54,6 +62,14 @@ bool GridTypingStartsRow::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return grid_->AddNewMode() != platform::controls::dbgAddNewCurrent;
+}
+
+bool GridTypingStartsRow::event(QEvent* event)
+{
+    if (event->type() != QEvent::User)
+        return QObject::event(event);
+    refused_ = false;
+    return true;
 }
 
 } // namespace regista

@@ -4,7 +4,9 @@
 // begins it, and the key then goes into that row's first cell at once,
 // ahead of any key typed after it. When no row is begun (the grid adds
 // none, or the host refused it) the key is dropped: it never edits a saved
-// row. Keys typed while a cell is being edited pass untouched.
+// row. Keys typed while a cell is being edited pass untouched. A refusal
+// answers the keys typed with it, however many came at once: the keys
+// already waiting when it was given are dropped without asking again.
 //
 // An event filter on the grid itself (where its keys arrive while no cell
 // is being edited), so the grid's key events and their handlers see the
@@ -38,12 +40,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QPointer<platform::controls::DataGrid> grid_;
     std::function<bool(const QKeyEvent&)> beginsRow_;
     std::function<bool()> startRow_;
     bool starting_ = false;
+    bool refused_ = false; // until the keys waiting at the refusal are handled
 };
 
 } // namespace regista

@@ -31,6 +31,7 @@
 #include "regista/RegistaReg2.h"
 #include "shell/AvisosContexto.h"
 #include "tests/support/ClerkKeys.h"
+#include "tests/support/KeysAtOnce.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -965,8 +966,8 @@ TEST_F(ContractGridsTest, GridsRefuseEditsWhileTheContractHasChanges)
 // "Nuevo" on an empty grid, by its button or by a key typed into the grid
 // (which starts the row as "Nuevo" does): while the contract has changes, or
 // is itself being added, it is refused before the row is begun, with one
-// box; nothing is typed and the strip stays as it was, even once the grid
-// has the focus back.
+// box (one for a whole word typed at once too); nothing is typed and the
+// strip stays as it was, even once the grid has the focus back.
 TEST_F(ContractGridsTest, NuevoOnAnEmptyGridWhileTheContractHasChangesIsRefusedOnceAndBeginsNothing)
 {
     using regista::NavButton;
@@ -989,7 +990,7 @@ TEST_F(ContractGridsTest, NuevoOnAnEmptyGridWhileTheContractHasChangesIsRefusedO
 
             harness.expect(kPrincipal, mb::Exclamation, kTitle, mb::OK);
             if (byKey)
-                EXPECT_TRUE(testsupport::typeInFocused(QStringLiteral("A")));
+                testsupport::typeAtOnce(QStringLiteral("ALTA")); // a word at once: still one box
             else
                 harness.click(QStringLiteral("NavegadorReg2CtosOpciones/CmdNew"));
             QApplication::processEvents();
