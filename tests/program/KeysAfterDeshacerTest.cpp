@@ -723,4 +723,40 @@ TEST(KeysAfterDeshacer, APressSlidOffAButtonGivesTheFocusBackToTheEditWhereItWas
     }
 }
 
+// A word typed at once into a grid standing on its add-new row (rows above
+// it saved) begins the row with every key, in the order typed: by the
+// window system's queue and by keys each handled on its own turn.
+TEST(KeysAfterDeshacer, AWordTypedAtOnceIntoAGridsNewRowArrivesWhole)
+{
+    WindowHarness harness;
+    harness.db().addPayer({});
+    harness.db().addConcept({});
+    MainWindow main;
+    for (const bool byWindow : {true, false}) {
+        SCOPED_TRACE(byWindow ? "queued to the window" : "each key on its turn");
+        auto* window = dynamic_cast<masterdata::frmCONTRATOS*>(main.open(harness, QStringLiteral("frmCONTRATOS"), [](QWidget& w) {
+            w.setProperty("CodEmpresa", testsupport::kCompany);
+            w.setProperty("NifCliente", testsupport::kClient);
+        }));
+        ASSERT_NE(window, nullptr);
+        DataGrid* grid = window->grdDataGridCONCEPTOS();
+        window->SSTab1()->showPageOf(grid);
+        QApplication::processEvents();
+        ASSERT_TRUE(testsupport::focusAsClerk(*grid));
+        QApplication::processEvents();
+        if (byWindow)
+            testsupport::typeQueued(QStringLiteral("COMER"));
+        else
+            testsupport::typeAtOnce(QStringLiteral("COMER"));
+        ASSERT_NE(grid->cellEditor(), nullptr);
+        EXPECT_EQ(grid->cellEditor()->text(), QStringLiteral("COMER"));
+        harness.prompts().clear();
+        harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdUndo"));
+        EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS")), 1);
+        harness.prompts().clear();
+        window->close();
+        QApplication::processEvents();
+    }
+}
+
 } // namespace
