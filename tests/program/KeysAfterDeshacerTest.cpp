@@ -634,6 +634,26 @@ TEST(KeysAfterDeshacer, AProfileRetypedAfterItsNuevoWasUndoneIsStoredAsANewOne)
     }
 }
 
+// The client's contract window opened from the main window, its concepts
+// grid in front with the focus as a clerk's Tab leaves it; null when it
+// could not be had.
+masterdata::frmCONTRATOS* contractOnItsConcepts(WindowHarness& harness, MainWindow& main)
+{
+    auto* window = dynamic_cast<masterdata::frmCONTRATOS*>(main.open(harness, QStringLiteral("frmCONTRATOS"), [](QWidget& w) {
+        w.setProperty("CodEmpresa", testsupport::kCompany);
+        w.setProperty("NifCliente", testsupport::kClient);
+    }));
+    if (window == nullptr)
+        return nullptr;
+    DataGrid* grid = window->grdDataGridCONCEPTOS();
+    window->SSTab1()->showPageOf(grid);
+    QApplication::processEvents();
+    if (!testsupport::focusAsClerk(*grid))
+        return nullptr;
+    QApplication::processEvents();
+    return window;
+}
+
 // A press on a navigator's button slid off before its release clicks
 // nothing: the focus goes back to the field or cell being typed, its edit
 // there and the caret where it was, and the keys typed next go on there.
@@ -682,16 +702,9 @@ TEST(KeysAfterDeshacer, APressSlidOffAButtonGivesTheFocusBackToTheEditWhereItWas
     {
         SCOPED_TRACE("a cell of a contract's grid");
         harness.prompts().clear();
-        auto* window = dynamic_cast<masterdata::frmCONTRATOS*>(main.open(harness, QStringLiteral("frmCONTRATOS"), [](QWidget& w) {
-            w.setProperty("CodEmpresa", testsupport::kCompany);
-            w.setProperty("NifCliente", testsupport::kClient);
-        }));
+        auto* window = contractOnItsConcepts(harness, main);
         ASSERT_NE(window, nullptr);
         DataGrid* grid = window->grdDataGridCONCEPTOS();
-        window->SSTab1()->showPageOf(grid);
-        QApplication::processEvents();
-        ASSERT_TRUE(testsupport::focusAsClerk(*grid));
-        QApplication::processEvents();
         ASSERT_TRUE(testsupport::typeInFocused(QStringLiteral("C")));
         testsupport::typeQueued(QStringLiteral("O"));
         ASSERT_NE(grid->cellEditor(), nullptr);
@@ -734,16 +747,9 @@ TEST(KeysAfterDeshacer, AWordTypedAtOnceIntoAGridsNewRowArrivesWhole)
     MainWindow main;
     for (const bool byWindow : {true, false}) {
         SCOPED_TRACE(byWindow ? "queued to the window" : "each key on its turn");
-        auto* window = dynamic_cast<masterdata::frmCONTRATOS*>(main.open(harness, QStringLiteral("frmCONTRATOS"), [](QWidget& w) {
-            w.setProperty("CodEmpresa", testsupport::kCompany);
-            w.setProperty("NifCliente", testsupport::kClient);
-        }));
+        auto* window = contractOnItsConcepts(harness, main);
         ASSERT_NE(window, nullptr);
         DataGrid* grid = window->grdDataGridCONCEPTOS();
-        window->SSTab1()->showPageOf(grid);
-        QApplication::processEvents();
-        ASSERT_TRUE(testsupport::focusAsClerk(*grid));
-        QApplication::processEvents();
         if (byWindow)
             testsupport::typeQueued(QStringLiteral("COMER"));
         else
