@@ -441,6 +441,7 @@ void NavigatorControl::Renovar()
 
 void NavigatorControl::RecordUndo()
 {
+    leaveTypingForUndo();
     runButton(NavButton::Undo);
 }
 

@@ -88,7 +88,8 @@ public:
     Q_INVOKABLE bool GuardarCambios();
     // Resynchronises the whole recordset; failures go to the caller.
     Q_INVOKABLE void Renovar();
-    // The undo, save and add button actions, events included.
+    // The undo, save and add button actions, events included. RecordUndo
+    // throws away what is being typed unchecked, as the button's click does.
     Q_INVOKABLE void RecordUndo();
     Q_INVOKABLE void RecordSave();
     Q_INVOKABLE void RecordNew();
@@ -255,6 +256,9 @@ protected:
     // The undo runs: the edit held while the focus stood on its button
     // (HeldLeave.h) is thrown away unchecked.
     void throwHeldEditAway();
+    // Before an undo asked by code (Escape, the main window's menu): what
+    // the navigator's undo throws away is being typed. Nothing here.
+    virtual void leaveTypingForUndo() {}
 
     // The save runs for "Nuevo": it does not say the record was saved.
     bool quietSave_ = false;

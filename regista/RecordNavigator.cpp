@@ -4,9 +4,12 @@
 #include "platform/ErrorReport.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "platform/controls/DataGrid.h"
 #include "regista/HostContract.h"
 
+#include <QApplication>
 #include <QKeySequence>
+#include <QToolButton>
 
 namespace regista {
 
@@ -611,6 +614,21 @@ void RecordNavigator::actionUndo()
             s([&] { MsgBox(kUndone, mb::Information, appOrigen_); });
         s([&] { raiseAfter(a, true); });
     });
+}
+
+void RecordNavigator::leaveTypingForUndo()
+{
+    QToolButton* undo = button(NavButton::Undo);
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* host = parentWidget();
+    if (!undo || !undo->isEnabled() || !undo->isVisible() || standsOnStrip(focused) || !host
+        || !host->isAncestorOf(focused) || isAncestorOf(focused))
+        return;
+    for (QWidget* w = focused; w && w != host; w = w->parentWidget()) {
+        if (qobject_cast<platform::controls::DataGrid*>(w))
+            return;
+    }
+    undo->setFocus(Qt::OtherFocusReason);
 }
 
 void RecordNavigator::actionSave()

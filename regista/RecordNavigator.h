@@ -172,6 +172,11 @@ private:
     void actionMove(NavButton which);
     void actionNew();
     void actionUndo();
+    // Asked by code while a field of the host is being typed in: the field
+    // is left for the undo button as a click leaves it, so its leave is
+    // held and thrown away with the edit, never checked. A grid's cell
+    // keeps its own undo.
+    void leaveTypingForUndo() override;
     void actionSave();
     void actionDel();
     void actionBusq();

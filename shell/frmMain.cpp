@@ -662,8 +662,9 @@ void frmMain::mnuEditUndo_Click()
             QCoreApplication::sendEvent(typing, &release);
             return;
         }
+        // The navigator leaves what is being typed for its undo button, so
+        // it is thrown away unchecked, as the button's click does.
         if (auto* navegador = window->findChild<QWidget*>(QStringLiteral("NavegadorReg1"))) {
-            navegador->setFocus();
             if (!QMetaObject::invokeMethod(navegador, "RecordUndo", Qt::DirectConnection))
                 throw VbError(platform::vberr::ObjectDoesNotSupportMember);
             return;

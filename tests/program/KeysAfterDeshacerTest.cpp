@@ -25,6 +25,7 @@
 #include "platform/controls/BoundWidget.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataList.h"
+#include "platform/controls/MaskedEdit.h"
 #include "platform/controls/TabbedPages.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
@@ -50,6 +51,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -234,33 +236,49 @@ std::vector<RecordCase> recordWindows()
     };
 }
 
+// The case of the window of that name; null when none.
+const RecordCase* recordCase(const std::vector<RecordCase>& cases, const char* window)
+{
+    const auto found = std::find_if(cases.begin(), cases.end(),
+                                    [window](const RecordCase& c) { return qstrcmp(c.window, window) == 0; });
+    return found == cases.end() ? nullptr : &*found;
+}
+
+using RecordAct =
+    std::function<void(WindowHarness&, MainWindow&, forms::RecordWindow&, const RecordCase&, Route)>;
+
+// The record window of case c open on a row in the main window.
+void openOnARow(const RecordCase& c, Route route, const RecordAct& act)
+{
+    WindowHarness harness;
+    harness.db().addUser({});
+    harness.db().addProfile({});
+    harness.db().addUserConcept({.start = QStringLiteral("2012-01-01")});
+    // What the windows require before a save.
+    harness.db().execute(QStringLiteral(
+        "UPDATE EMPRESAS SET NOMBLARG_EMPRESA='SERVICIOS DEL NORTE, SOCIEDAD LIMITADA', "
+        "DOMICILIO_EMPRESA='CALLE MAYOR, 1', LOCALIDAD_EMPRESA='MADRID', CP_EMPRESA='28001', "
+        "PROVINCIA_EMPRESA=28, CIF_EMPRESA='B1234567J', TLF1_EMPRESA='912345678', "
+        "CCC_EMPRESA='21000418450200051332', SUFIJOREC_EMPRESA='000', REGMERC_EMPRESA='MADRID', "
+        "NOMBREP_EMPRESA='ANA PÉREZ', DNIREP_EMPRESA='12345678Z', CARGOREP_EMPRESA='GERENTE', "
+        "ACTIVIDAD_EMPRESA='SERVICIOS', TIPODOMICILIO2_EMPRESA='CALLE', DOMICILIO2_EMPRESA='MAYOR, 1', "
+        "LOCALIDAD2_EMPRESA='MADRID', CP2_EMPRESA='28001', PROVINCIA2_EMPRESA=28, "
+        "TLF2_1_EMPRESA='912345678'"));
+    harness.db().execute(QStringLiteral("UPDATE CONTRATOS SET FECFIN_CTO='2030-12-31'"));
+    MainWindow main;
+    forms::RecordWindow* window = main.open(harness, QString::fromLatin1(c.window), c.prepare);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->hasCurrentRow());
+    act(harness, main, *window, c, route);
+}
+
 // Each record window open on a row in the main window, for each route.
-void forEachWindowAndRoute(
-    const std::function<void(WindowHarness&, MainWindow&, forms::RecordWindow&, const RecordCase&, Route)>& act)
+void forEachWindowAndRoute(const RecordAct& act)
 {
     for (const Route route : kRoutes) {
         for (const RecordCase& c : recordWindows()) {
             SCOPED_TRACE(std::string(c.window) + ", " + nameOf(route));
-            WindowHarness harness;
-            harness.db().addUser({});
-            harness.db().addProfile({});
-            harness.db().addUserConcept({.start = QStringLiteral("2012-01-01")});
-            // What the windows require before a save.
-            harness.db().execute(QStringLiteral(
-                "UPDATE EMPRESAS SET NOMBLARG_EMPRESA='SERVICIOS DEL NORTE, SOCIEDAD LIMITADA', "
-                "DOMICILIO_EMPRESA='CALLE MAYOR, 1', LOCALIDAD_EMPRESA='MADRID', CP_EMPRESA='28001', "
-                "PROVINCIA_EMPRESA=28, CIF_EMPRESA='B1234567J', TLF1_EMPRESA='912345678', "
-                "CCC_EMPRESA='21000418450200051332', SUFIJOREC_EMPRESA='000', REGMERC_EMPRESA='MADRID', "
-                "NOMBREP_EMPRESA='ANA PÉREZ', DNIREP_EMPRESA='12345678Z', CARGOREP_EMPRESA='GERENTE', "
-                "ACTIVIDAD_EMPRESA='SERVICIOS', TIPODOMICILIO2_EMPRESA='CALLE', DOMICILIO2_EMPRESA='MAYOR, 1', "
-                "LOCALIDAD2_EMPRESA='MADRID', CP2_EMPRESA='28001', PROVINCIA2_EMPRESA=28, "
-                "TLF2_1_EMPRESA='912345678'"));
-            harness.db().execute(QStringLiteral("UPDATE CONTRATOS SET FECFIN_CTO='2030-12-31'"));
-            MainWindow main;
-            forms::RecordWindow* window = main.open(harness, QString::fromLatin1(c.window), c.prepare);
-            ASSERT_NE(window, nullptr);
-            ASSERT_TRUE(window->hasCurrentRow());
-            act(harness, main, *window, c, route);
+            openOnARow(c, route, act);
         }
     }
 }
@@ -360,6 +378,154 @@ TEST(KeysAfterDeshacer, AfterNuevoUndoneByEveryRouteTheKeysBeginANewRecordAndThe
         EXPECT_FALSE(window.rowChanged());
         EXPECT_EQ(tableText(harness.db(), table), before);
     });
+}
+
+// A masked field half typed (a NIF, a postal code, a phone, an account) is
+// thrown away by the undo as it stands: by every route, in a new record and
+// in a saved one, no box checks it; only the undo's own is shown. After a
+// new record undone the keys typed at once begin a new one again.
+TEST(KeysAfterDeshacer, AHalfTypedMaskedFieldIsThrownAwayUncheckedByEveryRoute)
+{
+    struct MaskedCase {
+        const char* window;
+        const char* field;
+        const char* halfTyped;
+    };
+    const MaskedCase masked[] = {
+        {"frmCLIENTES", "MkCIF", "B12"},        {"frmCLIENTES", "MkCPCliente", "280"},
+        {"frmCLIENTES", "MkTLF1", "91"},        {"frmCLIENTES", "MkCCC", "2100"},
+        {"frmPAGADORES", "MkNIF", "123"},       {"frmPAGADORES", "MkCP", "28"},
+        {"frmUSUARIOS", "MkNIF", "123"},        {"frmUSUARIOS", "MkCP", "28"},
+        {"frmEMPRESAS", "MkDNIREP_EMPRESA", "123"}, {"frmEMPRESAS", "MkCIF", "B1"},
+    };
+    const std::vector<RecordCase> windows = recordWindows();
+    for (const bool newRecord : {true, false}) {
+        for (const Route route : kRoutes) {
+            for (const MaskedCase& m : masked) {
+                SCOPED_TRACE(std::string(m.window) + " " + m.field + ", " + nameOf(route)
+                             + (newRecord ? ", a new record" : ", the saved record"));
+                const RecordCase* c = recordCase(windows, m.window);
+                ASSERT_NE(c, nullptr);
+                openOnARow(*c, route, [&](WindowHarness& harness, MainWindow& main, forms::RecordWindow& window,
+                                          const RecordCase&, Route) {
+                    const QString table = QString::fromLatin1(c->table);
+                    const QString before = tableText(harness.db(), table);
+                    auto* field = harness.control<BoundWidget>(QString::fromLatin1(m.field));
+                    ASSERT_NE(field, nullptr);
+                    QLineEdit* line = field->findChild<QLineEdit*>();
+                    ASSERT_NE(line, nullptr);
+                    const QString shown = line->text();
+                    if (newRecord) {
+                        ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdNew")));
+                        ASSERT_EQ(window.DatPrimaryRs().Recordset()->EditMode(), platform::db::adEditAdd);
+                    }
+                    if (!field->isVisible() && window.SSTab1())
+                        window.SSTab1()->showPageOf(field);
+                    harness.type(QString::fromLatin1(m.field), QString::fromLatin1(m.halfTyped));
+                    expectNoBox(harness);
+                    ASSERT_TRUE(window.rowChanged());
+                    ASSERT_TRUE(line->hasFocus()) << "the focus is on " << focusedName().toStdString();
+
+                    harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+                    undoBy(route, harness, main, QStringLiteral("NavegadorReg1"));
+                    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                        << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+                    ASSERT_EQ(harness.prompts().messageBoxes().size(), 1u)
+                        << harness.prompts().messageBoxes().back().text.toStdString();
+                    harness.prompts().clear();
+                    auto rs = window.DatPrimaryRs().Recordset();
+                    EXPECT_EQ(rs->EditMode(), platform::db::adEditNone);
+                    EXPECT_FALSE(window.rowChanged());
+                    EXPECT_EQ(line->text(), shown);
+                    EXPECT_EQ(tableText(harness.db(), table), before);
+                    if (!newRecord)
+                        return;
+                    // The keys typed on were meant for the new record.
+                    testsupport::typeQueued(QStringLiteral("7Q"));
+                    expectNoBox(harness);
+                    EXPECT_EQ(rs->EditMode(), platform::db::adEditAdd);
+                    harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+                    window.deshacerCambios();
+                    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+                    EXPECT_EQ(tableText(harness.db(), table), before);
+                });
+            }
+        }
+    }
+}
+
+// Keys typed at once straight after "Nuevo" (the click still waiting with
+// them, or handled just before) go whole and in order into the new record:
+// a masked first field takes all its characters, Tab goes on to the next
+// field, and the record is stored as typed beside the saved ones, which
+// keep what they held.
+TEST(KeysAfterDeshacer, KeysTypedAtOnceAfterNuevoGoWholeIntoTheMaskedFirstField)
+{
+    struct TypedCase {
+        const char* window;
+        const char* masked; // the first field "Nuevo" puts the caret in
+        const char* next;   // the field Tab goes on to
+        const char* keys;
+        const char* maskedHolds;
+        const char* nextHolds;
+        const char* stored; // what the table holds once it is saved
+    };
+    const TypedCase cases[] = {
+        {"frmCLIENTES", "MkCIF", "TxtNOMBRE_CLIENTE", "A12345674\tASOCIACION VIVIR", "A12345674",
+         "ASOCIACION VIVIR", "NIF_CLIENTE = 'A12345674' AND NOMBRE_CLIENTE = 'ASOCIACION VIVIR'"},
+        {"frmPAGADORES", "MkNIF", "txtAPELLIDOS_0", "12345678Z\tRUIZ", "12345678Z", "RUIZ", nullptr},
+    };
+    const std::vector<RecordCase> windows = recordWindows();
+    for (const bool clickWaits : {false, true}) {
+        for (const TypedCase& t : cases) {
+            SCOPED_TRACE(std::string(t.window) + (clickWaits ? ", the click waiting with the keys" : ""));
+            const RecordCase* c = recordCase(windows, t.window);
+            ASSERT_NE(c, nullptr);
+            openOnARow(*c, Route::Click, [&](WindowHarness& harness, MainWindow&, forms::RecordWindow& window,
+                                             const RecordCase&, Route) {
+                const QString table = QString::fromLatin1(c->table);
+                const QString before = tableText(harness.db(), table);
+                const int rows = harness.db().count(table);
+                auto* nuevo = harness.control<QAbstractButton>(QStringLiteral("NavegadorReg1/CmdNew"));
+                ASSERT_NE(nuevo, nullptr);
+                if (clickWaits) {
+                    QMetaObject::invokeMethod(
+                        nuevo, [nuevo] { QTest::mouseClick(nuevo, Qt::LeftButton, {}, nuevo->rect().center()); },
+                        Qt::QueuedConnection);
+                    testsupport::typeAtOnce(QString::fromLatin1(t.keys));
+                } else {
+                    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdNew")));
+                    testsupport::typeQueued(QString::fromLatin1(t.keys));
+                }
+                expectNoBox(harness);
+                EXPECT_EQ(window.DatPrimaryRs().Recordset()->EditMode(), platform::db::adEditAdd);
+                auto* masked = harness.control<platform::controls::MaskedEdit>(QString::fromLatin1(t.masked));
+                auto* next = harness.control<BoundWidget>(QString::fromLatin1(t.next));
+                ASSERT_TRUE(masked && next);
+                EXPECT_EQ(masked->ClipText(), QString::fromLatin1(t.maskedHolds));
+                EXPECT_EQ(platform::CStr(next->Value()), QString::fromLatin1(t.nextHolds));
+                EXPECT_TRUE(next->isAncestorOf(QApplication::focusWidget()))
+                    << "the focus is on " << focusedName().toStdString();
+                EXPECT_EQ(tableText(harness.db(), table), before);
+                if (!t.stored) {
+                    harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+                    window.deshacerCambios();
+                    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+                    EXPECT_EQ(tableText(harness.db(), table), before);
+                    return;
+                }
+                harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+                ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdSave")));
+                EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                    << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(harness.db().count(table, QString::fromLatin1(t.stored)), 1);
+                EXPECT_EQ(harness.db().count(table), rows + 1);
+                const QString after = tableText(harness.db(), table);
+                for (const QString& row : before.split(QLatin1Char('\n')))
+                    EXPECT_TRUE(after.contains(row)) << "changed: " << row.toStdString();
+            });
+        }
+    }
 }
 
 // The rows of a contract grid's table in the database, one text.

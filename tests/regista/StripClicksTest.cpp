@@ -1,8 +1,10 @@
 // Clicks on the parts of a navigator strip that do nothing: a greyed
 // button, the position label, the strip's own surface. The focus stays in
 // the field being typed, for every kind of navigator; an enabled button
-// still takes it.
+// still takes it. A press slid off a button, and an undo asked by code,
+// leave the field being typed as the clerk had it.
 
+#include "platform/controls/ControlEvents.h"
 #include "regista/RegistaReg2.h"
 #include "tests/regista/NavigatorTestSupport.h"
 #include "tests/support/ClerkKeys.h"
@@ -164,6 +166,57 @@ TEST(StripClicks, APressSlidOffAButtonGivesTheFocusBackToTheFieldWithTheCaretWhe
         testsupport::pressAndSlideOff(*save);
         EXPECT_EQ(QApplication::focusWidget(), save);
         EXPECT_EQ(actions, 0);
+        nav.reset();
+    }
+}
+
+// An undo asked by code (Escape in the window, the main window's menu)
+// while a field is being typed in throws its edit away as the undo
+// button's click does: the field's leave is neither checked nor run, not
+// then and not when the focus goes on. What is typed in it afterwards is
+// a new edit, checked on leaving as ever.
+TEST(StripClicks, AnUndoAskedByCodeThrowsTheFieldsEditAwayUnchecked)
+{
+    for (const Kind kind : {Kind::Reg1, Kind::Reg}) {
+        SCOPED_TRACE(kindName(kind));
+        auto host = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(host.get());
+        auto* field = new QLineEdit(host.get());
+        auto* other = new QLineEdit(host.get());
+        layout->addWidget(field);
+        layout->addWidget(other);
+        int validated = 0;
+        int left = 0;
+        auto* events = new platform::controls::ControlEvents(field);
+        events->watch(field);
+        events->setValidateHandler([&validated](bool&) { ++validated; });
+        events->setLostFocusHandler([&left] { ++left; });
+        std::unique_ptr<regista::RecordNavigator> nav = makeNavigator(kind, host.get());
+        layout->addWidget(nav.get());
+        host->show();
+        QApplication::setActiveWindow(host.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        auto* undo = nav->findChild<QToolButton*>(QStringLiteral("CmdUndo"));
+        ASSERT_NE(undo, nullptr);
+
+        field->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        typeInFocused(QStringLiteral("B12"));
+        undo->setEnabled(true);
+        nav->RecordUndo();
+        QApplication::processEvents();
+        other->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(validated, 0);
+        EXPECT_EQ(left, 0);
+
+        field->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        typeInFocused(QStringLiteral("4"));
+        other->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(validated, 1);
+        EXPECT_EQ(left, 1);
         nav.reset();
     }
 }

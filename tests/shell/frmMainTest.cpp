@@ -1209,8 +1209,11 @@ TEST_F(frmMainTest, UndoReachesTheNavigatorOrSendsEscape)
         auto* navigator = window->findChild<FakeNavigator*>(QStringLiteral("NavegadorReg1"));
         EXPECT_EQ(navigator ? navigator->undos : 0, c.undos);
         EXPECT_EQ(window->text->escapes, c.escapes);
+        // The menu moves no focus itself: leaving the field being typed
+        // first would check what the undo throws away. The navigator's
+        // undo decides where the caret goes.
         if (navigator) {
-            EXPECT_EQ(window->focusWidget(), navigator);
+            EXPECT_EQ(window->focusWidget(), window->text);
         }
         platform::unloadForm(window);
         for (int pass = 0; pass < 2; ++pass)
