@@ -7,6 +7,7 @@
 
 #include "app/Globales.h"
 #include "masterdata/MasterDataWindows.h"
+#include "masterdata/frmCLIENTES.h"
 #include "platform/Forms.h"
 #include "shell/frmMain.h"
 #include "tests/support/DatabaseFixture.h"
@@ -61,6 +62,17 @@ protected:
         return frame && !QApplication::activeModalWidget() && main.isActiveWindow()
             && area->activeSubWindow() == frame && area->subWindowList(QMdiArea::StackingOrder).last() == frame
             && focusIn(*window);
+    }
+
+    // The client window opened by "Clientes", in front; null when not.
+    static masterdata::frmCLIENTES* showClients(shell::frmMain& main)
+    {
+        main.Toolbar1_ButtonClick(QStringLiteral("Clientes"));
+        auto* clients = dynamic_cast<masterdata::frmCLIENTES*>(platform::findForm(QStringLiteral("frmCLIENTES")));
+        if (clients) {
+            EXPECT_TRUE(waitFor("the client window in front", [&] { return inFront(main, clients); }));
+        }
+        return clients;
     }
 
     // The contract window; null when a window did not open.

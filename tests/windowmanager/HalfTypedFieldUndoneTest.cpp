@@ -54,10 +54,8 @@ TEST_F(HalfTypedFieldUndone, TheNifIsThrownAwayUncheckedByTheMenuEscapeAndTheBut
         "SELECT group_concat(NIF_CLIENTE || '|' || NOMBRE_CLIENTE, ';') FROM (SELECT * FROM CLIENTES ORDER BY 1)")));
     ReturnOnEveryBox keyboard;
     shell::frmMain& main = showMain();
-    main.Toolbar1_ButtonClick(QStringLiteral("Clientes"));
-    auto* clients = dynamic_cast<masterdata::frmCLIENTES*>(platform::findForm(QStringLiteral("frmCLIENTES")));
+    masterdata::frmCLIENTES* clients = showClients(main);
     ASSERT_NE(clients, nullptr);
-    ASSERT_TRUE(waitFor("the client window in front", [&] { return inFront(main, clients); }));
     QLineEdit* nif = clients->MkCIF()->lineEdit();
     QWidget* nuevo = clients->NavegadorReg1()->findChild<QWidget*>(QStringLiteral("CmdNew"));
     QWidget* deshacer = clients->NavegadorReg1()->findChild<QWidget*>(QStringLiteral("CmdUndo"));

@@ -26,10 +26,8 @@ TEST_F(RefusedFieldOnce, AClientNifOfEightCharactersIsToldOnceByGuardarAndByCerr
 {
     ReturnOnEveryBox keyboard;
     shell::frmMain& main = showMain();
-    main.Toolbar1_ButtonClick(QStringLiteral("Clientes"));
-    auto* clients = dynamic_cast<masterdata::frmCLIENTES*>(platform::findForm(QStringLiteral("frmCLIENTES")));
+    masterdata::frmCLIENTES* clients = showClients(main);
     ASSERT_NE(clients, nullptr);
-    ASSERT_TRUE(waitFor("the client window in front", [&] { return inFront(main, clients); }));
     QLineEdit* nif = clients->MkCIF()->lineEdit();
     ASSERT_NE(nif, nullptr);
 
