@@ -162,7 +162,7 @@ private:
     QPointer<shell::frmMain> main_;
 };
 
-enum class Route { Click, Escape, Menu, TabSpace };
+enum class Route { Click, Escape, Menu, TabSpace, PressSlidBack };
 
 const char* nameOf(Route route)
 {
@@ -171,6 +171,7 @@ const char* nameOf(Route route)
     case Route::Escape: return "Escape";
     case Route::Menu: return "the menu's \"Deshacer\"";
     case Route::TabSpace: return "Tab to \"Deshacer\" and Space";
+    case Route::PressSlidBack: return "\"Deshacer\" pressed, slid off and back, released on it";
     }
     return "";
 }
@@ -190,6 +191,17 @@ void undoBy(Route route, WindowHarness& harness, MainWindow& main, const QString
         ASSERT_NE(undo, nullptr);
         ASSERT_TRUE(testsupport::focusAsClerk(*undo));
         ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Space));
+        break;
+    }
+    case Route::PressSlidBack: {
+        auto* undo = harness.control<QWidget>(navigator + QStringLiteral("/CmdUndo"));
+        ASSERT_NE(undo, nullptr);
+        const QPoint on = undo->rect().center();
+        const QPoint off(on.x(), undo->height() * 4);
+        QTest::mousePress(undo, Qt::LeftButton, Qt::NoModifier, on);
+        QTest::mouseMove(undo, off);
+        QTest::mouseMove(undo, on);
+        QTest::mouseRelease(undo, Qt::LeftButton, Qt::NoModifier, on);
         break;
     }
     }
@@ -381,7 +393,8 @@ TEST(KeysAfterDeshacer, AfterNuevoUndoneByEveryRouteTheKeysBeginANewRecordAndThe
 }
 
 // A masked field half typed (a NIF, a postal code, a phone, an account) is
-// thrown away by the undo as it stands: by every route, in a new record and
+// thrown away by the undo as it stands: by every route (a press slid off
+// "Deshacer" and back onto it before its release too), in a new record and
 // in a saved one, no box checks it; only the undo's own is shown. After a
 // new record undone the keys typed at once begin a new one again.
 TEST(KeysAfterDeshacer, AHalfTypedMaskedFieldIsThrownAwayUncheckedByEveryRoute)
@@ -400,7 +413,7 @@ TEST(KeysAfterDeshacer, AHalfTypedMaskedFieldIsThrownAwayUncheckedByEveryRoute)
     };
     const std::vector<RecordCase> windows = recordWindows();
     for (const bool newRecord : {true, false}) {
-        for (const Route route : kRoutes) {
+        for (const Route route : {Route::Click, Route::Escape, Route::Menu, Route::TabSpace, Route::PressSlidBack}) {
             for (const MaskedCase& m : masked) {
                 SCOPED_TRACE(std::string(m.window) + " " + m.field + ", " + nameOf(route)
                              + (newRecord ? ", a new record" : ", the saved record"));
