@@ -294,10 +294,25 @@ void frmUsuariosApli::ActualizaForm()
         auto rs = dat_.Recordset();
         if (!rs || nav_->RegModif() || !hasCurrentRow() || rs->EditMode() != db::adEditNone)
             return;
+        // Read again when a box the window showed closes: the box the clerk
+        // was in keeps its caret and selection when it shows the same text.
+        auto* line = qobject_cast<QLineEdit*>(focusWidget());
+        const QString text = line ? line->text() : QString();
+        const int caret = line ? line->cursorPosition() : 0;
+        const int selectionStart = line ? line->selectionStart() : -1;
+        const int selectionLength = line ? line->selectionLength() : 0;
         const Variant bookmark = rs->Bookmark();
         rs->Requery();
         rs->setBookmark(bookmark);
         nav_->Deshacer(false);
+        if (line && line->text() == text) {
+            if (selectionLength == 0)
+                line->setCursorPosition(caret);
+            else if (caret == selectionStart)
+                line->setSelection(selectionStart + selectionLength, -selectionLength);
+            else
+                line->setSelection(selectionStart, selectionLength);
+        }
     } catch (const std::exception& failure) {
         const platform::VbError error = platform::asVbError(failure);
         if (error.number() == 1)
