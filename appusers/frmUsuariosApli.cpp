@@ -156,10 +156,18 @@ frmUsuariosApli::frmUsuariosApli(QWidget* parent) : QWidget(parent)
         if (!written)
             boContinuar = false;
     });
+    // "Guardar" clicked greys itself: the typing goes on in the box the
+    // clerk was typing in.
     connect(nav_, &regista::RecordNavigator::ClickSaveAfter, this, [this](bool ok) {
-        if (ok) {
-            clearPassword();
-            lastField_ = nullptr;
+        if (!ok)
+            return;
+        clearPassword();
+        QWidget* edited = lastField_;
+        lastField_ = nullptr;
+        if ((nav_->standsOnStrip(focusWidget()) || focusWidget() == nav_->button(regista::NavButton::Save))
+            && edited && edited->isEnabled()) {
+            edited->setFocus(Qt::OtherFocusReason);
+            forms::caretToEndOfText(focusWidget());
         }
     });
     connect(nav_, &regista::RecordNavigator::ClickUndoAfter, this, [this](bool) {

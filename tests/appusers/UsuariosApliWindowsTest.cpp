@@ -635,6 +635,38 @@ TEST_F(UsuariosApliWindows, TheActivationAfterTheUndosBoxKeepsTheCaretAtTheEndOf
     }
 }
 
+// "Guardar" clicked greys itself: the keys typed at once after the save go
+// on at the end of the box the clerk was typing in, never lost on the strip.
+TEST_F(UsuariosApliWindows, AfterGuardarClickedTheKeysGoOnInTheBoxTypedIn)
+{
+    db.addApplicationUser("ELENA", "Clave-Elena", "USUARIO");
+    frmUsuariosApli& window = record("ELENA");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    ScriptedPrompts prompts;
+    QLineEdit* name = window.txtNombre()->lineEdit();
+    ASSERT_TRUE(testsupport::focusAsClerk(*window.txtNombre()));
+    name->end(false);
+    testsupport::typeQueued(QStringLiteral("NA"));
+    prompts->expect(kSaved, mb::Information, kTitle, mb::OK);
+    QWidget* save = window.NavegadorReg()->findChild<QWidget*>(QStringLiteral("CmdSave"));
+    QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, save->rect().center());
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    EXPECT_EQ(db.count("USUS_APLI", "Usuario='ELENANA'"), 1);
+
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    testsupport::typeQueued(QStringLiteral("S"));
+    EXPECT_EQ(name->text(), "ELENANAS");
+    prompts->expect(kSaved, mb::Information, kTitle, mb::OK);
+    QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, save->rect().center());
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    EXPECT_EQ(db.count("USUS_APLI", "Usuario='ELENANAS' AND Grupo='USUARIO'"), 1);
+    EXPECT_EQ(db.count("USUS_APLI", "Usuario LIKE 'ELENA%'"), 1);
+    window.cmdClose_Click();
+    QApplication::processEvents();
+}
+
 TEST_F(UsuariosApliWindows, LoadingFailureIsShownAndUnloads)
 {
     // A connection string with the wrong database password.
