@@ -156,10 +156,18 @@ frmUsuariosApli::frmUsuariosApli(QWidget* parent) : QWidget(parent)
         if (!written)
             boContinuar = false;
     });
+    // "Guardar" clicked greys itself: the typing goes on in the box the
+    // clerk was typing in.
     connect(nav_, &regista::RecordNavigator::ClickSaveAfter, this, [this](bool ok) {
-        if (ok) {
-            clearPassword();
-            lastField_ = nullptr;
+        if (!ok)
+            return;
+        clearPassword();
+        QWidget* edited = lastField_;
+        lastField_ = nullptr;
+        if ((nav_->standsOnStrip(focusWidget()) || focusWidget() == nav_->button(regista::NavButton::Save))
+            && edited && edited->isEnabled()) {
+            edited->setFocus(Qt::OtherFocusReason);
+            forms::caretToEndOfText(focusWidget());
         }
     });
     connect(nav_, &regista::RecordNavigator::ClickUndoAfter, this, [this](bool) {
@@ -294,10 +302,25 @@ void frmUsuariosApli::ActualizaForm()
         auto rs = dat_.Recordset();
         if (!rs || nav_->RegModif() || !hasCurrentRow() || rs->EditMode() != db::adEditNone)
             return;
+        // Read again when a box the window showed closes: the box the clerk
+        // was in keeps its caret and selection when it shows the same text.
+        auto* line = qobject_cast<QLineEdit*>(focusWidget());
+        const QString text = line ? line->text() : QString();
+        const int caret = line ? line->cursorPosition() : 0;
+        const int selectionStart = line ? line->selectionStart() : -1;
+        const int selectionLength = line ? line->selectionLength() : 0;
         const Variant bookmark = rs->Bookmark();
         rs->Requery();
         rs->setBookmark(bookmark);
         nav_->Deshacer(false);
+        if (line && line->text() == text) {
+            if (selectionLength == 0)
+                line->setCursorPosition(caret);
+            else if (caret == selectionStart)
+                line->setSelection(selectionStart + selectionLength, -selectionLength);
+            else
+                line->setSelection(selectionStart, selectionLength);
+        }
     } catch (const std::exception& failure) {
         const platform::VbError error = platform::asVbError(failure);
         if (error.number() == 1)

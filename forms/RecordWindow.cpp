@@ -125,11 +125,17 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
         else
             caretToEndOfText(typingFieldOf(focusWidget()) ? focusWidget() : nullptr);
     });
+    // "Guardar" clicked greys itself and leaves the focus on the strip: the
+    // typing goes on in the field the clerk was typing in.
     connect(nav_, &regista::NavigatorControl::ClickSaveAfter, this, [this](bool saved) {
-        if (saved)
-            lastEdited_ = nullptr;
-        else
+        if (!saved) {
             showPageOfRefusedField();
+            return;
+        }
+        QWidget* edited = lastEdited_;
+        lastEdited_ = nullptr;
+        if (nav_->standsOnStrip(focusWidget()) || focusWidget() == nav_->button(regista::NavButton::Save))
+            focusBackToTyping(edited);
     });
     // On a screen the refusal's box holds the activation: the field takes
     // the focus only when the window is active again.
@@ -464,8 +470,13 @@ void RecordWindow::focusAfterUndo()
         return;
     }
     // The record's changes undone: the caret at the end of what the field
-    // the clerk was typing in holds now (the last one edited, when the
-    // focus went on to the strip).
+    // the clerk was typing in holds now.
+    focusBackToTyping(edited);
+}
+
+void RecordWindow::focusBackToTyping(QWidget* edited)
+{
+    // The last field edited, when the focus went on to the strip.
     QWidget* focused = focusWidget();
     if (!focused || !takesTyping(typingPlaceOf(focused))) {
         QWidget* place = takesTyping(edited) ? edited : typingPlace_.data();

@@ -281,6 +281,9 @@ private:
     // to the last place typed in, else to the first field (at the start of
     // the first field when no row is left).
     void focusAfterUndo();
+    // The focus back in the field the clerk was typing in (edited, the last
+    // one edited, when the focus is not in one), the caret at its end.
+    void focusBackToTyping(QWidget* edited);
     void watchFrame();
 
     platform::ErrorContext errorContext_;

@@ -219,6 +219,16 @@ void frmPERFILES::connectGrid()
                              mb::Exclamation, app::appTitle());
         }
     });
+    // The grid holds the lines of one profile, often one line: its row is
+    // seldom left for another. The units typed are written once the clerk
+    // goes on from the grid, so that no reload or closing drops them, and
+    // the lines are read again for their totals once the focus has moved.
+    connect(&grid, &DataGrid::LostFocus, this, [this, &grid] {
+        errorContext().guarded("grdDataGridPC_LostFocus", app::appTitle(), [&] {
+            if (grid.DataChanged() && grid.Update())
+                QTimer::singleShot(0, this, [this] { ActualizaForm(); });
+        });
+    });
     connect(&grid, &DataGrid::DblClick, this, [this] {
         errorContext().guarded("grdDataGridPC_DblClick", app::appTitle(), [this] { grdDataGridPC_DblClick(); });
     });
@@ -419,6 +429,13 @@ void frmPERFILES::closeEvent(QCloseEvent* event)
     QWidget* focused = QApplication::focusWidget();
     if (focused && (focused == grdDataGridPC_ || grdDataGridPC_->isAncestorOf(focused))
         && !grdDataGridPC_->validateNow()) {
+        event->ignore();
+        return;
+    }
+    // A line's units still unwritten are written, as leaving the grid does.
+    bool unwritten = false;
+    platform::ignoringErrors(platform::anyError, [&] { unwritten = grdDataGridPC_->DataChanged(); });
+    if (unwritten && !grdDataGridPC_->Update()) {
         event->ignore();
         return;
     }

@@ -576,6 +576,97 @@ TEST_F(UsuariosApliWindows, AfterDeshacerTheKeysGoOnInTheUserNeverOnTheStrip)
     }
 }
 
+// On a screen the undo's box takes the activation and its closing gives it
+// back: the window reads its row again then. The caret stays where the undo
+// left it, at the end of the box the clerk was typing in, whichever way the
+// box was answered, and the keys typed next go on there.
+TEST_F(UsuariosApliWindows, TheActivationAfterTheUndosBoxKeepsTheCaretAtTheEndOfTheBox)
+{
+    enum class Route { Click, Escape };
+    const struct {
+        const char* route;
+        Route by;
+        const char* user;
+    } cases[] = {{"a click on Deshacer", Route::Click, "ROSALIA"}, {"Escape", Route::Escape, "MARINA"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        const QString user = QString::fromLatin1(c.user);
+        db.addApplicationUser(user, "Clave-" + user, "USUARIO");
+        frmUsuariosApli& window = record(user);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+        ScriptedPrompts prompts;
+        QLineEdit* name = window.txtNombre()->lineEdit();
+        ASSERT_TRUE(testsupport::focusAsClerk(*window.txtNombre()));
+        name->end(false);
+        testsupport::typeQueued(QStringLiteral("XX"));
+        ASSERT_EQ(name->text(), user + "XX");
+
+        // The box is another window: it is active while it is answered.
+        QWidget box;
+        prompts->expect(QStringLiteral("¡Cambios deshechos por el usuario!"), mb::Information, kTitle, mb::OK);
+        box.show();
+        QApplication::setActiveWindow(&box);
+        QApplication::processEvents();
+        if (c.by == Route::Click) {
+            window.NavegadorReg()->RecordUndo(); // what its button runs
+        } else {
+            window.deshacerCambios();
+        }
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        box.hide();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+
+        ASSERT_EQ(QApplication::focusWidget(), name);
+        EXPECT_EQ(name->text(), user);
+        EXPECT_EQ(name->cursorPosition(), user.size());
+        testsupport::typeQueued(QStringLiteral("ZZ"));
+        EXPECT_EQ(name->text(), user + "ZZ");
+        prompts->expect(kSaved, mb::Information, kTitle, mb::OK);
+        QWidget* save = window.NavegadorReg()->findChild<QWidget*>(QStringLiteral("CmdSave"));
+        QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, save->rect().center());
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_EQ(db.count("USUS_APLI", "Usuario='" + user + "ZZ'"), 1);
+        EXPECT_EQ(db.count("USUS_APLI", "Usuario='ZZ" + user + "'"), 0);
+        window.cmdClose_Click();
+        QApplication::processEvents();
+    }
+}
+
+// "Guardar" clicked greys itself: the keys typed at once after the save go
+// on at the end of the box the clerk was typing in, never lost on the strip.
+TEST_F(UsuariosApliWindows, AfterGuardarClickedTheKeysGoOnInTheBoxTypedIn)
+{
+    db.addApplicationUser("ELENA", "Clave-Elena", "USUARIO");
+    frmUsuariosApli& window = record("ELENA");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    ScriptedPrompts prompts;
+    QLineEdit* name = window.txtNombre()->lineEdit();
+    ASSERT_TRUE(testsupport::focusAsClerk(*window.txtNombre()));
+    name->end(false);
+    testsupport::typeQueued(QStringLiteral("NA"));
+    prompts->expect(kSaved, mb::Information, kTitle, mb::OK);
+    QWidget* save = window.NavegadorReg()->findChild<QWidget*>(QStringLiteral("CmdSave"));
+    QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, save->rect().center());
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    EXPECT_EQ(db.count("USUS_APLI", "Usuario='ELENANA'"), 1);
+
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    testsupport::typeQueued(QStringLiteral("S"));
+    EXPECT_EQ(name->text(), "ELENANAS");
+    prompts->expect(kSaved, mb::Information, kTitle, mb::OK);
+    QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, save->rect().center());
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    EXPECT_EQ(db.count("USUS_APLI", "Usuario='ELENANAS' AND Grupo='USUARIO'"), 1);
+    EXPECT_EQ(db.count("USUS_APLI", "Usuario LIKE 'ELENA%'"), 1);
+    window.cmdClose_Click();
+    QApplication::processEvents();
+}
+
 TEST_F(UsuariosApliWindows, LoadingFailureIsShownAndUnloads)
 {
     // A connection string with the wrong database password.

@@ -18,6 +18,7 @@
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "tests/support/ClerkKeys.h"
 #include "tests/support/MoneyModel.h"
 #include "tests/support/WindowHarness.h"
 
@@ -411,6 +412,51 @@ TEST_F(ProfileWindowsTest, TheProfilesWindowRefusesLineEditsWhileTheProfileIsCha
     harness.expect(QStringLiteral("No es posible realizar la operación.\r\rSe necesita al menos un registro activo."),
                    mb::Critical, kTitle, mb::OK);
     harness.click(QStringLiteral("CmdEditarConceptos"));
+}
+
+// The units the clerk types into a line are stored once the clerk goes on
+// from the grid (a field of the profile clicked) or closes the window: the
+// grid holds one line here, so its row is never left by moving to another,
+// and what it shows must not be thrown away unsaid.
+TEST_F(ProfileWindowsTest, TheUnitsTypedIntoALineAreStoredWhenTheClerkGoesOnOrCloses)
+{
+    enum class Then { FieldClicked, WindowClosed };
+    const struct {
+        const char* route;
+        Then then;
+        const char* typed;
+        double stored;
+    } cases[] = {{"a field clicked", Then::FieldClicked, "2", 2}, {"the window closed", Then::WindowClosed, "3", 3}};
+    concepto(QStringLiteral("A"), 10);
+    profile(QStringLiteral("P1"), QStringLiteral("PERFIL"), {{"A", 1}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.route);
+        frmPERFILES* window = openProfiles();
+        ASSERT_NE(window, nullptr);
+        DataGrid& grid = *window->grdDataGridPC();
+        ASSERT_TRUE(testsupport::focusAsClerk(grid));
+        grid.setCol(5);
+        testsupport::typeQueued(QString::fromLatin1(c.typed));
+        ASSERT_TRUE(grid.DataChanged());
+        if (c.then == Then::FieldClicked) {
+            ASSERT_TRUE(testsupport::focusAsClerk(*window->txtNOMBRE_PERFIL()));
+            EXPECT_EQ(platform::CDbl(harness.db().scalar(QStringLiteral("SELECT NUNI_CONCEPTO FROM PERFILES_CONCEPTOS"))),
+                      c.stored);
+            EXPECT_FALSE(grid.DataChanged());
+            EXPECT_FALSE(window->rowChanged());
+            // The line's total and the profile's, at 10,00 € a unit.
+            QApplication::processEvents();
+            EXPECT_EQ(window->txtIMPTOT()->Text(), "20,00 €");
+            EXPECT_EQ(grid.Columns(7).Text(), "20,00 €");
+            EXPECT_EQ(QApplication::focusWidget(), window->txtNOMBRE_PERFIL()->lineEdit());
+        }
+        harness.click(QStringLiteral("cmdClose"));
+        QApplication::processEvents();
+        EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmPERFILES")));
+        EXPECT_TRUE(harness.prompts().messageBoxes().empty());
+        EXPECT_EQ(platform::CDbl(harness.db().scalar(QStringLiteral("SELECT NUNI_CONCEPTO FROM PERFILES_CONCEPTOS"))),
+                  c.stored);
+    }
 }
 
 TEST_F(ProfileWindowsTest, AfterTheLineWindowTheProfilesWindowShowsTheReloadedLinesInItsSort)

@@ -336,6 +336,45 @@ TEST(KeysAfterDeshacer, AfterAFieldTypedAndUndoneByEveryRouteTheKeysGoOnAtTheEnd
     });
 }
 
+// "Guardar" clicked greys itself: the keys typed at once after the save go on
+// at the end of the field the clerk was typing in, never lost on the strip,
+// and the next save stores them there.
+TEST(KeysAfterDeshacer, AfterGuardarClickedTheKeysGoOnAtTheEndOfTheFieldTypedIn)
+{
+    forEachWindowAndRoute([](WindowHarness& harness, MainWindow&, forms::RecordWindow& window, const RecordCase& c,
+                             Route route) {
+        if (route != Route::Click)
+            return; // no undo here: one pass per window
+        auto* field = harness.control<BoundWidget>(QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr);
+        QLineEdit* line = field->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        // Typed on at the end of what the field holds, then saved.
+        ASSERT_TRUE(testsupport::focusAsClerk(*line));
+        line->end(false);
+        testsupport::typeQueued(QString::fromUtf8(c.keys));
+        ASSERT_TRUE(window.rowChanged());
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdSave")));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        ASSERT_FALSE(window.rowChanged());
+        EXPECT_EQ(harness.db().count(QString::fromLatin1(c.table), QString::fromUtf8(c.stored)), 1);
+
+        // As the save shows it (a number formatted), then one more key the
+        // field takes.
+        const QString saved = line->text();
+        const QString more = QString::fromUtf8(c.keys).right(1);
+        testsupport::typeQueued(more);
+        EXPECT_EQ(line->text(), saved + more) << "the focus is on " << focusedName().toStdString();
+        ASSERT_TRUE(window.rowChanged());
+        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+        window.deshacerCambios();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(harness.db().count(QString::fromLatin1(c.table), QString::fromUtf8(c.stored)), 1);
+    });
+}
+
 // The keys a hurried clerk types after "Nuevo" was undone were meant for a
 // new record: they begin one again, in the first field, and the record
 // shown again is never changed by them.
