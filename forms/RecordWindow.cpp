@@ -125,11 +125,17 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
         else
             caretToEndOfText(typingFieldOf(focusWidget()) ? focusWidget() : nullptr);
     });
+    // A click on "Guardar" leaves the focus on the strip: the typing goes
+    // on in the field it was in.
     connect(nav_, &regista::NavigatorControl::ClickSaveAfter, this, [this](bool saved) {
-        if (saved)
-            lastEdited_ = nullptr;
-        else
+        if (!saved) {
             showPageOfRefusedField();
+            return;
+        }
+        QWidget* edited = lastEdited_;
+        lastEdited_ = nullptr;
+        if (QWidget* focused = focusWidget(); focused && (focused == nav_ || nav_->isAncestorOf(focused)))
+            focusTypingPlace(edited);
     });
     // On a screen the refusal's box holds the activation: the field takes
     // the focus only when the window is active again.
@@ -466,6 +472,11 @@ void RecordWindow::focusAfterUndo()
     // The record's changes undone: the caret at the end of what the field
     // the clerk was typing in holds now (the last one edited, when the
     // focus went on to the strip).
+    focusTypingPlace(edited);
+}
+
+void RecordWindow::focusTypingPlace(QWidget* edited)
+{
     QWidget* focused = focusWidget();
     if (!focused || !takesTyping(typingPlaceOf(focused))) {
         QWidget* place = takesTyping(edited) ? edited : typingPlace_.data();

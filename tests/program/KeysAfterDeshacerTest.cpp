@@ -234,34 +234,43 @@ std::vector<RecordCase> recordWindows()
     };
 }
 
+// Each record window open on a row in the main window.
+void forEachWindow(const std::function<void(WindowHarness&, MainWindow&, forms::RecordWindow&, const RecordCase&)>& act)
+{
+    for (const RecordCase& c : recordWindows()) {
+        SCOPED_TRACE(c.window);
+        WindowHarness harness;
+        harness.db().addUser({});
+        harness.db().addProfile({});
+        harness.db().addUserConcept({.start = QStringLiteral("2012-01-01")});
+        // What the windows require before a save.
+        harness.db().execute(QStringLiteral(
+            "UPDATE EMPRESAS SET NOMBLARG_EMPRESA='SERVICIOS DEL NORTE, SOCIEDAD LIMITADA', "
+            "DOMICILIO_EMPRESA='CALLE MAYOR, 1', LOCALIDAD_EMPRESA='MADRID', CP_EMPRESA='28001', "
+            "PROVINCIA_EMPRESA=28, CIF_EMPRESA='B1234567J', TLF1_EMPRESA='912345678', "
+            "CCC_EMPRESA='21000418450200051332', SUFIJOREC_EMPRESA='000', REGMERC_EMPRESA='MADRID', "
+            "NOMBREP_EMPRESA='ANA PÉREZ', DNIREP_EMPRESA='12345678Z', CARGOREP_EMPRESA='GERENTE', "
+            "ACTIVIDAD_EMPRESA='SERVICIOS', TIPODOMICILIO2_EMPRESA='CALLE', DOMICILIO2_EMPRESA='MAYOR, 1', "
+            "LOCALIDAD2_EMPRESA='MADRID', CP2_EMPRESA='28001', PROVINCIA2_EMPRESA=28, "
+            "TLF2_1_EMPRESA='912345678'"));
+        harness.db().execute(QStringLiteral("UPDATE CONTRATOS SET FECFIN_CTO='2030-12-31'"));
+        MainWindow main;
+        forms::RecordWindow* window = main.open(harness, QString::fromLatin1(c.window), c.prepare);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->hasCurrentRow());
+        act(harness, main, *window, c);
+    }
+}
+
 // Each record window open on a row in the main window, for each route.
 void forEachWindowAndRoute(
     const std::function<void(WindowHarness&, MainWindow&, forms::RecordWindow&, const RecordCase&, Route)>& act)
 {
     for (const Route route : kRoutes) {
-        for (const RecordCase& c : recordWindows()) {
-            SCOPED_TRACE(std::string(c.window) + ", " + nameOf(route));
-            WindowHarness harness;
-            harness.db().addUser({});
-            harness.db().addProfile({});
-            harness.db().addUserConcept({.start = QStringLiteral("2012-01-01")});
-            // What the windows require before a save.
-            harness.db().execute(QStringLiteral(
-                "UPDATE EMPRESAS SET NOMBLARG_EMPRESA='SERVICIOS DEL NORTE, SOCIEDAD LIMITADA', "
-                "DOMICILIO_EMPRESA='CALLE MAYOR, 1', LOCALIDAD_EMPRESA='MADRID', CP_EMPRESA='28001', "
-                "PROVINCIA_EMPRESA=28, CIF_EMPRESA='B1234567J', TLF1_EMPRESA='912345678', "
-                "CCC_EMPRESA='21000418450200051332', SUFIJOREC_EMPRESA='000', REGMERC_EMPRESA='MADRID', "
-                "NOMBREP_EMPRESA='ANA PÉREZ', DNIREP_EMPRESA='12345678Z', CARGOREP_EMPRESA='GERENTE', "
-                "ACTIVIDAD_EMPRESA='SERVICIOS', TIPODOMICILIO2_EMPRESA='CALLE', DOMICILIO2_EMPRESA='MAYOR, 1', "
-                "LOCALIDAD2_EMPRESA='MADRID', CP2_EMPRESA='28001', PROVINCIA2_EMPRESA=28, "
-                "TLF2_1_EMPRESA='912345678'"));
-            harness.db().execute(QStringLiteral("UPDATE CONTRATOS SET FECFIN_CTO='2030-12-31'"));
-            MainWindow main;
-            forms::RecordWindow* window = main.open(harness, QString::fromLatin1(c.window), c.prepare);
-            ASSERT_NE(window, nullptr);
-            ASSERT_TRUE(window->hasCurrentRow());
-            act(harness, main, *window, c, route);
-        }
+        SCOPED_TRACE(nameOf(route));
+        forEachWindow([&](WindowHarness& harness, MainWindow& main, forms::RecordWindow& window, const RecordCase& c) {
+            act(harness, main, window, c, route);
+        });
     }
 }
 
@@ -304,6 +313,49 @@ TEST(KeysAfterDeshacer, AfterAFieldTypedAndUndoneByEveryRouteTheKeysGoOnAtTheEnd
             << "shown: " << line->text().toStdString() << " focus: " << focusedName().toStdString();
         EXPECT_FALSE(window.rowChanged());
     });
+}
+
+// A click on "Guardar" stores the record; the keys the clerk types on at
+// once go on at the end of the field being typed in, never lost on the
+// strip (where a blank would act).
+TEST(KeysAfterDeshacer, AfterASaveByClickTheKeysGoOnAtTheEndOfTheFieldBeingTyped)
+{
+    forEachWindow(
+        [](WindowHarness& harness, MainWindow&, forms::RecordWindow& window, const RecordCase& c) {
+            auto* field = harness.control<BoundWidget>(QString::fromLatin1(c.field));
+            ASSERT_NE(field, nullptr);
+            ASSERT_TRUE(testsupport::focusAsClerk(*field));
+            auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(line, nullptr);
+            line->deselect();
+            line->end(false);
+            testsupport::typeQueued(QString::fromUtf8(c.keys));
+            ASSERT_TRUE(window.rowChanged());
+            harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+            ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdSave")));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+            ASSERT_EQ(harness.db().count(QString::fromLatin1(c.table), QString::fromUtf8(c.stored)), 1);
+            const QString table = tableText(harness.db(), QString::fromLatin1(c.table));
+            ASSERT_FALSE(window.rowChanged());
+            harness.prompts().clear();
+
+            ASSERT_EQ(recordFieldFocused(window), field) << "the focus is on " << focusedName().toStdString();
+            const QString saved = line->text();
+            EXPECT_EQ(line->cursorPosition(), saved.size());
+            EXPECT_FALSE(line->hasSelectedText());
+            testsupport::typeQueued(QStringLiteral("77"));
+            EXPECT_EQ(line->text(), saved + QStringLiteral("77"));
+            EXPECT_TRUE(window.rowChanged());
+            expectNoBox(harness);
+
+            // Given up: the table holds what the save stored.
+            harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+            ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Escape));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+            EXPECT_FALSE(window.rowChanged());
+            EXPECT_EQ(tableText(harness.db(), QString::fromLatin1(c.table)), table);
+        });
 }
 
 // The keys a hurried clerk types after "Nuevo" was undone were meant for a
