@@ -481,7 +481,10 @@ void RecordWindow::focusTypingPlace(QWidget* edited)
     if (!focused || !takesTyping(typingPlaceOf(focused))) {
         QWidget* place = takesTyping(edited) ? edited : typingPlace_.data();
         if (!takesTyping(place)) {
+            // That field is gone (the undo hid it): the first field, the
+            // caret at its end, so no key goes before what it holds.
             focusFirstTypingField();
+            caretToEndOfText(typingFieldOf(focusWidget()) ? focusWidget() : nullptr);
             return;
         }
         if (!place->isVisibleTo(this))

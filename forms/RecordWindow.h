@@ -282,7 +282,7 @@ private:
     // the first field when no row is left).
     void focusAfterUndo();
     // The focus stays where the clerk types, else goes to edited or the last
-    // place typed in, else to the first field; the caret at the end of the
+    // place typed in, else to the first field; the caret at the end of its
     // text.
     void focusTypingPlace(QWidget* edited);
     void watchFrame();

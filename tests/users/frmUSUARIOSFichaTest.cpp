@@ -250,6 +250,40 @@ TEST_F(frmUSUARIOSFichaTest, AnAmountOnAccountThatIsNoNumberIsToldOnceWithTheCar
     }
 }
 
+// A registered user given a leaving date and reason, then "Deshacer": the
+// leaving fields the clerk was typing in are hidden again, so the caret goes to the
+// first field, at the end of what it holds. The keys typed on at once never
+// go before the stored surname.
+TEST_F(frmUSUARIOSFichaTest, AnUndoThatHidesTheFieldBeingTypedLeavesTheCaretAtTheEndOfTheFirstField)
+{
+    frmUSUARIOS* window = open();
+    ASSERT_NE(window, nullptr);
+    page(*window, 1);
+    harness.type(QStringLiteral("DCmESTADO"), QStringLiteral("BAJA"));
+    ASSERT_TRUE(window->DTP_FBAJA()->isVisible());
+    harness.type(QStringLiteral("DTP_FBAJA"), QStringLiteral("15/12/2026"));
+    harness.type(QStringLiteral("DCmMOTBAJA"), QStringLiteral("TRASLADO"));
+    ASSERT_EQ(focusedField(*window), QStringLiteral("DCmMOTBAJA"));
+    ASSERT_TRUE(window->rowChanged());
+
+    harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdUndo")));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+    EXPECT_FALSE(window->DTP_FBAJA()->isVisible());
+    ASSERT_EQ(focusedField(*window), QStringLiteral("txtAPELLIDOS_0"));
+    auto* surname = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(surname, nullptr);
+    const QString stored = surname->text();
+    EXPECT_EQ(surname->cursorPosition(), stored.size());
+    EXPECT_FALSE(surname->hasSelectedText());
+    testsupport::typeQueued(QStringLiteral("Z"));
+    EXPECT_EQ(surname->text(), stored + QLatin1Char('Z'));
+    undo(*window);
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"), QStringLiteral("APELLIDO1_USU = '") + stored
+                                                                 + QStringLiteral("' AND EST_USU = 'A' AND FBAJA_USU IS NULL")),
+              1);
+}
+
 TEST_F(frmUSUARIOSFichaTest, AWrongAccountOfAnotherPaymentFormIsShown)
 {
     harness.db().execute(QStringLiteral("UPDATE USUARIOS SET FORPAGO_USU='EF', CCCPAG_USU=?1"), {Variant(kWrongAccount)});
