@@ -125,8 +125,8 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
         else
             caretToEndOfText(typingFieldOf(focusWidget()) ? focusWidget() : nullptr);
     });
-    // "Guardar" clicked greys itself and leaves the focus on the strip: the
-    // typing goes on in the field the clerk was typing in.
+    // A click on "Guardar" leaves the focus on the strip: the typing goes
+    // on in the field it was in.
     connect(nav_, &regista::NavigatorControl::ClickSaveAfter, this, [this](bool saved) {
         if (!saved) {
             showPageOfRefusedField();
@@ -134,8 +134,8 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
         }
         QWidget* edited = lastEdited_;
         lastEdited_ = nullptr;
-        if (nav_->standsOnStrip(focusWidget()) || focusWidget() == nav_->button(regista::NavButton::Save))
-            focusBackToTyping(edited);
+        if (QWidget* focused = focusWidget(); focused && (focused == nav_ || nav_->isAncestorOf(focused)))
+            focusTypingPlace(edited);
     });
     // On a screen the refusal's box holds the activation: the field takes
     // the focus only when the window is active again.
@@ -470,18 +470,21 @@ void RecordWindow::focusAfterUndo()
         return;
     }
     // The record's changes undone: the caret at the end of what the field
-    // the clerk was typing in holds now.
-    focusBackToTyping(edited);
+    // the clerk was typing in holds now (the last one edited, when the
+    // focus went on to the strip).
+    focusTypingPlace(edited);
 }
 
-void RecordWindow::focusBackToTyping(QWidget* edited)
+void RecordWindow::focusTypingPlace(QWidget* edited)
 {
-    // The last field edited, when the focus went on to the strip.
     QWidget* focused = focusWidget();
     if (!focused || !takesTyping(typingPlaceOf(focused))) {
         QWidget* place = takesTyping(edited) ? edited : typingPlace_.data();
         if (!takesTyping(place)) {
+            // That field is gone (the undo hid it): the first field, the
+            // caret at its end, so no key goes before what it holds.
             focusFirstTypingField();
+            caretToEndOfText(typingFieldOf(focusWidget()) ? focusWidget() : nullptr);
             return;
         }
         if (!place->isVisibleTo(this))

@@ -281,9 +281,10 @@ private:
     // to the last place typed in, else to the first field (at the start of
     // the first field when no row is left).
     void focusAfterUndo();
-    // The focus back in the field the clerk was typing in (edited, the last
-    // one edited, when the focus is not in one), the caret at its end.
-    void focusBackToTyping(QWidget* edited);
+    // The focus stays where the clerk types, else goes to edited or the last
+    // place typed in, else to the first field; the caret at the end of its
+    // text.
+    void focusTypingPlace(QWidget* edited);
     void watchFrame();
 
     platform::ErrorContext errorContext_;

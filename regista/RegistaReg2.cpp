@@ -672,7 +672,15 @@ void RegistaReg2::runButton(NavButton which)
             addedRowUndone_ = addedRowUndone;
         break;
     }
-    case NavButton::Save: runAction(which, [this] { return actionSave(); }); break;
+    case NavButton::Save:
+        runAction(which, [this] { return actionSave(); });
+        // Saved from the strip: the typing goes on in the grid, where a key
+        // begins another row and never changes the row just saved.
+        if (!RegModif() && focusOnStrip() && focusGridAfterUndo()) {
+            addedRowUndone_ = true;
+            grid_->clearSelection();
+        }
+        break;
     case NavButton::Del: runAction(which, [this] { return actionDel(); }); break;
     default: break;
     }

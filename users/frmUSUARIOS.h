@@ -213,6 +213,8 @@ private:
     bool pagadorAceptado();
     // The checks of ValidadoRegistro; false at the first that fails.
     bool compruebaFicha();
+    // The amount on account reads as a number; else told, the caret in it.
+    bool importeACuentaEsNumero();
     // The current row's value of column as text ("" for Null).
     QString valorActual(const QString& column) const;
     void escribeEnFila(const QString& column, const platform::Variant& value);

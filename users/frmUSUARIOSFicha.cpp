@@ -238,7 +238,13 @@ void frmUSUARIOS::connectRecord()
         if (platform::IsNumeric(Variant(txtACUENTAIMP_FACTPAG_->Text())))
             emit importeACuentaCambiado();
     });
-    connect(txtACUENTAIMP_FACTPAG_, &BoundWidget::Validate, this, [this](bool&) { emit importeACuentaCambiado(); });
+    // Left holding no number (a key typed after the shown "€"): refused here,
+    // before the row is written.
+    connect(txtACUENTAIMP_FACTPAG_, &BoundWidget::Validate, this, [this](bool& cancel) {
+        cancel = !importeACuentaEsNumero();
+        if (!cancel)
+            emit importeACuentaCambiado();
+    });
 }
 
 QString frmUSUARIOS::codigoEstado() const
@@ -368,13 +374,9 @@ bool frmUSUARIOS::compruebaFicha()
     }
     if (f.Requerido(*txtACUENTAIMP_FACTPAG_))
         return false;
-    const QString amount = txtACUENTAIMP_FACTPAG_->Text();
-    if (!platform::IsNumeric(Variant(amount))) {
-        platform::MsgBox(QStringLiteral("Escriba un valor correcto para ") + txtACUENTAIMP_FACTPAG_->Tag(),
-                         mb::Exclamation, app::appTitle());
-        platform::ignoringErrors(platform::anyError, [&] { txtACUENTAIMP_FACTPAG_->SetFocus(); });
+    if (!importeACuentaEsNumero())
         return false;
-    }
+    const QString amount = txtACUENTAIMP_FACTPAG_->Text();
     // Copied onto the user's next invoices: refused as the invoice's own.
     if (const QString rechazo = forms::importes::rechazoImporteACuenta(txtACUENTAIMP_FACTPAG_->Tag(), amount);
         !rechazo.isEmpty()) {
@@ -392,6 +394,16 @@ bool frmUSUARIOS::compruebaFicha()
         txtCOD_USU_->setText(code);
     }
     return true;
+}
+
+bool frmUSUARIOS::importeACuentaEsNumero()
+{
+    if (platform::IsNumeric(Variant(txtACUENTAIMP_FACTPAG_->Text())))
+        return true;
+    platform::MsgBox(QStringLiteral("Escriba un valor correcto para ") + txtACUENTAIMP_FACTPAG_->Tag(), mb::Exclamation,
+                     app::appTitle());
+    platform::ignoringErrors(platform::anyError, [&] { txtACUENTAIMP_FACTPAG_->SetFocus(); });
+    return false;
 }
 
 void frmUSUARIOS::ValoresPorDefecto()

@@ -60,8 +60,9 @@ void BoundTextBox::showText(const QString& text)
     if (line_) {
         line_->setText(text);
         // Shown from its beginning, as a text set by code is; the box being
-        // typed into keeps its cursor.
-        if (!line_->hasFocus())
+        // typed into keeps its cursor, also while a box holds its window's
+        // activation.
+        if (!line_->hasFocus() && line_->window()->focusWidget() != line_)
             line_->setCursorPosition(0);
     } else {
         memo_->setPlainText(text);

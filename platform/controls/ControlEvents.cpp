@@ -86,7 +86,14 @@ void ControlEvents::leaveFor(QWidget* next)
     focused_ = false;
     if (next && validate_) {
         bool cancel = false;
-        validate_(cancel);
+        {
+            // A leave refused here is refused once: the button pressed takes
+            // no action on that press.
+            const LeaveUnderWay leave(*control_, next);
+            validate_(cancel);
+            if (cancel)
+                refuseLeave(*control_);
+        }
         if (cancel) {
             refocusing_ = true;
             QPointer<QWidget> control(control_);

@@ -1426,6 +1426,60 @@ TEST_F(GridEditorsTest, KeysTypedAtOnceAfterDeshacerNeverChangeASavedRow)
     }
 }
 
+// After "Guardar" clicked, in every editor: the caret is back in the grid
+// with no saved cell chosen, and a row typed at once straight after goes
+// into a new row; the row just saved (new or changed) keeps what was saved.
+TEST_F(GridEditorsTest, KeysTypedAtOnceAfterASaveByClickBeginANewRowAndNeverChangeTheSavedOne)
+{
+    for (const bool newRow : {true, false}) {
+        for (const Editor& editor : editors()) {
+            SCOPED_TRACE(editor.window.toStdString() + (newRow ? ", a new row saved" : ", a saved row changed"));
+            harness.prompts().clear();
+            GridEditor* window = open(editor);
+            ASSERT_NE(window, nullptr);
+            DataGrid* grid = window->grdDataGrid();
+            QStringList after = storedRows(harness, editor);
+            if (newRow) {
+                startNewRow(*window);
+                testsupport::typeAtOnce(editor.vat ? QStringLiteral("9\t9%") : QStringLiteral("NUE\tNUEVO"));
+                after << (editor.vat ? QStringLiteral("9|9%") : QStringLiteral("NUE|NUEVO"));
+            } else {
+                window->NavegadorReg1()->Recordset()->MoveFirst();
+                grid->SetFocus();
+                grid->setCol(1);
+                QApplication::processEvents();
+                const QString savedName = grid->Columns(1).Text();
+                grid->setEditActive(true);
+                grid->cellEditor()->end(false);
+                testsupport::typeAtOnce(QStringLiteral("ZZ"));
+                const auto row = std::find_if(after.begin(), after.end(), [&](const QString& r) {
+                    return r.section(QLatin1Char('|'), 1) == savedName;
+                });
+                ASSERT_NE(row, after.end());
+                *row += QStringLiteral("ZZ");
+            }
+            clickSaved();
+            harness.prompts().clear();
+            EXPECT_TRUE(focusIn(grid));
+            EXPECT_FALSE(grid->EditActive());
+            EXPECT_FALSE(grid->selectionModel()->hasSelection());
+
+            // A code of its own for each case: the table keeps the rows.
+            const QString n = newRow ? QStringLiteral("8") : QStringLiteral("9");
+            const QString code = editor.vat ? QStringLiteral("3") + n : QStringLiteral("LM") + n;
+            const QString name = editor.vat ? code + QLatin1Char('%') : QStringLiteral("LIMPIEZA ") + n;
+            testsupport::typeAtOnce(code + QLatin1Char('\t') + name);
+            EXPECT_TRUE(harness.prompts().messageBoxes().empty())
+                << harness.prompts().messageBoxes().front().text.toStdString();
+            after << code + QLatin1Char('|') + name;
+            clickSaved();
+            after.sort();
+            EXPECT_EQ(storedRows(harness, editor), after);
+            unload(window);
+        }
+    }
+}
+
 // The first keys typed into an empty editor, all at once (straight after it
 // opens, or after "Deshacer" emptied it again): no box, the row begun with
 // them, every key in its cell in the order typed, and stored as typed.

@@ -284,6 +284,17 @@ void openOnARow(const RecordCase& c, Route route, const RecordAct& act)
     act(harness, main, *window, c, route);
 }
 
+// Each record window open on a row in the main window.
+void forEachWindow(const std::function<void(WindowHarness&, MainWindow&, forms::RecordWindow&, const RecordCase&)>& act)
+{
+    for (const RecordCase& c : recordWindows()) {
+        SCOPED_TRACE(c.window);
+        openOnARow(c, Route::Click,
+                   [&](WindowHarness& harness, MainWindow& main, forms::RecordWindow& window, const RecordCase& rc,
+                       Route) { act(harness, main, window, rc); });
+    }
+}
+
 // Each record window open on a row in the main window, for each route.
 void forEachWindowAndRoute(const RecordAct& act)
 {
@@ -336,43 +347,47 @@ TEST(KeysAfterDeshacer, AfterAFieldTypedAndUndoneByEveryRouteTheKeysGoOnAtTheEnd
     });
 }
 
-// "Guardar" clicked greys itself: the keys typed at once after the save go on
-// at the end of the field the clerk was typing in, never lost on the strip,
-// and the next save stores them there.
-TEST(KeysAfterDeshacer, AfterGuardarClickedTheKeysGoOnAtTheEndOfTheFieldTypedIn)
+// A click on "Guardar" stores the record; the keys the clerk types on at
+// once go on at the end of the field being typed in, never lost on the
+// strip (where a blank would act).
+TEST(KeysAfterDeshacer, AfterASaveByClickTheKeysGoOnAtTheEndOfTheFieldBeingTyped)
 {
-    forEachWindowAndRoute([](WindowHarness& harness, MainWindow&, forms::RecordWindow& window, const RecordCase& c,
-                             Route route) {
-        if (route != Route::Click)
-            return; // no undo here: one pass per window
-        auto* field = harness.control<BoundWidget>(QString::fromLatin1(c.field));
-        ASSERT_NE(field, nullptr);
-        QLineEdit* line = field->findChild<QLineEdit*>();
-        ASSERT_NE(line, nullptr);
-        // Typed on at the end of what the field holds, then saved.
-        ASSERT_TRUE(testsupport::focusAsClerk(*line));
-        line->end(false);
-        testsupport::typeQueued(QString::fromUtf8(c.keys));
-        ASSERT_TRUE(window.rowChanged());
-        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
-        ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdSave")));
-        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
-            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
-        ASSERT_FALSE(window.rowChanged());
-        EXPECT_EQ(harness.db().count(QString::fromLatin1(c.table), QString::fromUtf8(c.stored)), 1);
+    forEachWindow(
+        [](WindowHarness& harness, MainWindow&, forms::RecordWindow& window, const RecordCase& c) {
+            auto* field = harness.control<BoundWidget>(QString::fromLatin1(c.field));
+            ASSERT_NE(field, nullptr);
+            ASSERT_TRUE(testsupport::focusAsClerk(*field));
+            auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(line, nullptr);
+            line->deselect();
+            line->end(false);
+            testsupport::typeQueued(QString::fromUtf8(c.keys));
+            ASSERT_TRUE(window.rowChanged());
+            harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+            ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdSave")));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+            ASSERT_EQ(harness.db().count(QString::fromLatin1(c.table), QString::fromUtf8(c.stored)), 1);
+            const QString table = tableText(harness.db(), QString::fromLatin1(c.table));
+            ASSERT_FALSE(window.rowChanged());
+            harness.prompts().clear();
 
-        // As the save shows it (a number formatted), then one more key the
-        // field takes.
-        const QString saved = line->text();
-        const QString more = QString::fromUtf8(c.keys).right(1);
-        testsupport::typeQueued(more);
-        EXPECT_EQ(line->text(), saved + more) << "the focus is on " << focusedName().toStdString();
-        ASSERT_TRUE(window.rowChanged());
-        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
-        window.deshacerCambios();
-        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
-        EXPECT_EQ(harness.db().count(QString::fromLatin1(c.table), QString::fromUtf8(c.stored)), 1);
-    });
+            ASSERT_EQ(recordFieldFocused(window), field) << "the focus is on " << focusedName().toStdString();
+            const QString saved = line->text();
+            EXPECT_EQ(line->cursorPosition(), saved.size());
+            EXPECT_FALSE(line->hasSelectedText());
+            testsupport::typeQueued(QStringLiteral("77"));
+            EXPECT_EQ(line->text(), saved + QStringLiteral("77"));
+            EXPECT_TRUE(window.rowChanged());
+            expectNoBox(harness);
+
+            // Given up: the table holds what the save stored.
+            harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+            ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Escape));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+            EXPECT_FALSE(window.rowChanged());
+            EXPECT_EQ(tableText(harness.db(), QString::fromLatin1(c.table)), table);
+        });
 }
 
 // The keys a hurried clerk types after "Nuevo" was undone were meant for a

@@ -23,6 +23,7 @@
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
@@ -213,6 +214,76 @@ TEST_F(frmUSUARIOSFichaTest, ChecksBeforeSaving)
               1);
 }
 
+// The amount on account shows "0,00 €" while typed in: a key typed after
+// the "€" (the caret stands at the end after an undo) leaves no number. It
+// is told once, with the caret kept in the amount, by the leave and by a
+// click on "Guardar", never with the engine's box; the row keeps its amount.
+TEST_F(frmUSUARIOSFichaTest, AnAmountOnAccountThatIsNoNumberIsToldOnceWithTheCaretInIt)
+{
+    frmUSUARIOS* window = open();
+    ASSERT_NE(window, nullptr);
+    const QString refused = QStringLiteral("Escriba un valor correcto para Imp. a Cuenta");
+    for (const bool bySave : {false, true}) {
+        SCOPED_TRACE(bySave ? "\"Guardar\" clicked" : "Tab");
+        page(*window, 2);
+        auto* amount = window->txtACUENTAIMP_FACTPAG();
+        ASSERT_TRUE(testsupport::focusAsClerk(*amount));
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(line, nullptr);
+        line->deselect();
+        line->end(false);
+        testsupport::typeQueued(QStringLiteral("7"));
+        ASSERT_EQ(line->text(), QStringLiteral("0,00 €7"));
+        harness.prompts().clear();
+        harness.expect(refused, mb::Exclamation, kTitle, mb::OK);
+        if (bySave)
+            harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        else
+            testsupport::pressInFocused(Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        ASSERT_EQ(harness.prompts().messageBoxes().size(), 1u) << harness.prompts().messageBoxes().back().text.toStdString();
+        EXPECT_EQ(focusedField(*window), QStringLiteral("txtACUENTAIMP_FACTPAG"));
+        EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"), QStringLiteral("ACUENTAIMP_USU = 0")), 1);
+        undo(*window);
+        EXPECT_FALSE(window->rowChanged());
+    }
+}
+
+// A registered user given a leaving date and reason, then "Deshacer": the
+// leaving fields the clerk was typing in are hidden again, so the caret goes to the
+// first field, at the end of what it holds. The keys typed on at once never
+// go before the stored surname.
+TEST_F(frmUSUARIOSFichaTest, AnUndoThatHidesTheFieldBeingTypedLeavesTheCaretAtTheEndOfTheFirstField)
+{
+    frmUSUARIOS* window = open();
+    ASSERT_NE(window, nullptr);
+    page(*window, 1);
+    harness.type(QStringLiteral("DCmESTADO"), QStringLiteral("BAJA"));
+    ASSERT_TRUE(window->DTP_FBAJA()->isVisible());
+    harness.type(QStringLiteral("DTP_FBAJA"), QStringLiteral("15/12/2026"));
+    harness.type(QStringLiteral("DCmMOTBAJA"), QStringLiteral("TRASLADO"));
+    ASSERT_EQ(focusedField(*window), QStringLiteral("DCmMOTBAJA"));
+    ASSERT_TRUE(window->rowChanged());
+
+    harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdUndo")));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+    EXPECT_FALSE(window->DTP_FBAJA()->isVisible());
+    ASSERT_EQ(focusedField(*window), QStringLiteral("txtAPELLIDOS_0"));
+    auto* surname = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(surname, nullptr);
+    const QString stored = surname->text();
+    EXPECT_EQ(surname->cursorPosition(), stored.size());
+    EXPECT_FALSE(surname->hasSelectedText());
+    testsupport::typeQueued(QStringLiteral("Z"));
+    EXPECT_EQ(surname->text(), stored + QLatin1Char('Z'));
+    undo(*window);
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"), QStringLiteral("APELLIDO1_USU = '") + stored
+                                                                 + QStringLiteral("' AND EST_USU = 'A' AND FBAJA_USU IS NULL")),
+              1);
+}
+
 TEST_F(frmUSUARIOSFichaTest, AWrongAccountOfAnotherPaymentFormIsShown)
 {
     harness.db().execute(QStringLiteral("UPDATE USUARIOS SET FORPAGO_USU='EF', CCCPAG_USU=?1"), {Variant(kWrongAccount)});
@@ -307,12 +378,11 @@ TEST_F(frmUSUARIOSFichaTest, TheAmountOnAccount)
     // Letters are not typed; what is not a number is refused.
     harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("abc-"));
     EXPECT_EQ(window->txtACUENTAIMP_FACTPAG()->Text(), "-");
-    // Leaving the box for the save button: the column refuses it first.
-    harness.expect(QStringLiteral("Error de datos nº-2147217887: La operación de varios pasos generó errores. "
-                                  "Compruebe los valores de estado."),
-                   mb::Critical, kTitle, mb::OK);
+    // Leaving the box for the save button: refused once, before the column
+    // could refuse it with the engine's box.
     harness.expect(QStringLiteral("Escriba un valor correcto para Imp. a Cuenta"), mb::Exclamation, kTitle, mb::OK);
     harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
     EXPECT_EQ(focusedField(*window), "txtACUENTAIMP_FACTPAG");
     undo(*window);
 }

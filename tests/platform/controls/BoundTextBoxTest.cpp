@@ -351,6 +351,17 @@ TEST(BoundTextBox, ALongTextSetByCodeShowsItsBeginningUnlessTheBoxHasTheFocus)
     typed->setText(longText);
     EXPECT_EQ(shown->lineEdit()->cursorPosition(), 0);
     EXPECT_EQ(typed->lineEdit()->cursorPosition(), longText.size());
+
+    // A message box over the window holds its activation: the box the focus
+    // comes back to keeps its cursor all the same.
+    QWidget message;
+    controls_test::showActive(message);
+    ASSERT_FALSE(typed->lineEdit()->hasFocus());
+    ASSERT_EQ(window.focusWidget(), typed->lineEdit());
+    shown->setText(QStringLiteral("PÉREZ"));
+    typed->setText(QStringLiteral("PÉREZ"));
+    EXPECT_EQ(shown->lineEdit()->cursorPosition(), 0);
+    EXPECT_EQ(typed->lineEdit()->cursorPosition(), 5);
 }
 
 TEST(BoundTextBox, ControlCharactersArePastedTypedOrSetByCodeNever)
