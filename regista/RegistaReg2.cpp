@@ -1027,6 +1027,13 @@ bool RegistaReg2::actionDel()
                 rs->MoveLast();
             else if (rs->isBOF())
                 rs->MoveFirst();
+            else {
+                // The grid marks the row that took the deleted one's place:
+                // a second "Eliminar" must find the recordset on it.
+                rs->MoveNext();
+                if (rs->isEOF())
+                    rs->MoveLast();
+            }
         } else {
             rs->Requery();
         }

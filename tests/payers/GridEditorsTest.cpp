@@ -703,6 +703,55 @@ TEST_F(GridEditorsTest, AConceptGroupInUseKeepsItsCodeAndIsNotDeleted)
     EXPECT_EQ(harness.prompts().pendingAnswers(), 0u) << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
 }
 
+// "Eliminar" pressed again straight after a deletion, with or without a
+// click on the row the grid then marks: it asks once and deletes that row,
+// and no other.
+TEST_F(GridEditorsTest, EliminarAgainDeletesTheRowTheGridShowsNext)
+{
+    for (const bool clickFirst : {false, true}) {
+        for (const Editor& editor : editors()) {
+            SCOPED_TRACE(editor.window.toStdString() + (clickFirst ? ", the row clicked first" : ""));
+            harness.prompts().clear();
+            // Two rows more, of their own on each pass.
+            const QString p = clickFirst ? QStringLiteral("2") : QStringLiteral("1");
+            if (editor.vat)
+                harness.db().execute(QStringLiteral("INSERT INTO TIPOS_IVA VALUES (3%1, '3%1%'), (4%1, '4%1%')").arg(p));
+            else
+                harness.db().execute(QStringLiteral("INSERT INTO %1 (COD_EMPRESA, COD_CTO, %2, %3) VALUES "
+                                                    "('E01', 'C0001', 'ZA%4', 'ZETA A'), ('E01', 'C0001', 'ZB%4', 'ZETA B')")
+                                         .arg(editor.table, codeField(editor), nameField(editor), p));
+            GridEditor* window = open(editor);
+            ASSERT_NE(window, nullptr);
+            DataGrid* grid = window->grdDataGrid();
+            const auto shown = [&](int row) {
+                return grid->model()->index(row, 0).data().toString() + QLatin1Char('|')
+                       + grid->model()->index(row, 1).data().toString();
+            };
+            QStringList expected = storedRows(harness, editor);
+            ASSERT_GE(expected.size(), 3);
+            for (int deletion = 0; deletion < 2; ++deletion) {
+                const QString marked = shown(grid->Row());
+                if (clickFirst) {
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                      grid->visualRect(grid->model()->index(grid->Row(), 0)).center());
+                    QApplication::processEvents();
+                }
+                harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"),
+                               mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
+                harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+                harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+                EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                    << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+                expected.removeOne(marked);
+                EXPECT_EQ(storedRows(harness, editor).join(QLatin1Char(';')).toStdString(),
+                          expected.join(QLatin1Char(';')).toStdString())
+                    << marked.toStdString();
+            }
+            unload(window);
+        }
+    }
+}
+
 TEST_F(GridEditorsTest, ADeletedRateKeepsItsInvoiceLinesInTheDetailExport)
 {
     harness.db().addInvoice({});
