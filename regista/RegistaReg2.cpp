@@ -672,10 +672,29 @@ void RegistaReg2::runButton(NavButton which)
             addedRowUndone_ = addedRowUndone;
         break;
     }
-    case NavButton::Save: runAction(which, [this] { return actionSave(); }); break;
-    case NavButton::Del: runAction(which, [this] { return actionDel(); }); break;
+    case NavButton::Save:
+    case NavButton::Del: {
+        const bool saving = which == NavButton::Save;
+        if (saving && !RegModif()) {
+            runAction(which, [this] { return actionSave(); });
+            break;
+        }
+        bool done = false;
+        runAction(which, [this, saving, &done] { return done = saving ? actionSave() : actionDel(); });
+        // Saved or deleted from the strip: the caret goes back to the grid,
+        // where a key begins the next row and changes no saved one.
+        if (done && focusInStrip() && focusGridAfterUndo())
+            settleAfterUndo(Undone::AddedRow, -1);
+        break;
+    }
     default: break;
     }
+}
+
+bool RegistaReg2::focusInStrip() const
+{
+    const QWidget* focused = window()->focusWidget();
+    return standsOnStrip(focused) || isAncestorOf(focused);
 }
 
 void RegistaReg2::runAction(NavButton which, const std::function<bool()>& body)

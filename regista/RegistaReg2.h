@@ -143,6 +143,8 @@ private:
     // The focus stands on the strip (itself, its surface or its undo
     // button) or nowhere in the window.
     bool focusOnStrip() const;
+    // The focus stands on the strip or on any of its buttons.
+    bool focusInStrip() const;
     // After an undo the grid takes the focus, on its current cell, when it
     // is shown and enabled; false when it cannot.
     bool focusGridAfterUndo();

@@ -1509,4 +1509,49 @@ TEST_F(GridEditorsTest, TheFirstKeysTypedAtOnceIntoAnEmptyEditorAreStoredAsTyped
     }
 }
 
+// Keys typed at once straight after a row saved or deleted by a click on
+// the navigator: they begin the next row (nothing is lost on the strip) and
+// no saved row changes.
+TEST_F(GridEditorsTest, KeysTypedAtOnceAfterASaveOrADeleteBeginTheNextRow)
+{
+    for (const bool deleting : {false, true}) {
+        for (const Editor& editor : editors()) {
+            SCOPED_TRACE(editor.window.toStdString() + (deleting ? ", after \"Eliminar\"" : ", after \"Guardar\""));
+            harness.prompts().clear();
+            GridEditor* window = open(editor);
+            ASSERT_NE(window, nullptr);
+            DataGrid* grid = window->grdDataGrid();
+            const TwoRows typed = twoRows(editor);
+            QStringList expected = storedRows(harness, editor);
+            if (deleting) {
+                const QString marked = grid->model()->index(grid->Row(), 0).data().toString() + QLatin1Char('|')
+                                       + grid->model()->index(grid->Row(), 1).data().toString();
+                harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"),
+                               mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
+                harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+                harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+                expected.removeOne(marked);
+            } else {
+                startNewRow(*window);
+                testsupport::typeAtOnce(typed.code1 + QLatin1Char('\t') + typed.name1);
+                clickSaved();
+                expected << typed.code1 + QLatin1Char('|') + typed.name1;
+            }
+            testsupport::typeAtOnce(typed.code2 + QLatin1Char('\t') + typed.name2);
+            EXPECT_TRUE(focusIn(grid));
+            EXPECT_EQ(grid->Columns(0).Text(), typed.code2);
+            EXPECT_EQ(grid->Columns(1).Text(), typed.name2);
+            clickSaved();
+            expected << typed.code2 + QLatin1Char('|') + typed.name2;
+            expected.sort();
+            EXPECT_EQ(storedRows(harness, editor).join(QLatin1Char(';')).toStdString(),
+                      expected.join(QLatin1Char(';')).toStdString());
+            unload(window);
+            harness.db().execute(QStringLiteral("DELETE FROM ") + editor.table + QStringLiteral(" WHERE ")
+                                 + (editor.vat ? QStringLiteral("Tipo_Iva IN (33, 44)")
+                                               : codeField(editor) + QStringLiteral(" IN ('LIM', 'LAV')")));
+        }
+    }
+}
+
 } // namespace
