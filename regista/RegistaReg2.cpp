@@ -681,9 +681,10 @@ void RegistaReg2::runButton(NavButton which)
         }
         bool done = false;
         runAction(which, [this, saving, &done] { return done = saving ? actionSave() : actionDel(); });
-        // Saved or deleted from the strip: the caret goes back to the grid,
-        // where a key begins the next row and changes no saved one.
-        if (done && focusInStrip() && focusGridAfterUndo())
+        // Saved, or deleted or not, from the strip: the caret goes back to
+        // the grid, where a key begins the next row and changes no saved one.
+        // A refused save keeps the caret on the row for its correction.
+        if ((done || !saving) && focusInStrip() && focusGridAfterUndo())
             settleAfterUndo(Undone::AddedRow, -1);
         break;
     }

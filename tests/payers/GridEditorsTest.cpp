@@ -683,9 +683,11 @@ TEST_F(GridEditorsTest, AConceptGroupInUseKeepsItsCodeAndIsNotDeleted)
     harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
     EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS_GRUPOS"), QStringLiteral("COD_CONCEPTOGR = 'G1'")), 1);
 
-    grid->SetFocus();
-    grid->setCol(0);
+    // The clerk clicks the group's code to change it instead.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(grid->Row(), 0)).center());
     QApplication::processEvents();
+    ASSERT_EQ(grid->Col(), 0);
     typeKeys(QStringLiteral("G9"));
     grid->setEditActive(false);
     harness.expect(inUse, mb::Critical, kTitle, mb::OK);
@@ -1509,34 +1511,68 @@ TEST_F(GridEditorsTest, TheFirstKeysTypedAtOnceIntoAnEmptyEditorAreStoredAsTyped
     }
 }
 
-// Keys typed at once straight after a row saved or deleted by a click on
-// the navigator: they begin the next row (nothing is lost on the strip) and
+// Keys typed at once straight after a click on "Guardar" or "Eliminar" (the
+// deletion done, declined, or refused for a group in use): they begin the
+// next row (nothing is lost on the strip, no blank lands on a button) and
 // no saved row changes.
 TEST_F(GridEditorsTest, KeysTypedAtOnceAfterASaveOrADeleteBeginTheNextRow)
 {
-    for (const bool deleting : {false, true}) {
+    enum class After { Saved, Deleted, DeleteDeclined, DeleteRefused };
+    struct Case {
+        After after;
+        const char* name;
+    };
+    // The deletion last: it may leave an editor empty.
+    const std::vector<Case> cases = {{After::Saved, "\"Guardar\""},
+                                     {After::DeleteDeclined, "\"Eliminar\" and No"},
+                                     {After::DeleteRefused, "\"Eliminar\" on a group in use"},
+                                     {After::Deleted, "\"Eliminar\" and Sí"}};
+    for (const Case& c : cases) {
         for (const Editor& editor : editors()) {
-            SCOPED_TRACE(editor.window.toStdString() + (deleting ? ", after \"Eliminar\"" : ", after \"Guardar\""));
+            if (c.after == After::DeleteRefused) {
+                if (editor.window != QLatin1String("FrmCONCEPTOS_GRUPOS"))
+                    continue;
+                harness.db().execute(
+                    QStringLiteral("INSERT OR IGNORE INTO CONCEPTOS_GRUPOS VALUES ('E01', 'C0001', 'G1', 'GRUPO UNO')"));
+                harness.db().addConcept({.group = QStringLiteral("G1")});
+            }
+            SCOPED_TRACE(editor.window.toStdString() + ", after " + c.name);
             harness.prompts().clear();
             GridEditor* window = open(editor);
             ASSERT_NE(window, nullptr);
             DataGrid* grid = window->grdDataGrid();
             const TwoRows typed = twoRows(editor);
             QStringList expected = storedRows(harness, editor);
-            if (deleting) {
-                const QString marked = grid->model()->index(grid->Row(), 0).data().toString() + QLatin1Char('|')
-                                       + grid->model()->index(grid->Row(), 1).data().toString();
-                harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"),
-                               mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
-                harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
-                harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
-                expected.removeOne(marked);
-            } else {
+            const QString marked = grid->model()->index(grid->Row(), 0).data().toString() + QLatin1Char('|')
+                                   + grid->model()->index(grid->Row(), 1).data().toString();
+            const QString question = QStringLiteral("¿Desea eliminar el registro actual?");
+            const int questionFlags = mb::YesNo + mb::Exclamation + mb::DefaultButton2;
+            switch (c.after) {
+            case After::Saved:
                 startNewRow(*window);
                 testsupport::typeAtOnce(typed.code1 + QLatin1Char('\t') + typed.name1);
                 clickSaved();
                 expected << typed.code1 + QLatin1Char('|') + typed.name1;
+                break;
+            case After::Deleted:
+                harness.expect(question, questionFlags, kTitle, mb::Yes);
+                harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+                harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+                expected.removeOne(marked);
+                break;
+            case After::DeleteDeclined:
+                harness.expect(question, questionFlags, kTitle, mb::No);
+                harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+                break;
+            case After::DeleteRefused:
+                ASSERT_EQ(marked, QStringLiteral("G1|GRUPO UNO"));
+                harness.expect(QStringLiteral("No se puede eliminar o cambiar el registro porque la tabla 'CONCEPTOS' "
+                                              "incluye registros relacionados."),
+                               mb::Critical, kTitle, mb::OK);
+                harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+                break;
             }
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
             testsupport::typeAtOnce(typed.code2 + QLatin1Char('\t') + typed.name2);
             EXPECT_TRUE(focusIn(grid));
             EXPECT_EQ(grid->Columns(0).Text(), typed.code2);
@@ -1550,6 +1586,8 @@ TEST_F(GridEditorsTest, KeysTypedAtOnceAfterASaveOrADeleteBeginTheNextRow)
             harness.db().execute(QStringLiteral("DELETE FROM ") + editor.table + QStringLiteral(" WHERE ")
                                  + (editor.vat ? QStringLiteral("Tipo_Iva IN (33, 44)")
                                                : codeField(editor) + QStringLiteral(" IN ('LIM', 'LAV')")));
+            if (c.after == After::DeleteRefused)
+                harness.db().execute(QStringLiteral("DELETE FROM CONCEPTOS WHERE COD_CONCEPTOGR = 'G1'"));
         }
     }
 }
