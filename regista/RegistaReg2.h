@@ -138,6 +138,7 @@ private:
     void gridValidate(bool& cancel);
     void gridError(int dataError, int& response);
     void gridKeyPress(int& keyAscii);
+    void gridKeyDown(int keyCode);
     void gridRowColChange();
     bool atRecord() const;
     // The focus stands on the strip (itself, its surface or its undo
