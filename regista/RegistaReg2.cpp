@@ -51,6 +51,11 @@ VbError noObject()
     return VbError(platform::vberr::ObjectVariableNotSet);
 }
 
+// The grid's key codes from PageUp to Down: PageUp, PageDown, End, Home,
+// Left, Up, Right, Down.
+constexpr int kKeyPageUp = 33;
+constexpr int kKeyDown = 40;
+
 // Grid data errors that the navigator passes over in silence.
 bool silentGridError(int code)
 {
@@ -148,7 +153,8 @@ void RegistaReg2::connectGrid()
                      << connect(g, &Grid::RowColChange, this,
                                 [this](const Variant&, int) { gridRowColChange(); }, direct)
                      << connect(g, &Grid::MouseDown, this,
-                                [this](int, int, double, double) { addedRowUndone_ = false; }, direct);
+                                [this](int, int, double, double) { addedRowUndone_ = false; }, direct)
+                     << connect(g, &Grid::KeyDown, this, [this](int& keyCode, int) { gridKeyDown(keyCode); }, direct);
     typingStartsRow_ = std::make_unique<GridTypingStartsRow>(
         *g, [this](const QKeyEvent& key) { return keyBeginsRow(key); }, [this] { return startRowForKey(); });
 }
@@ -623,11 +629,17 @@ void RegistaReg2::settleAfterUndo(Undone undone, int column)
     });
 }
 
+void RegistaReg2::gridKeyDown(int keyCode)
+{
+    // The clerk moves the caret by keys (arrows, pages, Home, End): the keys
+    // then go where it is. A move the grid makes to follow its recordset (a
+    // reload when the window is activated again) changes nothing of that.
+    if (keyCode >= kKeyPageUp && keyCode <= kKeyDown)
+        addedRowUndone_ = false;
+}
+
 void RegistaReg2::gridRowColChange()
 {
-    // The clerk moved in the grid: the keys go where the caret now is.
-    if (actionsRunning_ == 0)
-        addedRowUndone_ = false;
     if (inRowColChange_ || openingAddRow_)
         return;
     inRowColChange_ = true;
@@ -673,17 +685,29 @@ void RegistaReg2::runButton(NavButton which)
         break;
     }
     case NavButton::Save:
-        runAction(which, [this] { return actionSave(); });
-        // Saved from the strip: the typing goes on in the grid, where a key
-        // begins another row and never changes the row just saved.
-        if (!RegModif() && focusOnStrip() && focusGridAfterUndo()) {
-            addedRowUndone_ = true;
-            grid_->clearSelection();
+    case NavButton::Del: {
+        const bool saving = which == NavButton::Save;
+        if (saving && !RegModif()) {
+            runAction(which, [this] { return actionSave(); });
+            break;
         }
+        bool done = false;
+        runAction(which, [this, saving, &done] { return done = saving ? actionSave() : actionDel(); });
+        // Saved, or deleted or not, from the strip: the caret goes back to
+        // the grid, where a key begins the next row and changes no saved one.
+        // A refused save keeps the caret on the row for its correction.
+        if ((done || !saving) && focusInStrip() && focusGridAfterUndo())
+            settleAfterUndo(Undone::AddedRow, -1);
         break;
-    case NavButton::Del: runAction(which, [this] { return actionDel(); }); break;
+    }
     default: break;
     }
+}
+
+bool RegistaReg2::focusInStrip() const
+{
+    const QWidget* focused = window()->focusWidget();
+    return standsOnStrip(focused) || isAncestorOf(focused);
 }
 
 void RegistaReg2::runAction(NavButton which, const std::function<bool()>& body)
@@ -1035,6 +1059,13 @@ bool RegistaReg2::actionDel()
                 rs->MoveLast();
             else if (rs->isBOF())
                 rs->MoveFirst();
+            else {
+                // The grid marks the row that took the deleted one's place:
+                // a second "Eliminar" must find the recordset on it.
+                rs->MoveNext();
+                if (rs->isEOF())
+                    rs->MoveLast();
+            }
         } else {
             rs->Requery();
         }

@@ -138,11 +138,14 @@ private:
     void gridValidate(bool& cancel);
     void gridError(int dataError, int& response);
     void gridKeyPress(int& keyAscii);
+    void gridKeyDown(int keyCode);
     void gridRowColChange();
     bool atRecord() const;
     // The focus stands on the strip (itself, its surface or its undo
     // button) or nowhere in the window.
     bool focusOnStrip() const;
+    // The focus stands on the strip or on any of its buttons.
+    bool focusInStrip() const;
     // After an undo the grid takes the focus, on its current cell, when it
     // is shown and enabled; false when it cannot.
     bool focusGridAfterUndo();

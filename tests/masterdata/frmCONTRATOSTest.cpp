@@ -1131,7 +1131,10 @@ TEST_F(ContractGridsTest, AConceptsNewCodeReachesItsProfileLinesUnlessInvoiceLin
             window->ActualizaForm();
         }
         const QString code = invoiced ? QStringLiteral("CO3") : QStringLiteral("CO2");
+        // Reached by a key: after the first save the keys typed straight
+        // away would begin a new row.
         DataGrid& grid = onCell(window->grdDataGridCONCEPTOS(), 0);
+        pressKey(grid, Qt::Key_Home);
         typeIntoGrid(grid, code);
         grid.setEditActive(false);
         harness.prompts().answer(mb::OK);

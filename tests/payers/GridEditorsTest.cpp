@@ -683,9 +683,11 @@ TEST_F(GridEditorsTest, AConceptGroupInUseKeepsItsCodeAndIsNotDeleted)
     harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
     EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS_GRUPOS"), QStringLiteral("COD_CONCEPTOGR = 'G1'")), 1);
 
-    grid->SetFocus();
-    grid->setCol(0);
+    // The clerk clicks the group's code to change it instead.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(grid->Row(), 0)).center());
     QApplication::processEvents();
+    ASSERT_EQ(grid->Col(), 0);
     typeKeys(QStringLiteral("G9"));
     grid->setEditActive(false);
     harness.expect(inUse, mb::Critical, kTitle, mb::OK);
@@ -701,6 +703,55 @@ TEST_F(GridEditorsTest, AConceptGroupInUseKeepsItsCodeAndIsNotDeleted)
     harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
     EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS_GRUPOS"), QStringLiteral("COD_CONCEPTOGR = 'G2'")), 0);
     EXPECT_EQ(harness.prompts().pendingAnswers(), 0u) << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+}
+
+// "Eliminar" pressed again straight after a deletion, with or without a
+// click on the row the grid then marks: it asks once and deletes that row,
+// and no other.
+TEST_F(GridEditorsTest, EliminarAgainDeletesTheRowTheGridShowsNext)
+{
+    for (const bool clickFirst : {false, true}) {
+        for (const Editor& editor : editors()) {
+            SCOPED_TRACE(editor.window.toStdString() + (clickFirst ? ", the row clicked first" : ""));
+            harness.prompts().clear();
+            // Two rows more, of their own on each pass.
+            const QString p = clickFirst ? QStringLiteral("2") : QStringLiteral("1");
+            if (editor.vat)
+                harness.db().execute(QStringLiteral("INSERT INTO TIPOS_IVA VALUES (3%1, '3%1%'), (4%1, '4%1%')").arg(p));
+            else
+                harness.db().execute(QStringLiteral("INSERT INTO %1 (COD_EMPRESA, COD_CTO, %2, %3) VALUES "
+                                                    "('E01', 'C0001', 'ZA%4', 'ZETA A'), ('E01', 'C0001', 'ZB%4', 'ZETA B')")
+                                         .arg(editor.table, codeField(editor), nameField(editor), p));
+            GridEditor* window = open(editor);
+            ASSERT_NE(window, nullptr);
+            DataGrid* grid = window->grdDataGrid();
+            const auto shown = [&](int row) {
+                return grid->model()->index(row, 0).data().toString() + QLatin1Char('|')
+                       + grid->model()->index(row, 1).data().toString();
+            };
+            QStringList expected = storedRows(harness, editor);
+            ASSERT_GE(expected.size(), 3);
+            for (int deletion = 0; deletion < 2; ++deletion) {
+                const QString marked = shown(grid->Row());
+                if (clickFirst) {
+                    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                      grid->visualRect(grid->model()->index(grid->Row(), 0)).center());
+                    QApplication::processEvents();
+                }
+                harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"),
+                               mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
+                harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+                harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+                EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                    << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+                expected.removeOne(marked);
+                EXPECT_EQ(storedRows(harness, editor).join(QLatin1Char(';')).toStdString(),
+                          expected.join(QLatin1Char(';')).toStdString())
+                    << marked.toStdString();
+            }
+            unload(window);
+        }
+    }
 }
 
 TEST_F(GridEditorsTest, ADeletedRateKeepsItsInvoiceLinesInTheDetailExport)
@@ -1510,6 +1561,87 @@ TEST_F(GridEditorsTest, TheFirstKeysTypedAtOnceIntoAnEmptyEditorAreStoredAsTyped
             clickSaved();
             EXPECT_EQ(storedRows(harness, editor), QStringList{code + QLatin1Char('|') + name});
             unload(window);
+        }
+    }
+}
+
+// Keys typed at once straight after a click on "Guardar" or "Eliminar" (the
+// deletion done, declined, or refused for a group in use): they begin the
+// next row (nothing is lost on the strip, no blank lands on a button) and
+// no saved row changes.
+TEST_F(GridEditorsTest, KeysTypedAtOnceAfterASaveOrADeleteBeginTheNextRow)
+{
+    enum class After { Saved, Deleted, DeleteDeclined, DeleteRefused };
+    struct Case {
+        After after;
+        const char* name;
+    };
+    // The deletion last: it may leave an editor empty.
+    const std::vector<Case> cases = {{After::Saved, "\"Guardar\""},
+                                     {After::DeleteDeclined, "\"Eliminar\" and No"},
+                                     {After::DeleteRefused, "\"Eliminar\" on a group in use"},
+                                     {After::Deleted, "\"Eliminar\" and Sí"}};
+    for (const Case& c : cases) {
+        for (const Editor& editor : editors()) {
+            if (c.after == After::DeleteRefused) {
+                if (editor.window != QLatin1String("FrmCONCEPTOS_GRUPOS"))
+                    continue;
+                harness.db().execute(
+                    QStringLiteral("INSERT OR IGNORE INTO CONCEPTOS_GRUPOS VALUES ('E01', 'C0001', 'G1', 'GRUPO UNO')"));
+                harness.db().addConcept({.group = QStringLiteral("G1")});
+            }
+            SCOPED_TRACE(editor.window.toStdString() + ", after " + c.name);
+            harness.prompts().clear();
+            GridEditor* window = open(editor);
+            ASSERT_NE(window, nullptr);
+            DataGrid* grid = window->grdDataGrid();
+            const TwoRows typed = twoRows(editor);
+            QStringList expected = storedRows(harness, editor);
+            const QString marked = grid->model()->index(grid->Row(), 0).data().toString() + QLatin1Char('|')
+                                   + grid->model()->index(grid->Row(), 1).data().toString();
+            const QString question = QStringLiteral("¿Desea eliminar el registro actual?");
+            const int questionFlags = mb::YesNo + mb::Exclamation + mb::DefaultButton2;
+            switch (c.after) {
+            case After::Saved:
+                startNewRow(*window);
+                testsupport::typeAtOnce(typed.code1 + QLatin1Char('\t') + typed.name1);
+                clickSaved();
+                expected << typed.code1 + QLatin1Char('|') + typed.name1;
+                break;
+            case After::Deleted:
+                harness.expect(question, questionFlags, kTitle, mb::Yes);
+                harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+                harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+                expected.removeOne(marked);
+                break;
+            case After::DeleteDeclined:
+                harness.expect(question, questionFlags, kTitle, mb::No);
+                harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+                break;
+            case After::DeleteRefused:
+                ASSERT_EQ(marked, QStringLiteral("G1|GRUPO UNO"));
+                harness.expect(QStringLiteral("No se puede eliminar o cambiar el registro porque la tabla 'CONCEPTOS' "
+                                              "incluye registros relacionados."),
+                               mb::Critical, kTitle, mb::OK);
+                harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+                break;
+            }
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+            testsupport::typeAtOnce(typed.code2 + QLatin1Char('\t') + typed.name2);
+            EXPECT_TRUE(focusIn(grid));
+            EXPECT_EQ(grid->Columns(0).Text(), typed.code2);
+            EXPECT_EQ(grid->Columns(1).Text(), typed.name2);
+            clickSaved();
+            expected << typed.code2 + QLatin1Char('|') + typed.name2;
+            expected.sort();
+            EXPECT_EQ(storedRows(harness, editor).join(QLatin1Char(';')).toStdString(),
+                      expected.join(QLatin1Char(';')).toStdString());
+            unload(window);
+            harness.db().execute(QStringLiteral("DELETE FROM ") + editor.table + QStringLiteral(" WHERE ")
+                                 + (editor.vat ? QStringLiteral("Tipo_Iva IN (33, 44)")
+                                               : codeField(editor) + QStringLiteral(" IN ('LIM', 'LAV')")));
+            if (c.after == After::DeleteRefused)
+                harness.db().execute(QStringLiteral("DELETE FROM CONCEPTOS WHERE COD_CONCEPTOGR = 'G1'"));
         }
     }
 }

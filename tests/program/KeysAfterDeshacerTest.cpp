@@ -604,6 +604,20 @@ QString storedRows(WindowHarness& harness, const QString& table, const QString& 
                                               + QLatin1Char(')')));
 }
 
+// The contract window of the fixture's contract, on that page.
+masterdata::frmCONTRATOS* openContractOnPage(WindowHarness& harness, MainWindow& main, int page)
+{
+    auto* window = dynamic_cast<masterdata::frmCONTRATOS*>(main.open(harness, QStringLiteral("frmCONTRATOS"), [](QWidget& w) {
+        w.setProperty("CodEmpresa", testsupport::kCompany);
+        w.setProperty("NifCliente", testsupport::kClient);
+    }));
+    if (window) {
+        window->SSTab1()->setTab(page);
+        QApplication::processEvents();
+    }
+    return window;
+}
+
 // The concept's group chosen by mouse in the group list its cell opens.
 void chooseGroup(masterdata::frmCONTRATOS& window, const QString& group)
 {
@@ -671,13 +685,8 @@ TEST(KeysAfterDeshacer, AGridsRowUndoneLeavesTheCaretInThatGrid)
             };
             ASSERT_EQ(stored(), QString::fromUtf8(g.before));
             MainWindow main;
-            auto* window = dynamic_cast<masterdata::frmCONTRATOS*>(main.open(harness, QStringLiteral("frmCONTRATOS"), [](QWidget& w) {
-                w.setProperty("CodEmpresa", testsupport::kCompany);
-                w.setProperty("NifCliente", testsupport::kClient);
-            }));
+            auto* window = openContractOnPage(harness, main, g.page);
             ASSERT_NE(window, nullptr);
-            window->SSTab1()->setTab(g.page);
-            QApplication::processEvents();
             auto* grid = harness.control<DataGrid>(QString::fromLatin1(g.grid));
             ASSERT_NE(grid, nullptr);
             const int rows = grid->Recordset()->RecordCount();
@@ -716,6 +725,74 @@ TEST(KeysAfterDeshacer, AGridsRowUndoneLeavesTheCaretInThatGrid)
                 << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
             EXPECT_EQ(stored(), QString::fromUtf8(g.after));
         }
+    }
+}
+
+// The contract window's grids: a row saved by its navigator's "Guardar",
+// then the next row typed at once, once the window is active again. It
+// goes into a new row; the saved rows keep what was stored.
+TEST(KeysAfterDeshacer, AGridsRowSavedByItsGuardarLeavesTheNextKeysToANewRow)
+{
+    struct GridCase {
+        const char* grid;
+        const char* navigator;
+        int page;
+        const char* first;  // typed after "Nuevo", then saved
+        const char* second; // typed at once after the save
+        const char* table;
+        const char* fields;
+        bool withRows; // the fixture's counter and option stored first
+        const char* after;
+    };
+    const char* counters = "ANYOFACT_NUMFACT || '|' || ULTNUMFACT_NUMFACT || '|' || ULTNUMFACTUSU_NUMFACT";
+    const char* options = "COD_CTOOPC || '|' || VALOR_CTOOPC || '|' || TIPODATO_CTOOPC";
+    const std::vector<GridCase> grids = {
+        {"grdDataGridNUMFACT", "NavegadorReg2NumFact", 1, "2026\t4\t5", "2027\t1\t2", "NUMFACT", counters, false,
+         "2026|4|5;2027|1|2"},
+        {"grdDataGridNUMFACT", "NavegadorReg2NumFact", 1, "2028\t7\t8", "2029\t1\t1", "NUMFACT", counters, true,
+         "2012|0|0;2028|7|8;2029|1|1"},
+        {"grDataGridContratosOpciones", "NavegadorReg2CtosOpciones", 4, "MARGEN\t1440\tTwips", "ALTO\t20\tPuntos",
+         "CONTRATOS_OPCIONES", options, false, "ALTO|20|Puntos;MARGEN|1440|Twips"},
+    };
+    for (const GridCase& g : grids) {
+        SCOPED_TRACE(std::string(g.grid) + (g.withRows ? " with a row" : " empty"));
+        WindowHarness harness;
+        harness.db().addContract({});
+        if (g.withRows)
+            harness.db().addCounter({});
+        MainWindow main;
+        auto* window = openContractOnPage(harness, main, g.page);
+        ASSERT_NE(window, nullptr);
+        auto* grid = harness.control<DataGrid>(QString::fromLatin1(g.grid));
+        ASSERT_NE(grid, nullptr);
+        const auto activate = [&] {
+            QEvent activated(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(window, &activated);
+            QApplication::processEvents();
+        };
+        activate(); // as it opens
+        const auto save = [&] {
+            harness.expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
+            ASSERT_TRUE(harness.click(QString::fromLatin1(g.navigator) + QStringLiteral("/CmdSave")));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        };
+
+        ASSERT_TRUE(harness.click(QString::fromLatin1(g.navigator) + QStringLiteral("/CmdNew")));
+        testsupport::typeAtOnce(QString::fromLatin1(g.first));
+        save();
+        // The box's closing activates the window again, which reloads its
+        // grids: the caret may then stand on another saved row.
+        activate();
+        harness.prompts().clear();
+        testsupport::typeAtOnce(QString::fromLatin1(g.second));
+        for (const auto& box : harness.prompts().messageBoxes())
+            ADD_FAILURE() << "a box: " << box.text.toStdString();
+        EXPECT_EQ(grid->AddNewMode(), platform::controls::dbgAddNewPending);
+        save();
+        EXPECT_EQ(storedRows(harness, QString::fromLatin1(g.table), QString::fromLatin1(g.fields), QStringLiteral("1"))
+                      .toStdString(),
+                  g.after);
     }
 }
 
