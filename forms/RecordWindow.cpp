@@ -126,10 +126,16 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
             caretToEndOfText(typingFieldOf(focusWidget()) ? focusWidget() : nullptr);
     });
     connect(nav_, &regista::NavigatorControl::ClickSaveAfter, this, [this](bool saved) {
-        if (saved)
-            lastEdited_ = nullptr;
-        else
+        if (!saved) {
             showPageOfRefusedField();
+            return;
+        }
+        QWidget* edited = lastEdited_;
+        lastEdited_ = nullptr;
+        // Saved from the strip (its button, Tab and Space), which the save
+        // greyed: the typing goes on in the field the clerk was typing in.
+        if (nav_->standsOnStrip(focusWidget()))
+            focusFieldAfterSave(edited);
     });
     // On a screen the refusal's box holds the activation: the field takes
     // the focus only when the window is active again.
@@ -478,6 +484,18 @@ void RecordWindow::focusAfterUndo()
         place->setFocus(Qt::OtherFocusReason);
         focused = focusWidget();
     }
+    caretToEndOfText(typingFieldOf(focused) ? focused : nullptr);
+}
+
+void RecordWindow::focusFieldAfterSave(QWidget* edited)
+{
+    QWidget* place = typingFieldOf(edited) ? edited : typingPlace_.data();
+    if (!typingFieldOf(place) || !takesTyping(place))
+        return;
+    if (!place->isVisibleTo(this))
+        tab_->showPageOf(place);
+    place->setFocus(Qt::OtherFocusReason);
+    QWidget* focused = focusWidget();
     caretToEndOfText(typingFieldOf(focused) ? focused : nullptr);
 }
 

@@ -281,6 +281,9 @@ private:
     // to the last place typed in, else to the first field (at the start of
     // the first field when no row is left).
     void focusAfterUndo();
+    // After a save that left the focus on the strip: the caret at the end
+    // of edited (the last field changed), else of the last field typed in.
+    void focusFieldAfterSave(QWidget* edited);
     void watchFrame();
 
     platform::ErrorContext errorContext_;

@@ -672,31 +672,40 @@ void RegistaReg2::runButton(NavButton which)
             addedRowUndone_ = addedRowUndone;
         break;
     }
-    case NavButton::Save: runAction(which, [this] { return actionSave(); }); break;
+    case NavButton::Save:
+        // Saved from the strip (its button, Tab and Space), which the save
+        // greyed: the typing goes on in the grid, where a key begins
+        // another row, and no saved cell is chosen to be replaced.
+        if (runAction(which, [this] { return actionSave(); }) && focusOnStrip() && focusGridAfterUndo()) {
+            grid_->clearSelection();
+            addedRowUndone_ = true;
+        }
+        break;
     case NavButton::Del: runAction(which, [this] { return actionDel(); }); break;
     default: break;
     }
 }
 
-void RegistaReg2::runAction(NavButton which, const std::function<bool()>& body)
+bool RegistaReg2::runAction(NavButton which, const std::function<bool()>& body)
 {
     const QScopedValueRollback<int> running(actionsRunning_, actionsRunning_ + 1);
     raiseBefore(which);
     if (!boContinuar_)
-        return;
+        return false;
     bool ok = false;
     try {
         ok = body();
     } catch (const ActionEnded&) {
-        return;
+        return false;
     } catch (const std::exception& failure) {
         actionFailed(which, platform::asVbError(failure));
-        return;
+        return false;
     }
     // The save action without a recordset raises nothing.
     if (which == NavButton::Save && !rs_ && !ok)
-        return;
+        return false;
     raiseAfter(which, ok);
+    return ok;
 }
 
 bool RegistaReg2::actionFailed(NavButton which, const VbError& error)

@@ -159,7 +159,8 @@ private:
     bool startRowForKey();
 
     // --- Button actions (the first eight only) -------------------------------
-    void runAction(NavButton which, const std::function<bool()>& body);
+    // True when the action ran and succeeded.
+    bool runAction(NavButton which, const std::function<bool()>& body);
     bool actionFailed(NavButton which, const platform::VbError& error) override;
 
     bool offersNewWhileAdding() const override;
@@ -191,8 +192,8 @@ private:
     int actionsRunning_ = 0;
     Undone undone_ = Undone::Nothing;
     int undoneColumn_ = -1;
-    // The row being added was undone and the clerk has not moved in the
-    // grid since: a key typed begins a row.
+    // The row being added was undone, or the row saved from the strip, and
+    // the clerk has not moved in the grid since: a key typed begins a row.
     bool addedRowUndone_ = false;
     // The cell is opened again by the undo: that is no edit yet.
     bool reopeningCell_ = false;

@@ -194,6 +194,22 @@ void undoBy(Route route, WindowHarness& harness, MainWindow& main, const QString
     QApplication::processEvents();
 }
 
+// Saves by route what the navigator holds: its "Guardar" clicked, or
+// reached by Tab and pressed with Space.
+void saveBy(Route route, WindowHarness& harness, const QString& navigator)
+{
+    const QString save = navigator + QStringLiteral("/CmdSave");
+    if (route == Route::TabSpace) {
+        auto* button = harness.control<QWidget>(save);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(testsupport::focusAsClerk(*button));
+        ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Space));
+    } else {
+        ASSERT_TRUE(harness.click(save));
+    }
+    QApplication::processEvents();
+}
+
 struct RecordCase {
     const char* window;
     std::function<void(QWidget&)> prepare;
@@ -236,9 +252,10 @@ std::vector<RecordCase> recordWindows()
 
 // Each record window open on a row in the main window, for each route.
 void forEachWindowAndRoute(
-    const std::function<void(WindowHarness&, MainWindow&, forms::RecordWindow&, const RecordCase&, Route)>& act)
+    const std::function<void(WindowHarness&, MainWindow&, forms::RecordWindow&, const RecordCase&, Route)>& act,
+    const std::vector<Route>& routes = {std::begin(kRoutes), std::end(kRoutes)})
 {
-    for (const Route route : kRoutes) {
+    for (const Route route : routes) {
         for (const RecordCase& c : recordWindows()) {
             SCOPED_TRACE(std::string(c.window) + ", " + nameOf(route));
             WindowHarness harness;
@@ -306,6 +323,48 @@ TEST(KeysAfterDeshacer, AfterAFieldTypedAndUndoneByEveryRouteTheKeysGoOnAtTheEnd
     });
 }
 
+// "Guardar" by its button or by Tab and Space greys the button: the keys
+// typed at once next go on at the end of the field the clerk was typing
+// in, none lost on the navigator's strip.
+TEST(KeysAfterDeshacer, AfterASaveByTheButtonOrTabAndSpaceTheKeysGoOnInTheFieldTheClerkWasTyping)
+{
+    forEachWindowAndRoute(
+        [](WindowHarness& harness, MainWindow&, forms::RecordWindow& window, const RecordCase& c, Route route) {
+            auto* field = harness.control<BoundWidget>(QString::fromLatin1(c.field));
+            ASSERT_NE(field, nullptr);
+            ASSERT_TRUE(testsupport::focusAsClerk(*field));
+            auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(line, nullptr);
+            line->deselect();
+            line->end(false);
+            const QString keys = QString::fromUtf8(c.keys);
+            testsupport::typeQueued(keys);
+            ASSERT_TRUE(window.rowChanged());
+
+            harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+            saveBy(route, harness, QStringLiteral("NavegadorReg1"));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+            harness.prompts().clear();
+            ASSERT_EQ(harness.db().count(QString::fromLatin1(c.table), QString::fromUtf8(c.stored)), 1);
+            ASSERT_FALSE(window.rowChanged());
+
+            const QString saved = line->text();
+            testsupport::typeQueued(keys);
+            expectNoBox(harness);
+            ASSERT_EQ(recordFieldFocused(window), field) << "the focus is on " << focusedName().toStdString();
+            EXPECT_EQ(line->text(), saved + keys);
+            EXPECT_TRUE(window.rowChanged());
+
+            // Thought better of: the record stays as saved.
+            harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+            ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdUndo")));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+            EXPECT_EQ(harness.db().count(QString::fromLatin1(c.table), QString::fromUtf8(c.stored)), 1);
+        },
+        {Route::Click, Route::TabSpace});
+}
+
 // The keys a hurried clerk types after "Nuevo" was undone were meant for a
 // new record: they begin one again, in the first field, and the record
 // shown again is never changed by them.
@@ -371,6 +430,24 @@ QString storedRows(WindowHarness& harness, const QString& table, const QString& 
                                               + QLatin1Char(')')));
 }
 
+// A row of each contract grid's table as one text.
+const char* const kCounterRow = "ANYOFACT_NUMFACT || '|' || ULTNUMFACT_NUMFACT || '|' || ULTNUMFACTUSU_NUMFACT";
+const char* const kConceptRow =
+    "COD_CONCEPTO || '|' || NOMBRE_CONCEPTO || '|' || IFNULL(DESCRIPCION_CONCEPTO, '') || '|' || "
+    "PRECIOCLIENTE_CONCEPTO || '|' || PRECIO_CONCEPTO || '|' || IFNULL(COD_CONCEPTOGR, '') || '|' || ORDEN_CONCEPTO";
+const char* const kOptionRow = "COD_CTOOPC || '|' || VALOR_CTOOPC || '|' || TIPODATO_CTOOPC";
+
+// The fixture client's contract window opened from the main window; null
+// (and a failure) when not.
+masterdata::frmCONTRATOS* openContract(WindowHarness& harness, MainWindow& main)
+{
+    return dynamic_cast<masterdata::frmCONTRATOS*>(
+        main.open(harness, QStringLiteral("frmCONTRATOS"), [](QWidget& w) {
+            w.setProperty("CodEmpresa", testsupport::kCompany);
+            w.setProperty("NifCliente", testsupport::kClient);
+        }));
+}
+
 // The concept's group chosen by mouse in the group list its cell opens.
 void chooseGroup(masterdata::frmCONTRATOS& window, const QString& group)
 {
@@ -406,20 +483,15 @@ TEST(KeysAfterDeshacer, AGridsRowUndoneLeavesTheCaretInThatGrid)
         const char* before; // the rows stored before
         const char* after;  // the rows stored once the row typed is saved
     };
-    const char* counters = "ANYOFACT_NUMFACT || '|' || ULTNUMFACT_NUMFACT || '|' || ULTNUMFACTUSU_NUMFACT";
-    const char* concepts = "COD_CONCEPTO || '|' || NOMBRE_CONCEPTO || '|' || IFNULL(DESCRIPCION_CONCEPTO, '') || '|' || "
-                           "PRECIOCLIENTE_CONCEPTO || '|' || PRECIO_CONCEPTO || '|' || IFNULL(COD_CONCEPTOGR, '') || "
-                           "'|' || ORDEN_CONCEPTO";
-    const char* options = "COD_CTOOPC || '|' || VALOR_CTOOPC || '|' || TIPODATO_CTOOPC";
     const std::vector<GridCase> grids = {
         {"grdDataGridNUMFACT", "NavegadorReg2NumFact", 1, "2013\t5", "2014\t9\t3", nullptr, false, "NUMFACT",
-         counters, "", "2014|9|3"},
+         kCounterRow, "", "2014|9|3"},
         {"grdDataGridNUMFACT", "NavegadorReg2NumFact", 1, "2027\t5", "2028\t9\t3", nullptr, true, "NUMFACT",
-         counters, "2012|0|0", "2012|0|0;2028|9|3"},
+         kCounterRow, "2012|0|0", "2012|0|0;2028|9|3"},
         {"grdDataGridCONCEPTOS", "NavegadorReg2Conceptos", 3, "H02\tHORA\tEXTRA\t7\t1", "H03\tHORA\tDE MAS\t3\t4\t",
-         "G1", true, "CONCEPTOS", concepts, "COM|COMIDA||5.0|5.5||1", "COM|COMIDA||5.0|5.5||1;H03|HORA|DE MAS|3.0|4.0|G1|2"},
+         "G1", true, "CONCEPTOS", kConceptRow, "COM|COMIDA||5.0|5.5||1", "COM|COMIDA||5.0|5.5||1;H03|HORA|DE MAS|3.0|4.0|G1|2"},
         {"grDataGridContratosOpciones", "NavegadorReg2CtosOpciones", 4, "OPCION\t7", "MARGEN\t1440\tTwips",
-         nullptr, false, "CONTRATOS_OPCIONES", options, "", "MARGEN|1440|Twips"},
+         nullptr, false, "CONTRATOS_OPCIONES", kOptionRow, "", "MARGEN|1440|Twips"},
     };
     for (const Route route : {Route::Click, Route::Escape, Route::Menu, Route::TabSpace}) {
         for (const GridCase& g : grids) {
@@ -438,10 +510,7 @@ TEST(KeysAfterDeshacer, AGridsRowUndoneLeavesTheCaretInThatGrid)
             };
             ASSERT_EQ(stored(), QString::fromUtf8(g.before));
             MainWindow main;
-            auto* window = dynamic_cast<masterdata::frmCONTRATOS*>(main.open(harness, QStringLiteral("frmCONTRATOS"), [](QWidget& w) {
-                w.setProperty("CodEmpresa", testsupport::kCompany);
-                w.setProperty("NifCliente", testsupport::kClient);
-            }));
+            auto* window = openContract(harness, main);
             ASSERT_NE(window, nullptr);
             window->SSTab1()->setTab(g.page);
             QApplication::processEvents();
@@ -486,6 +555,88 @@ TEST(KeysAfterDeshacer, AGridsRowUndoneLeavesTheCaretInThatGrid)
     }
 }
 
+// A row of one of the contract window's grids saved by its navigator's
+// "Guardar" (clicked, or reached by Tab and pressed with Space): the row
+// the clerk types at once next begins another row, as after "Nuevo", and
+// is stored beside it; the row just saved, whose cell the caret was in,
+// keeps what was stored.
+TEST(KeysAfterDeshacer, AfterAGridsRowIsSavedTheRowTypedAtOnceBeginsAnotherOne)
+{
+    struct GridCase {
+        const char* grid;
+        const char* navigator;
+        int page;
+        const char* typed;   // the row typed, then saved
+        const char* retyped; // typed at once after the save
+        const char* group;   // the group chosen by mouse for each concept
+        const char* table;
+        const char* fields; // one text per row
+        const char* saved;  // the rows stored by the first save
+        const char* after;  // the rows stored once the row retyped is saved
+    };
+    const std::vector<GridCase> grids = {
+        {"grdDataGridNUMFACT", "NavegadorReg2NumFact", 1, "2027\t9\t3", "2028\t1\t2", nullptr, "NUMFACT", kCounterRow,
+         "2027|9|3", "2027|9|3;2028|1|2"},
+        {"grdDataGridCONCEPTOS", "NavegadorReg2Conceptos", 3, "H02\tHORA\tEXTRA\t12\t7\t", "H03\tOTRA\tDE MAS\t3\t4\t",
+         "G1", "CONCEPTOS", kConceptRow, "H02|HORA|EXTRA|12.0|7.0|G1|2", "H02|HORA|EXTRA|12.0|7.0|G1|2;H03|OTRA|DE MAS|3.0|4.0|G1|2"},
+        {"grDataGridContratosOpciones", "NavegadorReg2CtosOpciones", 4, "MARGEN\t1440\tTwips", "ALTO\t720\tTwips",
+         nullptr, "CONTRATOS_OPCIONES", kOptionRow, "MARGEN|1440|Twips", "ALTO|720|Twips;MARGEN|1440|Twips"},
+    };
+    for (const Route route : {Route::Click, Route::TabSpace}) {
+        for (const GridCase& g : grids) {
+            SCOPED_TRACE(std::string(g.grid) + ", " + (route == Route::Click ? "clicked" : "Tab and Space"));
+            WindowHarness harness;
+            harness.db().addContract({});
+            harness.db().execute(
+                QStringLiteral("INSERT INTO CONCEPTOS_GRUPOS VALUES ('E01', 'C0001', 'G1', 'GRUPO UNO')"));
+            const auto stored = [&] {
+                return storedRows(harness, QString::fromLatin1(g.table), QString::fromLatin1(g.fields),
+                                  QStringLiteral("1"));
+            };
+            MainWindow main;
+            auto* window = openContract(harness, main);
+            ASSERT_NE(window, nullptr);
+            window->SSTab1()->setTab(g.page);
+            QApplication::processEvents();
+            auto* grid = harness.control<DataGrid>(QString::fromLatin1(g.grid));
+            ASSERT_NE(grid, nullptr);
+            const QString navigator = QString::fromLatin1(g.navigator);
+            const auto typeRow = [&](const char* keys) {
+                testsupport::typeAtOnce(QString::fromLatin1(keys));
+                if (g.group) {
+                    chooseGroup(*window, QString::fromLatin1(g.group));
+                    testsupport::typeAtOnce(QStringLiteral("\t\t2"));
+                }
+            };
+
+            ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
+            typeRow(g.typed);
+            harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+            saveBy(route, harness, navigator);
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+            harness.prompts().clear();
+            ASSERT_EQ(stored(), QString::fromUtf8(g.saved));
+            const int rows = grid->Recordset()->RecordCount();
+
+            // The next row, typed at once with no click in between.
+            typeRow(g.retyped);
+            expectNoBox(harness);
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_TRUE(focused && (focused == grid || grid->isAncestorOf(focused)))
+                << "the focus is on " << focusedName().toStdString();
+            EXPECT_EQ(grid->AddNewMode(), platform::controls::dbgAddNewPending);
+            EXPECT_EQ(grid->Recordset()->RecordCount(), rows + 1);
+
+            harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+            ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdSave")));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(stored(), QString::fromUtf8(g.after));
+        }
+    }
+}
+
 // "Nuevo" then "Deshacer" on a row with pages: the pages and grids show
 // the row shown again at once, without moving away and back.
 TEST(KeysAfterDeshacer, NuevoUndoneShowsThePagesAndGridsOfTheRowShownAgainAtOnce)
@@ -517,10 +668,7 @@ TEST(KeysAfterDeshacer, NuevoUndoneShowsThePagesAndGridsOfTheRowShownAgainAtOnce
         }
         {
             SCOPED_TRACE("frmCONTRATOS");
-            auto* window = dynamic_cast<masterdata::frmCONTRATOS*>(main.open(harness, QStringLiteral("frmCONTRATOS"), [](QWidget& w) {
-                w.setProperty("CodEmpresa", testsupport::kCompany);
-                w.setProperty("NifCliente", testsupport::kClient);
-            }));
+            auto* window = openContract(harness, main);
             ASSERT_NE(window, nullptr);
             const std::vector<std::pair<const char*, DataGrid*>> grids = {
                 {"concepts", window->grdDataGridCONCEPTOS()},
@@ -639,10 +787,7 @@ TEST(KeysAfterDeshacer, AProfileRetypedAfterItsNuevoWasUndoneIsStoredAsANewOne)
 // could not be had.
 masterdata::frmCONTRATOS* contractOnItsConcepts(WindowHarness& harness, MainWindow& main)
 {
-    auto* window = dynamic_cast<masterdata::frmCONTRATOS*>(main.open(harness, QStringLiteral("frmCONTRATOS"), [](QWidget& w) {
-        w.setProperty("CodEmpresa", testsupport::kCompany);
-        w.setProperty("NifCliente", testsupport::kClient);
-    }));
+    auto* window = openContract(harness, main);
     if (window == nullptr)
         return nullptr;
     DataGrid* grid = window->grdDataGridCONCEPTOS();
