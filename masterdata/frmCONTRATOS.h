@@ -192,7 +192,9 @@ private:
     // navigators' buttons).
     void followPageWithin(QWidget& container, int page);
     void setUpNavigator(const SubGrid& sub);
+    // The grid's rows read again, on the row and in the order they were.
     void reloadGrid(const SubGrid& sub, const QString& source);
+    void reloadRows(const SubGrid& sub, const QString& source);
     void reloadGroups(const QString& company, const QString& contract);
     // Company and contract of the current contract row.
     QString currentValue(const QString& column) const;

@@ -382,6 +382,11 @@ bool frmCONTRATOS::FiltraSubforms()
 
 void frmCONTRATOS::reloadGrid(const SubGrid& sub, const QString& source)
 {
+    sub.nav->reloadKeepingTyping([&] { reloadRows(sub, source); });
+}
+
+void frmCONTRATOS::reloadRows(const SubGrid& sub, const QString& source)
+{
     Variant mark;
     QString sort;
     platform::ignoringErrors(platform::anyError, [&] {

@@ -569,6 +569,16 @@ void RegistaReg2::gridKeyPress(int& keyAscii)
         Deshacer(true);
 }
 
+void RegistaReg2::reloadKeepingTyping(const std::function<void()>& reload)
+{
+    const bool beginsRow = addedRowUndone_;
+    reload();
+    if (!beginsRow || !grid_)
+        return;
+    addedRowUndone_ = true;
+    grid_->clearSelection();
+}
+
 bool RegistaReg2::keyBeginsRow(const QKeyEvent& key) const
 {
     const bool typesRow = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier

@@ -122,6 +122,11 @@ public:
     // True only while the undo action cancels pending changes.
     bool undoing() const { return boDeshaciendo_; }
 
+    // The host reads the grid's rows again (reload): no move of the
+    // clerk's, so a key that would have begun another row still does, and
+    // no saved cell is left chosen to be replaced.
+    void reloadKeepingTyping(const std::function<void()>& reload);
+
 private:
     void releaseWindows() override;
 

@@ -1131,7 +1131,11 @@ TEST_F(ContractGridsTest, AConceptsNewCodeReachesItsProfileLinesUnlessInvoiceLin
             window->ActualizaForm();
         }
         const QString code = invoiced ? QStringLiteral("CO3") : QStringLiteral("CO2");
-        DataGrid& grid = onCell(window->grdDataGridCONCEPTOS(), 0);
+        // The clerk clicks the saved concept's row, then goes to its code.
+        DataGrid* concepts = window->grdDataGridCONCEPTOS();
+        const QModelIndex name = concepts->model()->index(concepts->currentIndex().row(), 1);
+        QTest::mouseClick(concepts->viewport(), Qt::LeftButton, {}, concepts->visualRect(name).center());
+        DataGrid& grid = onCell(concepts, 0);
         typeIntoGrid(grid, code);
         grid.setEditActive(false);
         harness.prompts().answer(mb::OK);

@@ -555,11 +555,19 @@ TEST(KeysAfterDeshacer, AGridsRowUndoneLeavesTheCaretInThatGrid)
     }
 }
 
+// The window activated, as the window system does when it comes forward.
+void activate(QWidget& window)
+{
+    QEvent activation(QEvent::WindowActivate);
+    QApplication::sendEvent(&window, &activation);
+    QApplication::processEvents();
+}
+
 // A row of one of the contract window's grids saved by its navigator's
 // "Guardar" (clicked, or reached by Tab and pressed with Space): the row
 // the clerk types at once next begins another row, as after "Nuevo", and
 // is stored beside it; the row just saved, whose cell the caret was in,
-// keeps what was stored.
+// keeps what was stored, also once the window has read its grids again.
 TEST(KeysAfterDeshacer, AfterAGridsRowIsSavedTheRowTypedAtOnceBeginsAnotherOne)
 {
     struct GridCase {
@@ -609,6 +617,8 @@ TEST(KeysAfterDeshacer, AfterAGridsRowIsSavedTheRowTypedAtOnceBeginsAnotherOne)
                 }
             };
 
+            // As on a screen, where the window opening is activated.
+            activate(*window);
             ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
             typeRow(g.typed);
             harness.expect(kSaved, mb::Information, kTitle, mb::OK);
@@ -617,6 +627,9 @@ TEST(KeysAfterDeshacer, AfterAGridsRowIsSavedTheRowTypedAtOnceBeginsAnotherOne)
                 << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
             harness.prompts().clear();
             ASSERT_EQ(stored(), QString::fromUtf8(g.saved));
+            // On a screen the box's closing activates the window again,
+            // which reads its grids again.
+            activate(*window);
             const int rows = grid->Recordset()->RecordCount();
 
             // The next row, typed at once with no click in between.
