@@ -12,6 +12,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QTimer>
 
 namespace regista {
 
@@ -148,7 +150,22 @@ void RegistaReg2::connectGrid()
                      << connect(g, &Grid::RowColChange, this,
                                 [this](const Variant&, int) { gridRowColChange(); }, direct)
                      << connect(g, &Grid::MouseDown, this,
-                                [this](int, int, double, double) { addedRowUndone_ = false; }, direct);
+                                [this](int, int, double, double) { addedRowUndone_ = false; }, direct)
+                     << connect(qApp, &QApplication::focusChanged, this,
+                                [this](QWidget* old, QWidget* now) { focusHandedOn(old, now); });
+    // The clerk's click on the tab of the grid's page, until the focus has
+    // moved for it.
+    for (QWidget* w = g->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            gridConnections_ << connect(tabs, &QTabWidget::tabBarClicked, this, [this, tabs](int index) {
+                QWidget* page = tabs->widget(index);
+                pageChosen_ = grid_ && page && page->isAncestorOf(grid_);
+                if (pageChosen_)
+                    QTimer::singleShot(0, this, [this] { pageChosen_ = false; });
+            });
+            break;
+        }
+    }
     typingStartsRow_ = std::make_unique<GridTypingStartsRow>(
         *g, [this](const QKeyEvent& key) { return keyBeginsRow(key); }, [this] { return startRowForKey(); });
 }
@@ -567,6 +584,18 @@ void RegistaReg2::gridKeyPress(int& keyAscii)
     if ((keyAscii >= 32 || keyAscii == 8) && grid_ && grid_->EditActive() && !grid_->CurrentCellModified()
         && !RegModif())
         Deshacer(true);
+}
+
+void RegistaReg2::focusHandedOn(QWidget* /*old*/, QWidget* now)
+{
+    // Handed to the grid as the clerk brought its page forward by its tab:
+    // no cell of the saved rows is the clerk's, and a key typed begins a
+    // row.
+    if (!pageChosen_ || !grid_ || !now || (now != grid_ && !grid_->isAncestorOf(now)) || grid_->EditActive())
+        return;
+    pageChosen_ = false;
+    addedRowUndone_ = true;
+    grid_->clearSelection();
 }
 
 void RegistaReg2::reloadKeepingTyping(const std::function<void()>& reload)

@@ -46,6 +46,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -921,6 +922,39 @@ TEST(KeysAfterDeshacer, AWordTypedAtOnceIntoAGridsNewRowArrivesWhole)
         window->close();
         QApplication::processEvents();
     }
+}
+
+// A click on another page's tab while a grid has the focus hands the focus
+// to the grid of the page brought forward: no cell of its saved rows is
+// the clerk's, so the word typed at once begins a new row there, and the
+// saved rows keep what they hold.
+TEST(KeysAfterDeshacer, AfterAClickOnAnotherPagesTabTheKeysBeginARowInItsGrid)
+{
+    WindowHarness harness;
+    harness.db().addConcept({});
+    harness.db().addOption({});
+    const QString before = tableText(harness.db(), QStringLiteral("CONTRATOS_OPCIONES"));
+    MainWindow main;
+    auto* window = contractOnItsConcepts(harness, main);
+    ASSERT_NE(window, nullptr);
+    DataGrid* options = window->grDataGridContratosOpciones();
+    const int rows = options->Recordset()->RecordCount();
+    QTabBar* tabs = window->SSTab1()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
+    QApplication::processEvents();
+    ASSERT_EQ(window->SSTab1()->Tab(), 4);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && (focused == options || options->isAncestorOf(focused)))
+        << "the focus is on " << focusedName().toStdString();
+    EXPECT_FALSE(options->selectionModel()->hasSelection());
+
+    testsupport::typeQueued(QStringLiteral("ALTO\t720"));
+    expectNoBox(harness);
+    EXPECT_EQ(options->AddNewMode(), platform::controls::dbgAddNewPending);
+    EXPECT_EQ(options->Recordset()->RecordCount(), rows + 1);
+    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg2CtosOpciones/CmdUndo")));
+    expectNoBox(harness);
+    EXPECT_EQ(tableText(harness.db(), QStringLiteral("CONTRATOS_OPCIONES")), before);
 }
 
 } // namespace
