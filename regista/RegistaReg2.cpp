@@ -12,6 +12,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QTimer>
 
 namespace regista {
 
@@ -154,7 +156,22 @@ void RegistaReg2::connectGrid()
                                 [this](const Variant&, int) { gridRowColChange(); }, direct)
                      << connect(g, &Grid::MouseDown, this,
                                 [this](int, int, double, double) { addedRowUndone_ = false; }, direct)
-                     << connect(g, &Grid::KeyDown, this, [this](int& keyCode, int) { gridKeyDown(keyCode); }, direct);
+                     << connect(g, &Grid::KeyDown, this, [this](int& keyCode, int) { gridKeyDown(keyCode); }, direct)
+                     << connect(qApp, &QApplication::focusChanged, this,
+                                [this](QWidget* old, QWidget* now) { focusHandedOn(old, now); });
+    // The clerk's click on the tab of the grid's page, until the focus has
+    // moved for it.
+    for (QWidget* w = g->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            gridConnections_ << connect(tabs, &QTabWidget::tabBarClicked, this, [this, tabs](int index) {
+                QWidget* page = tabs->widget(index);
+                pageChosen_ = grid_ && page && page->isAncestorOf(grid_);
+                if (pageChosen_)
+                    QTimer::singleShot(0, this, [this] { pageChosen_ = false; });
+            });
+            break;
+        }
+    }
     typingStartsRow_ = std::make_unique<GridTypingStartsRow>(
         *g, [this](const QKeyEvent& key) { return keyBeginsRow(key); }, [this] { return startRowForKey(); });
 }
@@ -575,6 +592,18 @@ void RegistaReg2::gridKeyPress(int& keyAscii)
         Deshacer(true);
 }
 
+void RegistaReg2::focusHandedOn(QWidget* /*old*/, QWidget* now)
+{
+    // Handed to the grid as the clerk brought its page forward by its tab:
+    // no cell of the saved rows is the clerk's, and a key typed begins a
+    // row.
+    if (!pageChosen_ || !grid_ || !now || (now != grid_ && !grid_->isAncestorOf(now)) || grid_->EditActive())
+        return;
+    pageChosen_ = false;
+    addedRowUndone_ = true;
+    grid_->clearSelection();
+}
+
 bool RegistaReg2::keyBeginsRow(const QKeyEvent& key) const
 {
     const bool typesRow = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
@@ -710,25 +739,26 @@ bool RegistaReg2::focusInStrip() const
     return standsOnStrip(focused) || isAncestorOf(focused);
 }
 
-void RegistaReg2::runAction(NavButton which, const std::function<bool()>& body)
+bool RegistaReg2::runAction(NavButton which, const std::function<bool()>& body)
 {
     const QScopedValueRollback<int> running(actionsRunning_, actionsRunning_ + 1);
     raiseBefore(which);
     if (!boContinuar_)
-        return;
+        return false;
     bool ok = false;
     try {
         ok = body();
     } catch (const ActionEnded&) {
-        return;
+        return false;
     } catch (const std::exception& failure) {
         actionFailed(which, platform::asVbError(failure));
-        return;
+        return false;
     }
     // The save action without a recordset raises nothing.
     if (which == NavButton::Save && !rs_ && !ok)
-        return;
+        return false;
     raiseAfter(which, ok);
+    return ok;
 }
 
 bool RegistaReg2::actionFailed(NavButton which, const VbError& error)

@@ -158,11 +158,14 @@ private:
     // with no rows; after the undo of a row being added, a character, Tab
     // or Enter (the keys that type a row).
     bool keyBeginsRow(const QKeyEvent& key) const;
+    // The focus moved from old to now (the application's focus change).
+    void focusHandedOn(QWidget* old, QWidget* now);
     // Begins it as "Nuevo" does; true when the grid stands on the new row.
     bool startRowForKey();
 
     // --- Button actions (the first eight only) -------------------------------
-    void runAction(NavButton which, const std::function<bool()>& body);
+    // True when the action ran and succeeded.
+    bool runAction(NavButton which, const std::function<bool()>& body);
     bool actionFailed(NavButton which, const platform::VbError& error) override;
 
     bool offersNewWhileAdding() const override;
@@ -194,9 +197,12 @@ private:
     int actionsRunning_ = 0;
     Undone undone_ = Undone::Nothing;
     int undoneColumn_ = -1;
-    // The row being added was undone and the clerk has not moved in the
-    // grid since: a key typed begins a row.
+    // The row being added was undone, the row saved from the strip, or the
+    // focus came with a click on the tab of the grid's page, and the clerk
+    // has not moved in the grid since: a key typed begins a row.
     bool addedRowUndone_ = false;
+    // The clerk clicked the tab of the grid's page; the focus has not moved yet.
+    bool pageChosen_ = false;
     // The cell is opened again by the undo: that is no edit yet.
     bool reopeningCell_ = false;
     std::unique_ptr<GridTypingStartsRow> typingStartsRow_;

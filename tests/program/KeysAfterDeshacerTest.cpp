@@ -208,6 +208,22 @@ void undoBy(Route route, WindowHarness& harness, MainWindow& main, const QString
     QApplication::processEvents();
 }
 
+// Saves by route what the navigator holds: its "Guardar" clicked, or
+// reached by Tab and pressed with Space.
+void saveBy(Route route, WindowHarness& harness, const QString& navigator)
+{
+    const QString save = navigator + QStringLiteral("/CmdSave");
+    if (route == Route::TabSpace) {
+        auto* button = harness.control<QWidget>(save);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(testsupport::focusAsClerk(*button));
+        ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Space));
+    } else {
+        ASSERT_TRUE(harness.click(save));
+    }
+    QApplication::processEvents();
+}
+
 struct RecordCase {
     const char* window;
     std::function<void(QWidget&)> prepare;
@@ -284,21 +300,11 @@ void openOnARow(const RecordCase& c, Route route, const RecordAct& act)
     act(harness, main, *window, c, route);
 }
 
-// Each record window open on a row in the main window.
-void forEachWindow(const std::function<void(WindowHarness&, MainWindow&, forms::RecordWindow&, const RecordCase&)>& act)
-{
-    for (const RecordCase& c : recordWindows()) {
-        SCOPED_TRACE(c.window);
-        openOnARow(c, Route::Click,
-                   [&](WindowHarness& harness, MainWindow& main, forms::RecordWindow& window, const RecordCase& rc,
-                       Route) { act(harness, main, window, rc); });
-    }
-}
-
 // Each record window open on a row in the main window, for each route.
-void forEachWindowAndRoute(const RecordAct& act)
+void forEachWindowAndRoute(const RecordAct& act,
+                           const std::vector<Route>& routes = {std::begin(kRoutes), std::end(kRoutes)})
 {
-    for (const Route route : kRoutes) {
+    for (const Route route : routes) {
         for (const RecordCase& c : recordWindows()) {
             SCOPED_TRACE(std::string(c.window) + ", " + nameOf(route));
             openOnARow(c, route, act);
@@ -347,13 +353,13 @@ TEST(KeysAfterDeshacer, AfterAFieldTypedAndUndoneByEveryRouteTheKeysGoOnAtTheEnd
     });
 }
 
-// A click on "Guardar" stores the record; the keys the clerk types on at
-// once go on at the end of the field being typed in, never lost on the
-// strip (where a blank would act).
-TEST(KeysAfterDeshacer, AfterASaveByClickTheKeysGoOnAtTheEndOfTheFieldBeingTyped)
+// "Guardar" by its button or by Tab and Space greys the button: the keys
+// the clerk types on at once go on at the end of the field being typed in,
+// never lost on the strip (where a blank would act).
+TEST(KeysAfterDeshacer, AfterASaveByTheButtonOrTabAndSpaceTheKeysGoOnAtTheEndOfTheFieldBeingTyped)
 {
-    forEachWindow(
-        [](WindowHarness& harness, MainWindow&, forms::RecordWindow& window, const RecordCase& c) {
+    forEachWindowAndRoute(
+        [](WindowHarness& harness, MainWindow&, forms::RecordWindow& window, const RecordCase& c, Route route) {
             auto* field = harness.control<BoundWidget>(QString::fromLatin1(c.field));
             ASSERT_NE(field, nullptr);
             ASSERT_TRUE(testsupport::focusAsClerk(*field));
@@ -364,7 +370,7 @@ TEST(KeysAfterDeshacer, AfterASaveByClickTheKeysGoOnAtTheEndOfTheFieldBeingTyped
             testsupport::typeQueued(QString::fromUtf8(c.keys));
             ASSERT_TRUE(window.rowChanged());
             harness.expect(kSaved, mb::Information, kTitle, mb::OK);
-            ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdSave")));
+            saveBy(route, harness, QStringLiteral("NavegadorReg1"));
             EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
                 << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
             ASSERT_EQ(harness.db().count(QString::fromLatin1(c.table), QString::fromUtf8(c.stored)), 1);
@@ -387,7 +393,8 @@ TEST(KeysAfterDeshacer, AfterASaveByClickTheKeysGoOnAtTheEndOfTheFieldBeingTyped
             EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
             EXPECT_FALSE(window.rowChanged());
             EXPECT_EQ(tableText(harness.db(), QString::fromLatin1(c.table)), table);
-        });
+        },
+        {Route::Click, Route::TabSpace});
 }
 
 // The keys a hurried clerk types after "Nuevo" was undone were meant for a
@@ -604,6 +611,13 @@ QString storedRows(WindowHarness& harness, const QString& table, const QString& 
                                               + QLatin1Char(')')));
 }
 
+// A row of each contract grid's table as one text.
+const char* const kCounterRow = "ANYOFACT_NUMFACT || '|' || ULTNUMFACT_NUMFACT || '|' || ULTNUMFACTUSU_NUMFACT";
+const char* const kConceptRow =
+    "COD_CONCEPTO || '|' || NOMBRE_CONCEPTO || '|' || IFNULL(DESCRIPCION_CONCEPTO, '') || '|' || "
+    "PRECIOCLIENTE_CONCEPTO || '|' || PRECIO_CONCEPTO || '|' || IFNULL(COD_CONCEPTOGR, '') || '|' || ORDEN_CONCEPTO";
+const char* const kOptionRow = "COD_CTOOPC || '|' || VALOR_CTOOPC || '|' || TIPODATO_CTOOPC";
+
 // The contract window of the fixture's contract, on that page.
 masterdata::frmCONTRATOS* openContractOnPage(WindowHarness& harness, MainWindow& main, int page)
 {
@@ -653,20 +667,15 @@ TEST(KeysAfterDeshacer, AGridsRowUndoneLeavesTheCaretInThatGrid)
         const char* before; // the rows stored before
         const char* after;  // the rows stored once the row typed is saved
     };
-    const char* counters = "ANYOFACT_NUMFACT || '|' || ULTNUMFACT_NUMFACT || '|' || ULTNUMFACTUSU_NUMFACT";
-    const char* concepts = "COD_CONCEPTO || '|' || NOMBRE_CONCEPTO || '|' || IFNULL(DESCRIPCION_CONCEPTO, '') || '|' || "
-                           "PRECIOCLIENTE_CONCEPTO || '|' || PRECIO_CONCEPTO || '|' || IFNULL(COD_CONCEPTOGR, '') || "
-                           "'|' || ORDEN_CONCEPTO";
-    const char* options = "COD_CTOOPC || '|' || VALOR_CTOOPC || '|' || TIPODATO_CTOOPC";
     const std::vector<GridCase> grids = {
         {"grdDataGridNUMFACT", "NavegadorReg2NumFact", 1, "2013\t5", "2014\t9\t3", nullptr, false, "NUMFACT",
-         counters, "", "2014|9|3"},
+         kCounterRow, "", "2014|9|3"},
         {"grdDataGridNUMFACT", "NavegadorReg2NumFact", 1, "2027\t5", "2028\t9\t3", nullptr, true, "NUMFACT",
-         counters, "2012|0|0", "2012|0|0;2028|9|3"},
+         kCounterRow, "2012|0|0", "2012|0|0;2028|9|3"},
         {"grdDataGridCONCEPTOS", "NavegadorReg2Conceptos", 3, "H02\tHORA\tEXTRA\t7\t1", "H03\tHORA\tDE MAS\t3\t4\t",
-         "G1", true, "CONCEPTOS", concepts, "COM|COMIDA||5.0|5.5||1", "COM|COMIDA||5.0|5.5||1;H03|HORA|DE MAS|3.0|4.0|G1|2"},
+         "G1", true, "CONCEPTOS", kConceptRow, "COM|COMIDA||5.0|5.5||1", "COM|COMIDA||5.0|5.5||1;H03|HORA|DE MAS|3.0|4.0|G1|2"},
         {"grDataGridContratosOpciones", "NavegadorReg2CtosOpciones", 4, "OPCION\t7", "MARGEN\t1440\tTwips",
-         nullptr, false, "CONTRATOS_OPCIONES", options, "", "MARGEN|1440|Twips"},
+         nullptr, false, "CONTRATOS_OPCIONES", kOptionRow, "", "MARGEN|1440|Twips"},
     };
     for (const Route route : {Route::Click, Route::Escape, Route::Menu, Route::TabSpace}) {
         for (const GridCase& g : grids) {
@@ -728,6 +737,14 @@ TEST(KeysAfterDeshacer, AGridsRowUndoneLeavesTheCaretInThatGrid)
     }
 }
 
+// The window activated, as the window system does when it comes forward.
+void activate(QWidget& window)
+{
+    QEvent activation(QEvent::WindowActivate);
+    QApplication::sendEvent(&window, &activation);
+    QApplication::processEvents();
+}
+
 // The contract window's grids: a row saved by its navigator's "Guardar",
 // then the next row typed at once, once the window is active again. It
 // goes into a new row; the saved rows keep what was stored.
@@ -744,15 +761,13 @@ TEST(KeysAfterDeshacer, AGridsRowSavedByItsGuardarLeavesTheNextKeysToANewRow)
         bool withRows; // the fixture's counter and option stored first
         const char* after;
     };
-    const char* counters = "ANYOFACT_NUMFACT || '|' || ULTNUMFACT_NUMFACT || '|' || ULTNUMFACTUSU_NUMFACT";
-    const char* options = "COD_CTOOPC || '|' || VALOR_CTOOPC || '|' || TIPODATO_CTOOPC";
     const std::vector<GridCase> grids = {
-        {"grdDataGridNUMFACT", "NavegadorReg2NumFact", 1, "2026\t4\t5", "2027\t1\t2", "NUMFACT", counters, false,
+        {"grdDataGridNUMFACT", "NavegadorReg2NumFact", 1, "2026\t4\t5", "2027\t1\t2", "NUMFACT", kCounterRow, false,
          "2026|4|5;2027|1|2"},
-        {"grdDataGridNUMFACT", "NavegadorReg2NumFact", 1, "2028\t7\t8", "2029\t1\t1", "NUMFACT", counters, true,
+        {"grdDataGridNUMFACT", "NavegadorReg2NumFact", 1, "2028\t7\t8", "2029\t1\t1", "NUMFACT", kCounterRow, true,
          "2012|0|0;2028|7|8;2029|1|1"},
         {"grDataGridContratosOpciones", "NavegadorReg2CtosOpciones", 4, "MARGEN\t1440\tTwips", "ALTO\t20\tPuntos",
-         "CONTRATOS_OPCIONES", options, false, "ALTO|20|Puntos;MARGEN|1440|Twips"},
+         "CONTRATOS_OPCIONES", kOptionRow, false, "ALTO|20|Puntos;MARGEN|1440|Twips"},
     };
     for (const GridCase& g : grids) {
         SCOPED_TRACE(std::string(g.grid) + (g.withRows ? " with a row" : " empty"));
@@ -765,12 +780,7 @@ TEST(KeysAfterDeshacer, AGridsRowSavedByItsGuardarLeavesTheNextKeysToANewRow)
         ASSERT_NE(window, nullptr);
         auto* grid = harness.control<DataGrid>(QString::fromLatin1(g.grid));
         ASSERT_NE(grid, nullptr);
-        const auto activate = [&] {
-            QEvent activated(QEvent::WindowActivate);
-            QCoreApplication::sendEvent(window, &activated);
-            QApplication::processEvents();
-        };
-        activate(); // as it opens
+        activate(*window); // as it opens
         const auto save = [&] {
             harness.expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
             ASSERT_TRUE(harness.click(QString::fromLatin1(g.navigator) + QStringLiteral("/CmdSave")));
@@ -783,7 +793,7 @@ TEST(KeysAfterDeshacer, AGridsRowSavedByItsGuardarLeavesTheNextKeysToANewRow)
         save();
         // The box's closing activates the window again, which reloads its
         // grids: the caret may then stand on another saved row.
-        activate();
+        activate(*window);
         harness.prompts().clear();
         testsupport::typeAtOnce(QString::fromLatin1(g.second));
         for (const auto& box : harness.prompts().messageBoxes())
@@ -1073,6 +1083,124 @@ TEST(KeysAfterDeshacer, AWordTypedAtOnceIntoAGridsNewRowArrivesWhole)
         window->close();
         QApplication::processEvents();
     }
+}
+
+// A row of one of the contract window's grids saved by its navigator's
+// "Guardar" (clicked, or reached by Tab and pressed with Space): the row
+// the clerk types at once next begins another row, as after "Nuevo", and
+// is stored beside it; the row just saved, whose cell the caret was in,
+// keeps what was stored, also once the window has read its grids again.
+TEST(KeysAfterDeshacer, AfterAGridsRowIsSavedTheRowTypedAtOnceBeginsAnotherOne)
+{
+    struct GridCase {
+        const char* grid;
+        const char* navigator;
+        int page;
+        const char* typed;   // the row typed, then saved
+        const char* retyped; // typed at once after the save
+        const char* group;   // the group chosen by mouse for each concept
+        const char* table;
+        const char* fields; // one text per row
+        const char* saved;  // the rows stored by the first save
+        const char* after;  // the rows stored once the row retyped is saved
+    };
+    const std::vector<GridCase> grids = {
+        {"grdDataGridNUMFACT", "NavegadorReg2NumFact", 1, "2027\t9\t3", "2028\t1\t2", nullptr, "NUMFACT", kCounterRow,
+         "2027|9|3", "2027|9|3;2028|1|2"},
+        {"grdDataGridCONCEPTOS", "NavegadorReg2Conceptos", 3, "H02\tHORA\tEXTRA\t12\t7\t", "H03\tOTRA\tDE MAS\t3\t4\t",
+         "G1", "CONCEPTOS", kConceptRow, "H02|HORA|EXTRA|12.0|7.0|G1|2", "H02|HORA|EXTRA|12.0|7.0|G1|2;H03|OTRA|DE MAS|3.0|4.0|G1|2"},
+        {"grDataGridContratosOpciones", "NavegadorReg2CtosOpciones", 4, "MARGEN\t1440\tTwips", "ALTO\t720\tTwips",
+         nullptr, "CONTRATOS_OPCIONES", kOptionRow, "MARGEN|1440|Twips", "ALTO|720|Twips;MARGEN|1440|Twips"},
+    };
+    for (const Route route : {Route::Click, Route::TabSpace}) {
+        for (const GridCase& g : grids) {
+            SCOPED_TRACE(std::string(g.grid) + ", " + (route == Route::Click ? "clicked" : "Tab and Space"));
+            WindowHarness harness;
+            harness.db().addContract({});
+            harness.db().execute(
+                QStringLiteral("INSERT INTO CONCEPTOS_GRUPOS VALUES ('E01', 'C0001', 'G1', 'GRUPO UNO')"));
+            const auto stored = [&] {
+                return storedRows(harness, QString::fromLatin1(g.table), QString::fromLatin1(g.fields),
+                                  QStringLiteral("1"));
+            };
+            MainWindow main;
+            auto* window = openContractOnPage(harness, main, g.page);
+            ASSERT_NE(window, nullptr);
+            auto* grid = harness.control<DataGrid>(QString::fromLatin1(g.grid));
+            ASSERT_NE(grid, nullptr);
+            const QString navigator = QString::fromLatin1(g.navigator);
+            const auto typeRow = [&](const char* keys) {
+                testsupport::typeAtOnce(QString::fromLatin1(keys));
+                if (g.group) {
+                    chooseGroup(*window, QString::fromLatin1(g.group));
+                    testsupport::typeAtOnce(QStringLiteral("\t\t2"));
+                }
+            };
+
+            // As on a screen, where the window opening is activated.
+            activate(*window);
+            ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
+            typeRow(g.typed);
+            harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+            saveBy(route, harness, navigator);
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+            harness.prompts().clear();
+            ASSERT_EQ(stored(), QString::fromUtf8(g.saved));
+            // On a screen the box's closing activates the window again,
+            // which reads its grids again.
+            activate(*window);
+            const int rows = grid->Recordset()->RecordCount();
+
+            // The next row, typed at once with no click in between.
+            typeRow(g.retyped);
+            expectNoBox(harness);
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_TRUE(focused && (focused == grid || grid->isAncestorOf(focused)))
+                << "the focus is on " << focusedName().toStdString();
+            EXPECT_EQ(grid->AddNewMode(), platform::controls::dbgAddNewPending);
+            EXPECT_EQ(grid->Recordset()->RecordCount(), rows + 1);
+
+            harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+            ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdSave")));
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(stored(), QString::fromUtf8(g.after));
+        }
+    }
+}
+
+// A click on another page's tab while a grid has the focus hands the focus
+// to the grid of the page brought forward: no cell of its saved rows is
+// the clerk's, so the word typed at once begins a new row there, and the
+// saved rows keep what they hold.
+TEST(KeysAfterDeshacer, AfterAClickOnAnotherPagesTabTheKeysBeginARowInItsGrid)
+{
+    WindowHarness harness;
+    harness.db().addConcept({});
+    harness.db().addOption({});
+    const QString before = tableText(harness.db(), QStringLiteral("CONTRATOS_OPCIONES"));
+    MainWindow main;
+    auto* window = contractOnItsConcepts(harness, main);
+    ASSERT_NE(window, nullptr);
+    DataGrid* options = window->grDataGridContratosOpciones();
+    const int rows = options->Recordset()->RecordCount();
+    QTabBar* tabs = window->SSTab1()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
+    QApplication::processEvents();
+    ASSERT_EQ(window->SSTab1()->Tab(), 4);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && (focused == options || options->isAncestorOf(focused)))
+        << "the focus is on " << focusedName().toStdString();
+    EXPECT_FALSE(options->selectionModel()->hasSelection());
+
+    testsupport::typeQueued(QStringLiteral("ALTO\t720"));
+    expectNoBox(harness);
+    EXPECT_EQ(options->AddNewMode(), platform::controls::dbgAddNewPending);
+    EXPECT_EQ(options->Recordset()->RecordCount(), rows + 1);
+    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg2CtosOpciones/CmdUndo")));
+    expectNoBox(harness);
+    EXPECT_EQ(tableText(harness.db(), QStringLiteral("CONTRATOS_OPCIONES")), before);
 }
 
 } // namespace
