@@ -4,7 +4,9 @@
 // through the widget's own cut, copy and paste (line edits, the editable
 // part of combo boxes, masked and date boxes, a grid's cell editor, notes
 // boxes). With nothing selected, cut and copy do nothing and paste inserts at
-// the cursor. A window without a focused text editor does nothing; errors
+// the cursor. Reached by the keyboard, the menu bar takes the focus from the
+// editor: its selection is kept through that (MenuBarSelection, installed
+// with the main window's menus), so the orders act on it all the same. A window without a focused text editor does nothing; errors
 // are ignored.
 
 class QWidget;

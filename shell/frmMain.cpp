@@ -20,6 +20,7 @@
 #include "platform/VbError.h"
 #include "platform/WindowFrame.h"
 #include "platform/controls/DataGrid.h"
+#include "platform/controls/MenuBarSelection.h"
 #include "platform/db/Connection.h"
 #include "shell/AvisosContexto.h"
 #include "shell/BarraEstado.h"
@@ -256,6 +257,8 @@ void frmMain::buildMenus()
             [this] { Salir_Tarvo(); });
 
     QMenu* edit = menu("mnuEdit", QStringLiteral("&Edición"));
+    // Its orders reached by the keyboard act on the selection the field had.
+    platform::controls::MenuBarSelection::install();
     connect(addItem(edit, "mnuEditUndo", QStringLiteral("&Deshacer")), &QAction::triggered, this,
             [this] { mnuEditUndo_Click(); });
     addItem(edit, "mnuEditBar0", {});

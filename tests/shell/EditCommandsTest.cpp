@@ -1,16 +1,21 @@
 #include "shell/EditCommands.h"
 
+#include "platform/Prompts.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DatePicker.h"
 #include "platform/controls/MaskedEdit.h"
+#include "platform/controls/MenuBarSelection.h"
 #include "platform/db/Recordset.h"
 #include "tests/support/DatabaseFixture.h"
+#include "tests/support/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -103,6 +108,8 @@ public:
 
     QWidget& widget() { return window_; }
     QLineEdit* editor() const { return editor_(); }
+    // The widget the focus stands on.
+    QWidget* focused() const { return focus_; }
 
 private:
     QWidget window_;
@@ -158,6 +165,101 @@ TEST_F(EditCommandsTest, OrdersActOnTheSelectionOfTheFocusedEditor)
             EXPECT_EQ(editor->text(), c.text);
             EXPECT_EQ(clipboard().text(), c.clipboard);
         }
+    }
+}
+
+// Reached by the keyboard, the menu bar takes the focus from the field and
+// gives it back when an item is chosen, before the item's order runs: the
+// order acts on the selection the field had, as when reached by the mouse.
+TEST_F(EditCommandsTest, OrdersReachedByTheKeyboardActOnTheSelectionTheFieldHad)
+{
+    platform::controls::MenuBarSelection::install();
+    struct Case {
+        const char* name;
+        Orden orden;
+        QString text;      // expected afterwards
+        QString clipboard; // expected afterwards
+    };
+    const QString start = QStringLiteral("hola mundo feliz");
+    const std::vector<Case> cases = {
+        {"cut", Orden::Cortar, QStringLiteral("hola  feliz"), QStringLiteral("mundo")},
+        {"copy", Orden::Copiar, start, QStringLiteral("mundo")},
+        {"paste", Orden::Pegar, QStringLiteral("hola ZZ feliz"), QStringLiteral("ZZ")},
+    };
+    for (Kind kind : {Kind::LineEdit, Kind::EditableCombo, Kind::MaskedBox, Kind::GridCellEditor}) {
+        Window window(kind, db_);
+        auto* bar = new QMenuBar(&window.widget());
+        bar->addMenu(QStringLiteral("&Edición"));
+        static_cast<QVBoxLayout*>(window.widget().layout())->setMenuBar(bar);
+        bar->show();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kindName(kind)) + ": " + c.name);
+            QLineEdit* editor = window.editor();
+            ASSERT_NE(editor, nullptr);
+            editor->setText(start);
+            editor->setSelection(5, 5);
+            clipboard().setText(QStringLiteral("ZZ"));
+
+            bar->setFocus(Qt::MenuBarFocusReason);
+            QApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), bar);
+            window.focused()->setFocus(Qt::MenuBarFocusReason);
+            QApplication::processEvents();
+            ASSERT_EQ(window.editor(), editor);
+            shell::EditCommands::ejecuta(c.orden, &window.widget());
+
+            EXPECT_EQ(editor->text(), c.text);
+            EXPECT_EQ(clipboard().text(), c.clipboard);
+        }
+    }
+}
+
+// On that route a grid cell's limit (35 characters for the company's name)
+// still weighs a paste against the selection the cell had: one that fits
+// over it is taken, one that does not is refused and told once, with the
+// pasted text's own length and what the cell keeps beside the selection.
+TEST_F(EditCommandsTest, AGridCellsLimitWeighsAPasteByTheKeyboardMenuAgainstItsSelection)
+{
+    platform::controls::MenuBarSelection::install();
+    Window window(Kind::GridCellEditor, db_);
+    auto* bar = new QMenuBar(&window.widget());
+    bar->addMenu(QStringLiteral("&Edición"));
+    static_cast<QVBoxLayout*>(window.widget().layout())->setMenuBar(bar);
+    bar->show();
+    const QString full = QStringLiteral("COM") + QString(32, QLatin1Char('x'));
+
+    struct Case {
+        QString pasted;
+        QString text; // expected afterwards
+        QString box;  // empty: none
+    };
+    const Case cases[] = {
+        {QStringLiteral("ABC"), QStringLiteral("ABC") + QString(32, QLatin1Char('x')), {}},
+        {QStringLiteral("COMIDA"), full,
+         QStringLiteral("El texto pegado tiene 6 caracteres y la columna \"Nombre\" admite como máximo 35 (la celda ya "
+                        "tiene 32): no se ha pegado.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        QLineEdit* editor = window.editor();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(full);
+        editor->setSelection(0, 3);
+        clipboard().setText(c.pasted);
+        ScriptedPrompts prompts;
+        if (!c.box.isEmpty())
+            prompts->expect(c.box, platform::mb::Exclamation, QCoreApplication::applicationName(), platform::mb::OK);
+
+        bar->setFocus(Qt::MenuBarFocusReason);
+        QApplication::processEvents();
+        window.focused()->setFocus(Qt::MenuBarFocusReason);
+        QApplication::processEvents();
+        shell::EditCommands::ejecuta(Orden::Pegar, &window.widget());
+        QApplication::processEvents();
+
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_EQ(prompts->messageBoxes().size(), c.box.isEmpty() ? 0u : 1u);
+        EXPECT_EQ(editor->text(), c.text);
     }
 }
 
