@@ -720,8 +720,7 @@ void RegistaReg2::runButton(NavButton which)
             runAction(which, [this] { return actionSave(); });
             break;
         }
-        bool done = false;
-        runAction(which, [this, saving, &done] { return done = saving ? actionSave() : actionDel(); });
+        const bool done = runAction(which, [this, saving] { return saving ? actionSave() : actionDel(); });
         // Saved, or deleted or not, from the strip: the caret goes back to
         // the grid, where a key begins the next row and changes no saved one.
         // A refused save keeps the caret on the row for its correction.
