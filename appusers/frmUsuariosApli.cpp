@@ -16,6 +16,7 @@
 #include "platform/VbError.h"
 #include "platform/controls/BoundTextBox.h"
 #include "platform/controls/FormsComboBox.h"
+#include "platform/controls/LineSelection.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/report/Printing.h"
@@ -306,21 +307,13 @@ void frmUsuariosApli::ActualizaForm()
         // was in keeps its caret and selection when it shows the same text.
         auto* line = qobject_cast<QLineEdit*>(focusWidget());
         const QString text = line ? line->text() : QString();
-        const int caret = line ? line->cursorPosition() : 0;
-        const int selectionStart = line ? line->selectionStart() : -1;
-        const int selectionLength = line ? line->selectionLength() : 0;
+        const auto selection = line ? platform::controls::LineSelection::of(*line) : platform::controls::LineSelection{};
         const Variant bookmark = rs->Bookmark();
         rs->Requery();
         rs->setBookmark(bookmark);
         nav_->Deshacer(false);
-        if (line && line->text() == text) {
-            if (selectionLength == 0)
-                line->setCursorPosition(caret);
-            else if (caret == selectionStart)
-                line->setSelection(selectionStart + selectionLength, -selectionLength);
-            else
-                line->setSelection(selectionStart, selectionLength);
-        }
+        if (line && line->text() == text)
+            selection.putBack(*line);
     } catch (const std::exception& failure) {
         const platform::VbError error = platform::asVbError(failure);
         if (error.number() == 1)

@@ -1,5 +1,7 @@
 #include "platform/controls/MenuBarSelection.h"
 
+#include "platform/controls/LineSelection.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -15,8 +17,7 @@ namespace {
 struct Kept {
     QPointer<QLineEdit> editor;
     QString text;
-    int anchor = 0;
-    int caret = 0;
+    LineSelection selection;
 };
 
 // The line edits whose selection a focus-out on widget drops: the widget,
@@ -40,10 +41,7 @@ protected:
         for (QLineEdit* line : editorsOf(*static_cast<QWidget*>(watched))) {
             if (!line->hasSelectedText())
                 continue;
-            const int start = line->selectionStart();
-            const int end = line->selectionEnd();
-            const bool caretAtStart = line->cursorPosition() == start;
-            kept.push_back({line, line->text(), caretAtStart ? end : start, caretAtStart ? start : end});
+            kept.push_back({line, line->text(), LineSelection::of(*line)});
         }
         if (kept.empty())
             return false;
@@ -53,7 +51,7 @@ protected:
         delivering_ = false;
         for (const Kept& k : kept) {
             if (k.editor && k.editor->text() == k.text && !k.editor->hasSelectedText())
-                k.editor->setSelection(k.anchor, k.caret - k.anchor);
+                k.selection.putBack(*k.editor);
         }
         return true;
     }
