@@ -436,10 +436,15 @@ std::uint8_t actualizaRecibos(bool todas, const ClaveFacturacion& clave, const R
         critico(textoApartadaPorOtro(fichero, cambiadas.size()));
         return 0;
     }
+    if (estado == EstadoRegistro::Propio)
+        llegaA(PuntoRemesa::Reclamada);
     if (estado == EstadoRegistro::CompletadoPorOtro) {
         // Its files stand under their final names: nothing is left to rename.
         fichero.discard();
-    } else if (!fichero.commit()) {
+    } else if (estado != EstadoRegistro::Propio || !fichero.commit()) {
+        // Unclaimed (the database did not answer), the file takes no name:
+        // another desk may be settling its record.
+        fichero.discard();
         // The receipts go back to what they were: no file charges them.
         const std::int32_t devueltos = DeshazRemesa(anotada, registro.facturas);
         if (devueltos >= 0)
@@ -460,6 +465,7 @@ std::uint8_t actualizaRecibos(bool todas, const ClaveFacturacion& clave, const R
     llegaA(PuntoRemesa::Renombrada);
     if (estado != EstadoRegistro::CompletadoPorOtro)
         DaPorTerminadaRemesa(anotada);
+    llegaA(PuntoRemesa::Terminada);
     anuncia(fichero, resumen);
     platform::MsgBox(QStringLiteral("Actualización \"Facturas de Pagadores\" realizada con éxito.") + u'\r' + u'\r' +
                          QStringLiteral("Nº de registos actualizados: ") + QString::number(actualizadas),
