@@ -543,6 +543,25 @@ bool nombrados(const std::vector<Hallado>& hallados)
     return std::all_of(hallados.begin(), hallados.end(), [](const Hallado& h) { return h.enFinal; });
 }
 
+// Another computer's record found settled once the clerk said Sí: its
+// remittance, or another desk, finished it meanwhile; `hallados` as its
+// files stand now.
+QString textoTerminadaMientras(const RegistroRemesa& registro, const std::vector<Hallado>& hallados)
+{
+    QString texto = QStringLiteral("No se ha hecho nada desde este puesto: mientras respondía, esa remesa se ha "
+                                   "terminado en otro puesto.");
+    if (nombrados(hallados)) {
+        const QString quienes = nombres(registro);
+        texto += u' ' + quienes.left(1).toUpper() + quienes.mid(1) +
+                 (registro.archivo ? QStringLiteral(" ya tienen su nombre definitivo, listos para enviarlos al banco, "
+                                                    "en la carpeta \"")
+                                   : QStringLiteral(" ya tiene su nombre definitivo, listo para enviarlo al banco, en "
+                                                    "la carpeta \"")) +
+                 QFileInfo(registro.fichero.final).absolutePath() + QStringLiteral("\".");
+    }
+    return texto;
+}
+
 // Clears the record `id`; whether it was there.
 bool borra(platform::db::Connection& tarvo, std::int64_t id)
 {
@@ -998,6 +1017,10 @@ bool TerminaRemesasEnCurso()
                 tomados.clear();
                 switch (hecho.tipo) {
                 case Liquidacion::YaLiquidada:
+                    // Asked, the clerk learns that nothing was done here.
+                    if (deOtroEquipo)
+                        platform::MsgBox(textoTerminadaMientras(p.registro, busca(p.registro)), mb::Information,
+                                         app::appTitle());
                     break;
                 case Liquidacion::Completada:
                     platform::MsgBox(textoCompletada(p.registro), mb::Information, app::appTitle());

@@ -1018,8 +1018,8 @@ TEST_P(RemesaDuenos, ARemittanceOfAComputerThatDoesNotComeBackIsSettledOnceTheCl
 
 // The clerk answers Sí only after the remittance was finished meanwhile
 // (its file given its name, its record cleared, as its computer does when
-// it comes back): this desk then leaves it as it stands, and says nothing
-// more.
+// it comes back): this desk then leaves it as it stands, and says that it
+// did nothing and what stands.
 TEST_P(RemesaDuenos, TheWayOutAnsweredAfterTheRemittanceWasFinishedMeanwhileChangesNothing)
 {
     matadaTrasMarcas(kEquipoA);
@@ -1041,7 +1041,14 @@ TEST_P(RemesaDuenos, TheWayOutAnsweredAfterTheRemittanceWasFinishedMeanwhileChan
     deB.trabajo = &arranque;
     arranca(b, deB);
     const Informe deB_ = b.termina();
-    EXPECT_EQ(deB_.avisos, QStringList{pregunta});
+    EXPECT_EQ(deB_.avisos,
+              (QStringList{pregunta, QStringLiteral("No se ha hecho nada desde este puesto: mientras respondía, esa "
+                                                    "remesa se ha terminado en otro puesto. El fichero de remesa \"") +
+                                         kFileName +
+                                         QStringLiteral("\" ya tiene su nombre definitivo, listo para enviarlo al "
+                                                        "banco, en la carpeta \"") +
+                                         receipts.path() + QStringLiteral("\".")}));
+    EXPECT_EQ(deB_.botones.value(1), mb::Information);
     EXPECT_EQ(deB_.resultado, 1);
     EXPECT_EQ(registros(), 0);
     EXPECT_EQ(receiptStates(), kMarzoEnviado);
