@@ -7,6 +7,8 @@
 #include "app/AppTitle.h"
 
 #include "platform/Prompts.h"
+#include "platform/ValueText.h"
+#include "platform/db/Recordset.h"
 
 namespace invoices::Recibos {
 
@@ -28,6 +30,16 @@ QString RemesaSinTerminarDeLaFactura(const QString& empresa, const QString& cont
             return remesa.fichero;
     }
     return QString();
+}
+
+QString RemesaSinTerminarDeLaFila(const platform::db::Recordset& factura)
+{
+    const auto leido = [&](const char* columna) {
+        return platform::textOrEmpty(factura.originalValue(factura.fieldIndex(QString::fromLatin1(columna))));
+    };
+    return RemesaSinTerminarDeLaFactura(leido("COD_EMPRESA"), leido("COD_CTO"), leido("TFACT_FACTPAG"),
+                                        leido("ANYO_FACTPAG"), leido("NUMFACT_FACTPAG"), leido("LETRA_FACTPAG"),
+                                        leido("NUMFACTUSU_FACTPAG"));
 }
 
 QString preguntaReciboSinTerminar(const QString& fichero, CorreccionFactura correccion)

@@ -10,11 +10,15 @@
 
 #include <QString>
 
+namespace platform::db {
+class Recordset;
+}
+
 namespace invoices::Recibos {
 
 // What the clerk is about to do to the invoice.
 enum class CorreccionFactura {
-    Detalles,   // its lines (amounts, units, prices)
+    Detalles,   // what it charges: its lines, VAT, type or amount on account
     Eliminacion // delete it
 };
 
@@ -24,6 +28,9 @@ enum class CorreccionFactura {
 QString RemesaSinTerminarDeLaFactura(const QString& empresa, const QString& contrato, const QString& tipo,
                                      const QString& anyo, const QString& numero, const QString& letra,
                                      const QString& numeroUsuario);
+
+// The same for the invoice of a payer-invoice row, by its key as read.
+QString RemesaSinTerminarDeLaFila(const platform::db::Recordset& factura);
 
 // The question before that correction of an invoice whose receipt the
 // remittance of `fichero` marked.
