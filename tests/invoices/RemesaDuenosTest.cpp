@@ -1547,6 +1547,60 @@ TEST_P(RemesaDuenos, ARemittanceKilledJustAfterItsRecordWasClearedLeavesItsFileC
     cadaReciboEnUnFichero({receipts.path()});
 }
 
+// A desk of an earlier build knows no claim: it settles A's record while A
+// has claimed it and is about to name its file, naming A's file itself or
+// taking the marks back (and A's temporary with them). A's rename then
+// fails, and A says what that desk left: its file made, or its receipts
+// pending again; never that they will go back at the next opening.
+TEST_P(RemesaDuenos, ARemittanceWhoseRecordADeskOfAnEarlierBuildSettledAtItsRenameSaysWhatStands)
+{
+    struct Case {
+        const char* what;
+        bool nombra; // the earlier build names A's file, else takes the marks back
+        QStringList deA;
+        int resultado;
+        QStringList recibos;
+        QStringList enCarpeta;
+    } cases[] = {
+        {"its file named", true, {createdBox(finalPath()), updatedBox(3)}, 2, kMarzoEnviado, {kFileName}},
+        {"its marks taken back", false,
+         {QStringLiteral("Mientras se guardaba el fichero de remesa \"") + kFileName +
+          QStringLiteral("\", otro puesto ha dado esta remesa por interrumpida y ha devuelto sus 3 recibos a pendientes "
+                         "de enviar al banco, con su marca de \"Próx. Remesa\".\r\rNo se ha generado el fichero de remesa "
+                         "\"") +
+          kFileName + QStringLiteral("\". Genere la remesa de nuevo.")},
+         0, kMarzoPendiente, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!deNuevo(false))
+            continue;
+        ProcesoPuesto a;
+        Puesto deA = puestoA(std::nullopt);
+        deA.paraTrasMarcas = false;
+        deA.paraAlReclamar = true;
+        arranca(a, deA);
+        ASSERT_TRUE(a.esperaTrasMarcas());
+        const QStringList temporal = temporales(receipts.path());
+        ASSERT_EQ(temporal.size(), 1u);
+        if (c.nombra) {
+            ASSERT_TRUE(QFile::rename(folder() + temporal.first(), finalPath()));
+            db.execute(QStringLiteral("DELETE FROM REMESAS_EN_CURSO"));
+        } else {
+            db.execute(QStringLiteral("DELETE FROM REMESAS_EN_CURSO"));
+            deNuevo(false);
+        }
+
+        const Informe deA_ = a.termina();
+        EXPECT_EQ(deA_.avisos, c.deA);
+        EXPECT_EQ(deA_.resultado, c.resultado);
+        EXPECT_EQ(receiptStates(), c.recibos);
+        EXPECT_EQ(ficheros(receipts.path()), c.enCarpeta);
+        EXPECT_EQ(registros(), 0);
+        cadaReciboEnUnFichero({receipts.path()});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Diarios, RemesaDuenos, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("CarpetaDeRed") : std::string("DiscoLocal");
