@@ -436,13 +436,31 @@ std::uint8_t actualizaRecibos(bool todas, const ClaveFacturacion& clave, const R
         critico(textoApartadaPorOtro(fichero, cambiadas.size()));
         return 0;
     }
-    if (estado == EstadoRegistro::CompletadoPorOtro) {
-        // Its files stand under their final names: nothing is left to rename.
+    if (estado == EstadoRegistro::Propio)
+        llegaA(PuntoRemesa::Reclamada);
+    // Its files stand under their final names, named by another desk.
+    bool completadaPorOtro = estado == EstadoRegistro::CompletadoPorOtro;
+    if (completadaPorOtro) {
+        // Nothing is left to rename.
         fichero.discard();
-    } else if (!fichero.commit()) {
+    } else if (estado != EstadoRegistro::Propio || !fichero.commit()) {
+        // Unclaimed (the database did not answer), the file takes no name:
+        // another desk may be settling its record.
+        fichero.discard();
         // The receipts go back to what they were: no file charges them.
         const std::int32_t devueltos = DeshazRemesa(anotada, registro.facturas);
-        if (devueltos >= 0)
+        // Its record gone meanwhile (a desk of an earlier build, which
+        // knows no claim, settled it): as that desk left it.
+        const EstadoRegistro despues =
+            devueltos == -1 ? CompruebaRegistro(anotada, registro) : EstadoRegistro::Desconocido;
+        completadaPorOtro = despues == EstadoRegistro::CompletadoPorOtro;
+        if (completadaPorOtro) {
+            // Its file stands under its final name: said below, as made.
+        } else if (despues == EstadoRegistro::DeshechoPorOtro)
+            critico(textoDeshechaPorOtro(fichero, cambiadas.size()));
+        else if (despues == EstadoRegistro::ApartadoPorOtro)
+            critico(textoApartadaPorOtro(fichero, cambiadas.size()));
+        else if (devueltos >= 0)
             critico(textoSinFichero(fichero, sinNombre + u'\r' + u'\r' +
                                                  QStringLiteral("Los recibos vuelven a su estado anterior y a tener la marca "
                                                                 "de \"Próx. Remesa\".")));
@@ -455,11 +473,13 @@ std::uint8_t actualizaRecibos(bool todas, const ClaveFacturacion& clave, const R
                     QStringLiteral(" recibos de la remesa han quedado como emitidos sin fichero que los cobre: volverán "
                                    "a su estado anterior, con su marca de \"Próx. Remesa\", la próxima vez que se abra "
                                    "la base de datos o se genere una remesa."));
-        return 0;
+        if (!completadaPorOtro)
+            return 0;
     }
     llegaA(PuntoRemesa::Renombrada);
-    if (estado != EstadoRegistro::CompletadoPorOtro)
+    if (!completadaPorOtro)
         DaPorTerminadaRemesa(anotada);
+    llegaA(PuntoRemesa::Terminada);
     anuncia(fichero, resumen);
     platform::MsgBox(QStringLiteral("Actualización \"Facturas de Pagadores\" realizada con éxito.") + u'\r' + u'\r' +
                          QStringLiteral("Nº de registos actualizados: ") + QString::number(actualizadas),

@@ -11,7 +11,9 @@ enum class PuntoRemesa {
     AntesDeMarcar,      // the file complete, nothing marked yet
     MarcasSinConfirmar, // the marks and the file's record written, not committed
     MarcasConfirmadas,  // committed; the file still under its temporary name
+    Reclamada,          // its record claimed for the rename; the file not yet renamed
     Renombrada,         // the file under its final name; its record not yet cleared
+    Terminada,          // its record cleared; nothing yet said
 };
 
 // Sets the hook; returns the one it replaces.

@@ -1,8 +1,10 @@
 #include "invoices/RemesaEnCurso.h"
 
 #include "invoices/ActualizaEstadoRecibos.h"
+#include "invoices/EquipoDeRemesa.h"
 #include "invoices/EtiquetaTemporales.h"
 #include "invoices/FicheroRemesa.h"
+#include "invoices/ReclamaRemesa.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -135,13 +137,15 @@ bool tomaFicheros(const RegistroRemesa& registro, std::vector<std::unique_ptr<QF
 
 // Whether a record is another computer's for this desk: one made on
 // another computer, or one of an earlier build (which does not say whose
-// it is) unless this desk finds its file in a folder of its own computer,
-// where the lock of a program still writing it reaches (tomaFicheros then
-// tells whether one is).
+// it is) or of a computer that carries this one's identity under another
+// name and boot (this one renamed, or a copy of it: EquipoDeRemesa.h)
+// unless this desk finds its file in a folder of its own computer, where
+// the lock of a program still writing it reaches (tomaFicheros then tells
+// whether one is).
 bool esDeOtroEquipo(const Pendiente& p)
 {
-    if (p.dueno)
-        return !platform::isThisComputer(p.dueno->computer);
+    if (p.dueno && EquipoDe(*p.dueno) != EquipoDelRegistro::EsteOCopia)
+        return EquipoDe(*p.dueno) == EquipoDelRegistro::Otro;
     const FicheroAnotado& f = p.registro.fichero;
     const bool aqui = QFileInfo::exists(f.temporal) || contiene(f.final, f);
     return !aqui || platform::db::onSharedFileSystem(f.final);
@@ -248,10 +252,8 @@ QString textoDeQuien(const Pendiente& p)
     QString quien;
     QString mismoNombre;
     if (p.dueno) {
-        const platform::ComputerIdentity& suyo = p.dueno->computer;
         quien = QStringLiteral(" en ") + equipoDe(p) + cuando;
-        if (!suyo.hostName.isEmpty() && suyo.hostName == platform::currentProcess().computer.hostName)
-            mismoNombre = QStringLiteral(" Ese equipo no es éste, aunque también se llama ") + nombreDe(suyo) + u'.';
+        mismoNombre = textoMismoEquipo(*p.dueno);
     } else {
         quien = cuando + QStringLiteral(" por una versión anterior del programa, que no anotaba en qué equipo,");
     }
@@ -277,6 +279,25 @@ QString textoDeOtroEquipo(const Pendiente& p)
            u'\r' + u'\r' + QStringLiteral("Si en ") + equipoDe(p) +
            QStringLiteral(" no se está generando ninguna remesa, abra allí el programa con esta base de datos para "
                           "completarla.");
+}
+
+// Another computer's record that its remittance claimed to give its files
+// their names (ReclamaRemesa.h), at `cuando`: that remittance finishes it.
+QString textoReclamada(const Pendiente& p, const QDateTime& cuando)
+{
+    const qsizetype recibos = recibosDe(p.registro);
+    return textoDeQuien(p) + u'\r' + u'\r' + QStringLiteral("No se ha completado ni deshecho desde este puesto: ") +
+           equipoDe(p) + QStringLiteral(" ya estaba dándole su nombre definitivo") +
+           (cuando.isValid() ? QStringLiteral(" (desde el ") + cuando.toString(QStringLiteral("dd/MM/yyyy")) +
+                                   QStringLiteral(" a las ") + cuando.toString(QStringLiteral("HH:mm:ss")) + u')'
+                             : QString()) +
+           QStringLiteral(", en la carpeta \"") + QFileInfo(p.registro.fichero.final).absolutePath() +
+           QStringLiteral("\" de ese equipo, y es él quien la termina: ") +
+           (recibos == 1 ? QStringLiteral("su recibo sigue figurando como emitido, y lo cobra ese fichero.")
+                         : QStringLiteral("sus ") + QString::number(recibos) +
+                               QStringLiteral(" recibos siguen figurando como emitidos, y los cobra ese fichero.")) +
+           u'\r' + u'\r' + QStringLiteral("Si el programa se cerró allí en ese momento, abra en ") + equipoDe(p) +
+           QStringLiteral(" el programa con esta base de datos para completarla.");
 }
 
 QString textoInaccesible(const RegistroRemesa& registro)
@@ -522,6 +543,25 @@ bool nombrados(const std::vector<Hallado>& hallados)
     return std::all_of(hallados.begin(), hallados.end(), [](const Hallado& h) { return h.enFinal; });
 }
 
+// Another computer's record found settled once the clerk said Sí: its
+// remittance, or another desk, finished it meanwhile; `hallados` as its
+// files stand now.
+QString textoTerminadaMientras(const RegistroRemesa& registro, const std::vector<Hallado>& hallados)
+{
+    QString texto = QStringLiteral("No se ha hecho nada desde este puesto: mientras respondía, esa remesa se ha "
+                                   "terminado en otro puesto.");
+    if (nombrados(hallados)) {
+        const QString quienes = nombres(registro);
+        texto += u' ' + quienes.left(1).toUpper() + quienes.mid(1) +
+                 (registro.archivo ? QStringLiteral(" ya tienen su nombre definitivo, listos para enviarlos al banco, "
+                                                    "en la carpeta \"")
+                                   : QStringLiteral(" ya tiene su nombre definitivo, listo para enviarlo al banco, en "
+                                                    "la carpeta \"")) +
+                 QFileInfo(registro.fichero.final).absolutePath() + QStringLiteral("\".");
+    }
+    return texto;
+}
+
 // Clears the record `id`; whether it was there.
 bool borra(platform::db::Connection& tarvo, std::int64_t id)
 {
@@ -612,11 +652,12 @@ std::vector<std::pair<QString, FicheroAnotado>> queQueda(const std::vector<Halla
 
 // How a record was settled.
 struct Liquidacion {
-    enum Tipo { YaLiquidada, Completada, Deshecha, Apartada } tipo = YaLiquidada;
+    enum Tipo { YaLiquidada, Completada, Deshecha, Apartada, Reclamada } tipo = YaLiquidada;
     std::int32_t devueltos = 0;  // Deshecha: the receipts given back
     QString ocupado;             // Deshecha: the name another file had taken
     RecibosDeRemesa recibos = RecibosDeRemesa::ComoLosDejo; // Apartada: why
     QStringList apartados;       // Apartada: the names its files took
+    QDateTime reclamada;         // Reclamada: when its remittance claimed it
 };
 
 // Settles the record of `p` in one transaction that holds the write lock
@@ -635,6 +676,15 @@ Liquidacion liquida(platform::db::Connection& tarvo, const Pendiente& p, const s
     platform::db::TransactionGuard transaccion(tarvo);
     if (!existe(tarvo, p.id))
         return hecho;
+    // Its remittance, which may still be running on its computer, has
+    // claimed it to give its files their names: it finishes it.
+    if (esDeOtroEquipo(p)) {
+        if (const std::optional<QDateTime> cuando = Reclamacion(tarvo, p.id)) {
+            hecho.tipo = Liquidacion::Reclamada;
+            hecho.reclamada = *cuando;
+            return hecho;
+        }
+    }
     hecho.recibos = RecibosComoLosDejoSuRemesa(tarvo, p.id);
     if (hecho.recibos != RecibosDeRemesa::ComoLosDejo) {
         hecho.tipo = Liquidacion::Apartada;
@@ -752,15 +802,7 @@ std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& 
 EstadoRegistro CompruebaRegistro(std::int64_t registro, const RegistroRemesa& anotado)
 {
     try {
-        const bool propio =
-            platform::CDbl(app::DataEnv::openedTARVO()
-                               .database()
-                               .query(QStringLiteral("SELECT COUNT(*) FROM REMESAS_EN_CURSO WHERE ID_REMCUR = ?1 AND "
-                                                     "TEMPORAL_REMCUR = ?2"),
-                                      {platform::Variant(static_cast<double>(registro)),
-                                       platform::Variant(anotado.fichero.temporal)})
-                               .value(0, 0)) > 0;
-        if (propio)
+        if (ReclamaRegistro(app::DataEnv::openedTARVO(), registro, anotado.fichero.temporal))
             return EstadoRegistro::Propio;
     } catch (const std::exception&) {
         return EstadoRegistro::Desconocido;
@@ -902,6 +944,13 @@ bool TerminaRemesasEnCurso()
             // here only once the clerk says that computer cannot be
             // finishing it.
             const bool deOtroEquipo = esDeOtroEquipo(p);
+            if (deOtroEquipo) {
+                // Its remittance is giving its files their names there.
+                if (const std::optional<QDateTime> cuando = Reclamacion(tarvo, p.id)) {
+                    platform::MsgBox(textoReclamada(p, *cuando), mb::Exclamation, app::appTitle());
+                    continue;
+                }
+            }
             if (deOtroEquipo && (soloLectura || !tomaFicheros(p.registro, tomados))) {
                 platform::MsgBox(textoDeOtroEquipo(p), mb::Exclamation, app::appTitle());
                 continue;
@@ -968,6 +1017,10 @@ bool TerminaRemesasEnCurso()
                 tomados.clear();
                 switch (hecho.tipo) {
                 case Liquidacion::YaLiquidada:
+                    // Asked, the clerk learns that nothing was done here.
+                    if (deOtroEquipo)
+                        platform::MsgBox(textoTerminadaMientras(p.registro, busca(p.registro)), mb::Information,
+                                         app::appTitle());
                     break;
                 case Liquidacion::Completada:
                     platform::MsgBox(textoCompletada(p.registro), mb::Information, app::appTitle());
@@ -980,6 +1033,9 @@ bool TerminaRemesasEnCurso()
                 case Liquidacion::Apartada:
                     platform::MsgBox(textoApartada(p.registro, hecho.recibos, hecho.apartados), mb::Exclamation,
                                      app::appTitle());
+                    break;
+                case Liquidacion::Reclamada:
+                    platform::MsgBox(textoReclamada(p, hecho.reclamada), mb::Exclamation, app::appTitle());
                     break;
                 }
             } catch (const platform::VbError& error) {

@@ -64,7 +64,8 @@ RegistroRemesa RegistroDe(const FicheroRemesa& fichero, const std::vector<ClaveF
 std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& registro);
 
 // What became of the record `registro` (id) of `anotado` as its
-// remittance is about to give its files their names: still its own, or
+// remittance is about to give its files their names: still its own, and
+// then claimed for that (ReclamaRemesa.h) in the same transaction, or
 // settled meanwhile by another desk (one of an earlier build, or one that
 // took this program for gone): its files then given their names, or its
 // marks taken back. Desconocido when the database could not be read.
@@ -123,7 +124,10 @@ bool HayRemesaEnCursoDe(const QString& rutaFinal);
 // there and what to do; so does one on a database that cannot be written
 // (unless its files already stand under their final names). Then removes
 // this database's and this computer's leftovers in the receipts folder
-// (EtiquetaTemporales.h). A record whose receipts do not stand as its
+// (EtiquetaTemporales.h). Another computer's record that its remittance
+// has claimed to name its files is that remittance's to finish: said, and
+// left, also when found claimed once the clerk said Sí; one found settled
+// by then is said to be so. A record whose receipts do not stand as its
 // marks left them (RecibosComoLosDejoSuRemesa) is neither completed nor
 // undone: what stands of its files is set aside under a name no bank
 // upload takes ("<final name>.NO_ENVIAR"), the record is cleared, and its

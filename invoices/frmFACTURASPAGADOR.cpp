@@ -10,6 +10,7 @@
 #include "invoices/LineasFacturaPagador.h"
 #include "invoices/NumeroFacturaPagador.h"
 #include "billing/RecibosEnviados.h"
+#include "invoices/ReciboEnRemesaSinTerminar.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -522,10 +523,17 @@ bool frmFACTURASPAGADOR::ValidadoRegistro()
         namespace enviados = billing::RecibosEnviados;
         if (const auto rs = DatPrimaryRs().Recordset(); rs && rs->EditMode() == db::adEditInProgress) {
             const auto ahora = enviados::guardado(enviados::criterioLeido(*rs));
-            if (ahora && enviados::preguntarEnLaFactura(enviados::cambioPendiente(*rs, *ahora)) &&
-                !enviados::confirma(1, enviados::cambiaLoCargado(*rs) ? enviados::Operacion::CambiarFactura
-                                                                      : enviados::Operacion::CambiarCobro))
-                return;
+            if (ahora && enviados::preguntarEnLaFactura(enviados::cambioPendiente(*rs, *ahora))) {
+                // What a remittance left half done marked was never charged.
+                const bool deLoCargado = enviados::cambiaLoCargado(*rs);
+                const QString sinTerminar = deLoCargado ? invoices::Recibos::RemesaSinTerminarDeLaFila(*rs) : QString();
+                if (!sinTerminar.isEmpty()
+                        ? !invoices::Recibos::confirmaReciboSinTerminar(sinTerminar,
+                                                                        invoices::Recibos::CorreccionFactura::Detalles)
+                        : !enviados::confirma(1, deLoCargado ? enviados::Operacion::CambiarFactura
+                                                             : enviados::Operacion::CambiarCobro))
+                    return;
+            }
         }
         valido = true;
     });

@@ -2,6 +2,7 @@
 
 #include "invoices/ConsultasDetallesFactura.h"
 #include "billing/RecibosEnviados.h"
+#include "invoices/ReciboEnRemesaSinTerminar.h"
 
 #include "app/AppTitle.h"
 #include "app/Globales.h"
@@ -376,6 +377,11 @@ bool frmFACTURASPAGADORDETALLES::dentroDeLosLimites(const Variant& orden)
 
 bool frmFACTURASPAGADORDETALLES::confirmaCambioDeLoCargado() const
 {
+    // Marked by a remittance left half done: the bank has charged nothing.
+    if (const QString remesa = invoices::Recibos::RemesaSinTerminarDeLaFactura(
+            CodEmpresa, CodContrato, TipoFactura, AnyoFactura, NumFactura, LetraFactura, NumFacturaUsuario);
+        !remesa.isEmpty())
+        return invoices::Recibos::confirmaReciboSinTerminar(remesa, invoices::Recibos::CorreccionFactura::Detalles);
     return billing::RecibosEnviados::confirma(
         billing::RecibosEnviados::cuenta(billing::RecibosEnviados::criterioFactura(CodEmpresa, CodContrato, TipoFactura, AnyoFactura,
                                                                  NumFactura, LetraFactura, NumFacturaUsuario)),

@@ -9,6 +9,7 @@
 #include "billing/ImprimirFacturas.h"
 #include "billing/RegeneraFacturas.h"
 #include "billing/RecibosEnviados.h"
+#include "invoices/ReciboEnRemesaSinTerminar.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/Prompts.h"
@@ -97,8 +98,12 @@ void eliminaSeleccionada(Ventana& v)
         + QStringLiteral(")\ry renumerá el resto de facturas si fuera necesario.\r\r\t¿Desea continuar?");
     if (msg(pregunta, mb::YesNo + mb::Question + mb::DefaultButton2) != mb::Yes)
         return;
-    if (!billing::RecibosEnviados::confirma(llama(v.recibosEnviadosFacturaActual, 0),
-                                             billing::RecibosEnviados::Operacion::EliminarFactura))
+    // A receipt marked by a remittance left half done was never charged.
+    const int enviados = llama(v.recibosEnviadosFacturaActual, 0);
+    const QString sinTerminar = enviados > 0 ? llama(v.remesaSinTerminarFacturaActual, QString()) : QString();
+    if (!sinTerminar.isEmpty()
+            ? !invoices::Recibos::confirmaReciboSinTerminar(sinTerminar, invoices::Recibos::CorreccionFactura::Eliminacion)
+            : !billing::RecibosEnviados::confirma(enviados, billing::RecibosEnviados::Operacion::EliminarFactura))
         return;
     const int minimo = llama(v.numeroDeFacturasPagMinimo, 0);
     if (!billing::RecibosEnviados::confirma(llama(v.enviadasRenumeradasTrasEliminar, 0, minimo),

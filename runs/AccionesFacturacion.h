@@ -73,6 +73,9 @@ struct Ventana {
     std::function<bool(int desde)> eliminaFacturaActualYRenumera;
     // Receipts already sent to the bank: of the current invoice, of the run.
     std::function<int()> recibosEnviadosFacturaActual;
+    // The file of the remittance left half done that marked the current
+    // invoice's receipt; empty when none.
+    std::function<QString()> remesaSinTerminarFacturaActual;
     std::function<int()> recibosEnviadosFacturacion;
     // Of the other invoices, those the renumbering after deleting the current
     // one gives another number, from the number given.

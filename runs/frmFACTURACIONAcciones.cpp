@@ -6,6 +6,7 @@
 #include "app/AppTitle.h"
 #include "invoices/GeneraRecibos.h"
 #include "billing/RecibosEnviados.h"
+#include "invoices/ReciboEnRemesaSinTerminar.h"
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/FormFactory.h"
@@ -110,6 +111,15 @@ AccionesFacturacion::Ventana frmFACTURACION::ventanaAcciones()
         return billing::RecibosEnviados::cuenta(billing::RecibosEnviados::criterioFactura(
             campo("COD_EMPRESA"), campo("COD_CTO"), campo("TFACT_FACTPAG"), campo("ANYO_FACTPAG"),
             campo("NUMFACT_FACTPAG"), campo("LETRA_FACTPAG"), campo("NUMFACTUSU_FACTPAG")));
+    };
+    v.remesaSinTerminarFacturaActual = [this] {
+        const auto list = datFacturas_.Recordset();
+        if (!list || list->State() != platform::db::adStateOpen || list->isBOF() || list->isEOF())
+            return QString();
+        const auto campo = [&](const char* nombre) { return platform::textOrEmpty(list->value(QString::fromLatin1(nombre))); };
+        return invoices::Recibos::RemesaSinTerminarDeLaFactura(
+            campo("COD_EMPRESA"), campo("COD_CTO"), campo("TFACT_FACTPAG"), campo("ANYO_FACTPAG"),
+            campo("NUMFACT_FACTPAG"), campo("LETRA_FACTPAG"), campo("NUMFACTUSU_FACTPAG"));
     };
     v.recibosEnviadosFacturacion = [this] { return RecibosEnviadosDeLaFacturacion(); };
     v.enviadasRenumeradasTrasEliminar = [this](int desde) {

@@ -231,6 +231,7 @@ struct Puesto {
     std::optional<platform::ComputerIdentity> equipo; // another computer's, or this one
     QString carpetaPropia; // bound over the receipts folder: its own folder of that path
     bool paraTrasMarcas = false; // waits once its marks are committed
+    bool paraAlReclamar = false; // waits once its record is claimed, before its rename
     bool sueltaBloqueos = false; // there, its locks stop reaching other desks
     int salida = mb::No; // its clerk's answer to another computer's remittance
     std::function<void()> antesDeResponder; // what happens while the clerk thinks
@@ -298,7 +299,8 @@ public:
             platform::setComputerIdentityForTesting(puesto.equipo);
             const QString real = QFileInfo(receipts).canonicalFilePath();
             invoices::Recibos::setAlLlegarA([&puesto, seguir, parado, real](PuntoRemesa punto) {
-                if (punto != PuntoRemesa::MarcasConfirmadas || !puesto.paraTrasMarcas)
+                if (!(punto == PuntoRemesa::MarcasConfirmadas && puesto.paraTrasMarcas) &&
+                    !(punto == PuntoRemesa::Reclamada && puesto.paraAlReclamar))
                     return;
                 if (puesto.sueltaBloqueos)
                     sueltaBloqueosEn(real);
@@ -339,6 +341,18 @@ public:
         char c = 0;
         parado = poll(&espera, 1, 60000) == 1 && read(parado_, &c, 1) == 1;
         return parado;
+    }
+
+    // Lets the desk waiting at one point run until it waits at the next;
+    // whether it got there. Also from another desk's process (forked
+    // after this one, it holds these pipes too).
+    bool sigueHastaLaSiguienteParada()
+    {
+        if (write(seguir_, "g", 1) != 1)
+            return false;
+        pollfd espera{parado_, POLLIN, 0};
+        char c = 0;
+        return poll(&espera, 1, 60000) == 1 && read(parado_, &c, 1) == 1;
     }
 
     // Lets the desk run to its end; what it said.
@@ -1004,8 +1018,8 @@ TEST_P(RemesaDuenos, ARemittanceOfAComputerThatDoesNotComeBackIsSettledOnceTheCl
 
 // The clerk answers Sí only after the remittance was finished meanwhile
 // (its file given its name, its record cleared, as its computer does when
-// it comes back): this desk then leaves it as it stands, and says nothing
-// more.
+// it comes back): this desk then leaves it as it stands, and says that it
+// did nothing and what stands.
 TEST_P(RemesaDuenos, TheWayOutAnsweredAfterTheRemittanceWasFinishedMeanwhileChangesNothing)
 {
     matadaTrasMarcas(kEquipoA);
@@ -1027,7 +1041,14 @@ TEST_P(RemesaDuenos, TheWayOutAnsweredAfterTheRemittanceWasFinishedMeanwhileChan
     deB.trabajo = &arranque;
     arranca(b, deB);
     const Informe deB_ = b.termina();
-    EXPECT_EQ(deB_.avisos, QStringList{pregunta});
+    EXPECT_EQ(deB_.avisos,
+              (QStringList{pregunta, QStringLiteral("No se ha hecho nada desde este puesto: mientras respondía, esa "
+                                                    "remesa se ha terminado en otro puesto. El fichero de remesa \"") +
+                                         kFileName +
+                                         QStringLiteral("\" ya tiene su nombre definitivo, listo para enviarlo al "
+                                                        "banco, en la carpeta \"") +
+                                         receipts.path() + QStringLiteral("\".")}));
+    EXPECT_EQ(deB_.botones.value(1), mb::Information);
     EXPECT_EQ(deB_.resultado, 1);
     EXPECT_EQ(registros(), 0);
     EXPECT_EQ(receiptStates(), kMarzoEnviado);
@@ -1368,6 +1389,216 @@ TEST_P(RemesaDuenos, OnAReadOnlyDatabaseAFileWhoseReceiptsChangedIsToldNotToBeSe
     EXPECT_EQ(registros(), 1);
     EXPECT_EQ(temporales(receipts.path()).size(), 1u);
     EXPECT_EQ(receiptStates(), kMarzoPendiente);
+}
+
+// What a desk says of another computer's record claimed by its remittance
+// to name its file (`quien` as deQuien takes it, `equipo` as the box
+// names it, `copia` the sentence on a computer that carries this one's
+// identity): it leaves the record to that computer.
+QString textoReclamada(const QString& primero, const QString& equipo, const QString& carpeta)
+{
+    return primero + QStringLiteral("\r\rNo se ha completado ni deshecho desde este puesto: ") + equipo +
+           QStringLiteral(" ya estaba dándole su nombre definitivo (desde el 05/04/2012 a las 09:00:00), en la carpeta "
+                          "\"") +
+           carpeta +
+           QStringLiteral("\" de ese equipo, y es él quien la termina: sus 3 recibos siguen figurando como emitidos, y "
+                          "los cobra ese fichero.\r\rSi el programa se cerró allí en ese momento, abra en ") +
+           equipo + QStringLiteral(" el programa con esta base de datos para completarla.");
+}
+
+const QString kCopia = QStringLiteral(
+    " Ese equipo lleva la identificación de éste con otro nombre: puede ser este mismo equipo antes de cambiarle el "
+    "nombre, o una copia suya (una máquina virtual o una imagen de disco copiadas) que funciona aparte, con su propia "
+    "carpeta de recibos.");
+
+// Desk A finishes its remittance on a copy of this computer (the same
+// machine id, another name and boot, its own receipts folder of the same
+// path) or on another computer, while this computer's desk B starts: B
+// never takes A for this computer with its program gone. Where A has not
+// yet claimed its record, B asks (No leaves it; Sí takes the marks back,
+// and A, finding that, names no file); where A has claimed it to name its
+// file, before B's start or while B's clerk thinks, B leaves it to A and
+// says so. Every receipt ends charged by one file, or pending with none.
+TEST_P(RemesaDuenos, ARemittanceFinishingOnACopyOfThisComputerOrAnotherIsNeverTakenBackUnderIt)
+{
+    const QString maquina = platform::currentProcess().computer.machineId;
+    if (maquina.isEmpty())
+        GTEST_SKIP() << "this computer has no machine id";
+    const platform::ComputerIdentity kCopiaDeEste{QStringLiteral("PUESTO-COPIA"), maquina};
+    const QString carpeta = receipts.path();
+    const QString deLaCopia =
+        deQuien(QStringLiteral(" en el equipo \"PUESTO-COPIA\" el 05/04/2012 a las 09:00")) + kCopia;
+    const QString laCopia = QStringLiteral("el equipo \"PUESTO-COPIA\"");
+    const QString deshechaPorOtro =
+        QStringLiteral("Mientras se guardaba el fichero de remesa \"") + kFileName +
+        QStringLiteral("\", otro puesto ha dado esta remesa por interrumpida y ha devuelto sus 3 recibos a pendientes "
+                       "de enviar al banco, con su marca de \"Próx. Remesa\".\r\rNo se ha generado el fichero de remesa "
+                       "\"") +
+        kFileName + QStringLiteral("\". Genere la remesa de nuevo.");
+    enum class Parada { TrasMarcas, AlReclamar, ReclamaMientrasPregunta };
+    struct Case {
+        const char* what;
+        platform::ComputerIdentity equipoA;
+        bool carpetaPropia; // else one folder, A's locks let go
+        Parada parada;
+        int salida;
+        QStringList deB;
+        bool deshecha; // B took the marks back before A's claim
+    } cases[] = {
+        {"the copy after its marks, No", kCopiaDeEste, true, Parada::TrasMarcas, mb::No,
+         {preguntaDeOtroEquipo(deLaCopia, laCopia, seDeshace(carpeta))}, false},
+        {"the copy after its marks, Sí", kCopiaDeEste, true, Parada::TrasMarcas, mb::Yes,
+         {preguntaDeOtroEquipo(deLaCopia, laCopia, seDeshace(carpeta)), textoDeshecha(carpeta)}, true},
+        {"the copy at its rename", kCopiaDeEste, true, Parada::AlReclamar, mb::Yes,
+         {textoReclamada(deLaCopia, laCopia, carpeta)}, false},
+        {"the copy reaching its rename while B's clerk thinks, Sí", kCopiaDeEste, true,
+         Parada::ReclamaMientrasPregunta, mb::Yes,
+         {preguntaDeOtroEquipo(deLaCopia, laCopia, seDeshace(carpeta)), textoReclamada(deLaCopia, laCopia, carpeta)},
+         false},
+        {"another computer reaching its rename while B's clerk thinks, its own folder, Sí", kEquipoA, true,
+         Parada::ReclamaMientrasPregunta, mb::Yes,
+         {preguntaDeOtroEquipo(deQuien(kDeA), kElEquipoA, seDeshace(carpeta)),
+          textoReclamada(deQuien(kDeA), kElEquipoA, carpeta)},
+         false},
+        {"another computer reaching its rename while B's clerk thinks, one folder, Sí", kEquipoA, false,
+         Parada::ReclamaMientrasPregunta, mb::Yes,
+         {preguntaDeOtroEquipo(deQuien(kDeA), kElEquipoA, seCompleta(carpeta)),
+          textoReclamada(deQuien(kDeA), kElEquipoA, carpeta)},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!deNuevo(true))
+            continue;
+        // A, in its own folder of that path, or in B's with its locks let go.
+        ProcesoPuesto a;
+        Puesto deA = puestoA(c.equipoA);
+        if (c.carpetaPropia)
+            deA.carpetaPropia = otraCarpeta.path();
+        deA.sueltaBloqueos = !c.carpetaPropia;
+        deA.paraTrasMarcas = c.parada != Parada::AlReclamar;
+        deA.paraAlReclamar = c.parada != Parada::TrasMarcas;
+        arranca(a, deA);
+        ASSERT_TRUE(a.esperaTrasMarcas());
+        EXPECT_EQ(receiptStates(), kMarzoEnviado);
+
+        // B: this computer, the receipts folder.
+        ProcesoPuesto b;
+        Puesto deB;
+        deB.salida = c.salida;
+        if (c.parada == Parada::ReclamaMientrasPregunta)
+            deB.antesDeResponder = [&a] {
+                if (!a.sigueHastaLaSiguienteParada())
+                    _exit(6);
+            };
+        deB.trabajo = &arranque;
+        arranca(b, deB);
+        const Informe deB_ = b.termina();
+        EXPECT_EQ(deB_.avisos, c.deB);
+        EXPECT_EQ(deB_.resultado, 1);
+
+        const Informe deA_ = a.termina();
+        const QString carpetaDeA = c.carpetaPropia ? otraCarpeta.path() : carpeta;
+        if (c.deshecha) {
+            EXPECT_EQ(deA_.avisos, QStringList{deshechaPorOtro});
+            EXPECT_EQ(deA_.resultado, 0);
+            EXPECT_EQ(receiptStates(), kMarzoPendiente);
+            EXPECT_TRUE(ficheros(carpetaDeA).isEmpty()) << ficheros(carpetaDeA).join(u' ').toStdString();
+        } else {
+            EXPECT_EQ(deA_.avisos, (QStringList{createdBox(finalPath()), updatedBox(3)}));
+            EXPECT_EQ(deA_.resultado, 2);
+            EXPECT_EQ(receiptStates(), kMarzoEnviado);
+            EXPECT_EQ(ficheros(carpetaDeA), QStringList{kFileName});
+            EXPECT_TRUE(cobra(carpetaDeA + u'/' + kFileName, 3));
+        }
+        EXPECT_EQ(registros(), 0);
+        cadaReciboEnUnFichero({carpeta, otraCarpeta.path()});
+    }
+}
+
+// A remittance killed right after its record was cleared, its boxes not
+// yet shown: its file stands under its final name and charges its
+// receipts, shown sent; the next start finds nothing to settle and says
+// nothing untrue.
+TEST_P(RemesaDuenos, ARemittanceKilledJustAfterItsRecordWasClearedLeavesItsFileChargingItsReceipts)
+{
+    ProcesoPuesto a;
+    Puesto deA;
+    deA.trabajo = [this] {
+        invoices::Recibos::setAlLlegarA([](PuntoRemesa aqui) {
+            if (aqui == PuntoRemesa::Terminada)
+                std::raise(SIGKILL);
+        });
+        return static_cast<int>(remit());
+    };
+    arranca(a, deA);
+    EXPECT_TRUE(a.muere());
+    EXPECT_EQ(registros(), 0);
+    EXPECT_EQ(receiptStates(), kMarzoEnviado);
+
+    prompts->clear();
+    if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
+        app::DataEnv::TARVO().Close();
+    EXPECT_EQ(arranque(), 1);
+    EXPECT_TRUE(prompts->messageBoxes().empty()) << prompts->messageBoxes().size();
+    EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
+    EXPECT_TRUE(cobra(finalPath(), 3));
+    EXPECT_EQ(receiptStates(), kMarzoEnviado);
+    cadaReciboEnUnFichero({receipts.path()});
+}
+
+// A desk of an earlier build knows no claim: it settles A's record while A
+// has claimed it and is about to name its file, naming A's file itself or
+// taking the marks back (and A's temporary with them). A's rename then
+// fails, and A says what that desk left: its file made, or its receipts
+// pending again; never that they will go back at the next opening.
+TEST_P(RemesaDuenos, ARemittanceWhoseRecordADeskOfAnEarlierBuildSettledAtItsRenameSaysWhatStands)
+{
+    struct Case {
+        const char* what;
+        bool nombra; // the earlier build names A's file, else takes the marks back
+        QStringList deA;
+        int resultado;
+        QStringList recibos;
+        QStringList enCarpeta;
+    } cases[] = {
+        {"its file named", true, {createdBox(finalPath()), updatedBox(3)}, 2, kMarzoEnviado, {kFileName}},
+        {"its marks taken back", false,
+         {QStringLiteral("Mientras se guardaba el fichero de remesa \"") + kFileName +
+          QStringLiteral("\", otro puesto ha dado esta remesa por interrumpida y ha devuelto sus 3 recibos a pendientes "
+                         "de enviar al banco, con su marca de \"Próx. Remesa\".\r\rNo se ha generado el fichero de remesa "
+                         "\"") +
+          kFileName + QStringLiteral("\". Genere la remesa de nuevo.")},
+         0, kMarzoPendiente, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!deNuevo(false))
+            continue;
+        ProcesoPuesto a;
+        Puesto deA = puestoA(std::nullopt);
+        deA.paraTrasMarcas = false;
+        deA.paraAlReclamar = true;
+        arranca(a, deA);
+        ASSERT_TRUE(a.esperaTrasMarcas());
+        const QStringList temporal = temporales(receipts.path());
+        ASSERT_EQ(temporal.size(), 1u);
+        if (c.nombra) {
+            ASSERT_TRUE(QFile::rename(folder() + temporal.first(), finalPath()));
+            db.execute(QStringLiteral("DELETE FROM REMESAS_EN_CURSO"));
+        } else {
+            db.execute(QStringLiteral("DELETE FROM REMESAS_EN_CURSO"));
+            deNuevo(false);
+        }
+
+        const Informe deA_ = a.termina();
+        EXPECT_EQ(deA_.avisos, c.deA);
+        EXPECT_EQ(deA_.resultado, c.resultado);
+        EXPECT_EQ(receiptStates(), c.recibos);
+        EXPECT_EQ(ficheros(receipts.path()), c.enCarpeta);
+        EXPECT_EQ(registros(), 0);
+        cadaReciboEnUnFichero({receipts.path()});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Diarios, RemesaDuenos, ::testing::Values(false, true),

@@ -5,6 +5,8 @@
 #include "invoices/frmFACTURASPAGADORDETALLES.h"
 
 #include "billing/RecibosEnviados.h"
+#include "invoices/ReciboEnRemesaSinTerminar.h"
+#include "schema/RemesasEnCurso.h"
 
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
@@ -107,6 +109,55 @@ protected:
 };
 
 } // namespace
+
+// The lines of an invoice whose receipt a remittance left half done marked
+// (its record still open, its file never sent): saving or deleting one asks
+// first, saying the bank charged nothing and what the correction does to
+// that remittance, No the default. Freed by hand meanwhile, the receipt
+// is pending and nothing is asked.
+TEST_F(LineWindowTest, ChangingTheLinesOfAnInvoiceOfAHalfDoneRemittanceSaysItWasNeverCharged)
+{
+    const QString pregunta = QStringLiteral(
+        "¡Atención! El recibo de esta factura lo ha marcado como emitido una remesa sin terminar: su fichero de remesa, "
+        "\"C0001_REC20120405.PR1\", aún no tiene su nombre definitivo y no se ha enviado al banco: el banco no ha "
+        "cargado su importe.\r"
+        "Si cambia los importes, el IVA, el tipo o los detalles de la factura, esa remesa ya no se completará con el "
+        "importe anterior: su fichero no se enviará al banco, este recibo y los demás que marcó volverán a estar "
+        "pendientes de enviar al banco, y la próxima remesa cobrará lo que deban entonces.\r\r"
+        "¿Desea continuar de todas maneras?");
+    EXPECT_EQ(invoices::Recibos::preguntaReciboSinTerminar(QStringLiteral("C0001_REC20120405.PR1"),
+                                                          invoices::Recibos::CorreccionFactura::Detalles),
+              pregunta);
+    const QString unidades = QStringLiteral("SELECT NUNID_FACTPAGDET FROM FACTURAS_PAGADORES_DETALLES");
+    schema::useRemittanceRecords(harness.db().connection().database());
+    harness.db().execute(
+        QStringLiteral("INSERT INTO REMESAS_EN_CURSO (FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, HUELLA_REMCUR, "
+                       "FACTURAS_REMCUR) SELECT '/recibos/C0001_REC20120405.PR1', "
+                       "'/recibos/C0001_REC20120405.PR1.x.tmp', 0, '', json_group_array(json_array(COD_EMPRESA, "
+                       "COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG)) "
+                       "FROM FACTURAS_PAGADORES"));
+    harness.db().execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM'"));
+    harness.db().addInvoiceLine({});
+    frmFACTURASPAGADORDETALLES* window = openLines({});
+    ASSERT_NE(window, nullptr);
+    harness.type(QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("3"));
+    harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(platform::CDbl(harness.db().scalar(unidades)), 20.0);
+    harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
+    save();
+    EXPECT_EQ(platform::CDbl(harness.db().scalar(unidades)), 3.0);
+    harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
+    harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+    EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES_DETALLES")), 1);
+
+    // Freed by hand: nothing to ask.
+    harness.db().execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'PE'"));
+    harness.type(QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("4"));
+    save();
+    EXPECT_EQ(platform::CDbl(harness.db().scalar(unidades)), 4.0);
+    delete window;
+}
 
 // The lines of an invoice whose receipt has gone to the bank, returned or
 // collected: saving or deleting one asks first, No the default.

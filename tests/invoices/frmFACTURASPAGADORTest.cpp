@@ -5,6 +5,8 @@
 
 #include "invoices/frmFACTURASPAGADOR.h"
 #include "billing/RecibosEnviados.h"
+#include "invoices/ReciboEnRemesaSinTerminar.h"
+#include "schema/RemesasEnCurso.h"
 
 #include "app/Globales.h"
 #include "platform/Clock.h"
@@ -450,6 +452,32 @@ TEST_F(frmFACTURASPAGADORTest, AnAmountOnAccountOfMoreThanTwoDecimalsOrPastTheLa
         save();
         EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), c.saved);
     }
+}
+
+// An invoice whose receipt a remittance left half done marked (its record
+// still open): a change of what it charges asks saying the bank charged
+// nothing and what the change does to that remittance, No the default.
+TEST_F(frmFACTURASPAGADORTest, ChangingWhatAHalfDoneRemittanceMarkedSaysItWasNeverCharged)
+{
+    setStored(QStringLiteral("ESTRECIBO_FACTPAG = 'EM'"));
+    schema::useRemittanceRecords(harness.db().connection().database());
+    harness.db().execute(
+        QStringLiteral("INSERT INTO REMESAS_EN_CURSO (FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, HUELLA_REMCUR, "
+                       "FACTURAS_REMCUR) SELECT '/recibos/C0001_REC20120405.PR1', "
+                       "'/recibos/C0001_REC20120405.PR1.x.tmp', 0, '', json_group_array(json_array(COD_EMPRESA, "
+                       "COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG)) "
+                       "FROM FACTURAS_PAGADORES"));
+    frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
+    ASSERT_NE(w, nullptr);
+    const QString pregunta = invoices::Recibos::preguntaReciboSinTerminar(
+        QStringLiteral("C0001_REC20120405.PR1"), invoices::Recibos::CorreccionFactura::Detalles);
+    harness.type(QStringLiteral("txtACUENTAIMP_FACTPAG"), QStringLiteral("10"));
+    harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("0"));
+    harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
+    save();
+    EXPECT_EQ(stored(QStringLiteral("ACUENTAIMP_FACTPAG")), QStringLiteral("10"));
 }
 
 // An invoice whose receipt has gone to the bank: a change of what was

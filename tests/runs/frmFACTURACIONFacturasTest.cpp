@@ -7,6 +7,8 @@
 #include "runs/frmFACTURACION.h"
 
 #include "billing/RecibosEnviados.h"
+#include "invoices/ReciboEnRemesaSinTerminar.h"
+#include "schema/RemesasEnCurso.h"
 
 #include "app/Globales.h"
 #include "billing/GeneraFacturacion.h"
@@ -976,6 +978,45 @@ TEST_F(FacturasTest, DeletingAndRenumberingMoveTheCountersWithTheInvoices)
         EXPECT_EQ(f->txtNumFacts()->Text(), QString::number(c.after.size()));
         EXPECT_EQ(f->grdDataGridFACTURAS()->DataSource(), &f->datFacturasPagadorRS());
     }
+}
+
+// An invoice whose receipt a remittance left half done marked (its record
+// still open, its file never sent): deleting it asks once more, saying the
+// bank charged nothing and what the deletion does to that remittance, No
+// the default.
+TEST_F(FacturasTest, DeletingAnInvoiceOfAHalfDoneRemittanceSaysItWasNeverCharged)
+{
+    harness.db().addRun({});
+    harness.db().addInvoice({.number = "00001", .receiptState = "EM"});
+    harness.db().addInvoice({.number = "00002", .receiptState = "EM"});
+    schema::useRemittanceRecords(harness.db().connection().database());
+    harness.db().execute(
+        QStringLiteral("INSERT INTO REMESAS_EN_CURSO (FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, HUELLA_REMCUR, "
+                       "FACTURAS_REMCUR) SELECT '/recibos/C0001_REC20120405.PR1', "
+                       "'/recibos/C0001_REC20120405.PR1.x.tmp', 0, '', json_group_array(json_array(COD_EMPRESA, "
+                       "COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG)) "
+                       "FROM FACTURAS_PAGADORES"));
+    const QString pregunta = QStringLiteral(
+        "¡Atención! El recibo de esta factura lo ha marcado como emitido una remesa sin terminar: su fichero de remesa, "
+        "\"C0001_REC20120405.PR1\", aún no tiene su nombre definitivo y no se ha enviado al banco: el banco no ha "
+        "cargado su importe.\r"
+        "Si elimina la factura, esa remesa ya no se completará: su fichero no se enviará al banco, los demás recibos "
+        "que marcó volverán a estar pendientes de enviar al banco, y la próxima remesa cobrará lo que deban entonces; "
+        "el recibo de esta factura no se cobrará.\r\r"
+        "¿Desea eliminar la factura de todas maneras?");
+    EXPECT_EQ(invoices::Recibos::preguntaReciboSinTerminar(QStringLiteral("C0001_REC20120405.PR1"),
+                                                          invoices::Recibos::CorreccionFactura::Eliminacion),
+              pregunta);
+    ASSERT_NE(open(), nullptr);
+    lista().MoveFirst();
+    const QString printed = platform::CStr(lista().value(QStringLiteral("NUMERO_FACTPAG")));
+    harness.expect(QStringLiteral("Esta acción eliminará la factura seleccionada (Nº Fact.: ") + printed +
+                       QStringLiteral(")\ry renumerá el resto de facturas si fuera necesario.\r\r\t¿Desea continuar?"),
+                   mb::YesNo + mb::Question + mb::DefaultButton2, kTitle, mb::Yes);
+    harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
+    w->CmAccion()->setListIndex(5);
+    w->CmdHacer()->click();
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM FACTURAS_PAGADORES"), 2);
 }
 
 // Invoices whose receipts have gone to the bank, collected ones too:
