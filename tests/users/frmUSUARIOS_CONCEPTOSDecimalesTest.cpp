@@ -50,6 +50,12 @@ protected:
         db.addUser({.code = 10001, .joined = QStringLiteral("2012-03-05")});
         db.addUserConcept({.conceptCode = QStringLiteral("COM"), .units = 1, .start = QStringLiteral("2012-01-01")});
         harness.registerWindow<frmUSUARIOS_CONCEPTOS>();
+        openWindow();
+    }
+
+    // The user's concepts, as the user window opens them.
+    void openWindow()
+    {
         window = harness.open<frmUSUARIOS_CONCEPTOS>(QStringLiteral("frmUSUARIOS_CONCEPTOS"),
                                                      [](frmUSUARIOS_CONCEPTOS& w) {
                                                          w.CodEmpresa = testsupport::kCompany;
@@ -146,12 +152,7 @@ TEST_F(frmUSUARIOS_CONCEPTOSDecimalesTest, AStoredValueOfMoreDecimalsIsKeptAsItI
     harness.db().execute(QStringLiteral("UPDATE USUARIOS_CONCEPTOS SET NUNID_CONCEPTOUSU = 1.003"));
     window->close();
     QApplication::processEvents();
-    window = harness.open<frmUSUARIOS_CONCEPTOS>(QStringLiteral("frmUSUARIOS_CONCEPTOS"),
-                                                 [](frmUSUARIOS_CONCEPTOS& w) {
-                                                     w.CodEmpresa = testsupport::kCompany;
-                                                     w.CodContrato = testsupport::kContract;
-                                                     w.CodUsuario = 10001;
-                                                 });
+    openWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->txtNUNID_CONCEPTO()->Text(), "1,00");
     harness.type(QStringLiteral("txtOBSV_FACTPAGDET"), QStringLiteral("NOTA"));
