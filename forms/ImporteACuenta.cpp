@@ -3,6 +3,7 @@
 #include "forms/ImportesLinea.h"
 #include "platform/Conversions.h"
 #include "platform/ExactDecimal.h"
+#include "platform/ShownDecimals.h"
 #include "platform/LineAmounts.h"
 
 namespace forms::importes {
@@ -11,8 +12,7 @@ bool masDeDosDecimales(const platform::Variant& valor)
 {
     if (valor.isNull() || valor.isEmpty() || !platform::IsNumeric(valor))
         return false;
-    const platform::ExactDecimal importe = platform::ExactDecimal::fromDouble(platform::CDbl(valor));
-    return !(importe == importe.rounded(2));
+    return platform::hasMoreDecimals(platform::CStr(valor), 2);
 }
 
 QString textoMasDeDosDecimales(const QString& campo, const QString& escrito)

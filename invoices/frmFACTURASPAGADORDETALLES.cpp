@@ -12,6 +12,7 @@
 #include "forms/ImportesLinea.h"
 #include "invoices/LimitesFactura.h"
 #include "forms/RecordFields.h"
+#include "forms/NumeroEnCaja.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
 #include "platform/IgnoringErrors.h"
@@ -102,6 +103,7 @@ void frmFACTURASPAGADORDETALLES::connectEvents()
     for (BoundTextBox* box : {txtNUNID_, txtPRECUNID_}) {
         connect(box, &BoundWidget::Change, this, [this] { ActualizaTotal(); });
         connect(box, &BoundWidget::KeyPress, this, [](int& keyAscii) { fgen().Solo_Numero(keyAscii, false, true); });
+        forms::compruebaNumeroAlSalir(*box);
     }
     // A line of an invoice already charged through the bank goes only on Yes.
     connect(NavegadorReg1(), &regista::NavigatorControl::ClickDelBefore, this, [this](bool& continuar) {
@@ -318,18 +320,12 @@ bool frmFACTURASPAGADORDETALLES::ValidadoRegistro()
             return;
         if (f.Requerido(*txtDESCRIPCION_) || f.Requerido(*txtNUNID_))
             return;
-        if (!platform::IsNumeric(Variant(txtNUNID_->Text()))) {
-            txtNUNID_->SetFocus();
-            mensajes().MsjEscribaElDatoCorrectamente();
+        if (!forms::numeroEnCaja(*txtNUNID_))
             return;
-        }
         if (f.Requerido(*txtPRECUNID_))
             return;
-        if (!platform::IsNumeric(Variant(txtPRECUNID_->Text()))) {
-            txtPRECUNID_->SetFocus();
-            mensajes().MsjEscribaElDatoCorrectamente();
+        if (!forms::numeroEnCaja(*txtPRECUNID_))
             return;
-        }
         const auto rs = DatPrimaryRs().Recordset();
         if (!dentroDeLosLimites(rs->Fields(QStringLiteral("ORDEN_FACTPAGDET")).Value()))
             return;

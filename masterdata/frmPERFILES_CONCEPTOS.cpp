@@ -4,6 +4,7 @@
 #include "forms/Libreria.h"
 #include "masterdata/ProfileQueries.h"
 #include "forms/RecordFields.h"
+#include "forms/NumeroEnCaja.h"
 
 #include "app/AppTitle.h"
 #include "app/Globales.h"
@@ -77,6 +78,7 @@ void frmPERFILES_CONCEPTOS::connectEvents()
     connect(txtPRECUNID_, &BoundWidget::Change, this, [this] { ActualizaTotal(); });
     connect(txtNUNID_CONCEPTO_, &BoundWidget::KeyPress, this,
             [](int& keyAscii) { forms::fgen().Solo_Numero(keyAscii, false, true); });
+    forms::compruebaNumeroAlSalir(*txtNUNID_CONCEPTO_);
     connect(NavegadorReg1(), &regista::RecordNavigator::rsMoveComplete, this,
             [this](platform::db::EventReasonEnum, const platform::VbError*, platform::db::EventStatusEnum&,
                    platform::db::Recordset&) { ActualizaTotal(); });
@@ -134,11 +136,8 @@ bool frmPERFILES_CONCEPTOS::ValidadoRegistro()
         tarvolib::clsFGen& f = forms::fgen();
         if (conceptoSinElegir(*CmbF_COD_CONCEPTO_) || f.Requerido(*txtNUNID_CONCEPTO_))
             return;
-        if (!platform::IsNumeric(Variant(txtNUNID_CONCEPTO_->Text()))) {
-            txtNUNID_CONCEPTO_->SetFocus();
-            forms::mensajes().MsjEscribaElDatoCorrectamente();
+        if (!forms::numeroEnCaja(*txtNUNID_CONCEPTO_))
             return;
-        }
         if (const auto rechazo = forms::importes::rechazoLinea(txtNUNID_CONCEPTO_->Text(), txtPRECUNID_->Text(), false)) {
             txtNUNID_CONCEPTO_->SetFocus();
             platform::MsgBox(rechazo->texto, platform::mb::Exclamation, app::appTitle());

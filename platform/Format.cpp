@@ -3,6 +3,7 @@
 #include "platform/Conversions.h"
 #include "platform/DateFunctions.h"
 #include "platform/Rounding.h"
+#include "platform/ShownDecimals.h"
 #include "platform/SpanishNames.h"
 #include "platform/SpanishNumbers.h"
 
@@ -705,6 +706,20 @@ QString textOf(const Variant& value)
 }
 
 } // namespace
+
+std::optional<int> patternDecimals(const QString& pattern)
+{
+    if (pattern.isEmpty() || pattern.compare(QLatin1String("Yes/No"), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    const PatternTraits traits = traitsOf(pattern);
+    if (!traits.digitPlaceholder || traits.textPlaceholder)
+        return std::nullopt;
+    const QString numeric = unspanishPattern(pattern);
+    const NumericLayout layout = layoutOf(splitSections(numeric).front());
+    if (layout.scientific || layout.thousandsScale > 0)
+        return std::nullopt;
+    return static_cast<int>(layout.fraction.size()) + 2 * layout.percents;
+}
 
 QString Format(const Variant& value, const QString& pattern)
 {

@@ -11,6 +11,7 @@
 #include "forms/ImportesLinea.h"
 #include "forms/Libreria.h"
 #include "forms/RecordFields.h"
+#include "forms/NumeroEnCaja.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
 #include "platform/Forms.h"
@@ -60,11 +61,6 @@ namespace {
 
 // The grid's "no current row" while it is being rebound.
 constexpr int kErrorSinFila = 6152;
-
-bool esNumero(const QString& text)
-{
-    return !text.trimmed().isEmpty() && platform::IsNumeric(Variant(text));
-}
 
 } // namespace
 
@@ -167,8 +163,10 @@ void frmUSUARIOS_CONCEPTOS::connectEvents()
     for (BoundWidget* amount : std::initializer_list<BoundWidget*>{txtNUNID_CONCEPTO_, txtPRECUNID_,
                                                                      txtPRECUNID_USUARIO_, chkESPREUSU_})
         connect(amount, &BoundWidget::Change, this, [this] { ActualizaTotal(); });
-    for (BoundWidget* number : std::initializer_list<BoundWidget*>{txtNUNID_CONCEPTO_, txtPRECUNID_USUARIO_})
+    for (BoundTextBox* number : {txtNUNID_CONCEPTO_, txtPRECUNID_USUARIO_}) {
         connect(number, &BoundWidget::KeyPress, this, [](int& keyAscii) { fgen().Solo_Numero(keyAscii, false, true); });
+        forms::compruebaNumeroAlSalir(*number);
+    }
 
     regista::RegistaReg1* nav = NavegadorReg1();
     connect(nav, &regista::NavigatorControl::ClickDelBefore, this, [this](bool& boContinuar) {
@@ -412,19 +410,13 @@ bool frmUSUARIOS_CONCEPTOS::ValidadoRegistro()
         if (conceptoSinElegir(*CmbF_COD_CONCEPTO_) || f.Requerido(*DTP_FINI_)
             || f.FechaMayorIgualQue(*DTP_FFIN_, *DTP_FINI_) || f.Requerido(*txtNUNID_CONCEPTO_))
             return;
-        if (!esNumero(txtNUNID_CONCEPTO_->Text())) {
-            txtNUNID_CONCEPTO_->SetFocus();
-            mensajes().MsjEscribaElDatoCorrectamente(QString());
+        if (!forms::numeroEnCaja(*txtNUNID_CONCEPTO_))
             return;
-        }
         if (precioDeUsuario()) {
             if (f.Requerido(*txtPRECUNID_USUARIO_))
                 return;
-            if (!esNumero(txtPRECUNID_USUARIO_->Text())) {
-                txtPRECUNID_USUARIO_->SetFocus();
-                mensajes().MsjEscribaElDatoCorrectamente(QString());
+            if (!forms::numeroEnCaja(*txtPRECUNID_USUARIO_))
                 return;
-            }
         }
         const QString precio = precioDeUsuario() ? txtPRECUNID_USUARIO_->Text() : txtPRECUNID_->Text();
         if (const auto rechazo = forms::importes::rechazoLinea(txtNUNID_CONCEPTO_->Text(), precio, precioDeUsuario())) {

@@ -1,6 +1,7 @@
 #include "platform/controls/DataGrid.h"
 
 #include "platform/Prompts.h"
+#include "platform/ShownDecimals.h"
 #include "platform/Twips.h"
 #include "platform/VbError.h"
 #include "platform/controls/CellLengthLimit.h"
@@ -117,6 +118,27 @@ int vbButtons(Qt::MouseButtons buttons)
     if (buttons & Qt::MiddleButton)
         result |= 4;
     return result;
+}
+
+// The decimals a cell shows of a number typed into field: its column's
+// NumberFormat's, none in a whole-number field whose pattern shows none
+// either; nothing for other fields or a pattern that shows any number whole.
+std::optional<int> shownDecimals(const DataGridColumn& column, db::Recordset& rs, int field)
+{
+    int type = 0;
+    try {
+        type = rs.Fields(field).Type();
+    } catch (const VbError&) {
+        return std::nullopt;
+    }
+    const std::optional<int> shown = patternDecimals(column.NumberFormat());
+    switch (type) {
+    case db::adUnsignedTinyInt:
+    case db::adSmallInt:
+    case db::adInteger: return shown ? shown : std::optional<int>(0);
+    case db::adDouble: return shown;
+    default: return std::nullopt; // text, dates, yes/no
+    }
 }
 
 QString dataErrorText(int dataError)
@@ -880,6 +902,14 @@ bool DataGrid::commitCell()
         return true;
     const int field = model_->fieldOf(column);
     if (field >= 0 && model_->isOpen()) {
+        // A number the cell would show cut is refused as a text the field's
+        // type does not take.
+        if (keepsMoreThan(text, shownDecimals(columns_.Item(column), *model_->recordset(), field))) {
+            raiseDataError(dbgerr::TypeMismatch);
+            if (editor_)
+                editor_->setFocus();
+            return false;
+        }
         try {
             if (model_->isDataRow(row) && model_->recordsetRow() != row)
                 moveRecordsetTo(row);
@@ -1266,10 +1296,11 @@ void DataGrid::focusLeaving(Qt::FocusReason reason)
             bool cancel = false;
             emit Validate(cancel);
             keep = cancel;
-            // The row was refused: the click that would leave it is not made.
-            if (cancel && reason == Qt::MouseFocusReason)
-                new RefusedClick;
         }
+        // The cell or the row was refused: the click that would leave it is
+        // not made (a button's action would refuse it again).
+        if (keep && reason == Qt::MouseFocusReason)
+            new RefusedClick;
     }
     if (keep) {
         takeFocusBack(false);

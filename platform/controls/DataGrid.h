@@ -37,9 +37,9 @@
 //   (N the pasted text's length, X the column's caption, else its field;
 //   when the cell keeps K characters of its own beside the paste, " (la
 //   celda ya tiene K)" before the colon), titled with the application's
-//   name, and the cell as it was. A text the
-//   field's type does not take raises Error with data error 13: the cell
-//   stays in edit mode with the text typed and the row keeps its edit.
+//   name, and the cell as it was. A text the field's type does not take, or a number of more decimals than
+//   the cell shows (its NumberFormat's, none in a whole-number field: ShownDecimals.h), raises Error with
+//   data error 13: the cell stays in edit mode with the text typed and the row keeps its edit.
 // - Leaving a row with changes (another row, Enter on the last column, the
 //   Update method): BeforeUpdate(Cancel) — a cancel keeps the cursor on the
 //   row with its edit and nothing is written —, the recordset's Update,

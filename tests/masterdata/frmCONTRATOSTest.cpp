@@ -644,8 +644,10 @@ TEST_F(ContractGridsTest, TheRowCheckNamesEveryEmptyColumnAndFocusesTheFirst)
     EXPECT_TRUE(hasFocusIn(window, &conceptos));
 }
 
-// A cell the field refused is still in the row: the grid's Save checks it
-// and reports no save.
+// A cell the field refused is still in the row. A click on the grid's Save
+// leaves the cell: its refusal is told once and the click is not carried
+// out; the Save run without leaving it (the menu) checks the row and reports
+// no save.
 TEST_F(ContractGridsTest, ARefusedCellIsCheckedBySaveAndNothingIsReportedSaved)
 {
     struct Case {
@@ -669,10 +671,14 @@ TEST_F(ContractGridsTest, ARefusedCellIsCheckedBySaveAndNothingIsReportedSaved)
         ASSERT_NE(grid.cellEditor(), nullptr);
         ASSERT_EQ(grid.cellEditor()->text(), c.typed);
         harness.expect(QStringLiteral("Escriba el dato correctamente"), mb::Exclamation, kTitle, mb::OK);
+        harness.click(c.navigator + QStringLiteral("/CmdSave"));
+        QApplication::processEvents();
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
         harness.expect(QStringLiteral("No es posible guardar el registro: \r\rEl dato de la columna \"") + c.caption
                            + QStringLiteral("\" debe ser un número válido."),
                        mb::Exclamation, kTitle, mb::OK);
-        harness.click(c.navigator + QStringLiteral("/CmdSave"));
+        harness.control<regista::RegistaReg2>(c.navigator)->RecordSave();
         QApplication::processEvents();
         EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
             << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();

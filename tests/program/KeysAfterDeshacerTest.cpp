@@ -260,7 +260,8 @@ std::vector<RecordCase> recordWindows()
              contract(w);
              w.setProperty("CodUsuario", 10001);
          },
-         "USUARIOS_CONCEPTOS", "txtNUNID_CONCEPTO", "3", "5", "ROUND(NUNID_CONCEPTOUSU, 2) = 1.01"},
+         // The units show two decimals: a digit after "1,00" other than 0 is refused.
+         "USUARIOS_CONCEPTOS", "txtNUNID_CONCEPTO", "3", "0", "NUNID_CONCEPTOUSU = 1"},
     };
 }
 

@@ -384,6 +384,62 @@ TEST_F(DataGridTest, TextInANumericColumnRaisesDataError13)
     }
 }
 
+// A number of more decimals than its cell shows would be kept unseen: it is
+// refused as a text the field does not take, the cell keeping it for
+// correction. Two decimals where the column's format shows two, none in a
+// whole-number field; a stored value of more is shown whole in the editor
+// and kept while its cell is not changed.
+TEST_F(DataGridTest, ANumberOfMoreDecimalsThanItsCellShowsRaisesDataError13)
+{
+    auto rs = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
+    DataGrid& g = grid(rs);
+    g.Columns(1).setNumberFormat(QStringLiteral("#,##0.00 €"));
+    g.Columns().Add(QStringLiteral("ID"), QStringLiteral("Id"));
+    const std::vector<int>& errors = keepErrors(g);
+    g.setCol(1);
+    type(QStringLiteral("0,755"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(errors, std::vector<int>({dbgerr::TypeMismatch}));
+    ASSERT_NE(g.cellEditor(), nullptr);
+    EXPECT_EQ(g.cellEditor()->text(), QStringLiteral("0,755"));
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_EQ(rs->value(QStringLiteral("PRECIO")), Variant(0.5));
+
+    g.cellEditor()->selectAll();
+    type(QStringLiteral("1.234,50"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(g.Col(), 2);
+    type(QStringLiteral("6,5"));
+    key(Qt::Key_Down);
+    EXPECT_EQ(errors.size(), 2u);
+    ASSERT_NE(g.cellEditor(), nullptr);
+    EXPECT_EQ(g.cellEditor()->text(), QStringLiteral("6,5"));
+    EXPECT_EQ(currentRow(), 0);
+    g.cellEditor()->selectAll();
+    type(QStringLiteral("6"));
+    key(Qt::Key_Down);
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(read(QStringLiteral("SELECT PRECIO FROM ARTICULOS WHERE ID = 6")), Variant(1234.5));
+
+    // Stored with more decimals than shown: opened and left as it is, kept.
+    const std::size_t seen = errors.size();
+    connection_.Execute(QStringLiteral("UPDATE ARTICULOS SET PRECIO = 2.125 WHERE ID = 3"));
+    rs = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
+    DataGrid& again = grid(rs);
+    again.Columns(1).setNumberFormat(QStringLiteral("#,##0.00 €"));
+    const std::vector<int>& later = keepErrors(again);
+    again.setRow(1);
+    again.setCol(1);
+    key(Qt::Key_F2);
+    ASSERT_NE(again.cellEditor(), nullptr);
+    EXPECT_EQ(again.cellEditor()->text(), QStringLiteral("2,125"));
+    key(Qt::Key_Tab);
+    key(Qt::Key_Down);
+    EXPECT_EQ(later.size(), seen);
+    EXPECT_EQ(read(QStringLiteral("SELECT PRECIO FROM ARTICULOS WHERE ID = 3")), Variant(2.125));
+}
+
 TEST_F(DataGridTest, GridAndRecordsetFollowEachOther)
 {
     DataControl dc;
