@@ -15,7 +15,7 @@ DecisionRemesa DecideRemesa(const std::vector<ReciboEnCurso>& recibos, const Fic
         else if (!r.comoElFichero)
             d.cobrosCambiados = true;
     }
-    const bool completa = !recibos.empty() && !d.ficheroIncompleto && !d.recibosFuera && !d.cobrosCambiados &&
+    const bool completa = !d.ficheroIncompleto && !d.recibosFuera && !d.cobrosCambiados &&
                           !d.sinComprobar;
     if (completa)
         d.fichero = ficheros.nombrados ? DestinoFichero::YaCompletado : DestinoFichero::Completar;

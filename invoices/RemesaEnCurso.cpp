@@ -460,6 +460,10 @@ QString textoQueHara(const Pendiente& p, const std::vector<Hallado>& hallados, c
                                      : QStringLiteral("sus ") + QString::number(d.devueltos) +
                                            QStringLiteral(" recibos volverán a estar pendientes de enviar al banco, con "
                                                           "su marca de \"Próx. Remesa\", para generar la remesa de nuevo");
+    else if (d.devueltos == 0)
+        devueltos = (total == 1 ? QStringLiteral("su recibo quedará tal como figura")
+                                : QStringLiteral("sus ") + recibosN(total) + QStringLiteral(" quedarán tal como figuran")) +
+                    QStringLiteral(" ahora en la base de datos");
     else
         devueltos = QString::number(d.devueltos) + QStringLiteral(" de sus ") + recibosN(total) +
                     (d.devueltos == 1 ? QStringLiteral(" volverá a estar pendiente") : QStringLiteral(" volverán a estar pendientes")) +

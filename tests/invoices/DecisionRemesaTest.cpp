@@ -57,7 +57,7 @@ TEST(DecisionRemesa, EachReceiptIsJudgedOnItsOwnAndTheFileOnlyWhenEveryOneStands
          DestinoFichero::Retirar, {C, C}, 0, 21600},
         {"a record of an earlier build, its file whole", {deAntes(Estado::Marcado), deAntes(Estado::Liberado)}, kEntero,
          DestinoFichero::Retirar, {D, C}, 0, 0},
-        {"no receipt at all", {}, kEntero, DestinoFichero::Retirar, {}, 0, 0},
+        {"no receipt at all, the file whole", {}, kEntero, DestinoFichero::Completar, {}, 0, 0},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.what);
