@@ -930,7 +930,11 @@ TEST_P(RemesaDuenos, ARecordOfAnEarlierBuildIsNeverCompletedAndItsReceiptsStillM
     ASSERT_TRUE(a.esperaTrasMarcas());
     a.mata();
     // Killed: its record as an earlier build wrote it, in its table.
-    db.execute(QStringLiteral("CREATE TABLE VIEJA AS SELECT ID_REMCUR, FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, "
+    db.execute(QStringLiteral("CREATE TABLE VIEJA (ID_REMCUR INTEGER PRIMARY KEY, FICHERO_REMCUR TEXT NOT NULL, "
+                              "TEMPORAL_REMCUR TEXT NOT NULL, BYTES_REMCUR INTEGER NOT NULL, HUELLA_REMCUR TEXT NOT NULL, "
+                              "ARCHIVO_REMCUR TEXT, TEMPARCHIVO_REMCUR TEXT, BYTESARCHIVO_REMCUR INTEGER, "
+                              "HUELLAARCHIVO_REMCUR TEXT, FACTURAS_REMCUR TEXT NOT NULL)"));
+    db.execute(QStringLiteral("INSERT INTO VIEJA SELECT ID_REMCUR, FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, "
                               "HUELLA_REMCUR, ARCHIVO_REMCUR, TEMPARCHIVO_REMCUR, BYTESARCHIVO_REMCUR, "
                               "HUELLAARCHIVO_REMCUR, FACTURAS_REMCUR FROM REMESAS_EN_CURSO"));
     db.execute(QStringLiteral("DROP TABLE REMESAS_EN_CURSO"));
@@ -1193,7 +1197,8 @@ TEST_P(RemesaDuenos, AFileOfAnotherDatabaseUnderItsNameIsKeptAndTheMarksTakenBac
                        "ha podido completar: en la carpeta \"") +
         receipts.path() + QStringLiteral("\" hay ya otro fichero \"") + kFileName +
         QStringLiteral("\", generado después de esta remesa (por ejemplo, desde otra base de datos), que se conserva "
-                       "tal como está. Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con "
+                       "tal como está. Los 3 recibos que incluía, por 40,75 €, vuelven a estar pendientes de enviar "
+                       "al banco, con "
                        "su marca de \"Próx. Remesa\".\r\rGenere la remesa de nuevo, con otro nombre de fichero.");
     const QString pendientesDeY = QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE PROXREM_FACTPAG <> 0 "
                                                  "AND ESTRECIBO_FACTPAG IN ('PE', 'D2', 'D3')");
@@ -1514,6 +1519,10 @@ TEST_P(RemesaDuenos, AfterAnySettlingEveryReceiptIsChargedOnceAtWhatItOwes)
         // Another receipt of March's run, not marked for A's remittance.
         addInvoice({.number = QStringLiteral("00006"), .amount = 12, .mark = false, .payer = QStringLiteral("11111111H"),
                     .user = 10001});
+        // And the invoice a case before deleted.
+        if (estadosConBorradas().value(2).isEmpty())
+            addInvoice({.number = QStringLiteral("00003"), .amount = 5.25, .receipt = QStringLiteral("D3"),
+                        .payer = QStringLiteral("33333333P"), .user = 10003});
         numbers.removeAll(QStringLiteral("00006"));
         numbers << QStringLiteral("00006");
 
@@ -1567,8 +1576,12 @@ TEST_P(RemesaDuenos, AfterAnySettlingEveryReceiptIsChargedOnceAtWhatItOwes)
             platform::ScopedClock pasado{DateValue(QDate(2012, 4, 7), QTime(9, 0))};
             return agrupada ? remesaAgrupada() : static_cast<int>(remit());
         };
+        const bool queda =
+            platform::CLng(db.scalar(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE ESTRECIBO_FACTPAG IN "
+                                                    "('PE', 'D1', 'D2', 'D3') AND (?1 OR NUM_FACT = '0001')"),
+                                     {Variant(r.agrupada)})) > 0;
         arranca(remesa, deNuevoA);
-        EXPECT_EQ(remesa.termina().resultado, 2);
+        EXPECT_EQ(remesa.termina().resultado, queda ? 2 : 0);
         testsupport::compruebaCadaReciboUnaVez(db, {receipts.path()}, numbers);
     }
 }
