@@ -315,8 +315,9 @@ QString textoDeshechaPorOtro(const FicheroRemesa& fichero, std::size_t recibos)
            QStringLiteral(". Genere la remesa de nuevo.");
 }
 
-// Another desk took it for interrupted and, its receipts changed since
-// the marks, set its file aside.
+// Another desk took it for interrupted and, some of its receipts changed
+// since the marks, set its file aside: the receipts still as the marks
+// left them went back to pending, the others stay as they stand.
 QString textoApartadaPorOtro(const FicheroRemesa& fichero, std::size_t recibos)
 {
     const QString nombre = QFileInfo(fichero.rutaFinal()).fileName();

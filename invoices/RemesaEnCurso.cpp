@@ -2,10 +2,9 @@
 
 #include "invoices/ActualizaEstadoRecibos.h"
 #include "invoices/DecisionRemesa.h"
-#include "invoices/ImporteACobrar.h"
-#include "invoices/LecturaRecibos.h"
 #include "invoices/EtiquetaTemporales.h"
 #include "invoices/FicheroRemesa.h"
+#include "invoices/RecibosEnCurso.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -16,13 +15,11 @@
 #include "platform/ErrorReport.h"
 #include "platform/FileDigest.h"
 #include "platform/Format.h"
-#include "platform/JsonText.h"
 #include "platform/ProcessIdentity.h"
 #include "platform/Prompts.h"
 #include "platform/ValueText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DurableCommits.h"
-#include "platform/db/JetCollation.h"
 #include "platform/db/SharedFileSystem.h"
 #include "platform/db/SqliteDatabase.h"
 
@@ -645,99 +642,6 @@ bool existe(platform::db::Connection& tarvo, std::int64_t id)
                .rowCount() != 0;
 }
 
-// The receipts of the record of `p` as the database holds them now, in
-// the order of its rows, with their keys (as JSON arrays). A record of an
-// earlier build has no rows: its receipts are read from the keys it names,
-// and what its file charged them is unknown.
-struct RecibosLeidos {
-    std::vector<ReciboEnCurso> recibos;
-    QStringList claves;
-};
-
-// The seven key columns of an invoice, of the tables `a` and `b`, equal.
-QString mismaFactura(const QString& a, const QString& b)
-{
-    QStringList partes;
-    for (const char* c : {"COD_EMPRESA", "COD_CTO", "TFACT_FACTPAG", "ANYO_FACTPAG", "NUMFACT_FACTPAG", "LETRA_FACTPAG",
-                          "NUMFACTUSU_FACTPAG"})
-        partes << a + u'.' + QLatin1String(c) + QStringLiteral(" = ") + b + u'.' + QLatin1String(c);
-    return partes.join(QStringLiteral(" AND "));
-}
-
-RecibosLeidos leeRecibos(platform::db::Connection& tarvo, std::int64_t id, const QString& facturas)
-{
-    using Estado = ReciboEnCurso::Estado;
-    RecibosLeidos leidos;
-    platform::db::SqliteDatabase& db = tarvo.database();
-    const platform::Variant registro(static_cast<double>(id));
-    if (schema::hasRemittanceReceipts(db) &&
-        db.query(QStringLiteral("SELECT 1 FROM RECIBOS_EN_CURSO WHERE ID_REMCUR = ?1 LIMIT 1"), {registro}).rowCount() != 0) {
-        // The amount to collect as the remittance's receipt query adds it
-        // (its receipt lines), the user's and the payer's accounts.
-        const platform::db::ResultTable filas = db.query(
-            QStringLiteral(
-                "SELECT json_array(R.COD_EMPRESA, R.COD_CTO, R.TFACT_FACTPAG, R.ANYO_FACTPAG, R.NUMFACT_FACTPAG, "
-                "R.LETRA_FACTPAG, R.NUMFACTUSU_FACTPAG), R.CENTIMOS_RECCUR, R.NIF_RECCUR, R.CCC_RECCUR, "
-                "R.AGRUPADO_RECCUR, R.OTRA_RECCUR IS NOT NULL, B.COD_EMPRESA IS NOT NULL, "
-                "B.PROXREM_FACTPAG = 0 AND B.ESTRECIBO_FACTPAG = CASE R.ANTES_RECCUR WHEN 'PE' THEN 'EM' WHEN 'D1' "
-                "THEN 'R1' WHEN 'D2' THEN 'R2' ELSE 'R3' END, "
-                "(SELECT jet_roundhalfaway(jet_sumlinebase(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, B.TIPOIVA_FACTPAG, "
-                "B.EXENTOIVA_FACT, B.PRECIOIVAINC_FACT) + jet_sumlinevat(D.PRECUNID_FACTPAGDET, D.NUNID_FACTPAGDET, "
-                "B.TIPOIVA_FACTPAG, B.EXENTOIVA_FACT, B.PRECIOIVAINC_FACT), 2) FROM FACTURAS_PAGADORES_DETALLES AS D "
-                "WHERE ") +
-                mismaFactura(QStringLiteral("D"), QStringLiteral("B")) +
-                QStringLiteral(" AND D.NORECIBO_FACTPAGDET = 0), B.ACUENTAIMP_FACTPAG, B.NIF_PAG, U.CCCPAG_USU, "
-                               "PG.CCC_PAG FROM RECIBOS_EN_CURSO AS R "
-                               "LEFT JOIN CONS_FACTURAS_PAGADOR_BASE_COMPLETA AS B ON ") +
-                mismaFactura(QStringLiteral("B"), QStringLiteral("R")) +
-                QStringLiteral(" LEFT JOIN PAGADORES AS PG ON PG.COD_EMPRESA = B.COD_EMPRESA AND PG.COD_CTO = "
-                               "B.COD_CTO AND PG.NIF_PAG = B.NIF_PAG LEFT JOIN USUARIOS AS U ON U.COD_EMPRESA = "
-                               "B.COD_EMPRESA AND U.COD_CTO = B.COD_CTO AND U.COD_USU = B.COD_USU "
-                               "WHERE R.ID_REMCUR = ?1 ORDER BY R.rowid"),
-            {registro});
-        for (int i = 0; i < filas.rowCount(); ++i) {
-            const auto texto = [&](int col) { return platform::textOrEmpty(filas.value(i, col)); };
-            const auto si = [&](int col) { return !filas.value(i, col).isNull() && platform::CDbl(filas.value(i, col)) != 0; };
-            ReciboEnCurso r;
-            r.centimos = static_cast<std::int64_t>(platform::CDbl(filas.value(i, 1)));
-            if (!si(6))
-                r.estado = Estado::Eliminado;
-            else if (si(5))
-                r.estado = Estado::DeOtraRemesa;
-            else if (!si(7))
-                r.estado = Estado::Liberado;
-            if (r.estado == Estado::Marcado) {
-                const bool agrupado = si(4);
-                const double aCuenta = importe(filas.value(i, 9));
-                const std::int64_t debe =
-                    filas.value(i, 8).isNull() ? 0 : centimosNetos(importe(filas.value(i, 8)), agrupado ? aCuenta : enCentimos(aCuenta));
-                const QString cuenta = texto(agrupado ? 12 : 11);
-                r.comoElFichero = debe == r.centimos && platform::db::compareJetText(texto(10), texto(2)) == 0 &&
-                                  cuenta == texto(3);
-            }
-            leidos.recibos.push_back(r);
-            leidos.claves << texto(0);
-        }
-        return leidos;
-    }
-    const platform::db::ResultTable filas = db.query(
-        QStringLiteral("SELECT J.value, F.rowid IS NOT NULL, F.PROXREM_FACTPAG = 0 AND F.ESTRECIBO_FACTPAG IN ('EM', "
-                       "'R1', 'R2', 'R3') FROM json_each(?1) AS J LEFT JOIN FACTURAS_PAGADORES AS F ON F.COD_EMPRESA = "
-                       "J.value ->> 0 AND F.COD_CTO = J.value ->> 1 AND F.TFACT_FACTPAG = J.value ->> 2 AND "
-                       "F.ANYO_FACTPAG = J.value ->> 3 AND F.NUMFACT_FACTPAG = J.value ->> 4 AND F.LETRA_FACTPAG = "
-                       "J.value ->> 5 AND F.NUMFACTUSU_FACTPAG = J.value ->> 6 ORDER BY J.key"),
-        {platform::Variant(facturas)});
-    for (int i = 0; i < filas.rowCount(); ++i) {
-        const auto si = [&](int col) { return !filas.value(i, col).isNull() && platform::CDbl(filas.value(i, col)) != 0; };
-        ReciboEnCurso r;
-        r.anotado = false;
-        r.estado = !si(1) ? Estado::Eliminado : si(2) ? Estado::Marcado : Estado::Liberado;
-        leidos.recibos.push_back(r);
-        leidos.claves << platform::textOrEmpty(filas.value(i, 0));
-    }
-    return leidos;
-}
-
 // What stands of the files, for the decision.
 FicherosEnCurso estadoDe(const std::vector<Hallado>& hallados)
 {
@@ -753,28 +657,11 @@ FicherosEnCurso estadoDe(const std::vector<Hallado>& hallados)
 DecisionRemesa decide(platform::db::Connection& tarvo, const Pendiente& p, const std::vector<Hallado>& hallados,
                       RecibosLeidos* leidos = nullptr)
 {
-    RecibosLeidos recibos = leeRecibos(tarvo, p.id, p.registro.facturas);
+    RecibosLeidos recibos = LeeRecibosEnCurso(tarvo, p.id, p.registro.facturas);
     DecisionRemesa d = DecideRemesa(recibos.recibos, estadoDe(hallados));
     if (leidos)
         *leidos = std::move(recibos);
     return d;
-}
-
-// Gives the receipts the decision sends back their state before the marks
-// and their mark (those still as the marks left them), in the transaction
-// open on `tarvo`; how many.
-std::int32_t devuelve(platform::db::Connection& tarvo, const DecisionRemesa& d, const RecibosLeidos& leidos)
-{
-    QString claves = QStringLiteral("[");
-    for (std::size_t i = 0; i < d.recibos.size(); ++i) {
-        if (d.recibos[i] != DestinoRecibo::Devuelto)
-            continue;
-        if (claves.size() > 1)
-            claves += u',';
-        claves += leidos.claves[static_cast<qsizetype>(i)];
-    }
-    claves += u']';
-    return claves.size() > 2 ? DevuelveEstadoRecibos(tarvo, claves) : 0;
 }
 
 // Clears the record `id` and takes back the marks of its receipts still
@@ -786,9 +673,9 @@ std::int32_t quitaMarcas(platform::db::Connection& tarvo, std::int64_t id, const
     platform::db::TransactionGuard transaccion(tarvo);
     if (!existe(tarvo, id))
         return -1;
-    RecibosLeidos leidos = leeRecibos(tarvo, id, facturas);
+    RecibosLeidos leidos = LeeRecibosEnCurso(tarvo, id, facturas);
     const DecisionRemesa d = DecideRemesa(leidos.recibos, FicherosEnCurso{});
-    const std::int32_t devueltos = devuelve(tarvo, d, leidos);
+    const std::int32_t devueltos = DevuelveRecibos(tarvo, d, leidos);
     borra(tarvo, id);
     transaccion.commit();
     return devueltos == 0 && d.comoEstan() > 0 ? kRecibosCambiados : devueltos;
@@ -970,7 +857,7 @@ Liquidacion liquida(platform::db::Connection& tarvo, const Pendiente& p, const s
     }
     if (cambiada)
         FicheroRemesa::sincronizaCarpeta(p.registro.fichero.final);
-    devuelve(tarvo, d, leidos);
+    DevuelveRecibos(tarvo, d, leidos);
     borra(tarvo, p.id);
     transaccion.commit();
     for (const Hallado& h : hallados)
@@ -992,58 +879,6 @@ RegistroRemesa RegistroDe(const FicheroRemesa& fichero, const RecibosGrabados& g
     registro.agrupada = agrupada;
     return registro;
 }
-
-namespace {
-
-// The rows of RECIBOS_EN_CURSO of the record `id`: each receipt's key,
-// its state before the marks (read after them, in their transaction) and
-// what the file charges it. Rows of other records naming the same
-// receipts (freed since and marked again now) become this one's: no
-// longer theirs.
-void AnotaRecibos(platform::db::Connection& tarvo, std::int64_t id, const RegistroRemesa& registro)
-{
-    QString recibos;
-    recibos.reserve(static_cast<qsizetype>(registro.claves.size()) * 100 + 2);
-    recibos += u'[';
-    for (std::size_t i = 0; i < registro.claves.size(); ++i) {
-        const ClaveFactura& f = registro.claves[i];
-        const CobroFactura cobro = i < registro.cobros.size() ? registro.cobros[i] : CobroFactura{};
-        if (recibos.size() > 1)
-            recibos += u',';
-        recibos += u'[';
-        for (const QString* parte : {&f.COD_EMPRESA, &f.COD_CTO, &f.TFACT_FACTPAG, &f.ANYO_FACTPAG, &f.NUMFACT_FACTPAG,
-                                     &f.LETRA_FACTPAG, &f.NUMFACTUSU_FACTPAG, &cobro.nif, &cobro.ccc}) {
-            platform::appendJsonString(recibos, *parte);
-            recibos += u',';
-        }
-        recibos += QString::number(cobro.centimos) + u']';
-    }
-    recibos += u']';
-    const platform::Variant registroId(static_cast<double>(id));
-    const platform::Variant filas(recibos);
-    const QString claves = QStringLiteral(
-        "R.COD_EMPRESA = J.value ->> 0 AND R.COD_CTO = J.value ->> 1 AND R.TFACT_FACTPAG = J.value ->> 2 AND "
-        "R.ANYO_FACTPAG = J.value ->> 3 AND R.NUMFACT_FACTPAG = J.value ->> 4 AND R.LETRA_FACTPAG = J.value ->> 5 AND "
-        "R.NUMFACTUSU_FACTPAG = J.value ->> 6");
-    tarvo.database().execute(QStringLiteral("UPDATE RECIBOS_EN_CURSO SET OTRA_RECCUR = ?1 WHERE OTRA_RECCUR IS NULL AND "
-                                            "rowid IN (SELECT R.rowid FROM json_each(?2) AS J JOIN RECIBOS_EN_CURSO AS "
-                                            "R ON ") +
-                                 claves + u')',
-                             {registroId, filas});
-    tarvo.database().execute(
-        QStringLiteral("INSERT INTO RECIBOS_EN_CURSO (ID_REMCUR, COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, "
-                       "NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, ANTES_RECCUR, CENTIMOS_RECCUR, NIF_RECCUR, "
-                       "CCC_RECCUR, AGRUPADO_RECCUR) SELECT ?1, J.value ->> 0, J.value ->> 1, J.value ->> 2, "
-                       "J.value ->> 3, J.value ->> 4, J.value ->> 5, J.value ->> 6, CASE F.ESTRECIBO_FACTPAG WHEN 'EM' "
-                       "THEN 'PE' WHEN 'R1' THEN 'D1' WHEN 'R2' THEN 'D2' ELSE 'D3' END, J.value ->> 9, J.value ->> 7, "
-                       "J.value ->> 8, ?3 FROM json_each(?2) AS J LEFT JOIN FACTURAS_PAGADORES AS F ON "
-                       "F.COD_EMPRESA = J.value ->> 0 AND F.COD_CTO = J.value ->> 1 AND F.TFACT_FACTPAG = J.value ->> 2 "
-                       "AND F.ANYO_FACTPAG = J.value ->> 3 AND F.NUMFACT_FACTPAG = J.value ->> 4 AND F.LETRA_FACTPAG = "
-                       "J.value ->> 5 AND F.NUMFACTUSU_FACTPAG = J.value ->> 6 ORDER BY J.key"),
-        {registroId, filas, platform::Variant(registro.agrupada ? 1.0 : 0.0)});
-}
-
-} // namespace
 
 std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& registro)
 {
@@ -1081,7 +916,7 @@ std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& 
          Variant(static_cast<double>(yo.processId)), Variant(static_cast<double>(yo.startTime)),
          Variant(platform::Now().toDateTime().toString(Qt::ISODate))});
     const std::int64_t id = tarvo.database().lastInsertRowId();
-    AnotaRecibos(tarvo, id, registro);
+    AnotaRecibos(tarvo, id, registro.claves, registro.cobros, registro.agrupada);
     return id;
 }
 

@@ -1448,6 +1448,7 @@ TEST_P(RemesaDuenos, OnAReadOnlyDatabaseAFileWhoseReceiptsChangedIsToldNotToBeSe
 TEST_P(RemesaDuenos, AfterAnySettlingEveryReceiptIsChargedOnceAtWhatItOwes)
 {
     const QString otraCuenta = QStringLiteral("20381111461234567890");
+    const QString terceraCuenta = QStringLiteral("20850103990330115040");
     struct Ruta {
         const char* what;
         bool agrupada;                   // A's remittance of all the runs
@@ -1502,8 +1503,11 @@ TEST_P(RemesaDuenos, AfterAnySettlingEveryReceiptIsChargedOnceAtWhatItOwes)
         {"a service user's account changed", false,
          [&] { db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = ?1 WHERE COD_USU = 10002"), {Variant(otraCuenta)}); },
          false, false, devueltas + QStringList{"PE/0"}},
-        {"a payer's account changed, grouped", true,
+        {"a payer's account changed: a run's file charges its user's", false,
          [&] { db.execute(QStringLiteral("UPDATE PAGADORES SET CCC_PAG = ?1 WHERE NIF_PAG = '22222222J'"), {Variant(otraCuenta)}); },
+         false, true, {"EM/0", "R2/0", "R3/0", "PE/1", "PE/1", "PE/0"}},
+        {"a payer's account changed, grouped", true,
+         [&] { db.execute(QStringLiteral("UPDATE PAGADORES SET CCC_PAG = ?1 WHERE NIF_PAG = '22222222J'"), {Variant(terceraCuenta)}); },
          false, false, devueltas + QStringList{"PE/0"}},
         {"a line corrected, grouped", true,
          [this] { db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET NUNID_FACTPAGDET = 2 WHERE "
