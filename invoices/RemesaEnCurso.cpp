@@ -15,6 +15,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/FileDigest.h"
 #include "platform/Format.h"
+#include "platform/Money.h"
 #include "platform/ProcessIdentity.h"
 #include "platform/Prompts.h"
 #include "platform/ValueText.h"
@@ -380,7 +381,8 @@ bool porSusRecibos(const DecisionRemesa& d)
 
 QString euros(std::int64_t centimos)
 {
-    return platform::Format(platform::Variant(static_cast<double>(centimos) / 100.0), QStringLiteral("#,##0.00 €"));
+    return platform::Format(platform::Variant(platform::Money::eurosOfCents(centimos)), QStringLiteral("#,##0.00")) +
+           QStringLiteral(" €");
 }
 
 // "3 recibos", "1 recibo".
