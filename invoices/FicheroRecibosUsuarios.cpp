@@ -315,19 +315,22 @@ QString textoDeshechaPorOtro(const FicheroRemesa& fichero, std::size_t recibos)
            QStringLiteral(". Genere la remesa de nuevo.");
 }
 
-// Another desk took it for interrupted and, its receipts changed since
-// the marks, set its file aside.
+// Another desk took it for interrupted and, some of its receipts changed
+// since the marks, set its file aside: the receipts still as the marks
+// left them went back to pending, the others stay as they stand.
 QString textoApartadaPorOtro(const FicheroRemesa& fichero, std::size_t recibos)
 {
     const QString nombre = QFileInfo(fichero.rutaFinal()).fileName();
     return QStringLiteral("Mientras se guardaba el fichero de remesa \"") + nombre +
-           QStringLiteral("\", otro puesto ha dado esta remesa por interrumpida y, como sus recibos habían cambiado "
-                          "desde que se marcaron, ha apartado su fichero con un nombre que no se envía al banco (\"") +
-           nombre + QStringLiteral(".NO_ENVIAR\"), sin devolver ningún recibo a pendiente.") + u'\r' + u'\r' +
-           (recibos == 1 ? QStringLiteral("Su recibo queda")
-                         : QStringLiteral("Sus ") + QString::number(recibos) + QStringLiteral(" recibos quedan")) +
-           QStringLiteral(" tal como figuran ahora en la base de datos: compruebe en la facturación cuáles están "
-                          "pendientes de enviar al banco y genere la remesa de los que falten.");
+           QStringLiteral("\", otro puesto ha dado esta remesa por interrumpida y, como algunos de sus ") +
+           QString::number(recibos) +
+           QStringLiteral(" recibos habían cambiado desde que se marcaron, ha apartado su fichero con un nombre que no "
+                          "se envía al banco (\"") +
+           nombre +
+           QStringLiteral(".NO_ENVIAR\"): ha devuelto a pendientes de enviar al banco, con su marca de \"Próx. "
+                          "Remesa\", los que seguían como esta remesa los dejó, y los demás quedan tal como figuran "
+                          "ahora en la base de datos.") +
+           u'\r' + u'\r' + QStringLiteral("Genere la remesa de nuevo: cobrará una sola vez cada recibo pendiente.");
 }
 
 // "Se ha eliminado el fichero de remesa "X"." (and its archive when packed),
@@ -394,7 +397,7 @@ std::uint8_t actualizaRecibos(bool todas, const ClaveFacturacion& clave, const R
     // marks: killed before it takes its name, the next opening finishes it.
     RegistroRemesa registro;
     try {
-        registro = RegistroDe(fichero, grabados.facturas);
+        registro = RegistroDe(fichero, grabados, todas);
     } catch (const std::exception&) {
         fichero.discard();
         critico(kErrorGrabacion);

@@ -1,10 +1,12 @@
 #include "invoices/RemesaEnCurso.h"
 
 #include "invoices/ActualizaEstadoRecibos.h"
+#include "invoices/DecisionRemesa.h"
 #include "invoices/EquipoDeRemesa.h"
 #include "invoices/EtiquetaTemporales.h"
 #include "invoices/FicheroRemesa.h"
 #include "invoices/ReclamaRemesa.h"
+#include "invoices/RecibosEnCurso.h"
 
 #include "app/AppTitle.h"
 #include "app/DataEnv.h"
@@ -14,6 +16,8 @@
 #include "platform/Conversions.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileDigest.h"
+#include "platform/Format.h"
+#include "platform/Money.h"
 #include "platform/ProcessIdentity.h"
 #include "platform/Prompts.h"
 #include "platform/ValueText.h"
@@ -31,6 +35,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <filesystem>
@@ -173,34 +178,49 @@ QString textoCompletada(const RegistroRemesa& registro)
            carpeta + QStringLiteral("\".");
 }
 
-// What became of the receipts of a remittance whose marks were taken back.
-QString textoDevueltos(std::int32_t devueltos)
+QString textoDevueltos(const DecisionRemesa& d);
+
+// Its file already stood under its final name, whole: completed earlier
+// (a copy of the database from before its record was cleared put back, or
+// the program closed once the name was given): it may have been sent.
+QString textoYaCompletada(const RegistroRemesa& registro, std::int32_t recibos)
 {
-    return devueltos == 1 ? QStringLiteral("El recibo que incluía vuelve a estar pendiente de enviar al banco, con su "
-                                           "marca de \"Próx. Remesa\".")
-                          : QStringLiteral("Los ") + QString::number(devueltos) +
-                                QStringLiteral(" recibos que incluía vuelven a estar pendientes de enviar al banco, con "
-                                               "su marca de \"Próx. Remesa\".");
+    const bool varios = registro.archivo.has_value();
+    const QString carpeta = QFileInfo(registro.fichero.final).absolutePath();
+    return QStringLiteral("Una remesa generada en esta base de datos figuraba sin terminar, pero ") + nombres(registro) +
+           (varios ? QStringLiteral(" ya tenían su nombre definitivo") : QStringLiteral(" ya tenía su nombre definitivo")) +
+           QStringLiteral(", en la carpeta \"") + carpeta +
+           QStringLiteral("\": se completó antes (por ejemplo, antes de volver a poner una copia de seguridad de la base "
+                          "de datos, o justo antes de cerrarse el programa). No se ha cambiado nada.") +
+           u'\r' + u'\r' + QStringLiteral("Si ya ") + (varios ? QStringLiteral("los envió") : QStringLiteral("lo envió")) +
+           QStringLiteral(" al banco, no ") + (varios ? QStringLiteral("los envíe") : QStringLiteral("lo envíe")) +
+           QStringLiteral(" otra vez: ") +
+           (recibos == 1 ? QStringLiteral("su recibo figura como emitido y el banco lo cobraría dos veces.")
+                         : QStringLiteral("sus ") + QString::number(recibos) +
+                               QStringLiteral(" recibos figuran como emitidos y el banco los cobraría dos veces.")) +
+           (varios ? QStringLiteral(" Si no los envió, están listos para enviarlos.")
+                   : QStringLiteral(" Si no lo envió, está listo para enviarlo."));
 }
 
-QString textoDeshecha(const RegistroRemesa& registro, std::int32_t devueltos)
+// Not completed: a file of its own missing or cut short, every receipt
+// still marked by it.
+QString textoDeshecha(const RegistroRemesa& registro, const DecisionRemesa& d)
 {
     const QString carpeta = QFileInfo(registro.fichero.final).absolutePath();
-    const QString recibos = textoDevueltos(devueltos);
     return kInterrumpida + u'\r' + u'\r' + QStringLiteral("No se ha podido completar: falta ") +
            (registro.archivo ? QStringLiteral("o está incompleto alguno de ") : QStringLiteral("o está incompleto ")) +
-           nombres(registro) + QStringLiteral(" en la carpeta \"") + carpeta + QStringLiteral("\". ") + recibos + u'\r' +
-           u'\r' + QStringLiteral("Genere la remesa de nuevo.");
+           nombres(registro) + QStringLiteral(" en la carpeta \"") + carpeta + QStringLiteral("\". ") +
+           textoDevueltos(d) + u'\r' + u'\r' + QStringLiteral("Genere la remesa de nuevo.");
 }
 
 // The name it was to take, `ocupado`, holds another file, made after it.
-QString textoNombreOcupado(const QString& ocupado, std::int32_t devueltos)
+QString textoNombreOcupado(const QString& ocupado, const DecisionRemesa& d)
 {
     return kInterrumpida + u'\r' + u'\r' + QStringLiteral("No se ha podido completar: en la carpeta \"") +
            QFileInfo(ocupado).absolutePath() + QStringLiteral("\" hay ya otro fichero \"") + QFileInfo(ocupado).fileName() +
            QStringLiteral("\", generado después de esta remesa (por ejemplo, desde otra base de datos), que se conserva "
                           "tal como está. ") +
-           textoDevueltos(devueltos) + u'\r' + u'\r' +
+           textoDevueltos(d) + u'\r' + u'\r' +
            QStringLiteral("Genere la remesa de nuevo, con otro nombre de fichero.");
 }
 
@@ -356,55 +376,134 @@ bool cambiaLaCarpeta(const std::vector<Hallado>& hallados, bool* completa)
     return enteros ? enTemporal : conNombre;
 }
 
-// Why a record is set aside rather than completed or undone.
-QString porQueSeAparta(RecibosDeRemesa recibos)
+// Why a file is not completed for what its receipts became.
+QString porQueNoSeCompleta(const DecisionRemesa& d)
 {
-    if (recibos == RecibosDeRemesa::Cambiados)
-        return QStringLiteral("sus recibos han cambiado desde entonces (se han devuelto a pendientes a mano, se han "
-                              "vuelto a marcar para la próxima remesa o se han enviado en otra remesa, o se han "
-                              "eliminado o generado de nuevo sus facturas), y su fichero ya no se corresponde con "
-                              "ellos.");
-    return QStringLiteral("no se puede comprobar que sus recibos sigan como ella los dejó (la dejó una versión "
-                          "anterior del programa, o el registro de cambios de la base de datos ya no llega hasta "
-                          "ella), y su fichero podría cobrar recibos que ya cobra otra remesa.");
+    QStringList motivos;
+    if (d.recibosFuera)
+        motivos << QStringLiteral("algunos de sus recibos han cambiado desde entonces (se han devuelto a pendientes o "
+                                  "cambiado de estado a mano, se han enviado en otra remesa o se han eliminado sus "
+                                  "facturas)");
+    if (d.cobrosCambiados)
+        motivos << QStringLiteral("algunos de sus recibos deben ahora otro importe, o se cargan a otra cuenta o a otro "
+                                  "NIF, que los que cobraría su fichero");
+    if (d.sinComprobar)
+        motivos << QStringLiteral("la dejó una versión anterior del programa, que no anotaba lo que cobraba cada "
+                                  "recibo, y no puede comprobarse que su fichero cobre lo que deben");
+    return motivos.join(QStringLiteral("; y ")) + u'.';
 }
 
-// What stands of the receipts of a record set aside.
-QString textoRecibosComoEstan(qsizetype recibos)
+// Whether the file is not completed for what its receipts became (not
+// only for what stands of it).
+bool porSusRecibos(const DecisionRemesa& d)
 {
-    return (recibos == 1 ? QStringLiteral("Su recibo queda") : QStringLiteral("Sus ") + QString::number(recibos) +
-                                                                   QStringLiteral(" recibos quedan")) +
-           QStringLiteral(" tal como figuran ahora en la base de datos: compruebe en la facturación cuáles están "
-                          "pendientes de enviar al banco y genere la remesa de los que falten.");
+    return d.recibosFuera || d.cobrosCambiados || d.sinComprobar;
 }
 
-// What settling another computer's record here does, as `hallados` and
-// its receipts stand.
-QString textoQueHara(const Pendiente& p, const std::vector<Hallado>& hallados, RecibosDeRemesa comoEstan)
+QString euros(std::int64_t centimos)
 {
-    const qsizetype recibos = recibosDe(p.registro);
+    return platform::Format(platform::Variant(platform::Money::eurosOfCents(centimos)), QStringLiteral("#,##0.00")) +
+           QStringLiteral(" €");
+}
+
+// "3 recibos", "1 recibo".
+QString recibosN(std::int64_t n)
+{
+    return QString::number(n) + (n == 1 ? QStringLiteral(" recibo") : QStringLiteral(" recibos"));
+}
+
+// What became of the receipts of a file not completed: how many (and how
+// much) went back to pending, how many stay as they stand, and why.
+// Amounts only where the record says them (not in one of an earlier build).
+QString textoDevueltos(const DecisionRemesa& d)
+{
+    const bool importes = !d.sinComprobar;
+    const std::int32_t total = d.devueltos + d.comoEstan();
+    QString texto;
+    if (d.devueltos > 0) {
+        if (d.comoEstan() == 0)
+            texto = d.devueltos == 1 ? QStringLiteral("El recibo que incluía")
+                                     : QStringLiteral("Los ") + QString::number(d.devueltos) +
+                                           QStringLiteral(" recibos que incluía");
+        else
+            texto = QString::number(d.devueltos) + QStringLiteral(" de sus ") + recibosN(total);
+        if (importes)
+            texto += QStringLiteral(", por ") + euros(d.centimosDevueltos) + u',';
+        texto += d.devueltos == 1 ? QStringLiteral(" vuelve a estar pendiente de enviar al banco, con su marca de "
+                                                   "\"Próx. Remesa\".")
+                                  : QStringLiteral(" vuelven a estar pendientes de enviar al banco, con su marca de "
+                                                   "\"Próx. Remesa\".");
+    }
+    if (d.comoEstan() > 0) {
+        QStringList porque;
+        const auto parte = [&](std::int32_t n, const QString& uno, const QString& varios) {
+            if (n > 0)
+                porque << QString::number(n) + u' ' + (n == 1 ? uno : varios);
+        };
+        parte(d.liberados, QStringLiteral("se había devuelto a pendiente o cambiado de estado a mano"),
+              QStringLiteral("se habían devuelto a pendientes o cambiado de estado a mano"));
+        parte(d.deOtraRemesa, QStringLiteral("se ha enviado en otra remesa, cuyo fichero es el que lo cobra"),
+              QStringLiteral("se han enviado en otra remesa, cuyo fichero es el que los cobra"));
+        parte(d.eliminados, QStringLiteral("tiene su factura eliminada"), QStringLiteral("tienen su factura eliminada"));
+        if (!texto.isEmpty())
+            texto += u' ';
+        texto += (d.comoEstan() == 1 ? QStringLiteral("Queda 1 recibo") : QStringLiteral("Quedan ") + recibosN(d.comoEstan())) +
+                 (importes ? QStringLiteral(", por ") + euros(d.centimosComoEstan) + u',' : QString()) +
+                 QStringLiteral(" tal como figura") + (d.comoEstan() == 1 ? QString() : QStringLiteral("n")) +
+                 QStringLiteral(" ahora en la base de datos: ") + porque.join(QStringLiteral(", ")) + u'.';
+    }
+    return texto;
+}
+
+// What the clerk is to do once the file was not completed.
+QString queHacer(const DecisionRemesa& d)
+{
+    QStringList pasos;
+    if (d.devueltos > 0)
+        pasos << QStringLiteral("Genere la remesa de nuevo: cobrará cada recibo pendiente una sola vez, por lo que deba "
+                                "entonces.");
+    if (d.liberados > 0)
+        pasos << QStringLiteral("Compruebe en la facturación los recibos que se cambiaron a mano.");
+    return pasos.join(u' ');
+}
+
+// What settling another computer's record here does, as `hallados`, its
+// receipts and the decision stand.
+QString textoQueHara(const Pendiente& p, const std::vector<Hallado>& hallados, const DecisionRemesa& d)
+{
     const QString carpeta = QFileInfo(p.registro.fichero.final).absolutePath();
-    if (comoEstan != RecibosDeRemesa::ComoLosDejo)
-        return QStringLiteral("Pero no se completará ni se deshará: ") + porQueSeAparta(comoEstan) +
-               QStringLiteral(" Si responde Sí, lo que quede de su fichero en la carpeta \"") + carpeta +
-               QStringLiteral("\" se apartará con un nombre que no se envía al banco, sin devolver ningún recibo a "
-                              "pendiente. ") +
-               textoRecibosComoEstan(recibos);
-    const QString devueltos =
-        recibos == 1 ? QStringLiteral("su recibo volverá a estar pendiente de enviar al banco, con su marca de \"Próx. "
-                                      "Remesa\", para generar la remesa de nuevo")
-                     : QStringLiteral("sus ") + QString::number(recibos) +
-                           QStringLiteral(" recibos volverán a estar pendientes de enviar al banco, con su marca de "
-                                          "\"Próx. Remesa\", para generar la remesa de nuevo");
+    const std::int32_t total = d.devueltos + d.comoEstan();
+    QString devueltos;
+    if (d.comoEstan() == 0)
+        devueltos = d.devueltos == 1 ? QStringLiteral("su recibo volverá a estar pendiente de enviar al banco, con su "
+                                                      "marca de \"Próx. Remesa\", para generar la remesa de nuevo")
+                                     : QStringLiteral("sus ") + QString::number(d.devueltos) +
+                                           QStringLiteral(" recibos volverán a estar pendientes de enviar al banco, con "
+                                                          "su marca de \"Próx. Remesa\", para generar la remesa de nuevo");
+    else if (d.devueltos == 0)
+        devueltos = (total == 1 ? QStringLiteral("su recibo quedará tal como figura")
+                                : QStringLiteral("sus ") + recibosN(total) + QStringLiteral(" quedarán tal como figuran")) +
+                    QStringLiteral(" ahora en la base de datos");
+    else
+        devueltos = QString::number(d.devueltos) + QStringLiteral(" de sus ") + recibosN(total) +
+                    (d.devueltos == 1 ? QStringLiteral(" volverá a estar pendiente") : QStringLiteral(" volverán a estar pendientes")) +
+                    QStringLiteral(" de enviar al banco, con su marca de \"Próx. Remesa\", y ") +
+                    (d.comoEstan() == 1 ? QStringLiteral("el otro quedará tal como figura")
+                                        : QStringLiteral("los otros ") + QString::number(d.comoEstan()) +
+                                              QStringLiteral(" quedarán tal como figuran")) +
+                    QStringLiteral(" ahora en la base de datos");
     const bool varios = p.registro.archivo.has_value();
     if (!QFileInfo(carpeta).isDir())
         return QStringLiteral("Desde este puesto no se llega a la carpeta \"") + carpeta +
                QStringLiteral("\" de su fichero: si responde Sí, ") + devueltos +
                QStringLiteral("; lo que quedara de su fichero en esa carpeta no se enviará al banco, porque no llegó a "
                               "tener su nombre definitivo.");
-    bool completable = false;
-    cambiaLaCarpeta(hallados, &completable);
-    if (completable)
+    if (porSusRecibos(d))
+        return QStringLiteral("Pero no se completará: ") + porQueNoSeCompleta(d) +
+               QStringLiteral(" Si responde Sí, lo que quede de su fichero en la carpeta \"") + carpeta +
+               QStringLiteral("\" se apartará, sin registros que un banco admita, y ") + devueltos + u'.';
+    if (d.fichero != DestinoFichero::Retirar) {
+        const std::int32_t recibos = d.enElFichero;
         return QStringLiteral("En la carpeta \"") + carpeta +
                (varios ? QStringLiteral("\" de este puesto están completos ")
                        : QStringLiteral("\" de este puesto está completo ")) +
@@ -416,6 +515,7 @@ QString textoQueHara(const Pendiente& p, const std::vector<Hallado>& hallados, R
                (recibos == 1 ? QStringLiteral("su recibo seguirá figurando como emitido.")
                              : QStringLiteral("sus ") + QString::number(recibos) +
                                    QStringLiteral(" recibos seguirán figurando como emitidos."));
+    }
     for (const Hallado& h : hallados) {
         if (h.ocupado)
             return QStringLiteral("En la carpeta \"") + carpeta +
@@ -433,7 +533,7 @@ QString textoQueHara(const Pendiente& p, const std::vector<Hallado>& hallados, R
 // The way out of another computer's record: once that computer cannot be
 // finishing it, this desk settles it as it settles one whose program is
 // gone.
-QString preguntaDeOtroEquipo(const Pendiente& p, const std::vector<Hallado>& hallados, RecibosDeRemesa comoEstan)
+QString preguntaDeOtroEquipo(const Pendiente& p, const std::vector<Hallado>& hallados, const DecisionRemesa& d)
 {
     return textoDeQuien(p) + u'\r' + u'\r' + QStringLiteral("Lo seguro es terminarla en ") + equipoDe(p) +
            QStringLiteral(": si en él no se está generando ninguna remesa, abra allí el programa con esta base de "
@@ -441,7 +541,7 @@ QString preguntaDeOtroEquipo(const Pendiente& p, const std::vector<Hallado>& hal
            u'\r' + u'\r' +
            QStringLiteral("Si ese equipo ya no puede estar terminándola (está apagado, o no va a volver: averiado, "
                           "sustituido, o la base de datos se ha traído a otro equipo), puede terminarla este puesto. ") +
-           textoQueHara(p, hallados, comoEstan) + u'\r' + u'\r' +
+           textoQueHara(p, hallados, d) + u'\r' + u'\r' +
            QStringLiteral("¿Está seguro de que ese equipo no la está terminando, y desea terminarla desde este puesto?");
 }
 
@@ -484,7 +584,8 @@ QString textoSoloLectura(const RegistroRemesa& registro)
                           "contra escritura) y ábrala de nuevo.");
 }
 
-QString textoApartada(const RegistroRemesa& registro, RecibosDeRemesa recibos, const QStringList& apartados)
+// Not completed for what its receipts became.
+QString textoApartada(const RegistroRemesa& registro, const DecisionRemesa& d, const QStringList& apartados)
 {
     const QString carpeta = QFileInfo(registro.fichero.final).absolutePath();
     QStringList comoApartados;
@@ -500,35 +601,38 @@ QString textoApartada(const RegistroRemesa& registro, RecibosDeRemesa recibos, c
     else
         donde = QStringLiteral("Lo que quedaba ") + deSusFicheros + QStringLiteral(" se ha apartado como ") +
                 comoApartados.join(QStringLiteral(" y ")) + QStringLiteral(", en la carpeta \"") + carpeta +
-                QStringLiteral("\": no ") + (apartados.size() == 1 ? QStringLiteral("lo") : QStringLiteral("los")) +
+                QStringLiteral("\", como copia para consultarla, sin registros que un banco admita: no ") +
+                (apartados.size() == 1 ? QStringLiteral("lo") : QStringLiteral("los")) +
                 QStringLiteral(" envíe al banco.");
-    return kInterrumpida + u'\r' + u'\r' + QStringLiteral("No se ha completado ni deshecho: ") +
-           porQueSeAparta(recibos) + u'\r' + u'\r' + donde +
-           QStringLiteral(" No se ha devuelto ningún recibo a pendiente. ") + textoRecibosComoEstan(recibosDe(registro));
+    QString texto = kInterrumpida + u'\r' + u'\r' + QStringLiteral("No se ha completado: ") + porQueNoSeCompleta(d) +
+                    u'\r' + u'\r' + donde + u' ' + textoDevueltos(d);
+    if (const QString pasos = queHacer(d); !pasos.isEmpty())
+        texto += u'\r' + QString(u'\r') + pasos;
+    return texto;
 }
 
 // Its files are to be set aside, in a folder this desk cannot change.
-QString textoSinPermisoParaApartar(const RegistroRemesa& registro, RecibosDeRemesa recibos)
+QString textoSinPermisoParaApartar(const RegistroRemesa& registro, const DecisionRemesa& d)
 {
     const bool varios = registro.archivo.has_value();
     return kInterrumpida + u'\r' + u'\r' + QStringLiteral("No se completará ") + nombres(registro) +
-           QStringLiteral(": ") + porQueSeAparta(recibos) + u'\r' + u'\r' +
+           QStringLiteral(": ") + porQueNoSeCompleta(d) + u'\r' + u'\r' +
            (varios ? QStringLiteral("Sus ficheros deben apartarse") : QStringLiteral("Su fichero debe apartarse")) +
            QStringLiteral(", pero la carpeta \"") + QFileInfo(registro.fichero.final).absolutePath() +
            QStringLiteral("\" no admite cambios (es de sólo lectura o falta permiso para escribir en ella): no ") +
            (varios ? QStringLiteral("los") : QStringLiteral("lo")) +
-           QStringLiteral(" envíe al banco.") + u'\r' + u'\r' +
+           QStringLiteral(" envíe al banco. Mientras tanto no se ha cambiado ningún recibo.") + u'\r' + u'\r' +
            QStringLiteral("Dé a este puesto permiso para escribir en esa carpeta, o abra la base de datos en un puesto "
-                          "que lo tenga: se apartará la próxima vez que se abra la base de datos o se genere una "
-                          "remesa.");
+                          "que lo tenga: se apartará, y sus recibos se resolverán uno a uno, la próxima vez que se abra "
+                          "la base de datos o se genere una remesa.");
 }
 
 // Its files are to be set aside, on a database that cannot be written.
-QString textoSoloLecturaParaApartar(const RegistroRemesa& registro, RecibosDeRemesa recibos)
+QString textoSoloLecturaParaApartar(const RegistroRemesa& registro, const DecisionRemesa& d)
 {
     const bool varios = registro.archivo.has_value();
     return kInterrumpida + u'\r' + u'\r' + QStringLiteral("No se completará ") + nombres(registro) +
-           QStringLiteral(": ") + porQueSeAparta(recibos) + u'\r' + u'\r' +
+           QStringLiteral(": ") + porQueNoSeCompleta(d) + u'\r' + u'\r' +
            (varios ? QStringLiteral("Sus ficheros, en la carpeta \"") : QStringLiteral("Su fichero, en la carpeta \"")) +
            QFileInfo(registro.fichero.final).absolutePath() +
            (varios ? QStringLiteral("\", se apartarán") : QStringLiteral("\", se apartará")) +
@@ -565,6 +669,9 @@ QString textoTerminadaMientras(const RegistroRemesa& registro, const std::vector
 // Clears the record `id`; whether it was there.
 bool borra(platform::db::Connection& tarvo, std::int64_t id)
 {
+    if (schema::hasRemittanceReceipts(tarvo.database()))
+        tarvo.database().execute(QStringLiteral("DELETE FROM RECIBOS_EN_CURSO WHERE ID_REMCUR = ?1"),
+                                 {platform::Variant(static_cast<double>(id))});
     return tarvo.database().execute(QStringLiteral("DELETE FROM REMESAS_EN_CURSO WHERE ID_REMCUR = ?1"),
                                     {platform::Variant(static_cast<double>(id))}) == 1;
 }
@@ -577,21 +684,43 @@ bool existe(platform::db::Connection& tarvo, std::int64_t id)
                .rowCount() != 0;
 }
 
-// Clears the record `id` and takes back the marks of `facturas`, in one
-// transaction, while its receipts stand as those marks left them; the
-// receipts given back, -1, changing nothing, when the record was gone
-// (settled meanwhile on another desk), or kRecibosCambiados when they did
-// not stand so (the record cleared, no mark taken back).
+// What stands of the files, for the decision.
+FicherosEnCurso estadoDe(const std::vector<Hallado>& hallados)
+{
+    FicherosEnCurso f{true, true};
+    for (const Hallado& h : hallados) {
+        f.enteros = f.enteros && ((h.enTemporal && !h.ocupado) || h.enFinal);
+        f.nombrados = f.nombrados && h.enFinal;
+    }
+    return f;
+}
+
+// The decision on the record `id` as TARVO and its folder stand.
+DecisionRemesa decide(platform::db::Connection& tarvo, const Pendiente& p, const std::vector<Hallado>& hallados,
+                      RecibosLeidos* leidos = nullptr)
+{
+    RecibosLeidos recibos = LeeRecibosEnCurso(tarvo, p.id, p.registro.facturas);
+    DecisionRemesa d = DecideRemesa(recibos.recibos, estadoDe(hallados));
+    if (leidos)
+        *leidos = std::move(recibos);
+    return d;
+}
+
+// Clears the record `id` and takes back the marks of its receipts still
+// marked by it, in one transaction; the receipts given back, -1, changing
+// nothing, when the record was gone (settled meanwhile on another desk),
+// or kRecibosCambiados when none was still marked by it.
 std::int32_t quitaMarcas(platform::db::Connection& tarvo, std::int64_t id, const QString& facturas)
 {
     platform::db::TransactionGuard transaccion(tarvo);
     if (!existe(tarvo, id))
         return -1;
-    const bool intactos = RecibosComoLosDejoSuRemesa(tarvo, id) == RecibosDeRemesa::ComoLosDejo;
+    RecibosLeidos leidos = LeeRecibosEnCurso(tarvo, id, facturas);
+    const DecisionRemesa d = DecideRemesa(leidos.recibos, FicherosEnCurso{});
+    const std::int32_t devueltos = DevuelveRecibos(tarvo, d, leidos);
     borra(tarvo, id);
-    const std::int32_t devueltos = intactos ? DevuelveEstadoRecibos(tarvo, facturas) : kRecibosCambiados;
     transaccion.commit();
-    return devueltos;
+    return devueltos == 0 && d.comoEstan() > 0 ? kRecibosCambiados : devueltos;
 }
 
 // Moves `desde` over `hasta` in one step; false when it could not.
@@ -626,11 +755,60 @@ QString nombreApartado(const FicheroAnotado& f)
     return apartadoEn(f, n);
 }
 
-// The file set aside of `f` that holds it, whole; empty when none does.
+// The first line of a file set aside: no bank takes a file that begins so,
+// nor one whose records follow kPrefijoApartado; it names the file's
+// SHA-256, to be told apart.
+const QByteArray kCabeceraApartado = QByteArrayLiteral("NO ENVIAR AL BANCO: copia para consultar de una remesa que no se "
+                                                       "completo. Fichero ");
+const QByteArray kPrefijoApartado = QByteArrayLiteral("NO ENVIAR|");
+
+QByteArray cabeceraApartado(const FicheroAnotado& f)
+{
+    return kCabeceraApartado + u'"' + QFileInfo(f.final).fileName().toUtf8() + QByteArrayLiteral("\", SHA-256 ") +
+           f.huella.toLatin1() + QByteArrayLiteral("\r\n");
+}
+
+// Whether the file at `ruta` is the set-aside copy of `f` (rewritten, or
+// still as it was: an earlier try stopped before rewriting it).
+bool esApartadoDe(const QString& ruta, const FicheroAnotado& f)
+{
+    QFile fichero(ruta);
+    if (!fichero.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray primera = fichero.readLine(4096);
+    fichero.close();
+    return primera == cabeceraApartado(f) || contiene(ruta, f);
+}
+
+// Rewrites the set-aside file at `ruta`, as `f` was written, so that no
+// bank upload takes it: its first line says what it is, every record
+// follows "NO ENVIAR|". Nothing when it is so already. Errors throw.
+void neutraliza(const QString& ruta, const FicheroAnotado& f)
+{
+    QFile leido(ruta);
+    if (!leido.open(QIODevice::ReadOnly))
+        throw platform::runtimeError(platform::vberr::PathFileAccessError, QFileInfo(ruta).fileName());
+    const QByteArray original = leido.readAll();
+    leido.close();
+    const QByteArray cabecera = cabeceraApartado(f);
+    if (original.startsWith(cabecera))
+        return;
+    QByteArray copia = cabecera;
+    for (const QByteArray& registro : original.split('\n')) {
+        const QByteArray limpio = registro.endsWith('\r') ? registro.chopped(1) : registro;
+        if (!limpio.isEmpty())
+            copia += kPrefijoApartado + limpio + QByteArrayLiteral("\r\n");
+    }
+    QSaveFile escrito(ruta);
+    if (!escrito.open(QIODevice::WriteOnly) || escrito.write(copia) != copia.size() || !escrito.commit())
+        throw platform::runtimeError(platform::vberr::PathFileAccessError, QFileInfo(ruta).fileName());
+}
+
+// The file set aside of `f`; empty when none is.
 QString apartado(const FicheroAnotado& f)
 {
     for (int n = 1; QFileInfo::exists(apartadoEn(f, n)); ++n) {
-        if (contiene(apartadoEn(f, n), f))
+        if (esApartadoDe(apartadoEn(f, n), f))
             return apartadoEn(f, n);
     }
     return QString();
@@ -652,24 +830,25 @@ std::vector<std::pair<QString, FicheroAnotado>> queQueda(const std::vector<Halla
 
 // How a record was settled.
 struct Liquidacion {
-    enum Tipo { YaLiquidada, Completada, Deshecha, Apartada, Reclamada } tipo = YaLiquidada;
-    std::int32_t devueltos = 0;  // Deshecha: the receipts given back
-    QString ocupado;             // Deshecha: the name another file had taken
-    RecibosDeRemesa recibos = RecibosDeRemesa::ComoLosDejo; // Apartada: why
-    QStringList apartados;       // Apartada: the names its files took
-    QDateTime reclamada;         // Reclamada: when its remittance claimed it
+    enum Tipo { YaLiquidada, Completada, YaCompletada, Retirada, Reclamada } tipo = YaLiquidada;
+    DecisionRemesa decision;
+    QString ocupado;       // Retirada: the name another file had taken
+    QStringList apartados; // Retirada: the copies set aside
+    QDateTime reclamada;   // Reclamada: when its remittance claimed it
 };
 
 // Settles the record of `p` in one transaction that holds the write lock
-// from the check of its receipts to its end, so that no desk changes them
-// in between: while they stand as its marks left them, its files whole
-// under their temporary names (and theirs free) take them, else its marks
-// are taken back and what it left of its files goes; otherwise what stands
-// of its files is set aside and nothing else changes. The record is
-// cleared either way. YaLiquidada, changing nothing, when another desk
-// settled it meanwhile. The files are renamed (and their folder synced)
-// before the commit: one that fails leaves the record, which the next
-// opening settles from what it then finds.
+// from the reading of its receipts to its end, so that no desk changes
+// them in between, as DecideRemesa says: its files whole under their
+// temporary names (and theirs free) take them, or stood already there;
+// or its files are taken off their final names, the bank file kept, when
+// whole and not completed for what its receipts became, as a copy no bank
+// takes (its archive goes), and its receipts still marked by it are given
+// back. The record is cleared either way. YaLiquidada, changing nothing,
+// when another desk settled it meanwhile. The files are renamed (and their
+// folder synced) before the commit: one that fails leaves the record,
+// which the next opening settles from what it then finds (no longer
+// whole: not completed).
 Liquidacion liquida(platform::db::Connection& tarvo, const Pendiente& p, const std::vector<Hallado>& hallados)
 {
     Liquidacion hecho;
@@ -685,41 +864,11 @@ Liquidacion liquida(platform::db::Connection& tarvo, const Pendiente& p, const s
             return hecho;
         }
     }
-    hecho.recibos = RecibosComoLosDejoSuRemesa(tarvo, p.id);
-    if (hecho.recibos != RecibosDeRemesa::ComoLosDejo) {
-        hecho.tipo = Liquidacion::Apartada;
-        for (const auto& [ruta, anotado] : queQueda(hallados)) {
-            const QString destino = nombreApartado(anotado);
-            renombraOFalla(ruta, destino);
-            hecho.apartados << destino;
-        }
-        if (!hecho.apartados.isEmpty()) {
-            FicheroRemesa::sincronizaCarpeta(p.registro.fichero.final);
-        } else {
-            // Set aside by an earlier try whose commit failed.
-            for (const FicheroAnotado& f : ficheros(p.registro))
-                if (const QString ya = apartado(f); !ya.isEmpty())
-                    hecho.apartados << ya;
-        }
-        borra(tarvo, p.id);
-        transaccion.commit();
-        return hecho;
-    }
-    bool completable = true;
-    for (const Hallado& h : hallados) {
-        // Not whole anywhere, or its name taken by another file meanwhile.
-        if (!h.enTemporal && !h.enFinal) {
-            completable = false;
-            break;
-        }
-        if (h.ocupado) {
-            hecho.ocupado = h.anotado.final;
-            completable = false;
-            break;
-        }
-    }
-    if (completable) {
-        hecho.tipo = Liquidacion::Completada;
+    RecibosLeidos leidos;
+    hecho.decision = decide(tarvo, p, hallados, &leidos);
+    const DecisionRemesa& d = hecho.decision;
+    if (d.fichero != DestinoFichero::Retirar) {
+        hecho.tipo = d.fichero == DestinoFichero::Completar ? Liquidacion::Completada : Liquidacion::YaCompletada;
         // Over the name in one step, as the remittance does.
         for (const Hallado& h : hallados)
             if (h.enTemporal)
@@ -729,21 +878,39 @@ Liquidacion liquida(platform::db::Connection& tarvo, const Pendiente& p, const s
         transaccion.commit();
         return hecho;
     }
-    // A file of its own that took its name (its companion lost) leaves it
-    // first, on the disk: no moment shows its receipts pending while it
-    // stands under its final name.
-    hecho.tipo = Liquidacion::Deshecha;
-    bool retirados = false;
-    for (const Hallado& h : hallados) {
+    hecho.tipo = Liquidacion::Retirada;
+    // A copy for the office of a bank file whole but not completed for what
+    // its receipts became; taken off its final name first, on the disk: no
+    // moment shows its receipts pending while it stands there.
+    const bool copia = porSusRecibos(d);
+    bool cambiada = false;
+    for (std::size_t i = 0; i < hallados.size(); ++i) {
+        const Hallado& h = hallados[i];
+        if (h.ocupado)
+            hecho.ocupado = h.anotado.final;
+        if (copia && i == 0) {
+            if (const QString ya = apartado(h.anotado); !ya.isEmpty()) {
+                // Set aside by an earlier try stopped before its commit.
+                neutraliza(ya, h.anotado);
+                hecho.apartados << ya;
+            } else if (h.enFinal || h.enTemporal) {
+                const QString destino = nombreApartado(h.anotado);
+                renombraOFalla(h.enFinal ? h.anotado.final : h.anotado.temporal, destino);
+                neutraliza(destino, h.anotado);
+                hecho.apartados << destino;
+                cambiada = true;
+                continue;
+            }
+        }
         if (h.enFinal) {
             renombraOFalla(h.anotado.final, h.anotado.temporal);
-            retirados = true;
+            cambiada = true;
         }
     }
-    if (retirados)
+    if (cambiada)
         FicheroRemesa::sincronizaCarpeta(p.registro.fichero.final);
+    DevuelveRecibos(tarvo, d, leidos);
     borra(tarvo, p.id);
-    hecho.devueltos = DevuelveEstadoRecibos(tarvo, p.registro.facturas);
     transaccion.commit();
     for (const Hallado& h : hallados)
         QFile::remove(h.anotado.temporal);
@@ -752,13 +919,16 @@ Liquidacion liquida(platform::db::Connection& tarvo, const Pendiente& p, const s
 
 } // namespace
 
-RegistroRemesa RegistroDe(const FicheroRemesa& fichero, const std::vector<ClaveFactura>& facturas)
+RegistroRemesa RegistroDe(const FicheroRemesa& fichero, const RecibosGrabados& grabados, bool agrupada)
 {
     RegistroRemesa registro;
     registro.fichero = anotado(fichero.rutaFinal(), fichero.rutaTemporal());
     if (!fichero.rutaTemporalArchivo().isEmpty())
         registro.archivo = anotado(fichero.rutaArchivo(), fichero.rutaTemporalArchivo());
-    registro.facturas = ClavesJson(facturas);
+    registro.facturas = ClavesJson(grabados.facturas);
+    registro.claves = grabados.facturas;
+    registro.cobros = grabados.cobros;
+    registro.agrupada = agrupada;
     return registro;
 }
 
@@ -774,8 +944,9 @@ std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& 
     const platform::db::ResultTable hay = tarvo.database().query(QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM pragma_table_info('REMESAS_EN_CURSO') WHERE name IN ('INICIO_REMCUR', "
         "'FECHA_REMCUR', 'CAMBIO_REMCUR')), EXISTS (SELECT 1 FROM main.sqlite_schema WHERE type = 'table' AND name = "
-        "'REGISTRO_CAMBIOS')"));
-    if (platform::CDbl(hay.value(0, 0)) < 3)
+        "'REGISTRO_CAMBIOS'), EXISTS (SELECT 1 FROM main.sqlite_schema WHERE type = 'table' AND name = "
+        "'RECIBOS_EN_CURSO')"));
+    if (platform::CDbl(hay.value(0, 0)) < 3 || platform::CDbl(hay.value(0, 2)) == 0)
         schema::useRemittanceRecords(tarvo.database());
     // Where the log stands after the marks (their own changes included):
     // the changes after it are those made since.
@@ -796,7 +967,9 @@ std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& 
          Variant(registro.facturas), Variant(yo.computer.hostName), Variant(yo.computer.machineId), Variant(yo.bootId),
          Variant(static_cast<double>(yo.processId)), Variant(static_cast<double>(yo.startTime)),
          Variant(platform::Now().toDateTime().toString(Qt::ISODate))});
-    return tarvo.database().lastInsertRowId();
+    const std::int64_t id = tarvo.database().lastInsertRowId();
+    AnotaRecibos(tarvo, id, registro.claves, registro.cobros, registro.agrupada);
+    return id;
 }
 
 EstadoRegistro CompruebaRegistro(std::int64_t registro, const RegistroRemesa& anotado)
@@ -818,53 +991,6 @@ EstadoRegistro CompruebaRegistro(std::int64_t registro, const RegistroRemesa& an
     if (nombrados)
         return EstadoRegistro::CompletadoPorOtro;
     return apartados ? EstadoRegistro::ApartadoPorOtro : EstadoRegistro::DeshechoPorOtro;
-}
-
-RecibosDeRemesa RecibosComoLosDejoSuRemesa(platform::db::Connection& tarvo, std::int64_t registro)
-{
-    platform::db::SqliteDatabase& db = tarvo.database();
-    if (!schema::hasRemittanceChangePosition(db))
-        return RecibosDeRemesa::SinComprobar;
-    const platform::db::ResultTable fila =
-        db.query(QStringLiteral("SELECT CAMBIO_REMCUR, FACTURAS_REMCUR FROM REMESAS_EN_CURSO WHERE ID_REMCUR = ?1"),
-                 {platform::Variant(static_cast<double>(registro))});
-    if (fila.rowCount() == 0 || fila.value(0, 0).isNull())
-        return RecibosDeRemesa::SinComprobar;
-    const auto desde = static_cast<qint64>(platform::CDbl(fila.value(0, 0)));
-    const QString facturas = platform::textOrEmpty(fila.value(0, 1));
-    // Every invoice there, its receipt as the marks leave it.
-    const EstadoDeLasMarcas estado = LeeEstadoDeLasMarcas(tarvo, facturas);
-    if (estado.halladas != estado.nombradas || estado.comoLasMarcas != estado.nombradas)
-        return RecibosDeRemesa::Cambiados;
-    // And none of them written since, alone or with its whole run (a later
-    // remittance's marks, the run's invoices deleted): the log whole, and
-    // every change after the marks still in it (its last row is never
-    // deleted, and numbers only grow).
-    const schema::ChangeLogMark ahora = schema::changeLogMark(db);
-    if (!ahora.whole || ahora.last < desde || ahora.first > desde + 1)
-        return RecibosDeRemesa::SinComprobar;
-    const auto juntos = [](std::initializer_list<QString> partes) {
-        QString clave;
-        for (const QString& parte : partes)
-            clave += parte + u'\x1f';
-        return clave;
-    };
-    const QSet<QString> claves = clavesDe(facturas);
-    QSet<QString> facturaciones;
-    for (const schema::WholeRun& r : estado.facturaciones)
-        facturaciones.insert(juntos({r.company, r.contract, r.year, r.number}));
-    bool cambiados = false;
-    schema::readChanges(db, desde, ahora.last, [&](const schema::LoggedChange& c) {
-        const auto t = [](const platform::Variant& v) { return platform::textOrEmpty(v); };
-        if (c.table == 'F')
-            cambiados = cambiados || claves.contains(ClaveDeFactura(t(c.company), t(c.contract), t(c.key[0]),
-                                                                    t(c.key[1]), t(c.key[2]), t(c.key[3]),
-                                                                    t(c.key[4])));
-        else if (c.table == 'R')
-            cambiados =
-                cambiados || facturaciones.contains(juntos({t(c.company), t(c.contract), t(c.key[0]), t(c.key[1])}));
-    });
-    return cambiados ? RecibosDeRemesa::Cambiados : RecibosDeRemesa::ComoLosDejo;
 }
 
 QString ClaveDeFactura(const QString& empresa, const QString& contrato, const QString& tipo, const QString& anyo,
@@ -973,7 +1099,7 @@ bool TerminaRemesasEnCurso()
             }
             std::vector<Hallado> hallados = busca(p.registro);
             if (deOtroEquipo) {
-                if (platform::MsgBox(preguntaDeOtroEquipo(p, hallados, RecibosComoLosDejoSuRemesa(tarvo, p.id)),
+                if (platform::MsgBox(preguntaDeOtroEquipo(p, hallados, decide(tarvo, p, hallados)),
                                      mb::YesNo + mb::Exclamation + mb::DefaultButton2, app::appTitle()) != mb::Yes)
                     continue;
                 // The answer may have been long in coming: as things stand
@@ -981,30 +1107,29 @@ bool TerminaRemesasEnCurso()
                 // then gone: nothing is done).
                 hallados = busca(p.registro);
             }
-            // Nothing can be settled: what waits is said (and, where its
-            // receipts changed since, that it is not to be sent).
+            // What settling it would do, as things stand (decided again
+            // as it is settled).
+            const DecisionRemesa decision = decide(tarvo, p, hallados);
+            // Nothing can be settled: what waits is said (and, where the
+            // file is not to be completed for what its receipts became,
+            // that it is not to be sent).
             if (soloLectura) {
-                const RecibosDeRemesa recibos = RecibosComoLosDejoSuRemesa(tarvo, p.id);
-                if (recibos != RecibosDeRemesa::ComoLosDejo && !queQueda(hallados).empty())
-                    platform::MsgBox(textoSoloLecturaParaApartar(p.registro, recibos), mb::Exclamation,
+                if (porSusRecibos(decision) && !queQueda(hallados).empty())
+                    platform::MsgBox(textoSoloLecturaParaApartar(p.registro, decision), mb::Exclamation,
                                      app::appTitle());
-                else if (recibos == RecibosDeRemesa::ComoLosDejo && !nombrados(hallados))
+                else if (!porSusRecibos(decision) && !nombrados(hallados))
                     platform::MsgBox(textoSoloLectura(p.registro), mb::Exclamation, app::appTitle());
                 continue;
             }
-            // Receipts changed since its marks: what stands of its files
-            // is to be set aside, nothing completed nor undone (read again
-            // as it is settled).
-            const RecibosDeRemesa recibos = RecibosComoLosDejoSuRemesa(tarvo, p.id);
+            // A folder this desk cannot change: left for one that can.
             const QString carpeta = QFileInfo(p.registro.fichero.final).absolutePath();
-            if (recibos != RecibosDeRemesa::ComoLosDejo) {
+            if (porSusRecibos(decision)) {
                 if (!queQueda(hallados).empty() && !FicheroRemesa::carpetaAdmiteCambios(carpeta)) {
-                    platform::MsgBox(textoSinPermisoParaApartar(p.registro, recibos), mb::Exclamation,
+                    platform::MsgBox(textoSinPermisoParaApartar(p.registro, decision), mb::Exclamation,
                                      app::appTitle());
                     continue;
                 }
             } else {
-                // A folder this desk cannot change: left for one that can.
                 bool completable = false;
                 if (cambiaLaCarpeta(hallados, &completable) && !FicheroRemesa::carpetaAdmiteCambios(carpeta)) {
                     platform::MsgBox(textoSinPermiso(p.registro, completable), mb::Exclamation, app::appTitle());
@@ -1015,6 +1140,7 @@ bool TerminaRemesasEnCurso()
             try {
                 const Liquidacion hecho = liquida(tarvo, p, hallados);
                 tomados.clear();
+                const DecisionRemesa& d = hecho.decision;
                 switch (hecho.tipo) {
                 case Liquidacion::YaLiquidada:
                     // Asked, the clerk learns that nothing was done here.
@@ -1025,14 +1151,17 @@ bool TerminaRemesasEnCurso()
                 case Liquidacion::Completada:
                     platform::MsgBox(textoCompletada(p.registro), mb::Information, app::appTitle());
                     break;
-                case Liquidacion::Deshecha:
-                    platform::MsgBox(hecho.ocupado.isEmpty() ? textoDeshecha(p.registro, hecho.devueltos)
-                                                             : textoNombreOcupado(hecho.ocupado, hecho.devueltos),
-                                     mb::Exclamation, app::appTitle());
+                case Liquidacion::YaCompletada:
+                    platform::MsgBox(textoYaCompletada(p.registro, d.enElFichero), mb::Exclamation, app::appTitle());
                     break;
-                case Liquidacion::Apartada:
-                    platform::MsgBox(textoApartada(p.registro, hecho.recibos, hecho.apartados), mb::Exclamation,
-                                     app::appTitle());
+                case Liquidacion::Retirada:
+                    if (porSusRecibos(d))
+                        platform::MsgBox(textoApartada(p.registro, d, hecho.apartados), mb::Exclamation,
+                                         app::appTitle());
+                    else
+                        platform::MsgBox(hecho.ocupado.isEmpty() ? textoDeshecha(p.registro, d)
+                                                                 : textoNombreOcupado(hecho.ocupado, d),
+                                         mb::Exclamation, app::appTitle());
                     break;
                 case Liquidacion::Reclamada:
                     platform::MsgBox(textoReclamada(p, hecho.reclamada), mb::Exclamation, app::appTitle());

@@ -17,10 +17,12 @@
 // another computer's, but where this desk finds their file in a folder of
 // this computer, there settled once their files' locks are free.
 //
-// A record is completed or undone only while the receipts it names stand
-// as its marks left them (the record keeps where the change log stood
-// once they were written); one whose receipts changed since is retired,
-// and its files set aside, as nothing it would do could be right.
+// The record keeps, per receipt, what its marks wrote (RECIBOS_EN_CURSO):
+// the settling judges each receipt on its own (DecisionRemesa.h). The file
+// is completed only while every receipt it charges is still marked by it
+// and owes what its line charges; otherwise no bank is to take it, the
+// receipts still marked by it go back to their state before the marks and
+// the others stay as they stand.
 
 #include "invoices/Recibos.h"
 
@@ -53,14 +55,22 @@ struct RegistroRemesa {
     FicheroAnotado fichero;
     std::optional<FicheroAnotado> archivo;
     QString facturas; // the marked invoices' keys (ClavesJson)
+    // What the file charges each of them (in their order), and whether it
+    // charges the payers' accounts (grouped) or the service users'.
+    std::vector<ClaveFactura> claves;
+    std::vector<CobroFactura> cobros;
+    bool agrupada = false;
 };
 
 // The record of `fichero`, complete under its temporary names, read back
-// from the disk, and of the invoices its marks change. Errors reading it
-// throw.
-RegistroRemesa RegistroDe(const FicheroRemesa& fichero, const std::vector<ClaveFactura>& facturas);
+// from the disk, and of the invoices its marks change with what it charges
+// each one (`grabados`). Errors reading it throw.
+RegistroRemesa RegistroDe(const FicheroRemesa& fichero, const RecibosGrabados& grabados, bool agrupada);
 
-// Writes the record on TARVO, inside the marks' transaction; its id.
+// Writes the record on TARVO, inside the marks' transaction, with a row
+// for each receipt (its state before the marks, read after them, and what
+// the file charges it); the rows of other records naming those receipts
+// become that later remittance's. Its id.
 std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& registro);
 
 // What became of the record `registro` (id) of `anotado` as its
@@ -69,7 +79,8 @@ std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& 
 // settled meanwhile by another desk (one of an earlier build, or one that
 // took this program for gone): its files then given their names, or its
 // marks taken back. Desconocido when the database could not be read.
-// Or set aside by it: its receipts had changed since its marks (below).
+// Or its file set aside by it (its receipts had changed since its marks:
+// those still marked by it given back, the others left as they stand).
 enum class EstadoRegistro { Propio, CompletadoPorOtro, DeshechoPorOtro, ApartadoPorOtro, Desconocido };
 EstadoRegistro CompruebaRegistro(std::int64_t registro, const RegistroRemesa& anotado);
 
@@ -77,27 +88,15 @@ EstadoRegistro CompruebaRegistro(std::int64_t registro, const RegistroRemesa& an
 // failed (the next opening then finds the files in place and says so).
 bool DaPorTerminadaRemesa(std::int64_t registro);
 
-// Whether the receipts that the record `registro` names still stand as its
-// marks left them, read in the transaction open on `tarvo`: every invoice
-// there, its receipt sent ("EM", "R1"-"R3") and unmarked, and none of them,
-// nor any billing run of theirs as a whole, written since the marks (the
-// change log after the number the record keeps). A receipt freed by hand,
-// marked again, sent by a later remittance (whose marks look the same) or
-// whose invoice was deleted or made again is Cambiados. SinComprobar where
-// the log no longer reaches the marks (a record of an earlier build, a log
-// trimmed past it, made again or not whole), which is to be taken as
-// changed. Only ComoLosDejo lets a record be completed or its marks be
-// taken back; errors reach the caller.
-enum class RecibosDeRemesa { ComoLosDejo, Cambiados, SinComprobar };
-RecibosDeRemesa RecibosComoLosDejoSuRemesa(platform::db::Connection& tarvo, std::int64_t registro);
-
-// What DeshazRemesa gives when the receipts had changed since the marks:
-// the record is cleared and no mark is taken back.
+// What DeshazRemesa gives when none of its receipts could be given back:
+// every one had changed since the marks (freed, deleted, or marked by
+// another remittance); the record is cleared.
 inline constexpr std::int32_t kRecibosCambiados = -2;
 
 // Takes back the marks of a remittance whose file could not take its name
-// and clears its record, in one transaction; the receipts given back, -1
-// when that failed and nothing changed, or kRecibosCambiados.
+// and clears its record, in one transaction: those of its receipts still
+// marked by it; the receipts given back, -1 when that failed and nothing
+// changed, or kRecibosCambiados.
 std::int32_t DeshazRemesa(std::int64_t registro, const QString& facturas);
 
 // The invoices (their keys as ClaveDeFactura gives them) whose receipts a
@@ -127,11 +126,12 @@ bool HayRemesaEnCursoDe(const QString& rutaFinal);
 // (EtiquetaTemporales.h). Another computer's record that its remittance
 // has claimed to name its files is that remittance's to finish: said, and
 // left, also when found claimed once the clerk said Sí; one found settled
-// by then is said to be so. A record whose receipts do not stand as its
-// marks left them (RecibosComoLosDejoSuRemesa) is neither completed nor
-// undone: what stands of its files is set aside under a name no bank
-// upload takes ("<final name>.NO_ENVIAR"), the record is cleared, and its
-// box says so. False, after its box, when the database failed
+// by then is said to be so. A file not completed while whole, its receipts
+// or what they owe changed, is kept for the office under a name no bank
+// upload takes ("<final name>.NO_ENVIAR"), its records no longer Norma 19
+// ones (each follows a "NO ENVIAR|"), its archive removed; its box says
+// how many receipts (and how much) went back to pending and how many stay
+// as they stand, and why. False, after its box, when the database failed
 // (the record stays for the next opening); true otherwise, also when
 // nothing was to be done.
 bool TerminaRemesasEnCurso();

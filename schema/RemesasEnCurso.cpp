@@ -32,6 +32,34 @@ const char* const kColumnasDueno[] = {
     "INICIO_REMCUR INTEGER", "FECHA_REMCUR TEXT",
 };
 
+// One row per receipt a record's marks wrote: its invoice, its receipt's
+// state before the marks, what its line of the file charges (cents, NIF,
+// account) and whether the file is grouped (the payer's account) or of a
+// run (the service user's). OTRA_RECCUR is the record of a later
+// remittance that marked it again (after it was freed): no longer this
+// record's.
+const char* const kRecibos = R"(CREATE TABLE IF NOT EXISTS RECIBOS_EN_CURSO (
+  ID_REMCUR INTEGER NOT NULL,
+  COD_EMPRESA TEXT NOT NULL,
+  COD_CTO TEXT NOT NULL,
+  TFACT_FACTPAG TEXT NOT NULL,
+  ANYO_FACTPAG TEXT NOT NULL,
+  NUMFACT_FACTPAG TEXT NOT NULL,
+  LETRA_FACTPAG TEXT NOT NULL,
+  NUMFACTUSU_FACTPAG TEXT NOT NULL,
+  ANTES_RECCUR TEXT NOT NULL,
+  CENTIMOS_RECCUR INTEGER NOT NULL,
+  NIF_RECCUR TEXT NOT NULL,
+  CCC_RECCUR TEXT NOT NULL,
+  AGRUPADO_RECCUR INTEGER NOT NULL,
+  OTRA_RECCUR INTEGER
+))";
+const char* const kRecibosPorRemesa =
+    "CREATE INDEX IF NOT EXISTS RECIBOS_EN_CURSO_REMESA ON RECIBOS_EN_CURSO (ID_REMCUR)";
+const char* const kRecibosPorFactura =
+    "CREATE INDEX IF NOT EXISTS RECIBOS_EN_CURSO_FACTURA ON RECIBOS_EN_CURSO (COD_EMPRESA, COD_CTO, NUMFACT_FACTPAG, "
+    "ANYO_FACTPAG, TFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG)";
+
 // The change log's last number once the marks were written (Null when the
 // file had no log): the changes after it are those made since.
 const char* const kColumnaCambio = "CAMBIO_REMCUR INTEGER";
@@ -44,6 +72,12 @@ bool hasColumn(platform::db::SqliteDatabase& db, const QString& columna)
 }
 
 } // namespace
+
+bool hasRemittanceReceipts(platform::db::SqliteDatabase& db)
+{
+    return db.query(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'RECIBOS_EN_CURSO'"))
+               .rowCount() != 0;
+}
 
 bool hasRemittanceRecords(platform::db::SqliteDatabase& db)
 {
@@ -71,6 +105,13 @@ void useRemittanceRecords(platform::db::SqliteDatabase& db)
     platform::ignoringErrors(platform::anyError, [&] {
         if (!hasRemittanceChangePosition(db))
             db.execute(QStringLiteral("ALTER TABLE REMESAS_EN_CURSO ADD COLUMN ") + QString::fromLatin1(kColumnaCambio));
+    });
+    platform::ignoringErrors(platform::anyError, [&] {
+        if (hasRemittanceReceipts(db))
+            return;
+        db.execute(QString::fromLatin1(kRecibos));
+        db.execute(QString::fromLatin1(kRecibosPorRemesa));
+        db.execute(QString::fromLatin1(kRecibosPorFactura));
     });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The program's own table REMESAS_EN_CURSO: one row per remittance whose
 // receipts are marked sent while its bank file does not yet stand under its
-// final name (invoices/RemesaEnCurso.h writes and reads it). Files of earlier
+// final name (invoices/RemesaEnCurso.h writes and reads it), and
+// RECIBOS_EN_CURSO, what its marks wrote for each of its receipts. Files of earlier
 // builds get it when a connection opens them writable.
 
 namespace platform::db {
@@ -26,8 +27,14 @@ bool hasRemittanceDates(platform::db::SqliteDatabase& db);
 // lack).
 bool hasRemittanceChangePosition(platform::db::SqliteDatabase& db);
 
-// Makes REMESAS_EN_CURSO, or adds the owner's columns and CAMBIO_REMCUR to
-// the table of an earlier build, when db can write and lacks them; nothing otherwise.
+// Whether the file holds RECIBOS_EN_CURSO: per receipt, what a record's
+// marks wrote (files of earlier builds lack it, and their records have no
+// rows there).
+bool hasRemittanceReceipts(platform::db::SqliteDatabase& db);
+
+// Makes REMESAS_EN_CURSO and RECIBOS_EN_CURSO, or adds the owner's columns
+// and CAMBIO_REMCUR to the table of an earlier build and makes
+// RECIBOS_EN_CURSO beside it, when db can write and lacks them; nothing otherwise.
 // Failures (another connection writing) are left unsaid: a remittance then
 // fails to record its file and marks nothing.
 void useRemittanceRecords(platform::db::SqliteDatabase& db);

@@ -14,6 +14,7 @@
 #include "tests/support/CarpetaDeRed.h"
 #include "tests/support/GeneraRemesaPrueba.h"
 #include "tests/support/Inmutable.h"
+#include "tests/support/InvarianteRemesa.h"
 #include "tests/support/Tuberias.h"
 
 #include "platform/Clock.h"
@@ -145,8 +146,8 @@ QString textoDeshecha(const QString& carpeta)
                           "pudo terminar de guardar su fichero) cuando sus recibos ya estaban marcados como emitidos."
                           "\r\rNo se ha podido completar: falta o está incompleto el fichero de remesa \"") +
            kFileName + QStringLiteral("\" en la carpeta \"") + carpeta +
-           QStringLiteral("\". Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con su marca "
-                          "de \"Próx. Remesa\".\r\rGenere la remesa de nuevo.");
+           QStringLiteral("\". Los 3 recibos que incluía, por 40,75 €, vuelven a estar pendientes de enviar al banco, "
+                          "con su marca de \"Próx. Remesa\".\r\rGenere la remesa de nuevo.");
 }
 
 const QString kInterrumpida = QStringLiteral(
@@ -156,42 +157,70 @@ const QString kInterrumpida = QStringLiteral(
 // The next day's file of March's run: the receipts remitted again.
 const QString kNextDayName = QStringLiteral("00123_REC20120406_MAR2012.PR1");
 
-// The box of a record whose receipts changed since its marks: what stood of
-// its file set aside as `apartado` (none when empty), nothing taken back.
+// Why a file is not completed: its receipts changed since its marks, or
+// its record, of an earlier build, does not say what its file charged.
 const QString kRecibosCambiados = QStringLiteral(
-    "sus recibos han cambiado desde entonces (se han devuelto a pendientes a mano, se han vuelto a marcar para la "
-    "próxima remesa o se han enviado en otra remesa, o se han eliminado o generado de nuevo sus facturas), y su "
-    "fichero ya no se corresponde con ellos.");
+    "algunos de sus recibos han cambiado desde entonces (se han devuelto a pendientes o cambiado de estado a mano, se "
+    "han enviado en otra remesa o se han eliminado sus facturas).");
 
 const QString kSinComprobar = QStringLiteral(
-    "no se puede comprobar que sus recibos sigan como ella los dejó (la dejó una versión anterior del programa, o el "
-    "registro de cambios de la base de datos ya no llega hasta ella), y su fichero podría cobrar recibos que ya cobra "
-    "otra remesa.");
+    "la dejó una versión anterior del programa, que no anotaba lo que cobraba cada recibo, y no puede comprobarse que "
+    "su fichero cobre lo que deben.");
 
-// What the way out says of a record whose receipts changed since its marks.
-QString seAparta(const QString& carpeta, const QString& porque)
+// What becomes of the 3 receipts once the file is not completed: freed by
+// hand (left as they stand), sent by another remittance, or still marked by
+// it (back to pending, their amount unknown in a record of an earlier build).
+const QString kTresLiberados = QStringLiteral(
+    "Quedan 3 recibos, por 40,75 €, tal como figuran ahora en la base de datos: 3 se habían devuelto a pendientes o "
+    "cambiado de estado a mano.\r\rCompruebe en la facturación los recibos que se cambiaron a mano.");
+const QString kTresEnOtraRemesa = QStringLiteral(
+    "Quedan 3 recibos, por 40,75 €, tal como figuran ahora en la base de datos: 3 se han enviado en otra remesa, cuyo "
+    "fichero es el que los cobra.");
+const QString kTresDevueltosSinImporte = QStringLiteral(
+    "Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con su marca de \"Próx. Remesa\".\r\r"
+    "Genere la remesa de nuevo: cobrará cada recibo pendiente una sola vez, por lo que deba entonces.");
+
+// What the way out says of a record whose file it would not complete.
+QString seAparta(const QString& carpeta, const QString& porque,
+                 const QString& recibos = QStringLiteral("sus 3 recibos quedarán tal como figuran ahora en la base de "
+                                                         "datos"))
 {
-    return QStringLiteral("Pero no se completará ni se deshará: ") + porque +
+    return QStringLiteral("Pero no se completará: ") + porque +
            QStringLiteral(" Si responde Sí, lo que quede de su fichero en la carpeta \"") + carpeta +
-           QStringLiteral("\" se apartará con un nombre que no se envía al banco, sin devolver ningún recibo a "
-                          "pendiente. Sus 3 recibos quedan tal como figuran ahora en la base de datos: compruebe en la "
-                          "facturación cuáles están pendientes de enviar al banco y genere la remesa de los que "
-                          "falten.");
+           QStringLiteral("\" se apartará, sin registros que un banco admita, y ") + recibos + u'.';
 }
+const QString kVuelvenLos3 = QStringLiteral(
+    "sus 3 recibos volverán a estar pendientes de enviar al banco, con su marca de \"Próx. Remesa\", para generar la "
+    "remesa de nuevo");
 
-QString textoApartada(const QString& carpeta, const QString& apartado, const QString& porque = kRecibosCambiados)
+// The box of a file not completed: what stood of it set aside as
+// `apartado` (none when empty), `recibos` what became of its receipts.
+QString textoApartada(const QString& carpeta, const QString& apartado, const QString& porque = kRecibosCambiados,
+                      const QString& recibos = kTresEnOtraRemesa)
 {
-    return kInterrumpida + QStringLiteral("\r\rNo se ha completado ni deshecho: ") + porque +
-           QStringLiteral("\r\r") +
+    return kInterrumpida + QStringLiteral("\r\rNo se ha completado: ") + porque + QStringLiteral("\r\r") +
            (apartado.isEmpty()
                 ? QStringLiteral("No queda nada del fichero de remesa \"") + kFileName +
                       QStringLiteral("\" en la carpeta \"") + carpeta + QStringLiteral("\".")
                 : QStringLiteral("Lo que quedaba del fichero de remesa \"") + kFileName +
                       QStringLiteral("\" se ha apartado como \"") + apartado + QStringLiteral("\", en la carpeta \"") +
-                      carpeta + QStringLiteral("\": no lo envíe al banco.")) +
-           QStringLiteral(" No se ha devuelto ningún recibo a pendiente. Sus 3 recibos quedan tal como figuran ahora en "
-                          "la base de datos: compruebe en la facturación cuáles están pendientes de enviar al banco y "
-                          "genere la remesa de los que falten.");
+                      carpeta +
+                      QStringLiteral("\", como copia para consultarla, sin registros que un banco admita: no lo envíe "
+                                     "al banco.")) +
+           u' ' + recibos;
+}
+
+// Whether `ruta` is a set-aside copy no bank takes: its first line says so
+// and none of its lines is a Norma 19 record.
+bool esCopiaApartada(const QString& ruta)
+{
+    const QByteArray bytes = bytesOf(ruta);
+    if (!bytes.startsWith("NO ENVIAR AL BANCO"))
+        return false;
+    for (const QByteArray& linea : bytes.split('\n'))
+        if (linea.startsWith("5"))
+            return false;
+    return bytes.count("NO ENVIAR|56") > 0;
 }
 
 // A desk's clerk: keeps the proposed name, marks the receipts, reads every
@@ -466,6 +495,18 @@ protected:
         return true;
     }
 
+    // Receipt state and mark of each invoice of `numbers`, empty for one
+    // deleted.
+    QStringList estadosConBorradas()
+    {
+        QStringList estados;
+        for (const QString& n : numbers)
+            estados << platform::textOrEmpty(db.scalar(QStringLiteral("SELECT ESTRECIBO_FACTPAG || '/' || "
+                                                                      "(PROXREM_FACTPAG <> 0) FROM FACTURAS_PAGADORES "
+                                                                      "WHERE NUMFACT_FACTPAG = ?1"),
+                                                       {Variant(n)}));
+        return estados;
+    }
     int registros() { return platform::CLng(db.scalar(QStringLiteral("SELECT COUNT(*) FROM REMESAS_EN_CURSO"))); }
     // When the one temporary among `temporal` was saved, as a box says it.
     QString cuandoSeGuardo(const QStringList& temporal) const
@@ -553,15 +594,17 @@ protected:
     // folder of that path, or seen in one folder (dated by the file).
     // Where its receipts changed since its marks, `porque` says why it is
     // then set aside.
-    QString preguntaSinDueno(bool carpetaPropia, const QString& porque = QString()) const
+    QString preguntaSinDueno(bool carpetaPropia, const QString& porque = QString(),
+                             const QString& recibos = QStringLiteral("sus 3 recibos quedarán tal como figuran ahora en "
+                                                                     "la base de datos")) const
     {
         const QString carpeta = receipts.path();
         if (carpetaPropia)
             return preguntaDeOtroEquipo(deQuien(QString()), kElQueLaGenero,
-                                        porque.isEmpty() ? seDeshace(carpeta) : seAparta(carpeta, porque));
+                                        porque.isEmpty() ? seDeshace(carpeta) : seAparta(carpeta, porque, recibos));
         const QString cuando = cuandoSeGuardo(temporales(receipts.path()));
         return preguntaDeOtroEquipo(deQuien(QString(), QString(), cuando), kElQueLaGenero,
-                                    porque.isEmpty() ? seCompleta(carpeta) : seAparta(carpeta, porque));
+                                    porque.isEmpty() ? seCompleta(carpeta) : seAparta(carpeta, porque, recibos));
     }
 
     // Desk A, let go after its marks, names its file and says so; its
@@ -833,14 +876,15 @@ TEST_P(RemesaDuenos, ARemittanceWhoseRecordAnotherDeskSettledMeanwhileSaysWhatSt
           kFileName + QStringLiteral("\". Genere la remesa de nuevo.")},
          0, kMarzoPendiente, {}},
         {"B set A's file aside, its receipts freed meanwhile", false,
-         textoApartada(receipts.path(), kFileName + QStringLiteral(".NO_ENVIAR")),
+         textoApartada(receipts.path(), kFileName + QStringLiteral(".NO_ENVIAR"), kRecibosCambiados, kTresLiberados),
          {QStringLiteral("Mientras se guardaba el fichero de remesa \"") + kFileName +
-          QStringLiteral("\", otro puesto ha dado esta remesa por interrumpida y, como sus recibos habían cambiado "
-                         "desde que se marcaron, ha apartado su fichero con un nombre que no se envía al banco (\"") +
+          QStringLiteral("\", otro puesto ha dado esta remesa por interrumpida y, como algunos de sus 3 recibos habían "
+                         "cambiado desde que se marcaron, ha apartado su fichero con un nombre que no se envía al banco "
+                         "(\"") +
           kFileName +
-          QStringLiteral(".NO_ENVIAR\"), sin devolver ningún recibo a pendiente.\r\rSus 3 recibos quedan tal como "
-                         "figuran ahora en la base de datos: compruebe en la facturación cuáles están pendientes de "
-                         "enviar al banco y genere la remesa de los que falten.")},
+          QStringLiteral(".NO_ENVIAR\"): ha devuelto a pendientes de enviar al banco, con su marca de \"Próx. Remesa\", "
+                         "los que seguían como esta remesa los dejó, y los demás quedan tal como figuran ahora en la "
+                         "base de datos.\r\rGenere la remesa de nuevo: cobrará una sola vez cada recibo pendiente.")},
          0, kMarzoPendiente, {kFileName + QStringLiteral(".NO_ENVIAR")}, true},
     };
     for (const Case& c : cases) {
@@ -873,7 +917,10 @@ TEST_P(RemesaDuenos, ARemittanceWhoseRecordAnotherDeskSettledMeanwhileSaysWhatSt
         EXPECT_EQ(receiptStates(), c.recibos);
         EXPECT_EQ(ficheros(receipts.path()), c.enCarpeta);
         if (!c.enCarpeta.isEmpty()) {
-            EXPECT_TRUE(cobra(folder() + c.enCarpeta.first(), 3));
+            if (c.liberados)
+                EXPECT_TRUE(esCopiaApartada(folder() + c.enCarpeta.first()));
+            else
+                EXPECT_TRUE(cobra(folder() + c.enCarpeta.first(), 3));
         }
         cadaReciboEnUnFichero({receipts.path()});
         EXPECT_EQ(registros(), 0);
@@ -881,14 +928,15 @@ TEST_P(RemesaDuenos, ARemittanceWhoseRecordAnotherDeskSettledMeanwhileSaysWhatSt
     }
 }
 
-// A record of an earlier build, in a table without the owner's columns:
-// the table gains them as the program opens the file. Nothing tells
-// whether its receipts changed since its marks (it keeps no place in the
-// change log): its file is set aside, never completed over receipts that
-// another remittance may charge, and no mark is taken back; on a share,
-// whose locks may not reach another computer still finishing it, once the
-// clerk says Sí.
-TEST_P(RemesaDuenos, ARecordOfAnEarlierBuildIsSetAsideAsNothingTellsWhetherItsReceiptsChanged)
+// A record of an earlier build, in a table without the owner's columns
+// and without its receipts' rows: the program gains them as it opens the
+// file. Nothing tells what its file charged each receipt: its file is set
+// aside as a copy no bank takes, never completed over receipts whose amount
+// or account may have changed, and its receipts still as its marks left
+// them go back to pending; on a share, whose locks may not reach another
+// computer still finishing it, once the clerk says Sí. The next remittance
+// charges them once.
+TEST_P(RemesaDuenos, ARecordOfAnEarlierBuildIsNeverCompletedAndItsReceiptsStillMarkedGoBackToPending)
 {
     ProcesoPuesto a;
     Puesto deA = puestoA(std::nullopt);
@@ -896,10 +944,15 @@ TEST_P(RemesaDuenos, ARecordOfAnEarlierBuildIsSetAsideAsNothingTellsWhetherItsRe
     ASSERT_TRUE(a.esperaTrasMarcas());
     a.mata();
     // Killed: its record as an earlier build wrote it, in its table.
-    db.execute(QStringLiteral("CREATE TABLE VIEJA AS SELECT ID_REMCUR, FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, "
+    db.execute(QStringLiteral("CREATE TABLE VIEJA (ID_REMCUR INTEGER PRIMARY KEY, FICHERO_REMCUR TEXT NOT NULL, "
+                              "TEMPORAL_REMCUR TEXT NOT NULL, BYTES_REMCUR INTEGER NOT NULL, HUELLA_REMCUR TEXT NOT NULL, "
+                              "ARCHIVO_REMCUR TEXT, TEMPARCHIVO_REMCUR TEXT, BYTESARCHIVO_REMCUR INTEGER, "
+                              "HUELLAARCHIVO_REMCUR TEXT, FACTURAS_REMCUR TEXT NOT NULL)"));
+    db.execute(QStringLiteral("INSERT INTO VIEJA SELECT ID_REMCUR, FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, "
                               "HUELLA_REMCUR, ARCHIVO_REMCUR, TEMPARCHIVO_REMCUR, BYTESARCHIVO_REMCUR, "
                               "HUELLAARCHIVO_REMCUR, FACTURAS_REMCUR FROM REMESAS_EN_CURSO"));
     db.execute(QStringLiteral("DROP TABLE REMESAS_EN_CURSO"));
+    db.execute(QStringLiteral("DROP TABLE RECIBOS_EN_CURSO"));
     db.execute(QStringLiteral("ALTER TABLE VIEJA RENAME TO REMESAS_EN_CURSO"));
     const QString columnaDueno =
         QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('REMESAS_EN_CURSO') WHERE name = 'PROCESO_REMCUR'");
@@ -908,17 +961,26 @@ TEST_P(RemesaDuenos, ARecordOfAnEarlierBuildIsSetAsideAsNothingTellsWhetherItsRe
     const QString apartado = kFileName + QStringLiteral(".NO_ENVIAR");
     prompts->clear();
     if (GetParam())
-        prompts->expect(preguntaSinDueno(false, kSinComprobar), kBotonesSalida, kTitle, mb::Yes);
-    prompts->expect(textoApartada(receipts.path(), apartado, kSinComprobar), mb::Exclamation, kTitle, mb::OK);
+        prompts->expect(preguntaSinDueno(false, kSinComprobar, kVuelvenLos3), kBotonesSalida, kTitle, mb::Yes);
+    prompts->expect(textoApartada(receipts.path(), apartado, kSinComprobar, kTresDevueltosSinImporte),
+                    mb::Exclamation, kTitle, mb::OK);
     if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
         app::DataEnv::TARVO().Close();
     EXPECT_EQ(arranque(), 1);
     EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
     EXPECT_EQ(platform::CLng(db.scalar(columnaDueno)), 1);
     EXPECT_EQ(ficheros(receipts.path()), QStringList{apartado});
-    EXPECT_TRUE(cobra(folder() + apartado, 3));
-    EXPECT_EQ(receiptStates(), kMarzoEnviado);
+    EXPECT_TRUE(esCopiaApartada(folder() + apartado));
+    EXPECT_EQ(receiptStates(), kMarzoPendiente);
     EXPECT_EQ(registros(), 0);
+    testsupport::compruebaCadaReciboUnaVez(db, {receipts.path()}, numbers);
+
+    // The clerk remits them again: charged once.
+    prompts->clear();
+    expectNamedAndMarked(finalPath(), 3);
+    EXPECT_EQ(remit(), 2);
+    EXPECT_EQ(receiptStates(), kMarzoEnviado);
+    testsupport::compruebaCadaReciboUnaVez(db, {receipts.path()}, numbers);
 }
 
 // Desk A's remittance is killed after its marks, its file whole under its
@@ -1156,7 +1218,8 @@ TEST_P(RemesaDuenos, AFileOfAnotherDatabaseUnderItsNameIsKeptAndTheMarksTakenBac
                        "ha podido completar: en la carpeta \"") +
         receipts.path() + QStringLiteral("\" hay ya otro fichero \"") + kFileName +
         QStringLiteral("\", generado después de esta remesa (por ejemplo, desde otra base de datos), que se conserva "
-                       "tal como está. Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con "
+                       "tal como está. Los 3 recibos que incluía, por 40,75 €, vuelven a estar pendientes de enviar "
+                       "al banco, con "
                        "su marca de \"Próx. Remesa\".\r\rGenere la remesa de nuevo, con otro nombre de fichero.");
     const QString pendientesDeY = QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE PROXREM_FACTPAG <> 0 "
                                                  "AND ESTRECIBO_FACTPAG IN ('PE', 'D2', 'D3')");
@@ -1293,9 +1356,10 @@ TEST_P(RemesaDuenos, AHalfDoneRemittanceWhoseReceiptsWereFreedAndRemittedAgainIs
         EXPECT_EQ(ficheros(receipts.path()), quedan);
         EXPECT_TRUE(cobra(folder() + kNextDayName, 3));
         if (!c.sinTemporal) {
-            EXPECT_TRUE(cobra(folder() + apartado, 3)) << "kept for the record, whole";
+            EXPECT_TRUE(esCopiaApartada(folder() + apartado)) << "kept for the office, no bank taking it";
         }
         cadaReciboEnUnFichero({receipts.path()});
+        testsupport::compruebaCadaReciboUnaVez(db, {receipts.path()}, numbers);
 
         // A later start has nothing to say.
         ProcesoPuesto otra;
@@ -1350,10 +1414,11 @@ TEST_P(RemesaDuenos, AFileLeftInAFolderGivenBackAfterItsReceiptsWereRemittedElse
                                    QStringLiteral("\": ") + kRecibosCambiados +
                                    QStringLiteral("\r\rSu fichero debe apartarse, pero la carpeta \"") + receipts.path() +
                                    QStringLiteral("\" no admite cambios (es de sólo lectura o falta permiso para "
-                                                  "escribir en ella): no lo envíe al banco.\r\rDé a este puesto permiso "
-                                                  "para escribir en esa carpeta, o abra la base de datos en un puesto "
-                                                  "que lo tenga: se apartará la próxima vez que se abra la base de datos "
-                                                  "o se genere una remesa."),
+                                                  "escribir en ella): no lo envíe al banco. Mientras tanto no se ha "
+                                                  "cambiado ningún recibo.\r\rDé a este puesto permiso para escribir en "
+                                                  "esa carpeta, o abra la base de datos en un puesto que lo tenga: se "
+                                                  "apartará, y sus recibos se resolverán uno a uno, la próxima vez que se "
+                                                  "abra la base de datos o se genere una remesa."),
                                createdBox(otra + kFileName), updatedBox(3)}));
         EXPECT_EQ(receiptStates(), kMarzoEnviado);
     }
@@ -1366,6 +1431,7 @@ TEST_P(RemesaDuenos, AFileLeftInAFolderGivenBackAfterItsReceiptsWereRemittedElse
     EXPECT_EQ(ficheros(otraCarpeta.path()), QStringList{kFileName});
     EXPECT_EQ(receiptStates(), kMarzoEnviado);
     cadaReciboEnUnFichero({receipts.path(), otraCarpeta.path()});
+    testsupport::compruebaCadaReciboUnaVez(db, {receipts.path(), otraCarpeta.path()}, numbers);
 }
 
 // On a database opened read-only nothing can be settled: a record whose
@@ -1598,6 +1664,160 @@ TEST_P(RemesaDuenos, ARemittanceWhoseRecordADeskOfAnEarlierBuildSettledAtItsRena
         EXPECT_EQ(ficheros(receipts.path()), c.enCarpeta);
         EXPECT_EQ(registros(), 0);
         cadaReciboEnUnFichero({receipts.path()});
+    }
+}
+
+// Desk A's remittance (of another computer, so that this desk leaves its
+// record while it waits) is killed after its marks; while its record
+// waits, the office goes on: another remittance of other receipts of the
+// run, one receipt freed by hand, a mark taken off other invoices, an
+// invoice deleted, a line corrected or added, a user's or payer's account
+// changed. When A's computer comes back, each receipt is judged on its own:
+// the file is completed only while every receipt it charges owes what it
+// charges; otherwise the receipts still marked by it go back to pending and
+// the next remittance charges each once, at what it then owes.
+TEST_P(RemesaDuenos, AfterAnySettlingEveryReceiptIsChargedOnceAtWhatItOwes)
+{
+    const QString otraCuenta = QStringLiteral("20381111461234567890");
+    const QString terceraCuenta = QStringLiteral("20850103990330115040");
+    struct Ruta {
+        const char* what;
+        bool agrupada;                   // A's remittance of all the runs
+        std::function<void()> mientras;  // done on this desk while A's record waits
+        bool otraRemesa = false;         // then B remits the next day what is pending
+        bool completada = false;         // A's file completed when it comes back
+        QStringList recibos;             // the receipts as A's return leaves them
+        QStringList enElTexto{};         // said in A's box
+    };
+    const QStringList devueltas{"PE/1", "D2/1", "D3/1", "PE/1", "PE/1"};
+    const Ruta rutas[] = {
+        {"another remittance of another receipt of the run", false,
+         [this] { db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = -1 WHERE NUMFACT_FACTPAG = "
+                                            "'00006'")); },
+         true, true, {"EM/0", "R2/0", "R3/0", "PE/1", "PE/1", "EM/0"}},
+        {"a mark taken off, and a state changed, of other invoices", false,
+         [this] {
+             db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0 WHERE NUM_FACT = '0002'"));
+             db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'D1' WHERE NUMFACT_FACTPAG = "
+                                       "'00006'"));
+         },
+         false, true, {"EM/0", "R2/0", "R3/0", "PE/0", "PE/0", "D1/0"}},
+        {"one receipt freed by hand", false,
+         [this] { db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'PE', PROXREM_FACTPAG = -1 "
+                                            "WHERE NUMFACT_FACTPAG = '00001'")); },
+         false, false, {"PE/1", "D2/1", "D3/1", "PE/1", "PE/1", "PE/0"},
+         {QStringLiteral("2 de sus 3 recibos, por 30,75 €, vuelven a estar pendientes de enviar al banco, con su marca "
+                         "de \"Próx. Remesa\". Queda 1 recibo, por 10,00 €, tal como figura ahora en la base de datos: 1 "
+                         "se había devuelto a pendiente o cambiado de estado a mano.")}},
+        {"one invoice deleted", false,
+         [this] {
+             db.execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES_DETALLES WHERE NUMFACT_FACTPAG = '00003'"));
+             db.execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE NUMFACT_FACTPAG = '00003'"));
+         },
+         false, false, {"PE/1", "D2/1", "", "PE/1", "PE/1", "PE/0"},
+         {QStringLiteral("2 de sus 3 recibos, por 35,50 €, vuelven"),
+          QStringLiteral("Queda 1 recibo, por 5,25 €, tal como figura ahora en la base de datos: 1 tiene su factura "
+                         "eliminada.")}},
+        {"a line's units corrected, 1 to 3", false,
+         [this] { db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET NUNID_FACTPAGDET = 3 WHERE "
+                                            "NUMFACT_FACTPAG = '00001'")); },
+         false, false, devueltas + QStringList{"PE/0"},
+         {QStringLiteral("algunos de sus recibos deben ahora otro importe, o se cargan a otra cuenta o a otro NIF, que "
+                         "los que cobraría su fichero."),
+          QStringLiteral("Los 3 recibos que incluía, por 40,75 €, vuelven a estar pendientes de enviar al banco")}},
+        {"a line added", false,
+         [this] {
+             db.addInvoiceLine({.contract = kCto, .number = QStringLiteral("00002"), .order = 2,
+                                .unitPrice = 4, .units = 1});
+         },
+         false, false, devueltas + QStringList{"PE/0"}},
+        {"a service user's account changed", false,
+         [&] { db.execute(QStringLiteral("UPDATE USUARIOS SET CCCPAG_USU = ?1 WHERE COD_USU = 10002"), {Variant(otraCuenta)}); },
+         false, false, devueltas + QStringList{"PE/0"}},
+        {"a payer's account changed: a run's file charges its user's", false,
+         [&] { db.execute(QStringLiteral("UPDATE PAGADORES SET CCC_PAG = ?1 WHERE NIF_PAG = '22222222J'"), {Variant(otraCuenta)}); },
+         false, true, {"EM/0", "R2/0", "R3/0", "PE/1", "PE/1", "PE/0"}},
+        {"a payer's account changed, grouped", true,
+         [&] { db.execute(QStringLiteral("UPDATE PAGADORES SET CCC_PAG = ?1 WHERE NIF_PAG = '22222222J'"), {Variant(terceraCuenta)}); },
+         false, false, devueltas + QStringList{"PE/0"}},
+        {"a line corrected, grouped", true,
+         [this] { db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES_DETALLES SET NUNID_FACTPAGDET = 2 WHERE "
+                                            "NUMFACT_FACTPAG = '00004'")); },
+         false, false, devueltas + QStringList{"PE/0"}},
+    };
+    for (const Ruta& r : rutas) {
+        SCOPED_TRACE(r.what);
+        if (!deNuevo(false))
+            continue;
+        db.execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES_DETALLES WHERE NUMFACT_FACTPAG = '00006'"));
+        db.execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES WHERE NUMFACT_FACTPAG = '00006'"));
+        // Another receipt of March's run, not marked for A's remittance.
+        addInvoice({.number = QStringLiteral("00006"), .amount = 12, .mark = false, .payer = QStringLiteral("11111111H"),
+                    .user = 10001});
+        // And the invoice a case before deleted.
+        if (estadosConBorradas().value(2).isEmpty())
+            addInvoice({.number = QStringLiteral("00003"), .amount = 5.25, .receipt = QStringLiteral("D3"),
+                        .payer = QStringLiteral("33333333P"), .user = 10003});
+        numbers.removeAll(QStringLiteral("00006"));
+        numbers << QStringLiteral("00006");
+
+        ProcesoPuesto a;
+        Puesto deA = puestoA();
+        if (r.agrupada)
+            deA.trabajo = [this] { return remesaAgrupada(); };
+        arranca(a, deA);
+        ASSERT_TRUE(a.esperaTrasMarcas());
+        a.mata();
+        r.mientras();
+        if (r.otraRemesa) {
+            ProcesoPuesto b;
+            Puesto deB;
+            deB.equipo = kEquipoB;
+            deB.trabajo = [this] {
+                platform::ScopedClock manana{DateValue(QDate(2012, 4, 6), QTime(9, 0))};
+                return static_cast<int>(remit());
+            };
+            arranca(b, deB);
+            EXPECT_EQ(b.termina().resultado, 2);
+        }
+
+        ProcesoPuesto vuelta;
+        Puesto deAOtraVez;
+        deAOtraVez.equipo = kEquipoA;
+        deAOtraVez.trabajo = &arranque;
+        arranca(vuelta, deAOtraVez);
+        const QStringList avisos = vuelta.termina().avisos;
+        ASSERT_EQ(avisos.size(), 1) << avisos.join(u'\n').toStdString();
+        EXPECT_EQ(avisos.first().contains(QStringLiteral("Se ha completado ahora")), r.completada)
+            << avisos.first().toStdString();
+        for (const QString& dicho : r.enElTexto)
+            EXPECT_TRUE(avisos.first().contains(dicho)) << avisos.first().toStdString();
+        EXPECT_EQ(registros(), 0);
+        EXPECT_EQ(estadosConBorradas(), r.recibos);
+        const QString apartado = (r.agrupada ? kGroupedName : kFileName) + QStringLiteral(".NO_ENVIAR");
+        if (!r.completada && r.recibos != QStringList{}) {
+            EXPECT_TRUE(esCopiaApartada(folder() + apartado)) << ficheros(receipts.path()).join(u' ').toStdString();
+        }
+        testsupport::compruebaCadaReciboUnaVez(db, {receipts.path()}, numbers);
+
+        // The clerk's way out: the pending receipts remitted two days
+        // later, each charged once at what it owes.
+        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = -1 WHERE ESTRECIBO_FACTPAG IN ('PE', "
+                                  "'D1', 'D2', 'D3')"));
+        ProcesoPuesto remesa;
+        Puesto deNuevoA;
+        deNuevoA.equipo = kEquipoA;
+        deNuevoA.trabajo = [this, agrupada = r.agrupada] {
+            platform::ScopedClock pasado{DateValue(QDate(2012, 4, 7), QTime(9, 0))};
+            return agrupada ? remesaAgrupada() : static_cast<int>(remit());
+        };
+        const bool queda =
+            platform::CLng(db.scalar(QStringLiteral("SELECT COUNT(*) FROM FACTURAS_PAGADORES WHERE ESTRECIBO_FACTPAG IN "
+                                                    "('PE', 'D1', 'D2', 'D3') AND (?1 OR NUM_FACT = '0001')"),
+                                     {Variant(r.agrupada)})) > 0;
+        arranca(remesa, deNuevoA);
+        EXPECT_EQ(remesa.termina().resultado, queda ? 2 : 0);
+        testsupport::compruebaCadaReciboUnaVez(db, {receipts.path()}, numbers);
     }
 }
 

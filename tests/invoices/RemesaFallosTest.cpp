@@ -436,8 +436,8 @@ TEST_F(RemesaFallosTest, AFileThatCannotTakeItsNameLeavesTheReceiptsAsTheyWere)
                                    "no pudo terminar de guardar su fichero) cuando sus recibos ya estaban marcados como "
                                    "emitidos.\r\rNo se ha podido completar: falta o está incompleto el fichero de remesa \"") +
                         kFileName + QStringLiteral("\" en la carpeta \"") + receipts.path() +
-                        QStringLiteral("\". Los 2 recibos que incluía vuelven a estar pendientes de enviar al banco, con su "
-                                       "marca de \"Próx. Remesa\".\r\rGenere la remesa de nuevo."),
+                        QStringLiteral("\". Los 2 recibos que incluía, por 20,00 €, vuelven a estar pendientes de enviar al "
+                                       "banco, con su marca de \"Próx. Remesa\".\r\rGenere la remesa de nuevo."),
                     mb::Exclamation, kTitle, mb::OK);
     app::DataEnv::openTARVO();
     EXPECT_TRUE(invoices::Recibos::TerminaRemesasEnCurso());

@@ -134,6 +134,19 @@ QString textoCompletada(const QString& ficheros, const QString& carpeta, bool va
            carpeta + QStringLiteral("\".");
 }
 
+// Its file stood already under its final name: completed earlier, and it
+// may have been sent.
+QString textoYaCompletada(const QString& fichero, const QString& carpeta)
+{
+    return QStringLiteral("Una remesa generada en esta base de datos figuraba sin terminar, pero el fichero de remesa "
+                          "\"") +
+           fichero + QStringLiteral("\" ya tenía su nombre definitivo, en la carpeta \"") + carpeta +
+           QStringLiteral("\": se completó antes (por ejemplo, antes de volver a poner una copia de seguridad de la "
+                          "base de datos, o justo antes de cerrarse el programa). No se ha cambiado nada.\r\rSi ya lo "
+                          "envió al banco, no lo envíe otra vez: sus 3 recibos figuran como emitidos y el banco los "
+                          "cobraría dos veces. Si no lo envió, está listo para enviarlo.");
+}
+
 TEST_F(RemesaInterrumpida, KilledAtAnyStepTheFileAndTheMarksStandTogetherOrNeither)
 {
     const QStringList sinMarcar{"PE/1", "D2/1", "D3/1"};
@@ -157,7 +170,12 @@ TEST_F(RemesaInterrumpida, KilledAtAnyStepTheFileAndTheMarksStandTogetherOrNeith
             EXPECT_EQ(receiptStates(), c.marked ? marcadas : sinMarcar) << "as the kill left them";
 
             prompts->clear();
-            if (c.marked)
+            // Killed once its file had its name: told as completed
+            // earlier, never as completed now.
+            if (c.punto == PuntoRemesa::Renombrada)
+                prompts->expect(textoYaCompletada(grouped ? kGroupedName : kFileName, receipts.path()),
+                                mb::Exclamation, kTitle, mb::OK);
+            else if (c.marked)
                 prompts->expect(textoCompletada(QStringLiteral("el fichero de remesa \"") +
                                                     (grouped ? kGroupedName : kFileName) + u'"',
                                                 receipts.path()),
@@ -193,7 +211,7 @@ TEST_F(RemesaInterrumpida, AFileNotWholeAfterTheKillTakesItsMarksBack)
     const QString deshecha =
         kInterrumpida + QStringLiteral("\r\rNo se ha podido completar: falta o está incompleto el fichero de remesa \"") +
         kFileName + QStringLiteral("\" en la carpeta \"") + receipts.path() +
-        QStringLiteral("\". Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con su marca de "
+        QStringLiteral("\". Los 3 recibos que incluía, por 40,75 €, vuelven a estar pendientes de enviar al banco, con su marca de "
                        "\"Próx. Remesa\".\r\rGenere la remesa de nuevo.");
     struct Case {
         const char* what;
@@ -320,7 +338,7 @@ TEST_F(RemesaInterrumpida, WhereTheSettlingCannotActOneBoxSaysWhatWaitsAndTheRec
     const QString deshecha = [&](const QString& ficheros) {
         return kInterrumpida + QStringLiteral("\r\rNo se ha podido completar: falta o está incompleto ") + ficheros +
                QStringLiteral(" en la carpeta \"") + carpeta +
-               QStringLiteral("\". Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con su marca "
+               QStringLiteral("\". Los 3 recibos que incluía, por 40,75 €, vuelven a estar pendientes de enviar al banco, con su marca "
                               "de \"Próx. Remesa\".\r\rGenere la remesa de nuevo.");
     }(QStringLiteral("el fichero de remesa \"") + kFileName + u'"');
     const QStringList sinMarcar{"PE/1", "D2/1", "D3/1"};
@@ -357,7 +375,14 @@ TEST_F(RemesaInterrumpida, WhereTheSettlingCannotActOneBoxSaysWhatWaitsAndTheRec
              for (const QString& t : temporales(QStringLiteral("\\.tmp$")))
                  QFile::rename(folder() + t, folder() + QString(t).remove(sufijo));
          },
-         QString(), marcadas, 1, textoCompletada(ambos, carpeta, true), marcadas, {kFileName, zip}},
+         QString(), marcadas, 1,
+         QStringLiteral("Una remesa generada en esta base de datos figuraba sin terminar, pero ") + ambos +
+             QStringLiteral(" ya tenían su nombre definitivo, en la carpeta \"") + carpeta +
+             QStringLiteral("\": se completó antes (por ejemplo, antes de volver a poner una copia de seguridad de la "
+                            "base de datos, o justo antes de cerrarse el programa). No se ha cambiado nada.\r\rSi ya los "
+                            "envió al banco, no los envíe otra vez: sus 3 recibos figuran como emitidos y el banco los "
+                            "cobraría dos veces. Si no los envió, están listos para enviarlos."),
+         marcadas, {kFileName, zip}},
         {"a folder that cannot be changed, the file whole", Bloqueo::Carpeta, false, [] {},
          sinPermiso +
              QStringLiteral("En ella espera, completo con un nombre provisional, el fichero de remesa \"") + kFileName +
@@ -379,7 +404,7 @@ TEST_F(RemesaInterrumpida, WhereTheSettlingCannotActOneBoxSaysWhatWaitsAndTheRec
          marcadas, 1,
          kInterrumpida + QStringLiteral("\r\rNo se ha podido completar: falta o está incompleto alguno de ") + ambos +
              QStringLiteral(" en la carpeta \"") + carpeta +
-             QStringLiteral("\". Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, con su marca "
+             QStringLiteral("\". Los 3 recibos que incluía, por 40,75 €, vuelven a estar pendientes de enviar al banco, con su marca "
                             "de \"Próx. Remesa\".\r\rGenere la remesa de nuevo."),
          sinMarcar, {}},
         {"a folder that cannot be changed, the file cut short", Bloqueo::Carpeta, false,
@@ -437,7 +462,10 @@ TEST_F(RemesaInterrumpida, WhereTheSettlingCannotActOneBoxSaysWhatWaitsAndTheRec
         // Unblocked, the next opening settles it.
         prompts->clear();
         if (!c.after.isEmpty())
-            prompts->expect(c.after, c.receiptsAfter == marcadas ? mb::Information : mb::Exclamation, kTitle, mb::OK);
+            prompts->expect(c.after,
+                            c.receiptsAfter == marcadas && c.after.startsWith(kInterrumpida) ? mb::Information
+                                                                                             : mb::Exclamation,
+                            kTitle, mb::OK);
         abreComoElPrograma();
         EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
         EXPECT_EQ(prompts->messageBoxes().size(), c.after.isEmpty() ? 0u : 1u);
@@ -484,7 +512,7 @@ TEST_F(RemesaInterrumpida, TakingTheMarksBackNeverLeavesTheirFileUnderItsName)
                                                    "ficheros de remesa \"") +
                         kFileName + QStringLiteral("\" y \"") + kFileName +
                         QStringLiteral(".zip\" en la carpeta \"") + receipts.path() +
-                        QStringLiteral("\". Los 3 recibos que incluía vuelven a estar pendientes de enviar al banco, "
+                        QStringLiteral("\". Los 3 recibos que incluía, por 40,75 €, vuelven a estar pendientes de enviar al banco, "
                                        "con su marca de \"Próx. Remesa\".\r\rGenere la remesa de nuevo."),
                     mb::Exclamation, kTitle, mb::OK);
     EXPECT_TRUE(invoices::Recibos::TerminaRemesasEnCurso());
