@@ -1000,6 +1000,26 @@ QString ClaveDeFactura(const QString& empresa, const QString& contrato, const QS
            u'\x1f' + numeroUsuario;
 }
 
+namespace {
+
+// The keys of the invoices of record `id` whose receipts a later
+// remittance marked again.
+QSet<QString> retomadas(platform::db::Connection& tarvo, std::int64_t id)
+{
+    QSet<QString> claves;
+    const platform::db::ResultTable filas = tarvo.database().query(
+        QStringLiteral("SELECT COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, "
+                       "NUMFACTUSU_FACTPAG FROM RECIBOS_EN_CURSO WHERE ID_REMCUR = ?1 AND OTRA_RECCUR IS NOT NULL"),
+        {platform::Variant(static_cast<double>(id))});
+    for (int i = 0; i < filas.rowCount(); ++i) {
+        const auto texto = [&](int c) { return platform::textOrEmpty(filas.value(i, c)); };
+        claves.insert(ClaveDeFactura(texto(0), texto(1), texto(2), texto(3), texto(4), texto(5), texto(6)));
+    }
+    return claves;
+}
+
+} // namespace
+
 std::vector<RemesaSinTerminar> RemesasSinTerminar()
 {
     std::vector<RemesaSinTerminar> remesas;
@@ -1007,10 +1027,15 @@ std::vector<RemesaSinTerminar> RemesasSinTerminar()
         platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
         if (!schema::hasRemittanceRecords(tarvo.database()))
             return remesas;
+        const bool porRecibo = schema::hasRemittanceReceipts(tarvo.database());
         for (const Pendiente& p : pendientes(tarvo)) {
             RemesaSinTerminar r;
             r.fichero = QFileInfo(p.registro.fichero.final).fileName();
             r.facturas = clavesDe(p.registro.facturas);
+            // Freed and marked since by a later remittance: that one's.
+            if (porRecibo)
+                for (const QString& clave : retomadas(tarvo, p.id))
+                    r.facturas.remove(clave);
             remesas.push_back(std::move(r));
         }
     } catch (const std::exception&) {

@@ -156,6 +156,20 @@ TEST_F(LineWindowTest, ChangingTheLinesOfAnInvoiceOfAHalfDoneRemittanceSaysItWas
     harness.type(QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("4"));
     save();
     EXPECT_EQ(platform::CDbl(harness.db().scalar(unidades)), 4.0);
+
+    // Freed and sent again by a later remittance: that one charged it.
+    harness.db().execute(QStringLiteral(
+        "INSERT INTO RECIBOS_EN_CURSO (ID_REMCUR, COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, "
+        "LETRA_FACTPAG, NUMFACTUSU_FACTPAG, ANTES_RECCUR, CENTIMOS_RECCUR, NIF_RECCUR, CCC_RECCUR, AGRUPADO_RECCUR, "
+        "OTRA_RECCUR) SELECT (SELECT MAX(ID_REMCUR) FROM REMESAS_EN_CURSO), COD_EMPRESA, COD_CTO, TFACT_FACTPAG, "
+        "ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, 'PE', 0, '', '', 0, 99 "
+        "FROM FACTURAS_PAGADORES"));
+    harness.db().execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM'"));
+    harness.type(QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("5"));
+    harness.expect(billing::RecibosEnviados::pregunta(1, billing::RecibosEnviados::Operacion::CambiarFactura),
+                   mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
+    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+    EXPECT_EQ(platform::CDbl(harness.db().scalar(unidades)), 4.0);
     delete window;
 }
 
