@@ -139,10 +139,11 @@ void DataCombo::loadValue(const Variant& value)
 
 void DataCombo::fillItems()
 {
+    const QString current = Text();
+    const bool open = list_.sourceOpen();
     // A Refresh closes the source and opens it again: one reading, whose
     // text is compared with the one shown before the close.
-    const QString before = textBeforeClose_.value_or(Text());
-    const bool open = list_.sourceOpen();
+    const QString before = textBeforeClose_.value_or(current);
     showing_ = true;
     combo_->clear();
     for (int i = 0; i < list_.count(); ++i)
@@ -162,17 +163,19 @@ void DataCombo::fillItems()
         }
         matchedRow_ = row;
     } else {
-        matchText(before);
+        matchText(current);
         row = matchedRow_;
-        text = before;
+        text = current;
     }
     if (open) {
         textBeforeClose_.reset();
         showRow(row, text, before);
     } else {
-        textBeforeClose_ = before;
+        if (sourceWasOpen_)
+            textBeforeClose_ = before;
         putRow(row, text);
     }
+    sourceWasOpen_ = open;
 }
 
 Variant DataCombo::fieldValueOfControl() const

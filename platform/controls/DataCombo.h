@@ -106,6 +106,7 @@ private:
     bool showing_ = false;
     // The text shown when the row source closed, until it opens again.
     std::optional<QString> textBeforeClose_;
+    bool sourceWasOpen_ = false;
 };
 
 } // namespace platform::controls
