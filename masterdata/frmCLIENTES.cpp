@@ -71,6 +71,13 @@ frmCLIENTES::frmCLIENTES(QWidget* parent) : forms::RecordWindow(formName(), pare
     });
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+    // The administration type keeps its place while hidden: private and
+    // public clients share one layout, which the window's size holds.
+    for (QWidget* publicOnly : {static_cast<QWidget*>(DCmbTIPOADMON_), static_cast<QWidget*>(lblTipoAdmon_)}) {
+        QSizePolicy policy = publicOnly->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        publicOnly->setSizePolicy(policy);
+    }
 
     CmdContratos_ = new QPushButton(this);
     CmdContratos_->setObjectName(QStringLiteral("CmdContratos"));

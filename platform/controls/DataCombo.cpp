@@ -53,7 +53,7 @@ void DataCombo::setStyle(int style)
     }
     combo_->setLocked(Locked());
     showing_ = false;
-    showRow(matchedRow_, matchedRow_ >= 0 ? list_.text(matchedRow_) : QString());
+    showRow(matchedRow_, matchedRow_ >= 0 ? list_.text(matchedRow_) : QString(), Text());
 }
 
 QString DataCombo::Text() const
@@ -90,14 +90,18 @@ void DataCombo::textEdited(const QString& text, EditSource source)
     announceChange(source);
 }
 
-void DataCombo::showRow(int row, const QString& text)
+void DataCombo::putRow(int row, const QString& text)
 {
-    const QString before = Text();
     showing_ = true;
     combo_->setCurrentIndex(row);
     if (combo_->isEditable())
         combo_->setEditText(text);
     showing_ = false;
+}
+
+void DataCombo::showRow(int row, const QString& text, const QString& before)
+{
+    putRow(row, text);
     if (Text() != before)
         emit Change();
 }
@@ -121,7 +125,7 @@ void DataCombo::setBoundText(const QString& boundText)
     boundValue_ = row >= 0 ? list_.bound(row) : (boundText.isEmpty() ? Variant::null() : Variant(boundText));
     if (boundText_ != before)
         writeField(EditSource::Code);
-    showRow(row, row >= 0 ? list_.text(row) : QString());
+    showRow(row, row >= 0 ? list_.text(row) : QString(), Text());
 }
 
 void DataCombo::loadValue(const Variant& value)
@@ -130,27 +134,48 @@ void DataCombo::loadValue(const Variant& value)
     boundValue_ = value.isEmpty() ? Variant::null() : value;
     const int row = list_.findBoundText(boundText_);
     matchedRow_ = row;
-    showRow(row, row >= 0 ? list_.text(row) : QString());
+    showRow(row, row >= 0 ? list_.text(row) : QString(), Text());
 }
 
 void DataCombo::fillItems()
 {
-    const QString text = Text();
+    const QString current = Text();
+    const bool open = list_.sourceOpen();
+    // A Refresh closes the source and opens it again: one reading, whose
+    // text is compared with the one shown before the close.
+    const QString before = textBeforeClose_.value_or(current);
     showing_ = true;
     combo_->clear();
     for (int i = 0; i < list_.count(); ++i)
         combo_->addItem(list_.text(i));
     showing_ = false;
+    int row = -1;
+    QString text;
     if (!boundText_.isEmpty() || matchedRow_ >= 0) {
-        const int row = list_.findBoundText(boundText_);
-        matchedRow_ = row;
-        if (row >= 0)
+        row = list_.findBoundText(boundText_);
+        if (row >= 0) {
             boundValue_ = list_.bound(row);
-        showRow(row, row >= 0 ? list_.text(row) : QString());
+            text = list_.text(row);
+        } else if (open && DataField().isEmpty()) {
+            // Unbound: the value went with its row.
+            boundText_.clear();
+            boundValue_ = Variant::null();
+        }
+        matchedRow_ = row;
     } else {
-        matchText(text);
-        showRow(matchedRow_, text);
+        matchText(current);
+        row = matchedRow_;
+        text = current;
     }
+    if (open) {
+        textBeforeClose_.reset();
+        showRow(row, text, before);
+    } else {
+        if (sourceWasOpen_)
+            textBeforeClose_ = before;
+        putRow(row, text);
+    }
+    sourceWasOpen_ = open;
 }
 
 Variant DataCombo::fieldValueOfControl() const

@@ -13,6 +13,14 @@
 // Setting BoundText by code selects its row the same way; a value no row
 // has leaves the text empty and is written as it is.
 //
+// When the list is read again (ReFill, the row source's changes), a combo
+// bound to a field keeps the field's value and shows its row ("" when the
+// new list lacks it), writing nothing. An unbound combo keeps its value only
+// when the new list has a row for it; otherwise the value goes with the
+// text. A source closed and opened again (a Refresh) counts as one reading,
+// and while it is closed the value waits. Change() when the shown text
+// differs from the one before.
+//
 // Style: dbcDropdownCombo (typing allowed, with completion against the
 // list) or dbcDropdownList (a choice of the list only). F4 and DropDown()
 // open the list. Change() on every change of the text (loads included),
@@ -24,6 +32,8 @@
 #include "platform/controls/RowSourceList.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace platform::controls {
 
@@ -79,7 +89,10 @@ protected:
 
 private:
     void fillItems();
-    void showRow(int row, const QString& text);
+    // Shows row (-1: none) with text, raising nothing.
+    void putRow(int row, const QString& text);
+    // putRow; Change when the text then differs from before.
+    void showRow(int row, const QString& text, const QString& before);
     void textEdited(const QString& text, EditSource source);
     void matchText(const QString& text);
 
@@ -91,6 +104,9 @@ private:
     Variant boundValue_ = Variant::null();
     int matchedRow_ = -1;
     bool showing_ = false;
+    // The text shown when the row source closed, until it opens again.
+    std::optional<QString> textBeforeClose_;
+    bool sourceWasOpen_ = false;
 };
 
 } // namespace platform::controls

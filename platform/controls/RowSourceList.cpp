@@ -79,7 +79,8 @@ int RowSourceList::findPrefix(const QString& prefix) const
 void RowSourceList::read(bool closing)
 {
     rows_.clear();
-    if (!closing && link_.isOpen()) {
+    sourceOpen_ = !closing && link_.isOpen();
+    if (sourceOpen_) {
         try {
             const auto& source = link_.recordset();
             const int textIndex = listField_.isEmpty() ? 0 : source->fieldIndex(listField_);

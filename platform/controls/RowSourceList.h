@@ -51,6 +51,10 @@ public:
     void setBoundColumn(const QString& name);
 
     void ReFill();
+    // Whether the latest reading found its row source open: false while it
+    // is closed (for a moment during a Refresh, or for good) or missing,
+    // when the list is empty for want of a source.
+    bool sourceOpen() const { return sourceOpen_; }
 
     int count() const { return static_cast<int>(rows_.size()); }
     const QString& text(int row) const { return rows_.at(static_cast<size_t>(row)).text; }
@@ -81,6 +85,7 @@ private:
     QString listField_;
     QString boundColumn_;
     std::vector<Row> rows_;
+    bool sourceOpen_ = false;
 };
 
 } // namespace platform::controls

@@ -24,9 +24,13 @@
 #include "regista/RegistaReg1.h"
 #include "tarvolib/clsFGen.h"
 #include "tests/support/ClerkKeys.h"
+#include "tests/support/ControlsApart.h"
+#include "tests/support/ScopedDesignFont.h"
 #include "tests/support/WindowHarness.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMdiArea>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -579,6 +583,36 @@ TEST_F(frmCLIENTESTest, ANewNifIsCarriedToTheClientsContracts)
                   QStringLiteral("SELECT NIF_CLIENTE FROM CONTRATOS WHERE COD_CTO='C0002'"))),
               "87654321X");
     EXPECT_EQ(harness.db().count(QStringLiteral("CLIENTES"), QStringLiteral("NIF_CLIENTE='12345678Z'")), 0);
+}
+
+// As the program shows it, in a frame of the main window at the size it
+// opens with, on the demo clients: the private one first, then the public
+// one with its administration type; every field and label whole and apart
+// inside the window for both.
+TEST(frmCLIENTESLayout, EveryFieldAndLabelWholeAndApartForPrivateAndPublicClients)
+{
+    testsupport::ScopedDesignFont font;
+    WindowHarness demo({.database = {.demoData = true}, .company = QStringLiteral("SAB")});
+    demo.registerWindow<frmCLIENTES>();
+    QMdiArea area;
+    area.resize(1600, 900);
+    area.show();
+    platform::setMdiArea(&area);
+    auto* window = &platform::form<frmCLIENTES>();
+    ASSERT_TRUE(platform::showMdiChild(*window));
+    QApplication::processEvents();
+    ASSERT_EQ(window->DatPrimaryRs().Recordset()->RecordCount(), 2);
+    for (const bool isPublic : {false, true}) {
+        SCOPED_TRACE(isPublic ? "public client" : "private client");
+        ASSERT_EQ(platform::CInt(window->chkPUBLICO()->Value()) != 0, isPublic);
+        EXPECT_EQ(window->DCmbTIPOADMON()->isVisible(), isPublic);
+        EXPECT_EQ(testsupport::crowdedControls(*window).join(QStringLiteral("; ")).toStdString(), "");
+        window->NavegadorReg1()->findChild<QAbstractButton*>(QStringLiteral("cmdNext"))->click();
+        QApplication::processEvents();
+    }
+    platform::unloadForm(window);
+    QApplication::processEvents();
+    platform::setMdiArea(nullptr);
 }
 
 TEST(frmCLIENTESPicture, OnTheDemoData)

@@ -29,6 +29,7 @@
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/WindowHarness.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -508,6 +509,56 @@ TEST_F(frmESTADOSFACTURATest, ARowChangedMeanwhileEndsThePassWithNothingChanged)
     EXPECT_EQ(after.at(2).state, QStringLiteral("PR"));
     EXPECT_EQ(after.at(3).state, QStringLiteral("EM"));
     EXPECT_EQ(platform::WaitCursor::mousePointer(), 0);
+}
+
+// The clerk chooses PRESENTADA as new state (its dates shown, the focus in
+// the presentation date), then another current state with the keys: the
+// new state empties, every date group hides and no box comes up, whether
+// PRESENTADA is still a target of the new current state or not; the focus
+// stays on a control the clerk sees.
+TEST_F(frmESTADOSFACTURATest, AnotherCurrentStateEmptiesTheNewOneWithoutABox)
+{
+    addInvoices(1, "EM");
+    ScriptedPrompts prompts;
+    open([&](frmESTADOSFACTURA& w) {
+        struct Case {
+            const char* from;
+            Qt::Key key;
+            const char* to;
+        };
+        // To PRESENTADA: no longer a target; to VENCIDA or COBRADA: a
+        // target still.
+        for (const Case& c : {Case{"EMITIDA", Qt::Key_Down, "PRESENTADA"}, Case{"COBRADA", Qt::Key_Down, "VENCIDA"},
+                              Case{"VENCIDA", Qt::Key_Up, "COBRADA"}}) {
+            SCOPED_TRACE(c.to);
+            w.cmbEstadoIni()->setText(QString::fromLatin1(c.from));
+            w.cmbEstadoFin()->setText(QStringLiteral("PRESENTADA"));
+            ASSERT_EQ(w.cmbEstadoFin()->BoundText(), QStringLiteral("PR"));
+            ASSERT_TRUE(shown(w.fecha(E::Presentacion)));
+            ASSERT_TRUE(testsupport::focusAsClerk(*w.cmbEstadoIni()));
+            ASSERT_TRUE(testsupport::pressInFocused(c.key));
+            ASSERT_EQ(w.cmbEstadoIni()->Text(), QString::fromLatin1(c.to));
+
+            EXPECT_EQ(w.cmbEstadoFin()->Text(), QString());
+            EXPECT_EQ(w.cmbEstadoFin()->BoundText(), QString());
+            for (E::Grupo g : {E::Emision, E::Presentacion, E::Vencimiento, E::Cobro}) {
+                EXPECT_FALSE(shown(w.fecha(g))) << g;
+                EXPECT_FALSE(shown(w.etiqueta(g))) << g;
+                EXPECT_FALSE(shown(w.casilla(g))) << g;
+                if (w.marco(g)) {
+                    EXPECT_FALSE(shown(w.marco(g))) << g;
+                }
+            }
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr);
+            EXPECT_TRUE(focused->isVisible()) << focused->objectName().toStdString();
+            EXPECT_TRUE(w.cmbEstadoIni()->isAncestorOf(focused) || focused == w.cmbEstadoIni())
+                << focused->objectName().toStdString();
+        }
+        w.cmdCancel()->click();
+    });
+    EXPECT_TRUE(prompts->messageBoxes().empty());
+    EXPECT_EQ(invoices().at(1).state, QStringLiteral("EM"));
 }
 
 // The clerk's keys, to the focused widget: Enter in any box of the dialog

@@ -172,6 +172,70 @@ TEST(DataCombo, FollowsItsRowSourceAndTheDropDownListStyle)
     EXPECT_EQ(clicks, 1);
 }
 
+// The list read again with other rows: an unbound combo (a choice of the
+// window's own) keeps its value only while its row is listed; a bound one
+// keeps its field's value and shows it again once its row comes back.
+TEST(DataCombo, ARefillKeepsAnUnboundValueOnlyWhileItsRowIsListed)
+{
+    TestDb db;
+    DataControl people;
+    DataControl provinces;
+    db.setUp(people, kPeople);
+    db.setUp(provinces, kProvinces);
+    auto narrowTo = [&](const char* where) {
+        provinces.setRecordSource(QStringLiteral("SELECT * FROM PROVINCIAS WHERE %1 ORDER BY NOMBRE_PROVINCIA")
+                                      .arg(QString::fromLatin1(where)));
+        provinces.Refresh();
+    };
+
+    for (const int style : {dbcDropdownList, dbcDropdownCombo}) {
+        SCOPED_TRACE(style == dbcDropdownList ? "drop-down list" : "drop-down combo");
+        narrowTo("1 = 1");
+        DataCombo chosen;
+        chosen.setStyle(style);
+        chosen.setRowSource(&provinces);
+        chosen.setListField("NOMBRE_PROVINCIA");
+        chosen.setBoundColumn("CODIGO_PROVINCIA");
+        int changes = 0;
+        QObject::connect(&chosen, &BoundWidget::Change, [&] { ++changes; });
+        chosen.setText("LEÓN");
+        ASSERT_EQ(chosen.BoundText(), "24");
+
+        changes = 0;
+        narrowTo("CODIGO_PROVINCIA <> 28"); // León still listed
+        EXPECT_EQ(chosen.Text(), "LEÓN");
+        EXPECT_EQ(chosen.BoundText(), "24");
+        EXPECT_EQ(changes, 0) << "the text did not change";
+
+        narrowTo("CODIGO_PROVINCIA > 24"); // León gone
+        EXPECT_EQ(chosen.Text(), "");
+        EXPECT_EQ(chosen.BoundText(), "");
+        EXPECT_FALSE(chosen.MatchedWithList());
+        EXPECT_EQ(changes, 1) << "the text emptied";
+
+        narrowTo("1 = 1"); // back: the value went with its row
+        EXPECT_EQ(chosen.Text(), "");
+        EXPECT_EQ(chosen.BoundText(), "");
+    }
+
+    // Bound: the field's value stays, and shows again with its row.
+    narrowTo("1 = 1");
+    DataCombo province;
+    province.setRowSource(&provinces);
+    province.setListField("NOMBRE_PROVINCIA");
+    province.setBoundColumn("CODIGO_PROVINCIA");
+    province.setDataSource(&people);
+    province.setDataField("PROVINCIA");
+    ASSERT_EQ(province.Text(), "MADRID");
+    narrowTo("CODIGO_PROVINCIA <> 28");
+    EXPECT_EQ(province.Text(), "");
+    EXPECT_EQ(province.BoundText(), "28");
+    narrowTo("1 = 1");
+    EXPECT_EQ(province.Text(), "MADRID");
+    EXPECT_EQ(province.BoundText(), "28");
+    EXPECT_EQ(people.Recordset()->EditMode(), adEditNone);
+}
+
 TEST(DataList, AChoiceWritesTheBoundValue)
 {
     TestDb db;
