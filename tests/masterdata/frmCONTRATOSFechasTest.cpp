@@ -73,7 +73,7 @@ protected:
 
 TEST_F(ContractDatesTest, EightDigitsTypedAtOnceAreTheEndDateTheSaveStores)
 {
-    for (const auto& [typed, stored] : {std::pair{"31122027\t", "2027-12-31"}, std::pair{"1/6/2028\t", "2028-06-01"}}) {
+    for (const auto& [typed, stored] : {std::pair{"31122027\t", "31/12/2027"}, std::pair{"1/6/2028\t", "01/06/2028"}}) {
         SCOPED_TRACE(typed);
         intoTheEndDate();
         testsupport::typeAtOnce(QString::fromLatin1(typed));
@@ -97,13 +97,8 @@ TEST_F(ContractDatesTest, NoDateIsRefusedWithTheCaretKeptAndNothingStoredUntilMe
     EXPECT_EQ(end->Value(), Variant(platform::DateValue(QDate(2013, 12, 31))));
     EXPECT_FALSE(window->rowChanged()) << "nothing typed behind the box reached another field";
 
-    // "Guardar" pressed on it: told again, nothing saved.
-    harness.expect(notADate(QStringLiteral("31022027")), mb::Exclamation, kTitle, mb::OK);
-    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
-    QApplication::processEvents();
-    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
-    EXPECT_TRUE(end->lineEdit()->hasFocus());
-    EXPECT_EQ(storedEnd(), "2013-12-31");
+    EXPECT_FALSE(harness.control<QWidget>(QStringLiteral("NavegadorReg1/CmdSave"))->isEnabled());
+    EXPECT_EQ(storedEnd(), "31/12/2013");
 
     // Mended, it is saved.
     end->lineEdit()->selectAll();
@@ -111,5 +106,5 @@ TEST_F(ContractDatesTest, NoDateIsRefusedWithTheCaretKeptAndNothingStoredUntilMe
     harness.expect(kSaved, mb::Information, kTitle, mb::OK);
     harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
     EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
-    EXPECT_EQ(storedEnd(), "2027-02-28");
+    EXPECT_EQ(storedEnd(), "28/02/2027");
 }

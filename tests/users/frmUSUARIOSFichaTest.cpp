@@ -20,6 +20,7 @@
 #include "regista/RegistaReg1.h"
 #include "tests/support/ClerkKeys.h"
 #include "tests/support/FieldMessages.h"
+#include "tests/support/KeysAtOnce.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -577,8 +578,10 @@ TEST_F(frmUSUARIOSFichaTest, DatesTypedAsDigitsAreStoredAndOneThatIsNoDateIsRefu
     testsupport::typeAtOnce(QStringLiteral("01032012\t"));
     EXPECT_FALSE(window->DTP_FALTA()->lineEdit()->hasFocus());
     page(*window, 0);
-    ASSERT_TRUE(testsupport::focusAsClerk(*window->DTP_FNACIM()->lineEdit()));
-    window->DTP_FNACIM()->lineEdit()->selectAll();
+    auto* birth = harness.control<platform::controls::DatePicker>(QStringLiteral("DTP_FNACIM"));
+    ASSERT_NE(birth, nullptr);
+    ASSERT_TRUE(testsupport::focusAsClerk(*birth->lineEdit()));
+    birth->lineEdit()->selectAll();
     testsupport::typeAtOnce(QStringLiteral("29021940\t"));
     save();
     EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"),
