@@ -1,5 +1,6 @@
 #include "platform/QtPromptService.h"
 
+#include "platform/KeysBeforeBox.h"
 #include "platform/LastActiveWindow.h"
 #include "platform/WaitCursor.h"
 #include "platform/XFocusActivation.h"
@@ -103,6 +104,7 @@ void setSpanishLabels(QFileDialog& dialog, bool save)
 
 QString runFileDialog(const FileDialogRequest& request, bool save)
 {
+    const KeysBeforeBox::Shown keysBefore;
     QString title = request.title;
     if (title.isEmpty())
         title = save ? QStringLiteral("Guardar como") : QStringLiteral("Abrir");
@@ -163,10 +165,12 @@ QtPromptService::QtPromptService()
 {
     XFocusActivation::install();
     trackActiveWindows();
+    KeysBeforeBox::install();
 }
 
 int QtPromptService::messageBox(const MessageBoxRequest& request)
 {
+    const KeysBeforeBox::Shown keysBefore;
     AnswerBox box(iconFor(request.icon()), request.title, displayText(request.text), QMessageBox::NoButton,
                   dialogParent());
     box.setTextFormat(Qt::PlainText);
@@ -222,6 +226,7 @@ int QtPromptService::messageBox(const MessageBoxRequest& request)
 
 QString QtPromptService::inputBox(const InputBoxRequest& request)
 {
+    const KeysBeforeBox::Shown keysBefore;
     QInputDialog dialog(dialogParent());
     dialog.setWindowTitle(request.title);
     dialog.setInputMode(QInputDialog::TextInput);
@@ -247,6 +252,7 @@ QString QtPromptService::saveFile(const FileDialogRequest& request)
 
 QString QtPromptService::browseForFolder(const FolderRequest& request)
 {
+    const KeysBeforeBox::Shown keysBefore;
     QFileDialog dialog(dialogParent(), request.title, request.initialFolder);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);

@@ -8,7 +8,8 @@
 // way. System-modal boxes stay on top. Every dialog is parented on the active
 // window, and the wait cursor is lifted while it is up. On X11 the window
 // below gets its activation back when a closing box loses it
-// (XFocusActivation, installed with the first service).
+// (XFocusActivation, installed with the first service). Keys typed before a
+// dialog is shown are dropped, not taken as its answer (KeysBeforeBox.h).
 
 #include "platform/Prompts.h"
 

@@ -164,6 +164,7 @@ int ScriptedPromptService::messageBox(const MessageBoxRequest& request)
     shown.kind = ShownPrompt::Kind::MessageBox;
     shown.box = request;
     shown_.push_back(shown);
+    ++asked_;
 
     const int safe = safeAnswer(request.flags);
     Entry entry{};
@@ -194,6 +195,7 @@ QString ScriptedPromptService::inputBox(const InputBoxRequest& request)
 {
     ShownPrompt shown;
     shown.kind = ShownPrompt::Kind::InputBox;
+    ++asked_;
     shown.input = request;
     shown_.push_back(shown);
     return textAnswer(shown.kind, describe(request));
@@ -203,6 +205,7 @@ QString ScriptedPromptService::openFile(const FileDialogRequest& request)
 {
     ShownPrompt shown;
     shown.kind = ShownPrompt::Kind::OpenFile;
+    ++asked_;
     shown.file = request;
     shown_.push_back(shown);
     return textAnswer(shown.kind, describe(request, false));
@@ -212,6 +215,7 @@ QString ScriptedPromptService::saveFile(const FileDialogRequest& request)
 {
     ShownPrompt shown;
     shown.kind = ShownPrompt::Kind::SaveFile;
+    ++asked_;
     shown.file = request;
     shown_.push_back(shown);
     return textAnswer(shown.kind, describe(request, true));
@@ -221,6 +225,7 @@ QString ScriptedPromptService::browseForFolder(const FolderRequest& request)
 {
     ShownPrompt shown;
     shown.kind = ShownPrompt::Kind::Folder;
+    ++asked_;
     shown.folder = request;
     shown_.push_back(shown);
     return textAnswer(shown.kind, describe(request));

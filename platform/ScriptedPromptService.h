@@ -9,6 +9,10 @@
 // value (Cancel where the box has it, else No, else Abort for
 // Abort/Retry/Ignore, else OK; empty texts). The default handler writes the
 // description to stderr and aborts. Beeps are recorded and need no script.
+//
+// Nothing is shown, so no key waits behind a box here; asked() counts the
+// prompts, so that a test's queue of keys typed at once can drop the ones
+// typed before a box, as the screen does (KeysBeforeBox.h).
 
 #include "platform/Prompts.h"
 
@@ -54,6 +58,10 @@ public:
     std::size_t pendingAnswers() const { return script_.size(); }
     QStringList pendingDescriptions() const;
 
+    // Prompts asked (beeps aside) since the service was made; clear() keeps
+    // the count.
+    std::size_t asked() const { return asked_; }
+
     // Forgets what was shown and the unused script.
     void clear();
 
@@ -85,6 +93,7 @@ private:
     std::deque<Entry> script_;
     std::vector<ShownPrompt> shown_;
     UnexpectedHandler unexpected_;
+    std::size_t asked_ = 0;
 };
 
 } // namespace platform

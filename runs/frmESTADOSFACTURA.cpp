@@ -18,6 +18,7 @@
 #include "platform/VbError.h"
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DatePicker.h"
+#include "platform/controls/RefusedLeave.h"
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Connection.h"
@@ -147,7 +148,11 @@ frmESTADOSFACTURA::frmESTADOSFACTURA(QWidget* parent)
     connect(cmbEstadoIni_, &ctl::BoundWidget::Change, this, [this] { FiltraEstadosFin(); });
     connect(cmbEstadoFin_, &ctl::BoundWidget::Change, this, [this] { cmbEstadoFin_Change(); });
     connect(grupos_[Emision].casilla, &QCheckBox::toggled, this, [this] { ver_FechaEmision_Click(); });
-    connect(cmdOK_, &QPushButton::clicked, this, [this] { ActualizaFacturas(); });
+    connect(cmdOK_, &QPushButton::clicked, this, [this] {
+        // A date refused on its way here was told in its own box.
+        if (!platform::controls::takeRefusedLeave(cmdOK_))
+            ActualizaFacturas();
+    });
     connect(cmdCancel_, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
 

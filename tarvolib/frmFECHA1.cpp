@@ -9,6 +9,7 @@
 #include "platform/Prompts.h"
 #include "platform/Twips.h"
 #include "platform/controls/DatePicker.h"
+#include "platform/controls/RefusedLeave.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -94,6 +95,9 @@ bool frmFECHA1::FechaOk() const
 
 void frmFECHA1::okClicked()
 {
+    // The date typed was refused on its way here, in its own box.
+    if (platform::controls::takeRefusedLeave(ok_))
+        return;
     platform::guarded(kErrorContext.closing("cmdOK_Click"), libraryTitle(), [&] {
         if (FechaOk()) {
             FechaElegida = platform::CDate(picker_->Value());

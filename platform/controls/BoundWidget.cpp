@@ -21,7 +21,13 @@ BoundWidget::BoundWidget(QWidget* parent) : QWidget(parent), events_(new Control
         focusLeft();
         emit LostFocus();
     });
-    events_->setValidateHandler([this](bool& cancel) { emit Validate(cancel); });
+    events_->setValidateHandler([this](bool& cancel) {
+        if (!acceptsTyped()) {
+            cancel = true;
+            return;
+        }
+        emit Validate(cancel);
+    });
 }
 
 BoundWidget::~BoundWidget() = default;

@@ -110,6 +110,11 @@ protected:
     virtual Variant fieldValueOfControl() const = 0;
     // Applies Locked to the inner widgets.
     virtual void applyLocked(bool locked) = 0;
+    // The control's own check of what the user typed, run when the control
+    // is left for another one (and by validate()) before the Validate event:
+    // false, once the control has told the user in its box, keeps the focus
+    // in the control and raises no Validate.
+    virtual bool acceptsTyped() { return true; }
 
     // Lays the main inner widget out to fill the control (replacing and
     // deleting the previous one), takes it as the focus proxy and watches

@@ -3,9 +3,12 @@
 #include "platform/Clock.h"
 #include "platform/Conversions.h"
 #include "platform/DateFunctions.h"
+#include "platform/Prompts.h"
 #include "platform/VbError.h"
+#include "platform/controls/TypedDate.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -171,28 +174,60 @@ void DatePicker::typed(const QString& text)
             take(std::nullopt, currentSource());
         return;
     }
+    // A whole date, in the format or as eight digits, is taken as it is typed.
     const QDate date = QDate::fromString(text, format_);
     if (date.isValid() && date.toString(format_) == text)
         take(date, currentSource());
+    else if (isEightDigitDate(text))
+        take(readTypedDate(text), currentSource());
 }
 
-void DatePicker::finishTyping()
+bool DatePicker::takeTyped()
 {
     const QString text = line_->text().trimmed();
     if (text.isEmpty()) {
         if (allowEmpty_)
             take(std::nullopt, EditSource::User);
+        return true;
+    }
+    if (date_ && text == date_->toString(format_))
+        return true;
+    const auto date = readTypedDate(text);
+    if (!date)
+        return false;
+    take(date, EditSource::User);
+    return true;
+}
+
+void DatePicker::refuseTyped()
+{
+    const QString name = Tag().isEmpty() ? QStringLiteral("la fecha")
+                                         : QStringLiteral("el dato \"") + Tag() + QLatin1Char('"');
+    MsgBox(QLatin1Char('"') + line_->text().trimmed() + QStringLiteral("\" no es una fecha.\r\rEscriba ") + name
+               + QStringLiteral(" correctamente: día, mes y año, como 31/12/2027 o 31122027."),
+           mb::Exclamation, QCoreApplication::applicationName());
+}
+
+bool DatePicker::acceptsTyped()
+{
+    if (Locked() || takeTyped())
+        return true;
+    refuseTyped();
+    return false;
+}
+
+void DatePicker::finishTyping()
+{
+    if (Locked())
+        return;
+    if (takeTyped()) {
         showDate();
         return;
     }
-    QDate date = QDate::fromString(text, format_);
-    if (!date.isValid()) {
-        if (const auto parsed = parseDateText(text))
-            date = parsed->date();
-    }
-    if (date.isValid())
-        take(date, EditSource::User);
-    showDate();
+    // What cannot be read stays to be mended, never put back unsaid: Enter
+    // says so here; a leave for another control was refused by its check.
+    if (line_->hasFocus())
+        refuseTyped();
 }
 
 void DatePicker::setCustomFormat(const QString& format)

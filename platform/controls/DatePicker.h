@@ -10,9 +10,15 @@
 // as a Date and an empty picker as Null; a Null field shows empty.
 //
 // The box shows the date with CustomFormat ("dd/MM/yyyy": d, dd, M, MM, yy,
-// yyyy). Typing a whole date in that format takes it at once; a date typed
-// in another day-first shape ("5/3/12") is taken when the box is left or
-// Enter is pressed, and anything else is put back as it was. Clearing the
+// yyyy). Typing a whole date in that format, or as eight digits
+// ("31122027": day, month, year), takes it at once; a date typed in another
+// day-first shape ("5/3/12", TypedDate.h) is taken when the box is left or
+// Enter is pressed. Anything else is refused, never put back unsaid: a box
+// (exclamation, titled with the application's name) says the text is no
+// date and names the field by its Tag; the text stays and, when the box
+// was being left for another control, the focus stays in it (the leave
+// refused: no Validate, and the control the focus went to takes no action,
+// RefusedLeave.h). Clearing the
 // box empties the picker when AllowEmpty (the default); otherwise the date
 // comes back. "Ninguna" is shown only when AllowEmpty. Code can always
 // empty the picker.
@@ -76,12 +82,16 @@ protected:
     void loadValue(const Variant& value) override;
     Variant fieldValueOfControl() const override;
     void applyLocked(bool locked) override;
+    bool acceptsTyped() override;
 
 private:
     void take(std::optional<QDate> date, EditSource source);
     void showDate();
     void typed(const QString& text);
     void finishTyping();
+    // Takes what the box holds typed; false when it reads as no date.
+    bool takeTyped();
+    void refuseTyped();
     static std::optional<QDate> dateOf(const Variant& value, bool& readable);
 
     QLineEdit* line_;

@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -268,6 +269,42 @@ TEST_F(frmESTADOSFACTURATest, EmitidaToPresentadaChangesOnlyTheTenEmittedInvoice
         EXPECT_EQ(after.at(n), (Invoice{"PR", "10/03", "01/04", "", "PE", true})) << n;
     for (int n = 11; n <= 15; ++n)
         EXPECT_EQ(after.at(n), before.at(n)) << n;
+}
+
+// A due date typed that is no date is refused by its picker as "Aceptar" is
+// pressed, and the press changes nothing; mended as eight digits, it is the
+// date the invoices take.
+TEST_F(frmESTADOSFACTURATest, ADateTypedThatIsNoDateStopsAceptarAndEightDigitsAreTheDate)
+{
+    addInvoices(2, "EM");
+    ScriptedPrompts prompts;
+    const auto typeThenAceptar = [](frmESTADOSFACTURA& w, const QString& typed) {
+        platform::controls::DatePicker* due = w.fecha(E::Vencimiento);
+        due->SetFocus();
+        QApplication::processEvents();
+        due->lineEdit()->setText(typed);
+        // Pressed, then released.
+        w.cmdOK()->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        w.cmdOK()->click();
+    };
+    open([&](frmESTADOSFACTURA& w) {
+        activate(w);
+        choose(w, "EMITIDA", "PRESENTADA");
+        prompts->expect(QStringLiteral("\"31042026\" no es una fecha.\r\rEscriba la fecha correctamente: día, mes y "
+                                       "año, como 31/12/2027 o 31122027."),
+                        mb::Exclamation, QCoreApplication::applicationName(), mb::OK);
+        typeThenAceptar(w, QStringLiteral("31042026"));
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_EQ(prompts->messageBoxes().size(), 1u) << "the press went no further";
+
+        prompts->expect(kGoOn, mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+        prompts->expect(updated(2), mb::OKOnly | mb::Information, kTitle, mb::OK);
+        prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
+        typeThenAceptar(w, QStringLiteral("30042026"));
+    });
+    for (const auto& [number, invoice] : invoices())
+        EXPECT_EQ(invoice, (Invoice{"PR", "10/03", "30/04", "", "PE", true})) << number;
 }
 
 // A state step is routine after a remittance: not asked. A new issue date

@@ -3,10 +3,15 @@
 // reach the program's queue before it handles the first, and each goes to
 // whatever has the focus when its turn comes, as the window system hands
 // keys over. Anything the program queues while handling one key comes
-// after the keys already waiting.
+// after the keys already waiting. A box put up while keys wait drops them
+// all, as the screen's prompt service does (platform/KeysBeforeBox.h): a
+// scripted box shows nothing, so the keys queued before it are dropped
+// here when their turn comes after it.
 //
 // In the text: '\t' is Tab, '\b' Backspace, '\n' Return, '\x1b' Escape,
 // '\x19' Shift+Tab; any other character is typed as itself.
+
+#include "platform/ScriptedPromptService.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -19,16 +24,24 @@ namespace testsupport {
 
 namespace keysatonce {
 
+// The scripted prompts asked so far (0 with another service installed).
+inline std::size_t promptsAsked()
+{
+    const auto* scripted = dynamic_cast<const platform::ScriptedPromptService*>(&platform::prompts());
+    return scripted ? scripted->asked() : 0;
+}
+
 // One queued key: pressed and released in the focused widget on its turn.
 class QueuedKey : public QObject {
 public:
-    explicit QueuedKey(QChar c) : c_(c) {}
+    explicit QueuedKey(QChar c) : c_(c), promptsBefore_(promptsAsked()) {}
 
     bool event(QEvent* event) override
     {
         if (event->type() != QEvent::User)
             return QObject::event(event);
-        if (QWidget* focused = QApplication::focusWidget()) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && promptsAsked() == promptsBefore_) {
             switch (c_.unicode()) {
             case '\t': QTest::keyClick(focused, Qt::Key_Tab); break;
             case 0x19: QTest::keyClick(focused, Qt::Key_Backtab, Qt::ShiftModifier); break;
@@ -44,6 +57,7 @@ public:
 
 private:
     QChar c_;
+    std::size_t promptsBefore_;
 };
 
 } // namespace keysatonce

@@ -10,7 +10,9 @@
 #include "tests/tarvolib/ExpectedBoxes.h"
 #include "tests/support/ModalScript.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -302,6 +304,38 @@ TEST(DatePrompt, OpensOnTodayRefusesAnEmptyDateAndReturnsTheChosenOne)
     EXPECT_EQ(seen.opened, QStringLiteral("15/03/2012"));
     EXPECT_TRUE(seen.stillOpen);
     EXPECT_TRUE(seen.pickerFocused);
+}
+
+// A date typed that is no date is refused by the picker as OK is pressed,
+// once, and the window stays; typed as eight digits it is the date chosen.
+TEST(DatePrompt, ATypedTextThatIsNoDateIsRefusedOnceAndEightDigitsAreADate)
+{
+    platform::ScopedClock clock(at(15, 3, 2012, 10, 0));
+    ScriptedPrompts prompts;
+    clsFFechas fechas;
+    bool stillOpen = false;
+    whenShown<frmFECHA1>([&](frmFECHA1& window) {
+        activate(window);
+        const auto typeThenOk = [&](const QString& typed) {
+            window.DTP_FECHA()->SetFocus();
+            QApplication::processEvents();
+            window.DTP_FECHA()->lineEdit()->setText(typed);
+            // Pressed, then released.
+            window.cmdOK()->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+            window.cmdOK()->click();
+        };
+        prompts->expect(QStringLiteral("\"31022012\" no es una fecha.\r\rEscriba la fecha correctamente: día, mes y "
+                                       "año, como 31/12/2027 o 31122027."),
+                        mb::Exclamation, QCoreApplication::applicationName(), mb::OK);
+        typeThenOk(QStringLiteral("31022012"));
+        stillOpen = window.isVisible();
+        typeThenOk(QStringLiteral("20032012"));
+    });
+    EXPECT_EQ(text(fechas.PideFecha(QStringLiteral("Fecha de cargo de los recibos:"), QStringLiteral("Remesa"))),
+              text(day(20, 3, 2012)));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(prompts->messageBoxes().size(), 1u);
 }
 
 TEST(DatePrompt, OpensOnTheDefaultDateAndFrameCloseReturnsIt)

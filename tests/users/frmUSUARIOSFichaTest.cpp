@@ -20,6 +20,7 @@
 #include "regista/RegistaReg1.h"
 #include "tests/support/ClerkKeys.h"
 #include "tests/support/FieldMessages.h"
+#include "tests/support/KeysAtOnce.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -555,3 +556,35 @@ TEST(FichaUsuario, StartingStateFilter)
 }
 
 } // namespace
+
+// Dates typed at once as digits, as a date picker takes them: each one is the
+// date the save stores; one that is no date is refused on its way out.
+TEST_F(frmUSUARIOSFichaTest, DatesTypedAsDigitsAreStoredAndOneThatIsNoDateIsRefused)
+{
+    frmUSUARIOS* window = open();
+    ASSERT_NE(window, nullptr);
+    page(*window, 1);
+    ASSERT_TRUE(testsupport::focusAsClerk(*window->DTP_FALTA()->lineEdit()));
+    window->DTP_FALTA()->lineEdit()->selectAll();
+    harness.expect(QStringLiteral("\"31132012\" no es una fecha.\r\rEscriba el dato \"Fecha de Alta\" correctamente: "
+                                  "día, mes y año, como 31/12/2027 o 31122027."),
+                   mb::Exclamation, kTitle, mb::OK);
+    testsupport::typeAtOnce(QStringLiteral("31132012\t0103"));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+    EXPECT_TRUE(window->DTP_FALTA()->lineEdit()->hasFocus());
+    EXPECT_EQ(window->DTP_FALTA()->Text(), "31132012");
+
+    window->DTP_FALTA()->lineEdit()->selectAll();
+    testsupport::typeAtOnce(QStringLiteral("01032012\t"));
+    EXPECT_FALSE(window->DTP_FALTA()->lineEdit()->hasFocus());
+    page(*window, 0);
+    auto* birth = harness.control<platform::controls::DatePicker>(QStringLiteral("DTP_FNACIM"));
+    ASSERT_NE(birth, nullptr);
+    ASSERT_TRUE(testsupport::focusAsClerk(*birth->lineEdit()));
+    birth->lineEdit()->selectAll();
+    testsupport::typeAtOnce(QStringLiteral("29021940\t"));
+    save();
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"),
+                                 QStringLiteral("COD_USU=10001 AND FALTA_USU='2012-03-01' AND FNAC_USU='1940-02-29'")),
+              1);
+}

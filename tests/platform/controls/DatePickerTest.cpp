@@ -8,6 +8,7 @@
 #include "platform/controls/DatePicker.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/ScriptedPrompts.h"
 
 #include <QCalendarWidget>
 #include <QFrame>
@@ -101,12 +102,17 @@ TEST(DatePicker, TypingAndTheCalendar)
     EXPECT_EQ(picker->Value(), day(7, 3, 2012));
     EXPECT_EQ(picker->Text(), "07/03/2012");
 
-    // Something that is no date is put back.
+    // Eight digits are a whole date: day, month, year.
     picker->lineEdit()->selectAll();
-    controls_test::typeText(picker, "99/99");
-    other->SetFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(picker->Text(), "07/03/2012");
+    controls_test::typeText(picker, "3112201");
+    EXPECT_EQ(picker->Value(), day(7, 3, 2012));
+    controls_test::typeText(picker, "2");
+    EXPECT_EQ(picker->Value(), day(31, 12, 2012));
+    controls_test::pressKey(picker, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(picker->Text(), "31/12/2012");
+    picker->lineEdit()->selectAll();
+    controls_test::typeText(picker, "07/03/2012");
+    EXPECT_EQ(picker->Value(), day(7, 3, 2012));
 
     // The calendar: a day, "Hoy", "Ninguna".
     picker->DropDown();
@@ -175,4 +181,64 @@ TEST(DatePicker, BoundPickerStoresNullWhenEmptied)
     EXPECT_EQ(joined->Value(), Variant());
     EXPECT_EQ(joined->Text(), "");
     EXPECT_FALSE(joined->DataChanged());
+}
+
+// What reads as no date is refused with a box naming the field, and stays to
+// be mended: the focus kept in the picker on its way out, the value as it was.
+TEST(DatePicker, ATextThatIsNoDateIsRefusedWithABoxAndKept)
+{
+    ScriptedPrompts prompts;
+    const QString title = QCoreApplication::applicationName();
+    QWidget window;
+    auto* picker = new DatePicker(&window);
+    auto* other = new DatePicker(&window);
+    picker->setTag(QStringLiteral("Fecha de Finalización"));
+    picker->setValue(day(1, 1, 2027));
+    int validates = 0;
+    QObject::connect(picker, &BoundWidget::Validate, [&](bool&) { ++validates; });
+    controls_test::showActive(window);
+
+    struct Case {
+        const char* typed;
+        bool leaveByTab; // else Enter
+    };
+    for (const Case c : {Case{"31022027", true}, Case{"99999999", false}, Case{"311227", true}}) {
+        SCOPED_TRACE(c.typed);
+        picker->SetFocus();
+        QApplication::processEvents();
+        picker->lineEdit()->selectAll();
+        controls_test::typeText(picker, c.typed);
+        prompts->expect(QStringLiteral("\"") + c.typed
+                            + QStringLiteral("\" no es una fecha.\r\rEscriba el dato \"Fecha de Finalización\" "
+                                             "correctamente: día, mes y año, como 31/12/2027 o 31122027."),
+                        mb::Exclamation, title, mb::OK);
+        if (c.leaveByTab)
+            other->SetFocus();
+        else
+            controls_test::pressKey(picker, Qt::Key_Return, QStringLiteral("\r"));
+        QApplication::processEvents();
+        EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        EXPECT_TRUE(picker->lineEdit()->hasFocus());
+        EXPECT_EQ(picker->Text(), c.typed);
+        EXPECT_EQ(picker->Value(), day(1, 1, 2027));
+    }
+    EXPECT_EQ(validates, 0) << "a refused leave raises no Validate";
+    EXPECT_EQ(prompts->messageBoxes().size(), 3u);
+
+    // Mended, it is taken on the way out.
+    picker->lineEdit()->selectAll();
+    controls_test::typeText(picker, "28-2-27");
+    other->SetFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(picker->Value(), day(28, 2, 2027));
+    EXPECT_EQ(picker->Text(), "28/02/2027");
+    EXPECT_EQ(validates, 1);
+
+    // Without a name the box speaks of the date.
+    other->SetFocus();
+    controls_test::typeText(other, "1/13/2027");
+    prompts->expect(QStringLiteral("\"1/13/2027\" no es una fecha.\r\rEscriba la fecha correctamente: día, mes y "
+                                   "año, como 31/12/2027 o 31122027."),
+                    mb::Exclamation, title, mb::OK);
+    EXPECT_FALSE(other->validate());
 }
