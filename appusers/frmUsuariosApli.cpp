@@ -294,6 +294,13 @@ bool frmUsuariosApli::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && loaded_)
         ActualizaForm();
+    // Opened on a saved user: the caret in its first box, never in the
+    // password box (the administrator's name cannot be changed).
+    if (event->type() == QEvent::Show && loaded_ && !shown_) {
+        shown_ = true;
+        if (hasCurrentRow() && dat_.Recordset()->EditMode() != db::adEditAdd)
+            putCaret(forms::caretAfter(forms::RecordAction::Opened, fieldsNow()));
+    }
     return QWidget::event(event);
 }
 
@@ -537,6 +544,7 @@ void frmUsuariosApli::closeEvent(QCloseEvent* event)
     });
     platform::ignoringErrors(platform::anyError, [&] { shell::FForm::GuardaPosicionesIniciales(*this); });
     loaded_ = false;
+    shown_ = false;
     event->accept();
 }
 

@@ -127,6 +127,7 @@ private:
     // The typed text whose hash the row holds now (empty: none written).
     QString hashedText_;
     bool loaded_ = false;
+    bool shown_ = false;
     bool refused_ = false; // not an administrator: unloaded before loading anything
 };
 

@@ -51,6 +51,10 @@ CaretTarget caretAfter(RecordAction action, const RecordFieldsNow& now)
         return {field, NextKey::BeginsRecord};
     }
     case RecordAction::Deleted: return {first, NextKey::BeginsRecord};
+    case RecordAction::Opened: {
+        QWidget* place = firstTaking(now, {now.focused});
+        return {place && !now.isPassword(place) ? place : now.firstField(true), NextKey::ReplacesValue};
+    }
     case RecordAction::UndoneEdit: {
         QWidget* place = firstTaking(now, {now.focused, now.edited, now.lastPlace});
         if (!place || now.isPassword(place))

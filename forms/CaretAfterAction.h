@@ -5,6 +5,8 @@
 //
 // | after                                  | the caret                              | the next key     |
 // |----------------------------------------|----------------------------------------|------------------|
+// | the window opened on a saved record    | the field focused, else the first      | replaces it      |
+// |                                        | field shown, its value selected        |                  |
 // | "Nuevo" (alone or after its question)  | the new record's first field           | fills it         |
 // | the undo of a new record, a saved one  | where "Nuevo" put it, else the first   | begins a new     |
 // | shown again                            | field                                  | record           |
@@ -33,7 +35,7 @@ class QWidget;
 
 namespace forms {
 
-enum class RecordAction { Nuevo, UndoneNew, UndoneToNoRows, UndoneEdit, Saved, Deleted };
+enum class RecordAction { Opened, Nuevo, UndoneNew, UndoneToNoRows, UndoneEdit, Saved, Deleted };
 
 // What the next key typed does where the caret is put.
 enum class NextKey {

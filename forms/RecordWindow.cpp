@@ -109,35 +109,6 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
 
     cmdClose_ = closeButton(this);
     connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
-    // Where the caret goes after each action of the navigator (by its
-    // buttons, the menu, Escape or the save question): CaretAfterAction.h.
-    connect(nav_, &regista::NavigatorControl::ClickNewAfter, this, [this](bool added) {
-        if (!added)
-            return;
-        // A record begun by typing goes on in the field typed into.
-        if (!rowStartedByTyping_)
-            putCaret(caretAfter(RecordAction::Nuevo, fieldsNow()));
-        newRecordField_ = typingFieldOf(focusWidget());
-    });
-    connect(nav_, &regista::NavigatorControl::ClickUndoAfter, this, [this](bool) { focusAfterUndo(); });
-    connect(nav_, &regista::NavigatorControl::ClickSaveAfter, this, [this](bool saved) {
-        if (!saved) {
-            showPageOfRefusedField();
-            return;
-        }
-        const CaretTarget target = caretAfter(RecordAction::Saved, fieldsNow());
-        lastEdited_ = nullptr;
-        putCaret(target);
-    });
-    connect(nav_, &regista::NavigatorControl::ClickDelAfter, this, [this](bool deleted) {
-        if (!deleted)
-            return;
-        lastEdited_ = nullptr;
-        if (awaitsTyping())
-            putCaret(caretAfter(RecordAction::UndoneToNoRows, fieldsNow()));
-        else if (hasCurrentRow())
-            putCaret(caretAfter(RecordAction::Deleted, fieldsNow()));
-    });
     // On a screen the refusal's box holds the activation: the field takes
     // the focus only when the window is active again.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -161,6 +132,54 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
             return rs && rs->State() == db::adStateOpen && !hasCurrentRow();
         },
         [this](QWidget& field) { return startRowForTyping(field); });
+}
+
+void RecordWindow::connectCaretRule()
+{
+    // Where the caret goes after each action of the navigator (by its
+    // buttons, the menu, Escape or the save question): CaretAfterAction.h.
+    // Connected once the window is shown, so that it runs after what the
+    // window itself does at the action's end (reading its rows or grids
+    // again, showing or hiding fields), which would undo the selection.
+    connect(nav_, &regista::NavigatorControl::ClickNewAfter, this, [this](bool added) {
+        if (!added)
+            return;
+        // A record begun by typing goes on in the field typed into.
+        if (!rowStartedByTyping_)
+            putCaret(caretAfter(RecordAction::Nuevo, fieldsNow()));
+        newRecordField_ = typingFieldOf(focusWidget());
+    });
+    connect(nav_, &regista::NavigatorControl::ClickUndoAfter, this, [this](bool) { focusAfterUndo(); });
+    connect(nav_, &regista::NavigatorControl::ClickSaveAfter, this, [this](bool saved) {
+        if (!saved) {
+            showPageOfRefusedField();
+            return;
+        }
+        const CaretTarget target = caretAfter(RecordAction::Saved, fieldsNow());
+        lastEdited_ = nullptr;
+        putCaret(target);
+    });
+    // A window that deletes the record itself (and so stops the
+    // navigator's deletion) leaves the focus on the strip.
+    connect(nav_, &regista::NavigatorControl::ClickDelBefore, this, [this](bool& boContinuar) {
+        if (boContinuar || rowChanged())
+            return;
+        lastEdited_ = nullptr;
+        if (awaitsTyping())
+            putCaret(caretAfter(RecordAction::UndoneToNoRows, fieldsNow()));
+        else if (QWidget* focused = focusWidget();
+                 hasCurrentRow() && (!focused || focused == nav_ || nav_->isAncestorOf(focused)))
+            putCaret(caretAfter(RecordAction::Deleted, fieldsNow()));
+    });
+    connect(nav_, &regista::NavigatorControl::ClickDelAfter, this, [this](bool deleted) {
+        if (!deleted)
+            return;
+        lastEdited_ = nullptr;
+        if (awaitsTyping())
+            putCaret(caretAfter(RecordAction::UndoneToNoRows, fieldsNow()));
+        else if (hasCurrentRow())
+            putCaret(caretAfter(RecordAction::Deleted, fieldsNow()));
+    });
 }
 
 RecordWindow::~RecordWindow()
@@ -611,10 +630,18 @@ void RecordWindow::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
+    connectCaretRule();
     // Opened on no rows, the window takes typing at once: what is typed into
-    // its first field starts the row.
-    if (awaitsTyping())
+    // its first field starts the row. Opened on a new record, its first
+    // field.
+    if (awaitsTyping()) {
         focusFirstField();
+    } else if (hasCurrentRow() && dat_.Recordset()->EditMode() == db::adEditAdd) {
+        focusFirstField();
+        newRecordField_ = typingFieldOf(focusWidget());
+    } else if (hasCurrentRow()) {
+        putCaret(caretAfter(RecordAction::Opened, fieldsNow()));
+    }
 }
 
 void RecordWindow::watchFrame()

@@ -275,6 +275,9 @@ private:
     // place (from typingPlaceOf) is enabled and shown, or on a page that
     // may come forward.
     bool takesTyping(QWidget* place) const;
+    // The caret put after each action of the navigator, from the window's
+    // first showing on.
+    void connectCaretRule();
     // After an undo, by CaretAfterAction's rule.
     void focusAfterUndo();
     // What CaretAfterAction's rule needs to know now.

@@ -70,6 +70,12 @@ TEST(CaretAfterAction, EachActionPutsTheCaretWhereTheNextKeyIsMeant)
         NextKey key;
     };
     const Case cases[] = {
+        {"opened, a field focused", RecordAction::Opened, r.units, nullptr, nullptr, {}, r.units,
+         NextKey::ReplacesValue},
+        {"opened, the focus elsewhere", RecordAction::Opened, nullptr, nullptr, nullptr, {}, r.name,
+         NextKey::ReplacesValue},
+        {"opened, the focus in the password box", RecordAction::Opened, r.password, nullptr, nullptr, {}, r.name,
+         NextKey::ReplacesValue},
         {"Nuevo: the first field", RecordAction::Nuevo, r.units, r.units, nullptr, {}, r.name, NextKey::FillsField},
         {"Nuevo, the name disabled", RecordAction::Nuevo, nullptr, nullptr, nullptr, {r.name}, r.units,
          NextKey::FillsField},

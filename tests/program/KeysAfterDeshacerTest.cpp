@@ -22,6 +22,7 @@
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "platform/ValueText.h"
 #include "platform/controls/BoundWidget.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataList.h"
@@ -72,8 +73,9 @@ QString tableText(testsupport::DatabaseFixture& db, const QString& table)
     const QString columns = platform::CStr(db.scalar(
         QStringLiteral("SELECT group_concat('quote(' || name || ')', ' || ''|'' || ') FROM pragma_table_info('")
         + table + QStringLiteral("')")));
-    return platform::CStr(db.scalar(QStringLiteral("SELECT group_concat(r, char(10)) FROM (SELECT ") + columns
-                                    + QStringLiteral(" AS r FROM ") + table + QStringLiteral(" ORDER BY 1)")));
+    return platform::textOrEmpty(db.scalar(QStringLiteral("SELECT group_concat(r, char(10)) FROM (SELECT ")
+                                           + columns + QStringLiteral(" AS r FROM ") + table
+                                           + QStringLiteral(" ORDER BY 1)")));
 }
 
 QString focusedName()
@@ -236,7 +238,7 @@ struct RecordCase {
     const char* stored;   // what the table holds once that value is saved
     const char* first;    // the first field of a new record
     const char* newKeys;  // a whole value typed at once into that first field
-    bool deletes = false; // its "Eliminar" tried too
+    int deleteQuestion = 0; // the buttons and icon of its "Eliminar" question; 0: not tried
 };
 
 std::vector<RecordCase> recordWindows()
@@ -268,7 +270,7 @@ std::vector<RecordCase> recordWindows()
              w.setProperty("CodUsuario", 10001);
          },
          "USUARIOS_CONCEPTOS", "txtNUNID_CONCEPTO", "2", "3", "ROUND(NUNID_CONCEPTOUSU, 2) = 3",
-         "CmbF_COD_CONCEPTO", "DES", true},
+         "CmbF_COD_CONCEPTO", "DES", mb::YesNo + mb::Exclamation + mb::DefaultButton2},
         {"frmPERFILES_CONCEPTOS",
          [contract](QWidget& w) {
              contract(w);
@@ -276,7 +278,7 @@ std::vector<RecordCase> recordWindows()
              w.setProperty("CodConcepto", QStringLiteral("COM"));
          },
          "PERFILES_CONCEPTOS", "txtNUNID_CONCEPTO", "2", "19", "ROUND(NUNI_CONCEPTO, 2) = 19", "CmbF_COD_CONCEPTO",
-         "DES", true},
+         "DES"},
     };
 }
 
@@ -298,6 +300,8 @@ void openOnARow(const RecordCase& c, Route route, const RecordAct& act)
     harness.db().addUser({});
     harness.db().addProfile({});
     harness.db().addUserConcept({.start = QStringLiteral("2012-01-01")});
+    // A second concept of the user, shown once the first is deleted.
+    harness.db().addUserConcept({.conceptCode = QStringLiteral("CEN"), .start = QStringLiteral("2012-01-01")});
     harness.db().addConcept({.code = QStringLiteral("DES"), .name = QStringLiteral("DESAYUNO")});
     // A user's hours in a profile.
     harness.db().addProfileConcept({.units = 18});
@@ -345,12 +349,13 @@ void expectNoBox(WindowHarness& harness)
 // stored, or a new record; never a value appended to a stored one, never a
 // saved record changed that the clerk did not choose.
 
-enum class Start { Nuevo, NuevoAfterQuestion, UndoneNew, UndoneEdit, Saved, Deleted };
+enum class Start { Opened, Nuevo, NuevoAfterQuestion, UndoneNew, UndoneEdit, Saved, Deleted };
 
 // What the keys typed next must do.
 enum class Meant {
-    Replace,  // replace the value of the field retyped
-    NewRecord // begin a new record, the saved ones kept as stored
+    Replace,      // replace the value of the field retyped
+    NewRecord,    // begin a new record, the saved ones kept as stored
+    ReplaceShown, // replace the value of the field the caret is in
 };
 
 struct StartCase {
@@ -363,6 +368,7 @@ struct StartCase {
 std::vector<StartCase> startCases()
 {
     std::vector<StartCase> starts = {
+        {Start::Opened, Route::Click, Meant::ReplaceShown, "just opened"},
         {Start::Nuevo, Route::Click, Meant::NewRecord, "after \"Nuevo\""},
         {Start::NuevoAfterQuestion, Route::Click, Meant::NewRecord,
          "after \"Nuevo\" with a change, saved at its question"},
@@ -377,10 +383,11 @@ std::vector<StartCase> startCases()
     return starts;
 }
 
-// The value of the record's column that field is bound to, as text.
+// The value of the record's column that field is bound to, as text (empty
+// for Null).
 QString rowValue(BoundWidget& field)
 {
-    return platform::CStr(field.DataSource()->Recordset()->value(field.DataField()));
+    return platform::textOrEmpty(field.DataSource()->Recordset()->value(field.DataField()));
 }
 
 // Brings the window to the state s from a saved record shown; false when a
@@ -390,6 +397,7 @@ bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms
 {
     const QString field = QString::fromLatin1(c.field);
     switch (s.start) {
+    case Start::Opened: return true;
     case Start::Nuevo: return harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
     case Start::NuevoAfterQuestion:
         harness.type(field, QString::fromLatin1(c.typed));
@@ -415,8 +423,7 @@ bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms
         saveBy(s.route, harness, QStringLiteral("NavegadorReg1"));
         return !window.rowChanged();
     case Start::Deleted:
-        harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), mb::YesNo + mb::Question + mb::DefaultButton2,
-                       kTitle, mb::Yes);
+        harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), c.deleteQuestion, kTitle, mb::Yes);
         harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
         return harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
     }
@@ -427,7 +434,7 @@ TEST(KeysAfterDeshacer, AfterEachActionAWholeValueTypedAtOnceIsStoredAsTheClerkM
 {
     for (const StartCase& s : startCases()) {
         for (const RecordCase& c : recordWindows()) {
-            if (s.start == Start::Deleted && !c.deletes)
+            if (s.start == Start::Deleted && !c.deleteQuestion)
                 continue;
             SCOPED_TRACE(std::string(c.window) + ", " + s.name + (s.start == Start::UndoneNew || s.start == Start::UndoneEdit ? std::string(" by ") + nameOf(s.route) : std::string()));
             openOnARow(c, s.route, [&](WindowHarness& harness, MainWindow& main, forms::RecordWindow& window,
@@ -440,6 +447,20 @@ TEST(KeysAfterDeshacer, AfterEachActionAWholeValueTypedAtOnceIsStoredAsTheClerkM
                 const QString before = tableText(harness.db(), table);
                 auto rs = window.DatPrimaryRs().Recordset();
 
+                if (s.meant == Meant::ReplaceShown) {
+                    // The field the caret is in shows its value selected, as
+                    // Tab leaves it: what is typed replaces it (a list's
+                    // keys choose another item).
+                    ASSERT_NE(recordFieldFocused(window), nullptr) << "the focus is on " << focusedName().toStdString();
+                    if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                        EXPECT_EQ(line->selectedText(), line->text());
+                    harness.prompts().clear();
+                    harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+                    window.deshacerCambios();
+                    harness.prompts().clear();
+                    EXPECT_EQ(tableText(harness.db(), table), before);
+                    return;
+                }
                 if (s.meant == Meant::Replace) {
                     testsupport::typeQueued(QString::fromUtf8(c.keys));
                     expectNoBox(harness);
@@ -983,8 +1004,9 @@ TEST(KeysAfterDeshacer, AClickOnAPageGridThatOnlyShowsRowsLeavesTheKeysToTheReco
         if (added) {
             EXPECT_EQ(window->DatPrimaryRs().Recordset()->EditMode(), platform::db::adEditAdd);
         } else {
+            // The stored surname was shown selected: the keys replace it.
             ASSERT_EQ(recordFieldFocused(*window), field);
-            EXPECT_EQ(line->text(), QStringLiteral("PÉREZZA"));
+            EXPECT_EQ(line->text(), QStringLiteral("ZA"));
         }
         harness.expect(kUndone, mb::Information, kTitle, mb::OK);
         window->deshacerCambios();
