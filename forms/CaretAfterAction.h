@@ -5,8 +5,8 @@
 //
 // | after                                  | the caret                              | the next key     |
 // |----------------------------------------|----------------------------------------|------------------|
-// | the window opened on a saved record    | the field focused, else the first      | replaces it      |
-// |                                        | field shown, its value selected        |                  |
+// | the application users' window opened   | the field focused, else the first      | replaces it      |
+// | on a saved user                        | field shown, its value selected        |                  |
 // | "Nuevo" (alone or after its question)  | the new record's first field           | fills it         |
 // | the undo of a new record, a saved one  | where "Nuevo" put it, else the first   | begins a new     |
 // | shown again                            | field                                  | record           |

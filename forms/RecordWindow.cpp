@@ -639,8 +639,6 @@ void RecordWindow::showEvent(QShowEvent* event)
     } else if (hasCurrentRow() && dat_.Recordset()->EditMode() == db::adEditAdd) {
         focusFirstField();
         newRecordField_ = typingFieldOf(focusWidget());
-    } else if (hasCurrentRow()) {
-        putCaret(caretAfter(RecordAction::Opened, fieldsNow()));
     }
 }
 

@@ -349,13 +349,12 @@ void expectNoBox(WindowHarness& harness)
 // stored, or a new record; never a value appended to a stored one, never a
 // saved record changed that the clerk did not choose.
 
-enum class Start { Opened, Nuevo, NuevoAfterQuestion, UndoneNew, UndoneEdit, Saved, Deleted };
+enum class Start { Nuevo, NuevoAfterQuestion, UndoneNew, UndoneEdit, Saved, Deleted };
 
 // What the keys typed next must do.
 enum class Meant {
-    Replace,      // replace the value of the field retyped
-    NewRecord,    // begin a new record, the saved ones kept as stored
-    ReplaceShown, // replace the value of the field the caret is in
+    Replace,  // replace the value of the field retyped
+    NewRecord // begin a new record, the saved ones kept as stored
 };
 
 struct StartCase {
@@ -368,7 +367,6 @@ struct StartCase {
 std::vector<StartCase> startCases()
 {
     std::vector<StartCase> starts = {
-        {Start::Opened, Route::Click, Meant::ReplaceShown, "just opened"},
         {Start::Nuevo, Route::Click, Meant::NewRecord, "after \"Nuevo\""},
         {Start::NuevoAfterQuestion, Route::Click, Meant::NewRecord,
          "after \"Nuevo\" with a change, saved at its question"},
@@ -397,7 +395,6 @@ bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms
 {
     const QString field = QString::fromLatin1(c.field);
     switch (s.start) {
-    case Start::Opened: return true;
     case Start::Nuevo: return harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
     case Start::NuevoAfterQuestion:
         harness.type(field, QString::fromLatin1(c.typed));
@@ -447,20 +444,6 @@ TEST(KeysAfterDeshacer, AfterEachActionAWholeValueTypedAtOnceIsStoredAsTheClerkM
                 const QString before = tableText(harness.db(), table);
                 auto rs = window.DatPrimaryRs().Recordset();
 
-                if (s.meant == Meant::ReplaceShown) {
-                    // The field the caret is in shows its value selected, as
-                    // Tab leaves it: what is typed replaces it (a list's
-                    // keys choose another item).
-                    ASSERT_NE(recordFieldFocused(window), nullptr) << "the focus is on " << focusedName().toStdString();
-                    if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
-                        EXPECT_EQ(line->selectedText(), line->text());
-                    harness.prompts().clear();
-                    harness.expect(kUndone, mb::Information, kTitle, mb::OK);
-                    window.deshacerCambios();
-                    harness.prompts().clear();
-                    EXPECT_EQ(tableText(harness.db(), table), before);
-                    return;
-                }
                 if (s.meant == Meant::Replace) {
                     testsupport::typeQueued(QString::fromUtf8(c.keys));
                     expectNoBox(harness);
