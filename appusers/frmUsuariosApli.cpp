@@ -6,7 +6,7 @@
 #include "app/Sesion.h"
 #include "app/SecuritySettings.h"
 #include "appusers/UsuariosApli.h"
-#include "forms/CaretAfterUndo.h"
+#include "forms/CaretAfterAction.h"
 #include "forms/RecordWindow.h"
 #include "forms/WindowParts.h"
 #include "platform/Conversions.h"
@@ -100,8 +100,10 @@ frmUsuariosApli::frmUsuariosApli(QWidget* parent) : QWidget(parent)
 
     nav_ = new regista::RegistaReg(this);
     nav_->setObjectName(QStringLiteral("NavegadorReg"));
+    // With no box to take the caret (the administrator shown) the window
+    // holds the focus: the keys begin a new user in its name box.
     kept_ = std::make_unique<forms::RecordKeptAfterUndo>(
-        *this, *nav_, [this](QWidget* widget) { return fieldOf(widget); },
+        *this, *nav_, [this](QWidget* widget) { return widget == this ? txtNombre_ : fieldOf(widget); },
         [this](QWidget& field) { return beginUserForTyping(field); });
 
     cmdClose_ = forms::closeButton(this);
@@ -157,26 +159,24 @@ frmUsuariosApli::frmUsuariosApli(QWidget* parent) : QWidget(parent)
         if (!written)
             boContinuar = false;
     });
-    // "Guardar" clicked greys itself: the typing goes on in the box the
-    // clerk was typing in.
+    // The caret after each action, by the record windows' rule
+    // (CaretAfterAction.h): never back into the password box.
     connect(nav_, &regista::RecordNavigator::ClickSaveAfter, this, [this](bool ok) {
         if (!ok)
             return;
+        const forms::CaretTarget target = forms::caretAfter(forms::RecordAction::Saved, fieldsNow());
         clearPassword();
-        QWidget* edited = lastField_;
-        lastField_ = nullptr;
-        if ((nav_->standsOnStrip(focusWidget()) || focusWidget() == nav_->button(regista::NavButton::Save))
-            && edited && edited->isEnabled()) {
-            edited->setFocus(Qt::OtherFocusReason);
-            forms::caretToEndOfText(focusWidget());
-        }
+        putCaret(target);
     });
     connect(nav_, &regista::RecordNavigator::ClickUndoAfter, this, [this](bool) {
         clearPassword();
-        if (kept_->keeping() || nav_->standsOnStrip(focusWidget()))
-            focusAfterUndo();
-        else if (fieldOf(focusWidget()))
-            forms::caretToEndOfText(focusWidget());
+        putCaret(forms::caretAfter(kept_->keeping() ? forms::RecordAction::UndoneNew
+                                                    : forms::RecordAction::UndoneEdit,
+                                   fieldsNow()));
+    });
+    connect(nav_, &regista::RecordNavigator::ClickDelAfter, this, [this](bool deleted) {
+        if (deleted && hasCurrentRow())
+            putCaret(forms::caretAfter(forms::RecordAction::Deleted, fieldsNow()));
     });
     // The box the clerk was typing in, for the caret after an undo.
     for (platform::controls::BoundWidget* box : {static_cast<platform::controls::BoundWidget*>(txtNombre_),
@@ -294,6 +294,13 @@ bool frmUsuariosApli::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && loaded_)
         ActualizaForm();
+    // Opened on a saved user: the caret in its first box, never in the
+    // password box (the administrator's name cannot be changed).
+    if (event->type() == QEvent::Show && loaded_ && !shown_) {
+        shown_ = true;
+        if (hasCurrentRow() && dat_.Recordset()->EditMode() != db::adEditAdd)
+            putCaret(forms::caretAfter(forms::RecordAction::Opened, fieldsNow()));
+    }
     return QWidget::event(event);
 }
 
@@ -468,22 +475,34 @@ bool frmUsuariosApli::beginUserForTyping(QWidget& field)
     return true;
 }
 
-void frmUsuariosApli::focusAfterUndo()
+forms::RecordFieldsNow frmUsuariosApli::fieldsNow() const
 {
-    auto takesTyping = [](QWidget* box) { return box && box->isEnabled() && box->isVisible(); };
-    QWidget* first = nullptr;
-    for (QWidget* box : {static_cast<QWidget*>(txtNombre_), static_cast<QWidget*>(txtClave_),
-                         static_cast<QWidget*>(cmbGrupo_)}) {
-        if (!first && takesTyping(box))
-            first = box;
-    }
-    QWidget* box = kept_->keeping() ? first : takesTyping(lastField_) ? lastField_.data() : first;
+    forms::RecordFieldsNow now;
+    now.focused = fieldOf(focusWidget());
+    now.edited = lastField_;
+    now.newRecordField = txtNombre_;
+    now.takesCaret = [](QWidget* box) { return box->isEnabled() && box->isVisible(); };
+    now.isShown = [](QWidget* box) { return box->isVisible(); };
+    now.isPassword = [this](QWidget* box) { return box == txtClave_ || txtClave_->isAncestorOf(box); };
+    now.firstField = [this](bool) -> QWidget* {
+        for (QWidget* box : {static_cast<QWidget*>(txtNombre_), static_cast<QWidget*>(cmbGrupo_)}) {
+            if (box->isEnabled() && box->isVisible())
+                return box;
+        }
+        return nullptr;
+    };
+    return now;
+}
+
+void frmUsuariosApli::putCaret(const forms::CaretTarget& target)
+{
     lastField_ = nullptr;
-    if (!box)
-        return;
-    box->setFocus(Qt::OtherFocusReason);
-    if (!kept_->keeping())
-        forms::caretToEndOfText(focusWidget());
+    if (target.key == forms::NextKey::BeginsRecord)
+        kept_->keepShownRecord();
+    if (target.field)
+        forms::placeCaret(target);
+    else
+        setFocus(Qt::OtherFocusReason);
 }
 
 void frmUsuariosApli::cmdClose_Click()
@@ -525,6 +544,7 @@ void frmUsuariosApli::closeEvent(QCloseEvent* event)
     });
     platform::ignoringErrors(platform::anyError, [&] { shell::FForm::GuardaPosicionesIniciales(*this); });
     loaded_ = false;
+    shown_ = false;
     event->accept();
 }
 

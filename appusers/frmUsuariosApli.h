@@ -18,6 +18,7 @@
 // and again just before the navigator saves; an empty box keeps the stored
 // hash. The box is required for a new user and for one without a hash.
 
+#include "forms/CaretAfterAction.h"
 #include "forms/RecordKeptAfterUndo.h"
 #include "platform/EscapeOwner.h"
 #include "platform/Forms.h"
@@ -103,10 +104,11 @@ private:
     QWidget* fieldOf(QWidget* widget) const;
     // A new user for the typing into field, as "Nuevo" makes it.
     bool beginUserForTyping(QWidget& field);
-    // After an undo: the changes undone, the caret at the end of the box the
-    // clerk was typing in; a new user undone, in the first box. Never on the
-    // navigator, where the keys would be lost.
-    void focusAfterUndo();
+    // What the record windows' caret rule needs to know now.
+    forms::RecordFieldsNow fieldsNow() const;
+    // The caret where target says (CaretAfterAction.h); with no box, the
+    // focus on the window itself.
+    void putCaret(const forms::CaretTarget& target);
 
     platform::db::DataControl dat_;
     QLabel* lblNombre_ = nullptr;
@@ -125,6 +127,7 @@ private:
     // The typed text whose hash the row holds now (empty: none written).
     QString hashedText_;
     bool loaded_ = false;
+    bool shown_ = false;
     bool refused_ = false; // not an administrator: unloaded before loading anything
 };
 

@@ -171,6 +171,15 @@ bool RecordKeptAfterUndo::keeping() const
     return keeping_ && onSavedRecord();
 }
 
+void RecordKeptAfterUndo::keepShownRecord()
+{
+    if (!onSavedRecord())
+        return;
+    keeping_ = true;
+    refused_ = false;
+    keptPosition_ = position();
+}
+
 bool RecordKeptAfterUndo::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -179,7 +188,7 @@ bool RecordKeptAfterUndo::eventFilter(QObject* watched, QEvent* event)
             && type != QEvent::InputMethod))
         return QObject::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || !window_.isAncestorOf(widget))
+    if (!widget || (widget != &window_ && !window_.isAncestorOf(widget)))
         return QObject::eventFilter(watched, event);
     // A click in the window (a field, a list of its rows), not on the
     // navigator: the clerk chose what to do with the record shown.
@@ -208,6 +217,16 @@ bool RecordKeptAfterUndo::eventFilter(QObject* watched, QEvent* event)
     beginning_ = false;
     if (begun) {
         stop();
+        // The record begun put the caret elsewhere (the window held the
+        // focus itself): the key goes on there.
+        QWidget* now = QApplication::focusWidget();
+        if (type == QEvent::KeyPress && widget == &window_ && now && now != widget) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                            static_cast<ushort>(key->count()));
+            QApplication::sendEvent(now, &again);
+            return true;
+        }
         return QObject::eventFilter(watched, event);
     }
     refused_ = true;

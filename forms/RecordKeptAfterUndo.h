@@ -1,7 +1,9 @@
 #pragma once
-// A record window after the undo of a record being added: the navigator
-// shows a saved record again, but the keys the clerk types on were meant
-// for the record being typed, not for that one. So, until the clerk moves
+// A record window after the undo of a record being added (or another
+// action after which the record shown is not the clerk's to change,
+// keepShownRecord()): the navigator shows a saved record again, but the
+// keys the clerk types on were meant for a new record, not for that one.
+// So, until the clerk moves
 // to another record (the navigator's moves, search, save or delete, or the
 // window's own list of its rows), clicks in the window anywhere but on the
 // navigator (a field, a list: choosing what to do with the record shown)
@@ -45,6 +47,10 @@ public:
 
     // True while the record shown is kept from the keys.
     bool keeping() const;
+    // From now on the record shown is kept from the keys, as after the undo
+    // of a new one (a save or a deletion that leaves a record the clerk did
+    // not choose to change); nothing when no saved record is shown.
+    void keepShownRecord();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

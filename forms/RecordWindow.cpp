@@ -1,6 +1,6 @@
 #include "forms/RecordWindow.h"
 
-#include "forms/CaretAfterUndo.h"
+#include "forms/CaretAfterAction.h"
 #include "forms/Libreria.h"
 #include "forms/RecordKeptAfterUndo.h"
 #include "forms/WindowParts.h"
@@ -109,34 +109,6 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
 
     cmdClose_ = closeButton(this);
     connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
-    connect(nav_, &regista::NavigatorControl::ClickNewAfter, this, [this](bool added) {
-        if (!added)
-            return;
-        focusFirstField();
-        newRecordField_ = typingFieldOf(focusWidget());
-    });
-    // An undo asked from the navigator (its button, the menu) leaves the
-    // focus on its strip: the typing goes on in the record. Undone back to
-    // no rows, the window takes typing again as on opening; a new record
-    // undone, in the first field.
-    connect(nav_, &regista::NavigatorControl::ClickUndoAfter, this, [this](bool) {
-        if (awaitsTyping() || kept_->keeping() || nav_->standsOnStrip(focusWidget()))
-            focusAfterUndo();
-        else
-            caretToEndOfText(typingFieldOf(focusWidget()) ? focusWidget() : nullptr);
-    });
-    // A click on "Guardar" leaves the focus on the strip: the typing goes
-    // on in the field it was in.
-    connect(nav_, &regista::NavigatorControl::ClickSaveAfter, this, [this](bool saved) {
-        if (!saved) {
-            showPageOfRefusedField();
-            return;
-        }
-        QWidget* edited = lastEdited_;
-        lastEdited_ = nullptr;
-        if (QWidget* focused = focusWidget(); focused && (focused == nav_ || nav_->isAncestorOf(focused)))
-            focusTypingPlace(edited);
-    });
     // On a screen the refusal's box holds the activation: the field takes
     // the focus only when the window is active again.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -160,6 +132,54 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
             return rs && rs->State() == db::adStateOpen && !hasCurrentRow();
         },
         [this](QWidget& field) { return startRowForTyping(field); });
+}
+
+void RecordWindow::connectCaretRule()
+{
+    // Where the caret goes after each action of the navigator (by its
+    // buttons, the menu, Escape or the save question): CaretAfterAction.h.
+    // Connected once the window is shown, so that it runs after what the
+    // window itself does at the action's end (reading its rows or grids
+    // again, showing or hiding fields), which would undo the selection.
+    connect(nav_, &regista::NavigatorControl::ClickNewAfter, this, [this](bool added) {
+        if (!added)
+            return;
+        // A record begun by typing goes on in the field typed into.
+        if (!rowStartedByTyping_)
+            putCaret(caretAfter(RecordAction::Nuevo, fieldsNow()));
+        newRecordField_ = typingFieldOf(focusWidget());
+    });
+    connect(nav_, &regista::NavigatorControl::ClickUndoAfter, this, [this](bool) { focusAfterUndo(); });
+    connect(nav_, &regista::NavigatorControl::ClickSaveAfter, this, [this](bool saved) {
+        if (!saved) {
+            showPageOfRefusedField();
+            return;
+        }
+        const CaretTarget target = caretAfter(RecordAction::Saved, fieldsNow());
+        lastEdited_ = nullptr;
+        putCaret(target);
+    });
+    // A window that deletes the record itself (and so stops the
+    // navigator's deletion) leaves the focus on the strip.
+    connect(nav_, &regista::NavigatorControl::ClickDelBefore, this, [this](bool& boContinuar) {
+        if (boContinuar || rowChanged())
+            return;
+        lastEdited_ = nullptr;
+        if (awaitsTyping())
+            putCaret(caretAfter(RecordAction::UndoneToNoRows, fieldsNow()));
+        else if (QWidget* focused = focusWidget();
+                 hasCurrentRow() && (!focused || focused == nav_ || nav_->isAncestorOf(focused)))
+            putCaret(caretAfter(RecordAction::Deleted, fieldsNow()));
+    });
+    connect(nav_, &regista::NavigatorControl::ClickDelAfter, this, [this](bool deleted) {
+        if (!deleted)
+            return;
+        lastEdited_ = nullptr;
+        if (awaitsTyping())
+            putCaret(caretAfter(RecordAction::UndoneToNoRows, fieldsNow()));
+        else if (hasCurrentRow())
+            putCaret(caretAfter(RecordAction::Deleted, fieldsNow()));
+    });
 }
 
 RecordWindow::~RecordWindow()
@@ -339,23 +359,32 @@ void RecordWindow::focusFirstField()
 
 void RecordWindow::focusFirstTypingField()
 {
-    // The first field of the tab order that is shown; else the first on a
-    // page behind, brought forward.
-    QWidget* hidden = nullptr;
+    QWidget* field = firstTypingField(true);
+    if (!field)
+        field = firstTypingField(false);
+    if (!field)
+        return;
+    if (!field->isVisibleTo(this))
+        tab_->showPageOf(field);
+    else
+        field->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* RecordWindow::firstTypingField(bool shownOnly) const
+{
+    // In the tab order; a field on a page behind counts while its page may
+    // come forward.
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (!isAncestorOf(w) || (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy()
-            || !w->isEnabled() || !typingFieldOf(w))
+            || !w->isEnabled() || !typingFieldOf(w) || isPasswordBox(w))
             continue;
-        if (w->isVisibleTo(this)) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-        if (!hidden && tab_ && tab_->pageOf(w) >= 0 && tab_->TabEnabled(tab_->pageOf(w))
+        if (w->isVisibleTo(this))
+            return w;
+        if (!shownOnly && tab_ && tab_->pageOf(w) >= 0 && tab_->TabEnabled(tab_->pageOf(w))
             && w->isVisibleTo(tab_->widget(tab_->pageOf(w))))
-            hidden = w;
+            return w;
     }
-    if (hidden)
-        tab_->showPageOf(hidden);
+    return nullptr;
 }
 
 void RecordWindow::loadRecordSource(const QString& recordSource, bool actualizarEnRegistroNuevo)
@@ -420,8 +449,8 @@ QWidget* RecordWindow::openDependent(const QString& name, const WindowMembers& m
 
 void RecordWindow::deshacerCambios()
 {
+    // The undo's end puts the caret (ClickUndoAfter).
     nav_->RecordUndo();
-    focusAfterUndo();
 }
 
 QWidget* RecordWindow::typingPlaceOf(QWidget* widget) const
@@ -448,51 +477,42 @@ bool RecordWindow::takesTyping(QWidget* place) const
     return page >= 0 && tab_->TabEnabled(page) && place->isVisibleTo(tab_->widget(page));
 }
 
-void RecordWindow::focusAfterUndo()
+RecordFieldsNow RecordWindow::fieldsNow() const
 {
-    if (awaitsTyping()) {
-        focusFirstTypingField();
-        // The undo emptied the field and left its caret at the end, past a
-        // mask's blanks: typing begins at its start.
-        if (auto* line = qobject_cast<QLineEdit*>(focusWidget()))
-            line->home(false);
-        return;
-    }
-    // A new record undone: what is typed next begins one again, from the
-    // field "Nuevo" put the caret in (kept_).
-    QWidget* edited = lastEdited_;
-    lastEdited_ = nullptr;
-    if (kept_->keeping()) {
-        if (takesTyping(newRecordField_))
-            newRecordField_->setFocus(Qt::OtherFocusReason);
-        else
-            focusFirstTypingField();
-        return;
-    }
-    // The record's changes undone: the caret at the end of what the field
-    // the clerk was typing in holds now (the last one edited, when the
-    // focus went on to the strip).
-    focusTypingPlace(edited);
+    RecordFieldsNow now;
+    now.focused = typingPlaceOf(focusWidget());
+    now.edited = lastEdited_;
+    now.lastPlace = typingPlace_;
+    now.newRecordField = newRecordField_;
+    now.takesCaret = [this](QWidget* place) { return takesTyping(place); };
+    now.isShown = [this](QWidget* place) { return place->isVisibleTo(this); };
+    now.isPassword = [](QWidget* place) { return isPasswordBox(place); };
+    now.firstField = [this](bool shownOnly) { return firstTypingField(shownOnly); };
+    return now;
 }
 
-void RecordWindow::focusTypingPlace(QWidget* edited)
+void RecordWindow::putCaret(const CaretTarget& target)
 {
-    QWidget* focused = focusWidget();
-    if (!focused || !takesTyping(typingPlaceOf(focused))) {
-        QWidget* place = takesTyping(edited) ? edited : typingPlace_.data();
-        if (!takesTyping(place)) {
-            // That field is gone (the undo hid it): the first field, the
-            // caret at its end, so no key goes before what it holds.
-            focusFirstTypingField();
-            caretToEndOfText(typingFieldOf(focusWidget()) ? focusWidget() : nullptr);
-            return;
-        }
-        if (!place->isVisibleTo(this))
-            tab_->showPageOf(place);
-        place->setFocus(Qt::OtherFocusReason);
-        focused = focusWidget();
+    if (target.key == NextKey::BeginsRecord)
+        kept_->keepShownRecord();
+    if (!target.field) {
+        // No field takes it: the keys go into none.
+        setFocus(Qt::OtherFocusReason);
+        return;
     }
-    caretToEndOfText(typingFieldOf(focused) ? focused : nullptr);
+    if (!target.field->isVisibleTo(this) && tab_)
+        tab_->showPageOf(target.field);
+    placeCaret(target);
+}
+
+void RecordWindow::focusAfterUndo()
+{
+    const RecordAction action = awaitsTyping()    ? RecordAction::UndoneToNoRows
+                                : kept_->keeping() ? RecordAction::UndoneNew
+                                                   : RecordAction::UndoneEdit;
+    const CaretTarget target = caretAfter(action, fieldsNow());
+    lastEdited_ = nullptr;
+    putCaret(target);
 }
 
 bool RecordWindow::handOverToDependent()
@@ -610,10 +630,16 @@ void RecordWindow::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
+    connectCaretRule();
     // Opened on no rows, the window takes typing at once: what is typed into
-    // its first field starts the row.
-    if (awaitsTyping())
+    // its first field starts the row. Opened on a new record, its first
+    // field.
+    if (awaitsTyping()) {
         focusFirstField();
+    } else if (hasCurrentRow() && dat_.Recordset()->EditMode() == db::adEditAdd) {
+        focusFirstField();
+        newRecordField_ = typingFieldOf(focusWidget());
+    }
 }
 
 void RecordWindow::watchFrame()

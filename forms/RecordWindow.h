@@ -26,14 +26,11 @@
 // - Escape anywhere in the window: RecordUndo; but an Escape that closes an
 //   open drop-down list, or that undoes the edit of the focused grid, is
 //   theirs alone.
-// - After an undo by Escape or asked from the navigator (its button, the
-//   main window's menu): the record's changes undone, the caret where the
-//   clerk was typing (a field of the record, at the end of its text, or a
-//   grid of the window the clerk types in), else in the first field; never
-//   on a button. Undone back to no rows, in the first field, as on opening.
-// - A new record undone with a saved one shown again: the caret where
-//   "Nuevo" put it (the first field), and what is typed next begins a new record again, never
-//   changing the one shown (RecordKeptAfterUndo.h).
+// - After each action of the navigator ("Nuevo", an undo by any route, a
+//   save, "Eliminar") the caret goes where CaretAfterAction.h says, never
+//   on a button nor into a password box: what is typed next replaces the
+//   value of the field the clerk edited, or begins a new record where the
+//   record shown is not the clerk's to change (RecordKeptAfterUndo.h).
 // - Focusing a field of page k brings page k forward while page k is
 //   enabled. Data combos upper-case what is typed.
 // - A save refused by ValidadoRegistro for a field of a page behind (the
@@ -62,6 +59,7 @@
 //   closed and the position and tab page saved.
 // User-interface thread only.
 
+#include "forms/CaretAfterAction.h"
 #include "forms/RecordFields.h"
 #include "forms/RecordKeptAfterUndo.h"
 #include "forms/TypingStartsRow.h"
@@ -277,14 +275,20 @@ private:
     // place (from typingPlaceOf) is enabled and shown, or on a page that
     // may come forward.
     bool takesTyping(QWidget* place) const;
-    // After an undo: the focus stays where the clerk types, else goes back
-    // to the last place typed in, else to the first field (at the start of
-    // the first field when no row is left).
+    // The caret put after each action of the navigator, from the window's
+    // first showing on.
+    void connectCaretRule();
+    // After an undo, by CaretAfterAction's rule.
     void focusAfterUndo();
-    // The focus stays where the clerk types, else goes to edited or the last
-    // place typed in, else to the first field; the caret at the end of its
-    // text.
-    void focusTypingPlace(QWidget* edited);
+    // What CaretAfterAction's rule needs to know now.
+    RecordFieldsNow fieldsNow() const;
+    // The caret where target says; a record to begin on the next key when
+    // it says so; with no field, the focus on the window itself.
+    void putCaret(const CaretTarget& target);
+    // The first field to type in (bound, not locked, enabled, no password
+    // box) in the tab order: with shownOnly among those shown, else also on
+    // a page behind that may come forward. Null when none.
+    QWidget* firstTypingField(bool shownOnly) const;
     void watchFrame();
 
     platform::ErrorContext errorContext_;

@@ -489,8 +489,9 @@ TEST_F(UsuariosApliWindows, PasswordBoxMaskingAndUndo)
 
 // After "Deshacer" by the clerk's routes (a click on it, Escape, Tab to it
 // and Space) the keys typed next, all at once, never go to the strip: the
-// user's changes undone, they go on at the end of the box typed in; a new
-// user undone, they begin a new user again and the one shown is kept.
+// user's changes undone, the box typed in shows the stored name selected and
+// the name typed replaces it; a new user undone, they begin a new user again
+// and the one shown is kept.
 TEST_F(UsuariosApliWindows, AfterDeshacerTheKeysGoOnInTheUserNeverOnTheStrip)
 {
     enum class Route { Click, Escape, TabSpace };
@@ -540,8 +541,8 @@ TEST_F(UsuariosApliWindows, AfterDeshacerTheKeysGoOnInTheUserNeverOnTheStrip)
         EXPECT_EQ(prompts->pendingAnswers(), 0u);
         ASSERT_EQ(QApplication::focusWidget(), name);
         EXPECT_EQ(name->text(), user);
-        EXPECT_EQ(name->cursorPosition(), user.size());
-        testsupport::typeQueued(QStringLiteral("NA"));
+        EXPECT_EQ(name->selectedText(), user);
+        testsupport::typeQueued(user + "NA");
         EXPECT_EQ(name->text(), user + "NA");
         prompts->expect(kSaved, mb::Information, kTitle, mb::OK);
         QWidget* save = window.NavegadorReg()->findChild<QWidget*>(QStringLiteral("CmdSave"));
@@ -577,10 +578,10 @@ TEST_F(UsuariosApliWindows, AfterDeshacerTheKeysGoOnInTheUserNeverOnTheStrip)
 }
 
 // On a screen the undo's box takes the activation and its closing gives it
-// back: the window reads its row again then. The caret stays where the undo
-// left it, at the end of the box the clerk was typing in, whichever way the
-// box was answered, and the keys typed next go on there.
-TEST_F(UsuariosApliWindows, TheActivationAfterTheUndosBoxKeepsTheCaretAtTheEndOfTheBox)
+// back: the window reads its row again then. The box the clerk was typing in
+// keeps the stored name selected, as the undo left it, whichever way the box
+// was answered, and the name typed next replaces it.
+TEST_F(UsuariosApliWindows, TheActivationAfterTheUndosBoxKeepsTheStoredNameSelected)
 {
     enum class Route { Click, Escape };
     const struct {
@@ -621,8 +622,8 @@ TEST_F(UsuariosApliWindows, TheActivationAfterTheUndosBoxKeepsTheCaretAtTheEndOf
 
         ASSERT_EQ(QApplication::focusWidget(), name);
         EXPECT_EQ(name->text(), user);
-        EXPECT_EQ(name->cursorPosition(), user.size());
-        testsupport::typeQueued(QStringLiteral("ZZ"));
+        EXPECT_EQ(name->selectedText(), user);
+        testsupport::typeQueued(user + "ZZ");
         EXPECT_EQ(name->text(), user + "ZZ");
         prompts->expect(kSaved, mb::Information, kTitle, mb::OK);
         QWidget* save = window.NavegadorReg()->findChild<QWidget*>(QStringLiteral("CmdSave"));
@@ -635,9 +636,10 @@ TEST_F(UsuariosApliWindows, TheActivationAfterTheUndosBoxKeepsTheCaretAtTheEndOf
     }
 }
 
-// "Guardar" clicked greys itself: the keys typed at once after the save go
-// on at the end of the box the clerk was typing in, never lost on the strip.
-TEST_F(UsuariosApliWindows, AfterGuardarClickedTheKeysGoOnInTheBoxTypedIn)
+// "Guardar" clicked greys itself: the box the clerk was typing in shows the
+// name saved selected, and the name typed at once after the save replaces
+// it, never lost on the strip nor appended to the stored one.
+TEST_F(UsuariosApliWindows, AfterGuardarClickedTheNameTypedAgainReplacesTheSavedOne)
 {
     db.addApplicationUser("ELENA", "Clave-Elena", "USUARIO");
     frmUsuariosApli& window = record("ELENA");
@@ -656,13 +658,96 @@ TEST_F(UsuariosApliWindows, AfterGuardarClickedTheKeysGoOnInTheBoxTypedIn)
     EXPECT_EQ(db.count("USUS_APLI", "Usuario='ELENANA'"), 1);
 
     ASSERT_EQ(QApplication::focusWidget(), name);
-    testsupport::typeQueued(QStringLiteral("S"));
-    EXPECT_EQ(name->text(), "ELENANAS");
+    EXPECT_EQ(name->selectedText(), "ELENANA");
+    testsupport::typeQueued(QStringLiteral("ELENAS"));
+    EXPECT_EQ(name->text(), "ELENAS");
     prompts->expect(kSaved, mb::Information, kTitle, mb::OK);
     QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, save->rect().center());
     EXPECT_EQ(prompts->pendingAnswers(), 0u);
-    EXPECT_EQ(db.count("USUS_APLI", "Usuario='ELENANAS' AND Grupo='USUARIO'"), 1);
+    EXPECT_EQ(db.count("USUS_APLI", "Usuario='ELENAS' AND Grupo='USUARIO'"), 1);
     EXPECT_EQ(db.count("USUS_APLI", "Usuario LIKE 'ELENA%'"), 1);
+    window.cmdClose_Click();
+    QApplication::processEvents();
+}
+
+// A password is only what the clerk typed into the password box. A new user
+// typed (name, Tab, password) and saved, by a click on "Guardar" or by Tab
+// and Space: the caret is back in the name box, not in the password box the
+// save emptied, and the next user's name typed at once begins a new user.
+// Each user signs in with the password typed for them.
+TEST_F(UsuariosApliWindows, AfterANewUserIsSavedTheNextNameBeginsAnotherUserNeverAPassword)
+{
+    for (const bool byKeys : {false, true}) {
+        SCOPED_TRACE(byKeys ? "Tab and Space" : "a click on Guardar");
+        const QString first = byKeys ? QStringLiteral("JUAN") : QStringLiteral("JAIME");
+        const QString second = byKeys ? QStringLiteral("PEDRO") : QStringLiteral("PABLO");
+        frmUsuariosApli& window = record(QString(), true);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+        ScriptedPrompts prompts;
+        QWidget* save = window.NavegadorReg()->findChild<QWidget*>(QStringLiteral("CmdSave"));
+        const auto saveNow = [&] {
+            prompts->expect(kSaved, mb::Information, kTitle, mb::OK);
+            if (byKeys) {
+                ASSERT_TRUE(testsupport::focusAsClerk(*save));
+                testsupport::pressInFocused(Qt::Key_Space);
+            } else {
+                QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, save->rect().center());
+            }
+            QApplication::processEvents();
+            EXPECT_EQ(prompts->pendingAnswers(), 0u);
+        };
+        ASSERT_TRUE(testsupport::focusAsClerk(*window.txtNombre()));
+        testsupport::typeQueued(first + "\tClave-" + first);
+        saveNow();
+        ASSERT_EQ(db.count("USUS_APLI", "Usuario='" + first + "'"), 1);
+        EXPECT_NE(QApplication::focusWidget(), window.txtClave()->lineEdit());
+        EXPECT_EQ(QApplication::focusWidget(), window.txtNombre()->lineEdit());
+
+        testsupport::typeQueued(second + "\tClave-" + second);
+        EXPECT_EQ(window.datPrimaryRS().Recordset()->EditMode(), platform::db::adEditAdd);
+        EXPECT_EQ(window.txtNombre()->Text(), second);
+        saveNow();
+        EXPECT_TRUE(app::UsuariosApli::verifyPassword(stored(first, "Clave"), "Clave-" + first));
+        EXPECT_TRUE(app::UsuariosApli::verifyPassword(stored(second, "Clave"), "Clave-" + second));
+        window.cmdClose_Click();
+        QApplication::processEvents();
+    }
+}
+
+// A database whose only user is the protected administrator: "Nuevo" then
+// "Deshacer" shows the administrator again, whose name is disabled. The
+// caret is not put in its password box: the name typed on at once begins a
+// new user, and the administrator's password is as it was.
+TEST_F(UsuariosApliWindows, TheLoneAdministratorsUndoneNuevoLeavesNoCaretInItsPasswordBox)
+{
+    db.execute(QStringLiteral("DELETE FROM USUS_APLI WHERE Usuario <> 'Admin'"));
+    const Variant adminPassword = stored("Admin", "Clave");
+    frmUsuariosApli& window = record("Admin");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    ScriptedPrompts prompts;
+    QWidget* nuevo = window.NavegadorReg()->findChild<QWidget*>(QStringLiteral("CmdNew"));
+    QTest::mouseClick(nuevo, Qt::LeftButton, Qt::NoModifier, nuevo->rect().center());
+    QApplication::processEvents();
+    // The undo of an addition shows no box here.
+    QWidget* undo = window.NavegadorReg()->findChild<QWidget*>(QStringLiteral("CmdUndo"));
+    QTest::mouseClick(undo, Qt::LeftButton, Qt::NoModifier, undo->rect().center());
+    QApplication::processEvents();
+    ASSERT_EQ(shownUser(window), "Admin");
+    EXPECT_NE(QApplication::focusWidget(), window.txtClave()->lineEdit());
+
+    testsupport::typeQueued(QStringLiteral("MARTA\tClave-Marta"));
+    EXPECT_EQ(window.datPrimaryRS().Recordset()->EditMode(), platform::db::adEditAdd);
+    EXPECT_EQ(window.txtNombre()->Text(), "MARTA");
+    prompts->expect(kSaved, mb::Information, kTitle, mb::OK);
+    QWidget* save = window.NavegadorReg()->findChild<QWidget*>(QStringLiteral("CmdSave"));
+    QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, save->rect().center());
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    EXPECT_TRUE(app::UsuariosApli::verifyPassword(stored("MARTA", "Clave"), "Clave-Marta"));
+    EXPECT_EQ(stored("Admin", "Clave"), adminPassword);
     window.cmdClose_Click();
     QApplication::processEvents();
 }

@@ -2,8 +2,8 @@
 // clicked, Escape, the main window's "Edición" > "Deshacer", Tab to the
 // button and Space), the keys typed next, all at once as a hurried clerk
 // types them:
-// - after the record's changes were undone, go on at the end of the field
-//   the clerk was typing in;
+// - after the record's changes were undone, replace the stored value of the
+//   field the clerk was typing in, shown selected as Tab leaves it;
 // - after "Nuevo" was undone, begin a new record again, never changing the
 //   record shown again;
 // - in a grid whose new row was undone, begin another row, never changing
@@ -22,6 +22,7 @@
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
+#include "platform/ValueText.h"
 #include "platform/controls/BoundWidget.h"
 #include "platform/controls/DataGrid.h"
 #include "platform/controls/DataList.h"
@@ -72,8 +73,9 @@ QString tableText(testsupport::DatabaseFixture& db, const QString& table)
     const QString columns = platform::CStr(db.scalar(
         QStringLiteral("SELECT group_concat('quote(' || name || ')', ' || ''|'' || ') FROM pragma_table_info('")
         + table + QStringLiteral("')")));
-    return platform::CStr(db.scalar(QStringLiteral("SELECT group_concat(r, char(10)) FROM (SELECT ") + columns
-                                    + QStringLiteral(" AS r FROM ") + table + QStringLiteral(" ORDER BY 1)")));
+    return platform::textOrEmpty(db.scalar(QStringLiteral("SELECT group_concat(r, char(10)) FROM (SELECT ")
+                                           + columns + QStringLiteral(" AS r FROM ") + table
+                                           + QStringLiteral(" ORDER BY 1)")));
 }
 
 QString focusedName()
@@ -224,14 +226,19 @@ void saveBy(Route route, WindowHarness& harness, const QString& navigator)
     QApplication::processEvents();
 }
 
+// A record window of the table: its field of a saved record the clerk
+// retypes, and the first field of a new record.
 struct RecordCase {
     const char* window;
     std::function<void(QWidget&)> prepare;
-    const char* table;  // the window's table
-    const char* field;  // a field of an existing row the clerk types into
-    const char* typed;  // what is typed there, then undone
-    const char* keys;   // the keys typed after the undo, at the end of the field
-    const char* stored; // what the table holds once they are saved
+    const char* table;    // the window's table
+    const char* field;    // a field of the saved record the clerk types into
+    const char* typed;    // what is typed there first (then undone, or saved)
+    const char* keys;     // a whole value typed at once into it afterwards
+    const char* stored;   // what the table holds once that value is saved
+    const char* first;    // the first field of a new record
+    const char* newKeys;  // a whole value typed at once into that first field
+    int deleteQuestion = 0; // the buttons and icon of its "Eliminar" question; 0: not tried
 };
 
 std::vector<RecordCase> recordWindows()
@@ -241,27 +248,37 @@ std::vector<RecordCase> recordWindows()
         w.setProperty("CodContrato", testsupport::kContract);
     };
     return {
-        {"frmEMPRESAS", {}, "EMPRESAS", "txtNOMBRE_EMPRESA", "OTRO NOMBRE", " Z",
-         "NOMBRE_EMPRESA = 'SERVICIOS DEL NORTE, S.L. Z'"},
-        {"frmCLIENTES", {}, "CLIENTES", "TxtNOMBRE_CLIENTE", "OTRO NOMBRE", " Z",
-         "NOMBRE_CLIENTE = 'AYUNTAMIENTO DE PRUEBA Z'"},
+        {"frmEMPRESAS", {}, "EMPRESAS", "txtNOMBRE_EMPRESA", "OTRO NOMBRE", "NORTE", "NOMBRE_EMPRESA = 'NORTE'",
+         "MkCódigoEmpresa", "XYZ"},
+        {"frmCLIENTES", {}, "CLIENTES", "TxtNOMBRE_CLIENTE", "OTRO NOMBRE", "AYUNTAMIENTO",
+         "NOMBRE_CLIENTE = 'AYUNTAMIENTO'", "MkCIF", "G50123454"},
         {"frmCONTRATOS",
          [](QWidget& w) {
              w.setProperty("CodEmpresa", testsupport::kCompany);
              w.setProperty("NifCliente", testsupport::kClient);
          },
-         "CONTRATOS", "txtOBJ_CTO", "OTRO OBJETO", " Z", "OBJ_CTO = 'COMEDOR ESCOLAR Z'"},
-        {"frmPAGADORES", {}, "PAGADORES", "txtAPELLIDOS_0", "OTRO", "ZA", "APELLIDO1_PAG = 'PÉREZZA'"},
-        {"frmUSUARIOS", {}, "USUARIOS", "txtAPELLIDOS_0", "OTRO", "ZA", "APELLIDO1_USU = 'PÉREZZA'"},
-        {"frmPERFILES", contract, "PERFILES", "txtNOMBRE_PERFIL", "OTRO NOMBRE", " Z",
-         "NOMBRE_PERFIL = 'COMEDOR COMPLETO Z'"},
+         "CONTRATOS", "txtOBJ_CTO", "OTRO OBJETO", "COMEDOR", "OBJ_CTO = 'COMEDOR'", "MkCOD_CTO", "C0009"},
+        {"frmPAGADORES", {}, "PAGADORES", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_PAG = 'RUIZ'", "MkNIF",
+         "11111111H"},
+        {"frmUSUARIOS", {}, "USUARIOS", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_USU = 'RUIZ'",
+         "txtAPELLIDOS_0", "GARCIA"},
+        {"frmPERFILES", contract, "PERFILES", "txtNOMBRE_PERFIL", "OTRO NOMBRE", "TARDE", "NOMBRE_PERFIL = 'TARDE'",
+         "txtCOD_PERFIL", "TARDE"},
         {"frmUSUARIOS_CONCEPTOS",
          [contract](QWidget& w) {
              contract(w);
              w.setProperty("CodUsuario", 10001);
          },
-         // The units show two decimals: a digit after "1,00" other than 0 is refused.
-         "USUARIOS_CONCEPTOS", "txtNUNID_CONCEPTO", "3", "0", "NUNID_CONCEPTOUSU = 1"},
+         "USUARIOS_CONCEPTOS", "txtNUNID_CONCEPTO", "2", "3", "NUNID_CONCEPTOUSU = 3",
+         "CmbF_COD_CONCEPTO", "DES", mb::YesNo + mb::Exclamation + mb::DefaultButton2},
+        {"frmPERFILES_CONCEPTOS",
+         [contract](QWidget& w) {
+             contract(w);
+             w.setProperty("CodPerfil", QStringLiteral("COMP"));
+             w.setProperty("CodConcepto", QStringLiteral("COM"));
+         },
+         "PERFILES_CONCEPTOS", "txtNUNID_CONCEPTO", "2", "19", "NUNI_CONCEPTO = 19", "CmbF_COD_CONCEPTO",
+         "DES"},
     };
 }
 
@@ -283,6 +300,11 @@ void openOnARow(const RecordCase& c, Route route, const RecordAct& act)
     harness.db().addUser({});
     harness.db().addProfile({});
     harness.db().addUserConcept({.start = QStringLiteral("2012-01-01")});
+    // A second concept of the user, shown once the first is deleted.
+    harness.db().addUserConcept({.conceptCode = QStringLiteral("CEN"), .start = QStringLiteral("2012-01-01")});
+    harness.db().addConcept({.code = QStringLiteral("DES"), .name = QStringLiteral("DESAYUNO")});
+    // A user's hours in a profile.
+    harness.db().addProfileConcept({.units = 18});
     // What the windows require before a save.
     harness.db().execute(QStringLiteral(
         "UPDATE EMPRESAS SET NOMBLARG_EMPRESA='SERVICIOS DEL NORTE, SOCIEDAD LIMITADA', "
@@ -320,83 +342,142 @@ void expectNoBox(WindowHarness& harness)
     harness.prompts().clear();
 }
 
-TEST(KeysAfterDeshacer, AfterAFieldTypedAndUndoneByEveryRouteTheKeysGoOnAtTheEndOfThatField)
+// ---------------------------------------------------------------------------
+// One table: every record window with a navigator, from every state the
+// clerk's actions leave it in, a whole value typed at once and saved. What
+// is stored is what the clerk meant: the value retyped replacing the one
+// stored, or a new record; never a value appended to a stored one, never a
+// saved record changed that the clerk did not choose.
+
+enum class Start { Nuevo, NuevoAfterQuestion, UndoneNew, UndoneEdit, Saved, Deleted };
+
+// What the keys typed next must do.
+enum class Meant {
+    Replace,  // replace the value of the field retyped
+    NewRecord // begin a new record, the saved ones kept as stored
+};
+
+struct StartCase {
+    Start start;
+    Route route; // of the undo, or of the save
+    Meant meant;
+    const char* name;
+};
+
+std::vector<StartCase> startCases()
 {
-    forEachWindowAndRoute([](WindowHarness& harness, MainWindow& main, forms::RecordWindow& window,
-                             const RecordCase& c, Route route) {
-        auto* field = harness.control<BoundWidget>(QString::fromLatin1(c.field));
-        ASSERT_NE(field, nullptr);
-        QLineEdit* line = field->findChild<QLineEdit*>();
-        ASSERT_NE(line, nullptr);
-        const QString shown = line->text();
-        harness.type(QString::fromLatin1(c.field), QString::fromLatin1(c.typed));
-        ASSERT_TRUE(window.rowChanged());
+    std::vector<StartCase> starts = {
+        {Start::Nuevo, Route::Click, Meant::NewRecord, "after \"Nuevo\""},
+        {Start::NuevoAfterQuestion, Route::Click, Meant::NewRecord,
+         "after \"Nuevo\" with a change, saved at its question"},
+        {Start::Saved, Route::Click, Meant::Replace, "after a save by a click"},
+        {Start::Saved, Route::TabSpace, Meant::Replace, "after a save by Tab and Space"},
+        {Start::Deleted, Route::Click, Meant::NewRecord, "after \"Eliminar\""},
+    };
+    for (const Route route : {Route::Click, Route::Escape, Route::Menu, Route::TabSpace, Route::PressSlidBack}) {
+        starts.push_back({Start::UndoneNew, route, Meant::NewRecord, "after the undo of \"Nuevo\""});
+        starts.push_back({Start::UndoneEdit, route, Meant::Replace, "after the undo of an edit"});
+    }
+    return starts;
+}
 
-        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
-        undoBy(route, harness, main, QStringLiteral("NavegadorReg1"));
-        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
-        EXPECT_FALSE(window.rowChanged());
-        EXPECT_EQ(line->text(), shown);
-        ASSERT_EQ(recordFieldFocused(window), field) << "the focus is on " << focusedName().toStdString();
-        EXPECT_EQ(line->cursorPosition(), line->text().size());
-        EXPECT_FALSE(line->hasSelectedText());
+// The value of the record's column that field is bound to, as text (empty
+// for Null).
+QString rowValue(BoundWidget& field)
+{
+    return platform::textOrEmpty(field.DataSource()->Recordset()->value(field.DataField()));
+}
 
-        testsupport::typeQueued(QString::fromUtf8(c.keys));
-        EXPECT_EQ(line->text(), shown + QString::fromUtf8(c.keys)) << "the focus is on " << focusedName().toStdString();
-        EXPECT_TRUE(window.rowChanged());
+// Brings the window to the state s from a saved record shown; false when a
+// step failed (the test failed with it).
+bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms::RecordWindow& window,
+             const RecordCase& c)
+{
+    const QString field = QString::fromLatin1(c.field);
+    switch (s.start) {
+    case Start::Nuevo: return harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+    case Start::NuevoAfterQuestion:
+        harness.type(field, QString::fromLatin1(c.typed));
+        harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
+                       mb::YesNoCancel + mb::Question + mb::DefaultButton1, QStringLiteral("Guardar cambios..."),
+                       mb::Yes);
         harness.expect(kSaved, mb::Information, kTitle, mb::OK);
-        ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdSave")));
-        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
-            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(harness.db().count(QString::fromLatin1(c.table), QString::fromUtf8(c.stored)), 1)
-            << "shown: " << line->text().toStdString() << " focus: " << focusedName().toStdString();
-        EXPECT_FALSE(window.rowChanged());
-    });
+        return harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+    case Start::UndoneNew:
+        if (!harness.click(QStringLiteral("NavegadorReg1/CmdNew")))
+            return false;
+        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+        undoBy(s.route, harness, main, QStringLiteral("NavegadorReg1"));
+        return true;
+    case Start::UndoneEdit:
+        harness.type(field, QString::fromLatin1(c.typed));
+        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+        undoBy(s.route, harness, main, QStringLiteral("NavegadorReg1"));
+        return !window.rowChanged();
+    case Start::Saved:
+        harness.type(field, QString::fromLatin1(c.typed));
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        saveBy(s.route, harness, QStringLiteral("NavegadorReg1"));
+        return !window.rowChanged();
+    case Start::Deleted:
+        harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), c.deleteQuestion, kTitle, mb::Yes);
+        harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+        return harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+    }
+    return false;
 }
 
-// "Guardar" by its button or by Tab and Space greys the button: the keys
-// the clerk types on at once go on at the end of the field being typed in,
-// never lost on the strip (where a blank would act).
-TEST(KeysAfterDeshacer, AfterASaveByTheButtonOrTabAndSpaceTheKeysGoOnAtTheEndOfTheFieldBeingTyped)
+TEST(KeysAfterDeshacer, AfterEachActionAWholeValueTypedAtOnceIsStoredAsTheClerkMeantIt)
 {
-    forEachWindowAndRoute(
-        [](WindowHarness& harness, MainWindow&, forms::RecordWindow& window, const RecordCase& c, Route route) {
-            auto* field = harness.control<BoundWidget>(QString::fromLatin1(c.field));
-            ASSERT_NE(field, nullptr);
-            ASSERT_TRUE(testsupport::focusAsClerk(*field));
-            auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-            ASSERT_NE(line, nullptr);
-            line->deselect();
-            line->end(false);
-            testsupport::typeQueued(QString::fromUtf8(c.keys));
-            ASSERT_TRUE(window.rowChanged());
-            harness.expect(kSaved, mb::Information, kTitle, mb::OK);
-            saveBy(route, harness, QStringLiteral("NavegadorReg1"));
-            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
-                << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
-            ASSERT_EQ(harness.db().count(QString::fromLatin1(c.table), QString::fromUtf8(c.stored)), 1);
-            const QString table = tableText(harness.db(), QString::fromLatin1(c.table));
-            ASSERT_FALSE(window.rowChanged());
-            harness.prompts().clear();
+    for (const StartCase& s : startCases()) {
+        for (const RecordCase& c : recordWindows()) {
+            if (s.start == Start::Deleted && !c.deleteQuestion)
+                continue;
+            SCOPED_TRACE(std::string(c.window) + ", " + s.name + (s.start == Start::UndoneNew || s.start == Start::UndoneEdit ? std::string(" by ") + nameOf(s.route) : std::string()));
+            openOnARow(c, s.route, [&](WindowHarness& harness, MainWindow& main, forms::RecordWindow& window,
+                                       const RecordCase&, Route) {
+                const QString table = QString::fromLatin1(c.table);
+                ASSERT_TRUE(bringTo(s, harness, main, window, c));
+                EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                    << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+                harness.prompts().clear();
+                const QString before = tableText(harness.db(), table);
+                auto rs = window.DatPrimaryRs().Recordset();
 
-            ASSERT_EQ(recordFieldFocused(window), field) << "the focus is on " << focusedName().toStdString();
-            const QString saved = line->text();
-            EXPECT_EQ(line->cursorPosition(), saved.size());
-            EXPECT_FALSE(line->hasSelectedText());
-            testsupport::typeQueued(QStringLiteral("77"));
-            EXPECT_EQ(line->text(), saved + QStringLiteral("77"));
-            EXPECT_TRUE(window.rowChanged());
-            expectNoBox(harness);
-
-            // Given up: the table holds what the save stored.
-            harness.expect(kUndone, mb::Information, kTitle, mb::OK);
-            ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Escape));
-            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
-            EXPECT_FALSE(window.rowChanged());
-            EXPECT_EQ(tableText(harness.db(), QString::fromLatin1(c.table)), table);
-        },
-        {Route::Click, Route::TabSpace});
+                if (s.meant == Meant::Replace) {
+                    testsupport::typeQueued(QString::fromUtf8(c.keys));
+                    expectNoBox(harness);
+                    EXPECT_TRUE(window.rowChanged()) << "the focus is on " << focusedName().toStdString();
+                    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+                    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdSave")));
+                    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                        << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+                    EXPECT_EQ(harness.db().count(table, QString::fromUtf8(c.stored)), 1)
+                        << tableText(harness.db(), table).toStdString();
+                    EXPECT_EQ(harness.db().count(table), before.count(QLatin1Char('\n')) + 1);
+                    return;
+                }
+                // A new record, begun by "Nuevo" or by the first key, takes
+                // the whole value in its first field; the saved records stay
+                // as stored.
+                testsupport::typeQueued(QString::fromUtf8(c.newKeys) + QLatin1Char('\t'));
+                auto* first = harness.control<BoundWidget>(QString::fromUtf8(c.first));
+                ASSERT_NE(first, nullptr);
+                ASSERT_TRUE(window.hasCurrentRow()) << "the focus is on " << focusedName().toStdString();
+                rs = window.DatPrimaryRs().Recordset();
+                EXPECT_EQ(rs->EditMode(), platform::db::adEditAdd) << "the focus is on " << focusedName().toStdString();
+                EXPECT_EQ(rowValue(*first), QString::fromUtf8(c.newKeys));
+                EXPECT_EQ(tableText(harness.db(), table), before);
+                harness.prompts().clear();
+                harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+                window.deshacerCambios();
+                harness.prompts().clear();
+                EXPECT_EQ(tableText(harness.db(), table), before);
+            });
+        }
+    }
 }
+
 
 // The keys a hurried clerk types after "Nuevo" was undone were meant for a
 // new record: they begin one again, in the first field, and the record
@@ -906,8 +987,9 @@ TEST(KeysAfterDeshacer, AClickOnAPageGridThatOnlyShowsRowsLeavesTheKeysToTheReco
         if (added) {
             EXPECT_EQ(window->DatPrimaryRs().Recordset()->EditMode(), platform::db::adEditAdd);
         } else {
+            // The stored surname was shown selected: the keys replace it.
             ASSERT_EQ(recordFieldFocused(*window), field);
-            EXPECT_EQ(line->text(), QStringLiteral("PÉREZZA"));
+            EXPECT_EQ(line->text(), QStringLiteral("ZA"));
         }
         harness.expect(kUndone, mb::Information, kTitle, mb::OK);
         window->deshacerCambios();

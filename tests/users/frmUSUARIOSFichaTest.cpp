@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace mb = platform::mb;
@@ -253,9 +255,9 @@ TEST_F(frmUSUARIOSFichaTest, AnAmountOnAccountThatIsNoNumberIsToldOnceWithTheCar
 
 // A registered user given a leaving date and reason, then "Deshacer": the
 // leaving fields the clerk was typing in are hidden again, so the caret goes to the
-// first field, at the end of what it holds. The keys typed on at once never
-// go before the stored surname.
-TEST_F(frmUSUARIOSFichaTest, AnUndoThatHidesTheFieldBeingTypedLeavesTheCaretAtTheEndOfTheFirstField)
+// first field, what it holds selected as Tab leaves it. The keys typed on at
+// once replace the stored surname, never go before or after it.
+TEST_F(frmUSUARIOSFichaTest, AnUndoThatHidesTheFieldBeingTypedLeavesTheFirstFieldSelected)
 {
     frmUSUARIOS* window = open();
     ASSERT_NE(window, nullptr);
@@ -275,13 +277,42 @@ TEST_F(frmUSUARIOSFichaTest, AnUndoThatHidesTheFieldBeingTypedLeavesTheCaretAtTh
     auto* surname = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(surname, nullptr);
     const QString stored = surname->text();
-    EXPECT_EQ(surname->cursorPosition(), stored.size());
-    EXPECT_FALSE(surname->hasSelectedText());
+    EXPECT_EQ(surname->selectedText(), stored);
     testsupport::typeQueued(QStringLiteral("Z"));
-    EXPECT_EQ(surname->text(), stored + QLatin1Char('Z'));
+    EXPECT_EQ(surname->text(), QStringLiteral("Z"));
     undo(*window);
     EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"), QStringLiteral("APELLIDO1_USU = '") + stored
                                                                  + QStringLiteral("' AND EST_USU = 'A' AND FBAJA_USU IS NULL")),
+              1);
+}
+
+// "Guardar" clicked while another page is shown than the page of the field
+// last typed: the page stays as the clerk sees it, and the caret goes to the
+// first field shown, its value selected; the word typed next replaces it.
+TEST_F(frmUSUARIOSFichaTest, ASaveLeavesThePageShownAsItWas)
+{
+    frmUSUARIOS* window = open();
+    ASSERT_NE(window, nullptr);
+    page(*window, 0);
+    harness.type(QStringLiteral("txtLOCALIDAD"), QStringLiteral("TOLEDO"));
+    QTabBar* tabs = window->SSTab1()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QApplication::processEvents();
+    ASSERT_EQ(window->SSTab1()->Tab(), 1);
+    save();
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"), QStringLiteral("LOCALIDAD_USU = 'TOLEDO'")), 1);
+    EXPECT_EQ(window->SSTab1()->Tab(), 1);
+    ASSERT_EQ(focusedField(*window), QStringLiteral("txtAPELLIDOS_0"));
+    auto* surname = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(surname, nullptr);
+    EXPECT_EQ(surname->selectedText(), surname->text());
+    testsupport::typeQueued(QStringLiteral("RUIZ"));
+    save();
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+    EXPECT_EQ(window->SSTab1()->Tab(), 1);
+    EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"),
+                                 QStringLiteral("APELLIDO1_USU = 'RUIZ' AND LOCALIDAD_USU = 'TOLEDO'")),
               1);
 }
 
