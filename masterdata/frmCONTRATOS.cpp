@@ -14,6 +14,7 @@
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
 #include "platform/IgnoringErrors.h"
+#include "platform/LastActiveWindow.h"
 #include "platform/VbError.h"
 #include "platform/controls/BoundCheckBox.h"
 #include "platform/controls/BoundComboBox.h"
@@ -39,6 +40,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QPointer>
@@ -369,13 +371,10 @@ bool frmCONTRATOS::event(QEvent* event)
     const bool handled = forms::RecordWindow::event(event);
     if (event->type() == QEvent::WindowActivate) {
         tomaClienteActual();
-        if (recienCargado_) {
-            recienCargado_ = false;
-        } else if (DatPrimaryRs().Recordset() && !NavegadorReg2NumFact_->RegModif()
-                   && !NavegadorReg2Conceptos_->RegModif() && !NavegadorReg2CtosOpciones_->RegModif()) {
-            // A grid row being edited is not thrown away by a reload.
-            errorContext().guarded("Form_Activate", app::appTitle(), [this] { ActualizaForm(); });
-        }
+        // One of the program's own boxes closing is no coming back to the
+        // window: the rows under the pointer stay where they are.
+        if (!platform::activatedFromBox())
+            rereadOnComingBack();
     }
     return handled;
 }
@@ -386,6 +385,20 @@ void frmCONTRATOS::windowActivated()
     if (handOverToDependent())
         return;
     tomaClienteActual();
+    // Inside the main window's area: back from another of its windows.
+    if (qobject_cast<QMdiSubWindow*>(parentWidget()))
+        rereadOnComingBack();
+}
+
+void frmCONTRATOS::rereadOnComingBack()
+{
+    if (recienCargado_) {
+        recienCargado_ = false;
+    } else if (DatPrimaryRs().Recordset() && !NavegadorReg2NumFact_->RegModif()
+               && !NavegadorReg2Conceptos_->RegModif() && !NavegadorReg2CtosOpciones_->RegModif()) {
+        // A grid row being edited is not thrown away by a reload.
+        errorContext().guarded("Form_Activate", app::appTitle(), [this] { ActualizaForm(); });
+    }
 }
 
 void frmCONTRATOS::ActualizaForm()

@@ -136,6 +136,9 @@ protected:
     bool event(QEvent* event) override;
     // Its sub-window brought forward in the main window's area.
     void windowActivated() override;
+    // The activation when the clerk comes back from another window: the
+    // sub-grids read again (none the first time, after loading).
+    void rereadOnComingBack();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

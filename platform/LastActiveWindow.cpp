@@ -1,6 +1,9 @@
 #include "platform/LastActiveWindow.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -30,6 +33,41 @@ void remember(QWidget* window)
         windows.erase(windows.begin());
 }
 
+// The window active last (none while the application has none) and whether
+// it was a box; whether the one active before it, other than it, was a box.
+struct Activations {
+    QPointer<QWidget> window;
+    bool known = false;
+    bool box = false;
+    bool fromBox = false;
+};
+
+Activations& activations()
+{
+    static Activations state;
+    return state;
+}
+
+bool isBox(const QWidget* window)
+{
+    return qobject_cast<const QMessageBox*>(window) || qobject_cast<const QInputDialog*>(window)
+           || qobject_cast<const QFileDialog*>(window);
+}
+
+void activated(QWidget* window)
+{
+    Activations& state = activations();
+    if (state.known && state.window == window) {
+        // The same window again (back from another application).
+        state.fromBox = false;
+        return;
+    }
+    state.fromBox = state.known && state.box;
+    state.window = window;
+    state.known = true;
+    state.box = isBox(window);
+}
+
 } // namespace
 
 void trackActiveWindows()
@@ -40,11 +78,25 @@ void trackActiveWindows()
     tracking = true;
     // QApplication has taken the new active window when this is emitted.
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [] {
-        if (QWidget* active = QApplication::activeWindow())
+        if (QWidget* active = QApplication::activeWindow()) {
             remember(active);
+            activated(active);
+        }
     });
-    if (QWidget* active = QApplication::activeWindow())
+    if (QWidget* active = QApplication::activeWindow()) {
         remember(active);
+        activated(active);
+    }
+}
+
+bool activatedFromBox()
+{
+    const Activations& state = activations();
+    // Asked as the window's activation is delivered, before it is watched.
+    QWidget* active = QApplication::activeWindow();
+    if (active && state.known && state.window != active)
+        return state.box;
+    return state.fromBox;
 }
 
 QWidget* lastActiveWindow()

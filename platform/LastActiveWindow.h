@@ -11,6 +11,10 @@
 //   recently active top-level widget still shown; else the one plain
 //   window shown (not a dialog, popup or tool window), if only one is; else
 //   null.
+// - activatedFromBox(): the active window took the activation back from a
+//   box (a message, input or file box) that was active before it, as when
+//   the box closes: no coming back from another window. False while the
+//   activations are not watched.
 // User-interface thread only.
 
 class QWidget;
@@ -19,5 +23,6 @@ namespace platform {
 
 void trackActiveWindows();
 QWidget* lastActiveWindow();
+bool activatedFromBox();
 
 } // namespace platform

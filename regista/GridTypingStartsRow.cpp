@@ -9,10 +9,46 @@
 
 namespace regista {
 
+void GridKeyRule::after(Action action)
+{
+    switch (action) {
+    case Action::Shown: state_ = State::Shown; break;
+    case Action::CellChosen:
+    case Action::EditUndone: state_ = State::Chosen; break;
+    case Action::NewRowUndone:
+    case Action::SavedOrDeleted:
+    case Action::PageChosen: state_ = State::NoneChosen; break;
+    }
+}
+
+bool GridKeyRule::beginsRow(Key key, const Grid& grid) const
+{
+    if (key == Key::Other || grid.editing)
+        return false;
+    switch (state_) {
+    case State::Shown: return key == Key::Text;
+    case State::NoneChosen: return true;
+    case State::Chosen: break;
+    }
+    return key == Key::Text && grid.empty;
+}
+
+GridKeyRule::Key GridKeyRule::kindOf(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return Key::Other;
+    const QString text = key.text();
+    if (!text.isEmpty() && text.at(0).isPrint())
+        return Key::Text;
+    const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter))
+        return Key::RowKey;
+    return Key::Other;
+}
+
 GridTypingStartsRow::GridTypingStartsRow(platform::controls::DataGrid& grid,
-                                         std::function<bool(const QKeyEvent&)> beginsRow,
-                                         std::function<bool()> startRow)
-    : grid_(&grid), beginsRow_(std::move(beginsRow)), startRow_(std::move(startRow))
+                                         std::function<GridKeyRule::Grid()> stateOf, std::function<bool()> startRow)
+    : grid_(&grid), stateOf_(std::move(stateOf)), startRow_(std::move(startRow))
 {
     grid.installEventFilter(this);
 }
@@ -23,20 +59,12 @@ GridTypingStartsRow::~GridTypingStartsRow()
         grid_->removeEventFilter(this);
 }
 
-bool GridTypingStartsRow::typesText(const QKeyEvent& key)
-{
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = key.text();
-    return !text.isEmpty() && text.at(0).isPrint();
-}
-
 bool GridTypingStartsRow::eventFilter(QObject* watched, QEvent* event)
 {
     if (starting_ || watched != grid_ || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto& key = static_cast<const QKeyEvent&>(*event);
-    if (grid_->EditActive() || !beginsRow_(key))
+    if (grid_->EditActive() || !rule_.beginsRow(GridKeyRule::kindOf(key), stateOf_()))
         return QObject::eventFilter(watched, event);
     if (refused_)
         return true;

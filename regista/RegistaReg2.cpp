@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QTabWidget>
@@ -155,7 +156,8 @@ void RegistaReg2::connectGrid()
                      << connect(g, &Grid::RowColChange, this,
                                 [this](const Variant&, int) { gridRowColChange(); }, direct)
                      << connect(g, &Grid::MouseDown, this,
-                                [this](int, int, double, double) { addedRowUndone_ = false; }, direct)
+                                [this](int, int, double, double) { recordForKeys(GridKeyRule::Action::CellChosen); },
+                                direct)
                      << connect(g, &Grid::KeyDown, this, [this](int& keyCode, int) { gridKeyDown(keyCode); }, direct)
                      << connect(qApp, &QApplication::focusChanged, this,
                                 [this](QWidget* old, QWidget* now) { focusHandedOn(old, now); });
@@ -173,7 +175,7 @@ void RegistaReg2::connectGrid()
         }
     }
     typingStartsRow_ = std::make_unique<GridTypingStartsRow>(
-        *g, [this](const QKeyEvent& key) { return keyBeginsRow(key); }, [this] { return startRowForKey(); });
+        *g, [this] { return gridForKeys(); }, [this] { return startRowForKey(); });
 }
 
 void RegistaReg2::disconnectGrid()
@@ -182,7 +184,25 @@ void RegistaReg2::disconnectGrid()
         disconnect(c);
     gridConnections_.clear();
     typingStartsRow_.reset();
-    addedRowUndone_ = false;
+}
+
+void RegistaReg2::recordsetTaken(const RecordsetPtr& recordset)
+{
+    // Rows read anew: no saved cell of them is the clerk's yet.
+    if (recordset != keysRecordset_.lock())
+        recordForKeys(GridKeyRule::Action::Shown);
+    keysRecordset_ = recordset;
+}
+
+void RegistaReg2::recordForKeys(GridKeyRule::Action action)
+{
+    if (typingStartsRow_)
+        typingStartsRow_->rule().after(action);
+}
+
+bool RegistaReg2::cellChosenForKeys() const
+{
+    return typingStartsRow_ && typingStartsRow_->rule().cellChosen();
 }
 
 // ---------------------------------------------------------------------------
@@ -532,7 +552,7 @@ void RegistaReg2::gridAfterUpdate()
 
 void RegistaReg2::gridBeforeColEdit(int /*colIndex*/, int /*keyAscii*/, bool& cancel)
 {
-    if (!cancel && !reopeningCell_)
+    if (!cancel)
         Deshacer(true);
 }
 
@@ -581,44 +601,40 @@ void RegistaReg2::gridKeyPress(int& keyAscii)
         // The caret stays in the grid, on the cell the clerk was in.
         if (!focusGridAfterUndo())
             SetFocus();
-        // The cell the undo opened again on its stored value stays open.
-        if (grid_ && grid_->EditActive())
+        // The cell chosen again on its stored value stays as the undo left it.
+        if (undone_ == Undone::SavedRowChanges)
             keyAscii = 0;
         return;
     }
-    // The first key typed into a cell the undo opened again changes the row.
+    // The first key typed into a cell opened on its stored value changes the row.
     if ((keyAscii >= 32 || keyAscii == 8) && grid_ && grid_->EditActive() && !grid_->CurrentCellModified()
         && !RegModif())
         Deshacer(true);
 }
 
-void RegistaReg2::focusHandedOn(QWidget* /*old*/, QWidget* now)
+void RegistaReg2::focusHandedOn(QWidget* old, QWidget* now)
 {
-    // Handed to the grid as the clerk brought its page forward by its tab:
-    // no cell of the saved rows is the clerk's, and a key typed begins a
-    // row.
-    if (!pageChosen_ || !grid_ || !now || (now != grid_ && !grid_->isAncestorOf(now)) || grid_->EditActive())
+    if (!grid_ || !now || (now != grid_ && !grid_->isAncestorOf(now)) || grid_->EditActive())
         return;
-    pageChosen_ = false;
-    addedRowUndone_ = true;
-    grid_->clearSelection();
+    // Handed to the grid as the clerk brought its page forward by its tab:
+    // no cell of the saved rows is the clerk's.
+    if (pageChosen_) {
+        pageChosen_ = false;
+        recordForKeys(GridKeyRule::Action::PageChosen);
+    }
+    // Coming into the grid with no cell chosen: none shows chosen.
+    if (!cellChosenForKeys() && (!old || (old != grid_ && !grid_->isAncestorOf(old))))
+        grid_->clearSelection();
 }
 
-bool RegistaReg2::keyBeginsRow(const QKeyEvent& key) const
+GridKeyRule::Grid RegistaReg2::gridForKeys() const
 {
-    const bool typesRow = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
-                          && (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
-    if (!GridTypingStartsRow::typesText(key) && !(addedRowUndone_ && typesRow))
-        return false;
-    if (!grid_ || !rs_ || grid_->AddNewMode() != platform::controls::dbgNoAddNew || addingRecord())
-        return false;
-    if (addedRowUndone_)
-        return true;
-    bool empty = false;
+    GridKeyRule::Grid state;
+    state.editing = !grid_ || !rs_ || grid_->AddNewMode() != platform::controls::dbgNoAddNew || addingRecord();
     platform::ignoringErrors(platform::anyError, [&] {
-        empty = rs_->State() == db::adStateOpen && rs_->RecordCount() == 0;
+        state.empty = rs_ && rs_->State() == db::adStateOpen && rs_->RecordCount() == 0;
     });
-    return empty;
+    return state;
 }
 
 bool RegistaReg2::startRowForKey()
@@ -639,22 +655,23 @@ void RegistaReg2::settleAfterUndo(Undone undone, int column)
     if (undone == Undone::AddedRow) {
         // The saved row now current is not the clerk's: no cell of it is
         // chosen, and a key begins another row.
-        addedRowUndone_ = true;
+        recordForKeys(GridKeyRule::Action::NewRowUndone);
         g.clearSelection();
         return;
     }
     if (undone != Undone::SavedRowChanges || !atRecord())
         return;
+    recordForKeys(GridKeyRule::Action::EditUndone);
     const QWidget* focused = QApplication::focusWidget();
     if (!focused || (focused != &g && !g.isAncestorOf(focused)))
         return;
-    // The cell the clerk was typing in, open on its stored value, the caret
-    // at its end: a key typed goes on from there.
+    // The cell the clerk was typing in, its stored value chosen as Tab
+    // leaves a cell: a key typed replaces it.
     platform::ignoringErrors(platform::anyError, [&] {
         if (column >= 0 && column != g.Col())
             g.setCol(column);
-        const QScopedValueRollback<bool> reopening(reopeningCell_, true);
-        g.setEditActive(true);
+        if (g.selectionModel())
+            g.selectionModel()->select(g.currentIndex(), QItemSelectionModel::ClearAndSelect);
     });
 }
 
@@ -664,7 +681,7 @@ void RegistaReg2::gridKeyDown(int keyCode)
     // then go where it is. A move the grid makes to follow its recordset (a
     // reload when the window is activated again) changes nothing of that.
     if (keyCode >= kKeyPageUp && keyCode <= kKeyDown)
-        addedRowUndone_ = false;
+        recordForKeys(GridKeyRule::Action::CellChosen);
 }
 
 void RegistaReg2::gridRowColChange()
@@ -688,13 +705,15 @@ void RegistaReg2::gridRowColChange()
 
 void RegistaReg2::runButton(NavButton which)
 {
-    const bool addedRowUndone = addedRowUndone_;
-    addedRowUndone_ = false;
     switch (which) {
     case NavButton::First:
     case NavButton::Prev:
     case NavButton::Next:
-    case NavButton::Last: runAction(which, [this, which] { return moveRecord(which); }); break;
+    case NavButton::Last:
+        // The clerk's own move: the row moved to is theirs.
+        recordForKeys(GridKeyRule::Action::CellChosen);
+        runAction(which, [this, which] { return moveRecord(which); });
+        break;
     case NavButton::New: runAction(which, [this] { return actionNew(); }); break;
     case NavButton::Undo: {
         // Not asked by the clerk when another action runs it (the answer
@@ -706,11 +725,9 @@ void RegistaReg2::runButton(NavButton which)
         // grid: the typing goes on in the grid.
         if (focusOnStrip())
             focusGridAfterUndo();
+        // An undo with nothing to undo (Escape again) leaves things as they were.
         if (asked)
             settleAfterUndo(undone_, undoneColumn_);
-        // An undo with nothing to undo (Escape again) leaves things as they were.
-        if (undone_ == Undone::Nothing)
-            addedRowUndone_ = addedRowUndone;
         break;
     }
     case NavButton::Save:
@@ -721,11 +738,14 @@ void RegistaReg2::runButton(NavButton which)
             break;
         }
         const bool done = runAction(which, [this, saving] { return saving ? actionSave() : actionDel(); });
-        // Saved, or deleted or not, from the strip: the caret goes back to
-        // the grid, where a key begins the next row and changes no saved one.
+        // Saved, or deleted or not: a key begins the next row and changes no
+        // saved one; from the strip the caret goes back to the grid for it.
         // A refused save keeps the caret on the row for its correction.
-        if ((done || !saving) && focusInStrip() && focusGridAfterUndo())
-            settleAfterUndo(Undone::AddedRow, -1);
+        if (done || !saving) {
+            recordForKeys(GridKeyRule::Action::SavedOrDeleted);
+            if (focusInStrip() && focusGridAfterUndo() && grid_)
+                grid_->clearSelection();
+        }
         break;
     }
     default: break;

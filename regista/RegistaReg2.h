@@ -8,11 +8,9 @@
 // writes a row, and answers grid errors with its own messages. After an
 // undo asked from its strip (its button, the menu) or by Escape in the grid,
 // the caret is in the grid: after the undo of a row being added, no saved
-// cell is chosen and the next key typed begins a new row again, as the add
-// button does (nothing, where the grid adds no rows), until the clerk moves
-// in the grid; after the undo of a saved row's changes, the cell the clerk
-// was typing in is open on its stored value, the caret at its end. A key
-// typed into the grid with no rows begins the row too (GridTypingStartsRow.h).
+// cell is chosen; after the undo of a saved row's changes, the cell the
+// clerk was typing in stands chosen on its stored value, not in edit. What
+// the next key typed does after each action is GridTypingStartsRow.h's.
 //
 // As in RecordNavigator.h: properties and methods are Qt properties and
 // invokable methods in the order of the automation interface ("AllowAñadir"
@@ -29,6 +27,7 @@
 
 #include "platform/VbError.h"
 #include "platform/controls/DataGrid.h"
+#include "regista/GridTypingStartsRow.h"
 #include "regista/NavigatorControl.h"
 #include "regista/NavigatorTypes.h"
 
@@ -50,7 +49,6 @@ class DataControl;
 
 namespace regista {
 
-class GridTypingStartsRow;
 
 class RegistaReg2 : public NavigatorControl {
     Q_OBJECT
@@ -124,6 +122,7 @@ public:
 
 private:
     void releaseWindows() override;
+    void recordsetTaken(const RecordsetPtr& recordset) override;
 
     // --- Recordset events treated apart ---------------------------------------
     void willChangeRecord(platform::db::EventReasonEnum adReason) override;
@@ -154,10 +153,11 @@ private:
     enum class Undone { Nothing, AddedRow, SavedRowChanges };
     // The grid after an undo asked by the clerk (see the top of the file).
     void settleAfterUndo(Undone undone, int column);
-    // The key typed into the grid begins a new row: a character into a grid
-    // with no rows; after the undo of a row being added, a character, Tab
-    // or Enter (the keys that type a row).
-    bool keyBeginsRow(const QKeyEvent& key) const;
+    // What the clerk did, for the next key (GridKeyRule).
+    void recordForKeys(GridKeyRule::Action action);
+    bool cellChosenForKeys() const;
+    // The grid as a key typed into it finds it.
+    GridKeyRule::Grid gridForKeys() const;
     // The focus moved from old to now (the application's focus change).
     void focusHandedOn(QWidget* old, QWidget* now);
     // Begins it as "Nuevo" does; true when the grid stands on the new row.
@@ -197,14 +197,10 @@ private:
     int actionsRunning_ = 0;
     Undone undone_ = Undone::Nothing;
     int undoneColumn_ = -1;
-    // The row being added was undone, the row saved from the strip, or the
-    // focus came with a click on the tab of the grid's page, and the clerk
-    // has not moved in the grid since: a key typed begins a row.
-    bool addedRowUndone_ = false;
     // The clerk clicked the tab of the grid's page; the focus has not moved yet.
     bool pageChosen_ = false;
-    // The cell is opened again by the undo: that is no edit yet.
-    bool reopeningCell_ = false;
+    // The rows the keys' rule last saw shown.
+    std::weak_ptr<RecordsetPtr::element_type> keysRecordset_;
     std::unique_ptr<GridTypingStartsRow> typingStartsRow_;
 };
 

@@ -38,8 +38,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace mb = platform::mb;
@@ -513,10 +515,17 @@ protected:
                              {Variant(contract), Variant(code), Variant(name)});
     }
 
-    // The grid with the focus on a cell of its current row.
+    // The grid with the focus on a cell of its current row, chosen by the
+    // clerk's click (on its neighbour first when it is the current cell,
+    // which a click would open).
     DataGrid& onCell(DataGrid* grid, int column)
     {
         grid->SetFocus();
+        QApplication::processEvents();
+        const int row = std::max(0, grid->currentIndex().row());
+        const int clicked = grid->Col() == column ? (column == 0 ? 1 : 0) : column;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, clicked)).center());
         grid->setCol(column);
         QApplication::processEvents();
         return *grid;
@@ -1039,8 +1048,8 @@ TEST_F(ContractGridsTest, AMoveIsRefusedWhileACounterRowIsBeingEdited)
 
 // Escape typed in a grid with an edit undoes that edit first (the grid's
 // navigator's undo), and leaves the contract and its navigator alone: the
-// cell stays open on its stored value. An Escape the grid has no use for
-// is the window's. Either way the caret stays in the grid.
+// cell stands chosen on its stored value, not in edit. An Escape the grid
+// has no use for is the window's. Either way the caret stays in the grid.
 TEST_F(ContractGridsTest, EscapeUndoesTheFocusedGridsEditBeforeTheContracts)
 {
     DataGrid& contadores = onCell(window->grdDataGridNUMFACT(), 1);
@@ -1048,10 +1057,12 @@ TEST_F(ContractGridsTest, EscapeUndoesTheFocusedGridsEditBeforeTheContracts)
     typeIntoGrid(contadores, QStringLiteral("9"));
     ASSERT_TRUE(window->NavegadorReg2NumFact()->RegModif());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_TRUE(contadores.EditActive());
+    EXPECT_FALSE(contadores.EditActive());
     EXPECT_FALSE(contadores.CurrentCellModified());
     EXPECT_EQ(contadores.Columns(1).Text(), before);
-    EXPECT_EQ(QApplication::focusWidget(), contadores.cellEditor());
+    EXPECT_EQ(contadores.Col(), 1);
+    EXPECT_TRUE(contadores.selectionModel()->isSelected(contadores.currentIndex()));
+    EXPECT_EQ(QApplication::focusWidget(), &contadores);
     EXPECT_FALSE(window->NavegadorReg2NumFact()->RegModif());
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -153,6 +153,14 @@ int rowsHolding(WindowHarness& harness, const Editor& editor, const QString& cod
                                                 + QStringLiteral("' AND COD_CTO = 'C0001'"));
 }
 
+// The clerk's click on the first row's name.
+void chooseFirstName(DataGrid& grid)
+{
+    const QRect cell = grid.visualRect(grid.model()->index(0, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+}
+
 bool focusIn(const QWidget* widget)
 {
     QWidget* focused = QApplication::focusWidget();
@@ -992,10 +1000,7 @@ TEST_F(GridEditorsTest, DeshacerThrowsTheRowAwayWithoutCheckingIt)
          }},
         {"a saved row with its name rubbed out",
          [](GridEditor& w, const Editor&) {
-             w.NavegadorReg1()->Recordset()->MoveFirst();
-             w.grdDataGrid()->SetFocus();
-             w.grdDataGrid()->setCol(1);
-             QApplication::processEvents();
+             chooseFirstName(*w.grdDataGrid());
              typeKeys(QStringLiteral("X"));
              press(Qt::Key_Backspace);
          }},
@@ -1015,10 +1020,9 @@ TEST_F(GridEditorsTest, DeshacerThrowsTheRowAwayWithoutCheckingIt)
             EXPECT_EQ(rs->EditMode(), platform::db::adEditNone);
             EXPECT_EQ(rs->RecordCount(), before);
             EXPECT_EQ(window->grdDataGrid()->ApproxCount(), before);
-            // A saved row's cell stays open on its stored value; a new row's
-            // is gone.
-            const bool savedRow = QByteArray(c.what).startsWith("a saved row");
-            EXPECT_EQ(window->grdDataGrid()->EditActive(), savedRow);
+            // A saved row's cell stands chosen on its stored value, not in
+            // edit; a new row's is gone.
+            EXPECT_FALSE(window->grdDataGrid()->EditActive());
             EXPECT_FALSE(window->grdDataGrid()->CurrentCellModified());
             EXPECT_EQ(rows(editor), before);
             // Closing asks nothing: nothing is pending.
@@ -1087,10 +1091,7 @@ TEST_F(GridEditorsTest, TheFocusOnDeshacerWithoutItsClickLeavesTheCellToBeSavedA
                 code = c.byKeys ? r.code2 : r.code1;
                 typeRow(code, name.left(2));
             } else {
-                window->NavegadorReg1()->Recordset()->MoveFirst();
-                grid->SetFocus();
-                grid->setCol(1);
-                QApplication::processEvents();
+                chooseFirstName(*grid);
                 code = grid->Columns(0).Text();
                 typeKeys(name.left(2));
             }
@@ -1142,10 +1143,7 @@ TEST_F(GridEditorsTest, ClosingWithTheFocusLeftOnDeshacerAsksToSaveTheCellAsType
         GridEditor* window = open(editor);
         ASSERT_NE(window, nullptr);
         DataGrid* grid = window->grdDataGrid();
-        window->NavegadorReg1()->Recordset()->MoveFirst();
-        grid->SetFocus();
-        grid->setCol(1);
-        QApplication::processEvents();
+        chooseFirstName(*grid);
         const QString code = grid->Columns(0).Text();
         typeKeys(QStringLiteral("NUEVO"));
         pressDeshacerAndSlideOff(*window);
@@ -1408,9 +1406,9 @@ void undoBy(UndoRoute route, WindowHarness& harness, GridEditor& window)
 
 // After "Deshacer" by every route, in every editor: a new row undone leaves
 // no saved cell chosen, and the row typed at once straight after goes into
-// a new row; a saved row's name undone shows its stored name again, open
-// with the caret at its end, and what is typed goes on from there. Saving
-// then stores exactly that, every other row as it was.
+// a new row; a saved row's name undone shows its stored name again, chosen
+// as Tab leaves a cell and not in edit, and what is typed replaces it.
+// Saving then stores exactly that, every other row as it was.
 TEST_F(GridEditorsTest, KeysTypedAtOnceAfterDeshacerNeverChangeASavedRow)
 {
     for (const UndoRoute route : {UndoRoute::Click, UndoRoute::Escape, UndoRoute::TabSpace}) {
@@ -1429,10 +1427,8 @@ TEST_F(GridEditorsTest, KeysTypedAtOnceAfterDeshacerNeverChangeASavedRow)
                     startNewRow(*window);
                     testsupport::typeAtOnce(editor.vat ? QStringLiteral("9\t9%") : QStringLiteral("NUE\tNUEVO"));
                 } else {
-                    window->NavegadorReg1()->Recordset()->MoveFirst();
-                    grid->SetFocus();
-                    grid->setCol(1);
-                    QApplication::processEvents();
+                    chooseFirstName(*grid);
+                    ASSERT_EQ(grid->Col(), 1);
                     savedName = grid->Columns(1).Text();
                     testsupport::typeAtOnce(QStringLiteral("ZZ"));
                 }
@@ -1454,17 +1450,16 @@ TEST_F(GridEditorsTest, KeysTypedAtOnceAfterDeshacerNeverChangeASavedRow)
                     testsupport::typeAtOnce(code + QLatin1Char('\t') + name);
                     after << code + QLatin1Char('|') + name;
                 } else {
-                    ASSERT_TRUE(grid->EditActive());
+                    EXPECT_FALSE(grid->EditActive());
                     EXPECT_EQ(grid->Col(), 1);
-                    EXPECT_EQ(grid->cellEditor()->text(), savedName);
-                    EXPECT_FALSE(grid->cellEditor()->hasSelectedText());
-                    EXPECT_EQ(grid->cellEditor()->cursorPosition(), savedName.size());
+                    EXPECT_EQ(grid->Columns(1).Text(), savedName);
+                    EXPECT_TRUE(grid->selectionModel()->isSelected(grid->currentIndex()));
                     testsupport::typeAtOnce(QStringLiteral("X"));
                     const auto row = std::find_if(after.begin(), after.end(), [&](const QString& r) {
                         return r.section(QLatin1Char('|'), 1) == savedName;
                     });
                     ASSERT_NE(row, after.end());
-                    *row += QLatin1Char('X');
+                    *row = row->section(QLatin1Char('|'), 0, 0) + QStringLiteral("|X");
                 }
                 EXPECT_TRUE(harness.prompts().messageBoxes().empty())
                     << harness.prompts().messageBoxes().front().text.toStdString();

@@ -15,12 +15,14 @@
 #include "program/WindowCatalog.h"
 
 #include "app/Sesion.h"
+#include "forms/GridEditor.h"
 #include "forms/RecordWindow.h"
 #include "masterdata/frmCONTRATOS.h"
 #include "payers/PaginaUsuariosPagador.h"
 #include "payers/frmPagadores.h"
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
+#include "platform/LastActiveWindow.h"
 #include "platform/Prompts.h"
 #include "platform/ValueText.h"
 #include "platform/controls/BoundWidget.h"
@@ -47,7 +49,9 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -1284,6 +1288,339 @@ TEST(KeysAfterDeshacer, AfterAClickOnAnotherPagesTabTheKeysBeginARowInItsGrid)
     ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg2CtosOpciones/CmdUndo")));
     expectNoBox(harness);
     EXPECT_EQ(tableText(harness.db(), QStringLiteral("CONTRATOS_OPCIONES")), before);
+}
+
+// A box of the program's own shown over the window and closed: the window
+// gets the activation back from it, as on a screen.
+void closeABoxOver(QWidget& window)
+{
+    platform::trackActiveWindows();
+    QWidget* top = window.window();
+    {
+        QMessageBox box(QMessageBox::Information, kTitle, kSaved, QMessageBox::Ok, top);
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    }
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    QApplication::processEvents();
+}
+
+// Another window of the program worked in, then the clerk back in window's.
+void comeBackFromAnotherWindow(QWidget& window)
+{
+    platform::trackActiveWindows();
+    QWidget* top = window.window();
+    {
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    }
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    QApplication::processEvents();
+}
+
+// One grid with a navigator, as the table of cases below sees it.
+struct GridWithNavigator {
+    const char* name;
+    const char* editor;    // the grid editor's window; null for a contract grid
+    int page;              // the contract window's page of the grid
+    const char* grid;      // a contract grid's name
+    const char* navigator; // its navigator
+    const char* table;
+    const char* rowText; // one text per row
+    const char* keys;    // a whole row typed at once
+    const char* stored;  // how it reads once stored
+    const char* otherKeys;
+    const char* otherStored;
+    int editColumn;         // the saved cell an edit retypes
+    const char* keyField;   // the grid's first column
+    const char* editField;  // the field of editColumn
+    const char* retyped;    // typed there after the undo of an edit, then Tab
+    const char* retypedSql; // the field's value then
+    bool inContract() const { return editor == nullptr; }
+};
+
+const std::vector<GridWithNavigator>& gridsWithNavigator()
+{
+    static const std::vector<GridWithNavigator> all = {
+        {"VAT rates", "FrmTIPOS_IVA", 0, nullptr, "NavegadorReg1", "TIPOS_IVA",
+         "printf('%g', Tipo_Iva) || '|' || Lit_Iva", "5\t5%", "5|5%", "6\t6%", "6|6%", 1, "Tipo_Iva", "Lit_Iva",
+         "9%", "'9%'"},
+        {"user groups", "FrmUSUARIOS_GRUPOS", 0, nullptr, "NavegadorReg1", "USUARIOS_GRUPOS",
+         "COD_USUGRUPO || '|' || NOMBRE_USUGRUPO", "LIM\tLIMPIEZA", "LIM|LIMPIEZA", "LAV\tLAVANDERIA",
+         "LAV|LAVANDERIA", 1, "COD_USUGRUPO", "NOMBRE_USUGRUPO", "OTRO", "'OTRO'"},
+        {"users' leaving reasons", "FrmUSUARIOS_MOTIVOBAJA", 0, nullptr, "NavegadorReg1", "USUARIOS_MOTIVOSBAJA",
+         "COD_MOTBAJA || '|' || LIT_MOTBAJA", "02\tFALLECIMIENTO", "02|FALLECIMIENTO", "03\tTRASLADO",
+         "03|TRASLADO", 1, "COD_MOTBAJA", "LIT_MOTBAJA", "OTRO", "'OTRO'"},
+        {"payers' leaving reasons", "FrmPAGADORES_MOTIVOBAJA", 0, nullptr, "NavegadorReg1", "PAGADORES_MOTIVOSBAJA",
+         "COD_MOTBAJA || '|' || LIT_MOTBAJA", "02\tFALLECIMIENTO", "02|FALLECIMIENTO", "03\tTRASLADO",
+         "03|TRASLADO", 1, "COD_MOTBAJA", "LIT_MOTBAJA", "OTRO", "'OTRO'"},
+        {"concept groups", "FrmCONCEPTOS_GRUPOS", 0, nullptr, "NavegadorReg1", "CONCEPTOS_GRUPOS",
+         "COD_CONCEPTOGR || '|' || NOMBRE_CONCEPTOGR", "G2\tGRUPO DOS", "G2|GRUPO DOS", "G3\tGRUPO TRES",
+         "G3|GRUPO TRES", 1, "COD_CONCEPTOGR", "NOMBRE_CONCEPTOGR", "OTRO", "'OTRO'"},
+        {"contract counters", nullptr, 1, "grdDataGridNUMFACT", "NavegadorReg2NumFact", "NUMFACT", kCounterRow,
+         "2028\t9\t3", "2028|9|3", "2029\t1\t2", "2029|1|2", 1, "ANYOFACT_NUMFACT", "ULTNUMFACT_NUMFACT", "7", "7"},
+        {"contract concepts", nullptr, 3, "grdDataGridCONCEPTOS", "NavegadorReg2Conceptos", "CONCEPTOS", kConceptRow,
+         "H03\tHORA\tDE MAS\t3\t4\t", "H03|HORA|DE MAS|3.0|4.0|G1|2", "H04\tOTRA\tMAS\t1\t2\t",
+         "H04|OTRA|MAS|1.0|2.0|G1|2", 4, "COD_CONCEPTO", "PRECIO_CONCEPTO", "5", "5"},
+        {"contract options", nullptr, 4, "grDataGridContratosOpciones", "NavegadorReg2CtosOpciones",
+         "CONTRATOS_OPCIONES", kOptionRow, "ALTO\t720\tTwips", "ALTO|720|Twips", "ANCHO\t20\tPuntos",
+         "ANCHO|20|Puntos", 1, "COD_CTOOPC", "VALOR_CTOOPC", "720", "'720'"},
+    };
+    return all;
+}
+
+// Where the grid stands when the clerk types on.
+enum class Start {
+    Opened,
+    AfterNuevo,
+    NewRowUndone,
+    EditUndone,
+    SavedByClick,
+    SavedByTabSpace,
+    SavedAndItsBoxClosed,
+    Deleted,
+    PageTabClicked,
+    ABoxClosed,
+};
+
+struct StartCase {
+    Start start;
+    Route route; // of the undo
+    const char* name;
+};
+
+const StartCase kStarts[] = {
+    {Start::Opened, Route::Click, "just opened with rows"},
+    {Start::AfterNuevo, Route::Click, "after \"Nuevo\""},
+    {Start::NewRowUndone, Route::Click, "a new row undone by a click"},
+    {Start::NewRowUndone, Route::Escape, "a new row undone by Escape"},
+    {Start::NewRowUndone, Route::Menu, "a new row undone by the menu"},
+    {Start::NewRowUndone, Route::TabSpace, "a new row undone by Tab and Space"},
+    {Start::NewRowUndone, Route::PressSlidBack, "a new row undone by a press slid off and back"},
+    {Start::EditUndone, Route::Click, "an edit undone by a click"},
+    {Start::EditUndone, Route::Escape, "an edit undone by Escape"},
+    {Start::EditUndone, Route::Menu, "an edit undone by the menu"},
+    {Start::EditUndone, Route::TabSpace, "an edit undone by Tab and Space"},
+    {Start::EditUndone, Route::PressSlidBack, "an edit undone by a press slid off and back"},
+    {Start::SavedByClick, Route::Click, "after \"Guardar\" clicked"},
+    {Start::SavedByTabSpace, Route::TabSpace, "after \"Guardar\" by Tab and Space"},
+    {Start::SavedAndItsBoxClosed, Route::Click, "after \"Guardar\" and its box closed"},
+    {Start::Deleted, Route::Click, "after \"Eliminar\""},
+    {Start::PageTabClicked, Route::Click, "after a click on its page's tab"},
+    {Start::ABoxClosed, Route::Click, "after a box closed"},
+};
+
+// A click on the cell of the grid's first row in that column.
+void clickCell(DataGrid& grid, int column)
+{
+    const QRect cell = grid.visualRect(grid.model()->index(0, column));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+}
+
+class GridKeysTable : public ::testing::TestWithParam<GridWithNavigator> {};
+
+// Every grid with a navigator, from every starting state: a whole row typed
+// at once, then "Guardar", then the database read. What is stored is a new
+// row beside the saved ones, untouched; after the undo of an edit, the value
+// retyped replaces the stored one, never appended to it.
+TEST_P(GridKeysTable, ARowTypedAtOnceIsStoredAsTheClerkMeantIt)
+{
+    const GridWithNavigator& g = GetParam();
+    for (const StartCase& c : kStarts) {
+        if (!g.inContract() && (c.route == Route::Menu || c.start == Start::PageTabClicked))
+            continue; // the editors are modal: no menu, no pages
+        SCOPED_TRACE(std::string(g.name) + ", " + c.name);
+        WindowHarness harness;
+        auto& db = harness.db();
+        db.addContract({});
+        db.execute(QStringLiteral("INSERT INTO CONCEPTOS_GRUPOS VALUES ('E01', 'C0001', 'G1', 'GRUPO UNO')"));
+        db.execute(QStringLiteral("INSERT INTO CONCEPTOS_GRUPOS VALUES ('E01', 'C0001', 'GC', 'COMIDAS')"));
+        db.addCounter({});
+        db.addConcept({.group = QStringLiteral("GC")});
+        db.execute(QStringLiteral("UPDATE CONCEPTOS SET DESCRIPCION_CONCEPTO = 'MENU DEL DIA'"));
+        db.addOption({});
+        db.addGroup({});
+        db.addUserLeavingReason({});
+        db.addPayerLeavingReason({});
+        const QString filter = QString::fromLatin1(g.table) == QLatin1String("TIPOS_IVA")
+                                   ? QStringLiteral("1 = 1")
+                                   : QStringLiteral("COD_CTO = 'C0001'");
+        const auto rows = [&](const QString& where) {
+            QStringList list = platform::CStr(db.scalar(QStringLiteral("SELECT IFNULL(group_concat(r, ';'), '') FROM (SELECT ")
+                                                        + QLatin1String(g.rowText) + QStringLiteral(" AS r FROM ")
+                                                        + QLatin1String(g.table) + QStringLiteral(" WHERE ") + filter
+                                                        + QStringLiteral(" AND ") + where + QLatin1Char(')')))
+                                   .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            list.sort();
+            return list;
+        };
+        MainWindow main;
+        QWidget* window = nullptr;
+        DataGrid* grid = nullptr;
+        QString navigator = QString::fromLatin1(g.navigator);
+        masterdata::frmCONTRATOS* contract = nullptr;
+        if (g.inContract()) {
+            contract = openContractOnPage(harness, main, g.page);
+            ASSERT_NE(contract, nullptr);
+            window = contract;
+            grid = harness.control<DataGrid>(QString::fromLatin1(g.grid));
+        } else {
+            auto* editor = harness.open<forms::GridEditor>(QString::fromLatin1(g.editor), [](forms::GridEditor& w) {
+                w.setProperty("CodEmpresa", testsupport::kCompany);
+                w.setProperty("CodContrato", testsupport::kContract);
+            });
+            ASSERT_NE(editor, nullptr);
+            window = editor;
+            grid = editor->grdDataGrid();
+        }
+        ASSERT_NE(grid, nullptr);
+        ASSERT_GT(grid->Recordset()->RecordCount(), 0);
+        // The clerk's Tab brings the caret into the grid.
+        ASSERT_TRUE(testsupport::focusAsClerk(*grid));
+        const auto typeRow = [&](const char* keys) {
+            testsupport::typeAtOnce(QString::fromUtf8(keys));
+            if (contract && QLatin1String(g.grid) == QLatin1String("grdDataGridCONCEPTOS")) {
+                chooseGroup(*contract, QStringLiteral("G1"));
+                testsupport::typeAtOnce(QStringLiteral("\t\t2"));
+            }
+        };
+        const auto save = [&](Route route) {
+            harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+            saveBy(route, harness, navigator);
+            EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+            harness.prompts().clear();
+        };
+
+        QString editedKey;
+        switch (c.start) {
+        case Start::Opened: break;
+        case Start::AfterNuevo: ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew"))); break;
+        case Start::NewRowUndone:
+            ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
+            testsupport::typeAtOnce(QStringLiteral("12\t"));
+            undoBy(c.route, harness, main, navigator);
+            break;
+        case Start::EditUndone:
+            clickCell(*grid, g.editColumn);
+            editedKey = platform::CStr(grid->Recordset()->Fields(QString::fromLatin1(g.keyField)).Value());
+            testsupport::typeAtOnce(QStringLiteral("9"));
+            ASSERT_TRUE(grid->EditActive());
+            undoBy(c.route, harness, main, navigator);
+            break;
+        case Start::SavedByClick:
+        case Start::SavedByTabSpace:
+        case Start::SavedAndItsBoxClosed:
+            ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
+            typeRow(g.otherKeys);
+            save(c.route);
+            if (c.start == Start::SavedAndItsBoxClosed)
+                closeABoxOver(*window);
+            break;
+        case Start::Deleted:
+            harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"),
+                           mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
+            harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+            ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdDel")));
+            break;
+        case Start::PageTabClicked: {
+            // From another page's grid, a click on this grid's page's tab.
+            DataGrid* other = g.page == 3 ? contract->grDataGridContratosOpciones() : contract->grdDataGridCONCEPTOS();
+            contract->SSTab1()->showPageOf(other);
+            ASSERT_TRUE(testsupport::focusAsClerk(*other));
+            QTabBar* tabs = contract->SSTab1()->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(g.page).center());
+            QApplication::processEvents();
+            break;
+        }
+        case Start::ABoxClosed: closeABoxOver(*window); break;
+        }
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        harness.prompts().clear();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused && (focused == grid || grid->isAncestorOf(focused)))
+            << "the focus is on " << focusedName().toStdString();
+        const QStringList before = rows(QStringLiteral("1 = 1"));
+
+        if (c.start == Start::EditUndone) {
+            const QString keyIs = QLatin1String(g.keyField) + QStringLiteral(" = '") + editedKey + QLatin1Char('\'');
+            const QStringList others = rows(QStringLiteral("NOT (") + keyIs + QLatin1Char(')'));
+            testsupport::typeAtOnce(QString::fromLatin1(g.retyped) + QLatin1Char('\t'));
+            // Tab past the last cell writes the row as the grid leaves it.
+            auto* saveButton = harness.control<QWidget>(navigator + QStringLiteral("/CmdSave"));
+            ASSERT_NE(saveButton, nullptr);
+            if (saveButton->isEnabled())
+                save(Route::Click);
+            EXPECT_EQ(db.count(QString::fromLatin1(g.table), keyIs + QStringLiteral(" AND ") + QLatin1String(g.editField)
+                                                               + QStringLiteral(" = ") + QLatin1String(g.retypedSql)),
+                      1)
+                << rows(keyIs).join(QLatin1Char(';')).toStdString();
+            EXPECT_EQ(others.size(), before.size() - 1);
+            EXPECT_EQ(rows(QStringLiteral("NOT (") + keyIs + QLatin1Char(')')), others);
+        } else {
+            typeRow(g.keys);
+            for (const auto& box : harness.prompts().messageBoxes())
+                ADD_FAILURE() << "a box: " << box.text.toStdString();
+            save(Route::Click);
+            QStringList expected = before;
+            expected << QString::fromUtf8(g.stored);
+            expected.sort();
+            EXPECT_EQ(rows(QStringLiteral("1 = 1")).join(QLatin1Char(';')).toStdString(),
+                      expected.join(QLatin1Char(';')).toStdString());
+        }
+        if (!g.inContract())
+            platform::unloadForm(window);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGrid, GridKeysTable, ::testing::ValuesIn(gridsWithNavigator()),
+                         [](const ::testing::TestParamInfo<GridWithNavigator>& info) {
+                             QString name = QString::fromLatin1(info.param.name);
+                             name.remove(QLatin1Char(' ')).remove(QLatin1Char('\''));
+                             return name.toStdString();
+                         });
+
+// The contract's counters: closing one of the program's boxes reads nothing
+// again and sorts nothing, so the rows stay under the pointer; coming back
+// from another window reads them again, latest year first.
+TEST(KeysAfterDeshacer, ABoxClosedLeavesTheContractsRowsWhereTheyStood)
+{
+    WindowHarness harness;
+    harness.db().addContract({});
+    harness.db().addCounter({.year = 2027, .lastNumber = 6});
+    harness.db().addCounter({.year = 2028, .lastNumber = 2});
+    MainWindow main;
+    auto* window = openContractOnPage(harness, main, 1);
+    ASSERT_NE(window, nullptr);
+    DataGrid* grid = window->grdDataGridNUMFACT();
+    const auto years = [grid] {
+        QStringList list;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            list << grid->model()->index(row, 0).data().toString();
+        list.removeAll(QString());
+        return list.join(QLatin1Char(' ')).toStdString();
+    };
+    ASSERT_EQ(years(), "2028 2027");
+    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg2NumFact/CmdNew")));
+    testsupport::typeAtOnce(QStringLiteral("2029\t1\t1"));
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg2NumFact/CmdSave")));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+    const std::string shown = years();
+    EXPECT_EQ(shown, "2028 2027 2029");
+
+    closeABoxOver(*window);
+    EXPECT_EQ(years(), shown);
+    comeBackFromAnotherWindow(*window);
+    EXPECT_EQ(years(), "2029 2028 2027");
 }
 
 } // namespace

@@ -115,7 +115,7 @@ TEST(GridNavigatorActions, AHostRefusingTheRowKeepsItUnwrittenAndTheFocusInTheGr
     window.valid = false;
     ScriptedPrompts prompts;
 
-    grid.setCol(1);
+    chooseCell(grid, 0, 1);
     typeIntoGrid(grid, QStringLiteral("X"));
     pressKey(grid, Qt::Key_Tab);
     EXPECT_EQ(window.recordset()->EditMode(), db::adEditInProgress);
@@ -146,7 +146,7 @@ TEST(GridNavigatorActions, WithoutHostWindowRowsAreWrittenWithoutAsking)
     auto& grid = window.grid();
     window.nav().setFrmParent(nullptr);
     ScriptedPrompts prompts;
-    grid.setCol(1);
+    chooseCell(grid, 0, 1);
     typeIntoGrid(grid, QStringLiteral("X"));
     pressKey(grid, Qt::Key_Down);
     EXPECT_EQ(window.validations, 0);
@@ -161,7 +161,7 @@ TEST(GridNavigatorActions, EscUndoesAndLeavesTheCaretInTheGrid)
     auto& grid = window.grid();
     GridEventLog log(nav);
     ScriptedPrompts prompts;
-    grid.setCol(1);
+    chooseCell(grid, 0, 1);
     typeIntoGrid(grid, QStringLiteral("X"));
     pressKey(grid, Qt::Key_Tab);
     ASSERT_EQ(window.recordset()->EditMode(), db::adEditInProgress);
@@ -170,12 +170,12 @@ TEST(GridNavigatorActions, EscUndoesAndLeavesTheCaretInTheGrid)
     EXPECT_EQ(log.starting("ClickUndo"), (std::vector<std::string>{"ClickUndoBefore", "ClickUndoAfter(1)"}));
     EXPECT_EQ(window.recordset()->EditMode(), db::adEditNone);
     EXPECT_EQ(window.recordset()->value(QStringLiteral("NOMBRE")), platform::Variant(QStringLiteral("Ana")));
-    // In the cell the clerk was in (the one after the name), open on its
-    // stored value.
-    ASSERT_NE(grid.cellEditor(), nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), grid.cellEditor());
+    // On the cell the clerk was in (the one after the name), its stored
+    // value chosen, not in edit.
+    EXPECT_EQ(grid.cellEditor(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), &grid);
     EXPECT_EQ(grid.Col(), 2);
-    EXPECT_EQ(grid.cellEditor()->text(), platform::CStr(window.recordset()->value(QStringLiteral("CIUDAD"))));
+    EXPECT_TRUE(grid.selectionModel()->isSelected(grid.currentIndex()));
     EXPECT_FALSE(nav.button(NavButton::Save)->isEnabled());
 }
 
@@ -520,9 +520,9 @@ TEST(GridNavigatorActions, KeysTypedAtOnceAfterAnAddedRowIsUndoneBeginANewRow)
 
 // After the undo of changes to a saved row (its cell typed, or the row
 // changed and then another cell typed), the row shows what is stored and
-// its cell the clerk was in is open on its stored value, the caret at its
-// end, nothing chosen to be replaced: the keys typed go on from there.
-TEST(GridNavigatorActions, AfterASavedRowsChangesAreUndoneTheCellIsOpenOnItsStoredValue)
+// its cell the clerk was in stands chosen on its stored value, as Tab
+// leaves a cell: the value typed next replaces it, never goes on from it.
+TEST(GridNavigatorActions, AfterASavedRowsChangesAreUndoneTheValueTypedReplacesTheStoredOne)
 {
     struct Case {
         const char* what;
@@ -542,8 +542,7 @@ TEST(GridNavigatorActions, AfterASavedRowsChangesAreUndoneTheCellIsOpenOnItsStor
         auto& nav = window.nav();
         auto& grid = window.grid();
         ScriptedPrompts prompts;
-        grid.setRow(1);
-        grid.setCol(c.rowChanged ? 0 : 1);
+        chooseCell(grid, 1, c.rowChanged ? 0 : 1);
         if (c.rowChanged)
             typeAtOnce(QStringLiteral("44\t"));
         typeAtOnce(QStringLiteral("Pepe"));
@@ -554,23 +553,21 @@ TEST(GridNavigatorActions, AfterASavedRowsChangesAreUndoneTheCellIsOpenOnItsStor
         EXPECT_TRUE(prompts->messageBoxes().empty());
         EXPECT_EQ(window.recordset()->EditMode(), db::adEditNone);
         EXPECT_EQ(grid.Columns(0).Text(), QStringLiteral("2"));
-        EXPECT_TRUE(grid.EditActive());
+        EXPECT_FALSE(grid.EditActive());
         EXPECT_EQ(grid.Col(), 1);
-        ASSERT_NE(grid.cellEditor(), nullptr);
-        EXPECT_TRUE(grid.cellEditor()->hasFocus());
-        EXPECT_EQ(grid.cellEditor()->text(), QStringLiteral("Carlos"));
-        EXPECT_FALSE(grid.cellEditor()->hasSelectedText());
-        EXPECT_EQ(grid.cellEditor()->cursorPosition(), 6);
+        EXPECT_TRUE(grid.hasFocus());
+        EXPECT_EQ(grid.Columns(1).Text(), QStringLiteral("Carlos"));
+        EXPECT_TRUE(grid.selectionModel()->isSelected(grid.currentIndex()));
         EXPECT_FALSE(nav.RegModif());
         EXPECT_FALSE(nav.button(NavButton::Save)->isEnabled());
 
-        typeAtOnce(QStringLiteral(" Luis"));
+        typeAtOnce(QStringLiteral("Luis"));
         EXPECT_TRUE(nav.RegModif());
         EXPECT_TRUE(nav.button(NavButton::Save)->isEnabled());
         grid.setEditActive(false);
         prompts->expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
         nav.clickButton(NavButton::Save);
-        EXPECT_EQ(people_.names(), (QStringList{"Ana", "Carlos Luis", "Elena"}));
+        EXPECT_EQ(people_.names(), (QStringList{"Ana", "Luis", "Elena"}));
         EXPECT_EQ(platform::CStr(window.recordset()->value(QStringLiteral("ID"))), "2");
     }
 }

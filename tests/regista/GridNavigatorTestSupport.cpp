@@ -3,6 +3,7 @@
 #include "platform/Prompts.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -157,6 +158,13 @@ void typeIntoGrid(platform::controls::DataGrid& grid, const QString& text)
         const int key = (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ? int(u) : int(Qt::Key_unknown);
         sendKey(grid, key, QString(c));
     }
+}
+
+void chooseCell(platform::controls::DataGrid& grid, int row, int column)
+{
+    const QRect cell = grid.visualRect(grid.model()->index(row, column));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QApplication::processEvents();
 }
 
 void pressKey(platform::controls::DataGrid& grid, int key)

@@ -66,5 +66,7 @@ private:
 void typeIntoGrid(platform::controls::DataGrid& grid, const QString& text);
 // Sends one key to the widget holding the grid's keyboard (editor or grid).
 void pressKey(platform::controls::DataGrid& grid, int key);
+// The clerk's click on the cell of that row and column.
+void chooseCell(platform::controls::DataGrid& grid, int row, int column);
 
 } // namespace gridtest
