@@ -1376,7 +1376,7 @@ const std::vector<GridWithNavigator>& gridsWithNavigator()
 }
 
 // Where the grid stands when the clerk types on.
-enum class Start {
+enum class GridStart {
     Opened,
     AfterNuevo,
     NewRowUndone,
@@ -1389,31 +1389,31 @@ enum class Start {
     ABoxClosed,
 };
 
-struct StartCase {
-    Start start;
+struct GridStartCase {
+    GridStart start;
     Route route; // of the undo
     const char* name;
 };
 
-const StartCase kStarts[] = {
-    {Start::Opened, Route::Click, "just opened with rows"},
-    {Start::AfterNuevo, Route::Click, "after \"Nuevo\""},
-    {Start::NewRowUndone, Route::Click, "a new row undone by a click"},
-    {Start::NewRowUndone, Route::Escape, "a new row undone by Escape"},
-    {Start::NewRowUndone, Route::Menu, "a new row undone by the menu"},
-    {Start::NewRowUndone, Route::TabSpace, "a new row undone by Tab and Space"},
-    {Start::NewRowUndone, Route::PressSlidBack, "a new row undone by a press slid off and back"},
-    {Start::EditUndone, Route::Click, "an edit undone by a click"},
-    {Start::EditUndone, Route::Escape, "an edit undone by Escape"},
-    {Start::EditUndone, Route::Menu, "an edit undone by the menu"},
-    {Start::EditUndone, Route::TabSpace, "an edit undone by Tab and Space"},
-    {Start::EditUndone, Route::PressSlidBack, "an edit undone by a press slid off and back"},
-    {Start::SavedByClick, Route::Click, "after \"Guardar\" clicked"},
-    {Start::SavedByTabSpace, Route::TabSpace, "after \"Guardar\" by Tab and Space"},
-    {Start::SavedAndItsBoxClosed, Route::Click, "after \"Guardar\" and its box closed"},
-    {Start::Deleted, Route::Click, "after \"Eliminar\""},
-    {Start::PageTabClicked, Route::Click, "after a click on its page's tab"},
-    {Start::ABoxClosed, Route::Click, "after a box closed"},
+const GridStartCase kStarts[] = {
+    {GridStart::Opened, Route::Click, "just opened with rows"},
+    {GridStart::AfterNuevo, Route::Click, "after \"Nuevo\""},
+    {GridStart::NewRowUndone, Route::Click, "a new row undone by a click"},
+    {GridStart::NewRowUndone, Route::Escape, "a new row undone by Escape"},
+    {GridStart::NewRowUndone, Route::Menu, "a new row undone by the menu"},
+    {GridStart::NewRowUndone, Route::TabSpace, "a new row undone by Tab and Space"},
+    {GridStart::NewRowUndone, Route::PressSlidBack, "a new row undone by a press slid off and back"},
+    {GridStart::EditUndone, Route::Click, "an edit undone by a click"},
+    {GridStart::EditUndone, Route::Escape, "an edit undone by Escape"},
+    {GridStart::EditUndone, Route::Menu, "an edit undone by the menu"},
+    {GridStart::EditUndone, Route::TabSpace, "an edit undone by Tab and Space"},
+    {GridStart::EditUndone, Route::PressSlidBack, "an edit undone by a press slid off and back"},
+    {GridStart::SavedByClick, Route::Click, "after \"Guardar\" clicked"},
+    {GridStart::SavedByTabSpace, Route::TabSpace, "after \"Guardar\" by Tab and Space"},
+    {GridStart::SavedAndItsBoxClosed, Route::Click, "after \"Guardar\" and its box closed"},
+    {GridStart::Deleted, Route::Click, "after \"Eliminar\""},
+    {GridStart::PageTabClicked, Route::Click, "after a click on its page's tab"},
+    {GridStart::ABoxClosed, Route::Click, "after a box closed"},
 };
 
 // A click on the cell of the grid's first row in that column.
@@ -1433,8 +1433,8 @@ class GridKeysTable : public ::testing::TestWithParam<GridWithNavigator> {};
 TEST_P(GridKeysTable, ARowTypedAtOnceIsStoredAsTheClerkMeantIt)
 {
     const GridWithNavigator& g = GetParam();
-    for (const StartCase& c : kStarts) {
-        if (!g.inContract() && (c.route == Route::Menu || c.start == Start::PageTabClicked))
+    for (const GridStartCase& c : kStarts) {
+        if (!g.inContract() && (c.route == Route::Menu || c.start == GridStart::PageTabClicked))
             continue; // the editors are modal: no menu, no pages
         SCOPED_TRACE(std::string(g.name) + ", " + c.name);
         WindowHarness harness;
@@ -1501,36 +1501,36 @@ TEST_P(GridKeysTable, ARowTypedAtOnceIsStoredAsTheClerkMeantIt)
 
         QString editedKey;
         switch (c.start) {
-        case Start::Opened: break;
-        case Start::AfterNuevo: ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew"))); break;
-        case Start::NewRowUndone:
+        case GridStart::Opened: break;
+        case GridStart::AfterNuevo: ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew"))); break;
+        case GridStart::NewRowUndone:
             ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
             testsupport::typeAtOnce(QStringLiteral("12\t"));
             undoBy(c.route, harness, main, navigator);
             break;
-        case Start::EditUndone:
+        case GridStart::EditUndone:
             clickCell(*grid, g.editColumn);
             editedKey = platform::CStr(grid->Recordset()->Fields(QString::fromLatin1(g.keyField)).Value());
             testsupport::typeAtOnce(QStringLiteral("9"));
             ASSERT_TRUE(grid->EditActive());
             undoBy(c.route, harness, main, navigator);
             break;
-        case Start::SavedByClick:
-        case Start::SavedByTabSpace:
-        case Start::SavedAndItsBoxClosed:
+        case GridStart::SavedByClick:
+        case GridStart::SavedByTabSpace:
+        case GridStart::SavedAndItsBoxClosed:
             ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
             typeRow(g.otherKeys);
             save(c.route);
-            if (c.start == Start::SavedAndItsBoxClosed)
+            if (c.start == GridStart::SavedAndItsBoxClosed)
                 closeABoxOver(*window);
             break;
-        case Start::Deleted:
+        case GridStart::Deleted:
             harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"),
                            mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
             harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
             ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdDel")));
             break;
-        case Start::PageTabClicked: {
+        case GridStart::PageTabClicked: {
             // From another page's grid, a click on this grid's page's tab.
             DataGrid* other = g.page == 3 ? contract->grDataGridContratosOpciones() : contract->grdDataGridCONCEPTOS();
             contract->SSTab1()->showPageOf(other);
@@ -1540,7 +1540,7 @@ TEST_P(GridKeysTable, ARowTypedAtOnceIsStoredAsTheClerkMeantIt)
             QApplication::processEvents();
             break;
         }
-        case Start::ABoxClosed: closeABoxOver(*window); break;
+        case GridStart::ABoxClosed: closeABoxOver(*window); break;
         }
         EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
             << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
@@ -1550,7 +1550,7 @@ TEST_P(GridKeysTable, ARowTypedAtOnceIsStoredAsTheClerkMeantIt)
             << "the focus is on " << focusedName().toStdString();
         const QStringList before = rows(QStringLiteral("1 = 1"));
 
-        if (c.start == Start::EditUndone) {
+        if (c.start == GridStart::EditUndone) {
             const QString keyIs = QLatin1String(g.keyField) + QStringLiteral(" = '") + editedKey + QLatin1Char('\'');
             const QStringList others = rows(QStringLiteral("NOT (") + keyIs + QLatin1Char(')'));
             testsupport::typeAtOnce(QString::fromLatin1(g.retyped) + QLatin1Char('\t'));
