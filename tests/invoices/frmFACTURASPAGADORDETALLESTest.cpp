@@ -151,8 +151,10 @@ TEST_F(LineWindowTest, ChangingTheLinesOfAnInvoiceOfAHalfDoneRemittanceSaysItWas
     harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
     EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES_DETALLES")), 1);
 
-    // Freed by hand: nothing to ask.
+    // Freed by hand: nothing to ask. After "Eliminar" declined the keys
+    // begin a new line, so the clerk clicks the units first.
     harness.db().execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'PE'"));
+    QTest::mouseClick(harness.control(QStringLiteral("txtNUNID_FACTPAGDET")), Qt::LeftButton);
     harness.type(QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("4"));
     save();
     EXPECT_EQ(platform::CDbl(harness.db().scalar(unidades)), 4.0);
