@@ -103,23 +103,20 @@ AccionesFacturacion::Ventana frmFACTURACION::ventanaAcciones()
     v.anadeFacturaPagador = [this] { AñadeFacturaPagador(); };
     v.numeroDeFacturasPagMinimo = [this] { return NumeroDeFacturasPagMinimo(); };
     v.eliminaFacturaActualYRenumera = [this](int desde) { return EliminaFacturaActualYRenumera(desde); };
-    v.recibosEnviadosFacturaActual = [this] {
-        const auto list = datFacturas_.Recordset();
-        if (!list || list->State() != platform::db::adStateOpen || list->isBOF() || list->isEOF())
-            return 0;
-        const auto campo = [&](const char* nombre) { return platform::textOrEmpty(list->value(QString::fromLatin1(nombre))); };
-        return billing::RecibosEnviados::cuenta(billing::RecibosEnviados::criterioFactura(
-            campo("COD_EMPRESA"), campo("COD_CTO"), campo("TFACT_FACTPAG"), campo("ANYO_FACTPAG"),
-            campo("NUMFACT_FACTPAG"), campo("LETRA_FACTPAG"), campo("NUMFACTUSU_FACTPAG")));
+    // The invoice row the list stands on; null when none.
+    const auto facturaActual = [this] {
+        auto list = datFacturas_.Recordset();
+        if (list && (list->State() != platform::db::adStateOpen || list->isBOF() || list->isEOF()))
+            list = nullptr;
+        return list;
     };
-    v.remesaSinTerminarFacturaActual = [this] {
-        const auto list = datFacturas_.Recordset();
-        if (!list || list->State() != platform::db::adStateOpen || list->isBOF() || list->isEOF())
-            return QString();
-        const auto campo = [&](const char* nombre) { return platform::textOrEmpty(list->value(QString::fromLatin1(nombre))); };
-        return invoices::Recibos::RemesaSinTerminarDeLaFactura(
-            campo("COD_EMPRESA"), campo("COD_CTO"), campo("TFACT_FACTPAG"), campo("ANYO_FACTPAG"),
-            campo("NUMFACT_FACTPAG"), campo("LETRA_FACTPAG"), campo("NUMFACTUSU_FACTPAG"));
+    v.recibosEnviadosFacturaActual = [facturaActual] {
+        const auto factura = facturaActual();
+        return factura ? billing::RecibosEnviados::cuenta(billing::RecibosEnviados::criterioLeido(*factura)) : 0;
+    };
+    v.remesaSinTerminarFacturaActual = [facturaActual] {
+        const auto factura = facturaActual();
+        return factura ? invoices::Recibos::RemesaSinTerminarDeLaFila(*factura) : QString();
     };
     v.recibosEnviadosFacturacion = [this] { return RecibosEnviadosDeLaFacturacion(); };
     v.enviadasRenumeradasTrasEliminar = [this](int desde) {
