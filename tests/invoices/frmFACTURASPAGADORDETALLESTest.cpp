@@ -6,7 +6,6 @@
 
 #include "billing/RecibosEnviados.h"
 #include "invoices/ReciboEnRemesaSinTerminar.h"
-#include "schema/RemesasEnCurso.h"
 
 #include "platform/Conversions.h"
 #include "platform/Forms.h"
@@ -18,6 +17,7 @@
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "tests/support/RemesaSinTerminarPrueba.h"
 #include "tests/support/MoneyModel.h"
 #include "tests/support/WindowHarness.h"
 
@@ -129,13 +129,7 @@ TEST_F(LineWindowTest, ChangingTheLinesOfAnInvoiceOfAHalfDoneRemittanceSaysItWas
                                                           invoices::Recibos::CorreccionFactura::Detalles),
               pregunta);
     const QString unidades = QStringLiteral("SELECT NUNID_FACTPAGDET FROM FACTURAS_PAGADORES_DETALLES");
-    schema::useRemittanceRecords(harness.db().connection().database());
-    harness.db().execute(
-        QStringLiteral("INSERT INTO REMESAS_EN_CURSO (FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, HUELLA_REMCUR, "
-                       "FACTURAS_REMCUR) SELECT '/recibos/C0001_REC20120405.PR1', "
-                       "'/recibos/C0001_REC20120405.PR1.x.tmp', 0, '', json_group_array(json_array(COD_EMPRESA, "
-                       "COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG)) "
-                       "FROM FACTURAS_PAGADORES"));
+    testsupport::anotaRemesaSinTerminar(harness.db());
     harness.db().execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM'"));
     harness.db().addInvoiceLine({});
     frmFACTURASPAGADORDETALLES* window = openLines({});

@@ -6,7 +6,6 @@
 #include "invoices/frmFACTURASPAGADOR.h"
 #include "billing/RecibosEnviados.h"
 #include "invoices/ReciboEnRemesaSinTerminar.h"
-#include "schema/RemesasEnCurso.h"
 
 #include "app/Globales.h"
 #include "platform/Clock.h"
@@ -24,6 +23,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "tests/support/RemesaSinTerminarPrueba.h"
 #include "tests/support/StatementLog.h"
 #include "tests/support/WindowHarness.h"
 
@@ -460,13 +460,7 @@ TEST_F(frmFACTURASPAGADORTest, AnAmountOnAccountOfMoreThanTwoDecimalsOrPastTheLa
 TEST_F(frmFACTURASPAGADORTest, ChangingWhatAHalfDoneRemittanceMarkedSaysItWasNeverCharged)
 {
     setStored(QStringLiteral("ESTRECIBO_FACTPAG = 'EM'"));
-    schema::useRemittanceRecords(harness.db().connection().database());
-    harness.db().execute(
-        QStringLiteral("INSERT INTO REMESAS_EN_CURSO (FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, HUELLA_REMCUR, "
-                       "FACTURAS_REMCUR) SELECT '/recibos/C0001_REC20120405.PR1', "
-                       "'/recibos/C0001_REC20120405.PR1.x.tmp', 0, '', json_group_array(json_array(COD_EMPRESA, "
-                       "COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG)) "
-                       "FROM FACTURAS_PAGADORES"));
+    testsupport::anotaRemesaSinTerminar(harness.db());
     frmFACTURASPAGADOR* w = openOne(QStringLiteral("00001"));
     ASSERT_NE(w, nullptr);
     const QString pregunta = invoices::Recibos::preguntaReciboSinTerminar(

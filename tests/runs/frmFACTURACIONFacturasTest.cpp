@@ -8,7 +8,6 @@
 
 #include "billing/RecibosEnviados.h"
 #include "invoices/ReciboEnRemesaSinTerminar.h"
-#include "schema/RemesasEnCurso.h"
 
 #include "app/Globales.h"
 #include "billing/GeneraFacturacion.h"
@@ -28,6 +27,7 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "tests/support/RemesaSinTerminarPrueba.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/WindowHarness.h"
 
@@ -989,13 +989,7 @@ TEST_F(FacturasTest, DeletingAnInvoiceOfAHalfDoneRemittanceSaysItWasNeverCharged
     harness.db().addRun({});
     harness.db().addInvoice({.number = "00001", .receiptState = "EM"});
     harness.db().addInvoice({.number = "00002", .receiptState = "EM"});
-    schema::useRemittanceRecords(harness.db().connection().database());
-    harness.db().execute(
-        QStringLiteral("INSERT INTO REMESAS_EN_CURSO (FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, HUELLA_REMCUR, "
-                       "FACTURAS_REMCUR) SELECT '/recibos/C0001_REC20120405.PR1', "
-                       "'/recibos/C0001_REC20120405.PR1.x.tmp', 0, '', json_group_array(json_array(COD_EMPRESA, "
-                       "COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG)) "
-                       "FROM FACTURAS_PAGADORES"));
+    testsupport::anotaRemesaSinTerminar(harness.db());
     const QString pregunta = QStringLiteral(
         "¡Atención! El recibo de esta factura lo ha marcado como emitido una remesa sin terminar: su fichero de remesa, "
         "\"C0001_REC20120405.PR1\", aún no tiene su nombre definitivo y no se ha enviado al banco: el banco no ha "
