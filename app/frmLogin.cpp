@@ -181,8 +181,11 @@ void frmLogin::Form_Activate()
     platform::guarded(kErrorContext.closing("Form_Activate"), appTitle(), [&] {
         if (!Globales::USER.isEmpty())
             password_->setFocus();
-        else
+        else {
+            // The name proposed is selected: a name typed replaces it.
             user_->setFocus();
+            user_->selectAll();
+        }
     });
 }
 

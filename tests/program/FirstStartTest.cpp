@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "schema/DatabaseBuilder.h"
+#include "tests/support/KeysAtOnce.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/SteppingClock.h"
 
@@ -64,12 +65,11 @@ TEST(FirstStart, AdminConfirmsTheProposedDatabaseSignsInAndReachesTheMainWindow)
         QTimer typist;
         QObject::connect(&typist, &QTimer::timeout, [&] {
             auto* login = qobject_cast<app::frmLogin*>(platform::findForm(QStringLiteral("frmLogin")));
-            if (!login || !login->isVisible())
+            if (!login || !login->isVisible() || QApplication::focusWidget() != login->txtUserName())
                 return;
             typist.stop();
-            login->txtUserName()->setText(QStringLiteral("ADMIN"));
-            login->txtPassword()->setText(QStringLiteral("Adm1n-pass"));
-            login->cmdOK_Click();
+            // The clerk types the name and password at once.
+            testsupport::typeAtOnce(QStringLiteral("ADMIN\tAdm1n-pass\n"));
         });
         typist.start(5);
 

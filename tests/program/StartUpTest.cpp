@@ -27,6 +27,7 @@
 #include "tests/support/ClerkKeys.h"
 #include "tests/support/DatabaseFixture.h"
 #include "tests/support/Inmutable.h"
+#include "tests/support/KeysAtOnce.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/SteppingClock.h"
 
@@ -603,6 +604,27 @@ TEST_F(SignInWindow, EnterInEitherBoxSignsInAndEscapeCancels)
         unload(login);
     }
     EXPECT_EQ(prompts->messageBoxes().size(), 2u);
+}
+
+// No name remembered: the system's user name is proposed in its box, which
+// has the focus. A name typed at once replaces it, never goes on after it.
+TEST_F(SignInWindow, ANameTypedOverTheProposedOneReplacesIt)
+{
+    writeCompleteIni();
+    ScriptedPrompts prompts;
+    app::frmLogin& login = platform::form<app::frmLogin>();
+    ASSERT_TRUE(platform::loadForm(login));
+    const QString proposed = login.txtUserName()->text();
+    ASSERT_FALSE(proposed.isEmpty());
+    login.show();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), login.txtUserName());
+    testsupport::typeAtOnce(QStringLiteral("admin\ts3creta\n"));
+    EXPECT_TRUE(login.LoginCorrecto) << login.txtUserName()->text().toStdString();
+    EXPECT_EQ(app::Globales::USER, QStringLiteral("admin"));
+    EXPECT_TRUE(prompts->messageBoxes().empty());
+    platform::unloadForm(&login);
+    QApplication::processEvents();
 }
 
 TEST_F(SignInWindow, AnUnknownNameCostsOnePasswordVerificationAsAWrongPasswordDoes)
