@@ -1,6 +1,7 @@
 #include "platform/controls/TabbedPages.h"
 
 #include <QApplication>
+#include <QTabBar>
 
 namespace platform::controls {
 
@@ -16,6 +17,11 @@ bool takesTab(const QWidget* widget, const QWidget* page)
 
 TabbedPages::TabbedPages(QWidget* parent) : QTabWidget(parent)
 {
+    // The row of tabs takes no focus: Tab goes from field to field, and a
+    // word typed after it is never lost on the tabs. Pages change by a
+    // click or by their access keys.
+    tabBar()->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::NoFocus);
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
         const int previous = current_;
         current_ = index;

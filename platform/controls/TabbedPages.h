@@ -6,7 +6,8 @@
 // keeps it from being chosen; Tab still may be set to it by code.
 // Click(previousTab) is raised whenever the current page changes.
 //
-// Focus: the Tab key moves from the last field of a page to the first field
+// Focus: the row of tabs never takes it (a click or an access key changes
+// the page); the Tab key moves from the last field of a page to the first field
 // of the next enabled page (Shift+Tab from the first field to the last field
 // of the previous one), bringing that page forward, as if the fields of all
 // pages were in one tab order; a control hidden or disabled while it has
