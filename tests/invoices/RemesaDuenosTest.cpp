@@ -1022,6 +1022,14 @@ TEST_P(RemesaDuenos, AReceiptOfAnEarlierBuildsRecordRemittedAgainStaysWithTheLat
     EXPECT_EQ(registros(), 1);
     EXPECT_TRUE(cobra(otraCarpeta.path() + u'/' + kNextDayName, 1));
     EXPECT_EQ(receiptStates(), kMarzoEnviado);
+    // The windows that warn of it see its two receipts, and no amount.
+    const auto sinTerminar = invoices::Recibos::RemesasSinTerminar();
+    ASSERT_EQ(sinTerminar.size(), 1u);
+    EXPECT_EQ(sinTerminar[0].facturas.size(), 2);
+    EXPECT_EQ(sinTerminar[0].marcadas.size(), 2);
+    EXPECT_FALSE(sinTerminar[0].conImportes);
+    for (const QString& clave : sinTerminar[0].facturas)
+        EXPECT_FALSE(clave.contains(u'\x1f' + QStringLiteral("00001") + u'\x1f')) << "B's receipt";
 
     const QString apartado = kFileName + QStringLiteral(".NO_ENVIAR");
     const QString recibos = QStringLiteral(
