@@ -1023,7 +1023,7 @@ QSet<QString> retomadas(platform::db::Connection& tarvo, std::int64_t id)
 
 } // namespace
 
-std::vector<RemesaSinTerminar> RemesasSinTerminar()
+std::vector<RemesaSinTerminar> RemesasSinTerminar(bool conMarcadas)
 {
     std::vector<RemesaSinTerminar> remesas;
     try {
@@ -1039,7 +1039,8 @@ std::vector<RemesaSinTerminar> RemesasSinTerminar()
             if (porRecibo)
                 for (const QString& clave : retomadas(tarvo, p.id))
                     r.facturas.remove(clave);
-            const RecibosLeidos leidos = LeeRecibosEnCurso(tarvo, p.id, p.registro.facturas);
+            const RecibosLeidos leidos =
+                conMarcadas ? LeeRecibosEnCurso(tarvo, p.id, p.registro.facturas) : RecibosLeidos{};
             for (std::size_t i = 0; i < leidos.recibos.size(); ++i) {
                 const ReciboEnCurso& recibo = leidos.recibos[i];
                 r.conImportes = r.conImportes && recibo.anotado;

@@ -1023,7 +1023,7 @@ TEST_P(RemesaDuenos, AReceiptOfAnEarlierBuildsRecordRemittedAgainStaysWithTheLat
     EXPECT_TRUE(cobra(otraCarpeta.path() + u'/' + kNextDayName, 1));
     EXPECT_EQ(receiptStates(), kMarzoEnviado);
     // The windows that warn of it see its two receipts, and no amount.
-    const auto sinTerminar = invoices::Recibos::RemesasSinTerminar();
+    const auto sinTerminar = invoices::Recibos::RemesasSinTerminar(true);
     ASSERT_EQ(sinTerminar.size(), 1u);
     EXPECT_EQ(sinTerminar[0].facturas.size(), 2);
     EXPECT_EQ(sinTerminar[0].marcadas.size(), 2);
