@@ -28,6 +28,27 @@ QString mismaFactura(const QString& a, const QString& b)
     return partes.join(QStringLiteral(" AND "));
 }
 
+// The seven key columns of the table `a` equal to the invoice key (a JSON
+// array) `clave`.
+QString mismaClave(const QString& a, const QString& clave)
+{
+    QStringList partes;
+    int i = 0;
+    for (const char* c : {"COD_EMPRESA", "COD_CTO", "TFACT_FACTPAG", "ANYO_FACTPAG", "NUMFACT_FACTPAG", "LETRA_FACTPAG",
+                          "NUMFACTUSU_FACTPAG"})
+        partes << a + u'.' + QLatin1String(c) + QStringLiteral(" = ") + clave + QStringLiteral(" ->> ") +
+                      QString::number(i++);
+    return partes.join(QStringLiteral(" AND "));
+}
+
+// A record of an earlier build has no rows of its own: a row with no state
+// before the marks (ANTES_RECCUR empty) is only a note that a later
+// remittance (OTRA_RECCUR) marked again one of the receipts it names, and
+// CCC_RECCUR holds the SHA-256 of that record's file, so that a note left
+// behind by a record an earlier build cleared never speaks for another
+// record given the same number.
+const QString kEsNota = QStringLiteral("ANTES_RECCUR = ''");
+
 } // namespace
 
 void AnotaRecibos(platform::db::Connection& tarvo, std::int64_t id, const std::vector<ClaveFactura>& claves,
@@ -52,14 +73,15 @@ void AnotaRecibos(platform::db::Connection& tarvo, std::int64_t id, const std::v
     recibos += u']';
     const platform::Variant registroId(static_cast<double>(id));
     const platform::Variant filas(recibos);
-    const QString mismaClave = QStringLiteral(
-        "R.COD_EMPRESA = J.value ->> 0 AND R.COD_CTO = J.value ->> 1 AND R.TFACT_FACTPAG = J.value ->> 2 AND "
-        "R.ANYO_FACTPAG = J.value ->> 3 AND R.NUMFACT_FACTPAG = J.value ->> 4 AND R.LETRA_FACTPAG = J.value ->> 5 AND "
-        "R.NUMFACTUSU_FACTPAG = J.value ->> 6");
+    // Rows left by a record of the same number that an earlier build
+    // cleared, and notes whose record is gone, are no one's.
+    tarvo.database().execute(QStringLiteral("DELETE FROM RECIBOS_EN_CURSO WHERE ID_REMCUR = ?1 OR (") + kEsNota +
+                                 QStringLiteral(" AND ID_REMCUR NOT IN (SELECT ID_REMCUR FROM REMESAS_EN_CURSO))"),
+                             {registroId});
     tarvo.database().execute(QStringLiteral("UPDATE RECIBOS_EN_CURSO SET OTRA_RECCUR = ?1 WHERE OTRA_RECCUR IS NULL AND "
                                             "rowid IN (SELECT R.rowid FROM json_each(?2) AS J JOIN RECIBOS_EN_CURSO AS "
                                             "R ON ") +
-                                 mismaClave + u')',
+                                 mismaClave(QStringLiteral("R"), QStringLiteral("J.value")) + u')',
                              {registroId, filas});
     tarvo.database().execute(
         QStringLiteral("INSERT INTO RECIBOS_EN_CURSO (ID_REMCUR, COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, "
@@ -72,6 +94,23 @@ void AnotaRecibos(platform::db::Connection& tarvo, std::int64_t id, const std::v
                        "AND F.ANYO_FACTPAG = J.value ->> 3 AND F.NUMFACT_FACTPAG = J.value ->> 4 AND F.LETRA_FACTPAG = "
                        "J.value ->> 5 AND F.NUMFACTUSU_FACTPAG = J.value ->> 6 ORDER BY J.key"),
         {registroId, filas, platform::Variant(agrupada ? 1.0 : 0.0)});
+    // The receipts of a waiting record of an earlier build that these marks
+    // take: a note for each (none to write, and nothing read but the
+    // records' table, when no such record waits).
+    tarvo.database().execute(
+        QStringLiteral("INSERT INTO RECIBOS_EN_CURSO (ID_REMCUR, COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, "
+                       "NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, ANTES_RECCUR, CENTIMOS_RECCUR, NIF_RECCUR, "
+                       "CCC_RECCUR, AGRUPADO_RECCUR, OTRA_RECCUR) SELECT M.ID_REMCUR, N.COD_EMPRESA, N.COD_CTO, "
+                       "N.TFACT_FACTPAG, N.ANYO_FACTPAG, N.NUMFACT_FACTPAG, N.LETRA_FACTPAG, N.NUMFACTUSU_FACTPAG, '', 0, "
+                       "'', M.HUELLA_REMCUR, 0, ?1 FROM REMESAS_EN_CURSO AS M CROSS JOIN json_each(CASE WHEN "
+                       "json_valid(M.FACTURAS_REMCUR) THEN M.FACTURAS_REMCUR ELSE '[]' END) AS K CROSS JOIN "
+                       "RECIBOS_EN_CURSO AS N WHERE M.ID_REMCUR <> ?1 AND NOT EXISTS (SELECT 1 FROM RECIBOS_EN_CURSO AS "
+                       "R WHERE R.ID_REMCUR = M.ID_REMCUR AND NOT R.") +
+            kEsNota + QStringLiteral(") AND N.ID_REMCUR = ?1 AND ") + mismaClave(QStringLiteral("N"), QStringLiteral("K.value")) +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM RECIBOS_EN_CURSO AS R WHERE R.ID_REMCUR = M.ID_REMCUR AND R.") +
+            kEsNota + QStringLiteral(" AND R.CCC_RECCUR = M.HUELLA_REMCUR AND ") +
+            mismaClave(QStringLiteral("R"), QStringLiteral("K.value")) + u')',
+        {registroId});
 }
 
 RecibosLeidos LeeRecibosEnCurso(platform::db::Connection& tarvo, std::int64_t id, const QString& facturas)
@@ -81,7 +120,10 @@ RecibosLeidos LeeRecibosEnCurso(platform::db::Connection& tarvo, std::int64_t id
     platform::db::SqliteDatabase& db = tarvo.database();
     const platform::Variant registro(static_cast<double>(id));
     if (schema::hasRemittanceReceipts(db) &&
-        db.query(QStringLiteral("SELECT 1 FROM RECIBOS_EN_CURSO WHERE ID_REMCUR = ?1 LIMIT 1"), {registro}).rowCount() != 0) {
+        db.query(QStringLiteral("SELECT 1 FROM RECIBOS_EN_CURSO WHERE ID_REMCUR = ?1 AND NOT ") + kEsNota +
+                     QStringLiteral(" LIMIT 1"),
+                 {registro})
+                .rowCount() != 0) {
         // The amount to collect as the remittance's receipt query adds it
         // (its receipt lines, at its run's VAT rules), the user's and the
         // payer's accounts.
@@ -106,7 +148,8 @@ RecibosLeidos LeeRecibosEnCurso(platform::db::Connection& tarvo, std::int64_t id
                 QStringLiteral(" LEFT JOIN PAGADORES AS PG ON PG.COD_EMPRESA = B.COD_EMPRESA AND PG.COD_CTO = "
                                "B.COD_CTO AND PG.NIF_PAG = B.NIF_PAG LEFT JOIN USUARIOS AS U ON U.COD_EMPRESA = "
                                "B.COD_EMPRESA AND U.COD_CTO = B.COD_CTO AND U.COD_USU = B.COD_USU "
-                               "WHERE R.ID_REMCUR = ?1 ORDER BY R.rowid"),
+                               "WHERE R.ID_REMCUR = ?1 AND NOT R.") +
+                kEsNota + QStringLiteral(" ORDER BY R.rowid"),
             {registro});
         for (int i = 0; i < filas.rowCount(); ++i) {
             const auto texto = [&](int col) { return platform::textOrEmpty(filas.value(i, col)); };
@@ -133,18 +176,32 @@ RecibosLeidos LeeRecibosEnCurso(platform::db::Connection& tarvo, std::int64_t id
         }
         return leidos;
     }
+    // A receipt it names that a later remittance marked again (a note) is
+    // that one's, whatever it shows now.
+    const bool conNotas = schema::hasRemittanceReceipts(db);
+    const QString retomado =
+        conNotas
+            ? QStringLiteral("EXISTS (SELECT 1 FROM RECIBOS_EN_CURSO AS N WHERE N.ID_REMCUR = ?2 AND N.") + kEsNota +
+                  QStringLiteral(" AND N.CCC_RECCUR = (SELECT HUELLA_REMCUR FROM REMESAS_EN_CURSO WHERE ID_REMCUR = "
+                                 "?2) AND ") +
+                  mismaClave(QStringLiteral("N"), QStringLiteral("J.value")) + u')'
+            : QStringLiteral("0");
     const platform::db::ResultTable filas = db.query(
         QStringLiteral("SELECT J.value, F.rowid IS NOT NULL, F.PROXREM_FACTPAG = 0 AND F.ESTRECIBO_FACTPAG IN ('EM', "
-                       "'R1', 'R2', 'R3') FROM json_each(?1) AS J LEFT JOIN FACTURAS_PAGADORES AS F ON F.COD_EMPRESA = "
-                       "J.value ->> 0 AND F.COD_CTO = J.value ->> 1 AND F.TFACT_FACTPAG = J.value ->> 2 AND "
-                       "F.ANYO_FACTPAG = J.value ->> 3 AND F.NUMFACT_FACTPAG = J.value ->> 4 AND F.LETRA_FACTPAG = "
-                       "J.value ->> 5 AND F.NUMFACTUSU_FACTPAG = J.value ->> 6 ORDER BY J.key"),
-        {platform::Variant(facturas)});
+                       "'R1', 'R2', 'R3'), ") +
+            retomado +
+            QStringLiteral(" FROM json_each(?1) AS J LEFT JOIN FACTURAS_PAGADORES AS F ON ") +
+            mismaClave(QStringLiteral("F"), QStringLiteral("J.value")) + QStringLiteral(" ORDER BY J.key"),
+        conNotas ? std::vector<platform::Variant>{platform::Variant(facturas), registro}
+                 : std::vector<platform::Variant>{platform::Variant(facturas)});
     for (int i = 0; i < filas.rowCount(); ++i) {
         const auto si = [&](int col) { return !filas.value(i, col).isNull() && platform::CDbl(filas.value(i, col)) != 0; };
         ReciboEnCurso r;
         r.anotado = false;
-        r.estado = !si(1) ? Estado::Eliminado : si(2) ? Estado::Marcado : Estado::Liberado;
+        r.estado = !si(1)  ? Estado::Eliminado
+                   : si(3) ? Estado::DeOtraRemesa
+                   : si(2) ? Estado::Marcado
+                           : Estado::Liberado;
         leidos.recibos.push_back(r);
         leidos.claves << platform::textOrEmpty(filas.value(i, 0));
     }

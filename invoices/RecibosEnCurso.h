@@ -24,7 +24,9 @@ namespace invoices::Recibos {
 // and what the file charges it (`cobros`, in the same order; the payer's
 // account when `agrupada`, the service user's otherwise). The rows of
 // other records naming the same receipts (freed since and marked again
-// now) become this one's: no longer theirs. Errors reach the caller.
+// now) become this one's: no longer theirs; so do those receipts of a
+// waiting record of an earlier build (which has no rows), by a note kept
+// with it. Errors reach the caller.
 void AnotaRecibos(platform::db::Connection& tarvo, std::int64_t id, const std::vector<ClaveFactura>& claves,
                   const std::vector<CobroFactura>& cobros, bool agrupada);
 
@@ -34,7 +36,8 @@ void AnotaRecibos(platform::db::Connection& tarvo, std::int64_t id, const std::v
 // and whether they owe what their line of the file charges (the amount to
 // collect of their receipt lines, the NIF, the account). A record of an
 // earlier build has no rows: its receipts are read from the keys it names
-// (`facturas`, ClavesJson), and what its file charged them is unknown.
+// (`facturas`, ClavesJson), those a later remittance marked again by its
+// notes, and what its file charged them is unknown.
 // Errors reach the caller.
 struct RecibosLeidos {
     std::vector<ReciboEnCurso> recibos;

@@ -225,14 +225,17 @@ QString textoNombreOcupado(const QString& ocupado, const DecisionRemesa& d)
 }
 
 // The keys of `facturas` (ClavesJson) as ClaveDeFactura gives them.
+QString claveDe(const QJsonArray& k)
+{
+    return ClaveDeFactura(k[0].toString(), k[1].toString(), k[2].toString(), k[3].toString(), k[4].toString(),
+                          k[5].toString(), k[6].toString());
+}
+
 QSet<QString> clavesDe(const QString& facturas)
 {
     QSet<QString> claves;
-    for (const QJsonValue& f : QJsonDocument::fromJson(facturas.toUtf8()).array()) {
-        const QJsonArray k = f.toArray();
-        claves.insert(ClaveDeFactura(k[0].toString(), k[1].toString(), k[2].toString(), k[3].toString(),
-                                     k[4].toString(), k[5].toString(), k[6].toString()));
-    }
+    for (const QJsonValue& f : QJsonDocument::fromJson(facturas.toUtf8()).array())
+        claves.insert(claveDe(f.toArray()));
     return claves;
 }
 
@@ -1020,7 +1023,7 @@ QSet<QString> retomadas(platform::db::Connection& tarvo, std::int64_t id)
 
 } // namespace
 
-std::vector<RemesaSinTerminar> RemesasSinTerminar()
+std::vector<RemesaSinTerminar> RemesasSinTerminar(bool conMarcadas)
 {
     std::vector<RemesaSinTerminar> remesas;
     try {
@@ -1036,6 +1039,16 @@ std::vector<RemesaSinTerminar> RemesasSinTerminar()
             if (porRecibo)
                 for (const QString& clave : retomadas(tarvo, p.id))
                     r.facturas.remove(clave);
+            const RecibosLeidos leidos =
+                conMarcadas ? LeeRecibosEnCurso(tarvo, p.id, p.registro.facturas) : RecibosLeidos{};
+            for (std::size_t i = 0; i < leidos.recibos.size(); ++i) {
+                const ReciboEnCurso& recibo = leidos.recibos[i];
+                r.conImportes = r.conImportes && recibo.anotado;
+                if (recibo.estado == ReciboEnCurso::Estado::Marcado)
+                    r.marcadas.insert(
+                        claveDe(QJsonDocument::fromJson(leidos.claves[static_cast<qsizetype>(i)].toUtf8()).array()),
+                        recibo.centimos);
+            }
             remesas.push_back(std::move(r));
         }
     } catch (const std::exception&) {

@@ -26,6 +26,7 @@
 
 #include "invoices/Recibos.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <cstdint>
@@ -101,12 +102,18 @@ std::int32_t DeshazRemesa(std::int64_t registro, const QString& facturas);
 
 // The invoices (their keys as ClaveDeFactura gives them) whose receipts a
 // remittance left half done has marked, with its file's name; read on
-// TARVO, nothing after an error.
+// TARVO, nothing after an error. With `conMarcadas`, also those whose
+// receipts still stand as its marks left them (they go back to pending
+// when it is settled without its file), with what its file charges each
+// in cents, and whether its record says those amounts (one of an earlier
+// build does not: all 0).
 struct RemesaSinTerminar {
     QString fichero;
     QSet<QString> facturas;
+    QHash<QString, std::int64_t> marcadas;
+    bool conImportes = true;
 };
-std::vector<RemesaSinTerminar> RemesasSinTerminar();
+std::vector<RemesaSinTerminar> RemesasSinTerminar(bool conMarcadas = false);
 QString ClaveDeFactura(const QString& empresa, const QString& contrato, const QString& tipo, const QString& anyo,
                        const QString& numero, const QString& letra, const QString& numeroUsuario);
 

@@ -3,7 +3,10 @@
 #include "billing/CambioEnBloque.h"
 #include "billing/RecibosEnviados.h"
 
+#include "forms/ImportesLinea.h"
+
 #include "platform/Conversions.h"
+#include "platform/Money.h"
 #include "platform/Variant.h"
 #include "platform/WaitCursor.h"
 #include "platform/db/Recordset.h"
@@ -38,18 +41,19 @@ bool cambiaElRecibo(platform::db::Recordset& facturas, bool todos, const QString
     return todos ? recibo != codigoNuevo : recibo == codigoActual;
 }
 
-// The remittance left half done that marked the current invoice's
-// receipt; nullptr when none did.
-const invoices::Recibos::RemesaSinTerminar*
-remesaSinTerminarDe(const platform::db::Recordset& facturas,
-                    const std::vector<invoices::Recibos::RemesaSinTerminar>& sinTerminar)
+// The current invoice's key (ClaveDeFactura).
+QString claveDe(const platform::db::Recordset& facturas)
 {
-    if (sinTerminar.empty())
-        return nullptr;
     const auto t = [&](const char* columna) { return platform::textOrEmpty(facturas.value(QString::fromLatin1(columna))); };
-    const QString clave = invoices::Recibos::ClaveDeFactura(t("COD_EMPRESA"), t("COD_CTO"), t("TFACT_FACTPAG"),
-                                                            t("ANYO_FACTPAG"), t("NUMFACT_FACTPAG"),
-                                                            t("LETRA_FACTPAG"), t("NUMFACTUSU_FACTPAG"));
+    return invoices::Recibos::ClaveDeFactura(t("COD_EMPRESA"), t("COD_CTO"), t("TFACT_FACTPAG"), t("ANYO_FACTPAG"),
+                                             t("NUMFACT_FACTPAG"), t("LETRA_FACTPAG"), t("NUMFACTUSU_FACTPAG"));
+}
+
+// The remittance left half done that marked the receipt of the invoice
+// `clave`; nullptr when none did.
+const invoices::Recibos::RemesaSinTerminar*
+remesaSinTerminarDe(const QString& clave, const std::vector<invoices::Recibos::RemesaSinTerminar>& sinTerminar)
+{
     for (const auto& remesa : sinTerminar)
         if (remesa.facturas.contains(clave))
             return &remesa;
@@ -107,7 +111,7 @@ int cargadosQueVuelvenAPendiente(platform::db::Recordset& facturas, bool todos, 
     return billing::RecibosEnviados::cuentaQuePreguntan(
         facturas, [&]() -> std::optional<billing::RecibosEnviados::Cambio> {
             if (!cambiaElRecibo(facturas, todos, codigoActual, codigoNuevo) ||
-                remesaSinTerminarDe(facturas, sinTerminar))
+                (!sinTerminar.empty() && remesaSinTerminarDe(claveDe(facturas), sinTerminar)))
                 return std::nullopt;
             const bool marca = marcada(facturas.value(QStringLiteral("PROXREM_FACTPAG")));
             return billing::RecibosEnviados::Cambio{
@@ -127,17 +131,61 @@ EnRemesasSinTerminar enRemesasSinTerminar(platform::db::Recordset& facturas, boo
         return en;
     if (facturas.RecordCount() > 0)
         facturas.MoveFirst();
+    QSet<QString> cambiadas;
+    std::vector<const invoices::Recibos::RemesaSinTerminar*> afectadas;
     for (; !facturas.isEOF(); facturas.MoveNext()) {
         if (!cambiaElRecibo(facturas, todos, codigoActual, codigoNuevo))
             continue;
-        if (const auto* remesa = remesaSinTerminarDe(facturas, sinTerminar)) {
+        const QString clave = claveDe(facturas);
+        if (const auto* remesa = remesaSinTerminarDe(clave, sinTerminar)) {
             ++en.recibos;
-            if (!en.ficheros.contains(remesa->fichero))
+            cambiadas.insert(clave);
+            if (!en.ficheros.contains(remesa->fichero)) {
                 en.ficheros << remesa->fichero;
+                afectadas.push_back(remesa);
+            }
+        }
+    }
+    // What those remittances marked that this operation leaves: back to
+    // pending once each is settled without its file.
+    for (const auto* remesa : afectadas) {
+        en.conImportes = en.conImportes && remesa->conImportes;
+        for (auto it = remesa->marcadas.cbegin(); it != remesa->marcadas.cend(); ++it) {
+            if (cambiadas.contains(it.key()))
+                continue;
+            ++en.otros;
+            en.centimosOtros += it.value();
         }
     }
     return en;
 }
+
+namespace {
+
+// What becomes of the other receipts those remittances marked: empty when
+// there are none.
+QString otrosQueVuelven(const EnRemesasSinTerminar& sinTerminar, bool varias)
+{
+    if (sinTerminar.otros == 0)
+        return QString();
+    const bool uno = sinTerminar.otros == 1;
+    const QString importe =
+        sinTerminar.conImportes
+            ? QStringLiteral(", por ") +
+                  forms::importes::euros(Variant(platform::Money::eurosOfCents(sinTerminar.centimosOtros))) +
+                  QStringLiteral(", ")
+            : QStringLiteral(" ");
+    return (uno ? QStringLiteral("; el otro recibo que ")
+                : QStringLiteral("; los otros ") + QString::number(sinTerminar.otros) + QStringLiteral(" recibos que ")) +
+           (varias ? QStringLiteral("marcaron") : QStringLiteral("marcó")) + importe +
+           (uno ? QStringLiteral("volverá a estar pendiente de enviar al banco")
+                : QStringLiteral("volverán a estar pendientes de enviar al banco")) +
+           QStringLiteral(", con su marca de \"Próx. Remesa\", cuando se termine ") +
+           (varias ? QStringLiteral("cada remesa") : QStringLiteral("esa remesa")) +
+           (uno ? QStringLiteral(", y la próxima remesa lo cobrará") : QStringLiteral(", y la próxima remesa los cobrará"));
+}
+
+} // namespace
 
 QString preguntaRemesasSinTerminar(const EnRemesasSinTerminar& sinTerminar, int cargados)
 {
@@ -156,7 +204,8 @@ QString preguntaRemesasSinTerminar(const EnRemesasSinTerminar& sinTerminar, int 
         QStringLiteral("Si cambia sus estados o su marca \"Próx. Rem.\", esa remesa ya no se completará: ") +
         (varios ? QStringLiteral("sus ficheros se apartarán sin enviarlos al banco")
                 : QStringLiteral("su fichero se apartará sin enviarlo al banco")) +
-        QStringLiteral(", y esos recibos quedarán como los deje esta operación.");
+        QStringLiteral(", y esos recibos quedarán como los deje esta operación") + otrosQueVuelven(sinTerminar, varios) +
+        u'.';
     if (cargados > 0)
         texto += QStringLiteral("\rOtros recibos de esta facturación ya se han enviado al banco: ") +
                  QString::number(cargados) +

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 namespace platform::db {
@@ -42,17 +43,25 @@ int cargadosQueVuelvenAPendiente(platform::db::Recordset& facturas, bool todos, 
                                   const std::vector<invoices::Recibos::RemesaSinTerminar>& sinTerminar = {});
 
 // The receipts cambiaRecibos would change that a remittance left half done
-// marked (its file not yet under its final name), and those files' names.
+// marked (its file not yet under its final name), and those files' names;
+// the other receipts those remittances marked, still as their marks left
+// them, that it would leave (they go back to pending when each is settled
+// without its file), and what their files charge them, when every such
+// record says so.
 struct EnRemesasSinTerminar {
     int recibos = 0;
     QStringList ficheros;
+    int otros = 0;
+    std::int64_t centimosOtros = 0;
+    bool conImportes = true;
 };
 EnRemesasSinTerminar enRemesasSinTerminar(platform::db::Recordset& facturas, bool todos, const QString& codigoActual,
                                           const QString& codigoNuevo,
                                           const std::vector<invoices::Recibos::RemesaSinTerminar>& sinTerminar);
 
 // The question before changing such receipts (`cargados` others the bank
-// holds a charge for among them): that remittance will not be completed.
+// holds a charge for among them): that remittance will not be completed,
+// and what becomes of its other receipts.
 QString preguntaRemesasSinTerminar(const EnRemesasSinTerminar& sinTerminar, int cargados);
 
 } // namespace runs::EstadosRecibo

@@ -119,8 +119,9 @@ void frmESTADOSRECIBO::ActualizaRecibos()
         if (!RsFacturas)
             throw platform::VbError(platform::vberr::ObjectVariableNotSet);
         // Receipts of a remittance left half done never reached the bank:
-        // the question says what becomes of that remittance instead.
-        const auto sinTerminar = invoices::Recibos::RemesasSinTerminar();
+        // the question says what becomes of that remittance, and of its
+        // other receipts, instead.
+        const auto sinTerminar = invoices::Recibos::RemesasSinTerminar(true);
         const EstadosRecibo::EnRemesasSinTerminar enRemesas =
             EstadosRecibo::enRemesasSinTerminar(*RsFacturas, todos, codigoActual, codigoNuevo, sinTerminar);
         const int cargados =

@@ -37,7 +37,8 @@ const char* const kColumnasDueno[] = {
 // account) and whether the file is grouped (the payer's account) or of a
 // run (the service user's). OTRA_RECCUR is the record of a later
 // remittance that marked it again (after it was freed): no longer this
-// record's.
+// record's. A record of an earlier build has no rows of its own, only
+// such notes (ANTES_RECCUR empty; invoices/RecibosEnCurso.cpp).
 const char* const kRecibos = R"(CREATE TABLE IF NOT EXISTS RECIBOS_EN_CURSO (
   ID_REMCUR INTEGER NOT NULL,
   COD_EMPRESA TEXT NOT NULL,

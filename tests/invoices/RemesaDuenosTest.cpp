@@ -590,6 +590,27 @@ protected:
                                   "FECHA_REMCUR = NULL"));
         return true;
     }
+    // Desk A's remittance killed after its marks, its record as an earlier
+    // build wrote it: in a table without the owner's columns, and no rows
+    // of its receipts.
+    void aMatadaEnUnaVersionAnterior()
+    {
+        ProcesoPuesto a;
+        arranca(a, puestoA(std::nullopt));
+        ASSERT_TRUE(a.esperaTrasMarcas());
+        a.mata();
+        db.execute(QStringLiteral("CREATE TABLE VIEJA (ID_REMCUR INTEGER PRIMARY KEY, FICHERO_REMCUR TEXT NOT NULL, "
+                                  "TEMPORAL_REMCUR TEXT NOT NULL, BYTES_REMCUR INTEGER NOT NULL, HUELLA_REMCUR TEXT NOT "
+                                  "NULL, ARCHIVO_REMCUR TEXT, TEMPARCHIVO_REMCUR TEXT, BYTESARCHIVO_REMCUR INTEGER, "
+                                  "HUELLAARCHIVO_REMCUR TEXT, FACTURAS_REMCUR TEXT NOT NULL)"));
+        db.execute(QStringLiteral("INSERT INTO VIEJA SELECT ID_REMCUR, FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, "
+                                  "HUELLA_REMCUR, ARCHIVO_REMCUR, TEMPARCHIVO_REMCUR, BYTESARCHIVO_REMCUR, "
+                                  "HUELLAARCHIVO_REMCUR, FACTURAS_REMCUR FROM REMESAS_EN_CURSO"));
+        db.execute(QStringLiteral("DROP TABLE REMESAS_EN_CURSO"));
+        db.execute(QStringLiteral("DROP TABLE RECIBOS_EN_CURSO"));
+        db.execute(QStringLiteral("ALTER TABLE VIEJA RENAME TO REMESAS_EN_CURSO"));
+    }
+
     // What another desk asks of that record: its file not in the desk's own
     // folder of that path, or seen in one folder (dated by the file).
     // Where its receipts changed since its marks, `porque` says why it is
@@ -938,22 +959,7 @@ TEST_P(RemesaDuenos, ARemittanceWhoseRecordAnotherDeskSettledMeanwhileSaysWhatSt
 // charges them once.
 TEST_P(RemesaDuenos, ARecordOfAnEarlierBuildIsNeverCompletedAndItsReceiptsStillMarkedGoBackToPending)
 {
-    ProcesoPuesto a;
-    Puesto deA = puestoA(std::nullopt);
-    arranca(a, deA);
-    ASSERT_TRUE(a.esperaTrasMarcas());
-    a.mata();
-    // Killed: its record as an earlier build wrote it, in its table.
-    db.execute(QStringLiteral("CREATE TABLE VIEJA (ID_REMCUR INTEGER PRIMARY KEY, FICHERO_REMCUR TEXT NOT NULL, "
-                              "TEMPORAL_REMCUR TEXT NOT NULL, BYTES_REMCUR INTEGER NOT NULL, HUELLA_REMCUR TEXT NOT NULL, "
-                              "ARCHIVO_REMCUR TEXT, TEMPARCHIVO_REMCUR TEXT, BYTESARCHIVO_REMCUR INTEGER, "
-                              "HUELLAARCHIVO_REMCUR TEXT, FACTURAS_REMCUR TEXT NOT NULL)"));
-    db.execute(QStringLiteral("INSERT INTO VIEJA SELECT ID_REMCUR, FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, "
-                              "HUELLA_REMCUR, ARCHIVO_REMCUR, TEMPARCHIVO_REMCUR, BYTESARCHIVO_REMCUR, "
-                              "HUELLAARCHIVO_REMCUR, FACTURAS_REMCUR FROM REMESAS_EN_CURSO"));
-    db.execute(QStringLiteral("DROP TABLE REMESAS_EN_CURSO"));
-    db.execute(QStringLiteral("DROP TABLE RECIBOS_EN_CURSO"));
-    db.execute(QStringLiteral("ALTER TABLE VIEJA RENAME TO REMESAS_EN_CURSO"));
+    aMatadaEnUnaVersionAnterior();
     const QString columnaDueno =
         QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('REMESAS_EN_CURSO') WHERE name = 'PROCESO_REMCUR'");
     ASSERT_EQ(platform::CLng(db.scalar(columnaDueno)), 0);
@@ -981,6 +987,76 @@ TEST_P(RemesaDuenos, ARecordOfAnEarlierBuildIsNeverCompletedAndItsReceiptsStillM
     EXPECT_EQ(remit(), 2);
     EXPECT_EQ(receiptStates(), kMarzoEnviado);
     testsupport::compruebaCadaReciboUnaVez(db, {receipts.path()}, numbers);
+}
+
+// A record of an earlier build waits, its computer away: desk B, in a
+// folder of its own, leaves it (its clerk answers No) and remits one of
+// its receipts, freed by hand, the next day. When the record is settled,
+// that receipt is B's remittance's: it stays sent, charged by B's file
+// alone; the others go back to pending and the next remittance charges
+// them once.
+TEST_P(RemesaDuenos, AReceiptOfAnEarlierBuildsRecordRemittedAgainStaysWithTheLaterRemittance)
+{
+    if (!separaCarpetas())
+        GTEST_SKIP() << "no mount namespace can be made here";
+    aMatadaEnUnaVersionAnterior();
+    db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'PE', PROXREM_FACTPAG = -1 WHERE "
+                              "NUMFACT_FACTPAG = '00001'"));
+    ProcesoPuesto b;
+    Puesto deB;
+    deB.equipo = kEquipoB;
+    deB.carpetaPropia = otraCarpeta.path();
+    deB.trabajo = [this] {
+        platform::ScopedClock manana{DateValue(QDate(2012, 4, 6), QTime(9, 0))};
+        return static_cast<int>(remit());
+    };
+    // Its receipt freed, and its record does not say what its file charged.
+    const QString porque = kRecibosCambiados.chopped(1) + QStringLiteral("; y ") + kSinComprobar;
+    const QString vuelvenDos = QStringLiteral(
+        "2 de sus 3 recibos volverán a estar pendientes de enviar al banco, con su marca de \"Próx. Remesa\", y el "
+        "otro quedará tal como figura ahora en la base de datos");
+    arranca(b, deB);
+    const Informe deB_ = b.termina();
+    EXPECT_EQ(deB_.avisos, (QStringList{preguntaSinDueno(true, porque, vuelvenDos), createdBox(folder() + kNextDayName),
+                                        updatedBox(1)}));
+    EXPECT_EQ(registros(), 1);
+    EXPECT_TRUE(cobra(otraCarpeta.path() + u'/' + kNextDayName, 1));
+    EXPECT_EQ(receiptStates(), kMarzoEnviado);
+    // The windows that warn of it see its two receipts, and no amount.
+    const auto sinTerminar = invoices::Recibos::RemesasSinTerminar(true);
+    ASSERT_EQ(sinTerminar.size(), 1u);
+    EXPECT_EQ(sinTerminar[0].facturas.size(), 2);
+    EXPECT_EQ(sinTerminar[0].marcadas.size(), 2);
+    EXPECT_FALSE(sinTerminar[0].conImportes);
+    for (const QString& clave : sinTerminar[0].facturas)
+        EXPECT_FALSE(clave.contains(u'\x1f' + QStringLiteral("00001") + u'\x1f')) << "B's receipt";
+
+    const QString apartado = kFileName + QStringLiteral(".NO_ENVIAR");
+    const QString recibos = QStringLiteral(
+        "2 de sus 3 recibos vuelven a estar pendientes de enviar al banco, con su marca de \"Próx. Remesa\". Queda 1 "
+        "recibo tal como figura ahora en la base de datos: 1 se ha enviado en otra remesa, cuyo fichero es el que lo "
+        "cobra.\r\rGenere la remesa de nuevo: cobrará cada recibo pendiente una sola vez, por lo que deba entonces.");
+    prompts->clear();
+    if (GetParam())
+        prompts->expect(preguntaSinDueno(false, porque, vuelvenDos), kBotonesSalida, kTitle, mb::Yes);
+    prompts->expect(textoApartada(receipts.path(), apartado, porque, recibos), mb::Exclamation, kTitle, mb::OK);
+    if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
+        app::DataEnv::TARVO().Close();
+    EXPECT_EQ(arranque(), 1);
+    EXPECT_EQ(prompts->pendingAnswers(), 0u) << prompts->pendingDescriptions().join(u'\n').toStdString();
+    EXPECT_EQ(registros(), 0);
+    EXPECT_TRUE(esCopiaApartada(folder() + apartado));
+    EXPECT_EQ(receiptStates(), (QStringList{"EM/0", "D2/1", "D3/1", "PE/1", "PE/1"}));
+    const QStringList carpetas{receipts.path(), otraCarpeta.path()};
+    testsupport::compruebaCadaReciboUnaVez(db, carpetas, numbers);
+
+    // The clerk remits the run again: the two pending, once.
+    prompts->clear();
+    expectNamedAndMarked(finalPath(), 2);
+    EXPECT_EQ(remit(), 2);
+    EXPECT_EQ(receiptStates(), kMarzoEnviado);
+    EXPECT_TRUE(cobra(finalPath(), 2));
+    testsupport::compruebaCadaReciboUnaVez(db, carpetas, numbers);
 }
 
 // Desk A's remittance is killed after its marks, its file whole under its

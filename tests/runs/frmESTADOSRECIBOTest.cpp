@@ -189,44 +189,87 @@ TEST_F(frmESTADOSRECIBOTest, SentReceiptsChangeOnlyAfterTheQuestionSayingHowMany
 
 // Receipts that a remittance left half done marked as sent (its file never
 // reached the bank, still under a temporary name): freeing them is asked
-// saying so and what becomes of that remittance, not that the bank charged
-// them; receipts the bank did charge are told apart in the same question.
-TEST_F(frmESTADOSRECIBOTest, FreeingReceiptsOfAHalfDoneRemittanceSaysThatRemittanceWillNotBeCompleted)
+// saying so and what becomes of that remittance and of its other receipts
+// (how many, and for how much where its record says), not that the bank
+// charged them; receipts the bank did charge are told apart in the same
+// question.
+TEST_F(frmESTADOSRECIBOTest, FreeingReceiptsOfAHalfDoneRemittanceSaysWhatBecomesOfThatRemittance)
 {
-    const QString pregunta = QStringLiteral(
+    const QString cabecera = QStringLiteral(
         "¡Atención! Recibos de esta facturación que una remesa sin terminar ha marcado como emitidos: 2.\r"
         "Su fichero de remesa, \"C0001_REC20120405.PR1\", aún no tiene su nombre definitivo y no se ha enviado al "
         "banco: el banco no ha cargado su importe.\r"
         "Si cambia sus estados o su marca \"Próx. Rem.\", esa remesa ya no se completará: su fichero se apartará sin "
-        "enviarlo al banco, y esos recibos quedarán como los deje esta operación.\r"
-        "Otros recibos de esta facturación ya se han enviado al banco: 1. El banco ya ha cargado su importe; si cambia "
-        "sus estados o su marca \"Próx. Rem.\", podrán volver a cargarse o dejar de coincidir con lo cargado.\r\r"
-        "¿Desea continuar de todas maneras?");
-    for (int answer : {mb::No, mb::Yes}) {
-        SCOPED_TRACE(answer);
-        addInvoices({{"AC", "EM"}, {"AC", "EM"}, {"AC", "EM"}, {"AC", "PE"}});
-        schema::useRemittanceRecords(db.connection().database());
-        db.execute("DELETE FROM REMESAS_EN_CURSO");
-        db.execute("INSERT INTO REMESAS_EN_CURSO (FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, HUELLA_REMCUR, "
-                   "FACTURAS_REMCUR) SELECT '/recibos/C0001_REC20120405.PR1', '/recibos/C0001_REC20120405.PR1.x.tmp', "
-                   "0, '', json_group_array(json_array(COD_EMPRESA, COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, "
-                   "NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG)) FROM FACTURAS_PAGADORES WHERE "
-                   "NUMFACT_FACTPAG IN ('00001', '00002')");
-        ScriptedPrompts prompts;
-        prompts->expect(runs::EstadosRecibo::pregunta(false, QStringLiteral("EMITIDO")),
-                        mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
-        prompts->expect(pregunta, mb::YesNo | mb::Exclamation | mb::DefaultButton2, kTitle, answer);
-        if (answer == mb::Yes)
-            prompts->expect(changed(3), mb::OKOnly | mb::Information, kTitle, mb::OK);
-        prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
-        open([&](frmESTADOSRECIBO& w) {
-            w.optSelEstado()->setChecked(true);
-            w.cmbEstadoIni()->setText(QStringLiteral("EMITIDO"));
-            w.cmbEstadoFin()->setText(QStringLiteral("PENDIENTE"));
-            w.cmdOK()->click();
-        });
-        const char* now = answer == mb::Yes ? "PE" : "EM";
-        EXPECT_EQ(receipts(), (std::vector<Receipt>{{now, true}, {now, true}, {now, true}, {"PE", true}}));
+        "enviarlo al banco, y esos recibos quedarán como los deje esta operación");
+    const QString pie = QStringLiteral(
+        ".\rOtros recibos de esta facturación ya se han enviado al banco: 1. El banco ya ha cargado su importe; si "
+        "cambia sus estados o su marca \"Próx. Rem.\", podrán volver a cargarse o dejar de coincidir con lo cargado."
+        "\r\r¿Desea continuar de todas maneras?");
+    struct Case {
+        const char* what;
+        QStringList marcadas;  // the invoices its marks took
+        bool porRecibo;        // its record keeps what its file charges each (this build's)
+        QString otros;         // what the question says of the rest
+    } cases[] = {
+        {"every receipt it marked changed now", {"00001", "00002"}, false, QString()},
+        {"one receipt left, its amount recorded", {"00001", "00002", "00005"}, true,
+         QStringLiteral("; el otro recibo que marcó, por 30,00 €, volverá a estar pendiente de enviar al banco, con su "
+                        "marca de \"Próx. Remesa\", cuando se termine esa remesa, y la próxima remesa lo cobrará")},
+        {"two left, of an earlier build (no amounts)", {"00001", "00002", "00005", "00006"}, false,
+         QStringLiteral("; los otros 2 recibos que marcó volverán a estar pendientes de enviar al banco, con su marca "
+                        "de \"Próx. Remesa\", cuando se termine esa remesa, y la próxima remesa los cobrará")},
+    };
+    for (const Case& c : cases) {
+        for (int answer : {mb::No, mb::Yes}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(answer);
+            addInvoices({{"AC", "EM"}, {"AC", "EM"}, {"AC", "EM"}, {"AC", "PE"}, {"AC", "R2"}, {"AC", "R2"}});
+            schema::useRemittanceRecords(db.connection().database());
+            db.execute("DELETE FROM REMESAS_EN_CURSO");
+            db.execute("DELETE FROM RECIBOS_EN_CURSO");
+            const Variant marcadas(QStringLiteral("[\"") + c.marcadas.join(QStringLiteral("\",\"")) +
+                                   QStringLiteral("\"]"));
+            // As its marks left them: sent, without the mark.
+            db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET PROXREM_FACTPAG = 0 WHERE NUMFACT_FACTPAG IN "
+                                      "(SELECT value FROM json_each(?1))"),
+                       {marcadas});
+            db.execute(QStringLiteral(
+                           "INSERT INTO REMESAS_EN_CURSO (FICHERO_REMCUR, TEMPORAL_REMCUR, BYTES_REMCUR, HUELLA_REMCUR, "
+                           "FACTURAS_REMCUR) SELECT '/recibos/C0001_REC20120405.PR1', "
+                           "'/recibos/C0001_REC20120405.PR1.x.tmp', 0, '', json_group_array(json_array(COD_EMPRESA, "
+                           "COD_CTO, TFACT_FACTPAG, ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG)) "
+                           "FROM FACTURAS_PAGADORES WHERE NUMFACT_FACTPAG IN (SELECT value FROM json_each(?1))"),
+                       {marcadas});
+            if (c.porRecibo)
+                db.execute(QStringLiteral(
+                               "INSERT INTO RECIBOS_EN_CURSO (ID_REMCUR, COD_EMPRESA, COD_CTO, TFACT_FACTPAG, "
+                               "ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, ANTES_RECCUR, "
+                               "CENTIMOS_RECCUR, NIF_RECCUR, CCC_RECCUR, AGRUPADO_RECCUR) SELECT (SELECT "
+                               "MAX(ID_REMCUR) FROM REMESAS_EN_CURSO), COD_EMPRESA, COD_CTO, TFACT_FACTPAG, "
+                               "ANYO_FACTPAG, NUMFACT_FACTPAG, LETRA_FACTPAG, NUMFACTUSU_FACTPAG, CASE "
+                               "ESTRECIBO_FACTPAG WHEN 'EM' THEN 'PE' ELSE 'D2' END, 1000 * NUMFACT_FACTPAG - 2000, "
+                               "'', '', 0 FROM FACTURAS_PAGADORES WHERE NUMFACT_FACTPAG IN (SELECT value FROM "
+                               "json_each(?1))"),
+                           {marcadas});
+            ScriptedPrompts prompts;
+            prompts->expect(runs::EstadosRecibo::pregunta(false, QStringLiteral("EMITIDO")),
+                            mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+            prompts->expect(cabecera + c.otros + pie, mb::YesNo | mb::Exclamation | mb::DefaultButton2, kTitle,
+                            answer);
+            if (answer == mb::Yes)
+                prompts->expect(changed(3), mb::OKOnly | mb::Information, kTitle, mb::OK);
+            prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
+            open([&](frmESTADOSRECIBO& w) {
+                w.optSelEstado()->setChecked(true);
+                w.cmbEstadoIni()->setText(QStringLiteral("EMITIDO"));
+                w.cmbEstadoFin()->setText(QStringLiteral("PENDIENTE"));
+                w.cmdOK()->click();
+            });
+            const char* now = answer == mb::Yes ? "PE" : "EM";
+            const auto marca = [&](const char* n) { return !c.marcadas.contains(QString::fromLatin1(n)); };
+            EXPECT_EQ(receipts(), (std::vector<Receipt>{{now, false}, {now, false}, {now, true}, {"PE", true},
+                                                        {"R2", marca("00005")}, {"R2", marca("00006")}}));
+        }
     }
 }
 
