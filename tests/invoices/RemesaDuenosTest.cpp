@@ -1584,9 +1584,9 @@ TEST_P(RemesaDuenos, ARemittanceFinishingOnACopyOfThisComputerOrAnotherIsNeverTa
 
 // A remittance killed right after its record was cleared, its boxes not
 // yet shown: its file stands under its final name and charges its
-// receipts, shown sent; the next start finds nothing to settle and says
-// nothing untrue.
-TEST_P(RemesaDuenos, ARemittanceKilledJustAfterItsRecordWasClearedLeavesItsFileChargingItsReceipts)
+// receipts, shown sent. The next start on this computer says so, once:
+// the file is ready for the bank, and not to be sent twice.
+TEST_P(RemesaDuenos, ARemittanceKilledJustAfterItsRecordWasClearedIsToldAtTheNextStart)
 {
     ProcesoPuesto a;
     Puesto deA;
@@ -1603,14 +1603,156 @@ TEST_P(RemesaDuenos, ARemittanceKilledJustAfterItsRecordWasClearedLeavesItsFileC
     EXPECT_EQ(receiptStates(), kMarzoEnviado);
 
     prompts->clear();
+    prompts->expect(QStringLiteral("Una remesa generada en este equipo el 05/04/2012 a las 09:00 se completó, pero el "
+                                   "programa se cerró antes de decirlo: el fichero de remesa \"") +
+                        kFileName + QStringLiteral("\" tiene su nombre definitivo, listo para enviarlo al banco, en la "
+                                                   "carpeta \"") +
+                        receipts.path() +
+                        QStringLiteral("\". Sus 3 recibos, por 40,75 €, figuran como emitidos: los cobra ese fichero."
+                                       "\r\rSi ya lo envió al banco, no lo envíe otra vez: el banco cobraría sus recibos "
+                                       "dos veces."),
+                    mb::Information, kTitle, mb::OK);
     if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
         app::DataEnv::TARVO().Close();
     EXPECT_EQ(arranque(), 1);
+    EXPECT_EQ(prompts->pendingAnswers(), 0u);
+    // Told once.
+    prompts->clear();
+    EXPECT_EQ(arranque(), 1);
     EXPECT_TRUE(prompts->messageBoxes().empty()) << prompts->messageBoxes().size();
+
     EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
     EXPECT_TRUE(cobra(finalPath(), 3));
     EXPECT_EQ(receiptStates(), kMarzoEnviado);
-    cadaReciboEnUnFichero({receipts.path()});
+    testsupport::compruebaCadaReciboUnaVez(db, {receipts.path()}, numbers);
+}
+
+// Desk A, on another computer with a receipts folder of its own, claims
+// its record to name its file and stops there for good: killed before its
+// rename, or just after it. Once the claim is older than any rename takes
+// (its time set back here), this computer's desk B asks the way-out
+// question, saying when A began naming its file: No leaves everything; Sí
+// sends the receipts back (B's folder holds nothing of A's), and the
+// clerk's new remittance charges each once. When A's computer comes back,
+// its start sets aside the file it had named, if any, and says so.
+TEST_P(RemesaDuenos, AClaimLongStoppedGetsTheWayOutAndItsComputerSetsItsFileAsideWhenItComesBack)
+{
+    const QString carpeta = receipts.path();
+    const QString pregunta = preguntaDeOtroEquipo(
+        deQuien(kDeA) +
+            QStringLiteral("\r\rEl equipo \"PUESTO-A\" empezó a darle su nombre definitivo el 05/04/2012 a las 08:40:00 y "
+                           "no ha terminado: una remesa lo hace en un momento, así que el programa se cerró o dejó de "
+                           "responder allí mientras lo hacía. Si responde Sí y ese equipo vuelve a abrir el programa con "
+                           "esta base de datos, apartará el fichero que hubiera llegado a nombrar allí, para que no se "
+                           "envíe al banco."),
+        kElEquipoA, seDeshace(carpeta));
+    const QString alVolver =
+        QStringLiteral("Una remesa generada en este equipo el 05/04/2012 a las 09:00 no terminó de guardar el fichero de "
+                       "remesa \"") +
+        kFileName +
+        QStringLiteral("\" (el programa se cerró o dejó de responder mientras le daba su nombre definitivo), y desde otro "
+                       "puesto se dio por interrumpida: sus 3 recibos, por 40,75 €, volvieron a estar pendientes de "
+                       "enviar al banco, con su marca de \"Próx. Remesa\".\r\r");
+    const QString siguenPendientes =
+        QStringLiteral("\r\rSi sus recibos siguen pendientes, genere la remesa de nuevo: cobrará cada uno una sola vez.");
+    const QString apartado = kFileName + QStringLiteral(".NO_ENVIAR");
+    struct Case {
+        const char* what;
+        PuntoRemesa muerte;
+        QString deAAlVolver;
+        QStringList enCarpetaDeA; // once it came back
+    } cases[] = {
+        {"killed before its rename", PuntoRemesa::Reclamada,
+         alVolver + QStringLiteral("En la carpeta \"") + carpeta +
+             QStringLiteral("\" de este equipo no quedó con su nombre definitivo nada de esa remesa: no hay nada suyo que "
+                            "enviar al banco.") +
+             siguenPendientes,
+         {}},
+        {"killed once its file was named", PuntoRemesa::Renombrada,
+         alVolver + QStringLiteral("Lo que llegó a tener su nombre definitivo en la carpeta \"") + carpeta +
+             QStringLiteral("\" de este equipo se ha apartado como \"") + apartado +
+             QStringLiteral("\", sin registros que un banco admita: no lo envíe al banco.") + siguenPendientes,
+         {apartado}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!deNuevo(true))
+            continue;
+        ProcesoPuesto a;
+        Puesto deA;
+        deA.equipo = kEquipoA;
+        deA.carpetaPropia = otraCarpeta.path();
+        deA.trabajo = [this, muerte = c.muerte] {
+            invoices::Recibos::setAlLlegarA([muerte](PuntoRemesa aqui) {
+                if (aqui == muerte)
+                    std::raise(SIGKILL);
+            });
+            return static_cast<int>(remit());
+        };
+        arranca(a, deA);
+        ASSERT_TRUE(a.muere());
+        ASSERT_EQ(registros(), 1);
+        db.execute(QStringLiteral("UPDATE REMESAS_EN_CURSO SET RECLAMADA_REMCUR = '2012-04-05T08:40:00'"));
+
+        for (const int salida : {mb::No, mb::Yes}) {
+            SCOPED_TRACE(salida);
+            ProcesoPuesto b;
+            Puesto deB;
+            deB.equipo = kEquipoB;
+            deB.salida = salida;
+            deB.trabajo = &arranque;
+            arranca(b, deB);
+            const Informe deB_ = b.termina();
+            EXPECT_EQ(deB_.resultado, 1);
+            EXPECT_EQ(deB_.botones.value(0), kBotonesSalida);
+            if (salida == mb::No) {
+                EXPECT_EQ(deB_.avisos, QStringList{pregunta});
+                EXPECT_EQ(registros(), 1);
+                EXPECT_EQ(receiptStates(), kMarzoEnviado);
+            } else {
+                EXPECT_EQ(deB_.avisos, (QStringList{pregunta, textoDeshecha(carpeta)}));
+                EXPECT_EQ(registros(), 0);
+                EXPECT_EQ(receiptStates(), kMarzoPendiente);
+            }
+        }
+        testsupport::compruebaCadaReciboUnaVez(db, {carpeta}, numbers);
+
+        // The clerk's way out, the next day on B: March's receipts remitted
+        // again, each charged once.
+        ProcesoPuesto remesa;
+        Puesto deNuevoB;
+        deNuevoB.equipo = kEquipoB;
+        deNuevoB.trabajo = [this] {
+            platform::ScopedClock manana{DateValue(QDate(2012, 4, 6), QTime(9, 0))};
+            return static_cast<int>(remit());
+        };
+        arranca(remesa, deNuevoB);
+        EXPECT_EQ(remesa.termina().resultado, 2);
+        EXPECT_EQ(receiptStates(), kMarzoEnviado);
+        testsupport::compruebaCadaReciboUnaVez(db, {carpeta}, numbers);
+
+        // A's computer comes back: its start sets aside what it had named.
+        ProcesoPuesto vuelta;
+        Puesto deAOtraVez;
+        deAOtraVez.equipo = kEquipoA;
+        deAOtraVez.carpetaPropia = otraCarpeta.path();
+        deAOtraVez.trabajo = &arranque;
+        arranca(vuelta, deAOtraVez);
+        const Informe deA_ = vuelta.termina();
+        EXPECT_EQ(deA_.avisos, QStringList{c.deAAlVolver});
+        EXPECT_EQ(deA_.botones.value(0), mb::Exclamation);
+        EXPECT_EQ(ficheros(otraCarpeta.path()), c.enCarpetaDeA);
+        if (!c.enCarpetaDeA.isEmpty()) {
+            EXPECT_TRUE(esCopiaApartada(otraCarpeta.path() + u'/' + apartado));
+        }
+        EXPECT_EQ(receiptStates(), kMarzoEnviado);
+        testsupport::compruebaCadaReciboUnaVez(db, {carpeta, otraCarpeta.path()}, numbers);
+
+        // Told once.
+        ProcesoPuesto otraVez;
+        arranca(otraVez, deAOtraVez);
+        EXPECT_TRUE(otraVez.termina().avisos.isEmpty());
+    }
 }
 
 // A desk of an earlier build knows no claim: it settles A's record while A
