@@ -1628,14 +1628,15 @@ TEST_P(RemesaDuenos, ARemittanceKilledJustAfterItsRecordWasClearedIsToldAtTheNex
 }
 
 // Desk A, on another computer with a receipts folder of its own, claims
-// its record to name its file and stops there for good: killed before its
-// rename, or just after it. Once the claim is older than any rename takes
-// (its time set back here), this computer's desk B asks the way-out
-// question, saying when A began naming its file: No leaves everything; Sí
-// sends the receipts back (B's folder holds nothing of A's), and the
-// clerk's new remittance charges each once. When A's computer comes back,
-// its start sets aside the file it had named, if any, and says so.
-TEST_P(RemesaDuenos, AClaimLongStoppedGetsTheWayOutAndItsComputerSetsItsFileAsideWhenItComesBack)
+// its record to name its file and stops there: killed before its rename
+// or just after it, or hung before it. Once the claim is older than any
+// rename takes (its time set back here), this computer's desk B asks the
+// way-out question, saying when A began naming its file: No leaves
+// everything; Sí sends the receipts back (B's folder holds nothing of
+// A's), and the clerk's new remittance charges each once. A hung, going on,
+// names its file and finds its receipts sent back: it sets the file aside
+// and says so; killed, its computer's next start does.
+TEST_P(RemesaDuenos, AClaimLongStoppedGetsTheWayOutAndTheFileItsComputerNamedIsSetAside)
 {
     const QString carpeta = receipts.path();
     const QString pregunta = preguntaDeOtroEquipo(
@@ -1656,9 +1657,12 @@ TEST_P(RemesaDuenos, AClaimLongStoppedGetsTheWayOutAndItsComputerSetsItsFileAsid
     const QString siguenPendientes =
         QStringLiteral("\r\rSi sus recibos siguen pendientes, genere la remesa de nuevo: cobrará cada uno una sola vez.");
     const QString apartado = kFileName + QStringLiteral(".NO_ENVIAR");
+    const QString apartadoDeA = QStringLiteral("Lo que llegó a tener su nombre definitivo en la carpeta \"") + carpeta +
+                                QStringLiteral("\" de este equipo se ha apartado como \"") + apartado +
+                                QStringLiteral("\", sin registros que un banco admita: no lo envíe al banco.");
     struct Case {
         const char* what;
-        PuntoRemesa muerte;
+        std::optional<PuntoRemesa> muerte; // none: it hangs at its claim, and goes on after B's Sí
         QString deAAlVolver;
         QStringList enCarpetaDeA; // once it came back
     } cases[] = {
@@ -1669,9 +1673,13 @@ TEST_P(RemesaDuenos, AClaimLongStoppedGetsTheWayOutAndItsComputerSetsItsFileAsid
              siguenPendientes,
          {}},
         {"killed once its file was named", PuntoRemesa::Renombrada,
-         alVolver + QStringLiteral("Lo que llegó a tener su nombre definitivo en la carpeta \"") + carpeta +
-             QStringLiteral("\" de este equipo se ha apartado como \"") + apartado +
-             QStringLiteral("\", sin registros que un banco admita: no lo envíe al banco.") + siguenPendientes,
+         alVolver + apartadoDeA + siguenPendientes, {apartado}},
+        {"hung at its claim", std::nullopt,
+         QStringLiteral("Mientras se guardaba el fichero de remesa \"") + kFileName +
+             QStringLiteral("\", otro puesto ha dado esta remesa por interrumpida, porque llevaba más de 10 minutos sin "
+                            "terminar de darle su nombre: sus 3 recibos, por 40,75 €, volvieron a estar pendientes de "
+                            "enviar al banco, con su marca de \"Próx. Remesa\".\r\r") +
+             apartadoDeA + siguenPendientes,
          {apartado}},
     };
     for (const Case& c : cases) {
@@ -1682,15 +1690,24 @@ TEST_P(RemesaDuenos, AClaimLongStoppedGetsTheWayOutAndItsComputerSetsItsFileAsid
         Puesto deA;
         deA.equipo = kEquipoA;
         deA.carpetaPropia = otraCarpeta.path();
-        deA.trabajo = [this, muerte = c.muerte] {
-            invoices::Recibos::setAlLlegarA([muerte](PuntoRemesa aqui) {
-                if (aqui == muerte)
-                    std::raise(SIGKILL);
-            });
-            return static_cast<int>(remit());
-        };
+        if (c.muerte) {
+            deA.trabajo = [this, muerte = *c.muerte] {
+                invoices::Recibos::setAlLlegarA([muerte](PuntoRemesa aqui) {
+                    if (aqui == muerte)
+                        std::raise(SIGKILL);
+                });
+                return static_cast<int>(remit());
+            };
+        } else {
+            deA.paraAlReclamar = true;
+            deA.trabajo = [this] { return static_cast<int>(remit()); };
+        }
         arranca(a, deA);
-        ASSERT_TRUE(a.muere());
+        if (c.muerte) {
+            ASSERT_TRUE(a.muere());
+        } else {
+            ASSERT_TRUE(a.esperaTrasMarcas());
+        }
         ASSERT_EQ(registros(), 1);
         db.execute(QStringLiteral("UPDATE REMESAS_EN_CURSO SET RECLAMADA_REMCUR = '2012-04-05T08:40:00'"));
 
@@ -1716,6 +1733,15 @@ TEST_P(RemesaDuenos, AClaimLongStoppedGetsTheWayOutAndItsComputerSetsItsFileAsid
             }
         }
         testsupport::compruebaCadaReciboUnaVez(db, {carpeta}, numbers);
+        if (!c.muerte) {
+            const Informe deA_ = a.termina();
+            EXPECT_EQ(deA_.resultado, 0);
+            EXPECT_EQ(deA_.avisos, QStringList{c.deAAlVolver});
+            EXPECT_EQ(deA_.botones.value(0), mb::Critical);
+            EXPECT_EQ(ficheros(otraCarpeta.path()), c.enCarpetaDeA);
+            EXPECT_EQ(receiptStates(), kMarzoPendiente);
+            testsupport::compruebaCadaReciboUnaVez(db, {carpeta, otraCarpeta.path()}, numbers);
+        }
 
         // The clerk's way out, the next day on B: March's receipts remitted
         // again, each charged once.
@@ -1739,8 +1765,12 @@ TEST_P(RemesaDuenos, AClaimLongStoppedGetsTheWayOutAndItsComputerSetsItsFileAsid
         deAOtraVez.trabajo = &arranque;
         arranca(vuelta, deAOtraVez);
         const Informe deA_ = vuelta.termina();
-        EXPECT_EQ(deA_.avisos, QStringList{c.deAAlVolver});
-        EXPECT_EQ(deA_.botones.value(0), mb::Exclamation);
+        if (c.muerte) {
+            EXPECT_EQ(deA_.avisos, QStringList{c.deAAlVolver});
+            EXPECT_EQ(deA_.botones.value(0), mb::Exclamation);
+        } else {
+            EXPECT_TRUE(deA_.avisos.isEmpty()) << deA_.avisos.join(u'\n').toStdString();
+        }
         EXPECT_EQ(ficheros(otraCarpeta.path()), c.enCarpetaDeA);
         if (!c.enCarpetaDeA.isEmpty()) {
             EXPECT_TRUE(esCopiaApartada(otraCarpeta.path() + u'/' + apartado));
