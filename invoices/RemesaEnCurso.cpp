@@ -1232,7 +1232,15 @@ EstadoRegistro CompruebaRegistro(std::int64_t registro, const RegistroRemesa& an
         return EstadoRegistro::Desconocido;
     }
     // Settled: its files then stand under their final names, or set aside
-    // (its receipts had changed), or its marks were taken back.
+    // (its receipts had changed), or its marks were taken back. The
+    // remittance says so itself: the notice left for its computer goes.
+    try {
+        platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
+        if (const std::optional<AvisoRemesa> aviso = AvisoLiquidada(tarvo, anotado.fichero.final, anotado.fichero.huella))
+            BorraAviso(tarvo, aviso->id);
+    } catch (const std::exception&) {
+        // Told again at its computer's next start.
+    }
     bool nombrados = true;
     bool apartados = false;
     for (const FicheroAnotado& f : ficheros(anotado)) {

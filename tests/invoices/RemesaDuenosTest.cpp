@@ -1785,6 +1785,94 @@ TEST_P(RemesaDuenos, AClaimLongStoppedGetsTheWayOutAndTheFileItsComputerNamedIsS
     }
 }
 
+// The same hang in one folder, A's locks not reaching B: B's Sí completes
+// A's file, or sets it aside where its receipts were freed by hand
+// meanwhile. A, going on, finds its file gone from its temporary name and
+// says what B did; its computer's next start has nothing more to say.
+TEST_P(RemesaDuenos, AClaimLongStoppedInOneFolderIsSettledThereAndItsRemittanceSaysWhatStands)
+{
+    const QString carpeta = receipts.path();
+    const QString parada = QStringLiteral(
+        "\r\rEl equipo \"PUESTO-A\" empezó a darle su nombre definitivo el 05/04/2012 a las 08:40:00 y no ha terminado: "
+        "una remesa lo hace en un momento, así que el programa se cerró o dejó de responder allí mientras lo hacía.");
+    const QString apartado = kFileName + QStringLiteral(".NO_ENVIAR");
+    struct Case {
+        const char* what;
+        bool liberados; // March's receipts freed by hand while A hangs
+        QStringList deB;
+        QStringList deA;
+        int resultadoDeA;
+        QStringList recibos;
+        QStringList enCarpeta;
+    } cases[] = {
+        {"its receipts as it marked them", false,
+         {preguntaDeOtroEquipo(deQuien(kDeA) + parada, kElEquipoA, seCompleta(carpeta)),
+          textoCompletada(carpeta)},
+         {createdBox(finalPath()), updatedBox(3)},
+         2,
+         kMarzoEnviado,
+         {kFileName}},
+        {"its receipts freed by hand", true,
+         {preguntaDeOtroEquipo(deQuien(kDeA) + parada +
+                                   QStringLiteral(" Si responde Sí y ese equipo vuelve a abrir el programa con esta base "
+                                                  "de datos, apartará el fichero que hubiera llegado a nombrar allí, para "
+                                                  "que no se envíe al banco."),
+                               kElEquipoA, seAparta(carpeta, kRecibosCambiados)),
+          textoApartada(carpeta, apartado, kRecibosCambiados, kTresLiberados)},
+         {QStringLiteral("Mientras se guardaba el fichero de remesa \"") + kFileName +
+          QStringLiteral("\", otro puesto ha dado esta remesa por interrumpida y, como algunos de sus 3 recibos habían "
+                         "cambiado desde que se marcaron, ha apartado su fichero con un nombre que no se envía al banco "
+                         "(\"") +
+          apartado +
+          QStringLiteral("\"): ha devuelto a pendientes de enviar al banco, con su marca de \"Próx. Remesa\", los que "
+                         "seguían como esta remesa los dejó, y los demás quedan tal como figuran ahora en la base de "
+                         "datos.\r\rGenere la remesa de nuevo: cobrará una sola vez cada recibo pendiente.")},
+         0,
+         kMarzoPendiente,
+         {apartado}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!deNuevo(false))
+            continue;
+        ProcesoPuesto a;
+        Puesto deA = puestoA();
+        deA.paraTrasMarcas = false;
+        deA.paraAlReclamar = true;
+        deA.sueltaBloqueos = true;
+        arranca(a, deA);
+        ASSERT_TRUE(a.esperaTrasMarcas());
+        db.execute(QStringLiteral("UPDATE REMESAS_EN_CURSO SET RECLAMADA_REMCUR = '2012-04-05T08:40:00'"));
+        if (c.liberados)
+            liberaAMano();
+
+        ProcesoPuesto b;
+        Puesto deB;
+        deB.equipo = kEquipoB;
+        deB.salida = mb::Yes;
+        deB.trabajo = &arranque;
+        arranca(b, deB);
+        const Informe deB_ = b.termina();
+        EXPECT_EQ(deB_.avisos, c.deB);
+
+        const Informe deA_ = a.termina();
+        EXPECT_EQ(deA_.avisos, c.deA);
+        EXPECT_EQ(deA_.resultado, c.resultadoDeA);
+        EXPECT_EQ(registros(), 0);
+        EXPECT_EQ(receiptStates(), c.recibos);
+        EXPECT_EQ(ficheros(carpeta), c.enCarpeta);
+        testsupport::compruebaCadaReciboUnaVez(db, {carpeta}, numbers);
+
+        ProcesoPuesto vuelta;
+        Puesto deAOtraVez;
+        deAOtraVez.equipo = kEquipoA;
+        deAOtraVez.trabajo = &arranque;
+        arranca(vuelta, deAOtraVez);
+        EXPECT_TRUE(vuelta.termina().avisos.isEmpty());
+        EXPECT_EQ(ficheros(carpeta), c.enCarpeta);
+    }
+}
+
 // A desk of an earlier build knows no claim: it settles A's record while A
 // has claimed it and is about to name its file, naming A's file itself or
 // taking the marks back (and A's temporary with them). A's rename then
