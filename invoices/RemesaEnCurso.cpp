@@ -1123,10 +1123,11 @@ QString apartaLiquidada(const AvisoRemesa& a)
 
 // Whether a notice is this computer's to act on, its program gone: made
 // here, or under this computer's identity with another name where its
-// file is in a folder of this computer's own.
+// file is in a folder of this computer's own. One whose folder this desk
+// does not reach now (a drive not connected) waits.
 bool esAvisoDeEsteEquipo(const AvisoRemesa& a)
 {
-    if (!a.dueno)
+    if (!a.dueno || !QFileInfo(QFileInfo(a.fichero).absolutePath()).isDir())
         return false;
     switch (EquipoDe(*a.dueno)) {
     case EquipoDelRegistro::Otro:

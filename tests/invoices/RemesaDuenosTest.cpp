@@ -1584,47 +1584,69 @@ TEST_P(RemesaDuenos, ARemittanceFinishingOnACopyOfThisComputerOrAnotherIsNeverTa
 
 // A remittance killed right after its record was cleared, its boxes not
 // yet shown: its file stands under its final name and charges its
-// receipts, shown sent. The next start on this computer says so, once:
-// the file is ready for the bank, and not to be sent twice.
-TEST_P(RemesaDuenos, ARemittanceKilledJustAfterItsRecordWasClearedIsToldAtTheNextStart)
+// receipts, shown sent. The next start on the computer that made it says
+// so, once: the file is ready for the bank, and not to be sent twice.
+// Another computer's start has nothing of it to say.
+TEST_P(RemesaDuenos, ARemittanceKilledJustAfterItsRecordWasClearedIsToldAtItsComputersNextStart)
 {
-    ProcesoPuesto a;
-    Puesto deA;
-    deA.trabajo = [this] {
-        invoices::Recibos::setAlLlegarA([](PuntoRemesa aqui) {
-            if (aqui == PuntoRemesa::Terminada)
-                std::raise(SIGKILL);
-        });
-        return static_cast<int>(remit());
+    const QString dicho =
+        QStringLiteral("Una remesa generada en este equipo el 05/04/2012 a las 09:00 se completó, pero el programa se "
+                       "cerró antes de decirlo: el fichero de remesa \"") +
+        kFileName + QStringLiteral("\" tiene su nombre definitivo, listo para enviarlo al banco, en la carpeta \"") +
+        receipts.path() +
+        QStringLiteral("\". Sus 3 recibos, por 40,75 €, figuran como emitidos: los cobra ese fichero.\r\rSi ya lo envió "
+                       "al banco, no lo envíe otra vez: el banco cobraría sus recibos dos veces.");
+    // One start: on which computer (none: this one), and whether it tells.
+    struct Arranque {
+        std::optional<platform::ComputerIdentity> equipo;
+        bool dice;
     };
-    arranca(a, deA);
-    EXPECT_TRUE(a.muere());
-    EXPECT_EQ(registros(), 0);
-    EXPECT_EQ(receiptStates(), kMarzoEnviado);
+    struct Case {
+        const char* what;
+        std::optional<platform::ComputerIdentity> equipoA;
+        std::vector<Arranque> arranques;
+    } cases[] = {
+        {"this computer", std::nullopt, {{std::nullopt, true}, {std::nullopt, false}}},
+        {"another computer", kEquipoA, {{kEquipoB, false}, {kEquipoA, true}, {kEquipoA, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!deNuevo(false))
+            continue;
+        ProcesoPuesto a;
+        Puesto deA;
+        deA.equipo = c.equipoA;
+        deA.trabajo = [this] {
+            invoices::Recibos::setAlLlegarA([](PuntoRemesa aqui) {
+                if (aqui == PuntoRemesa::Terminada)
+                    std::raise(SIGKILL);
+            });
+            return static_cast<int>(remit());
+        };
+        arranca(a, deA);
+        EXPECT_TRUE(a.muere());
+        EXPECT_EQ(registros(), 0);
+        EXPECT_EQ(receiptStates(), kMarzoEnviado);
 
-    prompts->clear();
-    prompts->expect(QStringLiteral("Una remesa generada en este equipo el 05/04/2012 a las 09:00 se completó, pero el "
-                                   "programa se cerró antes de decirlo: el fichero de remesa \"") +
-                        kFileName + QStringLiteral("\" tiene su nombre definitivo, listo para enviarlo al banco, en la "
-                                                   "carpeta \"") +
-                        receipts.path() +
-                        QStringLiteral("\". Sus 3 recibos, por 40,75 €, figuran como emitidos: los cobra ese fichero."
-                                       "\r\rSi ya lo envió al banco, no lo envíe otra vez: el banco cobraría sus recibos "
-                                       "dos veces."),
-                    mb::Information, kTitle, mb::OK);
-    if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
-        app::DataEnv::TARVO().Close();
-    EXPECT_EQ(arranque(), 1);
-    EXPECT_EQ(prompts->pendingAnswers(), 0u);
-    // Told once.
-    prompts->clear();
-    EXPECT_EQ(arranque(), 1);
-    EXPECT_TRUE(prompts->messageBoxes().empty()) << prompts->messageBoxes().size();
-
-    EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
-    EXPECT_TRUE(cobra(finalPath(), 3));
-    EXPECT_EQ(receiptStates(), kMarzoEnviado);
-    testsupport::compruebaCadaReciboUnaVez(db, {receipts.path()}, numbers);
+        for (std::size_t i = 0; i < c.arranques.size(); ++i) {
+            SCOPED_TRACE(i);
+            ProcesoPuesto inicio;
+            Puesto puesto;
+            puesto.equipo = c.arranques[i].equipo;
+            puesto.trabajo = &arranque;
+            arranca(inicio, puesto);
+            const Informe visto = inicio.termina();
+            EXPECT_EQ(visto.resultado, 1);
+            EXPECT_EQ(visto.avisos, c.arranques[i].dice ? QStringList{dicho} : QStringList{});
+            if (c.arranques[i].dice) {
+                EXPECT_EQ(visto.botones.value(0), mb::Information);
+            }
+        }
+        EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
+        EXPECT_TRUE(cobra(finalPath(), 3));
+        EXPECT_EQ(receiptStates(), kMarzoEnviado);
+        testsupport::compruebaCadaReciboUnaVez(db, {receipts.path()}, numbers);
+    }
 }
 
 // Desk A, on another computer with a receipts folder of its own, claims
