@@ -480,13 +480,25 @@ std::uint8_t actualizaRecibos(bool todas, const ClaveFacturacion& clave, const R
             return 0;
     }
     llegaA(PuntoRemesa::Renombrada);
-    if (!completadaPorOtro)
-        DaPorTerminadaRemesa(anotada);
+    std::int64_t aviso = -1;
+    if (!completadaPorOtro) {
+        aviso = DaPorTerminadaRemesa(anotada);
+        // Its record settled meanwhile by another desk that took this
+        // remittance for stopped: its receipts may have gone back.
+        if (aviso == 0) {
+            if (const std::optional<QString> apartada = ApartaSiLiquidada(registro)) {
+                critico(*apartada);
+                return 0;
+            }
+        }
+    }
     llegaA(PuntoRemesa::Terminada);
     anuncia(fichero, resumen);
     platform::MsgBox(QStringLiteral("Actualización \"Facturas de Pagadores\" realizada con éxito.") + u'\r' + u'\r' +
                          QStringLiteral("Nº de registos actualizados: ") + QString::number(actualizadas),
                      mb::Information, app::appTitle());
+    if (aviso > 0)
+        DaPorAvisadaRemesa(aviso);
     return 2;
 }
 

@@ -51,4 +51,9 @@ std::optional<QDateTime> Reclamacion(platform::db::Connection& tarvo, std::int64
     return QDateTime::fromString(platform::textOrEmpty(fila.value(0, 0)), Qt::ISODate);
 }
 
+bool ReclamacionViva(const QDateTime& cuando, const QDateTime& ahora)
+{
+    return cuando.isValid() && cuando.secsTo(ahora) <= kSegundosReclamacionViva;
+}
+
 } // namespace invoices::Recibos

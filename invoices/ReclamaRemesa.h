@@ -33,4 +33,17 @@ bool ReclamaRegistro(platform::db::Connection& tarvo, std::int64_t registro, con
 // the table has no claims yet. Errors reach the caller.
 std::optional<QDateTime> Reclamacion(platform::db::Connection& tarvo, std::int64_t registro);
 
+// How long a claim is held. A remittance renames its files within a moment
+// of its claim (a rename in its own folder, a network folder included);
+// ten minutes leave room for a slow share and for two computers' clocks
+// some minutes apart. A claim older than that is a remittance whose
+// program stopped between its claim and its rename: its record then gets
+// the way-out question of any other computer's record, and the computer,
+// if it comes back, finds it settled (AvisosRemesa.h).
+inline constexpr qint64 kSegundosReclamacionViva = 10 * 60;
+
+// Whether a claim taken at `cuando` may still be live at `ahora`; one that
+// cannot be read is not.
+bool ReclamacionViva(const QDateTime& cuando, const QDateTime& ahora);
+
 } // namespace invoices::Recibos

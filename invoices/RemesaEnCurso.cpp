@@ -1,6 +1,7 @@
 #include "invoices/RemesaEnCurso.h"
 
 #include "invoices/ActualizaEstadoRecibos.h"
+#include "invoices/AvisosRemesa.h"
 #include "invoices/DecisionRemesa.h"
 #include "invoices/EquipoDeRemesa.h"
 #include "invoices/EtiquetaTemporales.h"
@@ -323,6 +324,23 @@ QString textoReclamada(const Pendiente& p, const QDateTime& cuando)
            QStringLiteral(" el programa con esta base de datos para completarla.");
 }
 
+// Another computer's record whose remittance claimed it at `cuando` to
+// give its files their names and has not done so long since: its program
+// stopped there. What Sí then means for that computer (`d` the decision).
+QString textoReclamacionParada(const Pendiente& p, const QDateTime& cuando, const DecisionRemesa& d)
+{
+    const QString quien = equipoDe(p);
+    QString texto = quien.left(1).toUpper() + quien.mid(1) + QStringLiteral(" empezó a darle su nombre definitivo el ") +
+                    cuando.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" a las ") +
+                    cuando.toString(QStringLiteral("HH:mm:ss")) +
+                    QStringLiteral(" y no ha terminado: una remesa lo hace en un momento, así que el programa se cerró "
+                                   "o dejó de responder allí mientras lo hacía.");
+    if (d.fichero == DestinoFichero::Retirar)
+        texto += QStringLiteral(" Si responde Sí y ese equipo vuelve a abrir el programa con esta base de datos, "
+                                "apartará el fichero que hubiera llegado a nombrar allí, para que no se envíe al banco.");
+    return texto;
+}
+
 QString textoInaccesible(const RegistroRemesa& registro)
 {
     return kInterrumpida + u'\r' + u'\r' +
@@ -536,9 +554,13 @@ QString textoQueHara(const Pendiente& p, const std::vector<Hallado>& hallados, c
 // The way out of another computer's record: once that computer cannot be
 // finishing it, this desk settles it as it settles one whose program is
 // gone.
-QString preguntaDeOtroEquipo(const Pendiente& p, const std::vector<Hallado>& hallados, const DecisionRemesa& d)
+// `reclamada`: when its remittance claimed it, long since (ReclamaRemesa.h).
+QString preguntaDeOtroEquipo(const Pendiente& p, const std::vector<Hallado>& hallados, const DecisionRemesa& d,
+                             const std::optional<QDateTime>& reclamada = std::nullopt)
 {
-    return textoDeQuien(p) + u'\r' + u'\r' + QStringLiteral("Lo seguro es terminarla en ") + equipoDe(p) +
+    return textoDeQuien(p) +
+           (reclamada ? QStringLiteral("\r\r") + textoReclamacionParada(p, *reclamada, d) : QString()) + u'\r' +
+           u'\r' + QStringLiteral("Lo seguro es terminarla en ") + equipoDe(p) +
            QStringLiteral(": si en él no se está generando ninguna remesa, abra allí el programa con esta base de "
                           "datos.") +
            u'\r' + u'\r' +
@@ -831,6 +853,32 @@ std::vector<std::pair<QString, FicheroAnotado>> queQueda(const std::vector<Halla
     return quedan;
 }
 
+// The notice of `tipo` on the record of `p` (AvisosRemesa.h), read inside
+// the caller's transaction before the record is cleared.
+AvisoRemesa avisoDe(platform::db::Connection& tarvo, const Pendiente& p, AvisoRemesa::Tipo tipo)
+{
+    AvisoRemesa a;
+    a.tipo = tipo;
+    a.fichero = p.registro.fichero.final;
+    a.bytes = p.registro.fichero.bytes;
+    a.huella = p.registro.fichero.huella;
+    if (p.registro.archivo) {
+        a.archivo = p.registro.archivo->final;
+        a.huellaArchivo = p.registro.archivo->huella;
+    }
+    a.dueno = p.dueno;
+    a.fecha = p.fecha;
+    a.recibos = static_cast<std::int32_t>(recibosDe(p.registro));
+    if (schema::hasRemittanceReceipts(tarvo.database())) {
+        const platform::db::ResultTable suma = tarvo.database().query(
+            QStringLiteral("SELECT COUNT(*), total(CENTIMOS_RECCUR) FROM RECIBOS_EN_CURSO WHERE ID_REMCUR = ?1"),
+            {platform::Variant(static_cast<double>(p.id))});
+        if (platform::CDbl(suma.value(0, 0)) > 0)
+            a.centimos = static_cast<std::int64_t>(platform::CDbl(suma.value(0, 1)));
+    }
+    return a;
+}
+
 // How a record was settled.
 struct Liquidacion {
     enum Tipo { YaLiquidada, Completada, YaCompletada, Retirada, Reclamada } tipo = YaLiquidada;
@@ -851,21 +899,25 @@ struct Liquidacion {
 // when another desk settled it meanwhile. The files are renamed (and their
 // folder synced) before the commit: one that fails leaves the record,
 // which the next opening settles from what it then finds (no longer
-// whole: not completed).
-Liquidacion liquida(platform::db::Connection& tarvo, const Pendiente& p, const std::vector<Hallado>& hallados)
+// whole: not completed). `vista`: the claim of another computer's
+// remittance, long stopped, that the clerk was asked about. Where such a
+// record's receipts go back, a Liquidada notice tells that computer.
+Liquidacion liquida(platform::db::Connection& tarvo, const Pendiente& p, const std::vector<Hallado>& hallados,
+                    const std::optional<QDateTime>& vista = std::nullopt)
 {
     Liquidacion hecho;
     platform::db::TransactionGuard transaccion(tarvo);
     if (!existe(tarvo, p.id))
         return hecho;
     // Its remittance, which may still be running on its computer, has
-    // claimed it to give its files their names: it finishes it.
-    if (esDeOtroEquipo(p)) {
-        if (const std::optional<QDateTime> cuando = Reclamacion(tarvo, p.id)) {
-            hecho.tipo = Liquidacion::Reclamada;
-            hecho.reclamada = *cuando;
-            return hecho;
-        }
+    // claimed it to give its files their names: it finishes it, unless
+    // the clerk was asked about that very claim, stopped long since.
+    const bool deOtroEquipo = esDeOtroEquipo(p);
+    const std::optional<QDateTime> cuando = deOtroEquipo ? Reclamacion(tarvo, p.id) : std::nullopt;
+    if (cuando && !(vista && *vista == *cuando && !ReclamacionViva(*cuando, platform::Now().toDateTime()))) {
+        hecho.tipo = Liquidacion::Reclamada;
+        hecho.reclamada = *cuando;
+        return hecho;
     }
     RecibosLeidos leidos;
     hecho.decision = decide(tarvo, p, hallados, &leidos);
@@ -913,11 +965,211 @@ Liquidacion liquida(platform::db::Connection& tarvo, const Pendiente& p, const s
     if (cambiada)
         FicheroRemesa::sincronizaCarpeta(p.registro.fichero.final);
     DevuelveRecibos(tarvo, d, leidos);
+    // Its computer may have named its file there meanwhile, or come back
+    // to do so: it is to set that file aside.
+    if (cuando) {
+        AvisoRemesa aviso = avisoDe(tarvo, p, AvisoRemesa::Tipo::Liquidada);
+        aviso.devueltos = d.devueltos;
+        aviso.centimosDevueltos = d.sinComprobar ? -1 : d.centimosDevueltos;
+        AnotaAviso(tarvo, aviso);
+    }
     borra(tarvo, p.id);
     transaccion.commit();
     for (const Hallado& h : hallados)
         QFile::remove(h.anotado.temporal);
     return hecho;
+}
+
+// The files a notice names, as a record names them.
+RegistroRemesa registroDe(const AvisoRemesa& a)
+{
+    RegistroRemesa r;
+    r.fichero = {a.fichero, QString(), a.bytes, a.huella};
+    if (!a.archivo.isEmpty())
+        r.archivo = FicheroAnotado{a.archivo, QString(), 0, a.huellaArchivo};
+    return r;
+}
+
+// " el 05/04/2012 a las 09:00", empty when unknown.
+QString elDia(const QDateTime& fecha)
+{
+    return fecha.isValid() ? QStringLiteral(" el ") + fecha.toString(QStringLiteral("dd/MM/yyyy")) +
+                                 QStringLiteral(" a las ") + fecha.toString(QStringLiteral("HH:mm"))
+                           : QString();
+}
+
+// ", por 1.234,00 €," where known.
+QString porImporte(std::int64_t centimos)
+{
+    return centimos < 0 ? QString() : QStringLiteral(", por ") + euros(centimos) + u',';
+}
+
+// A remittance completed whose program was gone before it said so.
+QString textoTerminadaSinDecir(const AvisoRemesa& a)
+{
+    const RegistroRemesa r = registroDe(a);
+    const bool varios = r.archivo.has_value();
+    const QString carpeta = QFileInfo(a.fichero).absolutePath();
+    const bool ahi = contiene(a.fichero, r.fichero);
+    QString texto = QStringLiteral("Una remesa generada en este equipo") + elDia(a.fecha) +
+                    QStringLiteral(" se completó, pero el programa se cerró antes de decirlo: ") + nombres(r);
+    if (ahi)
+        texto += (varios ? QStringLiteral(" tienen su nombre definitivo, listos para enviarlos al banco, en la carpeta \"")
+                         : QStringLiteral(" tiene su nombre definitivo, listo para enviarlo al banco, en la carpeta \"")) +
+                 carpeta + QStringLiteral("\".");
+    else
+        texto += (varios ? QStringLiteral(" tuvieron") : QStringLiteral(" tuvo")) +
+                 QStringLiteral(" su nombre definitivo en la carpeta \"") + carpeta +
+                 QStringLiteral("\", pero ya no está allí tal como se guardó (puede que ya se haya enviado al banco, o "
+                                "que se haya movido o cambiado).");
+    texto += a.recibos == 1 ? QStringLiteral(" Su recibo") + porImporte(a.centimos) +
+                                  QStringLiteral(" figura como emitido: lo cobra ese fichero.")
+                            : QStringLiteral(" Sus ") + QString::number(a.recibos) + QStringLiteral(" recibos") +
+                                  porImporte(a.centimos) +
+                                  QStringLiteral(" figuran como emitidos: los cobra ese fichero.");
+    return texto + QStringLiteral("\r\rSi ya ") + (varios ? QStringLiteral("los envió") : QStringLiteral("lo envió")) +
+           QStringLiteral(" al banco, no ") + (varios ? QStringLiteral("los envíe") : QStringLiteral("lo envíe")) +
+           QStringLiteral(" otra vez: el banco cobraría ") +
+           (a.recibos == 1 ? QStringLiteral("su recibo dos veces.") : QStringLiteral("sus recibos dos veces."));
+}
+
+// What became of the receipts of a remittance settled by another desk
+// while its computer named its files.
+QString textoDevueltosPorOtro(const AvisoRemesa& a)
+{
+    const QString importe = porImporte(a.centimosDevueltos);
+    if (a.devueltos == 0)
+        return a.recibos == 1 ? QStringLiteral("su recibo quedó tal como figuraba en la base de datos")
+                              : QStringLiteral("sus ") + QString::number(a.recibos) +
+                                    QStringLiteral(" recibos quedaron tal como figuraban en la base de datos");
+    QString texto;
+    if (a.devueltos == a.recibos)
+        texto = a.recibos == 1 ? QStringLiteral("su recibo") + importe
+                               : QStringLiteral("sus ") + QString::number(a.recibos) + QStringLiteral(" recibos") + importe;
+    else
+        texto = QString::number(a.devueltos) + QStringLiteral(" de sus ") + recibosN(a.recibos) + importe;
+    texto += a.devueltos == 1 ? QStringLiteral(" volvió a estar pendiente de enviar al banco, con su marca de \"Próx. "
+                                               "Remesa\"")
+                              : QStringLiteral(" volvieron a estar pendientes de enviar al banco, con su marca de \"Próx. "
+                                               "Remesa\"");
+    if (a.devueltos < a.recibos)
+        texto += QStringLiteral(", y los demás quedaron tal como figuraban en la base de datos");
+    return texto;
+}
+
+// A remittance settled by another desk while this computer named its
+// files (AvisosRemesa.h): what this computer did with what stood of them
+// (`apartado` the copy set aside; `fallo` when that failed), and what to
+// do. `enMarcha`: told by that remittance itself, else at the next start.
+QString textoLiquidadaPorOtro(const AvisoRemesa& a, const QString& apartado, bool fallo, bool enMarcha)
+{
+    const RegistroRemesa r = registroDe(a);
+    const QString carpeta = QFileInfo(a.fichero).absolutePath();
+    QString texto =
+        enMarcha ? QStringLiteral("Mientras se guardaba ") + nombres(r) +
+                       QStringLiteral(", otro puesto ha dado esta remesa por interrumpida, porque llevaba más de ") +
+                       QString::number(kSegundosReclamacionViva / 60) +
+                       QStringLiteral(" minutos sin terminar de darle su nombre: ")
+                 : QStringLiteral("Una remesa generada en este equipo") + elDia(a.fecha) +
+                       QStringLiteral(" no terminó de guardar ") + nombres(r) +
+                       QStringLiteral(" (el programa se cerró o dejó de responder mientras le daba su nombre "
+                                      "definitivo), y desde otro puesto se dio por interrumpida: ");
+    texto += textoDevueltosPorOtro(a) + QStringLiteral(".\r\r");
+    if (fallo)
+        texto += nombres(r).left(1).toUpper() + nombres(r).mid(1) + QStringLiteral(", en la carpeta \"") + carpeta +
+                 QStringLiteral("\" de este equipo, no se ha podido apartar: no lo envíe al banco. Se apartará la "
+                                "próxima vez que se abra el programa en este equipo.");
+    else if (!apartado.isEmpty())
+        texto += QStringLiteral("Lo que llegó a tener su nombre definitivo en la carpeta \"") + carpeta +
+                 QStringLiteral("\" de este equipo se ha apartado como \"") + QFileInfo(apartado).fileName() +
+                 QStringLiteral("\", sin registros que un banco admita: no lo envíe al banco.");
+    else
+        texto += QStringLiteral("En la carpeta \"") + carpeta +
+                 QStringLiteral("\" de este equipo no quedó con su nombre definitivo nada de esa remesa: no hay nada "
+                                "suyo que enviar al banco.");
+    if (a.devueltos > 0)
+        texto += QStringLiteral("\r\rSi sus recibos siguen pendientes, genere la remesa de nuevo: cobrará cada uno una "
+                                "sola vez.");
+    return texto;
+}
+
+// Sets aside what stands under its final name of a remittance settled by
+// another desk while it named its files: its bank file as settling sets
+// one aside, its archive removed. The copy set aside (also one set aside
+// by an earlier try), empty when nothing stood there. Errors throw.
+QString apartaLiquidada(const AvisoRemesa& a)
+{
+    const FicheroAnotado f{a.fichero, QString(), a.bytes, a.huella};
+    QString destino;
+    bool cambiada = false;
+    if (contiene(f.final, f)) {
+        destino = nombreApartado(f);
+        renombraOFalla(f.final, destino);
+        cambiada = true;
+    } else {
+        destino = apartado(f);
+    }
+    if (!destino.isEmpty())
+        neutraliza(destino, f);
+    if (!a.archivo.isEmpty()) {
+        const auto leido = medida(a.archivo);
+        if (leido && leido->second == a.huellaArchivo) {
+            if (!QFile::remove(a.archivo))
+                throw platform::runtimeError(platform::vberr::PathFileAccessError, QFileInfo(a.archivo).fileName());
+            cambiada = true;
+        }
+    }
+    if (cambiada)
+        FicheroRemesa::sincronizaCarpeta(f.final);
+    return destino;
+}
+
+// Whether a notice is this computer's to act on, its program gone: made
+// here, or under this computer's identity with another name where its
+// file is in a folder of this computer's own. One whose folder this desk
+// does not reach now (a drive not connected) waits.
+bool esAvisoDeEsteEquipo(const AvisoRemesa& a)
+{
+    if (!a.dueno || !QFileInfo(QFileInfo(a.fichero).absolutePath()).isDir())
+        return false;
+    switch (EquipoDe(*a.dueno)) {
+    case EquipoDelRegistro::Otro:
+        return false;
+    case EquipoDelRegistro::EsteOCopia: {
+        const FicheroAnotado f{a.fichero, QString(), a.bytes, a.huella};
+        if (platform::db::onSharedFileSystem(a.fichero) || (!contiene(a.fichero, f) && apartado(f).isEmpty()))
+            return false;
+        break;
+    }
+    case EquipoDelRegistro::Este:
+        break;
+    }
+    return !platform::isRunning(*a.dueno);
+}
+
+// Tells this computer's notices left behind, and acts on them: one box
+// each, then the notice goes.
+void avisaRemesas(platform::db::Connection& tarvo)
+{
+    for (const AvisoRemesa& a : AvisosRemesa(tarvo)) {
+        if (!esAvisoDeEsteEquipo(a))
+            continue;
+        if (a.tipo == AvisoRemesa::Tipo::Terminada) {
+            platform::MsgBox(textoTerminadaSinDecir(a), mb::Information, app::appTitle());
+        } else {
+            QString apartado;
+            bool fallo = false;
+            try {
+                apartado = apartaLiquidada(a);
+            } catch (const platform::VbError&) {
+                fallo = true;
+            }
+            platform::MsgBox(textoLiquidadaPorOtro(a, apartado, fallo, false), mb::Exclamation, app::appTitle());
+            if (fallo)
+                continue;
+        }
+        BorraAviso(tarvo, a.id);
+    }
 }
 
 } // namespace
@@ -984,7 +1236,15 @@ EstadoRegistro CompruebaRegistro(std::int64_t registro, const RegistroRemesa& an
         return EstadoRegistro::Desconocido;
     }
     // Settled: its files then stand under their final names, or set aside
-    // (its receipts had changed), or its marks were taken back.
+    // (its receipts had changed), or its marks were taken back. The
+    // remittance says so itself: the notice left for its computer goes.
+    try {
+        platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
+        if (const std::optional<AvisoRemesa> aviso = AvisoLiquidada(tarvo, anotado.fichero.final, anotado.fichero.huella))
+            BorraAviso(tarvo, aviso->id);
+    } catch (const std::exception&) {
+        // Told again at its computer's next start.
+    }
     bool nombrados = true;
     bool apartados = false;
     for (const FicheroAnotado& f : ficheros(anotado)) {
@@ -1057,13 +1317,49 @@ std::vector<RemesaSinTerminar> RemesasSinTerminar(bool conMarcadas)
     return remesas;
 }
 
-bool DaPorTerminadaRemesa(std::int64_t registro)
+std::int64_t DaPorTerminadaRemesa(std::int64_t registro)
 {
     try {
-        borra(app::DataEnv::openedTARVO(), registro);
-        return true;
+        platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
+        platform::db::TransactionGuard transaccion(tarvo);
+        for (const Pendiente& p : pendientes(tarvo)) {
+            if (p.id != registro)
+                continue;
+            const std::int64_t aviso = AnotaAviso(tarvo, avisoDe(tarvo, p, AvisoRemesa::Tipo::Terminada));
+            borra(tarvo, registro);
+            transaccion.commit();
+            return aviso;
+        }
+        return 0;
     } catch (const std::exception&) {
-        return false;
+        return -1;
+    }
+}
+
+void DaPorAvisadaRemesa(std::int64_t aviso)
+{
+    try {
+        BorraAviso(app::DataEnv::openedTARVO(), aviso);
+    } catch (const std::exception&) {
+        // Said again at the next start.
+    }
+}
+
+std::optional<QString> ApartaSiLiquidada(const RegistroRemesa& anotado)
+{
+    std::optional<AvisoRemesa> aviso;
+    try {
+        platform::db::Connection& tarvo = app::DataEnv::openedTARVO();
+        aviso = AvisoLiquidada(tarvo, anotado.fichero.final, anotado.fichero.huella);
+        if (!aviso)
+            return std::nullopt;
+        const QString apartado = apartaLiquidada(*aviso);
+        BorraAviso(tarvo, aviso->id);
+        return textoLiquidadaPorOtro(*aviso, apartado, false, true);
+    } catch (const std::exception&) {
+        if (!aviso)
+            return std::nullopt;
+        return textoLiquidadaPorOtro(*aviso, QString(), true, true);
     }
 }
 
@@ -1108,10 +1404,13 @@ bool TerminaRemesasEnCurso()
             // here only once the clerk says that computer cannot be
             // finishing it.
             const bool deOtroEquipo = esDeOtroEquipo(p);
+            std::optional<QDateTime> reclamada;
             if (deOtroEquipo) {
-                // Its remittance is giving its files their names there.
-                if (const std::optional<QDateTime> cuando = Reclamacion(tarvo, p.id)) {
-                    platform::MsgBox(textoReclamada(p, *cuando), mb::Exclamation, app::appTitle());
+                // Its remittance is giving its files their names there,
+                // unless it stopped doing so long since.
+                reclamada = Reclamacion(tarvo, p.id);
+                if (reclamada && ReclamacionViva(*reclamada, platform::Now().toDateTime())) {
+                    platform::MsgBox(textoReclamada(p, *reclamada), mb::Exclamation, app::appTitle());
                     continue;
                 }
             }
@@ -1137,7 +1436,7 @@ bool TerminaRemesasEnCurso()
             }
             std::vector<Hallado> hallados = busca(p.registro);
             if (deOtroEquipo) {
-                if (platform::MsgBox(preguntaDeOtroEquipo(p, hallados, decide(tarvo, p, hallados)),
+                if (platform::MsgBox(preguntaDeOtroEquipo(p, hallados, decide(tarvo, p, hallados), reclamada),
                                      mb::YesNo + mb::Exclamation + mb::DefaultButton2, app::appTitle()) != mb::Yes)
                     continue;
                 // The answer may have been long in coming: as things stand
@@ -1176,7 +1475,7 @@ bool TerminaRemesasEnCurso()
             }
             const platform::db::DurableCommits duradero(tarvo.database());
             try {
-                const Liquidacion hecho = liquida(tarvo, p, hallados);
+                const Liquidacion hecho = liquida(tarvo, p, hallados, reclamada);
                 tomados.clear();
                 const DecisionRemesa& d = hecho.decision;
                 switch (hecho.tipo) {
@@ -1216,6 +1515,7 @@ bool TerminaRemesasEnCurso()
         // recorded may be among the temporaries.
         if (soloLectura)
             return;
+        avisaRemesas(tarvo);
         // And what remittances killed before their marks left.
         const QString carpeta = G::PATHRECIBOS;
         if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir())

@@ -85,9 +85,24 @@ std::int64_t AnotaRemesa(platform::db::Connection& tarvo, const RegistroRemesa& 
 enum class EstadoRegistro { Propio, CompletadoPorOtro, DeshechoPorOtro, ApartadoPorOtro, Desconocido };
 EstadoRegistro CompruebaRegistro(std::int64_t registro, const RegistroRemesa& anotado);
 
-// Clears the record once the files have their final names; false when that
-// failed (the next opening then finds the files in place and says so).
-bool DaPorTerminadaRemesa(std::int64_t registro);
+// Clears the record once the files have their final names, leaving in the
+// same transaction a Terminada notice (AvisosRemesa.h) until the
+// remittance's last box is shown: the notice's id; 0 when the record was
+// gone (another desk settled it meanwhile); -1 when that failed (the next
+// opening then finds the files in place and says so).
+std::int64_t DaPorTerminadaRemesa(std::int64_t registro);
+
+// Removes the Terminada notice `aviso` once the remittance's last box was
+// shown; a failure is left unsaid (the next start tells it again).
+void DaPorAvisadaRemesa(std::int64_t aviso);
+
+// A remittance whose record `anotado` another desk settled while it named
+// its files, sending its receipts back (a Liquidada notice): what stands
+// of its files under their final names is set aside (as settling sets a
+// file aside; its archive removed) and the notice removed; the box that
+// says so. Nothing when there is no such notice. When setting aside
+// fails, the box says so and the notice stays for the next start.
+std::optional<QString> ApartaSiLiquidada(const RegistroRemesa& anotado);
 
 // What DeshazRemesa gives when none of its receipts could be given back:
 // every one had changed since the marks (freed, deleted, or marked by
@@ -133,7 +148,11 @@ bool HayRemesaEnCursoDe(const QString& rutaFinal);
 // (EtiquetaTemporales.h). Another computer's record that its remittance
 // has claimed to name its files is that remittance's to finish: said, and
 // left, also when found claimed once the clerk said Sí; one found settled
-// by then is said to be so. A file not completed while whole, its receipts
+// by then is said to be so. A claim held longer than it can be live
+// (ReclamaRemesa.h) is named in the way-out question instead, and that
+// computer told by a notice when Sí sends the receipts back; this
+// computer's notices (AvisosRemesa.h) are told and acted on, one box
+// each, after the records. A file not completed while whole, its receipts
 // or what they owe changed, is kept for the office under a name no bank
 // upload takes ("<final name>.NO_ENVIAR"), its records no longer Norma 19
 // ones (each follows a "NO ENVIAR|"), its archive removed; its box says

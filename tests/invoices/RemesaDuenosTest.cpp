@@ -1660,33 +1660,315 @@ TEST_P(RemesaDuenos, ARemittanceFinishingOnACopyOfThisComputerOrAnotherIsNeverTa
 
 // A remittance killed right after its record was cleared, its boxes not
 // yet shown: its file stands under its final name and charges its
-// receipts, shown sent; the next start finds nothing to settle and says
-// nothing untrue.
-TEST_P(RemesaDuenos, ARemittanceKilledJustAfterItsRecordWasClearedLeavesItsFileChargingItsReceipts)
+// receipts, shown sent. The next start on the computer that made it says
+// so, once: the file is ready for the bank, and not to be sent twice.
+// Another computer's start has nothing of it to say.
+TEST_P(RemesaDuenos, ARemittanceKilledJustAfterItsRecordWasClearedIsToldAtItsComputersNextStart)
 {
-    ProcesoPuesto a;
-    Puesto deA;
-    deA.trabajo = [this] {
-        invoices::Recibos::setAlLlegarA([](PuntoRemesa aqui) {
-            if (aqui == PuntoRemesa::Terminada)
-                std::raise(SIGKILL);
-        });
-        return static_cast<int>(remit());
+    const QString dicho =
+        QStringLiteral("Una remesa generada en este equipo el 05/04/2012 a las 09:00 se completó, pero el programa se "
+                       "cerró antes de decirlo: el fichero de remesa \"") +
+        kFileName + QStringLiteral("\" tiene su nombre definitivo, listo para enviarlo al banco, en la carpeta \"") +
+        receipts.path() +
+        QStringLiteral("\". Sus 3 recibos, por 40,75 €, figuran como emitidos: los cobra ese fichero.\r\rSi ya lo envió "
+                       "al banco, no lo envíe otra vez: el banco cobraría sus recibos dos veces.");
+    // One start: on which computer (none: this one), and whether it tells.
+    struct Arranque {
+        std::optional<platform::ComputerIdentity> equipo;
+        bool dice;
     };
-    arranca(a, deA);
-    EXPECT_TRUE(a.muere());
-    EXPECT_EQ(registros(), 0);
-    EXPECT_EQ(receiptStates(), kMarzoEnviado);
+    struct Case {
+        const char* what;
+        std::optional<platform::ComputerIdentity> equipoA;
+        std::vector<Arranque> arranques;
+    } cases[] = {
+        {"this computer", std::nullopt, {{std::nullopt, true}, {std::nullopt, false}}},
+        {"another computer", kEquipoA, {{kEquipoB, false}, {kEquipoA, true}, {kEquipoA, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!deNuevo(false))
+            continue;
+        ProcesoPuesto a;
+        Puesto deA;
+        deA.equipo = c.equipoA;
+        deA.trabajo = [this] {
+            invoices::Recibos::setAlLlegarA([](PuntoRemesa aqui) {
+                if (aqui == PuntoRemesa::Terminada)
+                    std::raise(SIGKILL);
+            });
+            return static_cast<int>(remit());
+        };
+        arranca(a, deA);
+        EXPECT_TRUE(a.muere());
+        EXPECT_EQ(registros(), 0);
+        EXPECT_EQ(receiptStates(), kMarzoEnviado);
 
-    prompts->clear();
-    if (app::DataEnv::TARVO().State() != platform::db::adStateClosed)
-        app::DataEnv::TARVO().Close();
-    EXPECT_EQ(arranque(), 1);
-    EXPECT_TRUE(prompts->messageBoxes().empty()) << prompts->messageBoxes().size();
-    EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
-    EXPECT_TRUE(cobra(finalPath(), 3));
-    EXPECT_EQ(receiptStates(), kMarzoEnviado);
-    cadaReciboEnUnFichero({receipts.path()});
+        for (std::size_t i = 0; i < c.arranques.size(); ++i) {
+            SCOPED_TRACE(i);
+            ProcesoPuesto inicio;
+            Puesto puesto;
+            puesto.equipo = c.arranques[i].equipo;
+            puesto.trabajo = &arranque;
+            arranca(inicio, puesto);
+            const Informe visto = inicio.termina();
+            EXPECT_EQ(visto.resultado, 1);
+            EXPECT_EQ(visto.avisos, c.arranques[i].dice ? QStringList{dicho} : QStringList{});
+            if (c.arranques[i].dice) {
+                EXPECT_EQ(visto.botones.value(0), mb::Information);
+            }
+        }
+        EXPECT_EQ(ficheros(receipts.path()), QStringList{kFileName});
+        EXPECT_TRUE(cobra(finalPath(), 3));
+        EXPECT_EQ(receiptStates(), kMarzoEnviado);
+        testsupport::compruebaCadaReciboUnaVez(db, {receipts.path()}, numbers);
+    }
+}
+
+// Desk A, on another computer with a receipts folder of its own, claims
+// its record to name its file and stops there: killed before its rename
+// or just after it, or hung before it. Once the claim is older than any
+// rename takes (its time set back here), this computer's desk B asks the
+// way-out question, saying when A began naming its file: No leaves
+// everything; Sí sends the receipts back (B's folder holds nothing of
+// A's), and the clerk's new remittance charges each once. A hung, going on,
+// names its file and finds its receipts sent back: it sets the file aside
+// and says so; killed, its computer's next start does.
+TEST_P(RemesaDuenos, AClaimLongStoppedGetsTheWayOutAndTheFileItsComputerNamedIsSetAside)
+{
+    const QString carpeta = receipts.path();
+    const QString pregunta = preguntaDeOtroEquipo(
+        deQuien(kDeA) +
+            QStringLiteral("\r\rEl equipo \"PUESTO-A\" empezó a darle su nombre definitivo el 05/04/2012 a las 08:40:00 y "
+                           "no ha terminado: una remesa lo hace en un momento, así que el programa se cerró o dejó de "
+                           "responder allí mientras lo hacía. Si responde Sí y ese equipo vuelve a abrir el programa con "
+                           "esta base de datos, apartará el fichero que hubiera llegado a nombrar allí, para que no se "
+                           "envíe al banco."),
+        kElEquipoA, seDeshace(carpeta));
+    const QString alVolver =
+        QStringLiteral("Una remesa generada en este equipo el 05/04/2012 a las 09:00 no terminó de guardar el fichero de "
+                       "remesa \"") +
+        kFileName +
+        QStringLiteral("\" (el programa se cerró o dejó de responder mientras le daba su nombre definitivo), y desde otro "
+                       "puesto se dio por interrumpida: sus 3 recibos, por 40,75 €, volvieron a estar pendientes de "
+                       "enviar al banco, con su marca de \"Próx. Remesa\".\r\r");
+    const QString siguenPendientes =
+        QStringLiteral("\r\rSi sus recibos siguen pendientes, genere la remesa de nuevo: cobrará cada uno una sola vez.");
+    const QString apartado = kFileName + QStringLiteral(".NO_ENVIAR");
+    const QString apartadoDeA = QStringLiteral("Lo que llegó a tener su nombre definitivo en la carpeta \"") + carpeta +
+                                QStringLiteral("\" de este equipo se ha apartado como \"") + apartado +
+                                QStringLiteral("\", sin registros que un banco admita: no lo envíe al banco.");
+    struct Case {
+        const char* what;
+        std::optional<PuntoRemesa> muerte; // none: it hangs at its claim, and goes on after B's Sí
+        QString deAAlVolver;
+        QStringList enCarpetaDeA; // once it came back
+    } cases[] = {
+        {"killed before its rename", PuntoRemesa::Reclamada,
+         alVolver + QStringLiteral("En la carpeta \"") + carpeta +
+             QStringLiteral("\" de este equipo no quedó con su nombre definitivo nada de esa remesa: no hay nada suyo que "
+                            "enviar al banco.") +
+             siguenPendientes,
+         {}},
+        {"killed once its file was named", PuntoRemesa::Renombrada,
+         alVolver + apartadoDeA + siguenPendientes, {apartado}},
+        {"hung at its claim", std::nullopt,
+         QStringLiteral("Mientras se guardaba el fichero de remesa \"") + kFileName +
+             QStringLiteral("\", otro puesto ha dado esta remesa por interrumpida, porque llevaba más de 10 minutos sin "
+                            "terminar de darle su nombre: sus 3 recibos, por 40,75 €, volvieron a estar pendientes de "
+                            "enviar al banco, con su marca de \"Próx. Remesa\".\r\r") +
+             apartadoDeA + siguenPendientes,
+         {apartado}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!deNuevo(true))
+            continue;
+        ProcesoPuesto a;
+        Puesto deA;
+        deA.equipo = kEquipoA;
+        deA.carpetaPropia = otraCarpeta.path();
+        if (c.muerte) {
+            deA.trabajo = [this, muerte = *c.muerte] {
+                invoices::Recibos::setAlLlegarA([muerte](PuntoRemesa aqui) {
+                    if (aqui == muerte)
+                        std::raise(SIGKILL);
+                });
+                return static_cast<int>(remit());
+            };
+        } else {
+            deA.paraAlReclamar = true;
+            deA.trabajo = [this] { return static_cast<int>(remit()); };
+        }
+        arranca(a, deA);
+        if (c.muerte) {
+            ASSERT_TRUE(a.muere());
+        } else {
+            ASSERT_TRUE(a.esperaTrasMarcas());
+        }
+        ASSERT_EQ(registros(), 1);
+        db.execute(QStringLiteral("UPDATE REMESAS_EN_CURSO SET RECLAMADA_REMCUR = '2012-04-05T08:40:00'"));
+
+        for (const int salida : {mb::No, mb::Yes}) {
+            SCOPED_TRACE(salida);
+            ProcesoPuesto b;
+            Puesto deB;
+            deB.equipo = kEquipoB;
+            deB.salida = salida;
+            deB.trabajo = &arranque;
+            arranca(b, deB);
+            const Informe deB_ = b.termina();
+            EXPECT_EQ(deB_.resultado, 1);
+            EXPECT_EQ(deB_.botones.value(0), kBotonesSalida);
+            if (salida == mb::No) {
+                EXPECT_EQ(deB_.avisos, QStringList{pregunta});
+                EXPECT_EQ(registros(), 1);
+                EXPECT_EQ(receiptStates(), kMarzoEnviado);
+            } else {
+                EXPECT_EQ(deB_.avisos, (QStringList{pregunta, textoDeshecha(carpeta)}));
+                EXPECT_EQ(registros(), 0);
+                EXPECT_EQ(receiptStates(), kMarzoPendiente);
+            }
+        }
+        testsupport::compruebaCadaReciboUnaVez(db, {carpeta}, numbers);
+        if (!c.muerte) {
+            const Informe deA_ = a.termina();
+            EXPECT_EQ(deA_.resultado, 0);
+            EXPECT_EQ(deA_.avisos, QStringList{c.deAAlVolver});
+            EXPECT_EQ(deA_.botones.value(0), mb::Critical);
+            EXPECT_EQ(ficheros(otraCarpeta.path()), c.enCarpetaDeA);
+            EXPECT_EQ(receiptStates(), kMarzoPendiente);
+            testsupport::compruebaCadaReciboUnaVez(db, {carpeta, otraCarpeta.path()}, numbers);
+        }
+
+        // The clerk's way out, the next day on B: March's receipts remitted
+        // again, each charged once.
+        ProcesoPuesto remesa;
+        Puesto deNuevoB;
+        deNuevoB.equipo = kEquipoB;
+        deNuevoB.trabajo = [this] {
+            platform::ScopedClock manana{DateValue(QDate(2012, 4, 6), QTime(9, 0))};
+            return static_cast<int>(remit());
+        };
+        arranca(remesa, deNuevoB);
+        EXPECT_EQ(remesa.termina().resultado, 2);
+        EXPECT_EQ(receiptStates(), kMarzoEnviado);
+        testsupport::compruebaCadaReciboUnaVez(db, {carpeta}, numbers);
+
+        // A's computer comes back: its start sets aside what it had named.
+        ProcesoPuesto vuelta;
+        Puesto deAOtraVez;
+        deAOtraVez.equipo = kEquipoA;
+        deAOtraVez.carpetaPropia = otraCarpeta.path();
+        deAOtraVez.trabajo = &arranque;
+        arranca(vuelta, deAOtraVez);
+        const Informe deA_ = vuelta.termina();
+        if (c.muerte) {
+            EXPECT_EQ(deA_.avisos, QStringList{c.deAAlVolver});
+            EXPECT_EQ(deA_.botones.value(0), mb::Exclamation);
+        } else {
+            EXPECT_TRUE(deA_.avisos.isEmpty()) << deA_.avisos.join(u'\n').toStdString();
+        }
+        EXPECT_EQ(ficheros(otraCarpeta.path()), c.enCarpetaDeA);
+        if (!c.enCarpetaDeA.isEmpty()) {
+            EXPECT_TRUE(esCopiaApartada(otraCarpeta.path() + u'/' + apartado));
+        }
+        EXPECT_EQ(receiptStates(), kMarzoEnviado);
+        testsupport::compruebaCadaReciboUnaVez(db, {carpeta, otraCarpeta.path()}, numbers);
+
+        // Told once.
+        ProcesoPuesto otraVez;
+        arranca(otraVez, deAOtraVez);
+        EXPECT_TRUE(otraVez.termina().avisos.isEmpty());
+    }
+}
+
+// The same hang in one folder, A's locks not reaching B: B's Sí completes
+// A's file, or sets it aside where its receipts were freed by hand
+// meanwhile. A, going on, finds its file gone from its temporary name and
+// says what B did; its computer's next start has nothing more to say.
+TEST_P(RemesaDuenos, AClaimLongStoppedInOneFolderIsSettledThereAndItsRemittanceSaysWhatStands)
+{
+    const QString carpeta = receipts.path();
+    const QString parada = QStringLiteral(
+        "\r\rEl equipo \"PUESTO-A\" empezó a darle su nombre definitivo el 05/04/2012 a las 08:40:00 y no ha terminado: "
+        "una remesa lo hace en un momento, así que el programa se cerró o dejó de responder allí mientras lo hacía.");
+    const QString apartado = kFileName + QStringLiteral(".NO_ENVIAR");
+    struct Case {
+        const char* what;
+        bool liberados; // March's receipts freed by hand while A hangs
+        QStringList deB;
+        QStringList deA;
+        int resultadoDeA;
+        QStringList recibos;
+        QStringList enCarpeta;
+    } cases[] = {
+        {"its receipts as it marked them", false,
+         {preguntaDeOtroEquipo(deQuien(kDeA) + parada, kElEquipoA, seCompleta(carpeta)),
+          textoCompletada(carpeta)},
+         {createdBox(finalPath()), updatedBox(3)},
+         2,
+         kMarzoEnviado,
+         {kFileName}},
+        {"its receipts freed by hand", true,
+         {preguntaDeOtroEquipo(deQuien(kDeA) + parada +
+                                   QStringLiteral(" Si responde Sí y ese equipo vuelve a abrir el programa con esta base "
+                                                  "de datos, apartará el fichero que hubiera llegado a nombrar allí, para "
+                                                  "que no se envíe al banco."),
+                               kElEquipoA, seAparta(carpeta, kRecibosCambiados)),
+          textoApartada(carpeta, apartado, kRecibosCambiados, kTresLiberados)},
+         {QStringLiteral("Mientras se guardaba el fichero de remesa \"") + kFileName +
+          QStringLiteral("\", otro puesto ha dado esta remesa por interrumpida y, como algunos de sus 3 recibos habían "
+                         "cambiado desde que se marcaron, ha apartado su fichero con un nombre que no se envía al banco "
+                         "(\"") +
+          apartado +
+          QStringLiteral("\"): ha devuelto a pendientes de enviar al banco, con su marca de \"Próx. Remesa\", los que "
+                         "seguían como esta remesa los dejó, y los demás quedan tal como figuran ahora en la base de "
+                         "datos.\r\rGenere la remesa de nuevo: cobrará una sola vez cada recibo pendiente.")},
+         0,
+         kMarzoPendiente,
+         {apartado}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!deNuevo(false))
+            continue;
+        ProcesoPuesto a;
+        Puesto deA = puestoA();
+        deA.paraTrasMarcas = false;
+        deA.paraAlReclamar = true;
+        deA.sueltaBloqueos = true;
+        arranca(a, deA);
+        ASSERT_TRUE(a.esperaTrasMarcas());
+        db.execute(QStringLiteral("UPDATE REMESAS_EN_CURSO SET RECLAMADA_REMCUR = '2012-04-05T08:40:00'"));
+        if (c.liberados)
+            liberaAMano();
+
+        ProcesoPuesto b;
+        Puesto deB;
+        deB.equipo = kEquipoB;
+        deB.salida = mb::Yes;
+        deB.trabajo = &arranque;
+        arranca(b, deB);
+        const Informe deB_ = b.termina();
+        EXPECT_EQ(deB_.avisos, c.deB);
+
+        const Informe deA_ = a.termina();
+        EXPECT_EQ(deA_.avisos, c.deA);
+        EXPECT_EQ(deA_.resultado, c.resultadoDeA);
+        EXPECT_EQ(registros(), 0);
+        EXPECT_EQ(receiptStates(), c.recibos);
+        EXPECT_EQ(ficheros(carpeta), c.enCarpeta);
+        testsupport::compruebaCadaReciboUnaVez(db, {carpeta}, numbers);
+
+        ProcesoPuesto vuelta;
+        Puesto deAOtraVez;
+        deAOtraVez.equipo = kEquipoA;
+        deAOtraVez.trabajo = &arranque;
+        arranca(vuelta, deAOtraVez);
+        EXPECT_TRUE(vuelta.termina().avisos.isEmpty());
+        EXPECT_EQ(ficheros(carpeta), c.enCarpeta);
+    }
 }
 
 // A desk of an earlier build knows no claim: it settles A's record while A
