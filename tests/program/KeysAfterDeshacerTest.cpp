@@ -1465,7 +1465,7 @@ QStringList storedGridRows(testsupport::DatabaseFixture& db, const GridWithNavig
     return list;
 }
 
-// The grid of g open as the clerk has it, the caret brought in by Tab.
+// The grid of a window open as the clerk has it.
 struct OpenGrid {
     QWidget* window = nullptr;
     DataGrid* grid = nullptr;
@@ -1487,7 +1487,9 @@ struct OpenGrid {
     }
 };
 
-void openGridOf(const GridWithNavigator& g, WindowHarness& harness, MainWindow& main, OpenGrid& open)
+// g's window opened, its grid showing at least rows saved rows, the caret
+// brought into it by Tab.
+void openGridOf(const GridWithNavigator& g, WindowHarness& harness, MainWindow& main, OpenGrid& open, int rows = 2)
 {
     if (g.inContract()) {
         open.contract = openContractOnPage(harness, main, g.page);
@@ -1504,7 +1506,7 @@ void openGridOf(const GridWithNavigator& g, WindowHarness& harness, MainWindow& 
         open.grid = editor->grdDataGrid();
     }
     ASSERT_NE(open.grid, nullptr);
-    ASSERT_GT(open.grid->Recordset()->RecordCount(), 1);
+    ASSERT_GE(open.grid->Recordset()->RecordCount(), rows);
     // The clerk's Tab brings the caret into the grid.
     ASSERT_TRUE(testsupport::focusAsClerk(*open.grid));
 }
@@ -1735,6 +1737,55 @@ TEST_P(GridKeysTable, ARowEndedByLeavingItIsStoredAsTheClerkMeantIt)
             open.close();
         }
     }
+}
+
+// Every grid with a navigator holding one row: "Eliminar" and Sí deletes
+// it with the question and «¡El registro ha sido eliminado!», no other box;
+// the grid is empty and the row typed next at once is stored as a new one.
+TEST_P(GridKeysTable, TheLastRowDeletedLeavesTheGridEmptyAndReadyForANewRow)
+{
+    const GridWithNavigator& g = GetParam();
+    WindowHarness harness;
+    auto& db = harness.db();
+    seedGridRows(db);
+    const QString table = QString::fromLatin1(g.table);
+    if (table == QLatin1String("TIPOS_IVA"))
+        db.execute(QStringLiteral("DELETE FROM CONCEPTOS")); // the rates in use stay
+    db.execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE rowid <> (SELECT min(rowid) FROM ")
+               + table + QLatin1Char(')'));
+    ASSERT_EQ(storedGridRows(db, g, QStringLiteral("1 = 1")).size(), 1);
+    MainWindow main;
+    OpenGrid open;
+    openGridOf(g, harness, main, open, 1);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const QString navigator = QString::fromLatin1(g.navigator);
+    harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), mb::YesNo + mb::Exclamation + mb::DefaultButton2,
+                   kTitle, mb::Yes);
+    harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdDel")));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+        << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    QStringList boxes;
+    for (const auto& box : harness.prompts().messageBoxes())
+        boxes << box.text;
+    EXPECT_EQ(boxes.size(), 2) << boxes.join(QLatin1Char('\n')).toStdString();
+    harness.prompts().clear();
+    EXPECT_TRUE(storedGridRows(db, g, QStringLiteral("1 = 1")).isEmpty());
+    EXPECT_EQ(open.grid->Recordset()->RecordCount(), 0);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && (focused == open.grid || open.grid->isAncestorOf(focused)))
+        << "the focus is on " << focusedName().toStdString();
+
+    open.typeRow(g, g.keys);
+    for (const auto& box : harness.prompts().messageBoxes())
+        ADD_FAILURE() << "a box: " << box.text.toStdString();
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdSave")));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+        << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(storedGridRows(db, g, QStringLiteral("1 = 1")), QStringList{QString::fromUtf8(g.stored)});
+    open.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGrid, GridKeysTable, ::testing::ValuesIn(gridsWithNavigator()),
