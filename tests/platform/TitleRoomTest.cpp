@@ -2,8 +2,10 @@
 // plus the frame's icon and buttons, never more than the screen.
 
 #include "platform/TitleRoom.h"
+#include "tests/support/ScopedDesignFont.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QWidget>
@@ -17,11 +19,15 @@ int boldTitleWidth(const QString& title)
 {
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(title);
+    QFont desktop = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    desktop.setBold(true);
+    return std::max(QFontMetrics(font).horizontalAdvance(title), QFontMetrics(desktop).horizontalAdvance(title));
 }
 
 TEST(TitleRoom, HoldsTheBoldTitleAndTheFramesButtonsAndNoMoreThanTheScreen)
 {
+    // The program's font, smaller than the desktop's, does not shrink it.
+    const testsupport::ScopedDesignFont programFont;
     QWidget window;
     const int screen = window.screen()->availableGeometry().width();
     for (const QString& title : {QString(), QStringLiteral("Gestión de Facturación"),

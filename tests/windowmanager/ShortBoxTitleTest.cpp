@@ -1,35 +1,73 @@
-// A message box whose text is short, framed by a real window manager: it is
-// wide enough for the frame to show its whole title beside the frame's icon
-// and buttons.
+// A message box whose text is short, framed by a real window manager, in the
+// program's font: the frame shows its title whole, drawn as in a box whose
+// long text makes it wide, not cut short with an ellipsis.
 
 #include "platform/Prompts.h"
 #include "platform/QtPromptService.h"
+#include "tests/support/ScopedDesignFont.h"
 #include "tests/windowmanager/ScreenSession.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QFontMetrics>
+#include <QImage>
 #include <QMessageBox>
-#include <QPointer>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The frame's title as the window manager of these tests draws it (openbox's
-// default: sans, bold, 8 points).
-int frameTitleWidth(const QString& title)
+const QString kTitle = QStringLiteral("Gestión de Facturación");
+
+struct Framed {
+    int width = 0;
+    int titleInk = -1; // the near-white pixels of the title bar: its text and the frame's buttons
+};
+
+// The box shown by the screen's prompt service, measured once the window
+// manager has framed and activated it, then closed.
+Framed showAndMeasure(platform::QtPromptService& screen, const QString& text, int flags)
 {
-    QFont font(QStringLiteral("Sans"));
-    font.setPointSize(8);
-    font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(title);
+    Framed framed;
+    QTimer watch;
+    int activeTicks = 0;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isActiveWindow() || box->frameGeometry() == box->geometry())
+            return;
+        // The frame drawn as active first.
+        if (++activeTicks < 5)
+            return;
+        const QRect frame = box->frameGeometry();
+        const int bar = box->geometry().top() - frame.top();
+        const QImage image =
+            box->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), bar).toImage().convertToFormat(QImage::Format_RGB32);
+        framed.width = frame.width();
+        framed.titleInk = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qRed(p) > 225 && qGreen(p) > 225 && qBlue(p) > 225)
+                    ++framed.titleInk;
+            }
+        box->done(0);
+    });
+    watch.start(50);
+    screen.messageBox({.text = text, .title = kTitle, .flags = flags});
+    return framed;
 }
 
-TEST(ShortBoxTitle, TheBoxIsWideEnoughForItsWholeTitle)
+TEST(ShortBoxTitle, TheFrameShowsTheWholeTitleAsInAWideBox)
 {
-    const QString title = QStringLiteral("Gestión de Facturación");
+    // The program's own font, as it starts.
+    const testsupport::ScopedDesignFont programFont;
+    platform::QtPromptService screen;
+    const Framed wide = showAndMeasure(
+        screen, QStringLiteral("Un texto largo que hace la caja mucho más ancha que su título, de lado a lado."),
+        platform::mb::Information);
+    ASSERT_GT(wide.titleInk, 0) << "the box was never framed";
     const struct {
         const char* text;
         int flags;
@@ -38,37 +76,13 @@ TEST(ShortBoxTitle, TheBoxIsWideEnoughForItsWholeTitle)
         {"¡El registro ha sido eliminado!", platform::mb::Information},
         {"¿Desea eliminar el registro actual?", platform::mb::YesNo + platform::mb::Question},
     };
-    platform::QtPromptService screen;
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.text);
-        QRect frame;
-        QRect inside;
-        // Measured once the window manager has framed and activated the box.
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isActiveWindow() || box->frameGeometry() == box->geometry())
-                return;
-            frame = box->frameGeometry();
-            inside = box->geometry();
-            QTest::keyClick(box, Qt::Key_Escape);
-            if (box->isVisible())
-                box->done(0);
-        });
-        watch.start(50);
-        platform::MessageBoxRequest request;
-        request.text = QString::fromUtf8(b.text);
-        request.flags = b.flags;
-        request.title = title;
-        screen.messageBox(request);
-        watch.stop();
-        ASSERT_TRUE(frame.isValid()) << "the box was never framed";
-        // The bar's height above the box; the frame's icon and its three
-        // buttons take as much each.
-        const int bar = inside.top() - frame.top();
-        ASSERT_GT(bar, 0);
-        EXPECT_GE(frame.width(), frameTitleWidth(title) + 4 * bar)
-            << "frame " << frame.width() << " px, bar " << bar << " px, title " << frameTitleWidth(title) << " px";
+        const Framed box = showAndMeasure(screen, QString::fromUtf8(b.text), b.flags);
+        ASSERT_GT(box.titleInk, 0) << "the box was never framed";
+        // The same title and buttons: the same ink, give or take the blending of its edges.
+        EXPECT_NEAR(box.titleInk, wide.titleInk, wide.titleInk / 50)
+            << "a box " << box.width << " px wide beside one of " << wide.width << " px";
     }
 }
 
