@@ -1709,7 +1709,13 @@ TEST_P(GridKeysTable, ARowEndedByLeavingItIsStoredAsTheClerkMeantIt)
                 undoBy(b.route, harness, main, navigator);
                 harness.prompts().clear();
                 testsupport::typeAtOnce(QString::fromLatin1(g.retyped));
+                const QString clicked = grid.model()->index(1, 0).data().toString();
                 endRow(e.end, grid, 1);
+                // The caret on the row clicked, where the next keys go.
+                if (e.end == RowEnd::TabThenClickAnotherRow) {
+                    EXPECT_EQ(grid.model()->index(grid.currentIndex().row(), 0).data().toString().toStdString(),
+                              clicked.toStdString());
+                }
             } else {
                 ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
                 open.typeRow(g, g.otherKeys);
