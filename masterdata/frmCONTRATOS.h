@@ -273,8 +273,9 @@ private:
     QHash<QString, QString> nombresGrupo_;
     bool releer_ = false;      // the concept rows are read again after the next write
     // The concept row written since the last re-read: the moves up to the
-    // grid's after-update (the move off the row writes it) keep the flag,
-    // and the re-read comes back to that row.
+    // grid's after-update (the move off the row writes it) keep the flag;
+    // the re-read stays on the row moved to, or comes back to this one when
+    // the move left the rows.
     std::optional<platform::Variant> filaEscrita_;
     bool recienCargado_ = false;
 };

@@ -426,7 +426,11 @@ void frmCONTRATOS::reread()
         return;
     auto rs = datConceptosRS_.Recordset();
     if (rs && (filaEscrita_ || (!rs->isBOF() && !rs->isEOF()))) {
-        const Variant mark = filaEscrita_ ? *filaEscrita_ : rs->Bookmark();
+        // The row the clerk moved to, when the move wrote the row left (a
+        // click on another row): the next keys are meant for it. Off the
+        // rows (the add-new row), the row written.
+        const bool onRow = !rs->isBOF() && !rs->isEOF();
+        const Variant mark = onRow ? rs->Bookmark() : *filaEscrita_;
         const QString sort = rs->Sort();
         rs->Requery();
         platform::ignoringErrors(platform::anyError, [&] {

@@ -4,6 +4,7 @@
 #include "forms/Libreria.h"
 #include "masterdata/ProfileQueries.h"
 #include "forms/RecordFields.h"
+#include "forms/RowToWrite.h"
 #include "forms/NumeroEnCaja.h"
 
 #include "app/AppTitle.h"
@@ -113,7 +114,7 @@ void frmPERFILES_CONCEPTOS::ActualizaDescripcion()
         } else {
             txtDESCRIPCION_->setText(QString());
             txtPRECUNID_->setText(euros(Variant(0)));
-            if (hasCurrentRow())
+            if (forms::onRowToWrite(DatPrimaryRs()))
                 txtNUNID_CONCEPTO_->setText(unidades(1));
         }
     });

@@ -2,6 +2,7 @@
 
 #include "platform/KeysBeforeBox.h"
 #include "platform/LastActiveWindow.h"
+#include "platform/TitleRoom.h"
 #include "platform/WaitCursor.h"
 #include "platform/XFocusActivation.h"
 
@@ -30,6 +31,21 @@ public:
     bool closable = true;
 
 protected:
+    // A short text makes a box narrower than its title: widened to show it
+    // whole, whenever the box sizes itself again or its frame comes.
+    bool event(QEvent* event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::LayoutRequest: fitTitle(); break;
+        default: break;
+        }
+        return handled;
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         if (!closable) {
@@ -46,6 +62,14 @@ protected:
             return;
         }
         QMessageBox::keyPressEvent(event);
+    }
+
+private:
+    void fitTitle()
+    {
+        const int room = titleRoom(*this);
+        if (width() < room)
+            setFixedSize(room, height());
     }
 };
 

@@ -10,6 +10,8 @@
 // below gets its activation back when a closing box loses it
 // (XFocusActivation, installed with the first service). Keys typed before a
 // dialog is shown are dropped, not taken as its answer (KeysBeforeBox.h).
+// A box with a short text is made as wide as its title needs to be read
+// whole in its frame (TitleRoom.h).
 
 #include "platform/Prompts.h"
 

@@ -11,6 +11,7 @@
 #include "forms/ImportesLinea.h"
 #include "forms/Libreria.h"
 #include "forms/RecordFields.h"
+#include "forms/RowToWrite.h"
 #include "forms/NumeroEnCaja.h"
 #include "platform/Conversions.h"
 #include "platform/Format.h"
@@ -296,7 +297,7 @@ void frmUSUARIOS_CONCEPTOS::ActualizaDescripcion()
         } else {
             txtDESCRIPCION_->setText(QString());
             txtPRECUNID_->setText(euros(0));
-            if (hasCurrentRow())
+            if (forms::onRowToWrite(DatPrimaryRs()))
                 txtNUNID_CONCEPTO_->setText(platform::Format(Variant(1.0), QStringLiteral("#,##0.00")));
         }
     });

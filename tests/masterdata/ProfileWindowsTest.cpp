@@ -581,6 +581,38 @@ TEST_F(ProfileWindowsTest, ADoubleClickOnAContractsProfileOpensThatProfile)
     EXPECT_EQ(count, 1);
 }
 
+// A profile's only line deleted from the line window opened by "Editar
+// Conceptos": the question and «¡El registro ha sido eliminado!», no other
+// box; back in the profiles window the grid is empty and the total 0.
+TEST_F(ProfileWindowsTest, TheOnlyLineDeletedLeavesTheProfileWithNoLineAndNoErrorBox)
+{
+    concepto(QStringLiteral("A"), 10);
+    profile(QStringLiteral("P1"), QStringLiteral("PERFIL"), {{"A", 2}});
+    frmPERFILES* window = openProfiles();
+    ASSERT_NE(window, nullptr);
+    QStringList boxes;
+    harness.whenShown(QStringLiteral("frmPERFILES_CONCEPTOS"), [&] {
+        harness.adopt(platform::findForm(QStringLiteral("frmPERFILES_CONCEPTOS")));
+        harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), mb::YesNo + mb::Question + mb::DefaultButton2,
+                       kTitle, mb::Yes);
+        harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+        harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+        for (const auto& box : harness.prompts().messageBoxes())
+            boxes << box.text;
+        harness.click(QStringLiteral("cmdClose"));
+    });
+    harness.click(QStringLiteral("CmdEditarConceptos"));
+    EXPECT_EQ(boxes.size(), 2) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM PERFILES_CONCEPTOS")), "0");
+    // Back in the profiles window, which reads its lines again.
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window, &activate);
+    EXPECT_EQ(window->grdDataGridPC()->Recordset()->RecordCount(), 0);
+    EXPECT_EQ(window->txtIMPTOT()->Text(), "0,00 €");
+    EXPECT_EQ(harness.prompts().messageBoxes().size(), 2u);
+}
+
 TEST_F(ProfileWindowsTest, PicturesOfTheProfilesAndLineWindows)
 {
     concepto(QStringLiteral("A"), 10);

@@ -757,8 +757,9 @@ TEST_F(ContractGridsTest, ANewConceptIsSavedWithItsGroupNameAndTheGridStaysOnIt)
 
 // A concept written by the navigator's Save or by leaving its row with
 // Down: the rows are read again (another desk's change shows) and the grid
-// comes back to the concept edited.
-TEST_F(ContractGridsTest, AWrittenConceptRereadsTheRowsAndTheGridComesBackToIt)
+// stays where the clerk is: on the concept saved, or on the one moved to,
+// where the next keys are meant to go.
+TEST_F(ContractGridsTest, AWrittenConceptRereadsTheRowsAndTheGridStaysWhereTheClerkIs)
 {
     harness.db().addConcept({.code = QStringLiteral("SAD"), .name = QStringLiteral("AYUDA"), .group = QStringLiteral("G2"),
                              .order = 2});
@@ -799,8 +800,8 @@ TEST_F(ContractGridsTest, AWrittenConceptRereadsTheRowsAndTheGridComesBackToIt)
                                                    "(SELECT * FROM CONCEPTOS ORDER BY ORDEN_CONCEPTO)"))),
               "Y/X");
     EXPECT_EQ(cell(1, 1), "AYUDA OTRA MESA");
-    EXPECT_EQ(grid.Columns(0).Text(), "COM");
-    EXPECT_EQ(grid.Row(), 0);
+    EXPECT_EQ(grid.Columns(0).Text(), "SAD");
+    EXPECT_EQ(grid.Row(), 1);
     EXPECT_FALSE(window->rereadPending());
 }
 

@@ -1342,6 +1342,9 @@ struct GridWithNavigator {
     const char* editField;  // the field of editColumn
     const char* retyped;    // typed there after the undo of an edit, then Tab
     const char* retypedSql; // the field's value then
+    // Return moves on from the cells an edit and a new row end in (the
+    // numeric cells of the contract's counters and concepts drop it).
+    bool returnMovesOn = true;
     bool inContract() const { return editor == nullptr; }
 };
 
@@ -1364,10 +1367,10 @@ const std::vector<GridWithNavigator>& gridsWithNavigator()
          "COD_CONCEPTOGR || '|' || NOMBRE_CONCEPTOGR", "G2\tGRUPO DOS", "G2|GRUPO DOS", "G3\tGRUPO TRES",
          "G3|GRUPO TRES", 1, "COD_CONCEPTOGR", "NOMBRE_CONCEPTOGR", "OTRO", "'OTRO'"},
         {"contract counters", nullptr, 1, "grdDataGridNUMFACT", "NavegadorReg2NumFact", "NUMFACT", kCounterRow,
-         "2028\t9\t3", "2028|9|3", "2029\t1\t2", "2029|1|2", 1, "ANYOFACT_NUMFACT", "ULTNUMFACT_NUMFACT", "7", "7"},
+         "2028\t9\t3", "2028|9|3", "2029\t1\t2", "2029|1|2", 1, "ANYOFACT_NUMFACT", "ULTNUMFACT_NUMFACT", "7", "7", false},
         {"contract concepts", nullptr, 3, "grdDataGridCONCEPTOS", "NavegadorReg2Conceptos", "CONCEPTOS", kConceptRow,
          "H03\tHORA\tDE MAS\t3\t4\t", "H03|HORA|DE MAS|3.0|4.0|G1|2", "H04\tOTRA\tMAS\t1\t2\t",
-         "H04|OTRA|MAS|1.0|2.0|G1|2", 4, "COD_CONCEPTO", "PRECIO_CONCEPTO", "5", "5"},
+         "H04|OTRA|MAS|1.0|2.0|G1|2", 4, "COD_CONCEPTO", "PRECIO_CONCEPTO", "5", "5", false},
         {"contract options", nullptr, 4, "grDataGridContratosOpciones", "NavegadorReg2CtosOpciones",
          "CONTRATOS_OPCIONES", kOptionRow, "ALTO\t720\tTwips", "ALTO|720|Twips", "ANCHO\t20\tPuntos",
          "ANCHO|20|Puntos", 1, "COD_CTOOPC", "VALOR_CTOOPC", "720", "'720'"},
@@ -1416,12 +1419,96 @@ const GridStartCase kStarts[] = {
     {GridStart::ABoxClosed, Route::Click, "after a box closed"},
 };
 
-// A click on the cell of the grid's first row in that column.
-void clickCell(DataGrid& grid, int column)
+// A click on the cell of the grid's row shown at row (the first by
+// default) in that column.
+void clickCell(DataGrid& grid, int column, int row = 0)
 {
-    const QRect cell = grid.visualRect(grid.model()->index(0, column));
+    const QRect cell = grid.visualRect(grid.model()->index(row, column));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
     QApplication::processEvents();
+}
+
+// Two saved rows in each grid of the table.
+void seedGridRows(testsupport::DatabaseFixture& db)
+{
+    db.addContract({});
+    db.execute(QStringLiteral("INSERT INTO CONCEPTOS_GRUPOS VALUES ('E01', 'C0001', 'G1', 'GRUPO UNO')"));
+    db.execute(QStringLiteral("INSERT INTO CONCEPTOS_GRUPOS VALUES ('E01', 'C0001', 'GC', 'COMIDAS')"));
+    db.addCounter({});
+    db.addCounter({.year = 2027, .lastNumber = 6});
+    db.addConcept({.group = QStringLiteral("GC")});
+    db.addConcept({.code = QStringLiteral("CEN"), .name = QStringLiteral("CENA"), .group = QStringLiteral("GC"),
+                   .order = 2});
+    db.execute(QStringLiteral("UPDATE CONCEPTOS SET DESCRIPCION_CONCEPTO = 'MENU DEL DIA'"));
+    db.addOption({});
+    db.addOption({.code = QStringLiteral("DRFacturasPagador_MARGENIZQ"), .value = QStringLiteral("720")});
+    db.addGroup({});
+    db.addGroup({.code = QStringLiteral("ADU"), .name = QStringLiteral("ADULTOS")});
+    db.addUserLeavingReason({});
+    db.addUserLeavingReason({.code = QStringLiteral("01"), .literal = QStringLiteral("FIN SERVICIO")});
+    db.addPayerLeavingReason({});
+    db.addPayerLeavingReason({.code = QStringLiteral("01"), .literal = QStringLiteral("FIN SERVICIO")});
+}
+
+// The stored rows of g's table that meet where, one text each, sorted.
+QStringList storedGridRows(testsupport::DatabaseFixture& db, const GridWithNavigator& g, const QString& where)
+{
+    const QString filter = QString::fromLatin1(g.table) == QLatin1String("TIPOS_IVA")
+                               ? QStringLiteral("1 = 1")
+                               : QStringLiteral("COD_CTO = 'C0001'");
+    QStringList list = platform::CStr(db.scalar(QStringLiteral("SELECT IFNULL(group_concat(r, ';'), '') FROM (SELECT ")
+                                                + QLatin1String(g.rowText) + QStringLiteral(" AS r FROM ")
+                                                + QLatin1String(g.table) + QStringLiteral(" WHERE ") + filter
+                                                + QStringLiteral(" AND ") + where + QLatin1Char(')')))
+                           .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    list.sort();
+    return list;
+}
+
+// The grid of a window open as the clerk has it.
+struct OpenGrid {
+    QWidget* window = nullptr;
+    DataGrid* grid = nullptr;
+    masterdata::frmCONTRATOS* contract = nullptr; // the window, for a contract grid
+
+    // A whole row typed at once; a concept's group chosen by mouse on the way.
+    void typeRow(const GridWithNavigator& g, const char* keys) const
+    {
+        testsupport::typeAtOnce(QString::fromUtf8(keys));
+        if (contract && QLatin1String(g.grid) == QLatin1String("grdDataGridCONCEPTOS")) {
+            chooseGroup(*contract, QStringLiteral("G1"));
+            testsupport::typeAtOnce(QStringLiteral("\t\t2"));
+        }
+    }
+    void close() const
+    {
+        if (!contract)
+            platform::unloadForm(window);
+    }
+};
+
+// g's window opened, its grid showing at least rows saved rows, the caret
+// brought into it by Tab.
+void openGridOf(const GridWithNavigator& g, WindowHarness& harness, MainWindow& main, OpenGrid& open, int rows = 2)
+{
+    if (g.inContract()) {
+        open.contract = openContractOnPage(harness, main, g.page);
+        ASSERT_NE(open.contract, nullptr);
+        open.window = open.contract;
+        open.grid = harness.control<DataGrid>(QString::fromLatin1(g.grid));
+    } else {
+        auto* editor = harness.open<forms::GridEditor>(QString::fromLatin1(g.editor), [](forms::GridEditor& w) {
+            w.setProperty("CodEmpresa", testsupport::kCompany);
+            w.setProperty("CodContrato", testsupport::kContract);
+        });
+        ASSERT_NE(editor, nullptr);
+        open.window = editor;
+        open.grid = editor->grdDataGrid();
+    }
+    ASSERT_NE(open.grid, nullptr);
+    ASSERT_GE(open.grid->Recordset()->RecordCount(), rows);
+    // The clerk's Tab brings the caret into the grid.
+    ASSERT_TRUE(testsupport::focusAsClerk(*open.grid));
 }
 
 class GridKeysTable : public ::testing::TestWithParam<GridWithNavigator> {};
@@ -1439,58 +1526,18 @@ TEST_P(GridKeysTable, ARowTypedAtOnceIsStoredAsTheClerkMeantIt)
         SCOPED_TRACE(std::string(g.name) + ", " + c.name);
         WindowHarness harness;
         auto& db = harness.db();
-        db.addContract({});
-        db.execute(QStringLiteral("INSERT INTO CONCEPTOS_GRUPOS VALUES ('E01', 'C0001', 'G1', 'GRUPO UNO')"));
-        db.execute(QStringLiteral("INSERT INTO CONCEPTOS_GRUPOS VALUES ('E01', 'C0001', 'GC', 'COMIDAS')"));
-        db.addCounter({});
-        db.addConcept({.group = QStringLiteral("GC")});
-        db.execute(QStringLiteral("UPDATE CONCEPTOS SET DESCRIPCION_CONCEPTO = 'MENU DEL DIA'"));
-        db.addOption({});
-        db.addGroup({});
-        db.addUserLeavingReason({});
-        db.addPayerLeavingReason({});
-        const QString filter = QString::fromLatin1(g.table) == QLatin1String("TIPOS_IVA")
-                                   ? QStringLiteral("1 = 1")
-                                   : QStringLiteral("COD_CTO = 'C0001'");
-        const auto rows = [&](const QString& where) {
-            QStringList list = platform::CStr(db.scalar(QStringLiteral("SELECT IFNULL(group_concat(r, ';'), '') FROM (SELECT ")
-                                                        + QLatin1String(g.rowText) + QStringLiteral(" AS r FROM ")
-                                                        + QLatin1String(g.table) + QStringLiteral(" WHERE ") + filter
-                                                        + QStringLiteral(" AND ") + where + QLatin1Char(')')))
-                                   .split(QLatin1Char(';'), Qt::SkipEmptyParts);
-            list.sort();
-            return list;
-        };
+        seedGridRows(db);
+        const auto rows = [&](const QString& where) { return storedGridRows(db, g, where); };
         MainWindow main;
-        QWidget* window = nullptr;
-        DataGrid* grid = nullptr;
-        QString navigator = QString::fromLatin1(g.navigator);
-        masterdata::frmCONTRATOS* contract = nullptr;
-        if (g.inContract()) {
-            contract = openContractOnPage(harness, main, g.page);
-            ASSERT_NE(contract, nullptr);
-            window = contract;
-            grid = harness.control<DataGrid>(QString::fromLatin1(g.grid));
-        } else {
-            auto* editor = harness.open<forms::GridEditor>(QString::fromLatin1(g.editor), [](forms::GridEditor& w) {
-                w.setProperty("CodEmpresa", testsupport::kCompany);
-                w.setProperty("CodContrato", testsupport::kContract);
-            });
-            ASSERT_NE(editor, nullptr);
-            window = editor;
-            grid = editor->grdDataGrid();
-        }
-        ASSERT_NE(grid, nullptr);
-        ASSERT_GT(grid->Recordset()->RecordCount(), 0);
-        // The clerk's Tab brings the caret into the grid.
-        ASSERT_TRUE(testsupport::focusAsClerk(*grid));
-        const auto typeRow = [&](const char* keys) {
-            testsupport::typeAtOnce(QString::fromUtf8(keys));
-            if (contract && QLatin1String(g.grid) == QLatin1String("grdDataGridCONCEPTOS")) {
-                chooseGroup(*contract, QStringLiteral("G1"));
-                testsupport::typeAtOnce(QStringLiteral("\t\t2"));
-            }
-        };
+        OpenGrid open;
+        openGridOf(g, harness, main, open);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        QWidget* window = open.window;
+        DataGrid* grid = open.grid;
+        const QString navigator = QString::fromLatin1(g.navigator);
+        masterdata::frmCONTRATOS* contract = open.contract;
+        const auto typeRow = [&](const char* keys) { open.typeRow(g, keys); };
         const auto save = [&](Route route) {
             harness.expect(kSaved, mb::Information, kTitle, mb::OK);
             saveBy(route, harness, navigator);
@@ -1576,9 +1623,175 @@ TEST_P(GridKeysTable, ARowTypedAtOnceIsStoredAsTheClerkMeantIt)
             EXPECT_EQ(rows(QStringLiteral("1 = 1")).join(QLatin1Char(';')).toStdString(),
                       expected.join(QLatin1Char(';')).toStdString());
         }
-        if (!g.inContract())
-            platform::unloadForm(window);
+        open.close();
     }
+}
+
+// How the clerk ends a row in a grid: by leaving it, which writes it.
+enum class RowEnd { TabThenClickAnotherRow, Return, ArrowDown };
+
+struct RowEndCase {
+    RowEnd end;
+    const char* name;
+};
+
+const RowEndCase kRowEnds[] = {
+    {RowEnd::TabThenClickAnotherRow, "Tab, then a click on another row"},
+    {RowEnd::Return, "Return through the row's last cell"},
+    {RowEnd::ArrowDown, "the arrow down"},
+};
+
+// The row the caret is on left by end; clicked, the row shown at other.
+void endRow(RowEnd end, DataGrid& grid, int other)
+{
+    switch (end) {
+    case RowEnd::TabThenClickAnotherRow:
+        testsupport::typeAtOnce(QStringLiteral("\t"));
+        clickCell(grid, 1, other);
+        break;
+    case RowEnd::Return: {
+        // Return moves to the next cell, and from the last to the next row.
+        const int row = grid.Row();
+        for (int i = 0; i < grid.Columns().Count() && grid.Row() == row; ++i)
+            testsupport::typeAtOnce(QStringLiteral("\n"));
+        break;
+    }
+    case RowEnd::ArrowDown: ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Down)); break;
+    }
+    QApplication::processEvents();
+}
+
+// Every grid with a navigator: a row ended by leaving it (Tab and a click
+// on another row, Return to the next row, the arrow down) is written as the
+// clerk typed it. After the undo of an edit, by every route, the value
+// retyped replaces the stored one, never appended to it; a new row is
+// stored whole. The row clicked, and every other row, keep what they held,
+// and no row begins that the clerk did not type.
+TEST_P(GridKeysTable, ARowEndedByLeavingItIsStoredAsTheClerkMeantIt)
+{
+    const GridWithNavigator& g = GetParam();
+    struct Begun {
+        bool edit;
+        Route route; // of the undo, for an edit
+        const char* name;
+    };
+    std::vector<Begun> begun = {{false, Route::Click, "a new row after \"Nuevo\""}};
+    for (const Route route : {Route::Click, Route::Escape, Route::Menu, Route::TabSpace, Route::PressSlidBack})
+        begun.push_back({true, route, nameOf(route)});
+    for (const RowEndCase& e : kRowEnds) {
+        for (const Begun& b : begun) {
+            if (!g.inContract() && b.route == Route::Menu)
+                continue; // the editors are modal: no menu
+            if (e.end == RowEnd::Return && !g.returnMovesOn)
+                continue;
+            SCOPED_TRACE(std::string(g.name) + ", " + (b.edit ? "an edit undone by " : "") + b.name + ", " + e.name);
+            WindowHarness harness;
+            auto& db = harness.db();
+            seedGridRows(db);
+            MainWindow main;
+            OpenGrid open;
+            openGridOf(g, harness, main, open);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            DataGrid& grid = *open.grid;
+            const QString navigator = QString::fromLatin1(g.navigator);
+            const QStringList before = storedGridRows(db, g, QStringLiteral("1 = 1"));
+            QStringList expected = before;
+            QString keyIs = QStringLiteral("1 = 0");
+            if (b.edit) {
+                // The counter at 6: "9" typed, undone, "7" typed as meant.
+                clickCell(grid, g.editColumn);
+                keyIs = QLatin1String(g.keyField) + QStringLiteral(" = '")
+                        + platform::CStr(grid.Recordset()->Fields(QString::fromLatin1(g.keyField)).Value())
+                        + QLatin1Char('\'');
+                testsupport::typeAtOnce(QStringLiteral("9"));
+                ASSERT_TRUE(grid.EditActive());
+                undoBy(b.route, harness, main, navigator);
+                harness.prompts().clear();
+                testsupport::typeAtOnce(QString::fromLatin1(g.retyped));
+                const QString clicked = grid.model()->index(1, 0).data().toString();
+                endRow(e.end, grid, 1);
+                // The caret on the row clicked, where the next keys go.
+                if (e.end == RowEnd::TabThenClickAnotherRow) {
+                    EXPECT_EQ(grid.model()->index(grid.currentIndex().row(), 0).data().toString().toStdString(),
+                              clicked.toStdString());
+                }
+            } else {
+                ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
+                open.typeRow(g, g.otherKeys);
+                endRow(e.end, grid, 0);
+                expected << QString::fromUtf8(g.otherStored);
+                expected.sort();
+            }
+            for (const auto& box : harness.prompts().messageBoxes())
+                ADD_FAILURE() << "a box: " << box.text.toStdString();
+            harness.prompts().clear();
+
+            const QStringList others = storedGridRows(db, g, QStringLiteral("NOT (") + keyIs + QLatin1Char(')'));
+            if (b.edit) {
+                EXPECT_EQ(db.count(QString::fromLatin1(g.table), keyIs + QStringLiteral(" AND ")
+                                                                   + QLatin1String(g.editField) + QStringLiteral(" = ")
+                                                                   + QLatin1String(g.retypedSql)),
+                          1)
+                    << storedGridRows(db, g, keyIs).join(QLatin1Char(';')).toStdString();
+                EXPECT_EQ(others.size(), before.size() - 1);
+                for (const QString& row : others)
+                    EXPECT_TRUE(before.contains(row)) << row.toStdString();
+            } else {
+                EXPECT_EQ(others.join(QLatin1Char(';')).toStdString(), expected.join(QLatin1Char(';')).toStdString());
+            }
+            open.close();
+        }
+    }
+}
+
+// Every grid with a navigator holding one row: "Eliminar" and Sí deletes
+// it with the question and «¡El registro ha sido eliminado!», no other box;
+// the grid is empty and the row typed next at once is stored as a new one.
+TEST_P(GridKeysTable, TheLastRowDeletedLeavesTheGridEmptyAndReadyForANewRow)
+{
+    const GridWithNavigator& g = GetParam();
+    WindowHarness harness;
+    auto& db = harness.db();
+    seedGridRows(db);
+    const QString table = QString::fromLatin1(g.table);
+    if (table == QLatin1String("TIPOS_IVA"))
+        db.execute(QStringLiteral("DELETE FROM CONCEPTOS")); // the rates in use stay
+    db.execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE rowid <> (SELECT min(rowid) FROM ")
+               + table + QLatin1Char(')'));
+    ASSERT_EQ(storedGridRows(db, g, QStringLiteral("1 = 1")).size(), 1);
+    MainWindow main;
+    OpenGrid open;
+    openGridOf(g, harness, main, open, 1);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const QString navigator = QString::fromLatin1(g.navigator);
+    harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), mb::YesNo + mb::Exclamation + mb::DefaultButton2,
+                   kTitle, mb::Yes);
+    harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdDel")));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+        << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    QStringList boxes;
+    for (const auto& box : harness.prompts().messageBoxes())
+        boxes << box.text;
+    EXPECT_EQ(boxes.size(), 2) << boxes.join(QLatin1Char('\n')).toStdString();
+    harness.prompts().clear();
+    EXPECT_TRUE(storedGridRows(db, g, QStringLiteral("1 = 1")).isEmpty());
+    EXPECT_EQ(open.grid->Recordset()->RecordCount(), 0);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && (focused == open.grid || open.grid->isAncestorOf(focused)))
+        << "the focus is on " << focusedName().toStdString();
+
+    open.typeRow(g, g.keys);
+    for (const auto& box : harness.prompts().messageBoxes())
+        ADD_FAILURE() << "a box: " << box.text.toStdString();
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdSave")));
+    EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+        << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(storedGridRows(db, g, QStringLiteral("1 = 1")), QStringList{QString::fromUtf8(g.stored)});
+    open.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGrid, GridKeysTable, ::testing::ValuesIn(gridsWithNavigator()),
