@@ -256,10 +256,16 @@ void RemittanceRun(benchmark::State& state)
     app::DataEnv::Reset();
     app::Globales::ResetWorkingState();
     qputenv("TARVO_HOME", previousHome);
+    state.SetComplexityN(receipts);
     state.counters["receipts"] = receipts;
     state.counters["peak_growth_MiB"] = growth;
     state.counters["peak_rss_MiB"] = peakResidentMiB();
 }
-BENCHMARK(RemittanceRun)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RemittanceRun)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace
