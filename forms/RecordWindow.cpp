@@ -36,6 +36,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QTabBar>
 #include <QTimer>
 
 #include <utility>
@@ -214,6 +215,16 @@ platform::controls::TabbedPages* RecordWindow::makeTabControl()
     if (!tab_) {
         tab_ = new platform::controls::TabbedPages(this);
         tab_->setObjectName(QStringLiteral("SSTab1"));
+        // A page brought forward by a click on its tab: no field of the
+        // record on it is the clerk's yet.
+        connect(tab_->tabBar(), &QTabBar::tabBarClicked, this, [this](int page) {
+            if (page < 0 || page == tab_->Tab() || !tab_->TabEnabled(page))
+                return;
+            QTimer::singleShot(0, this, [this, page] {
+                if (shown_ && tab_->Tab() == page)
+                    caretOnPageChosen();
+            });
+        });
     }
     return tab_;
 }
@@ -505,6 +516,20 @@ void RecordWindow::putCaret(const CaretTarget& target)
     placeCaret(target);
 }
 
+void RecordWindow::keepShownRecordFromKeys()
+{
+    kept_->keepShownRecord();
+}
+
+void RecordWindow::caretOnPageChosen()
+{
+    // A grid of the page took the focus: its own rule says what typing does.
+    if (QWidget* place = typingPlaceOf(focusWidget()); place && !typingFieldOf(place))
+        return;
+    // No field of the page is the clerk's until they choose one.
+    tab_->tabBar()->setFocus(Qt::MouseFocusReason);
+}
+
 void RecordWindow::focusAfterUndo()
 {
     const RecordAction action = awaitsTyping()    ? RecordAction::UndoneToNoRows
@@ -639,6 +664,9 @@ void RecordWindow::showEvent(QShowEvent* event)
     } else if (hasCurrentRow() && dat_.Recordset()->EditMode() == db::adEditAdd) {
         focusFirstField();
         newRecordField_ = typingFieldOf(focusWidget());
+    } else if (hasCurrentRow() && !rowChanged()) {
+        // Opened on a saved record: no field of it is the clerk's yet.
+        putCaret(caretAfter(RecordAction::Opened, fieldsNow()));
     }
 }
 
