@@ -30,7 +30,7 @@
 // chooses the field next.
 // A password box never gets the caret from an action: a password is only
 // what the clerk typed into a box they chose. With no field to take the
-// caret the window keeps the focus itself (the keys go into no field).
+// caret the window keeps the focus in none of them (the keys go nowhere).
 // A message box closing (the window active again) leaves the caret as it
 // was.
 

@@ -108,6 +108,13 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
         *this, *nav_, [this](QWidget* widget) -> QWidget* { return typingFieldOf(widget); },
         [this](QWidget& field) { return startRowForTyping(field); });
 
+    // Where the focus rests in no field: inside the window, so that its
+    // frame gives it back there, out of the reach of clicks and of Tab.
+    noField_ = new QWidget(this);
+    noField_->setObjectName(QStringLiteral("noField"));
+    noField_->setFocusPolicy(Qt::ClickFocus);
+    noField_->setGeometry(0, 0, 0, 0);
+
     cmdClose_ = closeButton(this);
     connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     // On a screen the refusal's box holds the activation: the field takes
@@ -508,7 +515,7 @@ void RecordWindow::putCaret(const CaretTarget& target)
         kept_->keepShownRecord();
     if (!target.field) {
         // No field takes it: the keys go into none.
-        setFocus(Qt::OtherFocusReason);
+        noField_->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!target.field->isVisibleTo(this) && tab_)

@@ -304,6 +304,7 @@ private:
     platform::db::DataControl dat_;
     regista::RegistaReg1* nav_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
+    QWidget* noField_ = nullptr; // has the focus when no field has it
     platform::controls::TabbedPages* tab_ = nullptr;
     QString dependentWindow_;
     bool dependentOpenedHereOnly_ = false;

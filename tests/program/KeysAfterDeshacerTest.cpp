@@ -9,7 +9,9 @@
 // - in a grid whose new row was undone, begin another row, never changing
 //   a saved one.
 // Never on a button, where a blank would act. The pages and grids of the
-// window show the row shown again at once. A press slid off a button gives
+// window show the row shown again at once. Nor, just opened, after a click
+// on a page's tab, or after a save or a refusal whose box the clerk closed,
+// do the keys reach a field of a saved record the clerk did not choose. A press slid off a button gives
 // the focus back to what was being typed.
 
 #include "program/WindowCatalog.h"
@@ -317,7 +319,8 @@ std::vector<RecordCase> recordWindows()
              invoice.AnyoFactura = QStringLiteral("12");
              invoice.NumFacturacion = QStringLiteral("0001");
          },
-         "FACTURAS_PAGADORES", "txtCODCONT_PAG", "43", "4300009", "CODCONT_PAG = '4300009'", "", "", 0, false, [](testsupport::DatabaseFixture& db) {
+         "FACTURAS_PAGADORES", "txtCODCONT_PAG", "43", "4300009", "CODCONT_PAG = '4300009'", "", "", 0, false,
+         [](testsupport::DatabaseFixture& db) {
              db.addRun({});
              db.addInvoice({});
          }},
