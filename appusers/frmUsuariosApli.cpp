@@ -294,8 +294,8 @@ bool frmUsuariosApli::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate && loaded_)
         ActualizaForm();
-    // Opened on a saved user: the caret in its first box, never in the
-    // password box (the administrator's name cannot be changed).
+    // Opened on a saved user: the caret in none of its boxes, the password
+    // box least of all, until the clerk chooses one.
     if (event->type() == QEvent::Show && loaded_ && !shown_) {
         shown_ = true;
         if (hasCurrentRow() && dat_.Recordset()->EditMode() != db::adEditAdd)

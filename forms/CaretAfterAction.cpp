@@ -51,10 +51,8 @@ CaretTarget caretAfter(RecordAction action, const RecordFieldsNow& now)
         return {field, NextKey::BeginsRecord};
     }
     case RecordAction::Deleted: return {first, NextKey::BeginsRecord};
-    case RecordAction::Opened: {
-        QWidget* place = firstTaking(now, {now.focused});
-        return {place && !now.isPassword(place) ? place : now.firstField(true), NextKey::ReplacesValue};
-    }
+    // No field of a record just shown is the clerk's yet.
+    case RecordAction::Opened: return {};
     case RecordAction::UndoneEdit: {
         QWidget* place = firstTaking(now, {now.focused, now.edited, now.lastPlace});
         if (!place || now.isPassword(place))
@@ -65,8 +63,11 @@ CaretTarget caretAfter(RecordAction action, const RecordFieldsNow& now)
         QWidget* place = firstTaking(now, {now.focused, now.edited, now.lastPlace});
         if (place && now.isPassword(place))
             return {first, NextKey::BeginsRecord};
-        if (!place || !now.isShown(place))
+        if (!place)
             return {now.firstField(true), NextKey::ReplacesValue};
+        // The clerk turned to another page: no field of it was chosen.
+        if (!now.isShown(place))
+            return {};
         return {place, NextKey::ReplacesValue};
     }
     }

@@ -5,8 +5,9 @@
 //
 // | after                                  | the caret                              | the next key     |
 // |----------------------------------------|----------------------------------------|------------------|
-// | the application users' window opened   | the field focused, else the first      | replaces it      |
-// | on a saved user                        | field shown, its value selected        |                  |
+// | a window opened on a saved record      | no field: the window keeps the focus   | goes into no     |
+// |                                        |                                        | field: the clerk |
+// |                                        |                                        | chooses one      |
 // | "Nuevo" (alone or after its question)  | the new record's first field           | fills it         |
 // | the undo of a new record, a saved one  | where "Nuevo" put it, else the first   | begins a new     |
 // | shown again                            | field                                  | record           |
@@ -16,16 +17,20 @@
 // |                                        | value selected; the first field when   |                  |
 // |                                        | the undo hid that one                  |                  |
 // | a save                                 | the field last typed, selected, when   | replaces it      |
-// |                                        | its page is shown; else the first      |                  |
-// |                                        | field shown (a save turns no page)     |                  |
+// |                                        | its page is shown                      |                  |
+// | a save with another page shown         | no field (a save turns no page)        | goes into no     |
+// |                                        |                                        | field            |
 // | a save after typing a password         | the first field                        | begins a new     |
 // |                                        |                                        | record           |
 // | "Eliminar"                             | the first field of the record shown    | begins a new     |
 // |                                        |                                        | record           |
 //
+// A click on a page's tab leaves the caret in no field of the record (the
+// tab strip has it; the window's grids keep their own rule): the clerk
+// chooses the field next.
 // A password box never gets the caret from an action: a password is only
 // what the clerk typed into a box they chose. With no field to take the
-// caret the window keeps the focus itself (the keys go into no field).
+// caret the window keeps the focus in none of them (the keys go nowhere).
 // A message box closing (the window active again) leaves the caret as it
 // was.
 

@@ -36,6 +36,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QTabBar>
 #include <QTimer>
 
 #include <utility>
@@ -106,6 +107,13 @@ RecordWindow::RecordWindow(const QString& name, QWidget* parent)
     kept_ = std::make_unique<RecordKeptAfterUndo>(
         *this, *nav_, [this](QWidget* widget) -> QWidget* { return typingFieldOf(widget); },
         [this](QWidget& field) { return startRowForTyping(field); });
+
+    // Where the focus rests in no field: inside the window, so that its
+    // frame gives it back there, out of the reach of clicks and of Tab.
+    noField_ = new QWidget(this);
+    noField_->setObjectName(QStringLiteral("noField"));
+    noField_->setFocusPolicy(Qt::ClickFocus);
+    noField_->setGeometry(0, 0, 0, 0);
 
     cmdClose_ = closeButton(this);
     connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
@@ -214,6 +222,16 @@ platform::controls::TabbedPages* RecordWindow::makeTabControl()
     if (!tab_) {
         tab_ = new platform::controls::TabbedPages(this);
         tab_->setObjectName(QStringLiteral("SSTab1"));
+        // A page brought forward by a click on its tab: no field of the
+        // record on it is the clerk's yet.
+        connect(tab_->tabBar(), &QTabBar::tabBarClicked, this, [this](int page) {
+            if (page < 0 || page == tab_->Tab() || !tab_->TabEnabled(page))
+                return;
+            QTimer::singleShot(0, this, [this, page] {
+                if (shown_ && tab_->Tab() == page)
+                    caretOnPageChosen();
+            });
+        });
     }
     return tab_;
 }
@@ -497,12 +515,26 @@ void RecordWindow::putCaret(const CaretTarget& target)
         kept_->keepShownRecord();
     if (!target.field) {
         // No field takes it: the keys go into none.
-        setFocus(Qt::OtherFocusReason);
+        noField_->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!target.field->isVisibleTo(this) && tab_)
         tab_->showPageOf(target.field);
     placeCaret(target);
+}
+
+void RecordWindow::keepShownRecordFromKeys()
+{
+    kept_->keepShownRecord();
+}
+
+void RecordWindow::caretOnPageChosen()
+{
+    // A grid of the page took the focus: its own rule says what typing does.
+    if (QWidget* place = typingPlaceOf(focusWidget()); place && !typingFieldOf(place))
+        return;
+    // No field of the page is the clerk's until they choose one.
+    tab_->tabBar()->setFocus(Qt::MouseFocusReason);
 }
 
 void RecordWindow::focusAfterUndo()
@@ -639,6 +671,9 @@ void RecordWindow::showEvent(QShowEvent* event)
     } else if (hasCurrentRow() && dat_.Recordset()->EditMode() == db::adEditAdd) {
         focusFirstField();
         newRecordField_ = typingFieldOf(focusWidget());
+    } else if (hasCurrentRow() && !rowChanged()) {
+        // Opened on a saved record: no field of it is the clerk's yet.
+        putCaret(caretAfter(RecordAction::Opened, fieldsNow()));
     }
 }
 

@@ -31,6 +31,8 @@
 //   on a button nor into a password box: what is typed next replaces the
 //   value of the field the clerk edited, or begins a new record where the
 //   record shown is not the clerk's to change (RecordKeptAfterUndo.h).
+//   Opened on a saved record, and after a click on a page's tab, the caret
+//   is in no field of the record until the clerk chooses one.
 // - Focusing a field of page k brings page k forward while page k is
 //   enabled. Data combos upper-case what is typed.
 // - A save refused by ValidadoRegistro for a field of a page behind (the
@@ -215,6 +217,10 @@ protected:
     void focusFirstField();
     // The focus to that first field, wherever it is now.
     void focusFirstTypingField();
+    // The saved record shown is kept from the keys: what is typed into a
+    // field begins a new record (RecordKeptAfterUndo.h); for a window that
+    // puts the caret in a field the clerk did not choose.
+    void keepShownRecordFromKeys();
 
     // --- Dependent windows ---------------------------------------------------
     // With unsaved changes shows "Antes de realizar la operación "Guarde" o
@@ -278,6 +284,9 @@ private:
     // The caret put after each action of the navigator, from the window's
     // first showing on.
     void connectCaretRule();
+    // After a click on a page's tab brought that page forward: the caret
+    // in none of the record's fields (CaretAfterAction.h).
+    void caretOnPageChosen();
     // After an undo, by CaretAfterAction's rule.
     void focusAfterUndo();
     // What CaretAfterAction's rule needs to know now.
@@ -295,6 +304,7 @@ private:
     platform::db::DataControl dat_;
     regista::RegistaReg1* nav_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
+    QWidget* noField_ = nullptr; // has the focus when no field has it
     platform::controls::TabbedPages* tab_ = nullptr;
     QString dependentWindow_;
     bool dependentOpenedHereOnly_ = false;

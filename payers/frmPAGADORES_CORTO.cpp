@@ -22,6 +22,7 @@
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -214,7 +215,14 @@ void frmPAGADORES_CORTO::Form_Activate()
     errorContext().guarded("Form_Activate", app::appTitle(), [this] {
         if (!platform::isFormLoaded(formName()))
             return;
+        QWidget* focused = QApplication::focusWidget();
+        const bool moved = !focused || (focused != txtAPELLIDOS0_ && !txtAPELLIDOS0_->isAncestorOf(focused));
         txtAPELLIDOS0_->SetFocus();
+        // The caret put in a saved payer's surname the clerk did not choose:
+        // what is typed begins a new payer.
+        if (moved && hasCurrentRow() && !rowChanged()
+            && DatPrimaryRs().Recordset()->EditMode() != db::adEditAdd)
+            keepShownRecordFromKeys();
         ActualizaForm();
     });
 }

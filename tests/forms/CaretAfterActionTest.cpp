@@ -70,12 +70,10 @@ TEST(CaretAfterAction, EachActionPutsTheCaretWhereTheNextKeyIsMeant)
         NextKey key;
     };
     const Case cases[] = {
-        {"opened, a field focused", RecordAction::Opened, r.units, nullptr, nullptr, {}, r.units,
-         NextKey::ReplacesValue},
-        {"opened, the focus elsewhere", RecordAction::Opened, nullptr, nullptr, nullptr, {}, r.name,
-         NextKey::ReplacesValue},
-        {"opened, the focus in the password box", RecordAction::Opened, r.password, nullptr, nullptr, {}, r.name,
-         NextKey::ReplacesValue},
+        {"opened, a field focused", RecordAction::Opened, r.units, nullptr, nullptr, {}, nullptr,
+         NextKey::FillsField},
+        {"opened, the focus in the password box", RecordAction::Opened, r.password, nullptr, nullptr, {}, nullptr,
+         NextKey::FillsField},
         {"Nuevo: the first field", RecordAction::Nuevo, r.units, r.units, nullptr, {}, r.name, NextKey::FillsField},
         {"Nuevo, the name disabled", RecordAction::Nuevo, nullptr, nullptr, nullptr, {r.name}, r.units,
          NextKey::FillsField},
@@ -94,8 +92,8 @@ TEST(CaretAfterAction, EachActionPutsTheCaretWhereTheNextKeyIsMeant)
         {"a password undone", RecordAction::UndoneEdit, r.password, r.password, nullptr, {}, r.name,
          NextKey::ReplacesValue},
         {"saved from the strip", RecordAction::Saved, nullptr, r.units, nullptr, {}, r.units, NextKey::ReplacesValue},
-        {"saved, the field typed on a page behind", RecordAction::Saved, nullptr, r.behind, nullptr, {}, r.name,
-         NextKey::ReplacesValue},
+        {"saved, the field typed on a page behind", RecordAction::Saved, nullptr, r.behind, nullptr, {}, nullptr,
+         NextKey::FillsField},
         {"saved after a password", RecordAction::Saved, nullptr, r.password, nullptr, {}, r.name,
          NextKey::BeginsRecord},
         {"saved after a password, no other field", RecordAction::Saved, nullptr, r.password, nullptr,

@@ -9,14 +9,21 @@
 // - in a grid whose new row was undone, begin another row, never changing
 //   a saved one.
 // Never on a button, where a blank would act. The pages and grids of the
-// window show the row shown again at once. A press slid off a button gives
+// window show the row shown again at once. Nor, just opened, after a click
+// on a page's tab, or after a save or a refusal whose box the clerk closed,
+// do the keys reach a field of a saved record the clerk did not choose. A press slid off a button gives
 // the focus back to what was being typed.
 
 #include "program/WindowCatalog.h"
 
+#include "app/SecuritySettings.h"
 #include "app/Sesion.h"
+#include "appusers/UsuariosApli.h"
+#include "appusers/frmUsuariosApli.h"
 #include "forms/GridEditor.h"
 #include "forms/RecordWindow.h"
+#include "invoices/frmFACTURASPAGADOR.h"
+#include "invoices/frmFACTURASPAGADORDETALLES.h"
 #include "masterdata/frmCONTRATOS.h"
 #include "payers/PaginaUsuariosPagador.h"
 #include "payers/frmPagadores.h"
@@ -24,6 +31,7 @@
 #include "platform/Forms.h"
 #include "platform/LastActiveWindow.h"
 #include "platform/Prompts.h"
+#include "platform/QtPromptService.h"
 #include "platform/ValueText.h"
 #include "platform/controls/BoundWidget.h"
 #include "platform/controls/DataGrid.h"
@@ -32,6 +40,7 @@
 #include "platform/controls/TabbedPages.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
+#include "regista/RegistaReg.h"
 #include "regista/RegistaReg1.h"
 #include "regista/RegistaReg2.h"
 #include "shell/VentanasPorNombre.h"
@@ -44,6 +53,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -54,6 +64,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,13 +196,17 @@ const char* nameOf(Route route)
 const Route kRoutes[] = {Route::Click, Route::Escape, Route::Menu, Route::TabSpace};
 
 // Undoes by route what the navigator navigator holds (a path for the
-// harness: "NavegadorReg1", "NavegadorReg2NumFact").
-void undoBy(Route route, WindowHarness& harness, MainWindow& main, const QString& navigator)
+// harness: "NavegadorReg1", "NavegadorReg2NumFact"); main's menu is needed
+// for Route::Menu only.
+void undoBy(Route route, WindowHarness& harness, MainWindow* main, const QString& navigator)
 {
     switch (route) {
     case Route::Click: harness.click(navigator + QStringLiteral("/CmdUndo")); break;
     case Route::Escape: ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Escape)); break;
-    case Route::Menu: main.undoFromMenu(); break;
+    case Route::Menu:
+        ASSERT_NE(main, nullptr);
+        main->undoFromMenu();
+        break;
     case Route::TabSpace: {
         auto* undo = harness.control<QWidget>(navigator + QStringLiteral("/CmdUndo"));
         ASSERT_NE(undo, nullptr);
@@ -212,6 +227,11 @@ void undoBy(Route route, WindowHarness& harness, MainWindow& main, const QString
     }
     }
     QApplication::processEvents();
+}
+
+void undoBy(Route route, WindowHarness& harness, MainWindow& main, const QString& navigator)
+{
+    undoBy(route, harness, &main, navigator);
 }
 
 // Saves by route what the navigator holds: its "Guardar" clicked, or
@@ -243,6 +263,12 @@ struct RecordCase {
     const char* first;    // the first field of a new record
     const char* newKeys;  // a whole value typed at once into that first field
     int deleteQuestion = 0; // the buttons and icon of its "Eliminar" question; 0: not tried
+    bool adds = true;       // false: the window adds no records
+    // Rows the window needs besides those every case has.
+    std::function<void(testsupport::DatabaseFixture&)> rows = {};
+    // A field on the first of its pages, hidden when another is shown; null
+    // where the window has no pages or field is above them.
+    const char* pageField = nullptr;
 };
 
 std::vector<RecordCase> recordWindows()
@@ -263,9 +289,9 @@ std::vector<RecordCase> recordWindows()
          },
          "CONTRATOS", "txtOBJ_CTO", "OTRO OBJETO", "COMEDOR", "OBJ_CTO = 'COMEDOR'", "MkCOD_CTO", "C0009"},
         {"frmPAGADORES", {}, "PAGADORES", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_PAG = 'RUIZ'", "MkNIF",
-         "11111111H"},
+         "11111111H", 0, true, {}, "txtLOCALIDAD"},
         {"frmUSUARIOS", {}, "USUARIOS", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_USU = 'RUIZ'",
-         "txtAPELLIDOS_0", "GARCIA"},
+         "txtAPELLIDOS_0", "GARCIA", 0, true, {}, "txtLOCALIDAD"},
         {"frmPERFILES", contract, "PERFILES", "txtNOMBRE_PERFIL", "OTRO NOMBRE", "TARDE", "NOMBRE_PERFIL = 'TARDE'",
          "txtCOD_PERFIL", "TARDE"},
         {"frmUSUARIOS_CONCEPTOS",
@@ -283,6 +309,48 @@ std::vector<RecordCase> recordWindows()
          },
          "PERFILES_CONCEPTOS", "txtNUNID_CONCEPTO", "2", "19", "NUNI_CONCEPTO = 19", "CmbF_COD_CONCEPTO",
          "DES"},
+        {"frmPAGADORES_CORTO", contract, "PAGADORES", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_PAG = 'RUIZ'",
+         "txtAPELLIDOS_0", "GARCIA"},
+        {"frmFACTURASPAGADOR",
+         [](QWidget& w) {
+             auto& invoice = dynamic_cast<invoices::frmFACTURASPAGADOR&>(w);
+             invoice.CodEmpresa = testsupport::kCompany;
+             invoice.CodContrato = testsupport::kContract;
+             invoice.AnyoFactura = QStringLiteral("12");
+             invoice.NumFacturacion = QStringLiteral("0001");
+         },
+         "FACTURAS_PAGADORES", "txtCODCONT_PAG", "43", "4300009", "CODCONT_PAG = '4300009'", "", "", 0, false,
+         [](testsupport::DatabaseFixture& db) {
+             db.addRun({});
+             db.addInvoice({});
+         }},
+        {"frmFACTURASPAGADORDETALLES",
+         [](QWidget& w) {
+             auto& lines = dynamic_cast<invoices::frmFACTURASPAGADORDETALLES&>(w);
+             lines.CodEmpresa = testsupport::kCompany;
+             lines.CodContrato = testsupport::kContract;
+             lines.TipoFactura = QStringLiteral("FACT");
+             lines.AnyoFactura = QStringLiteral("12");
+             lines.NumFactura = QStringLiteral("00001");
+             lines.LetraFactura = QStringLiteral("U");
+             lines.NumFacturaUsuario = QStringLiteral("0000");
+             lines.CodUsuario = 10001;
+         },
+         "FACTURAS_PAGADORES_DETALLES", "txtNUNID_FACTPAGDET", "2", "3", "NUNID_FACTPAGDET = 3",
+         "CmbF_COD_CONCEPTO", "DES", 0, true, [](testsupport::DatabaseFixture& db) {
+             db.addRun({});
+             db.addInvoice({});
+             db.addInvoiceLine({});
+         }},
+        {"frmFACTURACION",
+         [](QWidget& w) {
+             w.setProperty("CodEmpresa", testsupport::kCompany);
+             w.setProperty("CodContrato", testsupport::kContract);
+             w.setProperty("AnyoFacturacion", QStringLiteral("12"));
+             w.setProperty("NumFacturacion", QStringLiteral("0001"));
+         },
+         "FACTURACION", "txtDESCRIPCION_FACT", "OTRA", "ENERO", "DESCRIPCION_FACT = 'ENERO'", "", "", 0, false,
+         [](testsupport::DatabaseFixture& db) { db.addRun({}); }, "txtDESCRIPCION_FACT"},
     };
 }
 
@@ -320,6 +388,8 @@ void openOnARow(const RecordCase& c, Route route, const RecordAct& act)
         "LOCALIDAD2_EMPRESA='MADRID', CP2_EMPRESA='28001', PROVINCIA2_EMPRESA=28, "
         "TLF2_1_EMPRESA='912345678'"));
     harness.db().execute(QStringLiteral("UPDATE CONTRATOS SET FECFIN_CTO='2030-12-31'"));
+    if (c.rows)
+        c.rows(harness.db());
     MainWindow main;
     forms::RecordWindow* window = main.open(harness, QString::fromLatin1(c.window), c.prepare);
     ASSERT_NE(window, nullptr);
@@ -333,6 +403,8 @@ void forEachWindowAndRoute(const RecordAct& act,
 {
     for (const Route route : routes) {
         for (const RecordCase& c : recordWindows()) {
+            if (!c.adds)
+                continue;
             SCOPED_TRACE(std::string(c.window) + ", " + nameOf(route));
             openOnARow(c, route, act);
         }
@@ -353,12 +425,25 @@ void expectNoBox(WindowHarness& harness)
 // stored, or a new record; never a value appended to a stored one, never a
 // saved record changed that the clerk did not choose.
 
-enum class Start { Nuevo, NuevoAfterQuestion, UndoneNew, UndoneEdit, Saved, Deleted };
+enum class Start {
+    Opened,
+    Nuevo,
+    NuevoAfterQuestion,
+    UndoneNew,
+    UndoneEdit,
+    Saved,
+    SavedBoxClosedByKey,
+    SavedOnAnotherPage,
+    PageClicked,
+    RefusedBoxClosed,
+    Deleted
+};
 
 // What the keys typed next must do.
 enum class Meant {
-    Replace,  // replace the value of the field retyped
-    NewRecord // begin a new record, the saved ones kept as stored
+    Replace,   // replace the value of the field retyped
+    NewRecord, // begin a new record, the saved ones kept as stored
+    Untouched  // begin a new record or go nowhere: no saved record changes
 };
 
 struct StartCase {
@@ -371,11 +456,21 @@ struct StartCase {
 std::vector<StartCase> startCases()
 {
     std::vector<StartCase> starts = {
+        {Start::Opened, Route::Click, Meant::Untouched, "just opened on a saved record"},
         {Start::Nuevo, Route::Click, Meant::NewRecord, "after \"Nuevo\""},
         {Start::NuevoAfterQuestion, Route::Click, Meant::NewRecord,
          "after \"Nuevo\" with a change, saved at its question"},
         {Start::Saved, Route::Click, Meant::Replace, "after a save by a click"},
         {Start::Saved, Route::TabSpace, Meant::Replace, "after a save by Tab and Space"},
+        {Start::SavedBoxClosedByKey, Route::Click, Meant::Replace,
+         "after a save whose box the clerk closed with Return"},
+        {Start::SavedBoxClosedByKey, Route::TabSpace, Meant::Replace,
+         "after a save whose box the clerk closed with Space"},
+        {Start::SavedOnAnotherPage, Route::Click, Meant::Untouched,
+         "after a save clicked with another page shown"},
+        {Start::PageClicked, Route::Click, Meant::Untouched, "after a click on another page's tab"},
+        {Start::RefusedBoxClosed, Route::Click, Meant::Replace,
+         "after the box refusing an emptied field closed"},
         {Start::Deleted, Route::Click, Meant::NewRecord, "after \"Eliminar\""},
     };
     for (const Route route : {Route::Click, Route::Escape, Route::Menu, Route::TabSpace, Route::PressSlidBack}) {
@@ -392,16 +487,96 @@ QString rowValue(BoundWidget& field)
     return platform::textOrEmpty(field.DataSource()->Recordset()->value(field.DataField()));
 }
 
+// The page after the one shown that may come forward; -1 when the window
+// has no other.
+int anotherPage(forms::RecordWindow& window)
+{
+    platform::controls::TabbedPages* tab = window.SSTab1();
+    if (!tab || !tab->isVisible())
+        return -1;
+    for (int i = 1; i < tab->count(); ++i) {
+        const int page = (tab->Tab() + i) % tab->count();
+        if (tab->TabEnabled(page) && tab->tabBar()->isTabVisible(page))
+            return page;
+    }
+    return -1;
+}
+
+// The clerk clicks the tab of page; false when it did not come forward.
+bool clickTab(forms::RecordWindow& window, int page)
+{
+    QTabBar* tabs = window.SSTab1()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+    QApplication::processEvents();
+    return window.SSTab1()->Tab() == page;
+}
+
+// "Guardar" clicked with the program's boxes on the screen: its box is
+// closed as the clerk closes it, key (Return, Space) typed once it is up,
+// and the window is active again. The text of the box closed.
+QString saveClosingItsBoxBy(Qt::Key key, WindowHarness& harness, QWidget& window,
+                            const QString& navigator = QStringLiteral("NavegadorReg1"))
+{
+    const auto scripted = platform::setPrompts(std::make_shared<platform::QtPromptService>());
+    QString shown;
+    QTimer clerk;
+    clerk.setInterval(10);
+    QObject::connect(&clerk, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        clerk.stop();
+        box->activateWindow();
+        QApplication::setActiveWindow(box);
+        QApplication::processEvents();
+        shown = box->text();
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && box->isAncestorOf(focused) ? focused : box, key);
+    });
+    clerk.start();
+    harness.click(navigator + QStringLiteral("/CmdSave"));
+    platform::setPrompts(scripted);
+    QWidget* top = window.window();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    QApplication::processEvents();
+    return shown;
+}
+
+// The clerk clicks the field (choosing it) and types text there.
+void typeAsClerk(WindowHarness& harness, const QString& field, const QString& text)
+{
+    auto* control = harness.control<QWidget>(field);
+    if (!control)
+        return;
+    QWidget* editor = control->findChild<QLineEdit*>();
+    if (!editor)
+        editor = control;
+    QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
+    QApplication::processEvents();
+    harness.type(field, text);
+}
+
 // Brings the window to the state s from a saved record shown; false when a
 // step failed (the test failed with it).
 bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms::RecordWindow& window,
              const RecordCase& c)
 {
     const QString field = QString::fromLatin1(c.field);
+    // A save leaves the page shown as it was.
+    const auto samePageAfter = [&window](const std::function<bool()>& save) {
+        const int page = window.SSTab1() ? window.SSTab1()->Tab() : -1;
+        const bool ok = save();
+        if (page >= 0) {
+            EXPECT_EQ(window.SSTab1()->Tab(), page) << "the save turned the page";
+        }
+        return ok;
+    };
     switch (s.start) {
+    case Start::Opened: return true;
     case Start::Nuevo: return harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
     case Start::NuevoAfterQuestion:
-        harness.type(field, QString::fromLatin1(c.typed));
+        typeAsClerk(harness, field, QString::fromLatin1(c.typed));
         harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
                        mb::YesNoCancel + mb::Question + mb::DefaultButton1, QStringLiteral("Guardar cambios..."),
                        mb::Yes);
@@ -414,15 +589,44 @@ bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms
         undoBy(s.route, harness, main, QStringLiteral("NavegadorReg1"));
         return true;
     case Start::UndoneEdit:
-        harness.type(field, QString::fromLatin1(c.typed));
+        typeAsClerk(harness, field, QString::fromLatin1(c.typed));
         harness.expect(kUndone, mb::Information, kTitle, mb::OK);
         undoBy(s.route, harness, main, QStringLiteral("NavegadorReg1"));
         return !window.rowChanged();
     case Start::Saved:
-        harness.type(field, QString::fromLatin1(c.typed));
+        typeAsClerk(harness, field, QString::fromLatin1(c.typed));
         harness.expect(kSaved, mb::Information, kTitle, mb::OK);
-        saveBy(s.route, harness, QStringLiteral("NavegadorReg1"));
-        return !window.rowChanged();
+        return samePageAfter([&] {
+            saveBy(s.route, harness, QStringLiteral("NavegadorReg1"));
+            return !window.rowChanged();
+        });
+    case Start::SavedBoxClosedByKey:
+        typeAsClerk(harness, field, QString::fromLatin1(c.typed));
+        return samePageAfter([&] {
+            const Qt::Key key = s.route == Route::TabSpace ? Qt::Key_Space : Qt::Key_Return;
+            EXPECT_EQ(saveClosingItsBoxBy(key, harness, window), kSaved);
+            return !window.rowChanged();
+        });
+    case Start::SavedOnAnotherPage:
+        typeAsClerk(harness, QString::fromLatin1(c.pageField ? c.pageField : c.field), QString::fromLatin1(c.typed));
+        if (!clickTab(window, anotherPage(window)))
+            return false;
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        return samePageAfter([&] {
+            saveBy(Route::Click, harness, QStringLiteral("NavegadorReg1"));
+            return !window.rowChanged();
+        });
+    case Start::PageClicked: {
+        auto* chosen = harness.control<QWidget>(QString::fromLatin1(c.pageField ? c.pageField : c.field));
+        return chosen && testsupport::focusAsClerk(*chosen) && clickTab(window, anotherPage(window));
+    }
+    case Start::RefusedBoxClosed:
+        // Emptied and saved: the box that refuses it (or the save's own,
+        // where the field may stay empty), closed.
+        typeAsClerk(harness, field, QString());
+        harness.prompts().answer(mb::OK);
+        saveBy(Route::Click, harness, QStringLiteral("NavegadorReg1"));
+        return harness.prompts().messageBoxes().size() == 1;
     case Start::Deleted:
         harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), c.deleteQuestion, kTitle, mb::Yes);
         harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
@@ -435,12 +639,19 @@ TEST(KeysAfterDeshacer, AfterEachActionAWholeValueTypedAtOnceIsStoredAsTheClerkM
 {
     for (const StartCase& s : startCases()) {
         for (const RecordCase& c : recordWindows()) {
-            if (s.start == Start::Deleted && !c.deleteQuestion)
+            if ((s.start == Start::Deleted && !c.deleteQuestion) || (s.meant == Meant::NewRecord && !c.adds))
                 continue;
             SCOPED_TRACE(std::string(c.window) + ", " + s.name + (s.start == Start::UndoneNew || s.start == Start::UndoneEdit ? std::string(" by ") + nameOf(s.route) : std::string()));
             openOnARow(c, s.route, [&](WindowHarness& harness, MainWindow& main, forms::RecordWindow& window,
                                        const RecordCase&, Route) {
                 const QString table = QString::fromLatin1(c.table);
+                // Pages: only where the window has another to click.
+                if ((s.start == Start::PageClicked || s.start == Start::SavedOnAnotherPage) && anotherPage(window) < 0)
+                    return;
+                // A field above the pages stays shown: the save leaves it the
+                // clerk's, as any save does.
+                const Meant meant =
+                    s.start == Start::SavedOnAnotherPage && !c.pageField ? Meant::Replace : s.meant;
                 ASSERT_TRUE(bringTo(s, harness, main, window, c));
                 EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
                     << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
@@ -448,7 +659,7 @@ TEST(KeysAfterDeshacer, AfterEachActionAWholeValueTypedAtOnceIsStoredAsTheClerkM
                 const QString before = tableText(harness.db(), table);
                 auto rs = window.DatPrimaryRs().Recordset();
 
-                if (s.meant == Meant::Replace) {
+                if (meant == Meant::Replace) {
                     testsupport::typeQueued(QString::fromUtf8(c.keys));
                     expectNoBox(harness);
                     EXPECT_TRUE(window.rowChanged()) << "the focus is on " << focusedName().toStdString();
@@ -459,6 +670,33 @@ TEST(KeysAfterDeshacer, AfterEachActionAWholeValueTypedAtOnceIsStoredAsTheClerkM
                     EXPECT_EQ(harness.db().count(table, QString::fromUtf8(c.stored)), 1)
                         << tableText(harness.db(), table).toStdString();
                     EXPECT_EQ(harness.db().count(table), before.count(QLatin1Char('\n')) + 1);
+                    return;
+                }
+                if (meant == Meant::Untouched) {
+                    // A record begun takes the whole value in the field
+                    // typed into; none begun, the keys went nowhere.
+                    testsupport::typeQueued(QString::fromUtf8(c.adds ? c.newKeys : c.keys) + QLatin1Char('\t'));
+                    harness.prompts().clear();
+                    rs = window.DatPrimaryRs().Recordset();
+                    if (window.rowChanged() && rs->EditMode() != platform::db::adEditAdd) {
+                        ADD_FAILURE() << "the keys changed the saved record; the focus is on "
+                                      << focusedName().toStdString();
+                        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+                        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+                        harness.prompts().clear();
+                    }
+                    if (s.start == Start::Opened && rs->EditMode() == platform::db::adEditAdd) {
+                        auto* first = harness.control<BoundWidget>(QString::fromUtf8(c.first));
+                        ASSERT_NE(first, nullptr);
+                        EXPECT_EQ(rowValue(*first).toStdString(), c.newKeys);
+                    }
+                    EXPECT_EQ(tableText(harness.db(), table).toStdString(), before.toStdString());
+                    if (window.rowChanged()) {
+                        harness.expect(kUndone, mb::Information, kTitle, mb::OK);
+                        window.deshacerCambios();
+                        harness.prompts().clear();
+                    }
+                    EXPECT_EQ(tableText(harness.db(), table), before);
                     return;
                 }
                 // A new record, begun by "Nuevo" or by the first key, takes
@@ -482,6 +720,164 @@ TEST(KeysAfterDeshacer, AfterEachActionAWholeValueTypedAtOnceIsStoredAsTheClerkM
     }
 }
 
+
+// The application users' window, from the same states, after the clerk
+// typed into the name box or into the password box: a whole name (or a new
+// user's name, Tab and password) typed at once and saved. Judged by the
+// sign-in's own check: every user signs in with the password typed for it
+// into a password box, and with no other.
+TEST(KeysAfterDeshacer, InTheApplicationUsersWindowNoKeyBecomesAPasswordNobodyTypedIntoItsBox)
+{
+    struct Typed {
+        const char* box;  // the box typed into first
+        const char* text; // what is typed there
+    };
+    const Typed boxes[] = {{"txtNombre", "ANAS"}, {"txtClave", "Otra-Clave-1"}};
+    const QString users = QStringLiteral("USUS_APLI");
+    for (const StartCase& s : startCases()) {
+        if (s.route == Route::Menu || s.start == Start::PageClicked || s.start == Start::SavedOnAnotherPage
+            || s.start == Start::Deleted)
+            continue;
+        for (const Typed& t : boxes) {
+            const bool password = qstrcmp(t.box, "txtClave") == 0;
+            if (password && (s.start == Start::Opened || s.start == Start::RefusedBoxClosed))
+                continue; // nothing typed before; an emptied password box keeps the stored one
+            // After a password saved the keys begin a new user.
+            const Meant meant =
+                password && (s.start == Start::Saved || s.start == Start::SavedBoxClosedByKey) ? Meant::NewRecord
+                                                                                              : s.meant;
+            SCOPED_TRACE(std::string(t.box) + ", " + s.name + " (" + nameOf(s.route) + ")");
+            WindowHarness::Options options;
+            options.database.controlValue = app::controlValue();
+            WindowHarness harness(options);
+            harness.db().addApplicationUser("Admin", "Clave-Admin", "ADMIN");
+            harness.db().addApplicationUser("ANA", "Clave-Ana", "USUARIO");
+            harness.db().addApplicationUser("LUIS", "Clave-Luis", "ADMIN");
+            app::Sesion::Inicia(QStringLiteral("Admin"), QStringLiteral("ADMIN"));
+            harness.registerWindow<app::frmUsuariosApli>();
+            auto* window = harness.open<app::frmUsuariosApli>(QStringLiteral("frmUsuariosApli"),
+                                                              [](app::frmUsuariosApli& w) {
+                                                                  w.VerTodos = true;
+                                                                  w.UsuarioApli = QStringLiteral("ANA");
+                                                              });
+            ASSERT_NE(window, nullptr);
+            QApplication::setActiveWindow(window);
+            QApplication::processEvents();
+            // The password each user signs in with.
+            QHash<QString, QString> passwords = {{QStringLiteral("Admin"), QStringLiteral("Clave-Admin")},
+                                                 {QStringLiteral("ANA"), QStringLiteral("Clave-Ana")},
+                                                 {QStringLiteral("LUIS"), QStringLiteral("Clave-Luis")}};
+            const QString box = QString::fromLatin1(t.box);
+            const QString typed = QString::fromLatin1(t.text);
+            const auto savedFirst = [&] {
+                if (password)
+                    passwords[QStringLiteral("ANA")] = typed;
+                else
+                    passwords[typed] = passwords.take(QStringLiteral("ANA"));
+            };
+            const QString nav = QStringLiteral("NavegadorReg");
+            switch (s.start) {
+            case Start::Opened: break;
+            case Start::Nuevo: ASSERT_TRUE(harness.click(nav + QStringLiteral("/CmdNew"))); break;
+            case Start::NuevoAfterQuestion:
+                harness.type(box, typed);
+                harness.expect(
+                    QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
+                    mb::YesNoCancel + mb::Question + mb::DefaultButton1, QStringLiteral("Guardar cambios..."),
+                    mb::Yes);
+                harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+                ASSERT_TRUE(harness.click(nav + QStringLiteral("/CmdNew")));
+                savedFirst();
+                break;
+            case Start::UndoneNew:
+            case Start::UndoneEdit:
+                if (s.start == Start::UndoneNew) {
+                    ASSERT_TRUE(harness.click(nav + QStringLiteral("/CmdNew")));
+                } else {
+                    harness.type(box, typed);
+                }
+                // Its box, where the undo shows one.
+                harness.prompts().answer(mb::OK);
+                undoBy(s.route, harness, nullptr, nav);
+                break;
+            case Start::Saved:
+            case Start::SavedBoxClosedByKey:
+                harness.type(box, typed);
+                if (s.start == Start::Saved) {
+                    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+                    saveBy(s.route, harness, nav);
+                } else {
+                    EXPECT_EQ(saveClosingItsBoxBy(s.route == Route::TabSpace ? Qt::Key_Space : Qt::Key_Return,
+                                                  harness, *window, nav),
+                              kSaved);
+                }
+                savedFirst();
+                break;
+            case Start::RefusedBoxClosed:
+                harness.type(box, QString());
+                harness.prompts().answer(mb::OK);
+                saveBy(Route::Click, harness, nav);
+                break;
+            default: break;
+            }
+            harness.prompts().clear();
+
+            // The name retyped for the user shown, or a new user.
+            const bool retyped = meant == Meant::Replace;
+            const QString keys = retyped ? QStringLiteral("ANABEL") : QStringLiteral("MARTA\tClave-Marta");
+            if (retyped) {
+                passwords[QStringLiteral("ANABEL")] = passwords.contains(QStringLiteral("ANA"))
+                                                          ? passwords.take(QStringLiteral("ANA"))
+                                                          : passwords.take(typed);
+            } else {
+                passwords[QStringLiteral("MARTA")] = QStringLiteral("Clave-Marta");
+            }
+            if (meant == Meant::Untouched) {
+                // A name alone: a user begun by it is given up.
+                testsupport::typeQueued(QStringLiteral("MARTA"));
+                auto rs = window->datPrimaryRS().Recordset();
+                EXPECT_FALSE(window->NavegadorReg()->RegModif() && rs->EditMode() != platform::db::adEditAdd)
+                    << "the keys changed the saved user; the focus is on " << focusedName().toStdString();
+                harness.prompts().answer(mb::OK);
+                window->deshacerCambios();
+                harness.prompts().clear();
+            } else {
+                testsupport::typeQueued(keys);
+            }
+            if (meant != Meant::Untouched
+                && window->datPrimaryRS().Recordset()->EditMode() != platform::db::adEditNone) {
+                harness.prompts().answer(mb::OK);
+                saveBy(Route::Click, harness, nav);
+                harness.prompts().clear();
+            }
+            const std::string stored = tableText(harness.db(), users).toStdString();
+            if (meant == Meant::NewRecord) {
+                EXPECT_EQ(harness.db().count(users, QStringLiteral("Usuario='MARTA'")), 1) << stored;
+            }
+            if (retyped) {
+                EXPECT_EQ(harness.db().count(users, QStringLiteral("Usuario='ANABEL'")), 1) << stored;
+            }
+            // Every user stored signs in with its own password only.
+            for (auto user = passwords.cbegin(); user != passwords.cend(); ++user) {
+                const platform::Variant hash = harness.db().scalar(
+                    QStringLiteral("SELECT Clave FROM USUS_APLI WHERE Usuario=?1"), {platform::Variant(user.key())});
+                if (hash.isNull() && (user.key() == QStringLiteral("MARTA") || user.key() == QStringLiteral("ANABEL")))
+                    continue; // not begun: the keys went nowhere
+                EXPECT_TRUE(app::UsuariosApli::verifyPassword(hash, user.value()))
+                    << user.key().toStdString() << " does not sign in with " << user.value().toStdString();
+            }
+            const QStringList names = platform::CStr(harness.db().scalar(
+                                          QStringLiteral("SELECT group_concat(Usuario) FROM USUS_APLI")))
+                                          .split(QLatin1Char(','));
+            for (const QString& name : names)
+                EXPECT_TRUE(passwords.contains(name)) << "a user nobody meant: " << stored;
+            window->cmdClose_Click();
+            QApplication::processEvents();
+            harness.prompts().clear();
+            app::Sesion::Termina();
+        }
+    }
+}
 
 // The keys a hurried clerk types after "Nuevo" was undone were meant for a
 // new record: they begin one again, in the first field, and the record

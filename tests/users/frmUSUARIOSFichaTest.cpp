@@ -287,8 +287,9 @@ TEST_F(frmUSUARIOSFichaTest, AnUndoThatHidesTheFieldBeingTypedLeavesTheFirstFiel
 }
 
 // "Guardar" clicked while another page is shown than the page of the field
-// last typed: the page stays as the clerk sees it, and the caret goes to the
-// first field shown, its value selected; the word typed next replaces it.
+// last typed: the page stays as the clerk sees it, and the caret is in none
+// of the user's fields, which the clerk did not choose: a word typed next
+// changes nothing stored. Clicked into a field, the word typed goes there.
 TEST_F(frmUSUARIOSFichaTest, ASaveLeavesThePageShownAsItWas)
 {
     frmUSUARIOS* window = open();
@@ -303,11 +304,15 @@ TEST_F(frmUSUARIOSFichaTest, ASaveLeavesThePageShownAsItWas)
     EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
     EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS"), QStringLiteral("LOCALIDAD_USU = 'TOLEDO'")), 1);
     EXPECT_EQ(window->SSTab1()->Tab(), 1);
-    ASSERT_EQ(focusedField(*window), QStringLiteral("txtAPELLIDOS_0"));
-    auto* surname = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(surname, nullptr);
-    EXPECT_EQ(surname->selectedText(), surname->text());
+    EXPECT_EQ(focusedField(*window), QString());
     testsupport::typeQueued(QStringLiteral("RUIZ"));
+    EXPECT_FALSE(window->rowChanged());
+
+    auto* surname = harness.control<QWidget>(QStringLiteral("txtAPELLIDOS_0"));
+    ASSERT_NE(surname, nullptr);
+    QWidget* box = surname->findChild<QLineEdit*>() ? surname->findChild<QLineEdit*>() : surname;
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    harness.type(QStringLiteral("txtAPELLIDOS_0"), QStringLiteral("RUIZ"));
     save();
     EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
     EXPECT_EQ(window->SSTab1()->Tab(), 1);
