@@ -1,6 +1,7 @@
 #include "platform/controls/TabbedPages.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTabBar>
 
 namespace platform::controls {
@@ -22,12 +23,34 @@ TabbedPages::TabbedPages(QWidget* parent) : QTabWidget(parent)
     // click or by their access keys.
     tabBar()->setFocusPolicy(Qt::NoFocus);
     setFocusPolicy(Qt::NoFocus);
+    tabBar()->installEventFilter(this);
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
         const int previous = current_;
         current_ = index;
+        if (chosenByClerk_ && index >= 0) {
+            chosenByClerk_ = false;
+            // As if entered by Tab: a value there is selected, so what is
+            // typed replaces it.
+            if (QWidget* first = firstField(index, false))
+                first->setFocus(Qt::TabFocusReason);
+        }
         if (previous != index)
             emit Click(previous);
     });
+}
+
+bool TabbedPages::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press on a tab or its access key: the clerk chose the page. The
+    // tab row handles the event here, so the page it brings forward is
+    // known to be theirs.
+    if (watched == tabBar() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Shortcut)) {
+        chosenByClerk_ = true;
+        watched->event(event);
+        chosenByClerk_ = false;
+        return true;
+    }
+    return QTabWidget::eventFilter(watched, event);
 }
 
 QWidget* TabbedPages::addPage(const QString& caption)

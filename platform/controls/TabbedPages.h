@@ -11,9 +11,12 @@
 // of the next enabled page (Shift+Tab from the first field to the last field
 // of the previous one), bringing that page forward, as if the fields of all
 // pages were in one tab order; a control hidden or disabled while it has
-// the focus hands it on without changing pages. showPageOf(control) brings
-// the page holding a control forward (only when it is not the current one)
-// and gives the control the focus.
+// the focus hands it on without changing pages. A page the clerk chooses
+// (a click on its tab or its access key) gets the caret in its first field
+// as Tab gives it (its value selected), so what is typed next fills that
+// field, never a button nor a field left behind on another page. showPageOf(control) brings the page holding a
+// control forward (only when it is not the current one) and gives the
+// control the focus.
 
 #include <QString>
 #include <QTabWidget>
@@ -47,12 +50,14 @@ signals:
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* firstField(int page, bool fromEnd) const;
     QWidget* nextFieldOnPage(int page, QWidget* from, bool next) const;
 
     int current_ = -1;
+    bool chosenByClerk_ = false;
 };
 
 } // namespace platform::controls
