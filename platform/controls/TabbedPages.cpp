@@ -1,5 +1,6 @@
 #include "platform/controls/TabbedPages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QTabBar>
@@ -7,6 +8,12 @@
 namespace platform::controls {
 
 namespace {
+
+// A button, check box or option button takes no typed text.
+bool takesTyping(const QWidget* widget)
+{
+    return !qobject_cast<const QAbstractButton*>(widget);
+}
 
 bool takesTab(const QWidget* widget, const QWidget* page)
 {
@@ -29,10 +36,18 @@ TabbedPages::TabbedPages(QWidget* parent) : QTabWidget(parent)
         current_ = index;
         if (chosenByClerk_ && index >= 0) {
             chosenByClerk_ = false;
-            // As if entered by Tab: a value there is selected, so what is
-            // typed replaces it.
-            if (QWidget* first = firstField(index, false))
-                first->setFocus(Qt::TabFocusReason);
+            // Where the clerk left the caret on that page stays, when it
+            // takes typing; else the page's first field that does. As if
+            // entered by Tab: a value there is selected, so what is typed
+            // replaces it.
+            QWidget* focused = QApplication::focusWidget();
+            const bool keep = focused && widget(index)->isAncestorOf(focused) && takesTyping(focused);
+            if (!keep) {
+                if (QWidget* first = firstField(index, false, true))
+                    first->setFocus(Qt::TabFocusReason);
+                else if (QWidget* any = firstField(index, false))
+                    any->setFocus(Qt::TabFocusReason);
+            }
         }
         if (previous != index)
             emit Click(previous);
@@ -109,7 +124,7 @@ QWidget* TabbedPages::nextFieldOnPage(int page, QWidget* from, bool next) const
     return nullptr;
 }
 
-QWidget* TabbedPages::firstField(int page, bool fromEnd) const
+QWidget* TabbedPages::firstField(int page, bool fromEnd, bool typing) const
 {
     QWidget* pageWidget = widget(page);
     QWidget* found = nullptr;
@@ -118,7 +133,8 @@ QWidget* TabbedPages::firstField(int page, bool fromEnd) const
         candidate = candidate->nextInFocusChain();
         if (!candidate || candidate == pageWidget)
             break;
-        if (!pageWidget->isAncestorOf(candidate) || !takesTab(candidate, pageWidget))
+        if (!pageWidget->isAncestorOf(candidate) || !takesTab(candidate, pageWidget)
+            || (typing && !takesTyping(candidate)))
             continue;
         if (!fromEnd)
             return candidate;
