@@ -223,7 +223,24 @@ void NumeracionDialogo::formLoad()
         lblAnyoUsu_->setText(AnyoFactura);
         proponeNumero(*mkNumFactCli_, NumFactura, true);
         proponeNumero(*mkNumFactUsu_, NumFacturaUsuario, TipoNumFactUsuarios != 1);
+        seleccionaPrimeraCaja();
     });
+}
+
+void NumeracionDialogo::seleccionaPrimeraCaja()
+{
+    // The dialog opens in its first box with the proposal selected: the
+    // number the clerk types replaces it, instead of being dropped at the
+    // end of a full box.
+    const std::vector<MaskedEdit*> orden = dosPartes() ? std::vector<MaskedEdit*>{mkNumFactCli_, mkAnyo_, mkNumFactUsu_}
+                                                       : std::vector<MaskedEdit*>{mkAnyo_, mkNumFactCli_, mkNumFactUsu_};
+    for (MaskedEdit* caja : orden) {
+        if (caja->isVisibleTo(this)) {
+            caja->lineEdit()->setFocus(Qt::OtherFocusReason);
+            caja->lineEdit()->selectAll();
+            return;
+        }
+    }
 }
 
 void NumeracionDialogo::proponeNumero(MaskedEdit& caja, const QString& propuesta, bool avisa)

@@ -92,6 +92,8 @@ private:
     // A proposal in its box; an empty box, and with avisa the message that
     // names the limit, when it has more digits than the box holds.
     void proponeNumero(platform::controls::MaskedEdit& caja, const QString& propuesta, bool avisa);
+    // The focus in the first box shown, its proposal selected.
+    void seleccionaPrimeraCaja();
     QString respuesta(const QString& numero) const;
     void colocaPartes();
     void muestraFilaFactura(bool visible);

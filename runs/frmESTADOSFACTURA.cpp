@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -260,6 +261,9 @@ void frmESTADOSFACTURA::enfocaFecha(Grupo grupo)
     // Off screen (or with the window inactive) no focus event arrives.
     if (focosAtendidos_ == antes && grupo != Cobro)
         fechaGotFocus(grupo);
+    // The date proposed is shown selected: the one the clerk types replaces
+    // it, instead of being dropped at the end of a full box.
+    grupos_[grupo].fecha->lineEdit()->selectAll();
 }
 
 void frmESTADOSFACTURA::fechaGotFocus(Grupo grupo)

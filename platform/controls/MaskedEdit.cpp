@@ -4,11 +4,44 @@
 #include "platform/controls/ControlText.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QSignalBlocker>
+
+#include <functional>
 
 namespace platform::controls {
 
-MaskedEdit::MaskedEdit(QWidget* parent) : BoundWidget(parent), line_(new QLineEdit(this))
+namespace {
+
+// Entered by Tab, Shift+Tab or an access key, a box that holds typed
+// characters shows them selected, as a text box does: what is typed next
+// replaces them all. (A masked line edit would put the caret on the first
+// position and let a shorter entry leave the old characters after it.)
+class MaskedLine : public QLineEdit {
+public:
+    MaskedLine(QWidget* parent, std::function<bool()> holdsTyped)
+        : QLineEdit(parent), holdsTyped_(std::move(holdsTyped))
+    {
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusInEvent(event);
+        const Qt::FocusReason reason = event->reason();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+            && !inputMask().isEmpty() && holdsTyped_())
+            selectAll();
+    }
+
+private:
+    std::function<bool()> holdsTyped_;
+};
+
+} // namespace
+
+MaskedEdit::MaskedEdit(QWidget* parent)
+    : BoundWidget(parent), line_(new MaskedLine(this, [this] { return !ClipText().isEmpty(); }))
 {
     connect(line_, &QLineEdit::textChanged, this, [this] {
         if (!dropControlCharacters())

@@ -16,7 +16,10 @@
 //
 // An empty box puts the caret on its first typed position whenever it gets
 // the focus (by code, a key or a click) and after a click in it, so what is
-// typed next is kept wherever the caret had been.
+// typed next is kept wherever the caret had been. A box holding typed
+// characters entered by Tab, Shift+Tab or an access key shows them selected:
+// what is typed next replaces them all, never leaving old characters after
+// a shorter entry.
 //
 // As in a text box, what is typed, pasted or set by code loses its control
 // characters; a loaded value is shown as it is.

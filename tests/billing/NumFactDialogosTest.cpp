@@ -11,6 +11,7 @@
 #include "platform/Forms.h"
 #include "platform/Prompts.h"
 #include "platform/controls/MaskedEdit.h"
+#include "tests/support/KeysAtOnce.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QApplication>
@@ -320,6 +321,53 @@ TEST_F(NumFactDialogosTest, CaptionAndTextsOfTheDialog)
     whenDialogShown([](B::NumeracionDialogo& d) {
         EXPECT_EQ(d.MkNumFactCli()->Mask(), "#####");
         EXPECT_EQ(d.MkNumFactUsu()->Mask(), "#####");
+        d.cmdCancel()->click();
+    });
+    ask({});
+}
+
+// "Escriba los nuevos números": what the clerk types at once as the dialog
+// comes up replaces the proposals, box by box, and is what the run takes;
+// none of it is dropped at the end of a full box, and a shorter number
+// leaves none of the old digits after it.
+TEST_F(NumFactDialogosTest, NumbersTypedAtOnceAreTheNumbersAnswered)
+{
+    struct Case {
+        const char* name;
+        Request request;
+        QString typed;
+        QString year, number, userNumber;
+    };
+    const std::vector<Case> cases = {
+        {"kind 3, the invoice number first", {.kind = 3, .userKind = 2, .number = "0001", .userNumber = "0002"},
+         "00012\t\t00120", "12", "00012", "00120"},
+        {"kind 1, the year first", {}, "27\t00012", "27", "0012", "-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompts prompts;
+        whenDialogShown([&c](B::NumeracionDialogo& d) {
+            QApplication::setActiveWindow(&d); // as the screen makes it
+            testsupport::typeAtOnce(c.typed);
+            d.cmdOK()->click();
+        });
+        const B::RegistroNumeracion answer = ask(c.request);
+        EXPECT_EQ(answer.Anyo, c.year);
+        EXPECT_EQ(answer.NumFacturaCli, c.number);
+        EXPECT_EQ(answer.NumFacturaUsu, c.userNumber);
+    }
+}
+
+// A shorter number typed over a proposal by Tab is refused by its length,
+// never completed with the proposal's last digit.
+TEST_F(NumFactDialogosTest, AShorterNumberTypedOverTheProposalIsRefused)
+{
+    ScriptedPrompts prompts;
+    prompts->expect(kWrongLength, mb::Exclamation, kTitle, mb::OK);
+    whenDialogShown([](B::NumeracionDialogo& d) {
+        QApplication::setActiveWindow(&d);
+        testsupport::typeAtOnce(QStringLiteral("27\t0012\t"));
+        EXPECT_EQ(d.MkNumFactCli()->ClipText(), "0012");
         d.cmdCancel()->click();
     });
     ask({});

@@ -27,6 +27,7 @@
 #include "tests/support/ModalScript.h"
 #include "tests/support/ProgramConnection.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/KeysAtOnce.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -305,6 +306,29 @@ TEST_F(frmESTADOSFACTURATest, ADateTypedThatIsNoDateStopsAceptarAndEightDigitsAr
     });
     for (const auto& [number, invoice] : invoices())
         EXPECT_EQ(invoice, (Invoice{"PR", "10/03", "30/04", "", "PE", true})) << number;
+}
+
+// Choosing PRESENTADA puts the caret in the presentation date, proposed
+// today: the date the clerk types at once there replaces the proposal and
+// is the date the invoices take.
+TEST_F(frmESTADOSFACTURATest, DatesTypedAtOnceAfterChoosingTheNewStateAreTheDatesStored)
+{
+    addInvoices(2, "EM");
+    ScriptedPrompts prompts;
+    prompts->expect(kGoOn, mb::YesNo | mb::Question | mb::DefaultButton2, kTitle, mb::Yes);
+    prompts->expect(updated(2), mb::OKOnly | mb::Information, kTitle, mb::OK);
+    prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
+    open([&](frmESTADOSFACTURA& w) {
+        activate(w);
+        choose(w, "EMITIDA", "PRESENTADA");
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), w.fecha(E::Presentacion)->lineEdit());
+        testsupport::typeAtOnce(QStringLiteral("20032026"));
+        w.fecha(E::Vencimiento)->setValue(date(15, 4));
+        w.cmdOK()->click();
+    });
+    for (const auto& [number, invoice] : invoices())
+        EXPECT_EQ(invoice, (Invoice{"PR", "20/03", "15/04", "", "PE", true})) << number;
 }
 
 // A state step is routine after a remittance: not asked. A new issue date

@@ -8,6 +8,8 @@
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -166,6 +168,55 @@ TEST(MaskedEdit, AnEmptyBoxKeepsWhatIsTypedHoweverItGetsTheFocus)
     QTest::mouseClick(phone->lineEdit(), Qt::LeftButton, {},
                       QPoint(phone->lineEdit()->width() - 4, phone->lineEdit()->height() / 2));
     EXPECT_GT(phone->lineEdit()->cursorPosition(), 4);
+}
+
+// A filled box entered by Tab, Shift+Tab or its access key shows what it
+// holds selected: a shorter entry typed then is the whole value, with none
+// of the old characters after it. A click keeps the caret where it fell.
+TEST(MaskedEdit, AFilledBoxEnteredByTabIsReplacedByWhatIsTyped)
+{
+    struct Case {
+        const char* mask;
+        const char* held;
+        const char* typed;
+        const char* clip;
+    };
+    const std::vector<Case> cases = {
+        {"#####", "50001", "5002", "5002"},
+        {"###\\-###\\ ###", "976123456", "91", "91"},
+        {">A#######A", "12345678Z", "X1", "X1"},
+    };
+    enum class Route { Tab, Backtab, AccessKey };
+    for (const Case& c : cases) {
+        for (const Route route : {Route::Tab, Route::Backtab, Route::AccessKey}) {
+            SCOPED_TRACE(std::string(c.mask) + " route " + std::to_string(int(route)));
+            QWidget window;
+            auto* before = new QLineEdit(&window);
+            auto* label = new QLabel(QStringLiteral("&Postal"), &window);
+            label->setGeometry(0, 60, 80, 24);
+            auto* box = new MaskedEdit(&window);
+            box->setGeometry(0, 30, 300, 24);
+            label->setBuddy(box);
+            auto* after = new QLineEdit(&window);
+            after->setGeometry(0, 90, 100, 24);
+            box->setMask(QString::fromUtf8(c.mask));
+            box->setValue(QString::fromUtf8(c.held));
+            controls_test::showActive(window);
+            (route == Route::Backtab ? after : before)->setFocus();
+            QApplication::processEvents();
+
+            if (route == Route::Tab)
+                QTest::keyClick(before, Qt::Key_Tab);
+            else if (route == Route::Backtab)
+                QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(before, Qt::Key_P, Qt::AltModifier);
+            QApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), box->lineEdit());
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.typed));
+            EXPECT_EQ(box->ClipText(), QString::fromUtf8(c.clip));
+        }
+    }
 }
 
 TEST(MaskedEdit, BoundBoxWritesTheValueWithoutLiteralsAndShowsTheFormat)
