@@ -1,19 +1,11 @@
 #include "platform/controls/TabbedPages.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QEvent>
 #include <QTabBar>
 
 namespace platform::controls {
 
 namespace {
-
-// A button, check box or option button takes no typed text.
-bool takesTyping(const QWidget* widget)
-{
-    return !qobject_cast<const QAbstractButton*>(widget);
-}
 
 bool takesTab(const QWidget* widget, const QWidget* page)
 {
@@ -30,42 +22,12 @@ TabbedPages::TabbedPages(QWidget* parent) : QTabWidget(parent)
     // click or by their access keys.
     tabBar()->setFocusPolicy(Qt::NoFocus);
     setFocusPolicy(Qt::NoFocus);
-    tabBar()->installEventFilter(this);
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {
         const int previous = current_;
         current_ = index;
-        if (chosenByClerk_ && index >= 0) {
-            chosenByClerk_ = false;
-            // Where the clerk left the caret on that page stays, when it
-            // takes typing; else the page's first field that does. As if
-            // entered by Tab: a value there is selected, so what is typed
-            // replaces it.
-            QWidget* focused = QApplication::focusWidget();
-            const bool keep = focused && widget(index)->isAncestorOf(focused) && takesTyping(focused);
-            if (!keep) {
-                if (QWidget* first = firstField(index, false, true))
-                    first->setFocus(Qt::TabFocusReason);
-                else if (QWidget* any = firstField(index, false))
-                    any->setFocus(Qt::TabFocusReason);
-            }
-        }
         if (previous != index)
             emit Click(previous);
     });
-}
-
-bool TabbedPages::eventFilter(QObject* watched, QEvent* event)
-{
-    // A press on a tab or its access key: the clerk chose the page. The
-    // tab row handles the event here, so the page it brings forward is
-    // known to be theirs.
-    if (watched == tabBar() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Shortcut)) {
-        chosenByClerk_ = true;
-        watched->event(event);
-        chosenByClerk_ = false;
-        return true;
-    }
-    return QTabWidget::eventFilter(watched, event);
 }
 
 QWidget* TabbedPages::addPage(const QString& caption)
@@ -124,7 +86,7 @@ QWidget* TabbedPages::nextFieldOnPage(int page, QWidget* from, bool next) const
     return nullptr;
 }
 
-QWidget* TabbedPages::firstField(int page, bool fromEnd, bool typing) const
+QWidget* TabbedPages::firstField(int page, bool fromEnd) const
 {
     QWidget* pageWidget = widget(page);
     QWidget* found = nullptr;
@@ -133,8 +95,7 @@ QWidget* TabbedPages::firstField(int page, bool fromEnd, bool typing) const
         candidate = candidate->nextInFocusChain();
         if (!candidate || candidate == pageWidget)
             break;
-        if (!pageWidget->isAncestorOf(candidate) || !takesTab(candidate, pageWidget)
-            || (typing && !takesTyping(candidate)))
+        if (!pageWidget->isAncestorOf(candidate) || !takesTab(candidate, pageWidget))
             continue;
         if (!fromEnd)
             return candidate;

@@ -11,12 +11,7 @@
 // of the next enabled page (Shift+Tab from the first field to the last field
 // of the previous one), bringing that page forward, as if the fields of all
 // pages were in one tab order; a control hidden or disabled while it has
-// the focus hands it on without changing pages. A page the clerk chooses
-// (a click on its tab or its access key) keeps the caret where the clerk
-// left it on that page when that takes typing (a field or a grid); else the
-// caret goes to the page's first field that takes typing, as Tab gives it
-// (its value selected): what is typed next never lands on a button, a check
-// box or a field left behind on another page. showPageOf(control) brings
+// the focus hands it on without changing pages. showPageOf(control) brings
 // the page holding a control forward (only when it is not the current one)
 // and gives the control the focus.
 
@@ -52,15 +47,12 @@ signals:
 
 protected:
     bool focusNextPrevChild(bool next) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // typing: only a field that takes typed text (no button or check box).
-    QWidget* firstField(int page, bool fromEnd, bool typing = false) const;
+    QWidget* firstField(int page, bool fromEnd) const;
     QWidget* nextFieldOnPage(int page, QWidget* from, bool next) const;
 
     int current_ = -1;
-    bool chosenByClerk_ = false;
 };
 
 } // namespace platform::controls

@@ -472,31 +472,6 @@ TEST_F(ContractWindowTest, AnActiveContractIsSavedWithoutItsOldStateDate)
     EXPECT_TRUE(window->DTPFECEST_CTO()->isEmptyValue());
 }
 
-// The clerk Tabs from the general page's last button on to the billing
-// page, then clicks "Datos Generales" and types both dates at once: they
-// land in the date fields, not on the button the caret last left there.
-TEST_F(ContractWindowTest, DatesTypedAfterAClickOnTheGeneralTabAreTheDatesSaved)
-{
-    addContract();
-    frmCONTRATOS* window = open();
-    ASSERT_NE(window, nullptr);
-    QTabBar* tabs = window->SSTab1()->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
-    control<QWidget>(QStringLiteral("CmdMotBajaUsu"))->setFocus();
-    QApplication::processEvents();
-    testsupport::typeAtOnce(QStringLiteral("\t"));
-    ASSERT_EQ(window->SSTab1()->Tab(), 1);
-
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
-    QApplication::processEvents();
-    ASSERT_EQ(window->SSTab1()->Tab(), 0);
-    testsupport::typeAtOnce(QStringLiteral("01012027\t31122028\t"));
-    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
-    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
-    EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT FECINI_CTO FROM CONTRATOS"))), "01/01/2027");
-    EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT FECFIN_CTO FROM CONTRATOS"))), "31/12/2028");
-}
-
 // No client named and none current: every contract; a new contract has no
 // client, and one box says how to choose it.
 TEST_F(ContractWindowTest, WithoutAClientItShowsEveryContractAndSaysHowToChooseOne)
