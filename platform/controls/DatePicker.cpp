@@ -22,7 +22,12 @@ namespace platform::controls {
 
 namespace {
 
-// Opens the calendar on F4 and Alt+Down in the date box.
+// The longest text a date box takes ("31/12/2027").
+constexpr qsizetype kLongestDate = 10;
+
+// Opens the calendar on F4 and Alt+Down in the date box. A character typed
+// into a full box with nothing selected (a click put the caret in it) would
+// be dropped unsaid, the old date kept: it begins the date anew instead.
 class DropKeys : public QObject {
 public:
     DropKeys(DatePicker* picker, QObject* parent) : QObject(parent), picker_(picker) {}
@@ -37,6 +42,10 @@ protected:
                 picker_->DropDown();
                 return true;
             }
+            auto* line = qobject_cast<QLineEdit*>(watched);
+            if (line && !line->isReadOnly() && !line->hasSelectedText() && line->text().size() >= kLongestDate
+                && key->text().size() == 1 && key->text().at(0).isDigit())
+                line->selectAll();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -57,7 +66,7 @@ DatePicker::DatePicker(QWidget* parent)
       none_(new QPushButton(QStringLiteral("Ninguna"), popup_))
 {
     line_->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/.\\- ]{0,10}")), line_));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/.\\- ]{0,%1}").arg(kLongestDate)), line_));
     line_->installEventFilter(new DropKeys(this, this));
     connect(line_, &QLineEdit::textEdited, this, [this](const QString& text) { typed(text); });
     connect(line_, &QLineEdit::editingFinished, this, [this] { finishTyping(); });

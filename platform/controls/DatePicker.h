@@ -13,7 +13,8 @@
 // yyyy). Typing a whole date in that format, or as eight digits
 // ("31122027": day, month, year), takes it at once; a date typed in another
 // day-first shape ("5/3/12", TypedDate.h) is taken when the box is left or
-// Enter is pressed. Anything else is refused, never put back unsaid: a box
+// Enter is pressed. A digit typed into a full box with nothing selected
+// begins the date anew (it could not be put in beside the old one). Anything else is refused, never put back unsaid: a box
 // (exclamation, titled with the application's name) says the text is no
 // date and names the field by its Tag; the text stays and, when the box
 // was being left for another control, the focus stays in it (the leave

@@ -80,7 +80,7 @@ TEST(DatePicker, TypingAndTheCalendar)
     ScopedClock clock(DateValue(QDate(2012, 10, 8), QTime(9, 0)));
     QWidget window;
     auto* picker = new DatePicker(&window);
-    auto* other = new DatePicker(&window);
+    new DatePicker(&window); // another control in the window
     std::vector<std::string> events;
     QObject::connect(picker, &BoundWidget::GotFocus, [&] { events.push_back("GotFocus"); });
     QObject::connect(picker, &BoundWidget::userChanged, [&] { events.push_back("userChanged"); });
@@ -146,6 +146,30 @@ TEST(DatePicker, TypingAndTheCalendar)
     EXPECT_FALSE(picker->isDroppedDown());
     EXPECT_TRUE(picker->lineEdit()->isReadOnly());
     EXPECT_FALSE(picker->dropButton()->isEnabled());
+}
+
+// A click leaves the caret inside a full box, nothing selected: the digits
+// typed then are a new date, not dropped one by one with the old date kept.
+TEST(DatePicker, DigitsTypedAfterAClickIntoAFullBoxAreTheNewDate)
+{
+    QWidget window;
+    auto* picker = new DatePicker(&window);
+    controls_test::showActive(window);
+    for (const int caret : {0, 3, 10}) {
+        SCOPED_TRACE(caret);
+        picker->setValue(day(1, 9, 2025));
+        picker->SetFocus();
+        picker->lineEdit()->deselect();
+        picker->lineEdit()->setCursorPosition(caret);
+        controls_test::typeText(picker, "31122027");
+        EXPECT_EQ(picker->Value(), day(31, 12, 2027));
+    }
+    // Other keys still move the caret or delete as usual.
+    picker->setValue(day(1, 9, 2025));
+    picker->lineEdit()->deselect();
+    picker->lineEdit()->setCursorPosition(10);
+    controls_test::pressKey(picker, Qt::Key_Backspace);
+    EXPECT_EQ(picker->Text(), "01/09/202");
 }
 
 TEST(DatePicker, BoundPickerStoresNullWhenEmptied)
