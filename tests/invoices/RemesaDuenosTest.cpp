@@ -469,6 +469,17 @@ protected:
         a.trabajo = [this] { return static_cast<int>(remit()); };
         return a;
     }
+    // Desk B, on another computer: a remittance the next day.
+    Puesto remesaDeBManana()
+    {
+        Puesto b;
+        b.equipo = kEquipoB;
+        b.trabajo = [this] {
+            platform::ScopedClock manana{DateValue(QDate(2012, 4, 6), QTime(9, 0))};
+            return static_cast<int>(remit());
+        };
+        return b;
+    }
     // The program's start on the database.
     static int arranque()
     {
@@ -1003,13 +1014,8 @@ TEST_P(RemesaDuenos, AReceiptOfAnEarlierBuildsRecordRemittedAgainStaysWithTheLat
     db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'PE', PROXREM_FACTPAG = -1 WHERE "
                               "NUMFACT_FACTPAG = '00001'"));
     ProcesoPuesto b;
-    Puesto deB;
-    deB.equipo = kEquipoB;
+    Puesto deB = remesaDeBManana();
     deB.carpetaPropia = otraCarpeta.path();
-    deB.trabajo = [this] {
-        platform::ScopedClock manana{DateValue(QDate(2012, 4, 6), QTime(9, 0))};
-        return static_cast<int>(remit());
-    };
     // Its receipt freed, and its record does not say what its file charged.
     const QString porque = kRecibosCambiados.chopped(1) + QStringLiteral("; y ") + kSinComprobar;
     const QString vuelvenDos = QStringLiteral(
@@ -1398,12 +1404,7 @@ TEST_P(RemesaDuenos, AHalfDoneRemittanceWhoseReceiptsWereFreedAndRemittedAgainIs
 
         liberaAMano();
         ProcesoPuesto b;
-        Puesto deB;
-        deB.equipo = kEquipoB;
-        deB.trabajo = [this] {
-            platform::ScopedClock manana{DateValue(QDate(2012, 4, 6), QTime(9, 0))};
-            return static_cast<int>(remit());
-        };
+        Puesto deB = remesaDeBManana();
         arranca(b, deB);
         const Informe deB_ = b.termina();
         // B is asked whether to settle A's record, which it would set aside
@@ -1844,12 +1845,7 @@ TEST_P(RemesaDuenos, AClaimLongStoppedGetsTheWayOutAndTheFileItsComputerNamedIsS
         // The clerk's way out, the next day on B: March's receipts remitted
         // again, each charged once.
         ProcesoPuesto remesa;
-        Puesto deNuevoB;
-        deNuevoB.equipo = kEquipoB;
-        deNuevoB.trabajo = [this] {
-            platform::ScopedClock manana{DateValue(QDate(2012, 4, 6), QTime(9, 0))};
-            return static_cast<int>(remit());
-        };
+        Puesto deNuevoB = remesaDeBManana();
         arranca(remesa, deNuevoB);
         EXPECT_EQ(remesa.termina().resultado, 2);
         EXPECT_EQ(receiptStates(), kMarzoEnviado);
@@ -2129,12 +2125,7 @@ TEST_P(RemesaDuenos, AfterAnySettlingEveryReceiptIsChargedOnceAtWhatItOwes)
         r.mientras();
         if (r.otraRemesa) {
             ProcesoPuesto b;
-            Puesto deB;
-            deB.equipo = kEquipoB;
-            deB.trabajo = [this] {
-                platform::ScopedClock manana{DateValue(QDate(2012, 4, 6), QTime(9, 0))};
-                return static_cast<int>(remit());
-            };
+            Puesto deB = remesaDeBManana();
             arranca(b, deB);
             EXPECT_EQ(b.termina().resultado, 2);
         }
