@@ -92,6 +92,23 @@ protected:
         harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
     }
 
+    // The units of the window's only line (20) corrected to 3: No to the
+    // question keeps 20, Sí stores 3; a deletion answered No keeps the line.
+    void correccionPreguntada(const QString& pregunta)
+    {
+        const QString unidades = QStringLiteral("SELECT NUNID_FACTPAGDET FROM FACTURAS_PAGADORES_DETALLES");
+        harness.type(QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("3"));
+        harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
+        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
+        EXPECT_EQ(platform::CDbl(harness.db().scalar(unidades)), 20.0);
+        harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
+        save();
+        EXPECT_EQ(platform::CDbl(harness.db().scalar(unidades)), 3.0);
+        harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
+        harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+        EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES_DETALLES")), 1);
+    }
+
     // The user deletes the concept's code.
     void clearConcept(frmFACTURASPAGADORDETALLES& window)
     {
@@ -134,16 +151,7 @@ TEST_F(LineWindowTest, ChangingTheLinesOfAnInvoiceOfAHalfDoneRemittanceSaysItWas
     harness.db().addInvoiceLine({});
     frmFACTURASPAGADORDETALLES* window = openLines({});
     ASSERT_NE(window, nullptr);
-    harness.type(QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("3"));
-    harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
-    harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
-    EXPECT_EQ(platform::CDbl(harness.db().scalar(unidades)), 20.0);
-    harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
-    save();
-    EXPECT_EQ(platform::CDbl(harness.db().scalar(unidades)), 3.0);
-    harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
-    harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
-    EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES_DETALLES")), 1);
+    correccionPreguntada(pregunta);
 
     // Freed by hand: nothing to ask. After "Eliminar" declined the keys
     // begin a new line, so the clerk clicks the units first.
@@ -175,7 +183,6 @@ TEST_F(LineWindowTest, ChangingTheLinesOfAnInvoiceTheBankChargedAsksFirst)
 {
     const QString pregunta =
         billing::RecibosEnviados::pregunta(1, billing::RecibosEnviados::Operacion::CambiarFactura);
-    const QString unidades = QStringLiteral("SELECT NUNID_FACTPAGDET FROM FACTURAS_PAGADORES_DETALLES");
     for (const char* recibo : {"D2", "CO"}) {
         SCOPED_TRACE(recibo);
         harness.db().execute(QStringLiteral("DELETE FROM FACTURAS_PAGADORES_DETALLES"));
@@ -184,17 +191,7 @@ TEST_F(LineWindowTest, ChangingTheLinesOfAnInvoiceTheBankChargedAsksFirst)
         harness.db().addInvoiceLine({});
         frmFACTURASPAGADORDETALLES* window = openLines({});
         ASSERT_NE(window, nullptr);
-        harness.type(QStringLiteral("txtNUNID_FACTPAGDET"), QStringLiteral("3"));
-        harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
-        harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
-        EXPECT_EQ(platform::CDbl(harness.db().scalar(unidades)), 20.0);
-        harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
-        save();
-        EXPECT_EQ(platform::CDbl(harness.db().scalar(unidades)), 3.0);
-
-        harness.expect(pregunta, mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
-        harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
-        EXPECT_EQ(harness.db().count(QStringLiteral("FACTURAS_PAGADORES_DETALLES")), 1);
+        correccionPreguntada(pregunta);
         delete window;
     }
 }
