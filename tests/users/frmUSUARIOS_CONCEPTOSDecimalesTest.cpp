@@ -12,6 +12,7 @@
 #include "platform/controls/BoundTextBox.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "tests/support/FocusedField.h"
 #include "tests/support/KeysAtOnce.h"
 #include "tests/support/WindowHarness.h"
 
@@ -31,15 +32,6 @@ namespace {
 const QString kTitle = QStringLiteral("Gestión de Facturación");
 const QString kSaved = QStringLiteral("Registro guardado.");
 const QString kEscriba = QStringLiteral("Escriba el dato correctamente.");
-
-QString focusedName()
-{
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-        if (qobject_cast<platform::controls::BoundWidget*>(w))
-            return w->objectName();
-    }
-    return {};
-}
 
 class frmUSUARIOS_CONCEPTOSDecimalesTest : public ::testing::Test {
 protected:
@@ -100,7 +92,7 @@ protected:
             EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
                 << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(window->isVisible());
-            EXPECT_EQ(focusedName(), box.objectName());
+            EXPECT_EQ(testsupport::focusedField(), box.objectName());
             EXPECT_EQ(box.Text(), typed);
             EXPECT_EQ(harness.db().count(QStringLiteral("USUARIOS_CONCEPTOS"), stored), 1);
         }
@@ -119,7 +111,7 @@ TEST_F(frmUSUARIOS_CONCEPTOSDecimalesTest, UnitsOfMoreDecimalsThanShownAreRefuse
     expectRefusedByEveryRoute(units, QStringLiteral("1,003"), QStringLiteral("NUNID_CONCEPTOUSU = 1"));
 
     retype(units, QStringLiteral("1,5\t"));
-    EXPECT_NE(focusedName(), "txtNUNID_CONCEPTO");
+    EXPECT_NE(testsupport::focusedField(), "txtNUNID_CONCEPTO");
     harness.expect(kSaved, mb::Information, kTitle, mb::OK);
     harness.click(QStringLiteral("NavegadorReg1/CmdSave"));
     EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);

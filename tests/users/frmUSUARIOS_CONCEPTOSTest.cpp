@@ -16,6 +16,7 @@
 #include "platform/controls/FormsComboBox.h"
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
+#include "tests/support/FocusedField.h"
 #include "tests/support/MoneyModel.h"
 #include "tests/support/WindowHarness.h"
 
@@ -35,15 +36,6 @@ const QString kSaved = QStringLiteral("Registro guardado.");
 const QString kUndone = QStringLiteral("¡Cambios deshechos por el usuario!");
 const QString kSaveFirst =
     QStringLiteral("Antes de realizar la operación \"Guarde\" o \"Deshaga\" los cambios realizados en el registro.");
-
-QString focusedName()
-{
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-        if (qobject_cast<platform::controls::BoundWidget*>(w))
-            return w->objectName();
-    }
-    return {};
-}
 
 class frmUSUARIOS_CONCEPTOSTest : public ::testing::Test {
 protected:
@@ -302,7 +294,7 @@ TEST_F(frmUSUARIOS_CONCEPTOSTest, ANewLineIsCheckedBeforeItIsSaved)
         c.edit(*w);
         harness.expect(c.message, mb::Exclamation, kTitle, mb::OK);
         EXPECT_FALSE(w->ValidadoRegistro());
-        EXPECT_EQ(focusedName(), c.focus);
+        EXPECT_EQ(testsupport::focusedField(), c.focus);
         harness.expect(kUndone, mb::Information, kTitle, mb::OK);
         w->NavegadorReg1()->RecordUndo();
     }
@@ -330,7 +322,7 @@ TEST_F(frmUSUARIOS_CONCEPTOSTest, ADuplicateLineIsReportedOnTheConcept)
     harness.expect(QStringLiteral("El \"Concepto\" ya existe. No es posible añadir un concepto duplicado."),
                    mb::Exclamation, kTitle, mb::OK);
     w->NavegadorReg1()->RecordSave();
-    EXPECT_EQ(focusedName(), "CmbF_COD_CONCEPTO");
+    EXPECT_EQ(testsupport::focusedField(), "CmbF_COD_CONCEPTO");
     EXPECT_EQ(w->DatPrimaryRs().Recordset()->EditMode(), platform::db::adEditAdd);
     EXPECT_EQ(lines(), 1);
     harness.expect(kUndone, mb::Information, kTitle, mb::OK);
