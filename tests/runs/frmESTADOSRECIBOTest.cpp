@@ -108,6 +108,17 @@ public:
         EXPECT_FALSE(platform::isFormLoaded(QStringLiteral("frmESTADOSRECIBO")));
     }
 
+    // The run's sent receipts made pending again, by their state.
+    void emitidosAPendiente()
+    {
+        open([](frmESTADOSRECIBO& w) {
+            w.optSelEstado()->setChecked(true);
+            w.cmbEstadoIni()->setText(QStringLiteral("EMITIDO"));
+            w.cmbEstadoFin()->setText(QStringLiteral("PENDIENTE"));
+            w.cmdOK()->click();
+        });
+    }
+
     QTemporaryDir settings;
     testsupport::DatabaseFixture db;
     platform::db::Connection grid;
@@ -176,12 +187,7 @@ TEST_F(frmESTADOSRECIBOTest, SentReceiptsChangeOnlyAfterTheQuestionSayingHowMany
         if (answer == mb::Yes)
             prompts->expect(changed(2), mb::OKOnly | mb::Information, kTitle, mb::OK);
         prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
-        open([&](frmESTADOSRECIBO& w) {
-            w.optSelEstado()->setChecked(true);
-            w.cmbEstadoIni()->setText(QStringLiteral("EMITIDO"));
-            w.cmbEstadoFin()->setText(QStringLiteral("PENDIENTE"));
-            w.cmdOK()->click();
-        });
+        emitidosAPendiente();
         const char* now = answer == mb::Yes ? "PE" : "EM";
         EXPECT_EQ(receipts(), (std::vector<Receipt>{{now, true}, {now, true}, {"EM", true}, {"PE", true}, {"R2", true}}));
     }
@@ -259,12 +265,7 @@ TEST_F(frmESTADOSRECIBOTest, FreeingReceiptsOfAHalfDoneRemittanceSaysWhatBecomes
             if (answer == mb::Yes)
                 prompts->expect(changed(3), mb::OKOnly | mb::Information, kTitle, mb::OK);
             prompts->expect(kClose, mb::YesNo | mb::Question, kTitle, mb::Yes);
-            open([&](frmESTADOSRECIBO& w) {
-                w.optSelEstado()->setChecked(true);
-                w.cmbEstadoIni()->setText(QStringLiteral("EMITIDO"));
-                w.cmbEstadoFin()->setText(QStringLiteral("PENDIENTE"));
-                w.cmdOK()->click();
-            });
+            emitidosAPendiente();
             const char* now = answer == mb::Yes ? "PE" : "EM";
             const auto marca = [&](const char* n) { return !c.marcadas.contains(QString::fromLatin1(n)); };
             EXPECT_EQ(receipts(), (std::vector<Receipt>{{now, false}, {now, false}, {now, true}, {"PE", true},
