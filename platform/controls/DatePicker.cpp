@@ -28,9 +28,9 @@ constexpr qsizetype kLongestDate = 10;
 // Opens the calendar on F4 and Alt+Down in the date box. A character typed
 // into a full box with nothing selected (a click put the caret in it) would
 // be dropped unsaid, the old date kept: it begins the date anew instead.
-class DropKeys : public QObject {
+class DateBoxKeys : public QObject {
 public:
-    DropKeys(DatePicker* picker, QObject* parent) : QObject(parent), picker_(picker) {}
+    DateBoxKeys(DatePicker* picker, QObject* parent) : QObject(parent), picker_(picker) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -67,7 +67,7 @@ DatePicker::DatePicker(QWidget* parent)
 {
     line_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/.\\- ]{0,%1}").arg(kLongestDate)), line_));
-    line_->installEventFilter(new DropKeys(this, this));
+    line_->installEventFilter(new DateBoxKeys(this, this));
     connect(line_, &QLineEdit::textEdited, this, [this](const QString& text) { typed(text); });
     connect(line_, &QLineEdit::editingFinished, this, [this] { finishTyping(); });
     setEditor(line_);
