@@ -2,6 +2,7 @@
 #include "app/DataEnv.h"
 #include "program/Inicio.h"
 #include "program/WindowCatalog.h"
+#include "platform/AltLetters.h"
 #include "platform/DesignFont.h"
 #include "platform/Prompts.h"
 #include "platform/QtTranslations.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     platform::useDesignFont();
     platform::installQtSpanishTranslations();
     platform::setPrompts(std::make_shared<platform::QtPromptService>());
+    platform::AltLetters::install();
     program::registerWindows();
     // Start-up signs the user in and shows the main window; the program ends
     // when that window closes.
