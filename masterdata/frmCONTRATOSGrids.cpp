@@ -4,6 +4,7 @@
 #include "masterdata/frmCONTRATOS.h"
 #include "masterdata/ConsultasMaestros.h"
 
+#include "forms/CellKeys.h"
 #include "forms/GridRowCheck.h"
 #include "forms/ImportesLinea.h"
 #include "forms/Libreria.h"
@@ -50,7 +51,6 @@ constexpr int kPaginaOpciones = 4;
 
 constexpr int kBackspace = 8;
 constexpr int kTab = 9;
-constexpr int kEscape = 27;
 
 DataGrid* makeGrid(QWidget* parent, const QString& name)
 {
@@ -248,7 +248,7 @@ void frmCONTRATOS::connectConceptsGrid()
     DataGrid& grid = *grdDataGridCONCEPTOS_;
     connectRowCheck(grid, *NavegadorReg2Conceptos_, &frmCONTRATOS::ValidadoCONCEPTOS);
     connect(&grid, &DataGrid::KeyPress, this, [this, &grid](int& keyAscii) {
-        if (keyAscii == kEscape || grid.Col() < 0)
+        if (forms::passesCellFilters(keyAscii) || grid.Col() < 0)
             return;
         const QString field = grid.Columns(grid.Col()).DataField();
         if (field == QLatin1String("COD_CONCEPTO"))
@@ -322,7 +322,7 @@ void frmCONTRATOS::connectCountersGrid()
     });
     connectRowCheck(grid, *NavegadorReg2NumFact_, &frmCONTRATOS::ValidadoNUMFACT);
     connect(&grid, &DataGrid::KeyPress, this, [&grid](int& keyAscii) {
-        if (keyAscii == kEscape)
+        if (forms::passesCellFilters(keyAscii))
             return;
         if (grid.Col() == 0)
             limitLength(grid, 4, keyAscii);
