@@ -1472,10 +1472,31 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F2: startEditing(0); return;
     default: break;
     }
-    if (ascii >= 32)
+    if (ascii >= 32 && buttonTakesKeys(row, column))
+        handToButton(*event, ascii, column);
+    else if (ascii >= 32)
         startEditing(ascii);
     else
         event->ignore();
+}
+
+bool DataGrid::buttonTakesKeys(int row, int column) const
+{
+    if (row < 0 || column < 0 || column >= columns_.Count() || !model_->isOpen())
+        return false;
+    const DataGridColumn& c = columns_.Item(column);
+    return c.Visible() && c.Locked() && c.Button() && model_->fieldOf(column) >= 0;
+}
+
+void DataGrid::handToButton(const QKeyEvent& event, int keyAscii, int column)
+{
+    emit ButtonClick(column);
+    QWidget* now = QApplication::focusWidget();
+    if (!now || now == this || isAncestorOf(now))
+        return;
+    QKeyEvent typed(QEvent::KeyPress, event.key(), event.modifiers(), QString(QChar(static_cast<char16_t>(keyAscii))),
+                    event.isAutoRepeat(), event.count());
+    QApplication::sendEvent(now, &typed);
 }
 
 void DataGrid::keyReleaseEvent(QKeyEvent* event)

@@ -19,7 +19,11 @@
 //   True: BeforeColEdit(col, KeyAscii (0 when not typed), Cancel) — a
 //   cancel leaves the cell as it was and drops the key —, then ColEdit.
 //   Locked columns, and rows other than the add-new row while AllowUpdate
-//   is off, do not enter edit mode.
+//   is off, do not enter edit mode. A character typed on a locked column
+//   with a button (after KeyPress) presses the button instead: ButtonClick,
+//   then the character goes to whatever took the focus for it (a list the
+//   handler opened, to pick by typing); with the focus still in the grid
+//   it is dropped.
 // - The first change of text on the add-new row starts a new row:
 //   BeforeInsert(Cancel), then the recordset's AddNew (its events), then
 //   AfterInsert. AddNewMode is dbgAddNewPending from then on, and a fresh
@@ -395,6 +399,9 @@ private:
     void editorFocusOut(Qt::FocusReason reason);
     void focusLeaving(Qt::FocusReason reason);
     bool cellButtonHit(const QPoint& pos) const;
+    // A character typed on this cell presses its button (see above).
+    bool buttonTakesKeys(int row, int column) const;
+    void handToButton(const QKeyEvent& event, int keyAscii, int column);
 
     // Errors.
     void raiseDataError(int dataError, const QString& detail = {});

@@ -1762,7 +1762,7 @@ const std::vector<GridWithNavigator>& gridsWithNavigator()
         {"contract counters", nullptr, 1, "grdDataGridNUMFACT", "NavegadorReg2NumFact", "NUMFACT", kCounterRow,
          "2028\t9\t3", "2028|9|3", "2029\t1\t2", "2029|1|2", 1, "ANYOFACT_NUMFACT", "ULTNUMFACT_NUMFACT", "7", "7"},
         {"contract concepts", nullptr, 3, "grdDataGridCONCEPTOS", "NavegadorReg2Conceptos", "CONCEPTOS", kConceptRow,
-         "H03\tHORA\tDE MAS\t3\t4\t", "H03|HORA|DE MAS|3.0|4.0|G1|2", "H04\tOTRA\tMAS\t1\t2\t",
+         "H03\tHORA\tDE MAS\t3\t4\tG1\t\t2", "H03|HORA|DE MAS|3.0|4.0|G1|2", "H04\tOTRA\tMAS\t1\t2\tg\t\t2",
          "H04|OTRA|MAS|1.0|2.0|G1|2", 4, "COD_CONCEPTO", "PRECIO_CONCEPTO", "5", "5"},
         {"contract options", nullptr, 4, "grDataGridContratosOpciones", "NavegadorReg2CtosOpciones",
          "CONTRATOS_OPCIONES", kOptionRow, "ALTO\t720\tTwips", "ALTO|720|Twips", "ANCHO\t20\tPuntos",
@@ -1864,15 +1864,11 @@ struct OpenGrid {
     DataGrid* grid = nullptr;
     masterdata::frmCONTRATOS* contract = nullptr; // the window, for a contract grid
 
-    // A whole row typed at once, its cells parted by Tab or by Return; a
-    // concept's group chosen by mouse on the way.
-    void typeRow(const GridWithNavigator& g, const char* keys, QChar between = QLatin1Char('\t')) const
+    // A whole row typed at once, its cells parted by Tab or by Return (a
+    // concept's group picked in its list by typing its code).
+    static void typeRow(const char* keys, QChar between = QLatin1Char('\t'))
     {
         testsupport::typeAtOnce(QString::fromUtf8(keys).replace(QLatin1Char('\t'), between));
-        if (contract && QLatin1String(g.grid) == QLatin1String("grdDataGridCONCEPTOS")) {
-            chooseGroup(*contract, QStringLiteral("G1"));
-            testsupport::typeAtOnce(QString(between) + between + QLatin1Char('2'));
-        }
     }
     void close() const
     {
@@ -1931,7 +1927,7 @@ TEST_P(GridKeysTable, ARowTypedAtOnceIsStoredAsTheClerkMeantIt)
         DataGrid* grid = open.grid;
         const QString navigator = QString::fromLatin1(g.navigator);
         masterdata::frmCONTRATOS* contract = open.contract;
-        const auto typeRow = [&](const char* keys) { open.typeRow(g, keys); };
+        const auto typeRow = [](const char* keys) { OpenGrid::typeRow(keys); };
         const auto save = [&](Route route) {
             harness.expect(kSaved, mb::Information, kTitle, mb::OK);
             saveBy(route, harness, navigator);
@@ -2111,7 +2107,7 @@ TEST_P(GridKeysTable, ARowEndedByLeavingItIsStoredAsTheClerkMeantIt)
             } else {
                 ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
                 // Ended by Return, the row is typed with Return between its cells.
-                open.typeRow(g, g.otherKeys, e.end == RowEnd::Return ? QLatin1Char('\n') : QLatin1Char('\t'));
+                OpenGrid::typeRow(g.otherKeys, e.end == RowEnd::Return ? QLatin1Char('\n') : QLatin1Char('\t'));
                 endRow(e.end, grid, 0);
                 expected << QString::fromUtf8(g.otherStored);
                 expected.sort();
@@ -2176,7 +2172,7 @@ TEST_P(GridKeysTable, TheLastRowDeletedLeavesTheGridEmptyAndReadyForANewRow)
     ASSERT_TRUE(focused && (focused == open.grid || open.grid->isAncestorOf(focused)))
         << "the focus is on " << focusedName().toStdString();
 
-    open.typeRow(g, g.keys);
+    OpenGrid::typeRow(g.keys);
     for (const auto& box : harness.prompts().messageBoxes())
         ADD_FAILURE() << "a box: " << box.text.toStdString();
     harness.expect(kSaved, mb::Information, kTitle, mb::OK);
