@@ -49,6 +49,12 @@ bool DataList::eventFilter(QObject* watched, QEvent* event)
     return BoundWidget::eventFilter(watched, event);
 }
 
+void DataList::hideEvent(QHideEvent* event)
+{
+    search_.clear();
+    BoundWidget::hideEvent(event);
+}
+
 bool DataList::pickByTyping(const QKeyEvent& key)
 {
     switch (key.key()) {

@@ -19,7 +19,8 @@
 // selected, as a click on it would (Click, also when it was chosen
 // already; ChoosingByKey() is true meanwhile), and the key goes on to
 // whatever has the focus afterwards, unless that is still the list. Moving
-// with the arrow keys or the mouse forgets the search text.
+// with the arrow keys or the mouse, or hiding the list, forgets the search
+// text.
 
 #include "platform/controls/BoundWidget.h"
 #include "platform/controls/RowSourceList.h"
@@ -69,6 +70,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void loadValue(const Variant& value) override;
     Variant fieldValueOfControl() const override;
     void applyLocked(bool locked) override;

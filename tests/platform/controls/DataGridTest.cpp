@@ -1234,6 +1234,60 @@ TEST_F(DataGridTest, ButtonColumnReadOnlyRowsAndPicture)
     key(Qt::Key_Escape);
 }
 
+// A character typed on a locked cell: with a button it presses the button
+// and goes to what the handler focused (a list to pick from); the focus
+// left in the grid, or no button, it is dropped and nothing is edited.
+TEST_F(DataGridTest, ACharacterOnALockedButtonCellPressesTheButtonAndGoesOn)
+{
+    auto rs = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
+    QWidget window;
+    auto [g, box] = gridAndBox(window, rs);
+    const int nombre = g->Columns().indexOf(&g->Columns(QStringLiteral("NOMBRE")));
+    const int precio = g->Columns().indexOf(&g->Columns(QStringLiteral("PRECIO")));
+    g->Columns(nombre).setLocked(true);
+    g->Columns(nombre).setButton(true);
+    g->Columns(precio).setLocked(true);
+    std::vector<int> buttons;
+    bool opensBox = true;
+    QObject::connect(g, &DataGrid::ButtonClick, [&](int column) {
+        buttons.push_back(column);
+        if (opensBox)
+            box->setFocus();
+    });
+    std::vector<int> pressed;
+    QObject::connect(g, &DataGrid::KeyPress, [&](int& keyAscii) {
+        pressed.push_back(keyAscii);
+        keyAscii = QChar(static_cast<char16_t>(keyAscii)).toUpper().unicode();
+    });
+    g->setRow(0);
+    g->setCol(nombre);
+    const auto typeOn = [](QWidget* target, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+        }
+    };
+
+    typeOn(g, QStringLiteral("p"));
+    EXPECT_EQ(buttons, std::vector<int>({nombre}));
+    EXPECT_EQ(pressed, std::vector<int>({'p'})) << "KeyPress first, once";
+    EXPECT_EQ(box->text(), "P") << "the character as KeyPress left it, in what the button focused";
+    EXPECT_FALSE(g->EditActive());
+
+    g->setFocus();
+    opensBox = false;
+    typeOn(g, QStringLiteral("q"));
+    EXPECT_EQ(buttons, std::vector<int>({nombre, nombre}));
+    EXPECT_EQ(box->text(), "P") << "the focus stayed in the grid: dropped";
+    EXPECT_FALSE(g->EditActive());
+
+    g->setCol(precio);
+    typeOn(g, QStringLiteral("r"));
+    EXPECT_EQ(buttons.size(), 2u) << "no button: nothing pressed";
+    EXPECT_FALSE(g->EditActive());
+    EXPECT_EQ(read(QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE ID = 1")), Variant("Agua"));
+}
+
 TEST_F(DataGridTest, DrivenAsTheGridNavigatorAddsAndUndoes)
 {
     auto rs = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
