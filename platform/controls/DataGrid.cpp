@@ -509,6 +509,14 @@ int DataGrid::nextVisibleColumn(int column, int step) const
     return -1;
 }
 
+int DataGrid::nextTabStop(int column, int step) const
+{
+    for (int c = nextVisibleColumn(column, step); c >= 0; c = nextVisibleColumn(c, step))
+        if (!model_->readOnlyColumn(c))
+            return c;
+    return -1;
+}
+
 int DataGrid::firstVisibleColumn() const
 {
     return nextVisibleColumn(-1, 1);
@@ -1029,14 +1037,15 @@ void DataGrid::enterKey(bool backwards)
     const int column = currentColumn();
     if (row < 0 || column < 0)
         return;
-    const int next = nextVisibleColumn(column, backwards ? -1 : 1);
+    const int step = backwards ? -1 : 1;
+    const int next = nextTabStop(column, step);
     if (next >= 0) {
         goToCell(row, next);
         return;
     }
-    const int nextRow = row + (backwards ? -1 : 1);
+    const int nextRow = row + step;
     if (nextRow >= 0 && nextRow < model_->rowCount()) {
-        goToCell(nextRow, backwards ? lastVisibleColumn() : firstVisibleColumn());
+        goToCell(nextRow, nextTabStop(backwards ? columns_.Count() : -1, step));
         return;
     }
     // Past the last cell: the row is written where it is.
@@ -1456,8 +1465,8 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
         const bool backwards = event->key() == Qt::Key_Backtab;
-        const bool atEnd = backwards ? (row <= 0 && nextVisibleColumn(currentColumn(), -1) < 0)
-                                     : (row + 1 >= rows && nextVisibleColumn(currentColumn(), 1) < 0);
+        const bool atEnd = backwards ? (row <= 0 && nextTabStop(currentColumn(), -1) < 0)
+                                     : (row + 1 >= rows && nextTabStop(currentColumn(), 1) < 0);
         if (row < 0 || atEnd) {
             // Off the grid: the focus moves on.
             event->ignore();

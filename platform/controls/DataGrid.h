@@ -57,7 +57,10 @@
 //   cancelled (CancelUpdate).
 // Keys: Up/Down/PageUp/PageDown/Ctrl+Home/Ctrl+End move between rows,
 // Left/Right/Home/End between columns, Enter and Tab to the next cell
-// (wrapping to the next row; Tab past the last cell leaves the grid).
+// (wrapping to the next row; Tab past the last cell leaves the grid). Enter
+// and Tab pass over read-only columns (locked, no button, beside columns
+// that take keys: DataGridModel::readOnlyColumn), shown on the window's
+// background colour; the arrows and the mouse still reach them.
 // Key events come first: KeyDown(KeyCode, Shift) with the run time's key
 // codes (Shift 1, Ctrl 2, Alt 4), then KeyPress(KeyAscii) for the keys
 // KeyAscii.h names (characters, Enter 13, Esc 27, Backspace 8; not Ctrl+key);
@@ -361,6 +364,9 @@ private:
     int firstVisibleColumn() const;
     int lastVisibleColumn() const;
     int nextVisibleColumn(int column, int step) const;
+    // The next column Tab and Enter stop on: shown, not read only
+    // (DataGridModel::readOnlyColumn); -1 past the last.
+    int nextTabStop(int column, int step) const;
     // Goes to a cell: commits the cell; to another row, moves the recordset,
     // which writes the row's changes after its WillMove; raises
     // RowColChange. False when refused.
