@@ -1,5 +1,6 @@
 #include "forms/GridEditor.h"
 
+#include "forms/CellKeys.h"
 #include "forms/GridHabits.h"
 #include "forms/RecordWindow.h"
 #include "forms/WindowParts.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr int kKeyF2 = 113;
 constexpr int kBackspace = 8;
 constexpr int kTab = 9;
-constexpr int kEscape = 27;
 
 } // namespace
 
@@ -116,7 +116,7 @@ void GridEditor::connectGrid()
 void GridEditor::gridKeyPress(int& keyAscii)
 {
     platform::guarded(errorContext_.closing("grdDataGrid_KeyPress"), app::appTitle(), [&] {
-        if (keyAscii == kEscape)
+        if (passesCellFilters(keyAscii))
             return;
         // No cell (a grid with no rows): the key begins the row and comes
         // back from its first cell.

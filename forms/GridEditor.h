@@ -22,7 +22,8 @@
 //   windows' settings and refreshed, the navigator set up for a table
 //   (adding and deleting allowed, BOF to the first row, EOF adds a row),
 //   the grid bound to the navigator's data control.
-// - Typing: Escape, and keys with no cell to go to, pass untouched; any
+// - Typing: Escape, Return, and keys with no cell to go to, pass untouched
+//   (neither the window's filter nor the limit sees them); any
 //   other key is dropped while the cell is in edit mode and already holds
 //   its column's most characters, unless it is Backspace. F2 released
 //   starts editing the current cell.

@@ -4,6 +4,7 @@
 #include "masterdata/frmCONTRATOS.h"
 #include "masterdata/ConsultasMaestros.h"
 
+#include "forms/CellKeys.h"
 #include "forms/GridRowCheck.h"
 #include "forms/ImportesLinea.h"
 #include "forms/Libreria.h"
@@ -50,7 +51,6 @@ constexpr int kPaginaOpciones = 4;
 
 constexpr int kBackspace = 8;
 constexpr int kTab = 9;
-constexpr int kEscape = 27;
 
 DataGrid* makeGrid(QWidget* parent, const QString& name)
 {
@@ -102,6 +102,16 @@ void limitLength(DataGrid& grid, int limit, int& keyAscii)
         return;
     if (grid.EditActive() && grid.cellEditor() && grid.cellEditor()->text().size() >= limit)
         keyAscii = 0;
+}
+
+// The refusal of a group typed into the group list that no group matches.
+QString grupoNoEncontrado(const QString& listField, const QString& typed)
+{
+    const QString what = listField == QLatin1String("NOMBRE_CONCEPTOGR") ? QStringLiteral("nombre")
+                                                                           : QStringLiteral("código");
+    return QStringLiteral("Ningún grupo de conceptos del contrato tiene un %1 que empiece por \"%2\": no se ha "
+                          "elegido ningún grupo.\rEscriba el %1 de un grupo de la lista o elíjalo con el ratón.")
+        .arg(what, typed);
 }
 
 } // namespace
@@ -248,7 +258,7 @@ void frmCONTRATOS::connectConceptsGrid()
     DataGrid& grid = *grdDataGridCONCEPTOS_;
     connectRowCheck(grid, *NavegadorReg2Conceptos_, &frmCONTRATOS::ValidadoCONCEPTOS);
     connect(&grid, &DataGrid::KeyPress, this, [this, &grid](int& keyAscii) {
-        if (keyAscii == kEscape || grid.Col() < 0)
+        if (forms::passesCellFilters(keyAscii) || grid.Col() < 0)
             return;
         const QString field = grid.Columns(grid.Col()).DataField();
         if (field == QLatin1String("COD_CONCEPTO"))
@@ -276,6 +286,18 @@ void frmCONTRATOS::connectConceptsGrid()
         errorContext().guarded("DLstCOD_CONCEPTOGR_Click", app::appTitle(), [this] { DLstCOD_CONCEPTOGR_Click(); });
     });
     connect(DLstCOD_CONCEPTOGR_, &BoundWidget::LostFocus, DLstCOD_CONCEPTOGR_, &QWidget::hide);
+    connect(DLstCOD_CONCEPTOGR_, &DataList::NoMatch, this, [this](const QString& typed) {
+        platform::MsgBox(grupoNoEncontrado(DLstCOD_CONCEPTOGR_->ListField(), typed), platform::mb::Exclamation,
+                         app::appTitle());
+    });
+    // Escape in the list: back to the cell, nothing chosen.
+    connect(DLstCOD_CONCEPTOGR_, &BoundWidget::KeyPress, this, [this](int& keyAscii) {
+        if (keyAscii != forms::kCellEscape)
+            return;
+        keyAscii = 0;
+        grdDataGridCONCEPTOS_->SetFocus();
+        DLstCOD_CONCEPTOGR_->hide();
+    });
 
     regista::RegistaReg2* nav = NavegadorReg2Conceptos_;
     connect(nav, &regista::RegistaReg2::ClickUndoAfter, this, [this](bool) {
@@ -322,7 +344,7 @@ void frmCONTRATOS::connectCountersGrid()
     });
     connectRowCheck(grid, *NavegadorReg2NumFact_, &frmCONTRATOS::ValidadoNUMFACT);
     connect(&grid, &DataGrid::KeyPress, this, [&grid](int& keyAscii) {
-        if (keyAscii == kEscape)
+        if (forms::passesCellFilters(keyAscii))
             return;
         if (grid.Col() == 0)
             limitLength(grid, 4, keyAscii);
@@ -470,8 +492,17 @@ void frmCONTRATOS::DLstCOD_CONCEPTOGR_Click()
     DataGrid& grid = *grdDataGridCONCEPTOS_;
     const QString code = DLstCOD_CONCEPTOGR_->BoundText();
     auto& grupo = grid.Columns(QStringLiteral("COD_CONCEPTOGR"));
-    if (code.isEmpty() || code == grupo.Text())
+    if (code.isEmpty())
         return;
+    if (code == grupo.Text()) {
+        // Chosen by Return or Tab, the group kept: back to the grid, where
+        // the key moves on.
+        if (DLstCOD_CONCEPTOGR_->ChoosingByKey()) {
+            grid.SetFocus();
+            DLstCOD_CONCEPTOGR_->hide();
+        }
+        return;
+    }
     grupo.setLocked(false);
     grupo.setValue(Variant(code));
     grupo.setLocked(true);

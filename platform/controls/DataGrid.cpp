@@ -509,6 +509,14 @@ int DataGrid::nextVisibleColumn(int column, int step) const
     return -1;
 }
 
+int DataGrid::nextTabStop(int column, int step) const
+{
+    for (int c = nextVisibleColumn(column, step); c >= 0; c = nextVisibleColumn(c, step))
+        if (!model_->readOnlyColumn(c))
+            return c;
+    return -1;
+}
+
 int DataGrid::firstVisibleColumn() const
 {
     return nextVisibleColumn(-1, 1);
@@ -1029,14 +1037,15 @@ void DataGrid::enterKey(bool backwards)
     const int column = currentColumn();
     if (row < 0 || column < 0)
         return;
-    const int next = nextVisibleColumn(column, backwards ? -1 : 1);
+    const int step = backwards ? -1 : 1;
+    const int next = nextTabStop(column, step);
     if (next >= 0) {
         goToCell(row, next);
         return;
     }
-    const int nextRow = row + (backwards ? -1 : 1);
+    const int nextRow = row + step;
     if (nextRow >= 0 && nextRow < model_->rowCount()) {
-        goToCell(nextRow, backwards ? lastVisibleColumn() : firstVisibleColumn());
+        goToCell(nextRow, nextTabStop(backwards ? columns_.Count() : -1, step));
         return;
     }
     // Past the last cell: the row is written where it is.
@@ -1456,8 +1465,8 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
         const bool backwards = event->key() == Qt::Key_Backtab;
-        const bool atEnd = backwards ? (row <= 0 && nextVisibleColumn(currentColumn(), -1) < 0)
-                                     : (row + 1 >= rows && nextVisibleColumn(currentColumn(), 1) < 0);
+        const bool atEnd = backwards ? (row <= 0 && nextTabStop(currentColumn(), -1) < 0)
+                                     : (row + 1 >= rows && nextTabStop(currentColumn(), 1) < 0);
         if (row < 0 || atEnd) {
             // Off the grid: the focus moves on.
             event->ignore();
@@ -1472,10 +1481,31 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F2: startEditing(0); return;
     default: break;
     }
-    if (ascii >= 32)
+    if (ascii >= 32 && buttonTakesKeys(row, column))
+        handToButton(*event, ascii, column);
+    else if (ascii >= 32)
         startEditing(ascii);
     else
         event->ignore();
+}
+
+bool DataGrid::buttonTakesKeys(int row, int column) const
+{
+    if (row < 0 || column < 0 || column >= columns_.Count() || !model_->isOpen())
+        return false;
+    const DataGridColumn& c = columns_.Item(column);
+    return c.Visible() && c.Locked() && c.Button() && model_->fieldOf(column) >= 0;
+}
+
+void DataGrid::handToButton(const QKeyEvent& event, int keyAscii, int column)
+{
+    emit ButtonClick(column);
+    QWidget* now = QApplication::focusWidget();
+    if (!now || now == this || isAncestorOf(now))
+        return;
+    QKeyEvent typed(QEvent::KeyPress, event.key(), event.modifiers(), QString(QChar(static_cast<char16_t>(keyAscii))),
+                    event.isAutoRepeat(), event.count());
+    QApplication::sendEvent(now, &typed);
 }
 
 void DataGrid::keyReleaseEvent(QKeyEvent* event)

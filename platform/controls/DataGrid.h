@@ -19,7 +19,11 @@
 //   True: BeforeColEdit(col, KeyAscii (0 when not typed), Cancel) — a
 //   cancel leaves the cell as it was and drops the key —, then ColEdit.
 //   Locked columns, and rows other than the add-new row while AllowUpdate
-//   is off, do not enter edit mode.
+//   is off, do not enter edit mode. A character typed on a locked column
+//   with a button (after KeyPress) presses the button instead: ButtonClick,
+//   then the character goes to whatever took the focus for it (a list the
+//   handler opened, to pick by typing); with the focus still in the grid
+//   it is dropped.
 // - The first change of text on the add-new row starts a new row:
 //   BeforeInsert(Cancel), then the recordset's AddNew (its events), then
 //   AfterInsert. AddNewMode is dbgAddNewPending from then on, and a fresh
@@ -53,7 +57,10 @@
 //   cancelled (CancelUpdate).
 // Keys: Up/Down/PageUp/PageDown/Ctrl+Home/Ctrl+End move between rows,
 // Left/Right/Home/End between columns, Enter and Tab to the next cell
-// (wrapping to the next row; Tab past the last cell leaves the grid).
+// (wrapping to the next row; Tab past the last cell leaves the grid). Enter
+// and Tab pass over read-only columns (locked, no button, beside columns
+// that take keys: DataGridModel::readOnlyColumn), shown on the window's
+// background colour; the arrows and the mouse still reach them.
 // Key events come first: KeyDown(KeyCode, Shift) with the run time's key
 // codes (Shift 1, Ctrl 2, Alt 4), then KeyPress(KeyAscii) for the keys
 // KeyAscii.h names (characters, Enter 13, Esc 27, Backspace 8; not Ctrl+key);
@@ -357,6 +364,9 @@ private:
     int firstVisibleColumn() const;
     int lastVisibleColumn() const;
     int nextVisibleColumn(int column, int step) const;
+    // The next column Tab and Enter stop on: shown, not read only
+    // (DataGridModel::readOnlyColumn); -1 past the last.
+    int nextTabStop(int column, int step) const;
     // Goes to a cell: commits the cell; to another row, moves the recordset,
     // which writes the row's changes after its WillMove; raises
     // RowColChange. False when refused.
@@ -395,6 +405,9 @@ private:
     void editorFocusOut(Qt::FocusReason reason);
     void focusLeaving(Qt::FocusReason reason);
     bool cellButtonHit(const QPoint& pos) const;
+    // A character typed on this cell presses its button (see above).
+    bool buttonTakesKeys(int row, int column) const;
+    void handToButton(const QKeyEvent& event, int keyAscii, int column);
 
     // Errors.
     void raiseDataError(int dataError, const QString& detail = {});

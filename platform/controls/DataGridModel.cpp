@@ -9,6 +9,8 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
 
 #include <algorithm>
 #include <utility>
@@ -234,6 +236,20 @@ int DataGridModel::fieldOf(int column) const
     if (column < 0 || column >= static_cast<int>(fields_.size()))
         return -1;
     return fields_[static_cast<size_t>(column)];
+}
+
+bool DataGridModel::readOnlyColumn(int column) const
+{
+    if (column < 0 || column >= columns_->Count())
+        return false;
+    const auto takesKeys = [](const DataGridColumn& c) { return c.Visible() && (!c.Locked() || c.Button()); };
+    const DataGridColumn& shown = columns_->Item(column);
+    if (!shown.Visible() || takesKeys(shown))
+        return false;
+    for (int c = 0; c < columns_->Count(); ++c)
+        if (takesKeys(columns_->Item(c)))
+            return true;
+    return false;
 }
 
 Variant DataGridModel::value(int row, int column) const
@@ -566,6 +582,8 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const
     case Qt::BackgroundRole:
         if (selectedFirst_ >= 0 && column >= selectedFirst_ && column <= selectedLast_)
             return QBrush(QColor(0xC8, 0xDC, 0xF0));
+        if (readOnlyColumn(column))
+            return QBrush(QGuiApplication::palette().color(QPalette::Window));
         return {};
     default: return {};
     }

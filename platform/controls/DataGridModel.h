@@ -82,6 +82,11 @@ public:
     // --- Reading -------------------------------------------------------------------
     // The recordset's field index of a grid column; -1 when unbound.
     int fieldOf(int column) const;
+    // A shown column nothing is ever typed into, beside one that takes keys:
+    // locked, without a button, in a grid where another shown column is
+    // unlocked or has a button. Its cells show on the window's background
+    // colour. (A grid whose columns are all locked is a list: none is.)
+    bool readOnlyColumn(int column) const;
     // The value shown in a cell: Empty for the add-new row, unbound columns
     // and rows out of range.
     Variant value(int row, int column) const;

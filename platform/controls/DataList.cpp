@@ -1,8 +1,12 @@
 #include "platform/controls/DataList.h"
 
 #include "platform/controls/ControlText.h"
+#include "platform/controls/KeyAscii.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
 
 namespace platform::controls {
 
@@ -25,23 +29,107 @@ DataList::DataList(QWidget* parent)
             emit Click();
     });
     view_->viewport()->installEventFilter(this);
+    // Before the control's own key events are watched: KeyPress comes first.
+    view_->installEventFilter(this);
     setEditor(view_);
 }
 
 bool DataList::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view_->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             pressing_ = true;
-        else if (event->type() == QEvent::MouseButtonRelease)
+            search_.clear();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
             pressing_ = false;
+        }
     }
+    if (watched == view_ && event->type() == QEvent::KeyPress && pickByTyping(*static_cast<QKeyEvent*>(event)))
+        return true;
     return BoundWidget::eventFilter(watched, event);
+}
+
+void DataList::hideEvent(QHideEvent* event)
+{
+    search_.clear();
+    BoundWidget::hideEvent(event);
+}
+
+bool DataList::pickByTyping(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+        if (SelectedRow() < 0)
+            return false;
+        chooseByKey(key);
+        return true;
+    case Qt::Key_Backspace:
+        if (search_.isEmpty())
+            return false;
+        search_.chop(1);
+        if (!search_.isEmpty()) {
+            const QScopedValueRollback guard(searching_, true);
+            select(rowMatching(search_));
+        }
+        return true;
+    default: break;
+    }
+    const int ascii = keyAsciiOf(key);
+    if (ascii < 32) {
+        if (key.key() != Qt::Key_Shift && key.key() != Qt::Key_Control && key.key() != Qt::Key_Alt)
+            search_.clear();
+        return false;
+    }
+    const QString typed = search_ + QChar(static_cast<char16_t>(ascii));
+    const int row = rowMatching(typed);
+    if (row < 0) {
+        emit NoMatch(typed);
+        return true;
+    }
+    search_ = typed;
+    const QScopedValueRollback guard(searching_, true);
+    select(row);
+    return true;
+}
+
+int DataList::rowMatching(const QString& typed) const
+{
+    int first = -1;
+    for (int row = 0; row < list_.count(); ++row) {
+        const QString text = list_.text(row);
+        if (text.compare(typed, Qt::CaseInsensitive) == 0)
+            return row;
+        if (first < 0 && text.startsWith(typed, Qt::CaseInsensitive))
+            first = row;
+    }
+    return first;
+}
+
+void DataList::chooseByKey(const QKeyEvent& key)
+{
+    search_.clear();
+    const int row = SelectedRow();
+    if (row != chosenRow_ || list_.boundText(row) != wantedBound_) {
+        chosenRow_ = row;
+        wantedBound_ = list_.boundText(row);
+        controlChanged();
+    }
+    {
+        const QScopedValueRollback guard(choosingByKey_, true);
+        emit Click();
+    }
+    QWidget* now = QApplication::focusWidget();
+    if (!now || now == this || isAncestorOf(now))
+        return;
+    QKeyEvent goingOn(QEvent::KeyPress, key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), key.count());
+    QApplication::sendEvent(now, &goingOn);
 }
 
 void DataList::selectionMoved()
 {
-    if (showing_)
+    if (showing_ || searching_)
         return;
     const int row = SelectedRow();
     // Between a press's new current row and its selection.

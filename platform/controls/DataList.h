@@ -5,15 +5,29 @@
 // false. Bound to a field, it selects the row whose bound value the field
 // holds, and a choice writes the row's bound value.
 //
-// Click() when the user chooses a row with the keys (userChanged() and
-// Change() come with it) and on every mouse click or double click on a row,
-// once that row is selected; Change() also when code or a load changes the
-// selection.
+// Click() when the user chooses a row with the arrow keys (userChanged()
+// and Change() come with it) and on every mouse click or double click on a
+// row, once that row is selected; Change() also when code or a load changes
+// the selection.
+//
+// Picking by typing: characters typed into the list (after KeyPress) make
+// up a search text, and the row whose text is it, else the first whose text
+// begins with it (case ignored), is selected without being chosen yet (no
+// Click, nothing written). A character after which no row would match is
+// dropped and raises NoMatch with the text it would have made. Backspace
+// takes the last character back. Return or Tab then chooses the row
+// selected, as a click on it would (Click, also when it was chosen
+// already; ChoosingByKey() is true meanwhile), and the key goes on to
+// whatever has the focus afterwards, unless that is still the list. Moving
+// with the arrow keys or the mouse, or hiding the list, forgets the search
+// text.
 
 #include "platform/controls/BoundWidget.h"
 #include "platform/controls/RowSourceList.h"
 
 #include <QListWidget>
+
+class QKeyEvent;
 
 namespace platform::controls {
 
@@ -45,12 +59,18 @@ public:
     int ListCount() const override { return list_.count(); }
 
     QListWidget* listWidget() const { return view_; }
+    // What has been typed to pick a row (see above).
+    const QString& SearchText() const { return search_; }
+    // True while Click is raised for Return or Tab.
+    bool ChoosingByKey() const { return choosingByKey_; }
 
 signals:
     void Click();
+    void NoMatch(const QString& typed);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void loadValue(const Variant& value) override;
     Variant fieldValueOfControl() const override;
     void applyLocked(bool locked) override;
@@ -59,6 +79,10 @@ private:
     void fillItems();
     void select(int row);
     void selectionMoved();
+    // The key typed into the list, when picking by typing takes it.
+    bool pickByTyping(const QKeyEvent& key);
+    int rowMatching(const QString& typed) const;
+    void chooseByKey(const QKeyEvent& key);
 
     QListWidget* view_;
     RowSourceList list_;
@@ -66,6 +90,9 @@ private:
     bool showing_ = false;
     bool pressing_ = false;
     int chosenRow_ = -1;
+    QString search_;
+    bool searching_ = false;
+    bool choosingByKey_ = false;
 };
 
 } // namespace platform::controls

@@ -19,6 +19,7 @@
 #include "platform/db/Recordset.h"
 #include "regista/RegistaReg1.h"
 #include "tests/support/ClerkKeys.h"
+#include "tests/support/KeysAtOnce.h"
 #include "tests/support/MoneyModel.h"
 #include "tests/support/WindowHarness.h"
 
@@ -456,6 +457,35 @@ TEST_F(ProfileWindowsTest, TheUnitsTypedIntoALineAreStoredWhenTheClerkGoesOnOrCl
         EXPECT_TRUE(harness.prompts().messageBoxes().empty());
         EXPECT_EQ(platform::CDbl(harness.db().scalar(QStringLiteral("SELECT NUNI_CONCEPTO FROM PERFILES_CONCEPTOS"))),
                   c.stored);
+    }
+}
+
+// The units of line after line typed at once, Tab or Return after each:
+// the key passes over the columns shown read only (price, total, code and
+// name of the next line) to the next line's units, where the next number
+// is stored. No number lands in a cell that drops it.
+TEST_F(ProfileWindowsTest, UnitsTypedLineAfterLineGoEachIntoItsLine)
+{
+    concepto(QStringLiteral("A"), 10);
+    concepto(QStringLiteral("B"), 1);
+    profile(QStringLiteral("P1"), QStringLiteral("PERFIL"), {{"A", 1}, {"B", 1}});
+    for (const QChar between : {QLatin1Char('\t'), QLatin1Char('\n')}) {
+        SCOPED_TRACE(between == QLatin1Char('\t') ? "Tab" : "Return");
+        frmPERFILES* window = openProfiles();
+        ASSERT_NE(window, nullptr);
+        DataGrid& grid = *window->grdDataGridPC();
+        ASSERT_TRUE(testsupport::focusAsClerk(grid));
+        grid.setRow(0);
+        grid.setCol(5);
+        testsupport::typeAtOnce(QStringLiteral("4") + between + QStringLiteral("5") + between);
+        EXPECT_EQ(platform::CStr(harness.db().scalar(QStringLiteral(
+                      "SELECT group_concat(COD_CONCEPTO || '=' || NUNI_CONCEPTO, ' ') FROM "
+                      "(SELECT * FROM PERFILES_CONCEPTOS ORDER BY COD_CONCEPTO)"))),
+                  "A=4.0 B=5.0");
+        EXPECT_TRUE(harness.prompts().messageBoxes().empty());
+        harness.click(QStringLiteral("cmdClose"));
+        QApplication::processEvents();
+        harness.db().execute(QStringLiteral("UPDATE PERFILES_CONCEPTOS SET NUNI_CONCEPTO = 1"));
     }
 }
 

@@ -755,6 +755,105 @@ TEST_F(ContractGridsTest, ANewConceptIsSavedWithItsGroupNameAndTheGridStaysOnIt)
     EXPECT_FALSE(window->NavegadorReg2Conceptos()->RegModif());
 }
 
+// A whole concept row typed at once, its group picked on the way by typing
+// its code on "Grupo" or its name on "Nombre Grupo" (any case, its first
+// letters enough), Tab or Return taking it: stored with every value in its
+// column, no box shown.
+TEST_F(ContractGridsTest, AConceptsGroupIsPickedByTypingItsCodeOrName)
+{
+    struct Case {
+        const char* keys;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"H01\tHORA\tDE MAS\t10\t9,50\tG2\t\t3\tNOTA", "H01|HORA|DE MAS|10.0|9.5|G2|3|NOTA"},
+        {"H02\nHORA\nDE MAS\n10\n9,50\ng2\n\n3\nNOTA", "H02|HORA|DE MAS|10.0|9.5|G2|3|NOTA"},
+        {"H03\tHORA\tDE MAS\t10\t9,50\tg\t\t3\tNOTA", "H03|HORA|DE MAS|10.0|9.5|G1|3|NOTA"},
+        {"H04\tHORA\tDE MAS\t10\t9,50\t\tgrupo d\t3\tNOTA", "H04|HORA|DE MAS|10.0|9.5|G2|3|NOTA"},
+        {"H05\tHORA\tDE MAS\t10\t9,50\t\tGRUPO UNO\n3\tNOTA", "H05|HORA|DE MAS|10.0|9.5|G1|3|NOTA"},
+    };
+    window->SSTab1()->setTab(3);
+    DataGrid& grid = *window->grdDataGridCONCEPTOS();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdNew")));
+        testsupport::typeAtOnce(QString::fromUtf8(c.keys));
+        EXPECT_FALSE(window->DLstCOD_CONCEPTOGR()->isVisible());
+        EXPECT_TRUE(grid.hasFocus() || grid.isAncestorOf(QApplication::focusWidget()));
+        for (const auto& box : harness.prompts().messageBoxes())
+            ADD_FAILURE() << "a box: " << box.text.toStdString();
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdSave")));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        harness.prompts().clear();
+        const QString code = QString::fromLatin1(c.keys).left(3);
+        EXPECT_EQ(platform::CStr(stored(QStringLiteral(
+                      "SELECT COD_CONCEPTO || '|' || NOMBRE_CONCEPTO || '|' || DESCRIPCION_CONCEPTO || '|' || "
+                      "PRECIOCLIENTE_CONCEPTO || '|' || PRECIO_CONCEPTO || '|' || COD_CONCEPTOGR || '|' || "
+                      "ORDEN_CONCEPTO || '|' || OBSV_CONCEPTO FROM CONCEPTOS WHERE COD_CONCEPTO = '")
+                                  + code + QLatin1Char('\''))),
+                  c.stored);
+    }
+
+    // A saved concept's group retyped on its cell: the new one is stored; its
+    // own group retyped leaves it as it was, and the caret moves on.
+    const int row = grid.Row();
+    onCell(&grid, 5);
+    testsupport::typeAtOnce(QStringLiteral("G1\t"));
+    EXPECT_EQ(grid.Col(), 6);
+    EXPECT_EQ(grid.Row(), row);
+    EXPECT_FALSE(window->DLstCOD_CONCEPTOGR()->isVisible());
+    EXPECT_FALSE(window->NavegadorReg2Conceptos()->RegModif()) << "H05 is in G1 already";
+    onCell(&grid, 5);
+    testsupport::typeAtOnce(QStringLiteral("G2\t"));
+    harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+    ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdSave")));
+    EXPECT_EQ(platform::CStr(stored(QStringLiteral("SELECT COD_CONCEPTOGR FROM CONCEPTOS WHERE COD_CONCEPTO = 'H05'"))),
+              "G2");
+}
+
+// A group typed that no group of the contract begins with is refused with
+// a box naming what was typed; no group is chosen and nothing is stored.
+// Escape then leaves the list for the cell.
+TEST_F(ContractGridsTest, AGroupTypedThatNoGroupBeginsWithIsRefused)
+{
+    struct Case {
+        const char* keys;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"H01\tHORA\tDE MAS\t10\t9,50\tGX\t\t3", "Ningún grupo de conceptos del contrato tiene un código que "
+                                                   "empiece por \"GX\": no se ha elegido ningún grupo.\rEscriba el "
+                                                   "código de un grupo de la lista o elíjalo con el ratón."},
+        {"H01\tHORA\tDE MAS\t10\t9,50\t\tGRUPO TRES\t3", "Ningún grupo de conceptos del contrato tiene un "
+                                                           "nombre que empiece por \"GRUPO T\": no se ha elegido "
+                                                           "ningún grupo.\rEscriba el nombre de un grupo de la lista "
+                                                           "o elíjalo con el ratón."},
+    };
+    window->SSTab1()->setTab(3);
+    DataGrid& grid = *window->grdDataGridCONCEPTOS();
+    const int concepts = harness.db().count(QStringLiteral("CONCEPTOS"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdNew")));
+        harness.expect(QString::fromUtf8(c.refused), mb::Exclamation, kTitle, mb::OK);
+        testsupport::typeAtOnce(QString::fromUtf8(c.keys));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        EXPECT_EQ(harness.prompts().messageBoxes().size(), 1u) << "one box; the keys after it dropped";
+        harness.prompts().clear();
+        EXPECT_EQ(grid.Columns(5).Text(), "") << "no group chosen";
+        EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS")), concepts);
+        ASSERT_TRUE(window->DLstCOD_CONCEPTOGR()->isVisible());
+        testsupport::typeAtOnce(QStringLiteral("\x1b"));
+        EXPECT_FALSE(window->DLstCOD_CONCEPTOGR()->isVisible());
+        EXPECT_TRUE(grid.hasFocus() || grid.isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(grid.Columns(5).Text(), "");
+        ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg2Conceptos/CmdUndo")));
+        harness.prompts().clear();
+        EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS")), concepts);
+    }
+}
+
 // A concept written by the navigator's Save or by leaving its row with
 // Down: the rows are read again (another desk's change shows) and the grid
 // stays where the clerk is: on the concept saved, or on the one moved to,

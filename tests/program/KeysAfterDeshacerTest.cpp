@@ -1738,9 +1738,6 @@ struct GridWithNavigator {
     const char* editField;  // the field of editColumn
     const char* retyped;    // typed there after the undo of an edit, then Tab
     const char* retypedSql; // the field's value then
-    // Return moves on from the cells an edit and a new row end in (the
-    // numeric cells of the contract's counters and concepts drop it).
-    bool returnMovesOn = true;
     bool inContract() const { return editor == nullptr; }
 };
 
@@ -1763,10 +1760,10 @@ const std::vector<GridWithNavigator>& gridsWithNavigator()
          "COD_CONCEPTOGR || '|' || NOMBRE_CONCEPTOGR", "G2\tGRUPO DOS", "G2|GRUPO DOS", "G3\tGRUPO TRES",
          "G3|GRUPO TRES", 1, "COD_CONCEPTOGR", "NOMBRE_CONCEPTOGR", "OTRO", "'OTRO'"},
         {"contract counters", nullptr, 1, "grdDataGridNUMFACT", "NavegadorReg2NumFact", "NUMFACT", kCounterRow,
-         "2028\t9\t3", "2028|9|3", "2029\t1\t2", "2029|1|2", 1, "ANYOFACT_NUMFACT", "ULTNUMFACT_NUMFACT", "7", "7", false},
+         "2028\t9\t3", "2028|9|3", "2029\t1\t2", "2029|1|2", 1, "ANYOFACT_NUMFACT", "ULTNUMFACT_NUMFACT", "7", "7"},
         {"contract concepts", nullptr, 3, "grdDataGridCONCEPTOS", "NavegadorReg2Conceptos", "CONCEPTOS", kConceptRow,
-         "H03\tHORA\tDE MAS\t3\t4\t", "H03|HORA|DE MAS|3.0|4.0|G1|2", "H04\tOTRA\tMAS\t1\t2\t",
-         "H04|OTRA|MAS|1.0|2.0|G1|2", 4, "COD_CONCEPTO", "PRECIO_CONCEPTO", "5", "5", false},
+         "H03\tHORA\tDE MAS\t3\t4\tG1\t\t2", "H03|HORA|DE MAS|3.0|4.0|G1|2", "H04\tOTRA\tMAS\t1\t2\tg\t\t2",
+         "H04|OTRA|MAS|1.0|2.0|G1|2", 4, "COD_CONCEPTO", "PRECIO_CONCEPTO", "5", "5"},
         {"contract options", nullptr, 4, "grDataGridContratosOpciones", "NavegadorReg2CtosOpciones",
          "CONTRATOS_OPCIONES", kOptionRow, "ALTO\t720\tTwips", "ALTO|720|Twips", "ANCHO\t20\tPuntos",
          "ANCHO|20|Puntos", 1, "COD_CTOOPC", "VALOR_CTOOPC", "720", "'720'"},
@@ -1867,14 +1864,11 @@ struct OpenGrid {
     DataGrid* grid = nullptr;
     masterdata::frmCONTRATOS* contract = nullptr; // the window, for a contract grid
 
-    // A whole row typed at once; a concept's group chosen by mouse on the way.
-    void typeRow(const GridWithNavigator& g, const char* keys) const
+    // A whole row typed at once, its cells parted by Tab or by Return (a
+    // concept's group picked in its list by typing its code).
+    static void typeRow(const char* keys, QChar between = QLatin1Char('\t'))
     {
-        testsupport::typeAtOnce(QString::fromUtf8(keys));
-        if (contract && QLatin1String(g.grid) == QLatin1String("grdDataGridCONCEPTOS")) {
-            chooseGroup(*contract, QStringLiteral("G1"));
-            testsupport::typeAtOnce(QStringLiteral("\t\t2"));
-        }
+        testsupport::typeAtOnce(QString::fromUtf8(keys).replace(QLatin1Char('\t'), between));
     }
     void close() const
     {
@@ -1933,7 +1927,7 @@ TEST_P(GridKeysTable, ARowTypedAtOnceIsStoredAsTheClerkMeantIt)
         DataGrid* grid = open.grid;
         const QString navigator = QString::fromLatin1(g.navigator);
         masterdata::frmCONTRATOS* contract = open.contract;
-        const auto typeRow = [&](const char* keys) { open.typeRow(g, keys); };
+        const auto typeRow = [](const char* keys) { OpenGrid::typeRow(keys); };
         const auto save = [&](Route route) {
             harness.expect(kSaved, mb::Information, kTitle, mb::OK);
             saveBy(route, harness, navigator);
@@ -2078,8 +2072,6 @@ TEST_P(GridKeysTable, ARowEndedByLeavingItIsStoredAsTheClerkMeantIt)
         for (const Begun& b : begun) {
             if (!g.inContract() && b.route == Route::Menu)
                 continue; // the editors are modal: no menu
-            if (e.end == RowEnd::Return && !g.returnMovesOn)
-                continue;
             SCOPED_TRACE(std::string(g.name) + ", " + (b.edit ? "an edit undone by " : "") + b.name + ", " + e.name);
             WindowHarness harness;
             auto& db = harness.db();
@@ -2114,7 +2106,8 @@ TEST_P(GridKeysTable, ARowEndedByLeavingItIsStoredAsTheClerkMeantIt)
                 }
             } else {
                 ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
-                open.typeRow(g, g.otherKeys);
+                // Ended by Return, the row is typed with Return between its cells.
+                OpenGrid::typeRow(g.otherKeys, e.end == RowEnd::Return ? QLatin1Char('\n') : QLatin1Char('\t'));
                 endRow(e.end, grid, 0);
                 expected << QString::fromUtf8(g.otherStored);
                 expected.sort();
@@ -2179,7 +2172,7 @@ TEST_P(GridKeysTable, TheLastRowDeletedLeavesTheGridEmptyAndReadyForANewRow)
     ASSERT_TRUE(focused && (focused == open.grid || open.grid->isAncestorOf(focused)))
         << "the focus is on " << focusedName().toStdString();
 
-    open.typeRow(g, g.keys);
+    OpenGrid::typeRow(g.keys);
     for (const auto& box : harness.prompts().messageBoxes())
         ADD_FAILURE() << "a box: " << box.text.toStdString();
     harness.expect(kSaved, mb::Information, kTitle, mb::OK);

@@ -10,9 +10,12 @@
 #include "platform/db/Recordset.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -299,4 +302,117 @@ TEST(DataList, AMouseClickOrDoubleClickChoosesTheRowUnderIt)
     chosen.clear();
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(chosen, QStringList{"B"}) << "the keys still choose";
+}
+
+// A box that keeps the Tab and Return keys it gets.
+class KeyKeeper : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QList<int> kept;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Return) {
+                kept << key;
+                return true;
+            }
+        }
+        return QLineEdit::event(event);
+    }
+};
+
+// Picking by typing: what is typed selects the row it names, or else the
+// first that begins with it (case ignored), without choosing it; a
+// character that leaves no row is dropped with NoMatch; Return or Tab then
+// chooses the row selected (Click) and goes on to what the choice focused.
+TEST(DataList, TypingPicksARowThatReturnOrTabChooses)
+{
+    struct Case {
+        const char* typed; // '\b' is Backspace
+        const char* selected;
+        const char* search;
+        QStringList unmatched;
+    };
+    const Case cases[] = {
+        {"c", "CUOTA MENSUAL", "c", {}},
+        {"CO", "COMEDOR", "CO", {}},
+        {"comedor", "COMEDOR", "comedor", {}},
+        {"cox", "COMEDOR", "co", {"cox"}},
+        {"x", "", "", {"x"}},
+        {"co\b", "CUOTA MENSUAL", "c", {}},
+        {"t", "TRANSPORTE", "t", {}},
+    };
+    TestDb db;
+    DataControl concepts;
+    db.setUp(concepts, "SELECT * FROM CONCEPTOS ORDER BY COD_CONCEPTO");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* list = new DataList(&window);
+        auto* next = new KeyKeeper(&window);
+        layout->addWidget(list);
+        layout->addWidget(next);
+        list->setRowSource(&concepts);
+        list->setListField("NOMBRE_CONCEPTO");
+        list->setBoundColumn("COD_CONCEPTO");
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        QListWidget* view = list->listWidget();
+        view->setFocus();
+        QStringList chosen; // the bound text at each Click
+        QStringList unmatched;
+        QObject::connect(list, &DataList::Click, [&] {
+            chosen << list->BoundText();
+            next->setFocus();
+        });
+        QObject::connect(list, &DataList::NoMatch, [&](const QString& typed) { unmatched << typed; });
+
+        for (const QChar ch : QString::fromLatin1(c.typed)) {
+            if (ch == QLatin1Char('\b'))
+                QTest::keyClick(view, Qt::Key_Backspace);
+            else
+                QTest::keyClick(view, ch.toLatin1());
+        }
+        EXPECT_EQ(list->Text(), c.selected);
+        EXPECT_EQ(list->SearchText(), c.search);
+        EXPECT_EQ(unmatched, c.unmatched);
+        EXPECT_TRUE(chosen.isEmpty()) << "typing chooses nothing yet";
+
+        QTest::keyClick(view, Qt::Key_Tab);
+        if (*c.selected) {
+            EXPECT_EQ(chosen, QStringList{list->BoundText()});
+            EXPECT_EQ(next->kept, QList<int>{Qt::Key_Tab}) << "the Tab goes on to what the choice focused";
+            EXPECT_EQ(list->SearchText(), "");
+        } else {
+            EXPECT_TRUE(chosen.isEmpty()) << "nothing selected: nothing chosen";
+        }
+    }
+
+    // Return on the row chosen already chooses it again, and goes on to the
+    // focus the choice left: here the list itself keeps it.
+    DataList list;
+    list.setRowSource(&concepts);
+    list.setListField("COD_CONCEPTO");
+    list.setBoundColumn("COD_CONCEPTO");
+    list.show();
+    list.setBoundText("02");
+    list.listWidget()->setFocus();
+    int clicks = 0;
+    bool byKey = false;
+    QObject::connect(&list, &DataList::Click, [&] {
+        ++clicks;
+        byKey = list.ChoosingByKey();
+    });
+    QTest::keyClick(list.listWidget(), '0');
+    QTest::keyClick(list.listWidget(), '2');
+    QTest::keyClick(list.listWidget(), Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(byKey);
+    EXPECT_FALSE(list.ChoosingByKey());
+    EXPECT_EQ(list.BoundText(), "02");
 }

@@ -1234,6 +1234,115 @@ TEST_F(DataGridTest, ButtonColumnReadOnlyRowsAndPicture)
     key(Qt::Key_Escape);
 }
 
+// A character typed on a locked cell: with a button it presses the button
+// and goes to what the handler focused (a list to pick from); the focus
+// left in the grid, or no button, it is dropped and nothing is edited.
+TEST_F(DataGridTest, ACharacterOnALockedButtonCellPressesTheButtonAndGoesOn)
+{
+    auto rs = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
+    QWidget window;
+    auto [g, box] = gridAndBox(window, rs);
+    const int nombre = g->Columns().indexOf(&g->Columns(QStringLiteral("NOMBRE")));
+    const int precio = g->Columns().indexOf(&g->Columns(QStringLiteral("PRECIO")));
+    g->Columns(nombre).setLocked(true);
+    g->Columns(nombre).setButton(true);
+    g->Columns(precio).setLocked(true);
+    std::vector<int> buttons;
+    bool opensBox = true;
+    QObject::connect(g, &DataGrid::ButtonClick, [&](int column) {
+        buttons.push_back(column);
+        if (opensBox)
+            box->setFocus();
+    });
+    std::vector<int> pressed;
+    QObject::connect(g, &DataGrid::KeyPress, [&](int& keyAscii) {
+        pressed.push_back(keyAscii);
+        keyAscii = QChar(static_cast<char16_t>(keyAscii)).toUpper().unicode();
+    });
+    g->setRow(0);
+    g->setCol(nombre);
+    const auto typeOn = [](QWidget* target, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+        }
+    };
+
+    typeOn(g, QStringLiteral("p"));
+    EXPECT_EQ(buttons, std::vector<int>({nombre}));
+    EXPECT_EQ(pressed, std::vector<int>({'p'})) << "KeyPress first, once";
+    EXPECT_EQ(box->text(), "P") << "the character as KeyPress left it, in what the button focused";
+    EXPECT_FALSE(g->EditActive());
+
+    g->setFocus();
+    opensBox = false;
+    typeOn(g, QStringLiteral("q"));
+    EXPECT_EQ(buttons, std::vector<int>({nombre, nombre}));
+    EXPECT_EQ(box->text(), "P") << "the focus stayed in the grid: dropped";
+    EXPECT_FALSE(g->EditActive());
+
+    g->setCol(precio);
+    typeOn(g, QStringLiteral("r"));
+    EXPECT_EQ(buttons.size(), 2u) << "no button: nothing pressed";
+    EXPECT_FALSE(g->EditActive());
+    EXPECT_EQ(read(QStringLiteral("SELECT NOMBRE FROM ARTICULOS WHERE ID = 1")), Variant("Agua"));
+}
+
+// Tab and Enter pass over read-only columns (locked, no button, beside a
+// column that takes keys), which show on the window's colour; a locked
+// column with a button is a stop, and in a list (every column locked)
+// every column is.
+TEST_F(DataGridTest, TabAndEnterPassOverReadOnlyColumnsOnly)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> locked;
+        std::vector<int> buttons;
+        std::vector<int> stops; // from the first cell, Tab after Tab, on the first row
+    };
+    const Case cases[] = {
+        {"nothing locked", {}, {}, {0, 1, 2, 3}},
+        {"a read-only column", {1}, {}, {0, 2, 3}},
+        {"a locked column with a button", {1}, {1}, {0, 1, 2, 3}},
+        {"read-only columns at both ends", {0, 3}, {}, {1, 2}},
+        {"a list: every column locked", {0, 1, 2, 3}, {}, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataGrid& g = grid(open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID")));
+        g.Columns().Add(QStringLiteral("ALTA"), QStringLiteral("Alta"));
+        g.Columns().Add(QStringLiteral("ID"), QStringLiteral("Id"));
+        ASSERT_EQ(g.Columns().Count(), 4);
+        for (int column : c.locked)
+            g.Columns(column).setLocked(true);
+        for (int column : c.buttons)
+            g.Columns(column).setButton(true);
+        for (int column = 0; column < 4; ++column) {
+            const bool readOnly = std::find(c.stops.begin(), c.stops.end(), column) == c.stops.end();
+            EXPECT_EQ(g.gridModel()->index(1, column).data(Qt::BackgroundRole).isValid(), readOnly) << column;
+        }
+        g.setRow(0);
+        g.setCol(c.stops.front());
+        std::vector<int> tabs{g.Col()};
+        for (std::size_t i = 1; i < c.stops.size() + 1; ++i) {
+            key(Qt::Key_Tab);
+            tabs.push_back(g.Col());
+        }
+        std::vector<int> expected = c.stops;
+        expected.push_back(c.stops.front()); // the next row's first stop
+        EXPECT_EQ(tabs, expected);
+        EXPECT_EQ(g.Row(), 1);
+        key(Qt::Key_Backtab, {}, Qt::ShiftModifier);
+        EXPECT_EQ(g.Col(), c.stops.back()) << "back to the last stop of the row above";
+        EXPECT_EQ(g.Row(), 0);
+        key(Qt::Key_Return);
+        EXPECT_EQ(g.Col(), c.stops.front()) << "Enter as Tab";
+        key(Qt::Key_Left);
+        key(Qt::Key_Home);
+        EXPECT_EQ(g.Col(), 0) << "the arrows and Home still reach every column";
+    }
+}
+
 TEST_F(DataGridTest, DrivenAsTheGridNavigatorAddsAndUndoes)
 {
     auto rs = open(QStringLiteral("SELECT * FROM ARTICULOS ORDER BY ID"));
