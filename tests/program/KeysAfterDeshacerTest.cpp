@@ -250,6 +250,22 @@ void saveBy(Route route, WindowHarness& harness, const QString& navigator)
     QApplication::processEvents();
 }
 
+// A question a box asks: its text and its buttons and icon.
+struct Asked {
+    const char* text; // UTF-8
+    int flags;
+};
+
+const Asked kDeleteAsked = {"¿Desea eliminar el registro actual?", mb::YesNo + mb::Question + mb::DefaultButton2};
+
+// "Eliminar" refused: the questions it asks, the last answered No, once
+// rows (where given) are added to those of the case.
+struct DeleteRefusal {
+    const char* name;
+    std::vector<Asked> asked;
+    std::function<void(testsupport::DatabaseFixture&)> rows = {};
+};
+
 // A record window of the table: its field of a saved record the clerk
 // retypes, and the first field of a new record.
 struct RecordCase {
@@ -262,13 +278,16 @@ struct RecordCase {
     const char* stored;   // what the table holds once that value is saved
     const char* first;    // the first field of a new record
     const char* newKeys;  // a whole value typed at once into that first field
-    int deleteQuestion = 0; // the buttons and icon of its "Eliminar" question; 0: not tried
+    // The questions "Eliminar" asks in turn, each answered Sí; none: not tried.
+    std::vector<Asked> deleteAsked = {};
     bool adds = true;       // false: the window adds no records
     // Rows the window needs besides those every case has.
     std::function<void(testsupport::DatabaseFixture&)> rows = {};
     // A field on the first of its pages, hidden when another is shown; null
     // where the window has no pages or field is above them.
     const char* pageField = nullptr;
+    // The ways its "Eliminar" is refused.
+    std::vector<DeleteRefusal> deleteRefusals = {};
 };
 
 std::vector<RecordCase> recordWindows()
@@ -277,6 +296,13 @@ std::vector<RecordCase> recordWindows()
         w.setProperty("CodEmpresa", testsupport::kCompany);
         w.setProperty("CodContrato", testsupport::kContract);
     };
+    // The invoice's receipt charged by the bank.
+    const auto sentReceipts = [](testsupport::DatabaseFixture& db) {
+        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM'"));
+    };
+    const Asked runDeleteAsked = {"Si elimina la Facturación también se eliminarán todas las Facturas de Pagadores "
+                                  "vinculadas.\r\r\t¿Desea eliminar esta Facturación?",
+                                  mb::YesNo + mb::Question + mb::DefaultButton2};
     return {
         {"frmEMPRESAS", {}, "EMPRESAS", "txtNOMBRE_EMPRESA", "OTRO NOMBRE", "NORTE", "NOMBRE_EMPRESA = 'NORTE'",
          "MkCódigoEmpresa", "XYZ"},
@@ -289,9 +315,9 @@ std::vector<RecordCase> recordWindows()
          },
          "CONTRATOS", "txtOBJ_CTO", "OTRO OBJETO", "COMEDOR", "OBJ_CTO = 'COMEDOR'", "MkCOD_CTO", "C0009"},
         {"frmPAGADORES", {}, "PAGADORES", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_PAG = 'RUIZ'", "MkNIF",
-         "11111111H", 0, true, {}, "txtLOCALIDAD"},
+         "11111111H", {}, true, {}, "txtLOCALIDAD"},
         {"frmUSUARIOS", {}, "USUARIOS", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_USU = 'RUIZ'",
-         "txtAPELLIDOS_0", "GARCIA", 0, true, {}, "txtLOCALIDAD"},
+         "txtAPELLIDOS_0", "GARCIA", {}, true, {}, "txtLOCALIDAD"},
         {"frmPERFILES", contract, "PERFILES", "txtNOMBRE_PERFIL", "OTRO NOMBRE", "TARDE", "NOMBRE_PERFIL = 'TARDE'",
          "txtCOD_PERFIL", "TARDE"},
         {"frmUSUARIOS_CONCEPTOS",
@@ -300,7 +326,8 @@ std::vector<RecordCase> recordWindows()
              w.setProperty("CodUsuario", 10001);
          },
          "USUARIOS_CONCEPTOS", "txtNUNID_CONCEPTO", "2", "3", "NUNID_CONCEPTOUSU = 3",
-         "CmbF_COD_CONCEPTO", "DES", mb::YesNo + mb::Exclamation + mb::DefaultButton2},
+         "CmbF_COD_CONCEPTO", "DES",
+         {{"¿Desea eliminar el registro actual?", mb::YesNo + mb::Exclamation + mb::DefaultButton2}}},
         {"frmPERFILES_CONCEPTOS",
          [contract](QWidget& w) {
              contract(w);
@@ -319,7 +346,7 @@ std::vector<RecordCase> recordWindows()
              invoice.AnyoFactura = QStringLiteral("12");
              invoice.NumFacturacion = QStringLiteral("0001");
          },
-         "FACTURAS_PAGADORES", "txtCODCONT_PAG", "43", "4300009", "CODCONT_PAG = '4300009'", "", "", 0, false,
+         "FACTURAS_PAGADORES", "txtCODCONT_PAG", "43", "4300009", "CODCONT_PAG = '4300009'", "", "", {}, false,
          [](testsupport::DatabaseFixture& db) {
              db.addRun({});
              db.addInvoice({});
@@ -337,20 +364,50 @@ std::vector<RecordCase> recordWindows()
              lines.CodUsuario = 10001;
          },
          "FACTURAS_PAGADORES_DETALLES", "txtNUNID_FACTPAGDET", "2", "3", "NUNID_FACTPAGDET = 3",
-         "CmbF_COD_CONCEPTO", "DES", 0, true, [](testsupport::DatabaseFixture& db) {
+         "CmbF_COD_CONCEPTO", "DES", {kDeleteAsked}, true,
+         [](testsupport::DatabaseFixture& db) {
              db.addRun({});
              db.addInvoice({});
              db.addInvoiceLine({});
-         }},
+             // A second line, shown once the first is deleted.
+             db.addInvoiceLine({.order = 2, .conceptCode = QStringLiteral("DES"),
+                                .description = QStringLiteral("DESAYUNO")});
+         },
+         nullptr,
+         {{"its question answered No", {kDeleteAsked}},
+          {"its invoice's receipt sent to the bank",
+           {{"¡Atención! Recibos de esta factura que ya se han enviado al banco: 1.\r"
+             "El banco ya ha cargado su importe al pagador.\r"
+             "Si cambia los importes, el IVA, el tipo o los detalles de la factura, ya no coincidirá con lo "
+             "cargado.\r\r¿Desea continuar de todas maneras?",
+             mb::YesNo + mb::Exclamation + mb::DefaultButton2}},
+           sentReceipts}}},
+        // The contract's runs, as the list of runs opens them.
         {"frmFACTURACION",
          [](QWidget& w) {
              w.setProperty("CodEmpresa", testsupport::kCompany);
              w.setProperty("CodContrato", testsupport::kContract);
-             w.setProperty("AnyoFacturacion", QStringLiteral("12"));
-             w.setProperty("NumFacturacion", QStringLiteral("0001"));
          },
-         "FACTURACION", "txtDESCRIPCION_FACT", "OTRA", "ENERO", "DESCRIPCION_FACT = 'ENERO'", "", "", 0, false,
-         [](testsupport::DatabaseFixture& db) { db.addRun({}); }, "txtDESCRIPCION_FACT"},
+         "FACTURACION", "txtDESCRIPCION_FACT", "OTRA", "ENERO", "DESCRIPCION_FACT = 'ENERO'", "", "",
+         {runDeleteAsked, kDeleteAsked}, false,
+         [](testsupport::DatabaseFixture& db) {
+             db.addRun({});
+             db.addInvoice({});
+             // A second run, shown once the first is deleted.
+             db.addRun({.number = QStringLiteral("0002"), .month = 2, .start = QStringLiteral("2012-02-01"),
+                        .end = QStringLiteral("2012-02-29"), .issued = QStringLiteral("2012-03-01")});
+         },
+         "txtDESCRIPCION_FACT",
+         {{"its own question answered No", {runDeleteAsked}},
+          {"the navigator's question answered No", {runDeleteAsked, kDeleteAsked}},
+          {"its invoice's receipt sent to the bank",
+           {runDeleteAsked,
+            {"¡Atención! Recibos de esta facturación que ya se han enviado al banco: 1.\r"
+             "El banco ya ha cargado su importe al pagador.\r"
+             "Si elimina la facturación, esos cargos quedarán sin factura y sus números podrán volver a "
+             "emitirse.\r\r¿Desea eliminar la facturación de todas maneras?",
+             mb::YesNo + mb::Exclamation + mb::DefaultButton2}},
+           sentReceipts}}},
     };
 }
 
@@ -436,7 +493,8 @@ enum class Start {
     SavedOnAnotherPage,
     PageClicked,
     RefusedBoxClosed,
-    Deleted
+    Deleted,
+    DeleteRefused
 };
 
 // What the keys typed next must do.
@@ -472,6 +530,7 @@ std::vector<StartCase> startCases()
         {Start::RefusedBoxClosed, Route::Click, Meant::Replace,
          "after the box refusing an emptied field closed"},
         {Start::Deleted, Route::Click, Meant::NewRecord, "after \"Eliminar\""},
+        {Start::DeleteRefused, Route::Click, Meant::Untouched, "after \"Eliminar\" refused"},
     };
     for (const Route route : {Route::Click, Route::Escape, Route::Menu, Route::TabSpace, Route::PressSlidBack}) {
         starts.push_back({Start::UndoneNew, route, Meant::NewRecord, "after the undo of \"Nuevo\""});
@@ -628,20 +687,84 @@ bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms
         saveBy(Route::Click, harness, QStringLiteral("NavegadorReg1"));
         return harness.prompts().messageBoxes().size() == 1;
     case Start::Deleted:
-        harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), c.deleteQuestion, kTitle, mb::Yes);
+        for (const Asked& asked : c.deleteAsked)
+            harness.expect(QString::fromUtf8(asked.text), asked.flags, kTitle, mb::Yes);
         harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
         return harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+    case Start::DeleteRefused: {
+        // The case holds the one refusal tried (refusedBy).
+        const std::vector<Asked>& asked = c.deleteRefusals.front().asked;
+        for (std::size_t i = 0; i < asked.size(); ++i)
+            harness.expect(QString::fromUtf8(asked[i].text), asked[i].flags, kTitle,
+                           i + 1 < asked.size() ? mb::Yes : mb::No);
+        const QString before = tableText(harness.db(), QString::fromLatin1(c.table));
+        if (!harness.click(QStringLiteral("NavegadorReg1/CmdDel")))
+            return false;
+        EXPECT_EQ(tableText(harness.db(), QString::fromLatin1(c.table)), before);
+        return window.hasCurrentRow() && !window.rowChanged();
+    }
     }
     return false;
 }
 
-TEST(KeysAfterDeshacer, AfterEachActionAWholeValueTypedAtOnceIsStoredAsTheClerkMeantIt)
+// The case c whose "Eliminar" is refused by r alone, r's rows added.
+RecordCase refusedBy(const RecordCase& c, const DeleteRefusal& r)
+{
+    RecordCase refused = c;
+    refused.deleteRefusals = {r};
+    if (r.rows) {
+        refused.rows = [c, r](testsupport::DatabaseFixture& db) {
+            if (c.rows)
+                c.rows(db);
+            r.rows(db);
+        };
+    }
+    return refused;
+}
+
+// The cases of the table for the start s: a window whose "Eliminar" is
+// refused once for each way.
+std::vector<RecordCase> casesFor(const StartCase& s)
+{
+    std::vector<RecordCase> cases;
+    for (const RecordCase& c : recordWindows()) {
+        if (s.start == Start::DeleteRefused) {
+            for (const DeleteRefusal& r : c.deleteRefusals)
+                cases.push_back(refusedBy(c, r));
+        } else if (s.start != Start::Deleted || !c.deleteAsked.empty()) {
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+// The names of the windows of the table.
+std::vector<const char*> recordWindowNames()
+{
+    std::vector<const char*> names;
+    for (const RecordCase& c : recordWindows())
+        names.push_back(c.window);
+    return names;
+}
+
+class RecordKeysTable : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RecordKeysTable, AfterEachActionAWholeValueTypedAtOnceIsStoredAsTheClerkMeantIt)
 {
     for (const StartCase& s : startCases()) {
-        for (const RecordCase& c : recordWindows()) {
-            if ((s.start == Start::Deleted && !c.deleteQuestion) || (s.meant == Meant::NewRecord && !c.adds))
+        for (const RecordCase& c : casesFor(s)) {
+            if (qstrcmp(c.window, GetParam()) != 0)
                 continue;
-            SCOPED_TRACE(std::string(c.window) + ", " + s.name + (s.start == Start::UndoneNew || s.start == Start::UndoneEdit ? std::string(" by ") + nameOf(s.route) : std::string()));
+            // A window that adds no records keeps the one it shows after a
+            // deletion as any other.
+            if (s.meant == Meant::NewRecord && !c.adds && s.start != Start::Deleted)
+                continue;
+            SCOPED_TRACE(std::string(c.window) + ", " + s.name
+                         + (s.start == Start::UndoneNew || s.start == Start::UndoneEdit
+                                ? std::string(" by ") + nameOf(s.route)
+                                : std::string())
+                         + (s.start == Start::DeleteRefused ? std::string(": ") + c.deleteRefusals.front().name
+                                                            : std::string()));
             openOnARow(c, s.route, [&](WindowHarness& harness, MainWindow& main, forms::RecordWindow& window,
                                        const RecordCase&, Route) {
                 const QString table = QString::fromLatin1(c.table);
@@ -650,8 +773,9 @@ TEST(KeysAfterDeshacer, AfterEachActionAWholeValueTypedAtOnceIsStoredAsTheClerkM
                     return;
                 // A field above the pages stays shown: the save leaves it the
                 // clerk's, as any save does.
-                const Meant meant =
-                    s.start == Start::SavedOnAnotherPage && !c.pageField ? Meant::Replace : s.meant;
+                const Meant meant = s.start == Start::SavedOnAnotherPage && !c.pageField ? Meant::Replace
+                                    : s.start == Start::Deleted && !c.adds                ? Meant::Untouched
+                                                                                          : s.meant;
                 ASSERT_TRUE(bringTo(s, harness, main, window, c));
                 EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
                     << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
@@ -721,6 +845,9 @@ TEST(KeysAfterDeshacer, AfterEachActionAWholeValueTypedAtOnceIsStoredAsTheClerkM
 }
 
 
+INSTANTIATE_TEST_SUITE_P(EveryRecordWindow, RecordKeysTable, ::testing::ValuesIn(recordWindowNames()),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // The application users' window, from the same states, after the clerk
 // typed into the name box or into the password box: a whole name (or a new
 // user's name, Tab and password) typed at once and saved. Judged by the
@@ -735,12 +862,13 @@ TEST(KeysAfterDeshacer, InTheApplicationUsersWindowNoKeyBecomesAPasswordNobodyTy
     const Typed boxes[] = {{"txtNombre", "ANAS"}, {"txtClave", "Otra-Clave-1"}};
     const QString users = QStringLiteral("USUS_APLI");
     for (const StartCase& s : startCases()) {
-        if (s.route == Route::Menu || s.start == Start::PageClicked || s.start == Start::SavedOnAnotherPage
-            || s.start == Start::Deleted)
+        if (s.route == Route::Menu || s.start == Start::PageClicked || s.start == Start::SavedOnAnotherPage)
             continue;
         for (const Typed& t : boxes) {
             const bool password = qstrcmp(t.box, "txtClave") == 0;
-            if (password && (s.start == Start::Opened || s.start == Start::RefusedBoxClosed))
+            if (password
+                && (s.start == Start::Opened || s.start == Start::RefusedBoxClosed || s.start == Start::Deleted
+                    || s.start == Start::DeleteRefused))
                 continue; // nothing typed before; an emptied password box keeps the stored one
             // After a password saved the keys begin a new user.
             const Meant meant =
@@ -818,6 +946,25 @@ TEST(KeysAfterDeshacer, InTheApplicationUsersWindowNoKeyBecomesAPasswordNobodyTy
                 harness.prompts().answer(mb::OK);
                 saveBy(Route::Click, harness, nav);
                 break;
+            case Start::Deleted:
+            case Start::DeleteRefused: {
+                // ANA deleted (the window then shows the administrator, whose
+                // boxes are closed to the keys), or kept at the question.
+                const bool deleted = s.start == Start::Deleted;
+                harness.expect(QString::fromUtf8(kDeleteAsked.text), kDeleteAsked.flags, kTitle,
+                               deleted ? mb::Yes : mb::No);
+                if (deleted) {
+                    harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+                    passwords.remove(QStringLiteral("ANA"));
+                }
+                const QString before = tableText(harness.db(), users);
+                ASSERT_TRUE(harness.click(nav + QStringLiteral("/CmdDel")));
+                EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                    << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(harness.db().count(users, QStringLiteral("Usuario='ANA'")), deleted ? 0 : 1);
+                EXPECT_EQ(harness.db().count(users), before.count(QLatin1Char('\n')) + (deleted ? 0 : 1));
+                break;
+            }
             default: break;
             }
             harness.prompts().clear();
