@@ -250,16 +250,31 @@ void saveBy(Route route, WindowHarness& harness, const QString& navigator)
     QApplication::processEvents();
 }
 
-// A question a box asks: its text and its buttons and icon.
+// A box "Eliminar" shows: its text, its buttons and icon, the clerk's
+// answer and its title (empty: the program's).
 struct Asked {
-    const char* text; // UTF-8
+    QString text;
     int flags;
+    int answer = mb::Yes;
+    QString title = {};
 };
 
+// The navigator's question, answered Sí and No.
 const Asked kDeleteAsked = {"¿Desea eliminar el registro actual?", mb::YesNo + mb::Question + mb::DefaultButton2};
+const Asked kDeleteRefused = {kDeleteAsked.text, kDeleteAsked.flags, mb::No};
 
-// "Eliminar" refused: the questions it asks, the last answered No, once
-// rows (where given) are added to those of the case.
+// The navigator's question answered Sí, and the database's refusal: the
+// table holds rows of the record.
+std::vector<Asked> relatedRows(const char* table)
+{
+    return {kDeleteAsked,
+            {QStringLiteral("Nº -2147467259\rNo se puede eliminar o cambiar el registro porque la tabla '")
+                 + QLatin1String(table) + QStringLiteral("' incluye registros relacionados."),
+             mb::Critical, mb::OK, QStringLiteral("Error al Eliminar")}};
+}
+
+// "Eliminar" refused: the boxes it shows, the last answered No or closed
+// on a refusal, once rows (where given) are added to those of the case.
 struct DeleteRefusal {
     const char* name;
     std::vector<Asked> asked;
@@ -305,21 +320,29 @@ std::vector<RecordCase> recordWindows()
                                   mb::YesNo + mb::Question + mb::DefaultButton2};
     return {
         {"frmEMPRESAS", {}, "EMPRESAS", "txtNOMBRE_EMPRESA", "OTRO NOMBRE", "NORTE", "NOMBRE_EMPRESA = 'NORTE'",
-         "MkCódigoEmpresa", "XYZ"},
+         "MkCódigoEmpresa", "XYZ", {}, true, {}, nullptr,
+         {{"its question answered No", {kDeleteRefused}}, {"the database's rows of clientes kept", relatedRows("CLIENTES")}}},
         {"frmCLIENTES", {}, "CLIENTES", "TxtNOMBRE_CLIENTE", "OTRO NOMBRE", "AYUNTAMIENTO",
-         "NOMBRE_CLIENTE = 'AYUNTAMIENTO'", "MkCIF", "G50123454"},
+         "NOMBRE_CLIENTE = 'AYUNTAMIENTO'", "MkCIF", "G50123454", {}, true, {}, nullptr,
+         {{"its question answered No", {kDeleteRefused}}, {"the database's rows of contratos kept", relatedRows("CONTRATOS")}}},
         {"frmCONTRATOS",
          [](QWidget& w) {
              w.setProperty("CodEmpresa", testsupport::kCompany);
              w.setProperty("NifCliente", testsupport::kClient);
          },
-         "CONTRATOS", "txtOBJ_CTO", "OTRO OBJETO", "COMEDOR", "OBJ_CTO = 'COMEDOR'", "MkCOD_CTO", "C0009"},
+         "CONTRATOS", "txtOBJ_CTO", "OTRO OBJETO", "COMEDOR", "OBJ_CTO = 'COMEDOR'", "MkCOD_CTO", "C0009", {}, true, {}, nullptr,
+         {{"its question answered No", {kDeleteRefused}}, {"the database's rows of conceptos kept", relatedRows("CONCEPTOS")}}},
         {"frmPAGADORES", {}, "PAGADORES", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_PAG = 'RUIZ'", "MkNIF",
-         "11111111H", {}, true, {}, "txtLOCALIDAD"},
+         "11111111H", {}, true, {}, "txtLOCALIDAD",
+         {{"its users", {{"No es posible eliminar el Pagador seleccionado porque la Base de Datos tiene:\r\r    1 Usuario "
+                          "vinculado",
+                          mb::Critical, mb::OK}}}}},
         {"frmUSUARIOS", {}, "USUARIOS", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_USU = 'RUIZ'",
-         "txtAPELLIDOS_0", "GARCIA", {}, true, {}, "txtLOCALIDAD"},
+         "txtAPELLIDOS_0", "GARCIA", {kDeleteAsked}, true, {}, "txtLOCALIDAD",
+         {{"its question answered No", {kDeleteRefused}}}},
         {"frmPERFILES", contract, "PERFILES", "txtNOMBRE_PERFIL", "OTRO NOMBRE", "TARDE", "NOMBRE_PERFIL = 'TARDE'",
-         "txtCOD_PERFIL", "TARDE"},
+         "txtCOD_PERFIL", "TARDE", {kDeleteAsked}, true, {}, nullptr,
+         {{"its question answered No", {kDeleteRefused}}}},
         {"frmUSUARIOS_CONCEPTOS",
          [contract](QWidget& w) {
              contract(w);
@@ -335,9 +358,10 @@ std::vector<RecordCase> recordWindows()
              w.setProperty("CodConcepto", QStringLiteral("COM"));
          },
          "PERFILES_CONCEPTOS", "txtNUNID_CONCEPTO", "2", "19", "NUNI_CONCEPTO = 19", "CmbF_COD_CONCEPTO",
-         "DES"},
+         "DES", {kDeleteAsked}, true, {}, nullptr, {{"its question answered No", {kDeleteRefused}}}},
         {"frmPAGADORES_CORTO", contract, "PAGADORES", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_PAG = 'RUIZ'",
-         "txtAPELLIDOS_0", "GARCIA"},
+         "txtAPELLIDOS_0", "GARCIA", {}, true, {}, nullptr,
+         {{"its question answered No", {kDeleteRefused}}, {"the database's rows of usuarios kept", relatedRows("USUARIOS")}}},
         {"frmFACTURASPAGADOR",
          [](QWidget& w) {
              auto& invoice = dynamic_cast<invoices::frmFACTURASPAGADOR&>(w);
@@ -374,13 +398,13 @@ std::vector<RecordCase> recordWindows()
                                 .description = QStringLiteral("DESAYUNO")});
          },
          nullptr,
-         {{"its question answered No", {kDeleteAsked}},
+         {{"its question answered No", {kDeleteRefused}},
           {"its invoice's receipt sent to the bank",
            {{"¡Atención! Recibos de esta factura que ya se han enviado al banco: 1.\r"
              "El banco ya ha cargado su importe al pagador.\r"
              "Si cambia los importes, el IVA, el tipo o los detalles de la factura, ya no coincidirá con lo "
              "cargado.\r\r¿Desea continuar de todas maneras?",
-             mb::YesNo + mb::Exclamation + mb::DefaultButton2}},
+             mb::YesNo + mb::Exclamation + mb::DefaultButton2, mb::No}},
            sentReceipts}}},
         // The contract's runs, as the list of runs opens them.
         {"frmFACTURACION",
@@ -398,15 +422,15 @@ std::vector<RecordCase> recordWindows()
                         .end = QStringLiteral("2012-02-29"), .issued = QStringLiteral("2012-03-01")});
          },
          "txtDESCRIPCION_FACT",
-         {{"its own question answered No", {runDeleteAsked}},
-          {"the navigator's question answered No", {runDeleteAsked, kDeleteAsked}},
+         {{"its own question answered No", {{runDeleteAsked.text, runDeleteAsked.flags, mb::No}}},
+          {"the navigator's question answered No", {runDeleteAsked, kDeleteRefused}},
           {"its invoice's receipt sent to the bank",
            {runDeleteAsked,
             {"¡Atención! Recibos de esta facturación que ya se han enviado al banco: 1.\r"
              "El banco ya ha cargado su importe al pagador.\r"
              "Si elimina la facturación, esos cargos quedarán sin factura y sus números podrán volver a "
              "emitirse.\r\r¿Desea eliminar la facturación de todas maneras?",
-             mb::YesNo + mb::Exclamation + mb::DefaultButton2}},
+             mb::YesNo + mb::Exclamation + mb::DefaultButton2, mb::No}},
            sentReceipts}}},
     };
 }
@@ -616,6 +640,13 @@ void typeAsClerk(WindowHarness& harness, const QString& field, const QString& te
     harness.type(field, text);
 }
 
+// The boxes expected in turn, with the clerk's answers.
+void expectBoxes(WindowHarness& harness, const std::vector<Asked>& boxes)
+{
+    for (const Asked& box : boxes)
+        harness.expect(box.text, box.flags, box.title.isEmpty() ? kTitle : box.title, box.answer);
+}
+
 // Brings the window to the state s from a saved record shown; false when a
 // step failed (the test failed with it).
 bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms::RecordWindow& window,
@@ -687,16 +718,12 @@ bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms
         saveBy(Route::Click, harness, QStringLiteral("NavegadorReg1"));
         return harness.prompts().messageBoxes().size() == 1;
     case Start::Deleted:
-        for (const Asked& asked : c.deleteAsked)
-            harness.expect(QString::fromUtf8(asked.text), asked.flags, kTitle, mb::Yes);
+        expectBoxes(harness, c.deleteAsked);
         harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
         return harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
     case Start::DeleteRefused: {
         // The case holds the one refusal tried (refusedBy).
-        const std::vector<Asked>& asked = c.deleteRefusals.front().asked;
-        for (std::size_t i = 0; i < asked.size(); ++i)
-            harness.expect(QString::fromUtf8(asked[i].text), asked[i].flags, kTitle,
-                           i + 1 < asked.size() ? mb::Yes : mb::No);
+        expectBoxes(harness, c.deleteRefusals.front().asked);
         const QString before = tableText(harness.db(), QString::fromLatin1(c.table));
         if (!harness.click(QStringLiteral("NavegadorReg1/CmdDel")))
             return false;
@@ -951,7 +978,7 @@ TEST(KeysAfterDeshacer, InTheApplicationUsersWindowNoKeyBecomesAPasswordNobodyTy
                 // ANA deleted (the window then shows the administrator, whose
                 // boxes are closed to the keys), or kept at the question.
                 const bool deleted = s.start == Start::Deleted;
-                harness.expect(QString::fromUtf8(kDeleteAsked.text), kDeleteAsked.flags, kTitle,
+                harness.expect(kDeleteAsked.text, kDeleteAsked.flags, kTitle,
                                deleted ? mb::Yes : mb::No);
                 if (deleted) {
                     harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
