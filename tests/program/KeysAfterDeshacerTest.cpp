@@ -1952,6 +1952,7 @@ const std::vector<GridWithNavigator>& gridsWithNavigator()
 enum class GridStart {
     Opened,
     AfterNuevo,
+    AfterNuevosQuestion,
     NewRowUndone,
     EditUndone,
     SavedByClick,
@@ -1971,6 +1972,7 @@ struct GridStartCase {
 const GridStartCase kStarts[] = {
     {GridStart::Opened, Route::Click, "just opened with rows"},
     {GridStart::AfterNuevo, Route::Click, "after \"Nuevo\""},
+    {GridStart::AfterNuevosQuestion, Route::Click, "after \"Nuevo\" with an edit, saved at its question"},
     {GridStart::NewRowUndone, Route::Click, "a new row undone by a click"},
     {GridStart::NewRowUndone, Route::Escape, "a new row undone by Escape"},
     {GridStart::NewRowUndone, Route::Menu, "a new row undone by the menu"},
@@ -2120,6 +2122,22 @@ TEST_P(GridKeysTable, ARowTypedAtOnceIsStoredAsTheClerkMeantIt)
         switch (c.start) {
         case GridStart::Opened: break;
         case GridStart::AfterNuevo: ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew"))); break;
+        case GridStart::AfterNuevosQuestion:
+            clickCell(*grid, g.editColumn);
+            testsupport::typeAtOnce(QString::fromLatin1(g.retyped));
+            ASSERT_TRUE(grid->EditActive());
+            harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
+                           mb::YesNoCancel + mb::Question + mb::DefaultButton1, QStringLiteral("Guardar cambios..."),
+                           mb::Yes);
+            harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+            editedKey = platform::CStr(grid->Recordset()->Fields(QString::fromLatin1(g.keyField)).Value());
+            ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
+            // The value typed over the cell clicked, as the clerk meant it.
+            EXPECT_EQ(db.count(QString::fromLatin1(g.table),
+                               QLatin1String(g.keyField) + QStringLiteral(" = '") + editedKey + QStringLiteral("' AND ")
+                                   + QLatin1String(g.editField) + QStringLiteral(" = ") + QLatin1String(g.retypedSql)),
+                      1);
+            break;
         case GridStart::NewRowUndone:
             ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
             testsupport::typeAtOnce(QStringLiteral("12\t"));
