@@ -518,7 +518,8 @@ enum class Start {
     PageClicked,
     RefusedBoxClosed,
     Deleted,
-    DeleteRefused
+    DeleteRefused,
+    ABoxClosed
 };
 
 // What the keys typed next must do.
@@ -555,6 +556,7 @@ std::vector<StartCase> startCases()
          "after the box refusing an emptied field closed"},
         {Start::Deleted, Route::Click, Meant::NewRecord, "after \"Eliminar\""},
         {Start::DeleteRefused, Route::Click, Meant::Untouched, "after \"Eliminar\" refused"},
+        {Start::ABoxClosed, Route::Click, Meant::Untouched, "just opened, a box shown over it and closed"},
     };
     for (const Route route : {Route::Click, Route::Escape, Route::Menu, Route::TabSpace, Route::PressSlidBack}) {
         starts.push_back({Start::UndoneNew, route, Meant::NewRecord, "after the undo of \"Nuevo\""});
@@ -640,6 +642,23 @@ void typeAsClerk(WindowHarness& harness, const QString& field, const QString& te
     harness.type(field, text);
 }
 
+// A box of the program's own shown over the window and closed: the window
+// gets the activation back from it, as on a screen.
+void closeABoxOver(QWidget& window)
+{
+    platform::trackActiveWindows();
+    QWidget* top = window.window();
+    {
+        QMessageBox box(QMessageBox::Information, kTitle, kSaved, QMessageBox::Ok, top);
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    }
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    QApplication::processEvents();
+}
+
 // The boxes expected in turn, with the clerk's answers.
 void expectBoxes(WindowHarness& harness, const std::vector<Asked>& boxes)
 {
@@ -721,6 +740,9 @@ bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms
         expectBoxes(harness, c.deleteAsked);
         harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
         return harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+    case Start::ABoxClosed:
+        closeABoxOver(window);
+        return !::testing::Test::HasFatalFailure();
     case Start::DeleteRefused: {
         // The case holds the one refusal tried (refusedBy).
         expectBoxes(harness, c.deleteRefusals.front().asked);
@@ -895,7 +917,7 @@ TEST(KeysAfterDeshacer, InTheApplicationUsersWindowNoKeyBecomesAPasswordNobodyTy
             const bool password = qstrcmp(t.box, "txtClave") == 0;
             if (password
                 && (s.start == Start::Opened || s.start == Start::RefusedBoxClosed || s.start == Start::Deleted
-                    || s.start == Start::DeleteRefused))
+                    || s.start == Start::DeleteRefused || s.start == Start::ABoxClosed))
                 continue; // nothing typed before; an emptied password box keeps the stored one
             // After a password saved the keys begin a new user.
             const Meant meant =
@@ -973,6 +995,7 @@ TEST(KeysAfterDeshacer, InTheApplicationUsersWindowNoKeyBecomesAPasswordNobodyTy
                 harness.prompts().answer(mb::OK);
                 saveBy(Route::Click, harness, nav);
                 break;
+            case Start::ABoxClosed: closeABoxOver(*window); break;
             case Start::Deleted:
             case Start::DeleteRefused: {
                 // ANA deleted (the window then shows the administrator, whose
@@ -1858,23 +1881,6 @@ TEST(KeysAfterDeshacer, AfterAClickOnAnotherPagesTabTheKeysBeginARowInItsGrid)
     ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg2CtosOpciones/CmdUndo")));
     expectNoBox(harness);
     EXPECT_EQ(tableText(harness.db(), QStringLiteral("CONTRATOS_OPCIONES")), before);
-}
-
-// A box of the program's own shown over the window and closed: the window
-// gets the activation back from it, as on a screen.
-void closeABoxOver(QWidget& window)
-{
-    platform::trackActiveWindows();
-    QWidget* top = window.window();
-    {
-        QMessageBox box(QMessageBox::Information, kTitle, kSaved, QMessageBox::Ok, top);
-        box.show();
-        box.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
-    }
-    top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
-    QApplication::processEvents();
 }
 
 // Another window of the program worked in, then the clerk back in window's.
