@@ -1965,6 +1965,7 @@ enum class GridStart {
     SavedByTabSpace,
     SavedAndItsBoxClosed,
     Deleted,
+    DeleteAnsweredNo,
     PageTabClicked,
     ABoxClosed,
 };
@@ -1993,6 +1994,7 @@ const GridStartCase kStarts[] = {
     {GridStart::SavedByTabSpace, Route::TabSpace, "after \"Guardar\" by Tab and Space"},
     {GridStart::SavedAndItsBoxClosed, Route::Click, "after \"Guardar\" and its box closed"},
     {GridStart::Deleted, Route::Click, "after \"Eliminar\""},
+    {GridStart::DeleteAnsweredNo, Route::Click, "after \"Eliminar\" answered No"},
     {GridStart::PageTabClicked, Route::Click, "after a click on its page's tab"},
     {GridStart::ABoxClosed, Route::Click, "after a box closed"},
 };
@@ -2169,6 +2171,11 @@ TEST_P(GridKeysTable, ARowTypedAtOnceIsStoredAsTheClerkMeantIt)
             harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"),
                            mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
             harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+            ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdDel")));
+            break;
+        case GridStart::DeleteAnsweredNo:
+            harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"),
+                           mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
             ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdDel")));
             break;
         case GridStart::PageTabClicked: {
