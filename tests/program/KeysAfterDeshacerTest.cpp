@@ -303,6 +303,9 @@ struct RecordCase {
     const char* pageField = nullptr;
     // The ways its "Eliminar" is refused.
     std::vector<DeleteRefusal> deleteRefusals = {};
+    // What makes the record shown deletable, where the rows of the case
+    // keep it (null: they do not).
+    std::function<void(testsupport::DatabaseFixture&)> deletable = {};
 };
 
 std::vector<RecordCase> recordWindows()
@@ -310,6 +313,11 @@ std::vector<RecordCase> recordWindows()
     const auto contract = [](QWidget& w) {
         w.setProperty("CodEmpresa", testsupport::kCompany);
         w.setProperty("CodContrato", testsupport::kContract);
+    };
+    // The payer's users gone.
+    const auto withoutUsers = [](testsupport::DatabaseFixture& db) {
+        for (const char* table : {"USUARIOS_CONCEPTOS", "PERFILES_CONCEPTOS", "USUARIOS"})
+            db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     };
     // The invoice's receipt charged by the bank.
     const auto sentReceipts = [](testsupport::DatabaseFixture& db) {
@@ -333,10 +341,12 @@ std::vector<RecordCase> recordWindows()
          "CONTRATOS", "txtOBJ_CTO", "OTRO OBJETO", "COMEDOR", "OBJ_CTO = 'COMEDOR'", "MkCOD_CTO", "C0009", {}, true, {}, nullptr,
          {{"its question answered No", {kDeleteRefused}}, {"the database's rows of conceptos kept", relatedRows("CONCEPTOS")}}},
         {"frmPAGADORES", {}, "PAGADORES", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_PAG = 'RUIZ'", "MkNIF",
-         "11111111H", {}, true, {}, "txtLOCALIDAD",
+         "11111111H", {kDeleteAsked}, true, {}, "txtLOCALIDAD",
          {{"its users", {{"No es posible eliminar el Pagador seleccionado porque la Base de Datos tiene:\r\r    1 Usuario "
                           "vinculado",
-                          mb::Critical, mb::OK}}}}},
+                          mb::Critical, mb::OK}}},
+          {"its question answered No", {kDeleteRefused}, withoutUsers}},
+         withoutUsers},
         {"frmUSUARIOS", {}, "USUARIOS", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_USU = 'RUIZ'",
          "txtAPELLIDOS_0", "GARCIA", {kDeleteAsked}, true, {}, "txtLOCALIDAD",
          {{"its question answered No", {kDeleteRefused}}}},
@@ -360,8 +370,9 @@ std::vector<RecordCase> recordWindows()
          "PERFILES_CONCEPTOS", "txtNUNID_CONCEPTO", "2", "19", "NUNI_CONCEPTO = 19", "CmbF_COD_CONCEPTO",
          "DES", {kDeleteAsked}, true, {}, nullptr, {{"its question answered No", {kDeleteRefused}}}},
         {"frmPAGADORES_CORTO", contract, "PAGADORES", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_PAG = 'RUIZ'",
-         "txtAPELLIDOS_0", "GARCIA", {}, true, {}, nullptr,
-         {{"its question answered No", {kDeleteRefused}}, {"the database's rows of usuarios kept", relatedRows("USUARIOS")}}},
+         "txtAPELLIDOS_0", "GARCIA", {kDeleteAsked}, true, {}, nullptr,
+         {{"its question answered No", {kDeleteRefused}}, {"the database's rows of usuarios kept", relatedRows("USUARIOS")}},
+         withoutUsers},
         {"frmFACTURASPAGADOR",
          [](QWidget& w) {
              auto& invoice = dynamic_cast<invoices::frmFACTURASPAGADOR&>(w);
@@ -756,6 +767,18 @@ bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms
     return false;
 }
 
+// The case c with the rows that keep its record from "Eliminar" gone.
+RecordCase deletable(const RecordCase& c)
+{
+    RecordCase freed = c;
+    freed.rows = [c](testsupport::DatabaseFixture& db) {
+        if (c.rows)
+            c.rows(db);
+        c.deletable(db);
+    };
+    return freed;
+}
+
 // The case c whose "Eliminar" is refused by r alone, r's rows added.
 RecordCase refusedBy(const RecordCase& c, const DeleteRefusal& r)
 {
@@ -780,6 +803,8 @@ std::vector<RecordCase> casesFor(const StartCase& s)
         if (s.start == Start::DeleteRefused) {
             for (const DeleteRefusal& r : c.deleteRefusals)
                 cases.push_back(refusedBy(c, r));
+        } else if (s.start == Start::Deleted && c.deletable) {
+            cases.push_back(deletable(c));
         } else if (s.start != Start::Deleted || !c.deleteAsked.empty()) {
             cases.push_back(c);
         }
