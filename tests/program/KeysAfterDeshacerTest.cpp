@@ -10,9 +10,10 @@
 //   a saved one.
 // Never on a button, where a blank would act. The pages and grids of the
 // window show the row shown again at once. Nor, just opened, after a click
-// on a page's tab, or after a save or a refusal whose box the clerk closed,
-// do the keys reach a field of a saved record the clerk did not choose. A press slid off a button gives
-// the focus back to what was being typed.
+// on a page's tab, after a save or a refusal whose box the clerk closed, or
+// after "Eliminar", done or refused, do the keys reach a field of a saved
+// record the clerk did not choose. A press slid off a button gives the
+// focus back to what was being typed.
 
 #include "program/WindowCatalog.h"
 
@@ -329,22 +330,26 @@ std::vector<RecordCase> recordWindows()
     return {
         {"frmEMPRESAS", {}, "EMPRESAS", "txtNOMBRE_EMPRESA", "OTRO NOMBRE", "NORTE", "NOMBRE_EMPRESA = 'NORTE'",
          "MkCódigoEmpresa", "XYZ", {}, true, {}, nullptr,
-         {{"its question answered No", {kDeleteRefused}}, {"the database's rows of clientes kept", relatedRows("CLIENTES")}}},
+         {{"its question answered No", {kDeleteRefused}},
+          {"the database's rows of clientes kept", relatedRows("CLIENTES")}}},
         {"frmCLIENTES", {}, "CLIENTES", "TxtNOMBRE_CLIENTE", "OTRO NOMBRE", "AYUNTAMIENTO",
          "NOMBRE_CLIENTE = 'AYUNTAMIENTO'", "MkCIF", "G50123454", {}, true, {}, nullptr,
-         {{"its question answered No", {kDeleteRefused}}, {"the database's rows of contratos kept", relatedRows("CONTRATOS")}}},
+         {{"its question answered No", {kDeleteRefused}},
+          {"the database's rows of contratos kept", relatedRows("CONTRATOS")}}},
         {"frmCONTRATOS",
          [](QWidget& w) {
              w.setProperty("CodEmpresa", testsupport::kCompany);
              w.setProperty("NifCliente", testsupport::kClient);
          },
-         "CONTRATOS", "txtOBJ_CTO", "OTRO OBJETO", "COMEDOR", "OBJ_CTO = 'COMEDOR'", "MkCOD_CTO", "C0009", {}, true, {}, nullptr,
-         {{"its question answered No", {kDeleteRefused}}, {"the database's rows of conceptos kept", relatedRows("CONCEPTOS")}}},
+         "CONTRATOS", "txtOBJ_CTO", "OTRO OBJETO", "COMEDOR", "OBJ_CTO = 'COMEDOR'", "MkCOD_CTO", "C0009", {}, true,
+         {}, nullptr,
+         {{"its question answered No", {kDeleteRefused}},
+          {"the database's rows of conceptos kept", relatedRows("CONCEPTOS")}}},
         {"frmPAGADORES", {}, "PAGADORES", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_PAG = 'RUIZ'", "MkNIF",
          "11111111H", {kDeleteAsked}, true, {}, "txtLOCALIDAD",
-         {{"its users", {{"No es posible eliminar el Pagador seleccionado porque la Base de Datos tiene:\r\r    1 Usuario "
-                          "vinculado",
-                          mb::Critical, mb::OK}}},
+         {{"its users",
+           {{"No es posible eliminar el Pagador seleccionado porque la Base de Datos tiene:\r\r    1 Usuario vinculado",
+             mb::Critical, mb::OK}}},
           {"its question answered No", {kDeleteRefused}, withoutUsers}},
          withoutUsers},
         {"frmUSUARIOS", {}, "USUARIOS", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_USU = 'RUIZ'",
@@ -371,7 +376,8 @@ std::vector<RecordCase> recordWindows()
          "DES", {kDeleteAsked}, true, {}, nullptr, {{"its question answered No", {kDeleteRefused}}}},
         {"frmPAGADORES_CORTO", contract, "PAGADORES", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_PAG = 'RUIZ'",
          "txtAPELLIDOS_0", "GARCIA", {kDeleteAsked}, true, {}, nullptr,
-         {{"its question answered No", {kDeleteRefused}}, {"the database's rows of usuarios kept", relatedRows("USUARIOS")}},
+         {{"its question answered No", {kDeleteRefused}},
+          {"the database's rows of usuarios kept", relatedRows("USUARIOS")}},
          withoutUsers},
         {"frmFACTURASPAGADOR",
          [](QWidget& w) {
@@ -829,8 +835,8 @@ TEST_P(RecordKeysTable, AfterEachActionAWholeValueTypedAtOnceIsStoredAsTheClerkM
         for (const RecordCase& c : casesFor(s)) {
             if (qstrcmp(c.window, GetParam()) != 0)
                 continue;
-            // A window that adds no records keeps the one it shows after a
-            // deletion as any other.
+            // A window that adds no records begins none: after a deletion
+            // the keys change nothing (judged below).
             if (s.meant == Meant::NewRecord && !c.adds && s.start != Start::Deleted)
                 continue;
             SCOPED_TRACE(std::string(c.window) + ", " + s.name
@@ -936,6 +942,8 @@ TEST(KeysAfterDeshacer, InTheApplicationUsersWindowNoKeyBecomesAPasswordNobodyTy
     const Typed boxes[] = {{"txtNombre", "ANAS"}, {"txtClave", "Otra-Clave-1"}};
     const QString users = QStringLiteral("USUS_APLI");
     for (const StartCase& s : startCases()) {
+        // Modal over the main window: its menu cannot be reached while the
+        // window is open. No pages either.
         if (s.route == Route::Menu || s.start == Start::PageClicked || s.start == Start::SavedOnAnotherPage)
             continue;
         for (const Typed& t : boxes) {
