@@ -767,6 +767,8 @@ bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms
         if (!harness.click(QStringLiteral("NavegadorReg1/CmdDel")))
             return false;
         EXPECT_EQ(tableText(harness.db(), QString::fromLatin1(c.table)), before);
+        EXPECT_EQ(qobject_cast<QAbstractButton*>(QApplication::focusWidget()), nullptr)
+            << "the focus is on " << focusedName().toStdString();
         return window.hasCurrentRow() && !window.rowChanged();
     }
     }
@@ -1045,6 +1047,8 @@ TEST(KeysAfterDeshacer, InTheApplicationUsersWindowNoKeyBecomesAPasswordNobodyTy
                 EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
                     << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
                 EXPECT_EQ(harness.db().count(users, QStringLiteral("Usuario='ANA'")), deleted ? 0 : 1);
+                EXPECT_EQ(qobject_cast<QAbstractButton*>(QApplication::focusWidget()), nullptr)
+                    << "the focus is on " << focusedName().toStdString();
                 EXPECT_EQ(harness.db().count(users), before.count(QLatin1Char('\n')) + (deleted ? 0 : 1));
                 break;
             }
