@@ -235,20 +235,25 @@ void undoBy(Route route, WindowHarness& harness, MainWindow& main, const QString
     undoBy(route, harness, &main, navigator);
 }
 
-// Saves by route what the navigator holds: its "Guardar" clicked, or
-// reached by Tab and pressed with Space.
-void saveBy(Route route, WindowHarness& harness, const QString& navigator)
+// Presses by route the button at path: clicked, or reached by Tab and
+// pressed with Space.
+void pressBy(Route route, WindowHarness& harness, const QString& path)
 {
-    const QString save = navigator + QStringLiteral("/CmdSave");
     if (route == Route::TabSpace) {
-        auto* button = harness.control<QWidget>(save);
+        auto* button = harness.control<QWidget>(path);
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(testsupport::focusAsClerk(*button));
         ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Space));
     } else {
-        ASSERT_TRUE(harness.click(save));
+        ASSERT_TRUE(harness.click(path));
     }
     QApplication::processEvents();
+}
+
+// Saves by route what the navigator holds: its "Guardar" pressed.
+void saveBy(Route route, WindowHarness& harness, const QString& navigator)
+{
+    pressBy(route, harness, navigator + QStringLiteral("/CmdSave"));
 }
 
 // A box "Eliminar" shows: its text, its buttons and icon, the clerk's
@@ -571,8 +576,10 @@ std::vector<StartCase> startCases()
         {Start::PageClicked, Route::Click, Meant::Untouched, "after a click on another page's tab"},
         {Start::RefusedBoxClosed, Route::Click, Meant::Replace,
          "after the box refusing an emptied field closed"},
-        {Start::Deleted, Route::Click, Meant::NewRecord, "after \"Eliminar\""},
-        {Start::DeleteRefused, Route::Click, Meant::Untouched, "after \"Eliminar\" refused"},
+        {Start::Deleted, Route::Click, Meant::NewRecord, "after \"Eliminar\" clicked"},
+        {Start::Deleted, Route::TabSpace, Meant::NewRecord, "after \"Eliminar\" by Tab and Space"},
+        {Start::DeleteRefused, Route::Click, Meant::Untouched, "after \"Eliminar\" clicked and refused"},
+        {Start::DeleteRefused, Route::TabSpace, Meant::Untouched, "after \"Eliminar\" by Tab and Space, refused"},
         {Start::ABoxClosed, Route::Click, Meant::Untouched, "just opened, a box shown over it and closed"},
     };
     for (const Route route : {Route::Click, Route::Escape, Route::Menu, Route::TabSpace, Route::PressSlidBack}) {
@@ -756,7 +763,8 @@ bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms
     case Start::Deleted:
         expectBoxes(harness, c.deleteAsked);
         harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
-        return harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+        pressBy(s.route, harness, QStringLiteral("NavegadorReg1/CmdDel"));
+        return !::testing::Test::HasFatalFailure();
     case Start::ABoxClosed:
         closeABoxOver(window);
         return !::testing::Test::HasFatalFailure();
@@ -764,7 +772,8 @@ bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms
         // The case holds the one refusal tried (refusedBy).
         expectBoxes(harness, c.deleteRefusals.front().asked);
         const QString before = tableText(harness.db(), QString::fromLatin1(c.table));
-        if (!harness.click(QStringLiteral("NavegadorReg1/CmdDel")))
+        pressBy(s.route, harness, QStringLiteral("NavegadorReg1/CmdDel"));
+        if (::testing::Test::HasFatalFailure())
             return false;
         EXPECT_EQ(tableText(harness.db(), QString::fromLatin1(c.table)), before);
         EXPECT_EQ(qobject_cast<QAbstractButton*>(QApplication::focusWidget()), nullptr)
@@ -1043,7 +1052,7 @@ TEST(KeysAfterDeshacer, InTheApplicationUsersWindowNoKeyBecomesAPasswordNobodyTy
                     passwords.remove(QStringLiteral("ANA"));
                 }
                 const QString before = tableText(harness.db(), users);
-                ASSERT_TRUE(harness.click(nav + QStringLiteral("/CmdDel")));
+                pressBy(s.route, harness, nav + QStringLiteral("/CmdDel"));
                 EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
                     << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
                 EXPECT_EQ(harness.db().count(users, QStringLiteral("Usuario='ANA'")), deleted ? 0 : 1);
