@@ -428,7 +428,7 @@ std::vector<RecordCase> recordWindows()
              "cargado.\r\r¿Desea continuar de todas maneras?",
              mb::YesNo + mb::Exclamation + mb::DefaultButton2, mb::No}},
            sentReceipts}}},
-        // The contract's runs, as the list of runs opens them.
+        // Every run of the contract (no run named), the first shown.
         {"frmFACTURACION",
          [](QWidget& w) {
              w.setProperty("CodEmpresa", testsupport::kCompany);
