@@ -174,8 +174,12 @@ frmUsuariosApli::frmUsuariosApli(QWidget* parent) : QWidget(parent)
                                                     : forms::RecordAction::UndoneEdit,
                                    fieldsNow()));
     });
+    // Refused (No, or the database kept the user), the caret leaves the
+    // strip as after a deletion: no key typed next acts on its buttons.
     connect(nav_, &regista::RecordNavigator::ClickDelAfter, this, [this](bool deleted) {
-        if (deleted && hasCurrentRow())
+        QWidget* focused = focusWidget();
+        const bool onStrip = !focused || focused == nav_ || nav_->isAncestorOf(focused);
+        if (hasCurrentRow() && (deleted || (!nav_->RegModif() && onStrip)))
             putCaret(forms::caretAfter(forms::RecordAction::Deleted, fieldsNow()));
     });
     // The box the clerk was typing in, for the caret after an undo.

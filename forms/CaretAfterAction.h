@@ -22,8 +22,8 @@
 // |                                        |                                        | field            |
 // | a save after typing a password         | the first field                        | begins a new     |
 // |                                        |                                        | record           |
-// | "Eliminar"                             | the first field of the record shown    | begins a new     |
-// |                                        |                                        | record           |
+// | "Eliminar", done or refused (No, the   | the first field of the record shown    | begins a new     |
+// | window's or the database's refusal)    |                                        | record           |
 //
 // A click on a page's tab leaves the caret in no field of the record (the
 // tab strip has it; the window's grids keep their own rule): the clerk

@@ -168,9 +168,12 @@ void RecordWindow::connectCaretRule()
         putCaret(target);
     });
     // A window that deletes the record itself (and so stops the
-    // navigator's deletion) leaves the focus on the strip.
-    connect(nav_, &regista::NavigatorControl::ClickDelBefore, this, [this](bool& boContinuar) {
-        if (boContinuar || rowChanged())
+    // navigator's deletion), or refuses it, leaves the focus on the strip;
+    // so do the navigator's question answered No and the database's
+    // refusal. The caret goes as after a deletion: no key typed next acts
+    // on the strip's buttons.
+    const auto afterRefusedDeletion = [this] {
+        if (rowChanged())
             return;
         lastEdited_ = nullptr;
         if (awaitsTyping())
@@ -178,10 +181,16 @@ void RecordWindow::connectCaretRule()
         else if (QWidget* focused = focusWidget();
                  hasCurrentRow() && (!focused || focused == nav_ || nav_->isAncestorOf(focused)))
             putCaret(caretAfter(RecordAction::Deleted, fieldsNow()));
+    };
+    connect(nav_, &regista::NavigatorControl::ClickDelBefore, this, [afterRefusedDeletion](bool& boContinuar) {
+        if (!boContinuar)
+            afterRefusedDeletion();
     });
-    connect(nav_, &regista::NavigatorControl::ClickDelAfter, this, [this](bool deleted) {
-        if (!deleted)
+    connect(nav_, &regista::NavigatorControl::ClickDelAfter, this, [this, afterRefusedDeletion](bool deleted) {
+        if (!deleted) {
+            afterRefusedDeletion();
             return;
+        }
         lastEdited_ = nullptr;
         if (awaitsTyping())
             putCaret(caretAfter(RecordAction::UndoneToNoRows, fieldsNow()));

@@ -10,9 +10,10 @@
 //   a saved one.
 // Never on a button, where a blank would act. The pages and grids of the
 // window show the row shown again at once. Nor, just opened, after a click
-// on a page's tab, or after a save or a refusal whose box the clerk closed,
-// do the keys reach a field of a saved record the clerk did not choose. A press slid off a button gives
-// the focus back to what was being typed.
+// on a page's tab, after a save or a refusal whose box the clerk closed, or
+// after "Eliminar", done or refused, do the keys reach a field of a saved
+// record the clerk did not choose. A press slid off a button gives the
+// focus back to what was being typed.
 
 #include "program/WindowCatalog.h"
 
@@ -234,21 +235,57 @@ void undoBy(Route route, WindowHarness& harness, MainWindow& main, const QString
     undoBy(route, harness, &main, navigator);
 }
 
-// Saves by route what the navigator holds: its "Guardar" clicked, or
-// reached by Tab and pressed with Space.
-void saveBy(Route route, WindowHarness& harness, const QString& navigator)
+// Presses by route the button at path: clicked, or reached by Tab and
+// pressed with Space.
+void pressBy(Route route, WindowHarness& harness, const QString& path)
 {
-    const QString save = navigator + QStringLiteral("/CmdSave");
     if (route == Route::TabSpace) {
-        auto* button = harness.control<QWidget>(save);
+        auto* button = harness.control<QWidget>(path);
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(testsupport::focusAsClerk(*button));
         ASSERT_TRUE(testsupport::pressInFocused(Qt::Key_Space));
     } else {
-        ASSERT_TRUE(harness.click(save));
+        ASSERT_TRUE(harness.click(path));
     }
     QApplication::processEvents();
 }
+
+// Saves by route what the navigator holds: its "Guardar" pressed.
+void saveBy(Route route, WindowHarness& harness, const QString& navigator)
+{
+    pressBy(route, harness, navigator + QStringLiteral("/CmdSave"));
+}
+
+// A box "Eliminar" shows: its text, its buttons and icon, the clerk's
+// answer and its title (empty: the program's).
+struct Asked {
+    QString text;
+    int flags;
+    int answer = mb::Yes;
+    QString title = {};
+};
+
+// The navigator's question, answered Sí and No.
+const Asked kDeleteAsked = {"¿Desea eliminar el registro actual?", mb::YesNo + mb::Question + mb::DefaultButton2};
+const Asked kDeleteRefused = {kDeleteAsked.text, kDeleteAsked.flags, mb::No};
+
+// The navigator's question answered Sí, and the database's refusal: the
+// table holds rows of the record.
+std::vector<Asked> relatedRows(const char* table)
+{
+    return {kDeleteAsked,
+            {QStringLiteral("Nº -2147467259\rNo se puede eliminar o cambiar el registro porque la tabla '")
+                 + QLatin1String(table) + QStringLiteral("' incluye registros relacionados."),
+             mb::Critical, mb::OK, QStringLiteral("Error al Eliminar")}};
+}
+
+// "Eliminar" refused: the boxes it shows, the last answered No or closed
+// on a refusal, once rows (where given) are added to those of the case.
+struct DeleteRefusal {
+    const char* name;
+    std::vector<Asked> asked;
+    std::function<void(testsupport::DatabaseFixture&)> rows = {};
+};
 
 // A record window of the table: its field of a saved record the clerk
 // retypes, and the first field of a new record.
@@ -262,13 +299,19 @@ struct RecordCase {
     const char* stored;   // what the table holds once that value is saved
     const char* first;    // the first field of a new record
     const char* newKeys;  // a whole value typed at once into that first field
-    int deleteQuestion = 0; // the buttons and icon of its "Eliminar" question; 0: not tried
+    // The questions "Eliminar" asks in turn, each answered Sí; none: not tried.
+    std::vector<Asked> deleteAsked = {};
     bool adds = true;       // false: the window adds no records
     // Rows the window needs besides those every case has.
     std::function<void(testsupport::DatabaseFixture&)> rows = {};
     // A field on the first of its pages, hidden when another is shown; null
     // where the window has no pages or field is above them.
     const char* pageField = nullptr;
+    // The ways its "Eliminar" is refused.
+    std::vector<DeleteRefusal> deleteRefusals = {};
+    // What makes the record shown deletable, where the rows of the case
+    // keep it (null: they do not).
+    std::function<void(testsupport::DatabaseFixture&)> deletable = {};
 };
 
 std::vector<RecordCase> recordWindows()
@@ -277,30 +320,57 @@ std::vector<RecordCase> recordWindows()
         w.setProperty("CodEmpresa", testsupport::kCompany);
         w.setProperty("CodContrato", testsupport::kContract);
     };
+    // The payer's users gone.
+    const auto withoutUsers = [](testsupport::DatabaseFixture& db) {
+        for (const char* table : {"USUARIOS_CONCEPTOS", "PERFILES_CONCEPTOS", "USUARIOS"})
+            db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    };
+    // The invoice's receipt charged by the bank.
+    const auto sentReceipts = [](testsupport::DatabaseFixture& db) {
+        db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM'"));
+    };
+    const Asked runDeleteAsked = {"Si elimina la Facturación también se eliminarán todas las Facturas de Pagadores "
+                                  "vinculadas.\r\r\t¿Desea eliminar esta Facturación?",
+                                  mb::YesNo + mb::Question + mb::DefaultButton2};
     return {
         {"frmEMPRESAS", {}, "EMPRESAS", "txtNOMBRE_EMPRESA", "OTRO NOMBRE", "NORTE", "NOMBRE_EMPRESA = 'NORTE'",
-         "MkCódigoEmpresa", "XYZ"},
+         "MkCódigoEmpresa", "XYZ", {}, true, {}, nullptr,
+         {{"its question answered No", {kDeleteRefused}},
+          {"the database's rows of clientes kept", relatedRows("CLIENTES")}}},
         {"frmCLIENTES", {}, "CLIENTES", "TxtNOMBRE_CLIENTE", "OTRO NOMBRE", "AYUNTAMIENTO",
-         "NOMBRE_CLIENTE = 'AYUNTAMIENTO'", "MkCIF", "G50123454"},
+         "NOMBRE_CLIENTE = 'AYUNTAMIENTO'", "MkCIF", "G50123454", {}, true, {}, nullptr,
+         {{"its question answered No", {kDeleteRefused}},
+          {"the database's rows of contratos kept", relatedRows("CONTRATOS")}}},
         {"frmCONTRATOS",
          [](QWidget& w) {
              w.setProperty("CodEmpresa", testsupport::kCompany);
              w.setProperty("NifCliente", testsupport::kClient);
          },
-         "CONTRATOS", "txtOBJ_CTO", "OTRO OBJETO", "COMEDOR", "OBJ_CTO = 'COMEDOR'", "MkCOD_CTO", "C0009"},
+         "CONTRATOS", "txtOBJ_CTO", "OTRO OBJETO", "COMEDOR", "OBJ_CTO = 'COMEDOR'", "MkCOD_CTO", "C0009", {}, true,
+         {}, nullptr,
+         {{"its question answered No", {kDeleteRefused}},
+          {"the database's rows of conceptos kept", relatedRows("CONCEPTOS")}}},
         {"frmPAGADORES", {}, "PAGADORES", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_PAG = 'RUIZ'", "MkNIF",
-         "11111111H", 0, true, {}, "txtLOCALIDAD"},
+         "11111111H", {kDeleteAsked}, true, {}, "txtLOCALIDAD",
+         {{"its users",
+           {{"No es posible eliminar el Pagador seleccionado porque la Base de Datos tiene:\r\r    1 Usuario vinculado",
+             mb::Critical, mb::OK}}},
+          {"its question answered No", {kDeleteRefused}, withoutUsers}},
+         withoutUsers},
         {"frmUSUARIOS", {}, "USUARIOS", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_USU = 'RUIZ'",
-         "txtAPELLIDOS_0", "GARCIA", 0, true, {}, "txtLOCALIDAD"},
+         "txtAPELLIDOS_0", "GARCIA", {kDeleteAsked}, true, {}, "txtLOCALIDAD",
+         {{"its question answered No", {kDeleteRefused}}}},
         {"frmPERFILES", contract, "PERFILES", "txtNOMBRE_PERFIL", "OTRO NOMBRE", "TARDE", "NOMBRE_PERFIL = 'TARDE'",
-         "txtCOD_PERFIL", "TARDE"},
+         "txtCOD_PERFIL", "TARDE", {kDeleteAsked}, true, {}, nullptr,
+         {{"its question answered No", {kDeleteRefused}}}},
         {"frmUSUARIOS_CONCEPTOS",
          [contract](QWidget& w) {
              contract(w);
              w.setProperty("CodUsuario", 10001);
          },
          "USUARIOS_CONCEPTOS", "txtNUNID_CONCEPTO", "2", "3", "NUNID_CONCEPTOUSU = 3",
-         "CmbF_COD_CONCEPTO", "DES", mb::YesNo + mb::Exclamation + mb::DefaultButton2},
+         "CmbF_COD_CONCEPTO", "DES",
+         {{"¿Desea eliminar el registro actual?", mb::YesNo + mb::Exclamation + mb::DefaultButton2}}},
         {"frmPERFILES_CONCEPTOS",
          [contract](QWidget& w) {
              contract(w);
@@ -308,9 +378,12 @@ std::vector<RecordCase> recordWindows()
              w.setProperty("CodConcepto", QStringLiteral("COM"));
          },
          "PERFILES_CONCEPTOS", "txtNUNID_CONCEPTO", "2", "19", "NUNI_CONCEPTO = 19", "CmbF_COD_CONCEPTO",
-         "DES"},
+         "DES", {kDeleteAsked}, true, {}, nullptr, {{"its question answered No", {kDeleteRefused}}}},
         {"frmPAGADORES_CORTO", contract, "PAGADORES", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_PAG = 'RUIZ'",
-         "txtAPELLIDOS_0", "GARCIA"},
+         "txtAPELLIDOS_0", "GARCIA", {kDeleteAsked}, true, {}, nullptr,
+         {{"its question answered No", {kDeleteRefused}},
+          {"the database's rows of usuarios kept", relatedRows("USUARIOS")}},
+         withoutUsers},
         {"frmFACTURASPAGADOR",
          [](QWidget& w) {
              auto& invoice = dynamic_cast<invoices::frmFACTURASPAGADOR&>(w);
@@ -319,7 +392,7 @@ std::vector<RecordCase> recordWindows()
              invoice.AnyoFactura = QStringLiteral("12");
              invoice.NumFacturacion = QStringLiteral("0001");
          },
-         "FACTURAS_PAGADORES", "txtCODCONT_PAG", "43", "4300009", "CODCONT_PAG = '4300009'", "", "", 0, false,
+         "FACTURAS_PAGADORES", "txtCODCONT_PAG", "43", "4300009", "CODCONT_PAG = '4300009'", "", "", {}, false,
          [](testsupport::DatabaseFixture& db) {
              db.addRun({});
              db.addInvoice({});
@@ -337,20 +410,50 @@ std::vector<RecordCase> recordWindows()
              lines.CodUsuario = 10001;
          },
          "FACTURAS_PAGADORES_DETALLES", "txtNUNID_FACTPAGDET", "2", "3", "NUNID_FACTPAGDET = 3",
-         "CmbF_COD_CONCEPTO", "DES", 0, true, [](testsupport::DatabaseFixture& db) {
+         "CmbF_COD_CONCEPTO", "DES", {kDeleteAsked}, true,
+         [](testsupport::DatabaseFixture& db) {
              db.addRun({});
              db.addInvoice({});
              db.addInvoiceLine({});
-         }},
+             // A second line, shown once the first is deleted.
+             db.addInvoiceLine({.order = 2, .conceptCode = QStringLiteral("DES"),
+                                .description = QStringLiteral("DESAYUNO")});
+         },
+         nullptr,
+         {{"its question answered No", {kDeleteRefused}},
+          {"its invoice's receipt sent to the bank",
+           {{"¡Atención! Recibos de esta factura que ya se han enviado al banco: 1.\r"
+             "El banco ya ha cargado su importe al pagador.\r"
+             "Si cambia los importes, el IVA, el tipo o los detalles de la factura, ya no coincidirá con lo "
+             "cargado.\r\r¿Desea continuar de todas maneras?",
+             mb::YesNo + mb::Exclamation + mb::DefaultButton2, mb::No}},
+           sentReceipts}}},
+        // Every run of the contract (no run named), the first shown.
         {"frmFACTURACION",
          [](QWidget& w) {
              w.setProperty("CodEmpresa", testsupport::kCompany);
              w.setProperty("CodContrato", testsupport::kContract);
-             w.setProperty("AnyoFacturacion", QStringLiteral("12"));
-             w.setProperty("NumFacturacion", QStringLiteral("0001"));
          },
-         "FACTURACION", "txtDESCRIPCION_FACT", "OTRA", "ENERO", "DESCRIPCION_FACT = 'ENERO'", "", "", 0, false,
-         [](testsupport::DatabaseFixture& db) { db.addRun({}); }, "txtDESCRIPCION_FACT"},
+         "FACTURACION", "txtDESCRIPCION_FACT", "OTRA", "ENERO", "DESCRIPCION_FACT = 'ENERO'", "", "",
+         {runDeleteAsked, kDeleteAsked}, false,
+         [](testsupport::DatabaseFixture& db) {
+             db.addRun({});
+             db.addInvoice({});
+             // A second run, shown once the first is deleted.
+             db.addRun({.number = QStringLiteral("0002"), .month = 2, .start = QStringLiteral("2012-02-01"),
+                        .end = QStringLiteral("2012-02-29"), .issued = QStringLiteral("2012-03-01")});
+         },
+         "txtDESCRIPCION_FACT",
+         {{"its own question answered No", {{runDeleteAsked.text, runDeleteAsked.flags, mb::No}}},
+          {"the navigator's question answered No", {runDeleteAsked, kDeleteRefused}},
+          {"its invoice's receipt sent to the bank",
+           {runDeleteAsked,
+            {"¡Atención! Recibos de esta facturación que ya se han enviado al banco: 1.\r"
+             "El banco ya ha cargado su importe al pagador.\r"
+             "Si elimina la facturación, esos cargos quedarán sin factura y sus números podrán volver a "
+             "emitirse.\r\r¿Desea eliminar la facturación de todas maneras?",
+             mb::YesNo + mb::Exclamation + mb::DefaultButton2, mb::No}},
+           sentReceipts}}},
     };
 }
 
@@ -436,7 +539,9 @@ enum class Start {
     SavedOnAnotherPage,
     PageClicked,
     RefusedBoxClosed,
-    Deleted
+    Deleted,
+    DeleteRefused,
+    ABoxClosed
 };
 
 // What the keys typed next must do.
@@ -471,7 +576,11 @@ std::vector<StartCase> startCases()
         {Start::PageClicked, Route::Click, Meant::Untouched, "after a click on another page's tab"},
         {Start::RefusedBoxClosed, Route::Click, Meant::Replace,
          "after the box refusing an emptied field closed"},
-        {Start::Deleted, Route::Click, Meant::NewRecord, "after \"Eliminar\""},
+        {Start::Deleted, Route::Click, Meant::NewRecord, "after \"Eliminar\" clicked"},
+        {Start::Deleted, Route::TabSpace, Meant::NewRecord, "after \"Eliminar\" by Tab and Space"},
+        {Start::DeleteRefused, Route::Click, Meant::Untouched, "after \"Eliminar\" clicked and refused"},
+        {Start::DeleteRefused, Route::TabSpace, Meant::Untouched, "after \"Eliminar\" by Tab and Space, refused"},
+        {Start::ABoxClosed, Route::Click, Meant::Untouched, "just opened, a box shown over it and closed"},
     };
     for (const Route route : {Route::Click, Route::Escape, Route::Menu, Route::TabSpace, Route::PressSlidBack}) {
         starts.push_back({Start::UndoneNew, route, Meant::NewRecord, "after the undo of \"Nuevo\""});
@@ -557,6 +666,30 @@ void typeAsClerk(WindowHarness& harness, const QString& field, const QString& te
     harness.type(field, text);
 }
 
+// A box of the program's own shown over the window and closed: the window
+// gets the activation back from it, as on a screen.
+void closeABoxOver(QWidget& window)
+{
+    platform::trackActiveWindows();
+    QWidget* top = window.window();
+    {
+        QMessageBox box(QMessageBox::Information, kTitle, kSaved, QMessageBox::Ok, top);
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    }
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    QApplication::processEvents();
+}
+
+// The boxes expected in turn, with the clerk's answers.
+void expectBoxes(WindowHarness& harness, const std::vector<Asked>& boxes)
+{
+    for (const Asked& box : boxes)
+        harness.expect(box.text, box.flags, box.title.isEmpty() ? kTitle : box.title, box.answer);
+}
+
 // Brings the window to the state s from a saved record shown; false when a
 // step failed (the test failed with it).
 bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms::RecordWindow& window,
@@ -628,20 +761,101 @@ bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms
         saveBy(Route::Click, harness, QStringLiteral("NavegadorReg1"));
         return harness.prompts().messageBoxes().size() == 1;
     case Start::Deleted:
-        harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"), c.deleteQuestion, kTitle, mb::Yes);
+        expectBoxes(harness, c.deleteAsked);
         harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
-        return harness.click(QStringLiteral("NavegadorReg1/CmdDel"));
+        pressBy(s.route, harness, QStringLiteral("NavegadorReg1/CmdDel"));
+        return !::testing::Test::HasFatalFailure();
+    case Start::ABoxClosed:
+        closeABoxOver(window);
+        return !::testing::Test::HasFatalFailure();
+    case Start::DeleteRefused: {
+        // The case holds the one refusal tried (refusedBy).
+        expectBoxes(harness, c.deleteRefusals.front().asked);
+        const QString before = tableText(harness.db(), QString::fromLatin1(c.table));
+        pressBy(s.route, harness, QStringLiteral("NavegadorReg1/CmdDel"));
+        if (::testing::Test::HasFatalFailure())
+            return false;
+        EXPECT_EQ(tableText(harness.db(), QString::fromLatin1(c.table)), before);
+        EXPECT_EQ(qobject_cast<QAbstractButton*>(QApplication::focusWidget()), nullptr)
+            << "the focus is on " << focusedName().toStdString();
+        return window.hasCurrentRow() && !window.rowChanged();
+    }
     }
     return false;
 }
 
-TEST(KeysAfterDeshacer, AfterEachActionAWholeValueTypedAtOnceIsStoredAsTheClerkMeantIt)
+// The case c with the rows that keep its record from "Eliminar" gone.
+RecordCase deletable(const RecordCase& c)
+{
+    RecordCase freed = c;
+    freed.rows = [c](testsupport::DatabaseFixture& db) {
+        if (c.rows)
+            c.rows(db);
+        c.deletable(db);
+    };
+    return freed;
+}
+
+// The case c whose "Eliminar" is refused by r alone, r's rows added.
+RecordCase refusedBy(const RecordCase& c, const DeleteRefusal& r)
+{
+    RecordCase refused = c;
+    refused.deleteRefusals = {r};
+    if (r.rows) {
+        refused.rows = [c, r](testsupport::DatabaseFixture& db) {
+            if (c.rows)
+                c.rows(db);
+            r.rows(db);
+        };
+    }
+    return refused;
+}
+
+// The cases of the table for the start s: a window whose "Eliminar" is
+// refused once for each way.
+std::vector<RecordCase> casesFor(const StartCase& s)
+{
+    std::vector<RecordCase> cases;
+    for (const RecordCase& c : recordWindows()) {
+        if (s.start == Start::DeleteRefused) {
+            for (const DeleteRefusal& r : c.deleteRefusals)
+                cases.push_back(refusedBy(c, r));
+        } else if (s.start == Start::Deleted && c.deletable) {
+            cases.push_back(deletable(c));
+        } else if (s.start != Start::Deleted || !c.deleteAsked.empty()) {
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+// The names of the windows of the table.
+std::vector<const char*> recordWindowNames()
+{
+    std::vector<const char*> names;
+    for (const RecordCase& c : recordWindows())
+        names.push_back(c.window);
+    return names;
+}
+
+class RecordKeysTable : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RecordKeysTable, AfterEachActionAWholeValueTypedAtOnceIsStoredAsTheClerkMeantIt)
 {
     for (const StartCase& s : startCases()) {
-        for (const RecordCase& c : recordWindows()) {
-            if ((s.start == Start::Deleted && !c.deleteQuestion) || (s.meant == Meant::NewRecord && !c.adds))
+        for (const RecordCase& c : casesFor(s)) {
+            if (qstrcmp(c.window, GetParam()) != 0)
                 continue;
-            SCOPED_TRACE(std::string(c.window) + ", " + s.name + (s.start == Start::UndoneNew || s.start == Start::UndoneEdit ? std::string(" by ") + nameOf(s.route) : std::string()));
+            // A window that adds no records begins none: after a deletion
+            // the keys change nothing (judged below).
+            if (s.meant == Meant::NewRecord && !c.adds && s.start != Start::Deleted)
+                continue;
+            SCOPED_TRACE(std::string(c.window) + ", " + s.name
+                         + (s.start == Start::UndoneNew || s.start == Start::UndoneEdit
+                                ? std::string(" by ") + nameOf(s.route)
+                                : std::string())
+                         + (s.start == Start::DeleteRefused ? std::string(": ") + c.deleteRefusals.front().name
+                                                            : std::string()));
             openOnARow(c, s.route, [&](WindowHarness& harness, MainWindow& main, forms::RecordWindow& window,
                                        const RecordCase&, Route) {
                 const QString table = QString::fromLatin1(c.table);
@@ -650,8 +864,9 @@ TEST(KeysAfterDeshacer, AfterEachActionAWholeValueTypedAtOnceIsStoredAsTheClerkM
                     return;
                 // A field above the pages stays shown: the save leaves it the
                 // clerk's, as any save does.
-                const Meant meant =
-                    s.start == Start::SavedOnAnotherPage && !c.pageField ? Meant::Replace : s.meant;
+                const Meant meant = s.start == Start::SavedOnAnotherPage && !c.pageField ? Meant::Replace
+                                    : s.start == Start::Deleted && !c.adds                ? Meant::Untouched
+                                                                                          : s.meant;
                 ASSERT_TRUE(bringTo(s, harness, main, window, c));
                 EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
                     << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
@@ -721,6 +936,9 @@ TEST(KeysAfterDeshacer, AfterEachActionAWholeValueTypedAtOnceIsStoredAsTheClerkM
 }
 
 
+INSTANTIATE_TEST_SUITE_P(EveryRecordWindow, RecordKeysTable, ::testing::ValuesIn(recordWindowNames()),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // The application users' window, from the same states, after the clerk
 // typed into the name box or into the password box: a whole name (or a new
 // user's name, Tab and password) typed at once and saved. Judged by the
@@ -735,12 +953,15 @@ TEST(KeysAfterDeshacer, InTheApplicationUsersWindowNoKeyBecomesAPasswordNobodyTy
     const Typed boxes[] = {{"txtNombre", "ANAS"}, {"txtClave", "Otra-Clave-1"}};
     const QString users = QStringLiteral("USUS_APLI");
     for (const StartCase& s : startCases()) {
-        if (s.route == Route::Menu || s.start == Start::PageClicked || s.start == Start::SavedOnAnotherPage
-            || s.start == Start::Deleted)
+        // Modal over the main window: its menu cannot be reached while the
+        // window is open. No pages either.
+        if (s.route == Route::Menu || s.start == Start::PageClicked || s.start == Start::SavedOnAnotherPage)
             continue;
         for (const Typed& t : boxes) {
             const bool password = qstrcmp(t.box, "txtClave") == 0;
-            if (password && (s.start == Start::Opened || s.start == Start::RefusedBoxClosed))
+            if (password
+                && (s.start == Start::Opened || s.start == Start::RefusedBoxClosed || s.start == Start::Deleted
+                    || s.start == Start::DeleteRefused || s.start == Start::ABoxClosed))
                 continue; // nothing typed before; an emptied password box keeps the stored one
             // After a password saved the keys begin a new user.
             const Meant meant =
@@ -818,6 +1039,28 @@ TEST(KeysAfterDeshacer, InTheApplicationUsersWindowNoKeyBecomesAPasswordNobodyTy
                 harness.prompts().answer(mb::OK);
                 saveBy(Route::Click, harness, nav);
                 break;
+            case Start::ABoxClosed: closeABoxOver(*window); break;
+            case Start::Deleted:
+            case Start::DeleteRefused: {
+                // ANA deleted (the window then shows the administrator, whose
+                // boxes are closed to the keys), or kept at the question.
+                const bool deleted = s.start == Start::Deleted;
+                harness.expect(kDeleteAsked.text, kDeleteAsked.flags, kTitle,
+                               deleted ? mb::Yes : mb::No);
+                if (deleted) {
+                    harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+                    passwords.remove(QStringLiteral("ANA"));
+                }
+                const QString before = tableText(harness.db(), users);
+                pressBy(s.route, harness, nav + QStringLiteral("/CmdDel"));
+                EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+                    << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(harness.db().count(users, QStringLiteral("Usuario='ANA'")), deleted ? 0 : 1);
+                EXPECT_EQ(qobject_cast<QAbstractButton*>(QApplication::focusWidget()), nullptr)
+                    << "the focus is on " << focusedName().toStdString();
+                EXPECT_EQ(harness.db().count(users), before.count(QLatin1Char('\n')) + (deleted ? 0 : 1));
+                break;
+            }
             default: break;
             }
             harness.prompts().clear();
@@ -1686,23 +1929,6 @@ TEST(KeysAfterDeshacer, AfterAClickOnAnotherPagesTabTheKeysBeginARowInItsGrid)
     EXPECT_EQ(tableText(harness.db(), QStringLiteral("CONTRATOS_OPCIONES")), before);
 }
 
-// A box of the program's own shown over the window and closed: the window
-// gets the activation back from it, as on a screen.
-void closeABoxOver(QWidget& window)
-{
-    platform::trackActiveWindows();
-    QWidget* top = window.window();
-    {
-        QMessageBox box(QMessageBox::Information, kTitle, kSaved, QMessageBox::Ok, top);
-        box.show();
-        box.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
-    }
-    top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
-    QApplication::processEvents();
-}
-
 // Another window of the program worked in, then the clerk back in window's.
 void comeBackFromAnotherWindow(QWidget& window)
 {
@@ -1775,12 +2001,14 @@ const std::vector<GridWithNavigator>& gridsWithNavigator()
 enum class GridStart {
     Opened,
     AfterNuevo,
+    AfterNuevosQuestion,
     NewRowUndone,
     EditUndone,
     SavedByClick,
     SavedByTabSpace,
     SavedAndItsBoxClosed,
     Deleted,
+    DeleteAnsweredNo,
     PageTabClicked,
     ABoxClosed,
 };
@@ -1794,6 +2022,7 @@ struct GridStartCase {
 const GridStartCase kStarts[] = {
     {GridStart::Opened, Route::Click, "just opened with rows"},
     {GridStart::AfterNuevo, Route::Click, "after \"Nuevo\""},
+    {GridStart::AfterNuevosQuestion, Route::Click, "after \"Nuevo\" with an edit, saved at its question"},
     {GridStart::NewRowUndone, Route::Click, "a new row undone by a click"},
     {GridStart::NewRowUndone, Route::Escape, "a new row undone by Escape"},
     {GridStart::NewRowUndone, Route::Menu, "a new row undone by the menu"},
@@ -1808,6 +2037,7 @@ const GridStartCase kStarts[] = {
     {GridStart::SavedByTabSpace, Route::TabSpace, "after \"Guardar\" by Tab and Space"},
     {GridStart::SavedAndItsBoxClosed, Route::Click, "after \"Guardar\" and its box closed"},
     {GridStart::Deleted, Route::Click, "after \"Eliminar\""},
+    {GridStart::DeleteAnsweredNo, Route::Click, "after \"Eliminar\" answered No"},
     {GridStart::PageTabClicked, Route::Click, "after a click on its page's tab"},
     {GridStart::ABoxClosed, Route::Click, "after a box closed"},
 };
@@ -1940,6 +2170,22 @@ TEST_P(GridKeysTable, ARowTypedAtOnceIsStoredAsTheClerkMeantIt)
         switch (c.start) {
         case GridStart::Opened: break;
         case GridStart::AfterNuevo: ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew"))); break;
+        case GridStart::AfterNuevosQuestion:
+            clickCell(*grid, g.editColumn);
+            testsupport::typeAtOnce(QString::fromLatin1(g.retyped));
+            ASSERT_TRUE(grid->EditActive());
+            harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
+                           mb::YesNoCancel + mb::Question + mb::DefaultButton1, QStringLiteral("Guardar cambios..."),
+                           mb::Yes);
+            harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+            editedKey = platform::CStr(grid->Recordset()->Fields(QString::fromLatin1(g.keyField)).Value());
+            ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
+            // The value typed over the cell clicked, as the clerk meant it.
+            EXPECT_EQ(db.count(QString::fromLatin1(g.table),
+                               QLatin1String(g.keyField) + QStringLiteral(" = '") + editedKey + QStringLiteral("' AND ")
+                                   + QLatin1String(g.editField) + QStringLiteral(" = ") + QLatin1String(g.retypedSql)),
+                      1);
+            break;
         case GridStart::NewRowUndone:
             ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
             testsupport::typeAtOnce(QStringLiteral("12\t"));
@@ -1965,6 +2211,11 @@ TEST_P(GridKeysTable, ARowTypedAtOnceIsStoredAsTheClerkMeantIt)
             harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"),
                            mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::Yes);
             harness.expect(QStringLiteral("¡El registro ha sido eliminado!"), mb::Information, kTitle, mb::OK);
+            ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdDel")));
+            break;
+        case GridStart::DeleteAnsweredNo:
+            harness.expect(QStringLiteral("¿Desea eliminar el registro actual?"),
+                           mb::YesNo + mb::Exclamation + mb::DefaultButton2, kTitle, mb::No);
             ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdDel")));
             break;
         case GridStart::PageTabClicked: {

@@ -1,8 +1,9 @@
-// The line windows (a profile's concept lines, a service user's concepts)
-// opened on their only line: "Eliminar" and Sí deletes it with no box but
-// the question and «¡El registro ha sido eliminado!», the emptied window
-// writes nothing into the row gone, and the keys typed next begin a new
-// line (after "Nuevo" in the window whose fields wait for it without lines).
+// The line windows (a profile's concept lines, a service user's concepts,
+// an invoice's lines) opened on their only line: "Eliminar" and Sí deletes
+// it with no box but the question and «¡El registro ha sido eliminado!»,
+// the emptied window writes nothing into the row gone, and the keys typed
+// next begin a new line (after "Nuevo" in the windows whose fields wait for
+// it without lines).
 
 #include "program/WindowCatalog.h"
 
@@ -17,6 +18,9 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace mb = platform::mb;
 using testsupport::WindowHarness;
 
@@ -27,8 +31,8 @@ const QString kTitle = QStringLiteral("Gestión de Facturación");
 struct LineWindow {
     const char* window;
     const char* table;
-    const char* owner; // the property naming whose lines they are
-    QVariant ownerValue;
+    // The properties naming whose lines they are, besides the contract.
+    std::vector<std::pair<const char*, QVariant>> owner;
     int deleteQuestion;  // its buttons and icon
     bool lockedWithoutLines; // its fields wait for "Nuevo" while it has no line
 };
@@ -36,10 +40,15 @@ struct LineWindow {
 TEST(OnlyLineDeleted, TheLineGoesWithOneBoxAndTheKeysTypedNextBeginANewLine)
 {
     const LineWindow windows[] = {
-        {"frmPERFILES_CONCEPTOS", "PERFILES_CONCEPTOS", "CodPerfil", QStringLiteral("COMP"),
+        {"frmPERFILES_CONCEPTOS", "PERFILES_CONCEPTOS", {{"CodPerfil", QStringLiteral("COMP")}},
          mb::YesNo + mb::Question + mb::DefaultButton2, false},
-        {"frmUSUARIOS_CONCEPTOS", "USUARIOS_CONCEPTOS", "CodUsuario", 10001,
+        {"frmUSUARIOS_CONCEPTOS", "USUARIOS_CONCEPTOS", {{"CodUsuario", 10001}},
          mb::YesNo + mb::Exclamation + mb::DefaultButton2, true},
+        {"frmFACTURASPAGADORDETALLES", "FACTURAS_PAGADORES_DETALLES",
+         {{"TipoFactura", QStringLiteral("FACT")}, {"AnyoFactura", QStringLiteral("12")},
+          {"NumFactura", QStringLiteral("00001")}, {"LetraFactura", QStringLiteral("U")},
+          {"NumFacturaUsuario", QStringLiteral("0000")}, {"CodUsuario", 10001}},
+         mb::YesNo + mb::Question + mb::DefaultButton2, true},
     };
     for (const LineWindow& w : windows) {
         SCOPED_TRACE(w.window);
@@ -53,10 +62,14 @@ TEST(OnlyLineDeleted, TheLineGoesWithOneBoxAndTheKeysTypedNextBeginANewLine)
         db.addProfile({});
         db.addProfileConcept({.units = 2});
         db.addUserConcept({.units = 2, .start = QStringLiteral("2012-01-01")});
+        db.addRun({});
+        db.addInvoice({});
+        db.addInvoiceLine({.units = 2});
         auto* window = dynamic_cast<forms::RecordWindow*>(harness.open(QString::fromLatin1(w.window), [&](QWidget& made) {
             made.setProperty("CodEmpresa", testsupport::kCompany);
             made.setProperty("CodContrato", testsupport::kContract);
-            made.setProperty(w.owner, w.ownerValue);
+            for (const auto& [name, value] : w.owner)
+                made.setProperty(name, value);
         }));
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(window->hasCurrentRow());
