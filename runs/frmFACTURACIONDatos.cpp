@@ -19,6 +19,7 @@
 #include "shell/FForm.h"
 #include "tarvolib/clsFGen.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -42,7 +43,9 @@ const Qt::Alignment kDerecha = Qt::AlignRight | Qt::AlignVCenter;
 
 // The run's own controls, unlike the shared makers' (no width from the
 // length, no empty date): a drop-down list only, a date of 1700 twips, a
-// text box; each line's label with its text on the right.
+// text box; each line's label with its text on the right. A list narrows
+// below its longest entry (shown whole when dropped down), so that at the
+// window's smallest size the captions beside the lists stay whole.
 campos::Field lista(const char* name, const char* listField, const char* boundColumn)
 {
     return campos::own([=](QWidget* parent) {
@@ -51,6 +54,8 @@ campos::Field lista(const char* name, const char* listField, const char* boundCo
                c->setStyle(ctl::dbcDropdownList);
                c->setListField(QString::fromUtf8(listField));
                c->setBoundColumn(QString::fromUtf8(boundColumn));
+               c->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+               c->comboBox()->setMinimumContentsLength(8);
                return c;
            })
         .labelText(kDerecha);
