@@ -10,6 +10,7 @@
 #include "platform/db/Recordset.h"
 #include "tests/support/ClerkKeys.h"
 #include "tests/support/KeysAtOnce.h"
+#include "tests/support/WindowContexts.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -25,20 +26,8 @@ namespace {
 
 TEST(NumbersShownInTheirFormat, ANumberTypedShowsInItsFieldsFormatOnceTheClerkLeavesIt)
 {
-    const auto contract = [](QWidget& w) {
-        w.setProperty("CodEmpresa", testsupport::kCompany);
-        w.setProperty("CodContrato", testsupport::kContract);
-    };
-    const auto invoice = [contract](QWidget& w) {
-        contract(w);
-        w.setProperty("TipoFactura", QStringLiteral("FACT"));
-        w.setProperty("AnyoFactura", QStringLiteral("12"));
-        w.setProperty("NumFacturacion", QStringLiteral("0001"));
-        w.setProperty("NumFactura", QStringLiteral("00001"));
-        w.setProperty("LetraFactura", QStringLiteral("U"));
-        w.setProperty("NumFacturaUsuario", QStringLiteral("0000"));
-        w.setProperty("CodUsuario", 10001);
-    };
+    const auto contract = testsupport::contractContext;
+    const auto invoice = testsupport::invoiceContext;
     struct Case {
         const char* window;
         std::function<void(QWidget&)> prepare;

@@ -9,6 +9,7 @@
 #include "platform/controls/BoundWidget.h"
 #include "platform/controls/TabbedPages.h"
 #include "tests/support/FocusedField.h"
+#include "tests/support/WindowContexts.h"
 #include "tests/support/WindowHarness.h"
 
 #include <QApplication>
@@ -208,20 +209,8 @@ TEST(RecordWindowsTabOrder, TabGoesThroughEachPagesFieldsInTheOrderTheyStandOnTh
         // fields in that order.
         std::map<QString, QStringList> laidDown{};
     };
-    const auto contract = [](QWidget& w) {
-        w.setProperty("CodEmpresa", testsupport::kCompany);
-        w.setProperty("CodContrato", testsupport::kContract);
-    };
-    const auto invoice = [contract](QWidget& w) {
-        contract(w);
-        w.setProperty("TipoFactura", QStringLiteral("FACT"));
-        w.setProperty("AnyoFactura", QStringLiteral("12"));
-        w.setProperty("NumFacturacion", QStringLiteral("0001"));
-        w.setProperty("NumFactura", QStringLiteral("00001"));
-        w.setProperty("LetraFactura", QStringLiteral("U"));
-        w.setProperty("NumFacturaUsuario", QStringLiteral("0000"));
-        w.setProperty("CodUsuario", 10001);
-    };
+    const auto contract = testsupport::contractContext;
+    const auto invoice = testsupport::invoiceContext;
     const std::vector<Case> cases = {
         // The logo's check box comes after the navigator, with the logo.
         {"frmEMPRESAS",
