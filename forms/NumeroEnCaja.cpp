@@ -2,9 +2,12 @@
 
 #include "forms/Libreria.h"
 
+#include "platform/Conversions.h"
 #include "platform/IgnoringErrors.h"
 #include "platform/ShownDecimals.h"
 #include "platform/controls/BoundTextBox.h"
+#include "platform/db/DataControl.h"
+#include "platform/db/Recordset.h"
 
 #include <QObject>
 
@@ -39,6 +42,24 @@ void compruebaNumeroAlSalir(BoundTextBox& caja)
         // Back in the box at once: the button pressed finds the leave refused.
         platform::ignoringErrors(platform::anyError, [&] { caja.SetFocus(); });
         cancel = true;
+    });
+}
+
+void muestraConFormatoAlSalir(BoundTextBox& caja)
+{
+    QObject::connect(&caja, &BoundTextBox::LostFocus, &caja, [&caja] {
+        if (!platform::patternDecimals(caja.DataFormat()) || !muestraElNumero(caja) || !caja.DataSource())
+            return;
+        const auto rs = caja.DataSource()->Recordset();
+        if (!rs || rs->isBOF() || rs->isEOF())
+            return;
+        const platform::Variant guardado = rs->value(caja.DataField());
+        bool tomado = false;
+        platform::ignoringErrors(platform::anyError, [&] {
+            tomado = !guardado.isNull() && platform::CDbl(guardado) == platform::CDbl(platform::Variant(caja.Text()));
+        });
+        if (tomado)
+            caja.binding().reload();
     });
 }
 

@@ -23,4 +23,11 @@ bool numeroEnCaja(platform::controls::BoundTextBox& caja);
 // no action. An empty box goes (the save's required check answers for it).
 void compruebaNumeroAlSalir(platform::controls::BoundTextBox& caja);
 
+// Once the clerk leaves a box shown with a number pattern and its field took
+// the number typed, the box shows the field as a load does ("12,5" typed in
+// "#,##0.00" shows "12,50"), not only after the save. A text the field did
+// not take, or that the pattern would not show whole, stays as typed for
+// its check to answer.
+void muestraConFormatoAlSalir(platform::controls::BoundTextBox& caja);
+
 } // namespace forms

@@ -1,5 +1,7 @@
 #include "forms/RecordWindow.h"
 
+#include "forms/NumeroEnCaja.h"
+
 #include "forms/CaretAfterAction.h"
 #include "forms/Libreria.h"
 #include "forms/RecordKeptAfterUndo.h"
@@ -13,6 +15,7 @@
 #include "platform/Twips.h"
 #include "platform/VbError.h"
 #include "platform/WindowFrame.h"
+#include "platform/controls/BoundTextBox.h"
 #include "platform/controls/BoundWidget.h"
 #include "platform/controls/DataCombo.h"
 #include "platform/controls/DataGrid.h"
@@ -258,6 +261,9 @@ void RecordWindow::bindField(BoundWidget& field, const QString& column, int page
     connect(&field, &BoundWidget::DataError, this, [](int number, const QString& description) {
         platform::MsgBox(dataErrorText(number, description), mb::Critical, app::appTitle());
     });
+    // A number shows in its field's format once the clerk leaves it.
+    if (auto* box = qobject_cast<platform::controls::BoundTextBox*>(&field))
+        muestraConFormatoAlSalir(*box);
     if (dataCombosUpperCase_ && qobject_cast<platform::controls::DataCombo*>(&field)) {
         connect(&field, &BoundWidget::KeyPress, this, [](int& keyAscii) {
             fgen().Convierte_May(keyAscii);

@@ -63,8 +63,8 @@ frmCLIENTES::frmCLIENTES(QWidget* parent) : forms::RecordWindow(formName(), pare
         masked("MkFAX", kMascaraTelefono).into(MkFAX_).bind("FAX_CLIENTE").label("Fax:").at(5),
         check("chkPUBLICO", "¿Es Público?").into(chkPUBLICO_).bind("PUBLICO_CLIENTE").at(5, 1),
         list("DCmbTIPOADMON", "NOM_TIPADMON", "COD_TIPADMON").into(DCmbTIPOADMON_).bind("TIPO_ADMON")
-            .label("Tipo Administración:").labelInto(lblTipoAdmon_, "lblTipoAdmon").at(6, 1),
-        masked("MkCCC", kMascaraCCC).into(MkCCC_).bind("CCC_CLIENTE").label("Cód. Cuenta Bancaria:").at(6),
+            .label("Tipo Administración:").labelInto(lblTipoAdmon_, "lblTipoAdmon").at(6),
+        masked("MkCCC", kMascaraCCC).into(MkCCC_).bind("CCC_CLIENTE").label("Cód. Cuenta Bancaria:").at(6, 1),
         text("txtEMAIL", 150).into(txtEMAIL_).bind("EMAIL_CLIENTE").label("e-mail:").at(7),
         text("txtWEB", 150).into(txtWEB_).bind("WEB_CLIENTE").label("web:").at(7, 1),
         notes("OBSV1").into(OBSV1_).bind("OBSV1_CLIENTE").label("Observaciones:").at(8, 0, 3),

@@ -70,13 +70,14 @@ frmPAGADORES_CORTO::frmPAGADORES_CORTO(QWidget* parent) : RecordWindow(formName(
     grid->addWidget(txtObjContrato_, 1, 1, 1, 3);
     addFields(this, *grid, {
         text("txtAPELLIDOS_0", 35).into(txtAPELLIDOS0_).bind("APELLIDO1_PAG").named("Primer Apellido")
-            .label("1º Apellido:").at(3),
+            .label("1º Apellido:").at(2),
         text("txtAPELLIDOS_1", 35).into(txtAPELLIDOS1_).bind("APELLIDO2_PAG").named("Segundo Apellido")
-            .label("2º Apellido:").at(3, 1),
-        text("txtNombre", 35).into(txtNombre_).bind("NOMBRE_PAG").named("Nombre del Pagador").label("Nombre:").at(4),
-        masked("MkNIF", kMascaraNIF).into(MkNIF_).bind("NIF_PAG").named("N.I.F. del Pagador").label("N.I.F.:").at(2),
-        notes("OBSV1").into(OBSV1_).bind("OBSV1_PAG").label("Observaciones:").at(5, 0, 3),
-        check("ChkMARCA", QString()).into(ChkMARCA_).bind("MARCA1_PAG").label("Marca:").at(4, 1),
+            .label("2º Apellido:").at(2, 1),
+        text("txtNombre", 35).into(txtNombre_).bind("NOMBRE_PAG").named("Nombre del Pagador").label("Nombre:").at(3),
+        masked("MkNIF", kMascaraNIF).into(MkNIF_).bind("NIF_PAG").named("N.I.F. del Pagador").label("N.I.F.:")
+            .at(3, 1),
+        notes("OBSV1").into(OBSV1_).bind("OBSV1_PAG").label("Observaciones:").at(4, 0, 3),
+        check("ChkMARCA", QString()).into(ChkMARCA_).bind("MARCA1_PAG").label("Marca:").at(5),
     });
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);

@@ -678,9 +678,11 @@ void RecordNavigator::actionSave()
         bool pending = true;
         s([&] { pending = Dirty(); });
         if (!pending) {
+            // The counter shows the saved row before the box tells it is
+            // saved, not the "*" of the row being added.
+            s([&] { ControlesNav(); });
             if (!quietSave_)
                 s([&] { MsgBox(QStringLiteral("Registro guardado."), mb::Information, appOrigen_); });
-            s([&] { ControlesNav(); });
             s([&] { Deshacer(false); });
             s([&] { raiseAfter(a, true); });
         } else {

@@ -1075,9 +1075,10 @@ bool RegistaReg2::actionSave()
         step(s, [&] { rs->UpdateBatch(db::adAffectAll); });
     }
     if (!Dirty()) {
+        // The counter shows the saved row before the box tells it is saved.
+        step(s, [&] { ControlesNav(); });
         if (!quietSave_)
             MsgBox(QStringLiteral("Registro guardado."), mb::Information, appOrigen_);
-        step(s, [&] { ControlesNav(); });
         Deshacer(false);
         if (DataGridEnlazado()) {
             step(s, [&] { grid().Refresh(); });

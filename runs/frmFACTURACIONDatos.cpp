@@ -19,6 +19,7 @@
 #include "shell/FForm.h"
 #include "tarvolib/clsFGen.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -42,7 +43,9 @@ const Qt::Alignment kDerecha = Qt::AlignRight | Qt::AlignVCenter;
 
 // The run's own controls, unlike the shared makers' (no width from the
 // length, no empty date): a drop-down list only, a date of 1700 twips, a
-// text box; each line's label with its text on the right.
+// text box; each line's label with its text on the right. A list narrows
+// below its longest entry (shown whole when dropped down), so that at the
+// window's smallest size the captions beside the lists stay whole.
 campos::Field lista(const char* name, const char* listField, const char* boundColumn)
 {
     return campos::own([=](QWidget* parent) {
@@ -51,6 +54,8 @@ campos::Field lista(const char* name, const char* listField, const char* boundCo
                c->setStyle(ctl::dbcDropdownList);
                c->setListField(QString::fromUtf8(listField));
                c->setBoundColumn(QString::fromUtf8(boundColumn));
+               c->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+               c->comboBox()->setMinimumContentsLength(8);
                return c;
            })
         .labelText(kDerecha);
@@ -180,20 +185,20 @@ void frmFACTURACION::buildDatosTab(QWidget* page)
     QGridLayout* g2 = rejilla(f2);
     QLabel* lblTipoNumUsus = nullptr;
     addFields(f2, *g2, {
-        check("chkGENFACTCERO_FACT", QStringLiteral("¿Generar Facturas de Importe Cero?")).into(chkGenFactCero_)
-            .bind("GENFACTCERO_FACT").at(2, campos::inColumn(0), 4),
         numero("txtNUMFACTCLI_FACT", QStringLiteral("Nº de Factura asignada a la Factura del Cliente"))
             .into(txtNumFactCli_).bind("NUMFACTCLI_FACT").pageless().label("Nº Fact. Cliente:").at(0),
         numero("txtNUMFACTPAG_FACT", QStringLiteral("Nº de Factura asignada a las Facturas de los Pagadores"))
             .into(txtNumFactPag_).bind("NUMFACTPAG_FACT").pageless().label("Nº Fact. Pagadores:")
             .labelInto(lblNumFactPag_, QStringLiteral("lblNUMFACTPAG_FACT")).at(0, 1),
-        lista("DCmTIPONUMFACTUSUS_FACT", "LIT_TIPONUMFACT", "COD_TIPONUMFACT").into(dcmTipoNumUsus_)
-            .bind("TIPONUMFACTUSUS_FACT").label("Tipo Num. Facts. Pag.:")
-            .labelInto(lblTipoNumUsus, QStringLiteral("lblTIPONUMFACTUSUS_FACT")).at(1, 2),
         lista("DCmESTADO", "ESTADO_FACT", "ESTADO_FACT").into(dcmEstado_).bind("ESTADO_FACT").label("Estado:")
             .at(0, 2),
         fecha("DTP_FECEMI_FACT", QStringLiteral("Fecha Emisión")).into(dtpEmision_).bind("FECEMI_FACT")
             .label("Fecha Emisión:").at(1, 0, 3),
+        lista("DCmTIPONUMFACTUSUS_FACT", "LIT_TIPONUMFACT", "COD_TIPONUMFACT").into(dcmTipoNumUsus_)
+            .bind("TIPONUMFACTUSUS_FACT").label("Tipo Num. Facts. Pag.:")
+            .labelInto(lblTipoNumUsus, QStringLiteral("lblTIPONUMFACTUSUS_FACT")).at(1, 2),
+        check("chkGENFACTCERO_FACT", QStringLiteral("¿Generar Facturas de Importe Cero?")).into(chkGenFactCero_)
+            .bind("GENFACTCERO_FACT").at(2, campos::inColumn(0), 4),
         lista("DCmTIPONUMFACT_CTO", "LIT_TIPONUMFACTCTO", "COD_TIPONUMFACTCTO").into(dcmTipoNum_)
             .bind("TIPONUMFACT_FACT").pageless().label("Numeración General Facturas:").at(2, 2),
         lista("DCmTIPODOCUMENTOCLI_CTO", "LIT_TIPODOCFACT", "COD_TIPODOCFACT").into(dcmDocCli_)
@@ -211,13 +216,13 @@ void frmFACTURACION::buildDatosTab(QWidget* page)
     addFields(f3, *g3, {
         check("chkEXENTOIVA_FACT", QStringLiteral("¿Exento del IVA?")).into(chkExento_).bind("EXENTOIVA_FACT")
             .at(0, campos::inColumn(0)),
+        lista("DCmTIVA_FACT", "Lit_Iva", "Tipo_Iva").into(dcmTiva_).bind("TIVA_FACT").label("Tipo del IVA:")
+            .labelInto(lblTiva_, QStringLiteral("lblTIVA_FACT")).at(0, campos::inColumn(2)),
         check("chkPRECIOIVAINC_FACT", QStringLiteral("¿Precios con el IVA incluido?"))
             .setUp<ctl::BoundCheckBox>([](ctl::BoundCheckBox& incluido) {
                 incluido.setToolTip(QStringLiteral("¿Los precios llevan el  impuesto indirecto (IVA) incluido?"));
             })
             .into(chkIvaIncluido_).bind("PRECIOIVAINC_FACT").at(0, campos::inColumn(3)),
-        lista("DCmTIVA_FACT", "Lit_Iva", "Tipo_Iva").into(dcmTiva_).bind("TIVA_FACT").label("Tipo del IVA:")
-            .labelInto(lblTiva_, QStringLiteral("lblTIVA_FACT")).at(0, campos::inColumn(2)),
         caja("txtTEXTEXENTOIVA_CTO", 100, true).into(txtExencion_).bind("TEXTEXENTOIVA_FACT")
             .label("Texto de la Exención:").labelText(Qt::AlignRight | Qt::AlignTop)
             .labelInto(lblExencion_, QStringLiteral("lblTEXTEXENTOIVA_CTO")).labelSpanning(2)

@@ -105,12 +105,13 @@ void frmUSUARIOS::buildUserFrame()
     code->addStretch(1);
     grid->addWidget(new QLabel(QStringLiteral("Cód.")), 0, 0);
     grid->addLayout(code, 0, 1);
-    addRow(*grid, 0, QStringLiteral("N.I.F.:"), MkNIF_, 1);
+    // Tab goes surnames, name, NIF, sex: the rows read so.
     addRow(*grid, 1, QStringLiteral("1º Apellido:"), txtAPELLIDOS0_);
     addRow(*grid, 1, QStringLiteral("2º Apellido:"), txtAPELLIDOS1_, 1);
     addRow(*grid, 2, QStringLiteral("Nombre:"), txtNombre_);
-    grid->addWidget(sex, 2, 2, 1, 2);
-    grid->addWidget(lblEstado_, 0, 4, 3, 1, Qt::AlignCenter);
+    addRow(*grid, 2, QStringLiteral("N.I.F.:"), MkNIF_, 1);
+    grid->addWidget(sex, 3, 0, 1, 2);
+    grid->addWidget(lblEstado_, 0, 4, 4, 1, Qt::AlignCenter);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
@@ -139,10 +140,10 @@ void frmUSUARIOS::buildPersonalPage(QWidget* page)
             .named("Provincia").label("Provincia:").at(2, 1),
         list("DCmMUNICIPIO", "NOMBRE_MUNICIPIO", "COD_MUNICIPIO").into(DCmMUNICIPIO_).bind("MUNICIPIO_USU")
             .named("Municipio").label("Municipio:").at(3),
+        text("txtEMAIL", 35).into(txtEMAIL_).bind("EMAIL_USU").named("e-mail").label("e-mail:").at(3, 1),
         masked("MkTLF1", kMascaraTelefono).into(MkTLF1_).bind("TLF1_USU").named("Teléfono 1").label("Teléfono 1:").at(4),
         masked("MkTLF2", kMascaraTelefono).into(MkTLF2_).bind("TLF2_USU").named("Teléfono 2")
             .label("Teléfono 2:").at(4, 1),
-        text("txtEMAIL", 35).into(txtEMAIL_).bind("EMAIL_USU").named("e-mail").label("e-mail:").at(3, 1),
         check("ChkMARCA", QString()).into(ChkMARCA_).bind("MARCA1_USU").label("Marca:").at(5),
         notes("txtOBSV1").into(txtOBSV1_).bind("OBSV1_USU").label("Observaciones:", Qt::AlignTop).at(6, 0, 3),
     }, kPaginaPersonal);

@@ -231,10 +231,14 @@ TEST_P(ButtonActions, SaveRequeryRules)
         w.rs->setValue(QStringLiteral("NOMBRE"), QStringLiteral("Beatriz"));
         ScriptedPrompts prompts;
         prompts->expect(kSaved, mb::Information, kTitle, mb::OK);
+        CaptionsAtBoxes atBoxes([&w] { return w.nav().Caption(); });
         w.log.clear();
         w.click(NavButton::Save);
         EXPECT_EQ(w.log.has("rsRecordsetChangeComplete(7)"), row.requeried);
         EXPECT_EQ(w.nav().Caption(), row.caption);
+        // While "Registro guardado." is up the counter already shows the
+        // saved row where it stands, not the "*" of a row being added.
+        EXPECT_EQ(atBoxes.captions(), QStringList{row.caption});
         EXPECT_EQ(w.window.shownName(), QStringLiteral("Beatriz"));
         EXPECT_EQ(w.log.starting("ClickSaveAfter"), std::vector<std::string>{"ClickSaveAfter(1)"});
     }

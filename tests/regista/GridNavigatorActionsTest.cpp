@@ -414,7 +414,11 @@ TEST(GridNavigatorActions, EachNewAfterASavedRowOpensAFreshRow)
         typeIntoGrid(grid, QString::fromLatin1(name));
         pressKey(grid, Qt::Key_Tab);
         prompts->expect(QStringLiteral("Registro guardado."), mb::Information, kTitle, mb::OK);
+        CaptionsAtBoxes atBox([&nav] { return nav.Caption(); });
         nav.clickButton(NavButton::Save);
+        // The box comes up with the counter on the saved row.
+        EXPECT_EQ(atBox.captions(), QStringList{nav.Caption()});
+        EXPECT_FALSE(nav.Caption().startsWith(QLatin1Char('*')));
     }
     EXPECT_EQ(people_.names(), before + QStringList({"Zoe", "Rui", "Eva"}));
 }

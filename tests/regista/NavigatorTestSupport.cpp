@@ -284,4 +284,45 @@ QString reportBoxText(int number, const QString& description, const QString& pro
                                                                 del ? platform::Article::Del : platform::Article::De));
 }
 
+class CaptionsAtBoxes::Service : public platform::PromptService {
+public:
+    Service(std::function<QString()> caption, platform::PromptService& inner)
+        : caption_(std::move(caption)), inner_(inner)
+    {
+    }
+
+    QStringList captions;
+
+    int messageBox(const platform::MessageBoxRequest& request) override
+    {
+        captions << caption_();
+        return inner_.messageBox(request);
+    }
+    QString inputBox(const platform::InputBoxRequest& request) override { return inner_.inputBox(request); }
+    QString openFile(const platform::FileDialogRequest& request) override { return inner_.openFile(request); }
+    QString saveFile(const platform::FileDialogRequest& request) override { return inner_.saveFile(request); }
+    QString browseForFolder(const platform::FolderRequest& request) override { return inner_.browseForFolder(request); }
+    void beep() override { inner_.beep(); }
+
+private:
+    std::function<QString()> caption_;
+    platform::PromptService& inner_;
+};
+
+CaptionsAtBoxes::CaptionsAtBoxes(std::function<QString()> caption)
+    : service_(std::make_shared<Service>(std::move(caption), platform::prompts()))
+{
+    previous_ = platform::setPrompts(service_);
+}
+
+CaptionsAtBoxes::~CaptionsAtBoxes()
+{
+    platform::setPrompts(previous_);
+}
+
+QStringList CaptionsAtBoxes::captions() const
+{
+    return service_->captions;
+}
+
 } // namespace navtest

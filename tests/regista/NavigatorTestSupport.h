@@ -65,6 +65,23 @@ private:
     QString path_;
 };
 
+// While alive, writes down a navigator's caption each time a message box
+// comes up; the boxes go on to the prompts installed before it.
+class CaptionsAtBoxes {
+public:
+    explicit CaptionsAtBoxes(std::function<QString()> caption);
+    ~CaptionsAtBoxes();
+    CaptionsAtBoxes(const CaptionsAtBoxes&) = delete;
+    CaptionsAtBoxes& operator=(const CaptionsAtBoxes&) = delete;
+
+    QStringList captions() const;
+
+private:
+    class Service;
+    std::shared_ptr<Service> service_;
+    std::shared_ptr<platform::PromptService> previous_;
+};
+
 // Writes down, in order, every event of a navigator:
 //   "ClickSaveBefore", "ClickSaveAfter(1)", "OnError(-2147217864,CmdSave_Click)",
 //   "rsMoveComplete(12)", "rsRecordChangeComplete(3)", "rsWillMove(13)", "Click" …

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -585,3 +586,32 @@ TEST_F(frmFACTURACIONTest, TheDataTabIsRenderedToAPicture)
 }
 
 } // namespace
+
+// At the window's smallest size each frame of the run's data still holds
+// its controls whole: no caption ("Numeración General Facturas:" the
+// longest) is cut, for a run with VAT and for an exempt one.
+TEST_F(frmFACTURACIONTest, AtItsSmallestSizeEveryCaptionOfTheRunsDataIsWhole)
+{
+    harness.db().addRun({});
+    harness.db().addRun({.number = "0002", .vatExempt = true});
+    harness.db().execute("UPDATE FACTURACION SET TEXTEXENTOIVA_FACT = 'EXENTO' WHERE NUM_FACT = '0002'");
+    for (const char* run : {"0001", "0002"}) {
+        SCOPED_TRACE(run);
+        frmFACTURACION* w = open(QString::fromLatin1(run));
+        ASSERT_NE(w, nullptr);
+        w->resize(1, 1); // snaps back to the smallest size
+        w->SSTab1()->setTab(0);
+        QApplication::processEvents();
+        for (const char* name : {"FrameDatosFact1", "FrameDatosFact2", "FrameDatosFact3"}) {
+            auto* frame = w->findChild<QGroupBox*>(QString::fromLatin1(name));
+            ASSERT_NE(frame, nullptr) << name;
+            ASSERT_NE(frame->layout(), nullptr) << name;
+            EXPECT_LE(frame->layout()->minimumSize().width(), frame->width()) << name;
+            for (QLabel* caption : frame->findChildren<QLabel*>()) {
+                if (caption->isVisibleTo(w) && !caption->text().isEmpty())
+                    EXPECT_GE(caption->width(), caption->minimumSizeHint().width()) << caption->text().toStdString();
+            }
+        }
+        platform::unloadForm(w);
+    }
+}

@@ -500,6 +500,27 @@ TEST_F(frmUSUARIOSFichaTest, FieldReactions)
     EXPECT_TRUE(window->OptMujer()->isChecked());
 }
 
+// A whole address typed at once, field after field with Tab as the page
+// reads (the province comes from the postal code: one Tab passes it), and
+// saved: each part in its own column.
+TEST_F(frmUSUARIOSFichaTest, AnAddressTypedAtOnceWithTabsStoresEachPartInItsColumn)
+{
+    frmUSUARIOS* window = open();
+    ASSERT_NE(window, nullptr);
+    page(*window, 0);
+    ASSERT_TRUE(testsupport::focusAsClerk(*harness.control(QStringLiteral("txtDOMICILIO"))));
+    testsupport::typeAtOnce(QStringLiteral("CALLE SOL 3\tGETAFE\t28901\t\tGETAFE\tana@correo.es\t916000001\t916000002"));
+    save();
+    QStringList columns;
+    for (const char* column : {"DOMICILIO_USU", "LOCALIDAD_USU", "CP_USU", "PROVINCIA_USU", "MUNICIPIO_USU",
+                               "EMAIL_USU", "TLF1_USU", "TLF2_USU"})
+        columns << QStringLiteral("IFNULL(%1, '')").arg(QLatin1String(column));
+    const QString stored = QStringLiteral("SELECT %1 FROM USUARIOS WHERE COD_USU=10001")
+                               .arg(columns.join(QStringLiteral(" || '|' || ")));
+    EXPECT_EQ(platform::CStr(harness.db().scalar(stored)),
+              "CALLE SOL 3|GETAFE|28901|28|28065|ana@correo.es|916000001|916000002");
+}
+
 // The user's NIF left for "Deshacer" without its click: the click on
 // "Guardar" leaves it first, so the letter is corrected before the save
 // says the user is saved.
