@@ -608,8 +608,9 @@ TEST_F(frmFACTURACIONTest, AtItsSmallestSizeEveryCaptionOfTheRunsDataIsWhole)
             ASSERT_NE(frame->layout(), nullptr) << name;
             EXPECT_LE(frame->layout()->minimumSize().width(), frame->width()) << name;
             for (QLabel* caption : frame->findChildren<QLabel*>()) {
-                if (caption->isVisibleTo(w) && !caption->text().isEmpty())
+                if (caption->isVisibleTo(w) && !caption->text().isEmpty()) {
                     EXPECT_GE(caption->width(), caption->minimumSizeHint().width()) << caption->text().toStdString();
+                }
             }
         }
         platform::unloadForm(w);
