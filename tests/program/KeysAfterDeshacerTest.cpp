@@ -2023,6 +2023,59 @@ TEST_P(GridKeysTable, ARowTypedAtOnceIsStoredAsTheClerkMeantIt)
     }
 }
 
+// Where Tab or Return begins a row (after a new row undone, after a row
+// saved from the strip), the row begins at its first cell: the row typed on
+// after that key is stored whole, none of its values shifted into the next
+// column (a hurried clerk's Return for a box that did not come included).
+TEST_P(GridKeysTable, ARowBegunByTabOrReturnIsTypedFromItsFirstCell)
+{
+    const GridWithNavigator& g = GetParam();
+    struct Lead {
+        const char* key;
+        const char* name;
+    };
+    const Lead leads[] = {{"\t", "Tab"}, {"\n", "Return"}};
+    for (const Lead& lead : leads) {
+        for (const GridStart start : {GridStart::NewRowUndone, GridStart::SavedByClick}) {
+            SCOPED_TRACE(std::string(g.name) + ", " + lead.name
+                         + (start == GridStart::NewRowUndone ? " after a new row undone" : " after a save"));
+            WindowHarness harness;
+            auto& db = harness.db();
+            seedGridRows(db);
+            MainWindow main;
+            OpenGrid open;
+            openGridOf(g, harness, main, open);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            const QString navigator = QString::fromLatin1(g.navigator);
+            const auto save = [&] {
+                harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+                saveBy(Route::Click, harness, navigator);
+                EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+                harness.prompts().clear();
+            };
+            ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
+            if (start == GridStart::NewRowUndone) {
+                testsupport::typeAtOnce(QStringLiteral("12\t"));
+                undoBy(Route::Click, harness, main, navigator);
+                harness.prompts().clear();
+            } else {
+                open.typeRow(g, g.otherKeys);
+                save();
+            }
+            QStringList expected = storedGridRows(db, g, QStringLiteral("1 = 1"));
+            testsupport::typeAtOnce(QString::fromLatin1(lead.key));
+            open.typeRow(g, g.keys);
+            save();
+            expected << QString::fromUtf8(g.stored);
+            expected.sort();
+            EXPECT_EQ(storedGridRows(db, g, QStringLiteral("1 = 1")).join(QLatin1Char(';')).toStdString(),
+                      expected.join(QLatin1Char(';')).toStdString());
+            open.close();
+        }
+    }
+}
+
 // How the clerk ends a row in a grid: by leaving it, which writes it.
 enum class RowEnd { TabThenClickAnotherRow, Return, ArrowDown };
 
