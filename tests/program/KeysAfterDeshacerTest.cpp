@@ -2076,6 +2076,53 @@ TEST_P(GridKeysTable, ARowBegunByTabOrReturnIsTypedFromItsFirstCell)
     }
 }
 
+// Two new rows typed on at once, the first ended by Tab past its last cell,
+// in a grid with saved rows and in an empty one (a new contract's first
+// concepts): Tab goes on to a row of its own, so both are stored as typed
+// and no saved row takes the second one's keys.
+TEST_P(GridKeysTable, TwoRowsTypedOnByTabAreStoredAsTwoRows)
+{
+    const GridWithNavigator& g = GetParam();
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(std::string(g.name) + (empty ? ", an empty grid" : ", a grid with saved rows"));
+        WindowHarness harness;
+        auto& db = harness.db();
+        seedGridRows(db);
+        if (empty)
+            db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(g.table));
+        MainWindow main;
+        OpenGrid open;
+        openGridOf(g, harness, main, open, empty ? 0 : 2);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        DataGrid& grid = *open.grid;
+        const QString navigator = QString::fromLatin1(g.navigator);
+        QStringList expected = storedGridRows(db, g, QStringLiteral("1 = 1"));
+        ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
+        open.typeRow(g, g.otherKeys);
+        // Tab on through the row's last cell.
+        const int row = grid.Row();
+        for (int col = grid.Col(), i = 0; i <= grid.Columns().Count() && grid.Row() == row; ++i) {
+            testsupport::typeAtOnce(QStringLiteral("\t"));
+            if (grid.Col() <= col)
+                break;
+            col = grid.Col();
+        }
+        open.typeRow(g, g.keys);
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        saveBy(Route::Click, harness, navigator);
+        for (const auto& box : harness.prompts().messageBoxes())
+            if (box.text != kSaved)
+                ADD_FAILURE() << "a box: " << box.text.toStdString();
+        harness.prompts().clear();
+        expected << QString::fromUtf8(g.otherStored) << QString::fromUtf8(g.stored);
+        expected.sort();
+        EXPECT_EQ(storedGridRows(db, g, QStringLiteral("1 = 1")).join(QLatin1Char(';')).toStdString(),
+                  expected.join(QLatin1Char(';')).toStdString());
+        open.close();
+    }
+}
+
 // How the clerk ends a row in a grid: by leaving it, which writes it.
 enum class RowEnd { TabThenClickAnotherRow, Return, ArrowDown };
 
