@@ -428,6 +428,7 @@ void expectNoBox(WindowHarness& harness)
 enum class Start {
     Opened,
     Nuevo,
+    NuevoTwice,
     NuevoAfterQuestion,
     UndoneNew,
     UndoneEdit,
@@ -458,6 +459,8 @@ std::vector<StartCase> startCases()
     std::vector<StartCase> starts = {
         {Start::Opened, Route::Click, Meant::Untouched, "just opened on a saved record"},
         {Start::Nuevo, Route::Click, Meant::NewRecord, "after \"Nuevo\""},
+        {Start::NuevoTwice, Route::Click, Meant::NewRecord,
+         "after \"Nuevo\" pressed again on the new record, nothing typed in it"},
         {Start::NuevoAfterQuestion, Route::Click, Meant::NewRecord,
          "after \"Nuevo\" with a change, saved at its question"},
         {Start::Saved, Route::Click, Meant::Replace, "after a save by a click"},
@@ -575,6 +578,14 @@ bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms
     switch (s.start) {
     case Start::Opened: return true;
     case Start::Nuevo: return harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+    case Start::NuevoTwice: {
+        // No box: there is nothing of the clerk's to save or to refuse. (A
+        // window that offers no "Nuevo" while adding is not pressed again.)
+        if (!harness.click(QStringLiteral("NavegadorReg1/CmdNew")))
+            return false;
+        auto* again = harness.control<QWidget>(QStringLiteral("NavegadorReg1/CmdNew"));
+        return again && (!again->isEnabled() || harness.click(QStringLiteral("NavegadorReg1/CmdNew")));
+    }
     case Start::NuevoAfterQuestion:
         typeAsClerk(harness, field, QString::fromLatin1(c.typed));
         harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
