@@ -790,6 +790,10 @@ TEST(KeysAfterDeshacer, InTheApplicationUsersWindowNoKeyBecomesAPasswordNobodyTy
             switch (s.start) {
             case Start::Opened: break;
             case Start::Nuevo: ASSERT_TRUE(harness.click(nav + QStringLiteral("/CmdNew"))); break;
+            case Start::NuevoTwice:
+                ASSERT_TRUE(harness.click(nav + QStringLiteral("/CmdNew")));
+                ASSERT_TRUE(harness.click(nav + QStringLiteral("/CmdNew")));
+                break;
             case Start::NuevoAfterQuestion:
                 harness.type(box, typed);
                 harness.expect(
