@@ -168,6 +168,18 @@ frmUsuariosApli::frmUsuariosApli(QWidget* parent) : QWidget(parent)
         clearPassword();
         putCaret(target);
     });
+    // "Nuevo" on a new user nothing was typed into has no user to save
+    // first: the user stays, begun again at its name.
+    connect(nav_, &regista::RecordNavigator::ClickNewBefore, this, [this](bool& boContinuar) {
+        if (!boContinuar || lastField_ || !hasCurrentRow() || dat_.Recordset()->EditMode() != db::adEditAdd)
+            return;
+        boContinuar = false;
+        putCaret(forms::caretAfter(forms::RecordAction::Nuevo, fieldsNow()));
+    });
+    connect(nav_, &regista::RecordNavigator::ClickNewAfter, this, [this](bool added) {
+        if (added)
+            lastField_ = nullptr;
+    });
     connect(nav_, &regista::RecordNavigator::ClickUndoAfter, this, [this](bool) {
         clearPassword();
         putCaret(forms::caretAfter(kept_->keeping() ? forms::RecordAction::UndoneNew

@@ -152,9 +152,21 @@ void RecordWindow::connectCaretRule()
     // Connected once the window is shown, so that it runs after what the
     // window itself does at the action's end (reading its rows or grids
     // again, showing or hiding fields), which would undo the selection.
+    // "Nuevo" on a new record the clerk has typed nothing into (the one a
+    // window opened on no rows proposes, or one "Nuevo" just began) has no
+    // record to save first: the record stays, begun again at its first field.
+    connect(nav_, &regista::NavigatorControl::ClickNewBefore, this, [this](bool& boContinuar) {
+        if (!boContinuar || rowStartedByTyping_ || lastEdited_ || !hasCurrentRow()
+            || dat_.Recordset()->EditMode() != db::adEditAdd)
+            return;
+        boContinuar = false;
+        putCaret(caretAfter(RecordAction::Nuevo, fieldsNow()));
+    });
     connect(nav_, &regista::NavigatorControl::ClickNewAfter, this, [this](bool added) {
         if (!added)
             return;
+        // Nothing of the new record is the clerk's yet.
+        lastEdited_ = nullptr;
         // A record begun by typing goes on in the field typed into.
         if (!rowStartedByTyping_)
             putCaret(caretAfter(RecordAction::Nuevo, fieldsNow()));

@@ -461,6 +461,10 @@ void frmCONTRATOS::reread()
             if (rs->Sort() != sort)
                 rs->setSort(sort);
         });
+        // The clerk had gone on to a new row: what they type next begins it
+        // and never changes the row shown again.
+        if (!onRow)
+            NavegadorReg2Conceptos_->rowWrittenShownAgain();
     }
     releer_ = false;
     filaEscrita_.reset();

@@ -81,6 +81,11 @@ bool GridTypingStartsRow::eventFilter(QObject* watched, QEvent* event)
     }
     if (!grid_)
         return true;
+    // Tab or Enter has done its work: the caret stands in the new row's
+    // first cell, where the row typed on begins (as after the last cell of
+    // a row); moved on, it would shift every value into the next column.
+    if (GridKeyRule::kindOf(key) == GridKeyRule::Key::RowKey)
+        return true;
     // A row begun with its first cell open: the key goes into it now, as
     // typed there. Otherwise the grid stands on its add-new row and takes
     // the key as any key typed there; anywhere else the key is dropped.

@@ -16,8 +16,9 @@
 // added, go there.
 //
 // GridTypingStartsRow. A key that is to begin a row is held: the row is
-// begun first, as "Nuevo" begins it, and the key then goes into that row's
-// first cell at once, ahead of any key typed after it. When no row is begun
+// begun first, as "Nuevo" begins it, and a character then goes into that
+// row's first cell at once, ahead of any key typed after it; a Tab or Enter
+// has then done its work, leaving the caret in that first cell. When no row is begun
 // (the grid adds none, or the host refused it) the key is dropped: it never
 // edits a saved row. A refusal answers the keys typed with it, however
 // many came at once: the keys already waiting when it was given are

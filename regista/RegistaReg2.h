@@ -120,6 +120,12 @@ public:
     // True only while the undo action cancels pending changes.
     bool undoing() const { return boDeshaciendo_; }
 
+    // The host put the grid back on the row just written, read anew, when
+    // the clerk had gone on past it to the add-new row: that saved row is
+    // not the clerk's choice, so the next keys begin another row, as after
+    // a save.
+    void rowWrittenShownAgain() { recordForKeys(GridKeyRule::Action::SavedOrDeleted); }
+
 private:
     void releaseWindows() override;
     void recordsetTaken(const RecordsetPtr& recordset) override;

@@ -531,6 +531,7 @@ void expectNoBox(WindowHarness& harness)
 enum class Start {
     Opened,
     Nuevo,
+    NuevoTwice,
     NuevoAfterQuestion,
     UndoneNew,
     UndoneEdit,
@@ -563,6 +564,8 @@ std::vector<StartCase> startCases()
     std::vector<StartCase> starts = {
         {Start::Opened, Route::Click, Meant::Untouched, "just opened on a saved record"},
         {Start::Nuevo, Route::Click, Meant::NewRecord, "after \"Nuevo\""},
+        {Start::NuevoTwice, Route::Click, Meant::NewRecord,
+         "after \"Nuevo\" pressed again on the new record, nothing typed in it"},
         {Start::NuevoAfterQuestion, Route::Click, Meant::NewRecord,
          "after \"Nuevo\" with a change, saved at its question"},
         {Start::Saved, Route::Click, Meant::Replace, "after a save by a click"},
@@ -708,6 +711,14 @@ bool bringTo(const StartCase& s, WindowHarness& harness, MainWindow& main, forms
     switch (s.start) {
     case Start::Opened: return true;
     case Start::Nuevo: return harness.click(QStringLiteral("NavegadorReg1/CmdNew"));
+    case Start::NuevoTwice: {
+        // No box: there is nothing of the clerk's to save or to refuse. (A
+        // window that offers no "Nuevo" while adding is not pressed again.)
+        if (!harness.click(QStringLiteral("NavegadorReg1/CmdNew")))
+            return false;
+        auto* again = harness.control<QWidget>(QStringLiteral("NavegadorReg1/CmdNew"));
+        return again && (!again->isEnabled() || harness.click(QStringLiteral("NavegadorReg1/CmdNew")));
+    }
     case Start::NuevoAfterQuestion:
         typeAsClerk(harness, field, QString::fromLatin1(c.typed));
         harness.expect(QStringLiteral("Se han efecturado cambios en el registro.\r\r¿Desea guardar los cambios?"),
@@ -1000,6 +1011,10 @@ TEST(KeysAfterDeshacer, InTheApplicationUsersWindowNoKeyBecomesAPasswordNobodyTy
             switch (s.start) {
             case Start::Opened: break;
             case Start::Nuevo: ASSERT_TRUE(harness.click(nav + QStringLiteral("/CmdNew"))); break;
+            case Start::NuevoTwice:
+                ASSERT_TRUE(harness.click(nav + QStringLiteral("/CmdNew")));
+                ASSERT_TRUE(harness.click(nav + QStringLiteral("/CmdNew")));
+                break;
             case Start::NuevoAfterQuestion:
                 harness.type(box, typed);
                 harness.expect(
@@ -2264,6 +2279,106 @@ TEST_P(GridKeysTable, ARowTypedAtOnceIsStoredAsTheClerkMeantIt)
             EXPECT_EQ(rows(QStringLiteral("1 = 1")).join(QLatin1Char(';')).toStdString(),
                       expected.join(QLatin1Char(';')).toStdString());
         }
+        open.close();
+    }
+}
+
+// Where Tab or Return begins a row (after a new row undone, after a row
+// saved from the strip), the row begins at its first cell: the row typed on
+// after that key is stored whole, none of its values shifted into the next
+// column (a hurried clerk's Return for a box that did not come included).
+TEST_P(GridKeysTable, ARowBegunByTabOrReturnIsTypedFromItsFirstCell)
+{
+    const GridWithNavigator& g = GetParam();
+    struct Lead {
+        const char* key;
+        const char* name;
+    };
+    const Lead leads[] = {{"\t", "Tab"}, {"\n", "Return"}};
+    for (const Lead& lead : leads) {
+        for (const GridStart start : {GridStart::NewRowUndone, GridStart::SavedByClick}) {
+            SCOPED_TRACE(std::string(g.name) + ", " + lead.name
+                         + (start == GridStart::NewRowUndone ? " after a new row undone" : " after a save"));
+            WindowHarness harness;
+            auto& db = harness.db();
+            seedGridRows(db);
+            MainWindow main;
+            OpenGrid open;
+            openGridOf(g, harness, main, open);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            const QString navigator = QString::fromLatin1(g.navigator);
+            const auto save = [&] {
+                harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+                saveBy(Route::Click, harness, navigator);
+                EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+                harness.prompts().clear();
+            };
+            ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
+            if (start == GridStart::NewRowUndone) {
+                testsupport::typeAtOnce(QStringLiteral("12\t"));
+                undoBy(Route::Click, harness, main, navigator);
+                harness.prompts().clear();
+            } else {
+                open.typeRow(g, g.otherKeys);
+                save();
+            }
+            QStringList expected = storedGridRows(db, g, QStringLiteral("1 = 1"));
+            testsupport::typeAtOnce(QString::fromLatin1(lead.key));
+            open.typeRow(g, g.keys);
+            save();
+            expected << QString::fromUtf8(g.stored);
+            expected.sort();
+            EXPECT_EQ(storedGridRows(db, g, QStringLiteral("1 = 1")).join(QLatin1Char(';')).toStdString(),
+                      expected.join(QLatin1Char(';')).toStdString());
+            open.close();
+        }
+    }
+}
+
+// Two new rows typed on at once, the first ended by Tab past its last cell,
+// in a grid with saved rows and in an empty one (a new contract's first
+// concepts): Tab goes on to a row of its own, so both are stored as typed
+// and no saved row takes the second one's keys.
+TEST_P(GridKeysTable, TwoRowsTypedOnByTabAreStoredAsTwoRows)
+{
+    const GridWithNavigator& g = GetParam();
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(std::string(g.name) + (empty ? ", an empty grid" : ", a grid with saved rows"));
+        WindowHarness harness;
+        auto& db = harness.db();
+        seedGridRows(db);
+        if (empty)
+            db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(g.table));
+        MainWindow main;
+        OpenGrid open;
+        openGridOf(g, harness, main, open, empty ? 0 : 2);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        DataGrid& grid = *open.grid;
+        const QString navigator = QString::fromLatin1(g.navigator);
+        QStringList expected = storedGridRows(db, g, QStringLiteral("1 = 1"));
+        ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
+        open.typeRow(g, g.otherKeys);
+        // Tab on through the row's last cell.
+        const int row = grid.Row();
+        for (int col = grid.Col(), i = 0; i <= grid.Columns().Count() && grid.Row() == row; ++i) {
+            testsupport::typeAtOnce(QStringLiteral("\t"));
+            if (grid.Col() <= col)
+                break;
+            col = grid.Col();
+        }
+        open.typeRow(g, g.keys);
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        saveBy(Route::Click, harness, navigator);
+        for (const auto& box : harness.prompts().messageBoxes())
+            if (box.text != kSaved)
+                ADD_FAILURE() << "a box: " << box.text.toStdString();
+        harness.prompts().clear();
+        expected << QString::fromUtf8(g.otherStored) << QString::fromUtf8(g.stored);
+        expected.sort();
+        EXPECT_EQ(storedGridRows(db, g, QStringLiteral("1 = 1")).join(QLatin1Char(';')).toStdString(),
+                  expected.join(QLatin1Char(';')).toStdString());
         open.close();
     }
 }
