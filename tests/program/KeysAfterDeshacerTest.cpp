@@ -2320,12 +2320,12 @@ TEST_P(GridKeysTable, ARowBegunByTabOrReturnIsTypedFromItsFirstCell)
                 undoBy(Route::Click, harness, main, navigator);
                 harness.prompts().clear();
             } else {
-                open.typeRow(g, g.otherKeys);
+                OpenGrid::typeRow(g.otherKeys);
                 save();
             }
             QStringList expected = storedGridRows(db, g, QStringLiteral("1 = 1"));
             testsupport::typeAtOnce(QString::fromLatin1(lead.key));
-            open.typeRow(g, g.keys);
+            OpenGrid::typeRow(g.keys);
             save();
             expected << QString::fromUtf8(g.stored);
             expected.sort();
@@ -2359,7 +2359,7 @@ TEST_P(GridKeysTable, TwoRowsTypedOnByTabAreStoredAsTwoRows)
         const QString navigator = QString::fromLatin1(g.navigator);
         QStringList expected = storedGridRows(db, g, QStringLiteral("1 = 1"));
         ASSERT_TRUE(harness.click(navigator + QStringLiteral("/CmdNew")));
-        open.typeRow(g, g.otherKeys);
+        OpenGrid::typeRow(g.otherKeys);
         // Tab on through the row's last cell.
         const int row = grid.Row();
         for (int col = grid.Col(), i = 0; i <= grid.Columns().Count() && grid.Row() == row; ++i) {
@@ -2368,7 +2368,7 @@ TEST_P(GridKeysTable, TwoRowsTypedOnByTabAreStoredAsTwoRows)
                 break;
             col = grid.Col();
         }
-        open.typeRow(g, g.keys);
+        OpenGrid::typeRow(g.keys);
         harness.expect(kSaved, mb::Information, kTitle, mb::OK);
         saveBy(Route::Click, harness, navigator);
         for (const auto& box : harness.prompts().messageBoxes())
