@@ -24,6 +24,8 @@
 // |                                        |                                        | record           |
 // | "Eliminar", done or refused (No, the   | the first field of the record shown    | begins a new     |
 // | window's or the database's refusal)    |                                        | record           |
+// | "Eliminar" refused with an edit        | back in the field being edited, where  | goes on with the |
+// | pending                                | it was                                 | edit             |
 //
 // A click on a page's tab leaves the caret in no field of the record (the
 // tab strip has it; the window's grids keep their own rule): the clerk

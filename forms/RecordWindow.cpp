@@ -188,8 +188,13 @@ void RecordWindow::connectCaretRule()
     // refusal. The caret goes as after a deletion: no key typed next acts
     // on the strip's buttons.
     const auto afterRefusedDeletion = [this] {
-        if (rowChanged())
+        if (rowChanged()) {
+            // The record's edit goes on where the clerk was typing.
+            if (QWidget* focused = focusWidget(); lastEdited_ && takesTyping(lastEdited_)
+                                                   && (!focused || focused == nav_ || nav_->isAncestorOf(focused)))
+                lastEdited_->setFocus(Qt::OtherFocusReason);
             return;
+        }
         lastEdited_ = nullptr;
         if (awaitsTyping())
             putCaret(caretAfter(RecordAction::UndoneToNoRows, fieldsNow()));

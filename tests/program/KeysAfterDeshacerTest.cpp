@@ -325,6 +325,26 @@ std::vector<RecordCase> recordWindows()
         for (const char* table : {"USUARIOS_CONCEPTOS", "PERFILES_CONCEPTOS", "USUARIOS"})
             db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     };
+    // Every row under the contracts gone (for a client, its contracts
+    // too): nothing keeps the record shown from "Eliminar".
+    const auto withoutRowsUnder = [](bool contractsToo) {
+        return [contractsToo](testsupport::DatabaseFixture& db) {
+            const QStringList tables =
+                platform::CStr(
+                    db.scalar(QStringLiteral(
+                        "SELECT group_concat(m.name) FROM sqlite_master m WHERE m.type = 'table' AND EXISTS "
+                        "(SELECT 1 FROM pragma_foreign_key_list(m.name) f WHERE f.\"table\" IN ('CONTRATOS', "
+                        "'PERFILES', 'CONCEPTOS', 'PAGADORES', 'USUARIOS', 'FACTURACION', 'FACTURAS_PAGADORES', "
+                        "'FACTURAS_CLIENTES'))")))
+                    .split(QLatin1Char(','), Qt::SkipEmptyParts);
+            db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+            for (const QString& table : tables)
+                db.execute(QStringLiteral("DELETE FROM ") + table);
+            if (contractsToo)
+                db.execute(QStringLiteral("DELETE FROM CONTRATOS"));
+            db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        };
+    };
     // The invoice's receipt charged by the bank.
     const auto sentReceipts = [](testsupport::DatabaseFixture& db) {
         db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM'"));
@@ -338,18 +358,20 @@ std::vector<RecordCase> recordWindows()
          {{"its question answered No", {kDeleteRefused}},
           {"the database's rows of clientes kept", relatedRows("CLIENTES")}}},
         {"frmCLIENTES", {}, "CLIENTES", "TxtNOMBRE_CLIENTE", "OTRO NOMBRE", "AYUNTAMIENTO",
-         "NOMBRE_CLIENTE = 'AYUNTAMIENTO'", "MkCIF", "G50123454", {}, true, {}, nullptr,
+         "NOMBRE_CLIENTE = 'AYUNTAMIENTO'", "MkCIF", "G50123454", {kDeleteAsked}, true, {}, nullptr,
          {{"its question answered No", {kDeleteRefused}},
-          {"the database's rows of contratos kept", relatedRows("CONTRATOS")}}},
+          {"the database's rows of contratos kept", relatedRows("CONTRATOS")}},
+         withoutRowsUnder(true)},
         {"frmCONTRATOS",
          [](QWidget& w) {
              w.setProperty("CodEmpresa", testsupport::kCompany);
              w.setProperty("NifCliente", testsupport::kClient);
          },
-         "CONTRATOS", "txtOBJ_CTO", "OTRO OBJETO", "COMEDOR", "OBJ_CTO = 'COMEDOR'", "MkCOD_CTO", "C0009", {}, true,
-         {}, nullptr,
+         "CONTRATOS", "txtOBJ_CTO", "OTRO OBJETO", "COMEDOR", "OBJ_CTO = 'COMEDOR'", "MkCOD_CTO", "C0009",
+         {kDeleteAsked}, true, {}, nullptr,
          {{"its question answered No", {kDeleteRefused}},
-          {"the database's rows of conceptos kept", relatedRows("CONCEPTOS")}}},
+          {"the database's rows of conceptos kept", relatedRows("CONCEPTOS")}},
+         withoutRowsUnder(false)},
         {"frmPAGADORES", {}, "PAGADORES", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_PAG = 'RUIZ'", "MkNIF",
          "11111111H", {kDeleteAsked}, true, {}, "txtLOCALIDAD",
          {{"its users",
@@ -1794,6 +1816,39 @@ TEST(KeysAfterDeshacer, APressSlidOffAButtonGivesTheFocusBackToTheEditWhereItWas
         EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
         EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS")), 1);
         EXPECT_EQ(harness.db().count(QStringLiteral("CONCEPTOS"), column + QStringLiteral(" LIKE 'C%KO'")), 0);
+    }
+}
+
+// "Eliminar" pressed while the record has an edit, its question answered
+// No (by a click and by Tab and Space): the edit goes on where the clerk
+// was typing, never on the strip, where a blank would ask again.
+TEST(KeysAfterDeshacer, EliminarRefusedWithAnEditPendingGivesTheFocusBackToTheEdit)
+{
+    for (const Route route : {Route::Click, Route::TabSpace}) {
+        SCOPED_TRACE(nameOf(route));
+        WindowHarness harness;
+        harness.db().addPayer({});
+        MainWindow main;
+        forms::RecordWindow* window = main.open(harness, QStringLiteral("frmPAGADORES"), {});
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(testsupport::focusAsClerk(*harness.control(QStringLiteral("txtAPELLIDOS_0"))));
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(line, nullptr);
+        line->deselect();
+        line->end(false);
+        testsupport::typeQueued(QStringLiteral("ZA"));
+        harness.expect(kDeleteRefused.text, kDeleteRefused.flags, kTitle, mb::No);
+        pressBy(route, harness, QStringLiteral("NavegadorReg1/CmdDel"));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u);
+        ASSERT_EQ(QApplication::focusWidget(), line) << "the focus is on " << focusedName().toStdString();
+        testsupport::typeQueued(QStringLiteral("K"));
+        EXPECT_EQ(line->text(), QStringLiteral("PÉREZZAK"));
+        harness.prompts().clear();
+        harness.expect(kSaved, mb::Information, kTitle, mb::OK);
+        ASSERT_TRUE(harness.click(QStringLiteral("NavegadorReg1/CmdSave")));
+        EXPECT_EQ(harness.prompts().pendingAnswers(), 0u)
+            << harness.prompts().pendingDescriptions().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(harness.db().count(QStringLiteral("PAGADORES"), QStringLiteral("APELLIDO1_PAG='PÉREZZAK'")), 1);
     }
 }
 
