@@ -325,26 +325,26 @@ std::vector<RecordCase> recordWindows()
         for (const char* table : {"USUARIOS_CONCEPTOS", "PERFILES_CONCEPTOS", "USUARIOS"})
             db.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     };
-    // Every row under the contracts gone (for a client, its contracts
-    // too): nothing keeps the record shown from "Eliminar".
-    const auto withoutRowsUnder = [](bool contractsToo) {
-        return [contractsToo](testsupport::DatabaseFixture& db) {
+    // Every row that names a record of these tables gone, and those of the
+    // tables named last: nothing keeps the record shown from "Eliminar".
+    const auto withoutRowsUnder = [](QStringList parents, QStringList tooTables) {
+        return [parents, tooTables](testsupport::DatabaseFixture& db) {
             const QStringList tables =
-                platform::CStr(
-                    db.scalar(QStringLiteral(
-                        "SELECT group_concat(m.name) FROM sqlite_master m WHERE m.type = 'table' AND EXISTS "
-                        "(SELECT 1 FROM pragma_foreign_key_list(m.name) f WHERE f.\"table\" IN ('CONTRATOS', "
-                        "'PERFILES', 'CONCEPTOS', 'PAGADORES', 'USUARIOS', 'FACTURACION', 'FACTURAS_PAGADORES', "
-                        "'FACTURAS_CLIENTES'))")))
+                platform::CStr(db.scalar(QStringLiteral("SELECT group_concat(m.name) FROM sqlite_master m "
+                                                        "WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM "
+                                                        "pragma_foreign_key_list(m.name) f WHERE f.\"table\" IN ('")
+                                         + parents.join(QStringLiteral("', '")) + QStringLiteral("'))")))
                     .split(QLatin1Char(','), Qt::SkipEmptyParts);
             db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-            for (const QString& table : tables)
+            for (const QString& table : tables + tooTables)
                 db.execute(QStringLiteral("DELETE FROM ") + table);
-            if (contractsToo)
-                db.execute(QStringLiteral("DELETE FROM CONTRATOS"));
             db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         };
     };
+    const QStringList underContracts = {QStringLiteral("CONTRATOS"),          QStringLiteral("PERFILES"),
+                                        QStringLiteral("CONCEPTOS"),          QStringLiteral("PAGADORES"),
+                                        QStringLiteral("USUARIOS"),           QStringLiteral("FACTURACION"),
+                                        QStringLiteral("FACTURAS_PAGADORES"), QStringLiteral("FACTURAS_CLIENTES")};
     // The invoice's receipt charged by the bank.
     const auto sentReceipts = [](testsupport::DatabaseFixture& db) {
         db.execute(QStringLiteral("UPDATE FACTURAS_PAGADORES SET ESTRECIBO_FACTPAG = 'EM'"));
@@ -354,14 +354,15 @@ std::vector<RecordCase> recordWindows()
                                   mb::YesNo + mb::Question + mb::DefaultButton2};
     return {
         {"frmEMPRESAS", {}, "EMPRESAS", "txtNOMBRE_EMPRESA", "OTRO NOMBRE", "NORTE", "NOMBRE_EMPRESA = 'NORTE'",
-         "MkCódigoEmpresa", "XYZ", {}, true, {}, nullptr,
+         "MkCódigoEmpresa", "XYZ", {kDeleteAsked}, true, {}, nullptr,
          {{"its question answered No", {kDeleteRefused}},
-          {"the database's rows of clientes kept", relatedRows("CLIENTES")}}},
+          {"the database's rows of clientes kept", relatedRows("CLIENTES")}},
+         withoutRowsUnder(underContracts + QStringList{QStringLiteral("EMPRESAS")}, {QStringLiteral("CONTRATOS")})},
         {"frmCLIENTES", {}, "CLIENTES", "TxtNOMBRE_CLIENTE", "OTRO NOMBRE", "AYUNTAMIENTO",
          "NOMBRE_CLIENTE = 'AYUNTAMIENTO'", "MkCIF", "G50123454", {kDeleteAsked}, true, {}, nullptr,
          {{"its question answered No", {kDeleteRefused}},
           {"the database's rows of contratos kept", relatedRows("CONTRATOS")}},
-         withoutRowsUnder(true)},
+         withoutRowsUnder(underContracts, {QStringLiteral("CONTRATOS")})},
         {"frmCONTRATOS",
          [](QWidget& w) {
              w.setProperty("CodEmpresa", testsupport::kCompany);
@@ -371,7 +372,7 @@ std::vector<RecordCase> recordWindows()
          {kDeleteAsked}, true, {}, nullptr,
          {{"its question answered No", {kDeleteRefused}},
           {"the database's rows of conceptos kept", relatedRows("CONCEPTOS")}},
-         withoutRowsUnder(false)},
+         withoutRowsUnder(underContracts, {})},
         {"frmPAGADORES", {}, "PAGADORES", "txtAPELLIDOS_0", "OTRO", "RUIZ", "APELLIDO1_PAG = 'RUIZ'", "MkNIF",
          "11111111H", {kDeleteAsked}, true, {}, "txtLOCALIDAD",
          {{"its users",
