@@ -2,6 +2,7 @@
 
 #include "forms/TypingStartsRow.h"
 #include "platform/IgnoringErrors.h"
+#include "platform/controls/KeyGoesOn.h"
 #include "platform/db/Recordset.h"
 #include "regista/RecordNavigator.h"
 
@@ -221,10 +222,8 @@ bool RecordKeptAfterUndo::eventFilter(QObject* watched, QEvent* event)
         // focus itself): the key goes on there.
         QWidget* now = QApplication::focusWidget();
         if (type == QEvent::KeyPress && widget == &window_ && now && now != widget) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
-                            static_cast<ushort>(key->count()));
-            QApplication::sendEvent(now, &again);
+            const auto& key = *static_cast<QKeyEvent*>(event);
+            platform::controls::sendKeyAgain(*now, key, key.text());
             return true;
         }
         return QObject::eventFilter(watched, event);

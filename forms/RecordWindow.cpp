@@ -188,18 +188,18 @@ void RecordWindow::connectCaretRule()
     // refusal. The caret goes as after a deletion: no key typed next acts
     // on the strip's buttons.
     const auto afterRefusedDeletion = [this] {
+        QWidget* focused = focusWidget();
+        const bool onStrip = !focused || focused == nav_ || nav_->isAncestorOf(focused);
         if (rowChanged()) {
             // The record's edit goes on where the clerk was typing.
-            if (QWidget* focused = focusWidget(); lastEdited_ && takesTyping(lastEdited_)
-                                                   && (!focused || focused == nav_ || nav_->isAncestorOf(focused)))
+            if (onStrip && lastEdited_ && takesTyping(lastEdited_))
                 lastEdited_->setFocus(Qt::OtherFocusReason);
             return;
         }
         lastEdited_ = nullptr;
         if (awaitsTyping())
             putCaret(caretAfter(RecordAction::UndoneToNoRows, fieldsNow()));
-        else if (QWidget* focused = focusWidget();
-                 hasCurrentRow() && (!focused || focused == nav_ || nav_->isAncestorOf(focused)))
+        else if (hasCurrentRow() && onStrip)
             putCaret(caretAfter(RecordAction::Deleted, fieldsNow()));
     };
     connect(nav_, &regista::NavigatorControl::ClickDelBefore, this, [afterRefusedDeletion](bool& boContinuar) {

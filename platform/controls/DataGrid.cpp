@@ -9,6 +9,7 @@
 #include "platform/controls/DataGridModel.h"
 #include "platform/controls/HeldLeave.h"
 #include "platform/controls/KeyAscii.h"
+#include "platform/controls/KeyGoesOn.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataControl.h"
 #include "platform/db/Recordset.h"
@@ -1500,12 +1501,8 @@ bool DataGrid::buttonTakesKeys(int row, int column) const
 void DataGrid::handToButton(const QKeyEvent& event, int keyAscii, int column)
 {
     emit ButtonClick(column);
-    QWidget* now = QApplication::focusWidget();
-    if (!now || now == this || isAncestorOf(now))
-        return;
-    QKeyEvent typed(QEvent::KeyPress, event.key(), event.modifiers(), QString(QChar(static_cast<char16_t>(keyAscii))),
-                    event.isAutoRepeat(), event.count());
-    QApplication::sendEvent(now, &typed);
+    if (QWidget* now = focusOutside(*this))
+        sendKeyAgain(*now, event, QString(QChar(static_cast<char16_t>(keyAscii))));
 }
 
 void DataGrid::keyReleaseEvent(QKeyEvent* event)

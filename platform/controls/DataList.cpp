@@ -2,8 +2,8 @@
 
 #include "platform/controls/ControlText.h"
 #include "platform/controls/KeyAscii.h"
+#include "platform/controls/KeyGoesOn.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
@@ -120,11 +120,8 @@ void DataList::chooseByKey(const QKeyEvent& key)
         const QScopedValueRollback guard(choosingByKey_, true);
         emit Click();
     }
-    QWidget* now = QApplication::focusWidget();
-    if (!now || now == this || isAncestorOf(now))
-        return;
-    QKeyEvent goingOn(QEvent::KeyPress, key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), key.count());
-    QApplication::sendEvent(now, &goingOn);
+    if (QWidget* now = focusOutside(*this))
+        sendKeyAgain(*now, key, key.text());
 }
 
 void DataList::selectionMoved()
